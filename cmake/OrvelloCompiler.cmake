@@ -1,0 +1,24 @@
+# Compiler flags shared by every target of the tree.
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+    # __FILE__ relative to the source root, both for absolute paths and for the
+    # relative paths that ccache hands to the compiler when CCACHE_BASEDIR is set.
+    file(RELATIVE_PATH _orvello_rel_src "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
+    add_compile_options("-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
+    if(_orvello_rel_src)
+        add_compile_options("-fmacro-prefix-map=${_orvello_rel_src}/=")
+    endif()
+endif()
+
+if(ORVELLO_SANITIZE)
+    set(_orvello_san_flags "-fsanitize=${ORVELLO_SANITIZE}" -fno-omit-frame-pointer)
+    add_compile_options(${_orvello_san_flags})
+    add_link_options(${_orvello_san_flags})
+endif()
+
+find_program(ORVELLO_CCACHE ccache)
+if(ORVELLO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_C_COMPILER_LAUNCHER "${ORVELLO_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${ORVELLO_CCACHE}")
+endif()

@@ -1,0 +1,29 @@
+# Every outside library the tree uses, found once. Each library folder links
+# only what it needs.
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Svg Qml Quick QuickWidgets OpenGL DBus Test)
+find_package(Boost 1.81 REQUIRED COMPONENTS json system date_time)
+find_package(fmt REQUIRED)
+find_package(LibArchive REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
+    libavformat libavcodec libavutil libswscale libswresample libavfilter)
+
+# Debian's civetweb CMake package names a server binary that the -dev package
+# does not ship, so it cannot be loaded; use the headers and libraries directly.
+find_path(CIVETWEB_INCLUDE_DIR CivetServer.h REQUIRED)
+find_library(CIVETWEB_LIBRARY civetweb REQUIRED)
+find_library(CIVETWEB_CPP_LIBRARY civetweb-cpp REQUIRED)
+add_library(orvello_civetweb INTERFACE)
+target_include_directories(orvello_civetweb INTERFACE ${CIVETWEB_INCLUDE_DIR})
+target_link_libraries(orvello_civetweb INTERFACE ${CIVETWEB_CPP_LIBRARY} ${CIVETWEB_LIBRARY})
+
+if(ORVELLO_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+endif()
+if(ORVELLO_BUILD_BENCHMARKS)
+    find_package(benchmark REQUIRED)
+endif()
