@@ -1,0 +1,310 @@
+#include "talvik_core/core/file_utils.h"
+
+#include "talvik_core/core/debug.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileUtils {
+
+namespace {
+
+// Removal works on descriptors (openat, unlinkat) rather than on paths, so
+// that a link swapped in while the tree is being removed is still only
+// unlinked and never descended into.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    bool isValid() const { return m_fd >= 0; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+std::optional<std::vector<std::string>> listEntries(int directoryFd)
+{
+    // fdopendir takes over the descriptor it is given.
+    Descriptor copy(::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0));
+    if (!copy.isValid())
+        return std::nullopt;
+    DIR *dir = ::fdopendir(copy.get());
+    if (!dir)
+        return std::nullopt;
+    copy.release();
+    std::vector<std::string> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// A folder that its owner may not write or search cannot be emptied; the
+// owner gets those rights back, and nobody else gains any.
+void grantOwnerAccess(int parentFd, const char *name, mode_t mode)
+{
+    if ((mode & S_IRWXU) == S_IRWXU)
+        return;
+    ::fchmodat(parentFd, name, (mode & 0777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
+}
+
+bool removeEntryAt(int parentFd, const char *name, bool keepTop);
+
+bool removeContentsAt(int parentFd, const char *name, mode_t mode)
+{
+    grantOwnerAccess(parentFd, name, mode);
+    Descriptor dir(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir.isValid())
+        return false;
+    const auto entries = listEntries(dir.get());
+    if (!entries)
+        return false;
+    for (const std::string &entry : *entries) {
+        if (!removeEntryAt(dir.get(), entry.c_str(), false))
+            return false;
+    }
+    return true;
+}
+
+bool removeEntryAt(int parentFd, const char *name, bool keepTop)
+{
+    struct stat status{};
+    if (::fstatat(parentFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!S_ISDIR(status.st_mode))
+        return ::unlinkat(parentFd, name, 0) == 0;
+    if (!removeContentsAt(parentFd, name, status.st_mode))
+        return false;
+    return keepTop || ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
+}
+
+bool isSymLink(const QString &path)
+{
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(QFile::encodeName(path).toStdString(), error));
+}
+
+bool copyEntry(const QString &source, const QString &destination)
+{
+    namespace fs = std::filesystem;
+    const std::string from = QFile::encodeName(source).toStdString();
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(from, error);
+    if (error)
+        return false;
+    if (fs::is_symlink(status)) {
+        fs::copy_symlink(from, QFile::encodeName(destination).toStdString(), error);
+        return !error;
+    }
+    if (fs::is_directory(status))
+        return copyPath(source, destination, true);
+    if (fs::is_regular_file(status))
+        return QFile::copy(source, destination);
+    // Pipes, sockets and devices: reading one could block or never end.
+    return false;
+}
+
+const QRegularExpression &forbiddenFileNameCharacters()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"([\\/\?\|\*\^<>:"])"));
+    return pattern;
+}
+
+const QRegularExpression &unsafeCharacters()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"([^0-9a-zA-Z\._-]+)"));
+    return pattern;
+}
+
+bool nameIsTaken(const QString &path)
+{
+    return QFileInfo::exists(path) || isSymLink(path);
+}
+
+constexpr std::uint32_t kDefaultScrambleKey = 0x3a5c9e17u;
+
+std::uint32_t stepScrambleState(std::uint32_t state)
+{
+    // Taps 32, 22, 2 and 1: a maximal-length 32-bit shift register.
+    const std::uint32_t feedback = (state ^ (state >> 1) ^ (state >> 21) ^ (state >> 31)) & 1u;
+    return (state >> 1) | (feedback << 31);
+}
+
+std::uint32_t spread(unsigned char byte)
+{
+    return std::uint32_t(byte) * 0x01010101u;
+}
+
+}  // namespace
+
+bool removePath(const QString &path, bool keepTop)
+{
+    if (path.isEmpty() || QDir::isRelativePath(path)) {
+        TALVIK_REPORT(QStringLiteral("Tried to delete non-absolute path %1").arg(path).toUtf8());
+        return false;
+    }
+    const QString cleanPath = QDir::cleanPath(path);
+    const QFileInfo info(cleanPath);
+    if (info.fileName().isEmpty()) {
+        TALVIK_REPORT(QStringLiteral("Tried to delete the root folder %1").arg(path).toUtf8());
+        return false;
+    }
+    Descriptor parent(::open(QFile::encodeName(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.isValid())
+        return false;
+    return removeEntryAt(parent.get(), QFile::encodeName(info.fileName()).constData(), keepTop);
+}
+
+bool copyPath(const QString &source, const QString &destination, bool stopOnFailure)
+{
+    const QFileInfo info(source);
+    if (!info.exists())
+        return false;
+    if (!info.isDir())
+        return QFile::copy(source, destination);
+    if (!QDir().mkpath(destination))
+        return false;
+
+    const QStringList entries =
+        QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString &entry : entries) {
+        const bool copied = copyEntry(source + QLatin1Char('/') + entry, destination + QLatin1Char('/') + entry);
+        if (!copied && stopOnFailure)
+            return false;
+    }
+    return true;
+}
+
+QString makeUniqueFolder(const QString &prefix, const QString &parent)
+{
+    const QDir folder(parent.isEmpty() ? QDir::tempPath() : parent);
+    // mkdir itself decides which name is free, so two callers never get the
+    // same folder.
+    for (qint64 n = -1;; ++n) {
+        const QString name = n < 0 ? prefix : prefix + QString::number(n);
+        const QString path = QDir::cleanPath(folder.absoluteFilePath(name));
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+            return path;
+        if (errno != EEXIST)
+            return QString();
+    }
+}
+
+bool isValidFileName(const QString &name)
+{
+    return !name.contains(forbiddenFileNameCharacters());
+}
+
+QString sanitiseFileName(QString &name, QChar replacement)
+{
+    name.replace(forbiddenFileNameCharacters(), QString(replacement));
+    if (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    return name;
+}
+
+QString errorString(int error)
+{
+    static constexpr const char *kTexts[] = {
+        QT_TRANSLATE_NOOP("FileUtils", "No error occurred"),
+        QT_TRANSLATE_NOOP("FileUtils", "An error occurred when reading from the file"),
+        QT_TRANSLATE_NOOP("FileUtils", "An error occurred when writing to the file"),
+        QT_TRANSLATE_NOOP("FileUtils", "A fatal error occurred"),
+        QT_TRANSLATE_NOOP("FileUtils", "Out of resources"),
+        QT_TRANSLATE_NOOP("FileUtils", "The file could not be opened"),
+        QT_TRANSLATE_NOOP("FileUtils", "The operation was aborted"),
+        QT_TRANSLATE_NOOP("FileUtils", "A timeout occurred"),
+        QT_TRANSLATE_NOOP("FileUtils", "An unspecified error occurred"),
+        QT_TRANSLATE_NOOP("FileUtils", "The file could not be removed"),
+        QT_TRANSLATE_NOOP("FileUtils", "The file could not be renamed"),
+        QT_TRANSLATE_NOOP("FileUtils", "The position in the file could not be changed"),
+        QT_TRANSLATE_NOOP("FileUtils", "The file could not be resized"),
+        QT_TRANSLATE_NOOP("FileUtils", "The file could not be accessed"),
+        QT_TRANSLATE_NOOP("FileUtils", "The file could not be copied"),
+    };
+    if (error < 0 || error >= int(std::size(kTexts)))
+        return QCoreApplication::translate("FileUtils", "Unknown error");
+    return QCoreApplication::translate("FileUtils", kTexts[error]);
+}
+
+QString uniqueFileName(const QString &base, const QString &extension, const QString &folder)
+{
+    QString suffix;
+    if (!extension.isEmpty())
+        suffix = extension.startsWith(QLatin1Char('.')) ? extension : QLatin1Char('.') + extension;
+
+    QString candidate = base + suffix;
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir())
+        return candidate;
+    const QString prefix = folderInfo.absoluteFilePath() + QLatin1Char('/');
+    for (qint64 n = 1; nameIsTaken(prefix + candidate); ++n)
+        candidate = base + QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + suffix;
+    return candidate;
+}
+
+bool hasUnsafeCharacters(const QString &text)
+{
+    return text.contains(unsafeCharacters());
+}
+
+void replaceUnsafeCharacters(QString &text, const QString &replacement)
+{
+    text.replace(unsafeCharacters(), replacement);
+}
+
+void scramble(std::size_t length, const char *input, char *output, std::uint32_t *key)
+{
+    std::uint32_t state = key ? *key : kDefaultScrambleKey;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto plain = static_cast<unsigned char>(input[i]);
+        output[i] = static_cast<char>(plain ^ static_cast<unsigned char>(state >> 1));
+        state = stepScrambleState(state) ^ spread(plain);
+    }
+    if (key)
+        *key = state;
+}
+
+void unscramble(std::size_t length, const char *input, char *output, std::uint32_t *key)
+{
+    std::uint32_t state = key ? *key : kDefaultScrambleKey;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto plain = static_cast<unsigned char>(static_cast<unsigned char>(input[i]) ^
+                                                      static_cast<unsigned char>(state >> 1));
+        output[i] = static_cast<char>(plain);
+        state = stepScrambleState(state) ^ spread(plain);
+    }
+    if (key)
+        *key = state;
+}
+
+}  // namespace FileUtils
