@@ -118,8 +118,9 @@ void ProgressTracker::setPosition(std::uint64_t position)
     if (position == 0 || !m_progress || m_stages.empty())
         return;
     Stage &stage = m_stages.back();
-    if (position < stage.stepCount || stage.isDefault())
-        stage.position = position;
+    if (position >= stage.stepCount && !stage.isDefault())
+        return;
+    stage.position = position;
     report();
 }
 
