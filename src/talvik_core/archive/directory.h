@@ -1,0 +1,103 @@
+#pragma once
+
+#include "talvik_core/archive/object_base.h"
+#include "talvik_core/archive/stream.h"
+
+#include <QtGlobal>
+
+#include <limits>
+#include <map>
+#include <optional>
+
+// An ordered directory of the objects of one array: a position (double) for
+// each object id, kept as two maps in step.
+class DirectoryBase
+{
+public:
+    using PositionMap = std::map<double, quint32>;
+    using IdMap = std::map<quint32, double>;
+
+    DirectoryBase() = default;
+    DirectoryBase(const DirectoryBase &) = default;
+    DirectoryBase &operator=(const DirectoryBase &) = default;
+    virtual ~DirectoryBase();
+
+    static constexpr quint32 staticTypeCode() { return TypeCode::DirectoryBase; }
+
+    // Both maps, each framed by the map code (8); reading clears them first.
+    void read(InStream &in);
+    void write(OutStream &out) const;
+
+    // The id stored at exactly that position; 0xFFFFFFFF when none.
+    quint32 objectIdAt(double position) const;
+    std::optional<double> positionOf(quint32 objectId) const;
+    bool contains(quint32 objectId) const { return m_ids.count(objectId) != 0; }
+    bool isEmpty() const { return m_ids.empty(); }
+    std::size_t size() const { return m_ids.size(); }
+
+    // Places the id at the position, replacing an earlier position of the id.
+    // Refuses (false) when another id holds the position.
+    bool insert(quint32 objectId, double position);
+    // Removes the id; returns its former position.
+    std::optional<double> remove(quint32 objectId);
+    void clear();
+
+    const PositionMap &positions() const { return m_positions; }
+    const IdMap &ids() const { return m_ids; }
+
+private:
+    PositionMap m_positions;
+    IdMap m_ids;
+};
+
+// Typed operations over the directory of the records T in array ArrayId.
+template<class T, quint32 ArrayId>
+class Directory : public DirectoryBase
+{
+public:
+    static constexpr quint32 arrayId() { return ArrayId; }
+
+    // The first whole-number position from 1 that is free.
+    double firstFreeWholePosition() const
+    {
+        double position = 1.0;
+        while (objectIdAt(position) != Archive::noObjectId)
+            position += 1.0;
+        return position;
+    }
+    double lastPosition() const { return positions().empty() ? 0.0 : positions().rbegin()->first; }
+};
+
+// The registered code of ArchiveDirectory<T, ArrayId>, given beside the
+// record class T:
+//
+//     template<> struct DirectoryTypeCode<Kiv::Playlist, 5> { static constexpr quint32 value = 404; };
+template<class T, quint32 ArrayId>
+struct DirectoryTypeCode;
+
+// The stored form of a directory: the ObjectBase part framed by 52 (empty),
+// then the directory framed by 53.
+template<class T, quint32 ArrayId>
+class ArchiveDirectory : public Archive::ObjectBase, public Directory<T, ArrayId>
+{
+public:
+    static constexpr quint32 staticTypeCode() { return DirectoryTypeCode<T, ArrayId>::value; }
+    quint32 typeCode() const override { return staticTypeCode(); }
+    std::unique_ptr<Archive::ObjectBase> clone() const override
+    {
+        auto copy = std::make_unique<ArchiveDirectory>(*this);
+        copy->setObjectId(Archive::noObjectId);
+        return copy;
+    }
+
+    void read(InStream &in) override
+    {
+        in.readFramed(TypeCode::ObjectBase, [&] { Archive::ObjectBase::read(in); });
+        in.readFramed(TypeCode::DirectoryBase, [&] { DirectoryBase::read(in); });
+    }
+    void write(OutStream &out) const override
+    {
+        out.writeFramed(TypeCode::ObjectBase, [&] { Archive::ObjectBase::write(out); });
+        out.writeFramed(TypeCode::DirectoryBase, [&] { DirectoryBase::write(out); });
+    }
+};

@@ -1,0 +1,181 @@
+#include "talvik_core/archive/stream.h"
+
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void failRead()
+{
+    throw std::runtime_error("Error reading from file");
+}
+
+} // namespace
+
+// ---- InStream ----
+
+InStream::~InStream() = default;
+
+void InStream::setContextValue(int index, const QVariant &value)
+{
+    if (index < 0)
+        return;
+    while (m_context.size() <= index)
+        m_context.append(QVariant());
+    m_context[index] = value;
+}
+
+QVariant InStream::contextValue(int index) const
+{
+    if (index < 0 || index >= m_context.size())
+        return QVariant();
+    return m_context.at(index);
+}
+
+StreamBitVector InStream::readBitVector()
+{
+    StreamBitVector bits;
+    readFramed(TypeCode::BitVector, [&] {
+        const quint32 count = readUInt32();
+        const qint64 byteCount = (qint64(count) + 7) / 8;
+        const std::optional<qint64> remaining = bytesRemaining();
+        if (remaining && byteCount > *remaining)
+            failRead();
+        QByteArray bytes(byteCount, '\0');
+        readRaw(bytes.data(), byteCount);
+        bits.resize(count);
+        // Whole 64-bit blocks at a time; bits beyond the count stay clear.
+        const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+        std::vector<std::uint64_t> blocks(bits.num_blocks(), 0);
+        for (qint64 i = 0; i < byteCount; ++i)
+            blocks[i / 8] |= std::uint64_t(data[i]) << (8 * (i % 8));
+        if (count % 64 != 0 && !blocks.empty())
+            blocks.back() &= (std::uint64_t(1) << (count % 64)) - 1;
+        boost::from_block_range(blocks.begin(), blocks.end(), bits);
+    });
+    return bits;
+}
+
+PackedDateTimeBytes InStream::readPackedDateTime()
+{
+    PackedDateTimeBytes bytes{};
+    readFramed(TypeCode::PackedDateTime, [&] {
+        for (quint8 &byte : bytes)
+            byte = readUInt8();
+    });
+    return bytes;
+}
+
+qint64 InStream::readLong()
+{
+    return readInt64();
+}
+
+quint64 InStream::readULong()
+{
+    return static_cast<quint64>(readInt64());
+}
+
+quint32 InStream::readCount(qint64 minBytesPerElement)
+{
+    const quint32 count = readUInt32();
+    const std::optional<qint64> remaining = bytesRemaining();
+    if (remaining && minBytesPerElement > 0 && qint64(count) > *remaining / minBytesPerElement)
+        failRead();
+    return count;
+}
+
+std::unique_ptr<Archive::ObjectBase> InStream::readObject()
+{
+    const quint32 code = peekTag();
+    if (code == TypeCode::Null) {
+        beginTag(TypeCode::Null);
+        endTag(TypeCode::Null);
+        return nullptr;
+    }
+    std::unique_ptr<Archive::ObjectBase> object = TypeRegistry::createObject(code);
+    readFramed(code, [&] { object->read(*this); });
+    return object;
+}
+
+void InStream::throwUnexpectedType(quint32 code)
+{
+    throw std::runtime_error(QStringLiteral("Unexpected type %1 in stream").arg(code).toStdString());
+}
+
+// ---- OutStream ----
+
+OutStream::~OutStream() = default;
+
+OutStream &OutStream::writeBitVector(const StreamBitVector &bits)
+{
+    return writeFramed(TypeCode::BitVector, [&] {
+        const quint32 count = static_cast<quint32>(bits.size());
+        writeUInt32(count);
+        std::vector<std::uint64_t> blocks;
+        blocks.reserve(bits.num_blocks());
+        boost::to_block_range(bits, std::back_inserter(blocks));
+        const qint64 byteCount = (qint64(count) + 7) / 8;
+        QByteArray bytes(byteCount, '\0');
+        for (qint64 i = 0; i < byteCount; ++i)
+            bytes[i] = static_cast<char>((blocks[i / 8] >> (8 * (i % 8))) & 0xFF);
+        writeRaw(bytes.constData(), byteCount);
+    });
+}
+
+OutStream &OutStream::writePackedDateTime(const PackedDateTimeBytes &bytes)
+{
+    return writeFramed(TypeCode::PackedDateTime, [&] {
+        for (quint8 byte : bytes)
+            writeUInt8(byte);
+    });
+}
+
+OutStream &OutStream::writeLong(qint64 value)
+{
+    return writeInt64(value);
+}
+
+OutStream &OutStream::writeULong(quint64 value)
+{
+    return writeInt64(static_cast<qint64>(value));
+}
+
+OutStream &OutStream::writeNull()
+{
+    beginTag(TypeCode::Null, false);
+    return endTag(TypeCode::Null);
+}
+
+OutStream &OutStream::writeObject(const Archive::ObjectBase *object)
+{
+    if (!object)
+        return writeNull();
+    const quint32 code = object->typeCode();
+    return writeFramed(code, [&] { object->write(*this); });
+}
+
+// ---- StreamValue helpers ----
+
+void StreamValue<std::bitset<64>>::read(InStream &in, std::bitset<64> &value)
+{
+    in.readFramed(TypeCode::BitSet, [&] {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 8; ++k)
+            bits |= std::uint64_t(in.readUInt8()) << (8 * k);
+        value = std::bitset<64>(bits);
+    });
+}
+
+void StreamValue<std::bitset<64>>::write(OutStream &out, const std::bitset<64> &value)
+{
+    out.writeFramed(TypeCode::BitSet, [&] {
+        const std::uint64_t bits = value.to_ullong();
+        for (int k = 0; k < 8; ++k)
+            out.writeUInt8(static_cast<quint8>((bits >> (8 * k)) & 0xFF));
+    });
+}
+
+void throwStreamArrayLengthMismatch()
+{
+    throw std::runtime_error("Array length mismatch");
+}
