@@ -8,7 +8,11 @@
 class TransponderList;
 
 // The base of every change listener. A transponder is attached to at most one
-// list; it detaches itself when it ends.
+// list; it detaches itself when it ends. A derived transponder that can be
+// destroyed while another thread broadcasts must call detach() in its own
+// destructor: by the time this base destructor runs, the derived parts are
+// gone and a delivery could reach them. The detach waits for a running
+// delivery to end.
 class Transponder
 {
 public:

@@ -15,7 +15,7 @@ void printReport(const QByteArray &message, unsigned line, const char *file)
 
 }  // namespace
 
-void _gDebugPrint(const char *format, va_list args)
+void Talvik::Detail::debugPrintV(const char *format, va_list args)
 {
     if (!format)
         return;
@@ -31,7 +31,7 @@ void _gDebugPrint(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    _gDebugPrint(format, args);
+    Talvik::Detail::debugPrintV(format, args);
     va_end(args);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <type_traits>
 
 #include <QByteArray>
 
@@ -8,27 +9,55 @@
 // lowest layer of the core library: it does not use the log facility (the
 // console log sink prints through _gDebugPrint instead).
 
-// Overloading the variadic form with the va_list form is only safe where a
-// va_list (an array or a structure) cannot be mistaken for a pointer argument.
-static_assert(sizeof(va_list) > sizeof(void *),
-              "_gDebugPrint(format, va_list) would capture pointer arguments on this platform");
-
 #if defined(__GNUC__)
 #define TALVIK_PRINTF_FORMAT(formatIndex, firstArg) __attribute__((format(printf, formatIndex, firstArg)))
 #else
 #define TALVIK_PRINTF_FORMAT(formatIndex, firstArg)
 #endif
 
+namespace Talvik::Detail {
+
+// The type a va_list parameter has inside a function (an array va_list
+// decays to a pointer). The va_list forms below accept exactly that type, so
+// that a call such as _gDebugPrint("%d", 0) cannot take the literal 0 for a
+// null argument list and pick the wrong form.
+template <typename T>
+struct FirstParameter;
+template <typename R, typename A>
+struct FirstParameter<R(A)>
+{
+    using type = A;
+};
+using VaListParameter = FirstParameter<void(va_list)>::type;
+
+template <typename T>
+concept VaList = std::is_same_v<T, VaListParameter>;
+
+void debugPrintV(const char *format, va_list args);
+void debugTraceV(int traceLevel, const char *format, va_list args);
+
+}  // namespace Talvik::Detail
+
 // Formats into 512 bytes (longer texts are cut at 511 characters) and writes
 // the text to the system log. No newline is added: end the format with "\n".
 // Safe from any thread.
 void _gDebugPrint(const char *format, ...) TALVIK_PRINTF_FORMAT(1, 2);
-void _gDebugPrint(const char *format, va_list args);
+
+template <Talvik::Detail::VaList Args>
+inline void _gDebugPrint(const char *format, Args args)
+{
+    Talvik::Detail::debugPrintV(format, args);
+}
 
 // Hands the text to the log facility at level traceLevel + 104, without
 // adding a newline (see log.h).
 void _gDebugTrace(int traceLevel, const char *format, ...) TALVIK_PRINTF_FORMAT(2, 3);
-void _gDebugTrace(int traceLevel, const char *format, va_list args);
+
+template <Talvik::Detail::VaList Args>
+inline void _gDebugTrace(int traceLevel, const char *format, Args args)
+{
+    Talvik::Detail::debugTraceV(traceLevel, format, args);
+}
 
 // Prints "Error <message> at line <line> in file <file>" and ends the process
 // with abort(): no clean-up, no exception, no message box.

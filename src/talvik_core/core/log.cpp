@@ -114,7 +114,7 @@ void logString(unsigned level, const QString &text)
     logLine(level, "%s", text.toUtf8().constData());
 }
 
-void _gDebugTrace(int traceLevel, const char *format, va_list args)
+void Talvik::Detail::debugTraceV(int traceLevel, const char *format, va_list args)
 {
     logMessage(static_cast<unsigned>(traceLevel) + LogLevel::TraceBase, false, format, args);
 }
@@ -123,7 +123,7 @@ void _gDebugTrace(int traceLevel, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    _gDebugTrace(traceLevel, format, args);
+    Talvik::Detail::debugTraceV(traceLevel, format, args);
     va_end(args);
 }
 
