@@ -5,6 +5,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     # __FILE__ relative to the source root, both for absolute paths and for the
     # relative paths that ccache hands to the compiler when CCACHE_BASEDIR is set.
     file(RELATIVE_PATH _orvello_rel_src "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
+    # RELATIVE_PATH may end in "/" ("../../"); the map below adds its own.
+    string(REGEX REPLACE "/+$" "" _orvello_rel_src "${_orvello_rel_src}")
     add_compile_options("-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
     if(_orvello_rel_src)
         add_compile_options("-fmacro-prefix-map=${_orvello_rel_src}/=")
