@@ -55,14 +55,14 @@ StreamBitVector InStream::readBitVector()
     return bits;
 }
 
-PackedDateTimeBytes InStream::readPackedDateTime()
+DateTime InStream::readPackedDateTime()
 {
-    PackedDateTimeBytes bytes{};
+    std::array<std::uint8_t, DateTime::byteCount> bytes{};
     readFramed(TypeCode::PackedDateTime, [&] {
-        for (quint8 &byte : bytes)
+        for (std::uint8_t &byte : bytes)
             byte = readUInt8();
     });
-    return bytes;
+    return DateTime::fromBytes(bytes);
 }
 
 qint64 InStream::readLong()
@@ -122,10 +122,10 @@ OutStream &OutStream::writeBitVector(const StreamBitVector &bits)
     });
 }
 
-OutStream &OutStream::writePackedDateTime(const PackedDateTimeBytes &bytes)
+OutStream &OutStream::writePackedDateTime(const DateTime &value)
 {
     return writeFramed(TypeCode::PackedDateTime, [&] {
-        for (quint8 byte : bytes)
+        for (std::uint8_t byte : value.bytes())
             writeUInt8(byte);
     });
 }

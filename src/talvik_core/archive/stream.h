@@ -21,7 +21,8 @@
 #include <QUuid>
 #include <QVariant>
 
-#include <boost/dynamic_bitset.hpp>
+#include "talvik_core/containers/bit_vector.h"
+#include "talvik_core/core/date_time.h"
 
 #include <array>
 #include <bitset>
@@ -38,10 +39,7 @@
 #include <vector>
 
 // The bit sets of the system (64-bit blocks).
-using StreamBitVector = boost::dynamic_bitset<std::uint64_t>;
-// The seven bytes of a packed local date and time, in stored order: seconds,
-// minutes, hours, weekday, day of month - 1, month - 1, year - 2000.
-using PackedDateTimeBytes = std::array<quint8, 7>;
+using StreamBitVector = BitSet;
 
 // Version gates, shared by both directions so a record's read and write can
 // test the same thresholds.
@@ -140,8 +138,8 @@ public:
 
     // Tag 24, the bit count, the bits as raw bytes (lowest bit first).
     StreamBitVector readBitVector();
-    // Tag 35 around seven uint8 values.
-    PackedDateTimeBytes readPackedDateTime();
+    // Tag 35 around the seven bytes, each a uint8 value.
+    DateTime readPackedDateTime();
     virtual qint64 readLong();
     virtual quint64 readULong();
 
@@ -330,7 +328,7 @@ public:
     virtual OutStream &writeStringList(const QStringList &value) = 0;
 
     OutStream &writeBitVector(const StreamBitVector &bits);
-    OutStream &writePackedDateTime(const PackedDateTimeBytes &bytes);
+    OutStream &writePackedDateTime(const DateTime &value);
     virtual OutStream &writeLong(qint64 value);
     virtual OutStream &writeULong(quint64 value);
 
@@ -468,7 +466,7 @@ ORVELLO_STREAM_PRIMITIVE(QSizeF, readSizeF, writeSizeF)
 ORVELLO_STREAM_PRIMITIVE(QVariant, readVariant, writeVariant)
 ORVELLO_STREAM_PRIMITIVE(QStringList, readStringList, writeStringList)
 ORVELLO_STREAM_PRIMITIVE(StreamBitVector, readBitVector, writeBitVector)
-ORVELLO_STREAM_PRIMITIVE(PackedDateTimeBytes, readPackedDateTime, writePackedDateTime)
+ORVELLO_STREAM_PRIMITIVE(DateTime, readPackedDateTime, writePackedDateTime)
 
 #undef ORVELLO_STREAM_PRIMITIVE
 

@@ -1,80 +1,922 @@
 #include "talvik_core/archive/text_stream.h"
 
-#include <stdexcept>
+#include "talvik_core/archive/archive_exception.h"
+#include "talvik_core/archive/binary_stream.h"
+#include "talvik_core/core/debug.h"
 
-namespace { [[noreturn]] void notWritten() { throw std::runtime_error("Not yet written"); } }
+#include <QDataStream>
+#include <QTimeZone>
+
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+#include <system_error>
+
+// Values the first form of this file could not carry back (reals cut to six
+// digits, dates in a spaced text form, byte arrays with white space, variants,
+// string lists, raw bytes, integer points) are written in forms marked by a
+// "form" attribute, which older readers skip because they take an element's
+// name up to the first space. Elements without the attribute are read in the
+// old way.
+
+namespace {
+
+[[noreturn]] void fail(const char *text)
+{
+    throw std::runtime_error(text);
+}
+
+[[noreturn]] void failRead()
+{
+    fail("Error reading from file");
+}
+
+[[noreturn]] void failTag(const QString &name)
+{
+    throw std::runtime_error(
+        QStringLiteral("Tag mismatch when trying to read opening tag %1").arg(name).toStdString());
+}
+
+const QString pointName = QString::fromLatin1(TextStreamFormat::pointElement);
+const QString rawName = QString::fromLatin1(TextStreamFormat::rawElement);
+const QString dateTimeName = QStringLiteral("QDateTime");
+const QString dateName = QStringLiteral("QDate");
+
+QString elementName(quint32 code)
+{
+    if (code == TypeCode::Point)
+        return pointName;
+    return TypeRegistry::lookupByNumber(code);
+}
+
+// ---- value spellings ----
+
+template<class Real>
+QByteArray realText(Real value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QByteArray(buffer, result.ptr - buffer);
+}
+
+template<class Real>
+Real parseReal(const QString &text)
+{
+    QByteArray bytes = text.trimmed().toLatin1();
+    if (bytes.startsWith('+'))
+        bytes.remove(0, 1);
+    Real value{};
+    const auto result = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
+    if (result.ec != std::errc() || result.ptr != bytes.constData() + bytes.size() || bytes.isEmpty())
+        failRead();
+    return value;
+}
+
+// Integers wrap to the width of the destination, as the stream always did for
+// uint8.
+template<class Int>
+Int parseInteger(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    if (trimmed.startsWith(u'-')) {
+        const qlonglong value = trimmed.toLongLong(&ok);
+        if (!ok)
+            failRead();
+        return static_cast<Int>(value);
+    }
+    const qulonglong value = trimmed.toULongLong(&ok);
+    if (!ok)
+        failRead();
+    return static_cast<Int>(value);
+}
+
+QList<QString> splitNumbers(const QString &text, int count)
+{
+    const QList<QString> parts = text.split(u',');
+    if (parts.size() != count)
+        failRead();
+    return parts;
+}
+
+QByteArray dateText(const QDate &date, QByteArray *form)
+{
+    if (!date.isValid()) {
+        *form = "iso";
+        return {};
+    }
+    if (date.year() >= 1 && date.year() <= 9999) {
+        *form = "iso";
+        return date.toString(Qt::ISODate).toLatin1();
+    }
+    *form = "jd";
+    return QByteArray::number(date.toJulianDay());
+}
+
+QDate parseDate(const QString &text, const QString &form)
+{
+    if (text.isEmpty())
+        return QDate();
+    if (form == u"jd")
+        return QDate::fromJulianDay(parseInteger<qint64>(text));
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        failRead();
+    return date;
+}
+
+QByteArray timeText(const QTime &time)
+{
+    if (!time.isValid())
+        return {};
+    return time.toString(Qt::ISODateWithMs).toLatin1();
+}
+
+QTime parseTime(const QString &text)
+{
+    if (text.isEmpty())
+        return QTime();
+    const QTime time = QTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid())
+        failRead();
+    return time;
+}
+
+QByteArray attributeText(const char *name, const QByteArray &value)
+{
+    return QByteArray(" ") + name + "=\"" + value + "\"";
+}
+
+} // namespace
+
+// ---- TextOutStream ----
+
 TextOutStream::TextOutStream(quint16 version) : OutStream(version) {}
-TextOutStream::~TextOutStream() = default;
-void TextOutStream::open(const QString &, const QByteArray &) { notWritten(); }
-void TextOutStream::openDevice(QIODevice *, const QByteArray &) { notWritten(); }
-void TextOutStream::openBuffer(QByteArray *) { notWritten(); }
-void TextOutStream::close() {}
-QString TextOutStream::escape(const QString &t) { return t; }
-bool TextOutStream::isValid() const { return false; }
-OutStream &TextOutStream::writeInt64(qint64 ) { notWritten(); }
-OutStream &TextOutStream::writeInt32(qint32 ) { notWritten(); }
-OutStream &TextOutStream::writeInt16(qint16 ) { notWritten(); }
-OutStream &TextOutStream::writeInt8(qint8 ) { notWritten(); }
-OutStream &TextOutStream::writeUInt64(quint64 ) { notWritten(); }
-OutStream &TextOutStream::writeUInt32(quint32 ) { notWritten(); }
-OutStream &TextOutStream::writeUInt16(quint16 ) { notWritten(); }
-OutStream &TextOutStream::writeUInt8(quint8 ) { notWritten(); }
-OutStream &TextOutStream::writeFloat(float ) { notWritten(); }
-OutStream &TextOutStream::writeDouble(double ) { notWritten(); }
-OutStream &TextOutStream::writeBool(bool ) { notWritten(); }
-OutStream &TextOutStream::writeString(const QString &) { notWritten(); }
-OutStream &TextOutStream::writePoint(const QPoint &) { notWritten(); }
-OutStream &TextOutStream::writePointF(const QPointF &) { notWritten(); }
-OutStream &TextOutStream::writeByteArray(const QByteArray &) { notWritten(); }
-OutStream &TextOutStream::writeUuid(const QUuid &) { notWritten(); }
-OutStream &TextOutStream::writeDateTime(const QDateTime &) { notWritten(); }
-OutStream &TextOutStream::writeDate(const QDate &) { notWritten(); }
-OutStream &TextOutStream::writeTime(const QTime &) { notWritten(); }
-OutStream &TextOutStream::writeRect(const QRect &) { notWritten(); }
-OutStream &TextOutStream::writeRectF(const QRectF &) { notWritten(); }
-OutStream &TextOutStream::writeSize(const QSize &) { notWritten(); }
-OutStream &TextOutStream::writeSizeF(const QSizeF &) { notWritten(); }
-OutStream &TextOutStream::writeVariant(const QVariant &) { notWritten(); }
-OutStream &TextOutStream::writeStringList(const QStringList &) { notWritten(); }
-OutStream &TextOutStream::writeRaw(const char *, qint64 ) { notWritten(); }
-OutStream &TextOutStream::beginTag(quint32, bool) { notWritten(); }
-OutStream &TextOutStream::endTag(quint32) { notWritten(); }
+
+TextOutStream::~TextOutStream()
+{
+    finish();
+}
+
+QString TextOutStream::escape(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'&', QStringLiteral("&amp"));
+    escaped.replace(u'<', QStringLiteral("&lt"));
+    escaped.replace(u'>', QStringLiteral("&gt"));
+    escaped.replace(u'"', QStringLiteral("&quot"));
+    escaped.replace(u'\'', QStringLiteral("&apos"));
+    return escaped;
+}
+
+void TextOutStream::open(const QString &path, const QByteArray &header)
+{
+    finish();
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail("Unable to open file");
+    start(&m_file, header, true);
+}
+
+void TextOutStream::openDevice(QIODevice *device, const QByteArray &header)
+{
+    finish();
+    start(device, header, true);
+}
+
+void TextOutStream::openBuffer(QByteArray *buffer)
+{
+    finish();
+    m_buffer = std::make_unique<QBuffer>(buffer);
+    m_buffer->open(QIODevice::WriteOnly | QIODevice::Append);
+    start(m_buffer.get(), QByteArray(), false);
+}
+
+void TextOutStream::start(QIODevice *device, const QByteArray &header, bool withHeader)
+{
+    m_device = device;
+    m_withHeader = withHeader;
+    m_failed = false;
+    m_blockDepths.clear();
+    if (withHeader) {
+        put(QByteArray(TextStreamFormat::declaration) + "\n\n");
+        put("<StreamData version=\"" + header.toPercentEncoding() + "\">\n");
+        put("<ArchiveStream version=\"" + QByteArray::number(version()) + "\">\n");
+    }
+    m_depth = 1;
+}
+
+void TextOutStream::close()
+{
+    const bool failed = m_failed;
+    finish();
+    if (failed)
+        fail("Error writing to file");
+}
+
+void TextOutStream::finish()
+{
+    if (!m_device)
+        return;
+    if (m_withHeader)
+        put("</ArchiveStream>\n");
+    m_depth = 0;
+    if (m_file.isOpen()) {
+        if (!m_file.flush())
+            _gDebugPrint("TextOutStream file flush failed");
+        std::fflush(nullptr);
+        m_file.close();
+    }
+    m_buffer.reset();
+    m_device = nullptr;
+    m_failed = false;
+}
+
+bool TextOutStream::isValid() const
+{
+    return m_device && m_device->isWritable();
+}
+
+void TextOutStream::put(const QByteArray &text)
+{
+    if (!m_device || m_device->write(text) != text.size())
+        m_failed = true;
+}
+
+void TextOutStream::openElement(const QString &name, const QByteArray &attributes, bool block)
+{
+    QByteArray text(m_depth * 4, ' ');
+    text += '<' + name.toUtf8() + attributes + '>';
+    if (block) {
+        text += '\n';
+        m_blockDepths.push_back(m_depth);
+    }
+    put(text);
+    ++m_depth;
+}
+
+void TextOutStream::closeElement(const QString &name)
+{
+    const int depthBefore = m_depth;
+    --m_depth;
+    QByteArray text;
+    if (!m_blockDepths.empty() && m_blockDepths.back() + 1 == depthBefore) {
+        text = QByteArray(m_depth * 4, ' ');
+        m_blockDepths.pop_back();
+    }
+    text += "</" + name.toUtf8() + ">\n";
+    put(text);
+}
+
+OutStream &TextOutStream::writeNamedElement(const QString &name, const QByteArray &text, const QByteArray &attributes)
+{
+    openElement(name, attributes, false);
+    put(text);
+    closeElement(name);
+    return *this;
+}
+
+OutStream &TextOutStream::writeElement(quint32 code, const QByteArray &text, const QByteArray &attributes)
+{
+    return writeNamedElement(elementName(code), text, attributes);
+}
+
+OutStream &TextOutStream::writeInt64(qint64 value)
+{
+    return writeElement(TypeCode::Int64, QByteArray::number(value));
+}
+
+OutStream &TextOutStream::writeInt32(qint32 value)
+{
+    return writeElement(TypeCode::Int32, QByteArray::number(value));
+}
+
+OutStream &TextOutStream::writeInt16(qint16 value)
+{
+    return writeElement(TypeCode::Int16, QByteArray::number(value));
+}
+
+OutStream &TextOutStream::writeInt8(qint8 value)
+{
+    return writeElement(TypeCode::Int8, QByteArray::number(int(value)));
+}
+
+OutStream &TextOutStream::writeUInt64(quint64 value)
+{
+    return writeElement(TypeCode::UInt64, QByteArray::number(value));
+}
+
+OutStream &TextOutStream::writeUInt32(quint32 value)
+{
+    return writeElement(TypeCode::UInt32, QByteArray::number(value));
+}
+
+OutStream &TextOutStream::writeUInt16(quint16 value)
+{
+    return writeElement(TypeCode::UInt16, QByteArray::number(value));
+}
+
+OutStream &TextOutStream::writeUInt8(quint8 value)
+{
+    return writeElement(TypeCode::UInt8, QByteArray::number(uint(value)));
+}
+
+OutStream &TextOutStream::writeFloat(float value)
+{
+    return writeElement(TypeCode::Float, realText(value));
+}
+
+OutStream &TextOutStream::writeDouble(double value)
+{
+    return writeElement(TypeCode::Double, realText(value));
+}
+
+OutStream &TextOutStream::writeBool(bool value)
+{
+    return writeElement(TypeCode::Bool, value ? "1" : "0");
+}
+
+OutStream &TextOutStream::writeString(const QString &value)
+{
+    if (value.isNull())
+        return writeElement(TypeCode::String, {}, attributeText("null", "1"));
+    return writeElement(TypeCode::String, escape(value).toUtf8());
+}
+
+OutStream &TextOutStream::writePoint(const QPoint &value)
+{
+    return writeElement(TypeCode::Point, QByteArray::number(value.x()) + ',' + QByteArray::number(value.y()));
+}
+
+OutStream &TextOutStream::writePointF(const QPointF &value)
+{
+    return writeElement(TypeCode::PointF, realText(value.x()) + ',' + realText(value.y()));
+}
+
+OutStream &TextOutStream::writeByteArray(const QByteArray &value)
+{
+    if (value.isNull())
+        return writeElement(TypeCode::ByteArray, {}, attributeText("null", "1"));
+    // Printable bytes stay readable (and readable by older readers).
+    const bool plain = !value.isEmpty() && std::all_of(value.begin(), value.end(), [](char c) {
+        return c > 0x20 && c < 0x7F && c != '<' && c != '>' && c != '&';
+    });
+    if (plain)
+        return writeElement(TypeCode::ByteArray, value);
+    return writeElement(TypeCode::ByteArray, value.toBase64(), attributeText("form", "base64"));
+}
+
+OutStream &TextOutStream::writeUuid(const QUuid &value)
+{
+    return writeElement(TypeCode::Uuid, value.toString(QUuid::WithBraces).toLatin1());
+}
+
+OutStream &TextOutStream::writeDateTime(const QDateTime &value)
+{
+    QByteArray form = "iso";
+    QByteArray text;
+    if (value.date().isValid())
+        text = dateText(value.date(), &form) + 'T' + timeText(value.time());
+    QByteArray attributes = attributeText("form", form);
+    switch (value.timeSpec()) {
+    case Qt::LocalTime:
+        break;
+    case Qt::UTC:
+        attributes += attributeText("spec", "utc");
+        break;
+    case Qt::OffsetFromUTC:
+        attributes += attributeText("spec", "offset") + attributeText("offset", QByteArray::number(value.offsetFromUtc()));
+        break;
+    case Qt::TimeZone:
+        attributes += attributeText("spec", "zone") + attributeText("zone", value.timeZone().id().toPercentEncoding());
+        break;
+    }
+    return writeElement(TypeCode::QtDateTime, text, attributes);
+}
+
+OutStream &TextOutStream::writeDate(const QDate &value)
+{
+    // Opens as QDate and closes as QDateTime, as every reader of this form
+    // expects.
+    QByteArray form;
+    const QByteArray text = dateText(value, &form);
+    openElement(dateName, attributeText("form", form), false);
+    put(text);
+    closeElement(dateTimeName);
+    return *this;
+}
+
+OutStream &TextOutStream::writeTime(const QTime &value)
+{
+    return writeElement(TypeCode::QtTime, timeText(value), attributeText("form", "iso"));
+}
+
+OutStream &TextOutStream::writeRect(const QRect &value)
+{
+    // Width and height wrap like the stored corners, so every rectangle reads
+    // back with the same corners.
+    const quint32 width = quint32(value.right()) - quint32(value.left()) + 1u;
+    const quint32 height = quint32(value.bottom()) - quint32(value.top()) + 1u;
+    return writeElement(TypeCode::Rect, QByteArray::number(value.x()) + ',' + QByteArray::number(value.y()) + ','
+                                            + QByteArray::number(qint32(width)) + ','
+                                            + QByteArray::number(qint32(height)));
+}
+
+OutStream &TextOutStream::writeRectF(const QRectF &value)
+{
+    return writeElement(TypeCode::RectF, realText(value.x()) + ',' + realText(value.y()) + ','
+                                             + realText(value.width()) + ',' + realText(value.height()));
+}
+
+OutStream &TextOutStream::writeSize(const QSize &value)
+{
+    return writeElement(TypeCode::Size, QByteArray::number(value.width()) + ',' + QByteArray::number(value.height()));
+}
+
+OutStream &TextOutStream::writeSizeF(const QSizeF &value)
+{
+    return writeElement(TypeCode::SizeF, realText(value.width()) + ',' + realText(value.height()));
+}
+
+OutStream &TextOutStream::writeVariant(const QVariant &value)
+{
+    // Qt's own data-stream form of the files' version, as base64.
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(BinaryStreamFormat::dataStreamVersion);
+    stream << value;
+    if (stream.status() != QDataStream::Ok)
+        m_failed = true;
+    return writeElement(TypeCode::Variant, bytes.toBase64(), attributeText("form", "datastream"));
+}
+
+OutStream &TextOutStream::writeStringList(const QStringList &value)
+{
+    const QString name = elementName(TypeCode::StringList);
+    openElement(name, attributeText("form", "list"), true);
+    writeUInt32(quint32(value.size()));
+    for (const QString &text : value)
+        writeString(text);
+    closeElement(name);
+    return *this;
+}
+
+OutStream &TextOutStream::beginTag(quint32 code, bool block)
+{
+    openElement(elementName(code), {}, block);
+    return *this;
+}
+
+OutStream &TextOutStream::endTag(quint32 code)
+{
+    closeElement(elementName(code));
+    return *this;
+}
+
+OutStream &TextOutStream::writeRaw(const char *data, qint64 count)
+{
+    return writeNamedElement(rawName, QByteArray(data, count).toBase64());
+}
+
+// ---- TextInStream ----
+
 TextInStream::TextInStream() = default;
-TextInStream::~TextInStream() = default;
-void TextInStream::open(const QString &, quint16, QByteArray *) { notWritten(); }
-void TextInStream::openDevice(QIODevice *, quint16, QByteArray *) { notWritten(); }
-void TextInStream::openData(const QByteArray &, quint16, QByteArray *) { notWritten(); }
-void TextInStream::openBuffer(const QByteArray &, quint16) { notWritten(); }
-void TextInStream::close() {}
-QString TextInStream::unescape(const QString &t) { return t; }
-bool TextInStream::isValid() const { return false; }
-qint64 TextInStream::readInt64() { notWritten(); }
-qint32 TextInStream::readInt32() { notWritten(); }
-qint16 TextInStream::readInt16() { notWritten(); }
-qint8 TextInStream::readInt8() { notWritten(); }
-quint64 TextInStream::readUInt64() { notWritten(); }
-quint32 TextInStream::readUInt32() { notWritten(); }
-quint16 TextInStream::readUInt16() { notWritten(); }
-quint8 TextInStream::readUInt8() { notWritten(); }
-float TextInStream::readFloat() { notWritten(); }
-double TextInStream::readDouble() { notWritten(); }
-bool TextInStream::readBool() { notWritten(); }
-QString TextInStream::readString() { notWritten(); }
-QPoint TextInStream::readPoint() { notWritten(); }
-QPointF TextInStream::readPointF() { notWritten(); }
-QByteArray TextInStream::readByteArray() { notWritten(); }
-QUuid TextInStream::readUuid() { notWritten(); }
-QDateTime TextInStream::readDateTime() { notWritten(); }
-QDate TextInStream::readDate() { notWritten(); }
-QTime TextInStream::readTime() { notWritten(); }
-QRect TextInStream::readRect() { notWritten(); }
-QRectF TextInStream::readRectF() { notWritten(); }
-QSize TextInStream::readSize() { notWritten(); }
-QSizeF TextInStream::readSizeF() { notWritten(); }
-QVariant TextInStream::readVariant() { notWritten(); }
-QStringList TextInStream::readStringList() { notWritten(); }
-void TextInStream::beginTag(quint32) { notWritten(); }
-void TextInStream::endTag(quint32) { notWritten(); }
-void TextInStream::readRaw(char *, qint64) { notWritten(); }
-quint32 TextInStream::peekTag() { notWritten(); }
-std::optional<qint64> TextInStream::bytesRemaining() const { return std::nullopt; }
+
+TextInStream::~TextInStream()
+{
+    close();
+}
+
+QString TextInStream::unescape(const QString &text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("&lt"), QStringLiteral("<"));
+    plain.replace(QStringLiteral("&gt"), QStringLiteral(">"));
+    plain.replace(QStringLiteral("&quot"), QStringLiteral("\""));
+    plain.replace(QStringLiteral("&apos"), QStringLiteral("'"));
+    plain.replace(QStringLiteral("&amp"), QStringLiteral("&"));
+    return plain;
+}
+
+void TextInStream::open(const QString &path, quint16 supportedVersion, QByteArray *header)
+{
+    close();
+    m_file.setFileName(path);
+    if (!m_file.exists())
+        fail("Unable to open file, file doesn't exist");
+    if (!m_file.open(QIODevice::ReadOnly))
+        fail("Unable to open file");
+    load(&m_file);
+    readHeader(supportedVersion, header);
+}
+
+void TextInStream::openDevice(QIODevice *device, quint16 supportedVersion, QByteArray *header)
+{
+    close();
+    load(device);
+    readHeader(supportedVersion, header);
+}
+
+void TextInStream::openData(const QByteArray &data, quint16 supportedVersion, QByteArray *header)
+{
+    close();
+    m_text = QString::fromUtf8(data);
+    m_open = true;
+    readHeader(supportedVersion, header);
+}
+
+void TextInStream::openBuffer(const QByteArray &body, quint16 version)
+{
+    close();
+    m_text = QString::fromUtf8(body);
+    m_open = true;
+    setVersion(version);
+}
+
+void TextInStream::load(QIODevice *device)
+{
+    if (!device || !device->isReadable())
+        failRead();
+    m_text = QString::fromUtf8(device->readAll());
+    m_open = true;
+}
+
+void TextInStream::close()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    m_open = false;
+    m_text.clear();
+    m_position = 0;
+    m_lastTag.clear();
+}
+
+bool TextInStream::isValid() const
+{
+    return m_open;
+}
+
+std::optional<qint64> TextInStream::bytesRemaining() const
+{
+    return qMax<qint64>(0, m_text.size() - m_position);
+}
+
+QString TextInStream::readLine()
+{
+    if (m_position >= m_text.size())
+        return QString();
+    qsizetype end = m_text.indexOf(u'\n', m_position);
+    if (end < 0)
+        end = m_text.size();
+    const QString line = m_text.mid(m_position, end - m_position);
+    m_position = qMin(end + 1, m_text.size());
+    return line;
+}
+
+void TextInStream::readHeader(quint16 supportedVersion, QByteArray *header)
+{
+    if (!m_open)
+        failRead();
+    if (readLine() != QLatin1String(TextStreamFormat::declaration))
+        fail("Error file not in valid format");
+    QString line;
+    for (int i = 0; i < 3 && line.isEmpty(); ++i)
+        line = readLine();
+    static const QString headerStart = QStringLiteral("<StreamData version=\"");
+    if (header && line.startsWith(headerStart))
+        *header = QByteArray::fromPercentEncoding(line.mid(headerStart.size()).chopped(2).toLatin1());
+    const QString versionLine = readLine();
+    const qsizetype first = versionLine.indexOf(u'"');
+    const qsizetype second = first < 0 ? -1 : versionLine.indexOf(u'"', first + 1);
+    if (first < 0 || second < 0)
+        fail("Error file version information not present");
+    bool ok = false;
+    const uint parsed = versionLine.mid(first + 1, second - first - 1).toUInt(&ok);
+    const quint16 fileVersion = ok && parsed <= 0xFFFF ? quint16(parsed) : 0;
+    setVersion(fileVersion);
+    if (fileVersion > supportedVersion)
+        throw version_exception(supportedVersion, fileVersion);
+}
+
+// The next tag's text from '<' to '>' inclusive, starting at the position;
+// sets end to the index after '>'.
+static QString scanTag(const QString &text, qsizetype position, qsizetype *end)
+{
+    const qsizetype start = text.indexOf(u'<', position);
+    if (start < 0)
+        failRead();
+    const qsizetype close = text.indexOf(u'>', start);
+    if (close < 0)
+        failRead();
+    *end = close + 1;
+    return text.mid(start, close + 1 - start);
+}
+
+static QString tagName(const QString &tag)
+{
+    // Between '<' and the first space, or the closing '>'.
+    qsizetype stop = tag.indexOf(u' ');
+    if (stop < 0)
+        stop = tag.size() - 1;
+    return tag.mid(1, stop - 1);
+}
+
+void TextInStream::openElement(const QString &name)
+{
+    if (!m_open)
+        failRead();
+    qsizetype end = 0;
+    const QString tag = scanTag(m_text, m_position, &end);
+    if (tagName(tag) != name)
+        failTag(name);
+    m_position = end;
+    m_lastTag = tag;
+}
+
+void TextInStream::closeElement(const QString &name)
+{
+    if (!m_open)
+        failRead();
+    qsizetype end = 0;
+    const QString tag = scanTag(m_text, m_position, &end);
+    const QString found = tag.mid(1, tag.size() - 2);
+    const bool dateClose = name == dateName && found == u"/QDate";
+    if (found != u'/' + name && !dateClose)
+        failTag(name);
+    m_position = end;
+}
+
+QString TextInStream::readText()
+{
+    qsizetype end = m_text.indexOf(u'<', m_position);
+    if (end < 0)
+        failRead();
+    const QString text = m_text.mid(m_position, end - m_position);
+    m_position = end;
+    return text;
+}
+
+QString TextInStream::attribute(const QString &name) const
+{
+    const QString key = u' ' + name + QStringLiteral("=\"");
+    const qsizetype start = m_lastTag.indexOf(key);
+    if (start < 0)
+        return QString();
+    const qsizetype valueStart = start + key.size();
+    const qsizetype valueEnd = m_lastTag.indexOf(u'"', valueStart);
+    if (valueEnd < 0)
+        return QString();
+    return m_lastTag.mid(valueStart, valueEnd - valueStart);
+}
+
+QString TextInStream::readNamedValueText(const QString &name)
+{
+    openElement(name);
+    const QString text = readText();
+    closeElement(name);
+    return text;
+}
+
+QString TextInStream::readValueText(quint32 code)
+{
+    return readNamedValueText(elementName(code));
+}
+
+qint64 TextInStream::readInt64()
+{
+    return parseInteger<qint64>(readValueText(TypeCode::Int64));
+}
+
+qint32 TextInStream::readInt32()
+{
+    return parseInteger<qint32>(readValueText(TypeCode::Int32));
+}
+
+qint16 TextInStream::readInt16()
+{
+    return parseInteger<qint16>(readValueText(TypeCode::Int16));
+}
+
+qint8 TextInStream::readInt8()
+{
+    return parseInteger<qint8>(readValueText(TypeCode::Int8));
+}
+
+quint64 TextInStream::readUInt64()
+{
+    return parseInteger<quint64>(readValueText(TypeCode::UInt64));
+}
+
+quint32 TextInStream::readUInt32()
+{
+    return parseInteger<quint32>(readValueText(TypeCode::UInt32));
+}
+
+quint16 TextInStream::readUInt16()
+{
+    return parseInteger<quint16>(readValueText(TypeCode::UInt16));
+}
+
+quint8 TextInStream::readUInt8()
+{
+    return parseInteger<quint8>(readValueText(TypeCode::UInt8));
+}
+
+float TextInStream::readFloat()
+{
+    return parseReal<float>(readValueText(TypeCode::Float));
+}
+
+double TextInStream::readDouble()
+{
+    return parseReal<double>(readValueText(TypeCode::Double));
+}
+
+bool TextInStream::readBool()
+{
+    const QString text = readValueText(TypeCode::Bool).trimmed();
+    return !text.isEmpty() && text.front() == u'1';
+}
+
+QString TextInStream::readString()
+{
+    const QString text = readValueText(TypeCode::String);
+    if (attribute(QStringLiteral("null")) == u"1")
+        return QString();
+    return unescape(text);
+}
+
+QPoint TextInStream::readPoint()
+{
+    const QList<QString> parts = splitNumbers(readValueText(TypeCode::Point), 2);
+    return QPoint(parseInteger<qint32>(parts[0]), parseInteger<qint32>(parts[1]));
+}
+
+QPointF TextInStream::readPointF()
+{
+    const QList<QString> parts = splitNumbers(readValueText(TypeCode::PointF), 2);
+    return QPointF(parseReal<double>(parts[0]), parseReal<double>(parts[1]));
+}
+
+QByteArray TextInStream::readByteArray()
+{
+    const QString text = readValueText(TypeCode::ByteArray);
+    if (attribute(QStringLiteral("null")) == u"1")
+        return QByteArray();
+    if (attribute(QStringLiteral("form")) == u"base64") {
+        const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            failRead();
+        return *decoded;
+    }
+    // The first form: one white-space-delimited word.
+    const QString trimmed = text.trimmed();
+    const auto space = std::find_if(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isSpace(); });
+    return trimmed.left(space - trimmed.begin()).toUtf8();
+}
+
+QUuid TextInStream::readUuid()
+{
+    return QUuid::fromString(readValueText(TypeCode::Uuid).trimmed());
+}
+
+QDateTime TextInStream::readDateTime()
+{
+    const QString text = readValueText(TypeCode::QtDateTime).trimmed();
+    const QString form = attribute(QStringLiteral("form"));
+    if (form.isEmpty())
+        return QDateTime::fromString(text, Qt::TextDate);
+    if (text.isEmpty())
+        return QDateTime();
+    const qsizetype separator = text.indexOf(u'T');
+    if (separator < 0)
+        failRead();
+    const QDate date = parseDate(text.left(separator), form);
+    const QTime time = parseTime(text.mid(separator + 1));
+    const QString spec = attribute(QStringLiteral("spec"));
+    if (spec.isEmpty())
+        return QDateTime(date, time, Qt::LocalTime);
+    if (spec == u"utc")
+        return QDateTime(date, time, Qt::UTC);
+    if (spec == u"offset")
+        return QDateTime(date, time, Qt::OffsetFromUTC, parseInteger<qint32>(attribute(QStringLiteral("offset"))));
+    if (spec == u"zone") {
+        const QTimeZone zone(QByteArray::fromPercentEncoding(attribute(QStringLiteral("zone")).toLatin1()));
+        return QDateTime(date, time, zone);
+    }
+    failRead();
+}
+
+QDate TextInStream::readDate()
+{
+    openElement(dateName);
+    const QString text = readText().trimmed();
+    const QString form = attribute(QStringLiteral("form"));
+    closeElement(dateName);
+    if (form.isEmpty())
+        return QDate::fromString(text, Qt::TextDate);
+    return parseDate(text, form);
+}
+
+QTime TextInStream::readTime()
+{
+    const QString text = readValueText(TypeCode::QtTime).trimmed();
+    if (attribute(QStringLiteral("form")).isEmpty())
+        return QTime::fromString(text, Qt::TextDate);
+    return parseTime(text);
+}
+
+QRect TextInStream::readRect()
+{
+    const QList<QString> parts = splitNumbers(readValueText(TypeCode::Rect), 4);
+    const qint32 x = parseInteger<qint32>(parts[0]);
+    const qint32 y = parseInteger<qint32>(parts[1]);
+    const quint32 width = quint32(parseInteger<qint32>(parts[2]));
+    const quint32 height = quint32(parseInteger<qint32>(parts[3]));
+    return QRect(QPoint(x, y), QPoint(qint32(quint32(x) + width - 1u), qint32(quint32(y) + height - 1u)));
+}
+
+QRectF TextInStream::readRectF()
+{
+    const QList<QString> parts = splitNumbers(readValueText(TypeCode::RectF), 4);
+    return QRectF(parseReal<double>(parts[0]), parseReal<double>(parts[1]), parseReal<double>(parts[2]),
+                  parseReal<double>(parts[3]));
+}
+
+QSize TextInStream::readSize()
+{
+    const QList<QString> parts = splitNumbers(readValueText(TypeCode::Size), 2);
+    return QSize(parseInteger<qint32>(parts[0]), parseInteger<qint32>(parts[1]));
+}
+
+QSizeF TextInStream::readSizeF()
+{
+    const QList<QString> parts = splitNumbers(readValueText(TypeCode::SizeF), 2);
+    return QSizeF(parseReal<double>(parts[0]), parseReal<double>(parts[1]));
+}
+
+QVariant TextInStream::readVariant()
+{
+    const QString text = readValueText(TypeCode::Variant);
+    // The first form wrote an empty element and carried nothing.
+    if (attribute(QStringLiteral("form")) != u"datastream")
+        return QVariant();
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        failRead();
+    BinaryInStream in;
+    in.openBuffer(*decoded, version());
+    return in.readVariant();
+}
+
+QStringList TextInStream::readStringList()
+{
+    const QString name = elementName(TypeCode::StringList);
+    openElement(name);
+    QStringList list;
+    if (attribute(QStringLiteral("form")) == u"list") {
+        const quint32 count = readCount();
+        for (quint32 i = 0; i < count; ++i)
+            list.append(readString());
+    }
+    closeElement(name);
+    return list;
+}
+
+void TextInStream::beginTag(quint32 code)
+{
+    openElement(elementName(code));
+}
+
+void TextInStream::endTag(quint32 code)
+{
+    closeElement(elementName(code));
+}
+
+void TextInStream::readRaw(char *buffer, qint64 count)
+{
+    const QString text = readNamedValueText(rawName);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != count)
+        failRead();
+    std::copy(decoded.decoded.begin(), decoded.decoded.end(), buffer);
+}
+
+quint32 TextInStream::peekTag()
+{
+    if (!m_open)
+        failRead();
+    const qsizetype start = m_text.indexOf(u'<', m_position);
+    if (start < 0)
+        failRead();
+    qsizetype stop = start + 1;
+    while (stop < m_text.size() && m_text.at(stop) != u' ' && m_text.at(stop) != u'>')
+        ++stop;
+    const QString name = m_text.mid(start + 1, stop - start - 1);
+    if (name == pointName)
+        return TypeCode::Point;
+    return TypeRegistry::lookupByName(name);
+}

@@ -79,9 +79,9 @@ private:
     QIODevice *m_device = nullptr;
     std::unique_ptr<QBuffer> m_buffer;
     bool m_withHeader = false;
+    bool m_failed = false;
     int m_depth = 0;
     std::deque<int> m_blockDepths;
-    QByteArray m_pending;
 };
 
 class TextInStream final : public InStream
@@ -150,7 +150,6 @@ private:
     bool m_open = false;
     QString m_text;
     qsizetype m_position = 0;
-    bool m_inTag = false;
-    QString m_pendingTag;
+    // The opening tag last read, for the attributes of its element.
     QString m_lastTag;
 };
