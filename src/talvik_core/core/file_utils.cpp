@@ -107,6 +107,14 @@ bool removeEntryAt(int parentFd, const char *name, bool keepTop)
     return keepTop || ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
 }
 
+// A cleaned path keeps ".." only where it climbs above "/", which names the
+// root again.
+bool reachesAboveRoot(const QString &cleanPath)
+{
+    const QStringList parts = cleanPath.split(QLatin1Char('/'));
+    return parts.contains(QLatin1String("..")) || parts.contains(QLatin1String("."));
+}
+
 bool isSymLink(const QString &path)
 {
     std::error_code error;
@@ -174,8 +182,8 @@ bool removePath(const QString &path, bool keepTop)
     }
     const QString cleanPath = QDir::cleanPath(path);
     const QFileInfo info(cleanPath);
-    if (info.fileName().isEmpty()) {
-        TALVIK_REPORT(QStringLiteral("Tried to delete the root folder %1").arg(path).toUtf8());
+    if (reachesAboveRoot(cleanPath) || info.fileName().isEmpty() || path.contains(QChar(0))) {
+        TALVIK_REPORT(QStringLiteral("Tried to delete the root folder or an unusable path %1").arg(path).toUtf8());
         return false;
     }
     Descriptor parent(::open(QFile::encodeName(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
