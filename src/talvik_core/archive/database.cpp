@@ -1,0 +1,166 @@
+#include "talvik_core/archive/database.h"
+
+#include "talvik_core/archive/archive_exception.h"
+
+#include <algorithm>
+
+namespace Archive {
+
+Database::Database(QObject* parent)
+    : QObject(parent)
+{
+}
+
+Database::~Database()
+{
+    // Values of other threads are freed when those threads end; only the
+    // calling thread's can be dropped here.
+    m_editContexts.drop();
+    m_undoRecordings.drop();
+}
+
+void Database::setUp(const DatabaseFormat& format, const ArraySchema* schema, uint32_t id)
+{
+    for (const ArraySchema* entry = schema; entry && entry->arrayId != kSchemaEnd; ++entry) {
+        auto array = std::make_unique<Array>(entry->arrayId, entry->capacity);
+        array->setName(entry->name);
+        array->setStorageFlags(entry->storageFlags);
+        array->setDatabase(this);
+        if (m_arrays.size() <= entry->arrayId)
+            m_arrays.resize(std::size_t(entry->arrayId) + 1);
+        m_arrays[entry->arrayId] = std::move(array);
+        m_arrayList.erase(std::remove(m_arrayList.begin(), m_arrayList.end(), entry->arrayId), m_arrayList.end());
+        m_arrayList.push_back(entry->arrayId);
+    }
+
+    m_id = id;
+    m_name = format.name;
+    m_singleFile = format.singleFile;
+    m_binary = format.binary;
+    m_binaryExtension = format.binaryExtension;
+    m_textExtension = format.textExtension;
+    m_headerFileName = format.headerFileName;
+    m_formatVersion = format.formatVersion;
+    m_autoSaveDelay = format.autoSaveDelay;
+    m_autoSaveMaxDelay = format.autoSaveMaxDelay;
+    if (format.autoSaveDelay != INT32_MAX)
+        m_autoSaveMaxDelay = int32_t(std::max<int64_t>(format.autoSaveMaxDelay, int64_t(format.autoSaveDelay) * 4));
+
+    m_setUp.store(true, std::memory_order_release);
+}
+
+void Database::tearDown()
+{
+    DatabaseLockGuard edit(m_editLock);
+    DatabaseLockGuard state(m_stateLock);
+    DatabaseLockGuard object(m_objectLock);
+    DatabaseLockGuard transponder(m_transponderLock);
+    m_setUp.store(false, std::memory_order_release);
+    for (auto& array : m_arrays) {
+        if (array)
+            array->clear();
+    }
+}
+
+Array* Database::findArray(uint32_t arrayId) const
+{
+    if (!isSetUp() || arrayId >= m_arrays.size())
+        return nullptr;
+    return m_arrays[arrayId].get();
+}
+
+Array& Database::array(uint32_t arrayId) const
+{
+    if (!isSetUp())
+        throw archive_exception(Error::DatabaseNotPresent, noObjectId, noObjectId, m_id);
+    Array* found = findArray(arrayId);
+    if (!found)
+        throw archive_exception(Error::ArrayNotPresent, noObjectId, arrayId, m_id);
+    return *found;
+}
+
+QUuid Database::uuid() const
+{
+    DatabaseLockGuard state(m_stateLock);
+    return m_uuid;
+}
+
+QUuid Database::saveUuid() const
+{
+    DatabaseLockGuard state(m_stateLock);
+    return m_saveUuid;
+}
+
+void Database::setSaveUuid(const QUuid& uuid)
+{
+    DatabaseLockGuard state(m_stateLock);
+    m_saveUuid = uuid;
+}
+
+void Database::setUuid(const QUuid& uuid)
+{
+    {
+        DatabaseLockGuard state(m_stateLock);
+        m_uuid = uuid;
+        m_modified = true;
+    }
+    emit requestAutoSaveTimer();
+}
+
+void Database::setModified()
+{
+    m_modified = true;
+    emit requestAutoSaveTimer();
+}
+
+void Database::clearModified()
+{
+    m_modified = false;
+}
+
+bool Database::isModified() const
+{
+    return m_modified;
+}
+
+void Database::setEditListener(EditListener* listener)
+{
+    DatabaseLockGuard state(m_stateLock);
+    m_editListener = listener;
+}
+
+void Database::setHooks(const DatabaseHooks& hooks)
+{
+    DatabaseLockGuard state(m_stateLock);
+    m_hooks = hooks;
+}
+
+void Database::clear()
+{
+    DatabaseLockGuard edit(m_editLock);
+    DatabaseLockGuard state(m_stateLock);
+    DatabaseLockGuard object(m_objectLock);
+    DatabaseLockGuard transponder(m_transponderLock);
+    m_path.clear();
+    m_uuid = QUuid();
+    for (uint32_t arrayId : m_arrayList)
+        array(arrayId).clear();
+    m_modified = false;
+}
+
+void Database::throwError(int code, uint32_t arrayId, uint32_t objectId) const
+{
+    throw archive_exception(code, objectId, arrayId, m_id);
+}
+
+std::vector<uint64_t> Database::getArrayChecksums()
+{
+    DatabaseLockGuard edit(m_editLock);
+    std::vector<uint64_t> checksums;
+    checksums.reserve(m_arrayList.size());
+    for (uint32_t arrayId : m_arrayList)
+        checksums.push_back((uint64_t(array(arrayId).checksum()) << 32) | arrayId);
+    return checksums;
+}
+
+} // namespace Archive

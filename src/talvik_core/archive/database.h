@@ -1,0 +1,211 @@
+#pragma once
+
+#include "talvik_core/archive/array_change_set.h"
+#include "talvik_core/archive/database_array.h"
+#include "talvik_core/archive/database_edit_listener.h"
+#include "talvik_core/archive/database_format.h"
+#include "talvik_core/archive/database_lock.h"
+#include "talvik_core/archive/database_thread_storage.h"
+#include "talvik_core/archive/pending_edits.h"
+#include "talvik_core/archive/undo_data.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace Archive {
+
+class ArrayHandle;
+
+// One typed object database: numbered arrays of records, changed only
+// through per-thread edit transactions that a commit applies whole or not at
+// all, with change notification to the arrays' transponders.
+//
+// Locks, always taken in this order: the edit lock (record operations,
+// reads of a thread's own view, the check-and-apply of a commit), the state
+// lock (commits, saves), the object lock (reads of committed slots, the
+// apply step), the transponder lock (delivery of change notifications; its
+// owner is the thread that may not edit meanwhile).
+class Database : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Database(QObject* parent = nullptr);
+    ~Database() override;
+
+    // Creates the arrays of the schema (up to its end entry) and takes the
+    // format's settings; called once by the registry.
+    void setUp(const DatabaseFormat& format, const ArraySchema* schema, uint32_t id);
+    // Empties the arrays under all four locks and leaves the database unusable
+    // (code 3 from every operation). The array objects themselves live on
+    // until the database is deleted, so a thread that still holds the
+    // database after it left the registry never touches freed memory.
+    void tearDown();
+    bool isSetUp() const { return m_setUp.load(std::memory_order_acquire); }
+
+    uint32_t id() const { return m_id; }
+    const QString& name() const { return m_name; }
+
+    // The array of that id; code 8 when the schema has none, code 3 after
+    // the database was torn down.
+    Array& array(uint32_t arrayId) const;
+    Array* findArray(uint32_t arrayId) const;
+    // Array ids in schema order: loads, saves, commits and notifications
+    // visit the arrays in this order.
+    const std::vector<uint32_t>& arrayList() const { return m_arrayList; }
+
+    // Format settings; the file half of the database changes some of them.
+    bool isSingleFile() const { return m_singleFile; }
+    void setSingleFile(bool singleFile) { m_singleFile = singleFile; }
+    bool isBinary() const { return m_binary; }
+    void setBinary(bool binary) { m_binary = binary; }
+    const QString& binaryExtension() const { return m_binaryExtension; }
+    const QString& textExtension() const { return m_textExtension; }
+    const QString& headerFileName() const { return m_headerFileName; }
+    uint16_t formatVersion() const { return m_formatVersion; }
+    void setFormatVersion(uint16_t version) { m_formatVersion = version; }
+    int32_t autoSaveDelay() const { return m_autoSaveDelay; }
+    int32_t autoSaveMaxDelay() const { return m_autoSaveMaxDelay; }
+    const QString& path() const { return m_path; }
+    void setPath(const QString& path) { m_path = path; }
+    const QByteArray& headerData() const { return m_headerData; }
+    void setHeaderData(const QByteArray& data) { m_headerData = data; }
+    QUuid uuid() const;
+    QUuid saveUuid() const;
+    void setSaveUuid(const QUuid& uuid);
+
+    // Under the state lock: takes the UUID, marks modified, asks for autosave.
+    void setUuid(const QUuid& uuid);
+    void setModified();
+    void clearModified();
+    bool isModified() const;
+
+    void setEditListener(EditListener* listener);
+    EditListener* editListener() const { return m_editListener; }
+    void setHooks(const DatabaseHooks& hooks);
+    const DatabaseHooks& hooks() const { return m_hooks; }
+
+    // Empties every array under all four locks; keeps the save UUID, the
+    // header data and the format.
+    void clear();
+
+    DatabaseLock& editLock() const { return m_editLock; }
+    DatabaseLock& stateLock() const { return m_stateLock; }
+    DatabaseLock& objectLock() const { return m_objectLock; }
+    DatabaseLock& transponderLock() const { return m_transponderLock; }
+
+    // --- Edit transactions (pending_edits.cpp) ---------------------------
+    // Every operation below except the queries, getCurrentObject and the
+    // rollback refuses with code 15 on the thread that is delivering this
+    // database's change notifications; the record operations need an open
+    // transaction (code 14) and an array of the schema (code 8).
+
+    // Code 13 when the thread already has one: transactions do not nest.
+    void beginEdit();
+    // A writable copy of the committed object, registered as a pending
+    // modify; the same copy again on later calls. Null for an empty slot.
+    ObjectPtr editObject(uint32_t arrayId, uint32_t objectId);
+    // Records an add under the given id, or under a free one for 0xFFFFFFFF;
+    // the id used is written back. Returns the handle as recorded.
+    ObjectPtr addObject(uint32_t arrayId, uint32_t& objectId, ObjectPtr object);
+    void removeObject(uint32_t arrayId, const ObjectPtr& object);
+    // Fails the commit when another commit changed the array meanwhile.
+    void guardArray(uint32_t arrayId);
+    // Brings a removed object back under its old id; priorSequence is the
+    // word it had before its removal, or 0xFFFFFFFF for no check.
+    void restoreObject(uint32_t arrayId, const ObjectPtr& object, uint32_t priorSequence);
+    // Puts the given object in place of the committed one, which must still
+    // carry the expected word.
+    void replaceObject(uint32_t arrayId, uint32_t objectId, uint32_t expectedSequence, ObjectPtr object);
+    // The object as the calling thread sees it; the committed one on the
+    // delivering thread.
+    ObjectPtr getCurrentObject(uint32_t arrayId, uint32_t objectId) const;
+    bool isEditing() const;
+    bool isTransponderThread() const;
+    // Discards the calling thread's transaction and gives back the ids its
+    // adds had taken. Does nothing without a transaction.
+    void rollbackContext();
+
+    // The calling thread's pending view of an array, or null.
+    const EditArray* pendingView(uint32_t arrayId) const;
+
+    // --- Commit (commit.cpp) ----------------------------------------------
+    // Checks every record of the calling thread's transaction against the
+    // committed state, applies them all or none (code 1), closes the
+    // transaction and delivers the changes. Code 14 without a transaction.
+    void commitContext();
+    // Checks and applies one edit map; returns whether a stored array
+    // changed. Throws code 1 when a check fails, with nothing applied.
+    bool applyEdits(EditMap& edits, uint32_t time, bool remote);
+    // Applies and broadcasts edits that come from elsewhere; the map stays
+    // the caller's. False when they were refused.
+    bool handleRemoteEdit(EditMap& edits, uint32_t time);
+    void remoteIdOperation(bool allocate, uint32_t arrayId, uint32_t objectId);
+    // Per array in list order: (checksum << 32) | array id.
+    std::vector<uint64_t> getArrayChecksums();
+
+    // --- Undo data (undo_data.cpp) -----------------------------------------
+    EditUndoData getEditUndoData() const;
+    void applyEditUndoData(const EditUndoData& undoData);
+    void beginRecordingEdits();
+    // Code 33 when the thread is not recording.
+    EditUndoData endRecordingEdits();
+    bool isRecordingEdits() const;
+
+    // --- Iteration (array_iterator.cpp) -------------------------------------
+    ObjectPtr getObject(uint32_t arrayId, uint32_t objectId) const;
+
+signals:
+    void requestAutoSaveTimer();
+
+private:
+    friend class Array;
+
+    EditContext* context() const { return m_editContexts.get(); }
+    EditContext& requireContext(uint32_t arrayId) const;
+    void refuseOnTransponderThread(uint32_t arrayId, uint32_t objectId) const;
+    [[noreturn]] void throwError(int code, uint32_t arrayId, uint32_t objectId) const;
+    void recordUndo(uint32_t arrayId, uint32_t objectId, const ObjectPtr& previous);
+    void releaseClaimedIds(const EditMap& edits);
+    void deliverChanges(DatabaseUniqueLock& editLock, DatabaseUniqueLock& stateLock, const char* warningFormat);
+    void emptyChangeSets();
+
+    using RecordingStack = std::deque<EditUndoData>;
+
+    std::atomic<bool> m_setUp{false};
+    uint32_t m_id = 0;
+    QString m_name;
+    bool m_singleFile = false;
+    bool m_binary = true;
+    QString m_binaryExtension;
+    QString m_textExtension;
+    QString m_headerFileName;
+    QUuid m_uuid;
+    QUuid m_saveUuid;
+    uint16_t m_formatVersion = 0;
+    int32_t m_autoSaveDelay = INT32_MAX;
+    int32_t m_autoSaveMaxDelay = INT32_MAX;
+    QString m_path;
+    QByteArray m_headerData;
+    mutable DatabaseLock m_editLock;
+    mutable DatabaseLock m_stateLock;
+    mutable DatabaseLock m_objectLock;
+    mutable DatabaseLock m_transponderLock;
+    std::vector<std::unique_ptr<Array>> m_arrays;
+    std::vector<uint32_t> m_arrayList;
+    std::atomic<bool> m_modified{false};
+    PerThreadStorage<EditContext> m_editContexts;
+    EditListener* m_editListener = nullptr;
+    DatabaseHooks m_hooks;
+    PerThreadStorage<RecordingStack> m_undoRecordings;
+};
+
+} // namespace Archive
