@@ -38,18 +38,28 @@ function(orvello_use_common_pch target)
         <string> <vector>)
 endfunction()
 
-# orvello_add_test(<name> [DEPENDS <libs>...] [SOURCES <files>...] [LABELS ...])
+# orvello_add_test(<name> [DEPENDS <libs>...] [SOURCES <files>...]
+#                  [EXCLUDE <regex>] [LABELS ...] [TIMEOUT <seconds>])
 #
 # One GoogleTest program for one library. Without SOURCES every *_test.cpp below
-# the folder belongs to it. Every test case becomes its own CTest test, so CTest
+# the folder belongs to it, but those whose path matches EXCLUDE (the folders of
+# another test program). A folder without tests yet makes no program. Every test case becomes its own CTest test, so CTest
 # runs them in parallel. Widget tests run on the offscreen platform.
 function(orvello_add_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "DEPENDS;SOURCES;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;EXCLUDE" "DEPENDS;SOURCES;LABELS" ${ARGN})
     set(sources ${ARG_SOURCES})
     if(NOT sources)
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS
             "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp"
             "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+        if(ARG_EXCLUDE)
+            list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+        endif()
+    endif()
+    set(test_sources ${sources})
+    list(FILTER test_sources INCLUDE REGEX "_test\\.cpp$")
+    if(NOT test_sources)
+        return()
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
