@@ -590,7 +590,7 @@ QVariant BinaryInStream::readVariantValue(int depth)
 {
     QIODevice *device = m_stream.device();
     if (!device || device->isSequential() || m_stream.version() != BinaryStreamFormat::dataStreamVersion)
-        return readValue<QVariant>();
+        return readQtVariant();
     if (depth > maxVariantDepth)
         failRead();
     // Containers are read here with checked counts; everything else goes
@@ -633,7 +633,18 @@ QVariant BinaryInStream::readVariantValue(int depth)
     default:
         if (!device->seek(start))
             failRead();
+        return readQtVariant();
+    }
+}
+
+QVariant BinaryInStream::readQtVariant()
+{
+    // Qt's reader sizes some containers of other types from their stored
+    // count; a count the allocator refuses is damage like any other.
+    try {
         return readValue<QVariant>();
+    } catch (const std::bad_alloc &) {
+        failRead();
     }
 }
 

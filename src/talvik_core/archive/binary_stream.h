@@ -142,6 +142,7 @@ private:
     void check();
     QByteArray readLengthPrefixed(quint32 length);
     QVariant readVariantValue(int depth);
+    QVariant readQtVariant();
 
     QFile m_file;
     QIODevice *m_device = nullptr;
