@@ -1,0 +1,181 @@
+#include "stream_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace StreamTest;
+
+template<class F>
+std::string errorOf(F &&call)
+{
+    try {
+        call();
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+class StreamKitTest : public ::testing::TestWithParam<Form>
+{
+};
+
+TEST(StreamKitVersionTest, GatesCompareTheStreamVersion)
+{
+    BinaryInStream in;
+    in.openBuffer(QByteArray(), 300);
+    EXPECT_TRUE(in.since(300));
+    EXPECT_FALSE(in.since(301));
+    EXPECT_TRUE(in.before(301));
+    EXPECT_FALSE(in.before(300));
+    EXPECT_TRUE(in.until(300));
+    EXPECT_FALSE(in.until(299));
+    EXPECT_TRUE(in.between(300, 300));
+    EXPECT_TRUE(in.between(100, 583));
+    EXPECT_FALSE(in.between(301, 583));
+    EXPECT_TRUE(in.except({299, 301}));
+    EXPECT_FALSE(in.except({299, 300}));
+}
+
+TEST(StreamKitVersionTest, ContextGrowsWithInvalidValues)
+{
+    BinaryInStream in;
+    EXPECT_FALSE(in.contextValue(5).isValid());
+    in.setContextValue(3, 17);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(in.contextValue(i).isValid()) << i;
+    EXPECT_EQ(in.contextValue(3), QVariant(17));
+    EXPECT_FALSE(in.contextValue(4).isValid());
+}
+
+// The same bytes read at two versions take the two layouts of a record.
+TEST_P(StreamKitTest, RecordsFollowTheVersionTheStreamIsOpenedAt)
+{
+    TestPoint point;
+    point.x = 5;
+    point.label = "old";
+    const QByteArray oldLayout = writeBody(GetParam(), [&](OutStream &out) { out.writeRecord(point); }, 299);
+    const QByteArray newLayout = writeBody(GetParam(), [&](OutStream &out) { out.writeRecord(point); }, 300);
+    EXPECT_LT(oldLayout.size(), newLayout.size());
+
+    TestPoint read;
+    read.extra = 1;
+    openBody(GetParam(), oldLayout, 299)->readRecord(read);
+    EXPECT_EQ(read.extra, 1) << "gate closed: the field keeps its value";
+    openBody(GetParam(), newLayout, 300)->readRecord(read);
+    EXPECT_EQ(read.extra, 7);
+    EXPECT_ANY_THROW(openBody(GetParam(), oldLayout, 300)->readRecord(read));
+}
+
+TEST_P(StreamKitTest, ContainersAreClearedBeforeReading)
+{
+    const QByteArray body = writeBody(GetParam(), [](OutStream &out) {
+        out.write(std::vector<qint32>{1, 2});
+        out.write(std::set<qint32>{3});
+        out.write(QMap<qint32, qint32>{{4, 4}});
+        out.write(std::optional<qint32>());
+    });
+    const auto in = openBody(GetParam(), body);
+    std::vector<qint32> vector{9, 9, 9};
+    std::set<qint32> set{8};
+    QMap<qint32, qint32> map{{7, 7}};
+    std::optional<qint32> optional = 6;
+    in->read(vector).read(set).read(map).read(optional);
+    EXPECT_EQ(vector, (std::vector<qint32>{1, 2}));
+    EXPECT_EQ(set, (std::set<qint32>{3}));
+    EXPECT_EQ(map, (QMap<qint32, qint32>{{4, 4}}));
+    EXPECT_FALSE(optional.has_value());
+}
+
+TEST_P(StreamKitTest, AKeyReadTwiceKeepsTheLaterValue)
+{
+    const QByteArray body = writeBody(GetParam(), [](OutStream &out) {
+        out.writeFramed(TypeCode::Map, [&] {
+            out.writeUInt32(2);
+            out.writeDouble(1.0).writeUInt32(10);
+            out.writeDouble(1.0).writeUInt32(20);
+        });
+    });
+    std::map<double, quint32> map;
+    openBody(GetParam(), body)->readMap(TypeCode::Map, map);
+    EXPECT_EQ(map, (std::map<double, quint32>{{1.0, 20}}));
+}
+
+TEST_P(StreamKitTest, ExplicitKindsAndStoredTypes)
+{
+    enum class Colour : quint8 { Red = 1, Blue = 2 };
+    const QByteArray body = writeBody(GetParam(), [](OutStream &out) {
+        out.writeSequence(TypeCode::Vector, QList<quint16>{1, 2});
+        out.writeAs<quint8>(Colour::Blue);
+        out.writeAs<quint32>(qint32(-1));
+    });
+    const auto in = openBody(GetParam(), body);
+    QList<quint16> list{5};
+    in->readSequence(TypeCode::Vector, list);
+    EXPECT_EQ(list, (QList<quint16>{1, 2}));
+    Colour colour = Colour::Red;
+    in->readAs<quint8>(colour);
+    EXPECT_EQ(colour, Colour::Blue);
+    qint32 number = 0;
+    in->readAs<quint32>(number);
+    EXPECT_EQ(number, -1);
+}
+
+TEST_P(StreamKitTest, PolymorphicSlots)
+{
+    TestPoint point;
+    point.x = 3;
+    const QByteArray body = writeBody(GetParam(), [&](OutStream &out) {
+        out.writeObject(static_cast<const Archive::ObjectBase *>(nullptr));
+        out.writeObject(&point);
+        out.writeObject(&point);
+    });
+    const auto in = openBody(GetParam(), body);
+    EXPECT_EQ(in->peekTag(), TypeCode::Null);
+    auto slot = std::make_unique<TestPoint>();
+    in->readObject(slot);
+    EXPECT_EQ(slot, nullptr) << "NULL replaces the held object";
+    std::shared_ptr<Archive::ObjectBase> any;
+    in->readObject(any);
+    ASSERT_NE(any, nullptr);
+    EXPECT_EQ(any->typeCode(), TestPoint::staticTypeCode());
+    std::unique_ptr<TestShape> wrongType;
+    EXPECT_EQ(errorOf([&] { in->readObject(wrongType); }), "Unexpected type 64001 in stream");
+}
+
+TEST_P(StreamKitTest, UnregisteredCodesInSlotsAreRegistryErrors)
+{
+    const QByteArray body = writeBody(GetParam(), [](OutStream &out) {
+        out.writeFramed(TypeCode::String, [] {});
+    });
+    EXPECT_EQ(errorOf([&] { openBody(GetParam(), body)->readObject(); }),
+              "Trying to make an abstract object, id 13");
+}
+
+TEST_P(StreamKitTest, FixedArraysRefuseLongerStoredCounts)
+{
+    const QByteArray body = writeBody(GetParam(), [](OutStream &out) {
+        out.write(std::array<quint8, 2>{1, 2});
+        out.write(std::array<quint8, 3>{1, 2, 3});
+    });
+    const auto in = openBody(GetParam(), body);
+    std::array<quint8, 3> longer{9, 9, 9};
+    in->read(longer);
+    EXPECT_EQ(longer, (std::array<quint8, 3>{1, 2, 0}));
+    std::array<quint8, 2> shorter{};
+    EXPECT_EQ(errorOf([&] { in->read(shorter); }), "Array length mismatch");
+}
+
+TEST_P(StreamKitTest, CountsBeyondTheRestOfTheStreamAreRefused)
+{
+    const QByteArray body = writeBody(GetParam(), [](OutStream &out) { out.writeUInt32(1000).writeUInt8(1); });
+    EXPECT_EQ(errorOf([&] { openBody(GetParam(), body)->readCount(); }), "Error reading from file");
+    const QByteArray fits = writeBody(GetParam(), [](OutStream &out) { out.writeUInt32(1).writeUInt8(1); });
+    EXPECT_EQ(openBody(GetParam(), fits)->readCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, StreamKitTest, ::testing::Values(Form::Binary, Form::Text),
+                         [](const auto &info) { return std::string(formName(info.param)); });
+
+} // namespace

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "talvik_core/archive/binary_stream.h"
+#include "talvik_core/archive/numbered_name.h"
+#include "talvik_core/archive/text_stream.h"
+
+#include <functional>
+#include <memory>
+
+// Helpers shared by the stream tests: a body encoded in either form, opened
+// again at a chosen format version, and two small record classes.
+namespace StreamTest {
+
+enum class Form { Binary, Text };
+
+inline const char *formName(Form form)
+{
+    return form == Form::Binary ? "Binary" : "Text";
+}
+
+inline constexpr quint16 currentVersion = 780;
+
+inline QByteArray writeBody(Form form, const std::function<void(OutStream &)> &write,
+                            quint16 version = currentVersion)
+{
+    QByteArray body;
+    if (form == Form::Binary) {
+        BinaryOutStream out(version);
+        out.openBuffer(&body);
+        write(out);
+        out.close();
+    } else {
+        TextOutStream out(version);
+        out.openBuffer(&body);
+        write(out);
+        out.close();
+    }
+    return body;
+}
+
+inline std::unique_ptr<InStream> openBody(Form form, const QByteArray &body, quint16 version = currentVersion)
+{
+    if (form == Form::Binary) {
+        auto in = std::make_unique<BinaryInStream>();
+        in->openBuffer(body, version);
+        return in;
+    }
+    auto in = std::make_unique<TextInStream>();
+    in->openBuffer(body, version);
+    return in;
+}
+
+template<class T>
+T roundTrip(Form form, const T &value)
+{
+    const QByteArray body = writeBody(form, [&](OutStream &out) { out.write(value); });
+    return openBody(form, body)->read<T>();
+}
+
+// A small record: a number and a label, with a field that only newer
+// versions store.
+class TestPoint : public Archive::Record<TestPoint, 64001>
+{
+public:
+    qint32 x = 0;
+    QString label;
+    quint16 extra = 7; // stored from version 300
+
+    void read(InStream &in) override
+    {
+        in.read(x).read(label);
+        in.readSince(300, extra);
+    }
+    void write(OutStream &out) const override
+    {
+        out.write(x).write(label);
+        out.writeIf(out.since(300), extra);
+    }
+    friend bool operator==(const TestPoint &a, const TestPoint &b)
+    {
+        return a.x == b.x && a.label == b.label && a.extra == b.extra;
+    }
+};
+
+// A record with the usual kinds of members: a header, nested records, a
+// polymorphic slot, containers and an optional value.
+class TestShape : public Archive::Record<TestShape, 64002>
+{
+public:
+    NumberedName header;
+    std::vector<TestPoint> points;
+    std::unique_ptr<Archive::ObjectBase> child;
+    std::map<quint32, QString> names;
+    std::optional<double> weight;
+
+    TestShape() = default;
+    TestShape(const TestShape &other)
+        : Record(other),
+          header(other.header),
+          points(other.points),
+          child(other.child ? other.child->clone() : nullptr),
+          names(other.names),
+          weight(other.weight)
+    {
+    }
+
+    void read(InStream &in) override { in.read(header).read(points).read(child).read(names).read(weight); }
+    void write(OutStream &out) const override
+    {
+        out.write(header).write(points).write(child).write(names).write(weight);
+    }
+};
+
+inline const bool testTypesRegistered = [] {
+    TypeRegistry::registerType(TestPoint::registration("TestPoint"));
+    TypeRegistry::registerType(TestShape::registration("TestShape"));
+    return true;
+}();
+
+} // namespace StreamTest
