@@ -1,0 +1,267 @@
+// Unpacking. Archives come from outside as well (sibling project files), so
+// every entry is placed below the target folder by walking its folders one
+// by one with *at() calls that never follow a symbolic link: a link planted
+// in the target, or swapped in while we work, cannot redirect a write.
+
+#include "talvik_core/io/file_archive_internal.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileArchiveDetail {
+
+namespace {
+
+constexpr std::size_t CopyBufferSize = 64 * 1024;
+constexpr mode_t FolderMode = 0755;
+// Entry modes keep the owner, group and other bits but no set-id or sticky
+// bit, and never let every user of the machine change the user's files.
+constexpr mode_t ExtractedModeMask = 0775;
+
+// The entry's place below the target as folder names without "." and "..";
+// nothing when it would lie outside the target.
+std::optional<QStringList> pathBelowTarget(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(u'/'))
+        return std::nullopt;
+    const QString clean = QDir::cleanPath(name);
+    if (clean == QLatin1String("."))
+        return QStringList();
+    if (clean == QLatin1String("..") || clean.startsWith(QLatin1String("../")) || clean.startsWith(u'/'))
+        return std::nullopt;
+    return clean.split(u'/');
+}
+
+bool isSymLinkAt(int folder, const QByteArray &name)
+{
+    struct stat status{};
+    return ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+}
+
+bool writeAll(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+bool failUnsafe(const QString &entryName, const QString &reason)
+{
+    return fail(FileArchive::UnsafeEntryError, QStringLiteral("The entry %1 %2").arg(entryName, reason));
+}
+
+class Unpacker
+{
+public:
+    Unpacker(archive *handle, FileArchive::State &state)
+        : m_handle(handle)
+        , m_state(state)
+    {
+    }
+
+    bool run(const QString &targetFolder, const QString *onlyEntry);
+
+private:
+    bool openTarget(const QString &targetFolder);
+    bool extract(archive_entry *entry, const QString &name);
+    std::optional<FileDescriptor> openFolders(const QStringList &path, qsizetype count, const QString &name);
+    bool extractFile(archive_entry *entry, const QStringList &path, const QString &name);
+    bool clearPlace(int folder, const QByteArray &leaf, const QString &name);
+    bool copyData(int fd, const QString &name);
+    bool failLimit();
+
+    archive *m_handle;
+    FileArchive::State &m_state;
+    FileDescriptor m_target;
+    std::uint64_t m_extracted = 0;
+    std::vector<char> m_buffer;
+};
+
+bool isRegularFile(archive_entry *entry)
+{
+    // A hard link comes as a regular entry without data; unpacking it would
+    // leave an empty file in place of the one it names.
+    return archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry);
+}
+
+bool Unpacker::run(const QString &targetFolder, const QString *onlyEntry)
+{
+    ProgressStage stage(m_state.progress);
+    if (!openTarget(targetFolder))
+        return false;
+    for (;;) {
+        archive_entry *entry = nullptr;
+        const int result = archive_read_next_header(m_handle, &entry);
+        if (result == ARCHIVE_EOF)
+            break;
+        if (result < ARCHIVE_WARN)
+            return failArchive(m_handle);
+        stage.advance();
+        const QString name = entryName(entry);
+        if (!onlyEntry) {
+            if (!extract(entry, name))
+                return false;
+        } else if (isRegularFile(entry) && name == *onlyEntry) {
+            return extract(entry, name);
+        }
+    }
+    if (onlyEntry)
+        return fail(FileArchive::EntryNotFoundError, QStringLiteral("The archive holds no file %1").arg(*onlyEntry));
+    return verifyStreamEnd(m_handle, m_state);
+}
+
+bool Unpacker::openTarget(const QString &targetFolder)
+{
+    const QByteArray encoded = QFile::encodeName(targetFolder);
+    if (!QDir().mkpath(targetFolder))
+        return fail(FileArchive::CannotOpenError, QStringLiteral("Cannot create the folder %1").arg(targetFolder));
+    m_target = FileDescriptor(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!m_target.isValid()) {
+        const int error = errno;
+        return failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot open the folder %1").arg(targetFolder));
+    }
+    m_buffer.resize(CopyBufferSize);
+    return true;
+}
+
+bool Unpacker::extract(archive_entry *entry, const QString &name)
+{
+    const bool folder = archive_entry_filetype(entry) == AE_IFDIR;
+    // Links, devices and the like are never made.
+    if (!folder && !isRegularFile(entry))
+        return true;
+    const std::optional<QStringList> path = pathBelowTarget(name);
+    if (!path)
+        return failUnsafe(name, QStringLiteral("would be written outside the target folder"));
+    if (folder)
+        return openFolders(*path, path->size(), name).has_value();
+    if (path->isEmpty())
+        return failUnsafe(name, QStringLiteral("would replace the target folder"));
+    return extractFile(entry, *path, name);
+}
+
+// Opens the first count folders of path below the target, making those that
+// are missing.
+std::optional<FileDescriptor> Unpacker::openFolders(const QStringList &path, qsizetype count, const QString &name)
+{
+    FileDescriptor current(::dup(m_target.get()));
+    if (!current.isValid()) {
+        const int error = errno;
+        failSystem(error, error, QStringLiteral("Cannot open the target folder"));
+        return std::nullopt;
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArray part = QFile::encodeName(path.at(i));
+        if (::mkdirat(current.get(), part.constData(), FolderMode) != 0 && errno != EEXIST) {
+            const int error = errno;
+            failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot create the folder for %1").arg(name));
+            return std::nullopt;
+        }
+        FileDescriptor next(::openat(current.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.isValid()) {
+            const int error = errno;
+            if (isSymLinkAt(current.get(), part))
+                failUnsafe(name, QStringLiteral("would be written through a symbolic link"));
+            else
+                failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot open the folder for %1").arg(name));
+            return std::nullopt;
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
+bool Unpacker::extractFile(archive_entry *entry, const QStringList &path, const QString &name)
+{
+    if (archive_entry_size_is_set(entry) && std::uint64_t(archive_entry_size(entry)) > m_state.extractLimit - m_extracted)
+        return failLimit();
+    const std::optional<FileDescriptor> folder = openFolders(path, path.size() - 1, name);
+    if (!folder)
+        return false;
+    const QByteArray leaf = QFile::encodeName(path.last());
+    if (!clearPlace(folder->get(), leaf, name))
+        return false;
+    // A new file rather than a truncated old one: an old file may be a hard
+    // link to something outside the target.
+    FileDescriptor file(::openat(folder->get(), leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.isValid()) {
+        const int error = errno;
+        return failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot create %1").arg(name));
+    }
+    if (!copyData(file.get(), name))
+        return false;
+    const mode_t mode = mode_t(archive_entry_perm(entry)) & ExtractedModeMask;
+    if (::fchmod(file.get(), mode) != 0 || ::fsync(file.get()) != 0 || ::close(file.release()) != 0) {
+        const int error = errno;
+        return failSystem(error, error, QStringLiteral("Cannot write %1").arg(name));
+    }
+    return true;
+}
+
+bool Unpacker::clearPlace(int folder, const QByteArray &leaf, const QString &name)
+{
+    struct stat status{};
+    if (::fstatat(folder, leaf.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return true;
+    if (S_ISLNK(status.st_mode))
+        return failUnsafe(name, QStringLiteral("would be written through a symbolic link"));
+    if (S_ISDIR(status.st_mode))
+        return fail(FileArchive::CannotOpenError, QStringLiteral("A folder is in the place of %1").arg(name));
+    if (::unlinkat(folder, leaf.constData(), 0) != 0) {
+        const int error = errno;
+        return failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot replace %1").arg(name));
+    }
+    return true;
+}
+
+bool Unpacker::copyData(int fd, const QString &name)
+{
+    for (;;) {
+        const la_ssize_t count = archive_read_data(m_handle, m_buffer.data(), m_buffer.size());
+        if (count < 0)
+            return failArchive(m_handle);
+        if (count == 0)
+            return true;
+        if (std::uint64_t(count) > m_state.extractLimit - m_extracted)
+            return failLimit();
+        m_extracted += std::uint64_t(count);
+        if (!writeAll(fd, m_buffer.data(), std::size_t(count))) {
+            const int error = errno;
+            return failSystem(error, error, QStringLiteral("Cannot write %1").arg(name));
+        }
+    }
+}
+
+bool Unpacker::failLimit()
+{
+    return fail(FileArchive::SizeLimitError,
+                QStringLiteral("The archive unpacks to more than %1 bytes, the most that is taken from one archive")
+                    .arg(m_state.extractLimit));
+}
+
+}  // namespace
+
+bool extractEntries(archive *handle, FileArchive::State &state, const QString &targetFolder, const QString *onlyEntry)
+{
+    Unpacker unpacker(handle, state);
+    return unpacker.run(targetFolder, onlyEntry);
+}
+
+}  // namespace FileArchiveDetail

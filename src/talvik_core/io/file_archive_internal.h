@@ -1,0 +1,160 @@
+#pragma once
+
+// Shared by the halves of FileArchive; not for other users.
+
+#include "talvik_core/io/file_archive.h"
+
+#include <QString>
+
+#include <archive.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class ProgressTracker;
+
+namespace FileArchiveDetail {
+class GzipLayer;
+}
+
+struct FileArchive::State
+{
+    QIODevice *device = nullptr;
+    std::int64_t start = 0;  // the device position that is the archive's offset 0
+    std::vector<char> buffer;
+    std::uint64_t totalBytes = 0;
+    std::uint64_t blockSize = 4096;
+    std::uint64_t blockRoundedBytes = 0;
+    ProgressTracker *progress = nullptr;
+    FileArchive::ReadFunction readFunction;
+    FileArchive::WriteFunction writeFunction;
+    // Reading tar.gz: our own gzip decoding under libarchive's tar reader.
+    std::unique_ptr<FileArchiveDetail::GzipLayer> gzip;
+    // Writing: an add failed, so the stream no longer holds what was asked.
+    bool failed = false;
+    std::uint64_t extractLimit = FileArchive::DefaultExtractLimit;
+};
+
+namespace FileArchiveDetail {
+
+// libarchive's number for a failure that has no errno (not in its public
+// headers).
+constexpr int MiscArchiveError = -1;
+
+// Each sets the thread's last error and gives false, so that failures read
+// as `return fail(...)`.
+bool fail(int code, const QString &text);
+bool failArchive(archive *handle);
+// code, with the system's text for error (an errno value) behind text.
+bool failSystem(int code, int error, const QString &text);
+
+// The entry's name as written; UTF-8 in archives of our own.
+QString entryName(archive_entry *entry);
+
+// Writes the entries of an archive open for reading below targetFolder; with
+// onlyEntry, just the first regular file of that name.
+bool extractEntries(archive *handle, FileArchive::State &state, const QString &targetFolder,
+                    const QString *onlyEntry);
+
+// Adds a file or folder tree under prefix + "/" + name (the path's own name
+// when name is empty); with folderOnly, anything but a folder is error 2.
+bool addPath(archive *handle, FileArchive::State &state, const QString &path, const QString &prefix,
+             const QString &name, bool folderOnly);
+bool addData(archive *handle, FileArchive::State &state, const QByteArray &data, const QString &name);
+bool addEmptyFile(archive *handle, const QString &name);
+
+// Whether a whole gzip stream was read and its trailer matched the data:
+// libarchive's gzip reader leaves that check out, so a damaged archive would
+// unpack damaged files without a word. True when there is no gzip layer.
+bool verifyStreamEnd(archive *handle, FileArchive::State &state);
+
+// Decodes a gzip stream (or passes a plain one through) between the raw
+// reader and libarchive, checking each member's CRC and length as zlib does.
+class GzipLayer
+{
+public:
+    using RawRead = la_ssize_t (*)(archive *handle, void *clientData, const void **block);
+
+    GzipLayer(RawRead raw, void *clientData);
+    ~GzipLayer();
+    GzipLayer(const GzipLayer &) = delete;
+    GzipLayer &operator=(const GzipLayer &) = delete;
+
+    la_ssize_t read(archive *handle, const void **block);
+    // Reads what libarchive left unread and gives whether the stream ended
+    // properly.
+    bool finish(archive *handle);
+
+private:
+    enum class Kind { Unknown, Gzip, Plain };
+
+    bool fillInput(archive *handle);
+    bool startMember(archive *handle);
+    la_ssize_t inflateSome(archive *handle, const void **block);
+
+    RawRead m_raw;
+    void *m_clientData;
+    Kind m_kind = Kind::Unknown;
+    struct Stream;
+    std::unique_ptr<Stream> m_stream;
+    bool m_ended = false;
+    std::vector<unsigned char> m_output;
+};
+
+// An owned POSIX file descriptor.
+class FileDescriptor
+{
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(FileDescriptor &&other) noexcept
+        : m_fd(other.release())
+    {
+    }
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_fd = other.release();
+        }
+        return *this;
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+    int get() const { return m_fd; }
+    bool isValid() const { return m_fd >= 0; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void reset();
+
+private:
+    int m_fd = -1;
+};
+
+// A default progress stage for the length of a scope, when there is a tracker.
+class ProgressStage
+{
+public:
+    explicit ProgressStage(ProgressTracker *tracker);
+    ~ProgressStage();
+    ProgressStage(const ProgressStage &) = delete;
+    ProgressStage &operator=(const ProgressStage &) = delete;
+
+    void advance();
+
+private:
+    ProgressTracker *m_tracker;
+};
+
+}  // namespace FileArchiveDetail
