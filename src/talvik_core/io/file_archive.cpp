@@ -176,10 +176,6 @@ bool enableWriteFormat(archive *handle, int format, int compression)
         if (archive_write_add_filter_gzip(handle) != ARCHIVE_OK
             || archive_write_set_format_gnutar(handle) != ARCHIVE_OK)
             return false;
-        // Without this libarchive pads the compressed stream with zeros to a
-        // whole tar block, which gzip reports as trailing garbage.
-        if (archive_write_set_bytes_in_last_block(handle, 1) != ARCHIVE_OK)
-            return false;
         if (compression == FileArchive::StoredGzipCompression)
             return archive_write_set_filter_option(handle, "gzip", "compression-level", "0") == ARCHIVE_OK;
         return true;

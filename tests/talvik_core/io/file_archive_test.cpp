@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, FileArchiveFormatTest,
 
 TEST(FileArchive, StoredGzipLeavesDataUncompressed)
 {
-    const QByteArray data(200000, 'a');
+    const QByteArray data(1000000, 'a');
     auto packedSize = [&data](int compression) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
