@@ -504,9 +504,18 @@ QString BinaryInStream::readString()
         failRead();
     if (length == 0)
         return QStringLiteral("");
-    const QByteArray bytes = readLengthPrefixed(length);
+    const std::optional<qint64> remaining = bytesRemaining();
+    if (!remaining) {
+        const QByteArray bytes = readLengthPrefixed(length);
+        QString text(length / 2, Qt::Uninitialized);
+        qFromBigEndian<char16_t>(bytes.constData(), length / 2, text.data());
+        return text;
+    }
+    if (qint64(length) > *remaining)
+        failRead();
     QString text(length / 2, Qt::Uninitialized);
-    qFromBigEndian<char16_t>(bytes.constData(), length / 2, text.data());
+    readRaw(reinterpret_cast<char *>(text.data()), length);
+    qFromBigEndian<char16_t>(text.constData(), length / 2, text.data());
     return text;
 }
 
