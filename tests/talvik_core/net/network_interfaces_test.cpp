@@ -179,14 +179,14 @@ TEST(NetworkInterfaces, ListsTheInterfacesOfANamespace)
     if (!pair)
         GTEST_SKIP() << why.toStdString();
 
-    // In A beside veth-a (with a labelled second address): veth-c with an
-    // address but no carrier (its peer veth-d is down), and veth-d with no
-    // IPv4 address at all.
+    // In A beside veth-a (with a labelled second address): veth-c whose only
+    // address carries an alias label and which has no carrier (its peer
+    // veth-d is down), and veth-d with no IPv4 address at all.
     ASSERT_TRUE(pair->ipInA({"link", "set", "veth-a", "address", "02:00:00:21:30:01"}));
     ASSERT_TRUE(pair->ipInA({"addr", "add", "10.213.0.11/24", "dev", "veth-a", "label", "veth-a:1"}));
     ASSERT_TRUE(pair->ipInA({"link", "add", "veth-c", "type", "veth", "peer", "name", "veth-d"}));
     ASSERT_TRUE(pair->ipInA({"link", "set", "veth-c", "address", "02:00:00:21:30:0c"}));
-    ASSERT_TRUE(pair->ipInA({"addr", "add", "10.214.0.1/16", "dev", "veth-c"}));
+    ASSERT_TRUE(pair->ipInA({"addr", "add", "10.214.0.1/16", "dev", "veth-c", "label", "veth-c:5"}));
     ASSERT_TRUE(pair->ipInA({"link", "set", "veth-c", "up"}));
 
     NetnsScope inA(pair->nameA());
@@ -214,6 +214,8 @@ TEST(NetworkInterfaces, ListsTheInterfacesOfANamespace)
     EXPECT_TRUE(isOnInterfaceSubnet(ipv4("10.213.0.77"), indexA));
     EXPECT_FALSE(isOnInterfaceSubnet(ipv4("10.214.0.77"), indexA));
 
+    ASSERT_TRUE(interfaceDisplayText(indexC, text));
+    EXPECT_EQ(text, QStringLiteral("[10.214.0.1] veth-c:5")) << "listed under its label, at its device's index";
     EXPECT_EQ(interfaceAddress(indexC), ipv4("10.214.0.1"));
     EXPECT_EQ(interfaceNetmask(indexC), ipv4("255.255.0.0"));
     EXPECT_EQ(interfaceBroadcast(indexC), ipv4("10.214.255.255"));
