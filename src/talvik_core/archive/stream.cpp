@@ -97,6 +97,11 @@ std::unique_ptr<Archive::ObjectBase> InStream::readObject()
     return object;
 }
 
+void InStream::throwTooDeep()
+{
+    failRead();
+}
+
 void InStream::throwUnexpectedType(quint32 code)
 {
     throw std::runtime_error(QStringLiteral("Unexpected type %1 in stream").arg(code).toStdString());

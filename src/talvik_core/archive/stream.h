@@ -165,11 +165,14 @@ public:
     // least minBytesPerElement bytes.
     quint32 readCount(qint64 minBytesPerElement = 1);
 
-    // Opening tag, body(), closing tag.
+    // Opening tag, body(), closing tag. Groups nest at most maxNesting deep,
+    // so a damaged file cannot exhaust the stack with nested records.
+    static constexpr int maxNesting = 512;
     template<class F>
     void readFramed(quint32 code, F &&body)
     {
         beginTag(code);
+        NestingGuard guard(*this);
         std::forward<F>(body)();
         endTag(code);
     }
@@ -274,6 +277,25 @@ public:
     }
 
 private:
+    class NestingGuard
+    {
+    public:
+        explicit NestingGuard(InStream &in) : m_in(in)
+        {
+            if (++m_in.m_nesting > maxNesting) {
+                --m_in.m_nesting;
+                throwTooDeep();
+            }
+        }
+        ~NestingGuard() { --m_in.m_nesting; }
+        NestingGuard(const NestingGuard &) = delete;
+        NestingGuard &operator=(const NestingGuard &) = delete;
+
+    private:
+        InStream &m_in;
+    };
+    [[noreturn]] static void throwTooDeep();
+
     template<class T>
     static std::unique_ptr<T> castObject(std::unique_ptr<Archive::ObjectBase> object)
     {
@@ -288,6 +310,7 @@ private:
     [[noreturn]] static void throwUnexpectedType(quint32 code);
 
     QList<QVariant> m_context;
+    int m_nesting = 0;
 };
 
 // The typed output stream through which every record writes itself. Every

@@ -118,6 +118,22 @@ TEST_P(StreamDamageTest, OverwrittenBytesGiveStreamErrorsOrValues)
     }
 }
 
+// Records nested far deeper than any real file are refused before they
+// exhaust the stack.
+TEST(StreamDamageNestingTest, EndlesslyNestedRecordsAreRefused)
+{
+    // A shape: tag, header (number, null name), empty point vector, then the
+    // child slot, which holds the next shape.
+    const QByteArray level = QByteArray::fromHex("FA02" "00000000" "FFFFFFFF" "0006" "00000000");
+    const QByteArray body = level.repeated(200000);
+    try {
+        openBody(Form::Binary, body)->readObject();
+        FAIL() << "nested records read through";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "Error reading from file");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, StreamDamageTest, ::testing::Values(Form::Binary, Form::Text),
                          [](const auto &info) { return std::string(formName(info.param)); });
 
