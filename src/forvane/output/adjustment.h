@@ -1,0 +1,54 @@
+#pragma once
+
+#include "forvane/output/output_mask.h"
+#include "talvik_core/archive/numbered_name.h"
+#include "forvane/util/record_base.h"
+
+#include <QPointF>
+#include <QtGlobal>
+
+#include <array>
+
+class InStream;
+class OutStream;
+
+// A numbered, named output area with the geometry of a content target, a
+// reference, a second point, four factors and a switch.
+class Adjustment : public StoredRecord<Adjustment, TypeCode::Adjustment>, public HdyTargetBase
+{
+public:
+    void read(InStream &in) override;
+    void write(OutStream &out) const override;
+
+    const NumberedName &getHeader() const { return m_header; }
+    void setHeader(const NumberedName &header) { m_header = header; }
+    qint32 getNumber() const { return m_header.getNumber(); }
+    void setNumber(qint32 number) { m_header.setNumber(number); }
+    const QString &getName() const { return m_header.getName(); }
+    void setName(const QString &name) { m_header.setName(name); }
+    quint32 getReferenceId() const { return m_referenceId; }
+    void setReferenceId(quint32 id) { m_referenceId = id; }
+    const QPointF &getOffset() const { return m_offset; }
+    void setOffset(const QPointF &offset) { m_offset = offset; }
+    // Factors 1 to 4 at indices 0 to 3.
+    const std::array<float, 4> &getFactors() const { return m_factors; }
+    void setFactors(const std::array<float, 4> &factors) { m_factors = factors; }
+    bool getOption() const { return m_option; }
+    void setOption(bool option) { m_option = option; }
+
+    friend bool operator==(const Adjustment &a, const Adjustment &b)
+    {
+        return static_cast<const HdyTargetBase &>(a) == static_cast<const HdyTargetBase &>(b) &&
+               a.m_header == b.m_header && a.m_referenceId == b.m_referenceId && a.m_offset == b.m_offset &&
+               a.m_factors == b.m_factors && a.m_option == b.m_option;
+    }
+
+private:
+    void noteOlderMask(InStream &in) const;
+
+    NumberedName m_header;
+    quint32 m_referenceId = Archive::noObjectId;
+    QPointF m_offset;
+    std::array<float, 4> m_factors{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_option = false; // stored from format version 300
+};

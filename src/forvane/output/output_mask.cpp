@@ -1,0 +1,217 @@
+#include "forvane/output/output_mask.h"
+
+#include "talvik_core/archive/stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+ORVELLO_ATTACH_VALUE(OutputMask)
+
+namespace {
+
+qint64 paddedRowLength(int width)
+{
+    return (qint64(width) + 3) & ~qint64(3);
+}
+
+bool isPositive(const QSize &size)
+{
+    return size.width() > 0 && size.height() > 0;
+}
+
+// A bitmap of the size, or a null image for a size that is not positive.
+// Raises when the size is positive but too large to hold.
+Image makeBitmap(const QSize &size)
+{
+    if (!isPositive(size))
+        return Image();
+    Image bitmap(size.width(), size.height(), Image::FormatGrayscale8);
+    if (bitmap.isNull())
+        throw std::runtime_error("Output mask too large");
+    return bitmap;
+}
+
+// Copies the pixels that both bitmaps hold; the rest of the target stays as
+// it is.
+void copyOverlap(const Image &from, Image &to)
+{
+    if (from.isNull() || to.isNull())
+        return;
+    const int rows = std::min(from.height(), to.height());
+    const int columns = std::min(from.width(), to.width());
+    for (int row = 0; row < rows; ++row)
+        std::memcpy(to.bits() + qint64(row) * to.bytesPerLine(), from.constBits() + qint64(row) * from.bytesPerLine(),
+                    size_t(columns));
+}
+
+bool sameBitmap(const Image &a, const Image &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.width() != b.width() || a.height() != b.height() || a.byteCount() != b.byteCount())
+        return false;
+    return std::memcmp(a.constBits(), b.constBits(), size_t(a.byteCount())) == 0;
+}
+
+Image deepCopy(const Image &bitmap)
+{
+    if (bitmap.isNull())
+        return Image();
+    Image copy(bitmap.width(), bitmap.height(), bitmap.format());
+    if (!copy.isNull() && copy.byteCount() == bitmap.byteCount())
+        std::memcpy(copy.bits(), bitmap.constBits(), size_t(bitmap.byteCount()));
+    return copy;
+}
+
+} // namespace
+
+OutputMask::OutputMask(const OutputMask &other)
+    : kind(other.kind),
+      flag(other.flag),
+      param1(other.param1),
+      param2(other.param2),
+      imagePath(other.imagePath),
+      resourceKey(other.resourceKey),
+      bitmap(deepCopy(other.bitmap))
+{
+}
+
+OutputMask &OutputMask::operator=(const OutputMask &other)
+{
+    if (this != &other) {
+        OutputMask copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void OutputMask::clear()
+{
+    *this = OutputMask();
+}
+
+void OutputMask::makeFilledBitmap(const QSize &targetSize)
+{
+    const bool keep = !bitmap.isNull() && bitmap.width() == targetSize.width() &&
+                      bitmap.height() == targetSize.height();
+    if (!keep)
+        bitmap = makeBitmap(targetSize);
+    if (!bitmap.isNull())
+        bitmap.fill(0xFF);
+}
+
+void OutputMask::setParameterMask(const QSize &targetSize, quint8 first, quint8 second)
+{
+    kind = ParameterMask;
+    param1 = first;
+    param2 = second;
+    imagePath.clear();
+    resourceKey = QUuid();
+    makeFilledBitmap(targetSize);
+}
+
+void OutputMask::setImageMask(const QSize &targetSize)
+{
+    kind = ImageMask;
+    makeFilledBitmap(targetSize);
+}
+
+void OutputMask::fitTo(const QSize &targetSize)
+{
+    if (!hasBitmapData())
+        return;
+    if (!bitmap.isNull() && bitmap.width() == targetSize.width() && bitmap.height() == targetSize.height())
+        return;
+    Image resized = makeBitmap(targetSize);
+    copyOverlap(bitmap, resized);
+    bitmap = resized;
+}
+
+qint64 OutputMask::bitmapByteCount(const QSize &size)
+{
+    if (!isPositive(size))
+        return 0;
+    return qint64(size.height()) * paddedRowLength(size.width());
+}
+
+void OutputMask::write(OutStream &out, const QSize &ownerSize) const
+{
+    out.writeUInt8(kind).writeBool(flag);
+    if (kind == ImageMask)
+        out.writeUuid(resourceKey).writeString(imagePath);
+    else if (kind == ParameterMask)
+        out.writeUInt8(param1).writeUInt8(param2);
+    else
+        return;
+
+    const qint64 count = bitmapByteCount(ownerSize);
+    if (count == 0)
+        return;
+    const bool matches = !bitmap.isNull() && bitmap.width() == ownerSize.width() &&
+                         bitmap.height() == ownerSize.height() && bitmap.byteCount() == count;
+    if (matches) {
+        out.writeRaw(reinterpret_cast<const char *>(bitmap.constBits()), count);
+        return;
+    }
+    Image fitted = makeBitmap(ownerSize);
+    copyOverlap(bitmap, fitted);
+    out.writeRaw(reinterpret_cast<const char *>(fitted.constBits()), count);
+}
+
+void OutputMask::read(InStream &in, const QSize &ownerSize)
+{
+    kind = in.readUInt8();
+    flag = in.readBool();
+    if (kind == ImageMask) {
+        resourceKey = in.since(178) ? in.readUuid() : QUuid();
+        imagePath = in.readString();
+    } else if (kind == ParameterMask) {
+        param1 = in.readUInt8();
+        param2 = in.readUInt8();
+    } else {
+        bitmap = Image();
+        return;
+    }
+
+    const qint64 count = bitmapByteCount(ownerSize);
+    if (count == 0) {
+        bitmap = Image();
+        return;
+    }
+    // The size comes from the file too: refuse it before allocating when the
+    // stream cannot hold that many bytes.
+    const std::optional<qint64> remaining = in.bytesRemaining();
+    if (remaining && count > *remaining)
+        throw std::runtime_error("Error reading from file");
+    Image fresh = makeBitmap(ownerSize);
+    in.readRaw(reinterpret_cast<char *>(fresh.bits()), count);
+    bitmap = fresh;
+}
+
+void OutputMask::writeFramed(OutStream &out, const QSize &ownerSize) const
+{
+    out.writeFramed(staticTypeCode(), [&] { write(out, ownerSize); });
+}
+
+void OutputMask::readFramed(InStream &in, const QSize &ownerSize)
+{
+    in.readFramed(staticTypeCode(), [&] { read(in, ownerSize); });
+}
+
+bool operator==(const OutputMask &a, const OutputMask &b)
+{
+    return a.kind == b.kind && a.flag == b.flag && a.param1 == b.param1 && a.param2 == b.param2 &&
+           a.imagePath == b.imagePath && a.resourceKey == b.resourceKey && sameBitmap(a.bitmap, b.bitmap);
+}
+
+void HdyTargetBase::setSize(const QSize &size)
+{
+    m_size = size;
+    m_mask.fitTo(size);
+}
+
+void HdyTargetBase::moveFromCentredPosition()
+{
+    m_position += QPointF(0.5 - double(m_size.width()) / 2.0, 0.5 - double(m_size.height()) / 2.0);
+}
