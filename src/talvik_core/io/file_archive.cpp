@@ -222,12 +222,15 @@ bool failSystem(int code, int error, const QString &text)
     return fail(code, QStringLiteral("%1: %2").arg(text, QString::fromLocal8Bit(std::strerror(error))));
 }
 
+// Names are taken and given as their UTF-8 bytes. libarchive's own UTF-8
+// forms go through the process locale, and under the C locale it writes an
+// empty name for anything beyond ASCII and cannot convert names back.
 QString entryName(archive_entry *entry)
 {
     if (const char *utf8 = archive_entry_pathname_utf8(entry))
         return QString::fromUtf8(utf8);
     if (const char *raw = archive_entry_pathname(entry))
-        return QFile::decodeName(raw);
+        return QString::fromUtf8(raw);
     return QString();
 }
 

@@ -43,7 +43,7 @@ public:
         TarGzipFormat = 0,  // gzip-compressed GNU tar: what the system writes
         TarFormat = 1,
         ZipFormat = 2,
-        SevenZipFormat = 3,
+        SevenZipFormat = 3,  // names beyond ASCII need a UTF-8 locale
     };
 
     enum Compression : int {

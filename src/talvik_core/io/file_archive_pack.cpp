@@ -60,7 +60,8 @@ QString composeName(const QString &prefix, const QString &name)
 Entry makeEntry(const QString &name, mode_t type, mode_t permissions, std::int64_t size)
 {
     Entry entry(archive_entry_new());
-    archive_entry_set_pathname_utf8(entry.get(), name.toUtf8().constData());
+    // The bytes go into the header as they are (see entryName).
+    archive_entry_copy_pathname(entry.get(), name.toUtf8().constData());
     archive_entry_set_filetype(entry.get(), type);
     archive_entry_set_perm(entry.get(), permissions);
     archive_entry_set_size(entry.get(), size);

@@ -16,10 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <string>
 #include <thread>
 
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +143,11 @@ bool packFolder(const QString &folder, const QString &archivePath, const QByteAr
         && archive.close();
 }
 
+bool isUtf8Locale()
+{
+    return std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
 QString errorText()
 {
     return QStringLiteral("last error %1: %2").arg(FileArchive::lastError()).arg(FileArchive::lastErrorString());
@@ -171,6 +180,27 @@ TEST(FileArchive, PackedLocationUnpacksIdenticallyFromBehindItsHeader)
     EXPECT_TRUE(names.contains("archive.dreb/empty folder/"));
     EXPECT_TRUE(names.contains("archive.dreb/nested/deeper/Café ☕.vesk"));
     EXPECT_TRUE(names.contains("archive.dreb/.kiv_project"));
+}
+
+// libarchive's own UTF-8 name handling goes through the locale; under the C
+// locale (a service started without LANG) it wrote such names empty.
+TEST(FileArchive, NamesBeyondAsciiSurviveTheCLocale)
+{
+    struct LocaleScope
+    {
+        std::string saved = std::setlocale(LC_ALL, nullptr);
+        LocaleScope() { std::setlocale(LC_ALL, "C"); }
+        ~LocaleScope() { std::setlocale(LC_ALL, saved.c_str()); }
+    } cLocale;
+
+    TempDir temp;
+    const QString name = QStringLiteral("Ünïcödé ☕ 名前.vesk");
+    temp.writeFile("folder/" + name, "named");
+    const QString archivePath = temp.filePath("a.tgz");
+    ASSERT_TRUE(packFolder(temp.filePath("folder"), archivePath)) << errorText().toStdString();
+    EXPECT_EQ(FileArchive::listArchiveEntries(archivePath), (QStringList{"folder/", "folder/" + name}));
+    ASSERT_TRUE(FileArchive::extractArchive(archivePath, temp.filePath("out"))) << errorText().toStdString();
+    EXPECT_EQ(TempDir::readFile(temp.filePath("out/folder/" + name)), "named");
 }
 
 TEST(FileArchive, GnuTarAndBsdtarReadThePackedBody)
@@ -231,6 +261,14 @@ TEST_P(FileArchiveFormatTest, RoundTripBehindAHeader)
         file.write(locationHeader());
         FileArchive archive;
         ASSERT_TRUE(archive.open(FileArchive::WriteMode, &file, format.format, format.compression)) << errorText().toStdString();
+        if (format.format == FileArchive::SevenZipFormat && !isUtf8Locale()) {
+            // 7-Zip names are UTF-16, which libarchive reaches only through
+            // the locale: the name beyond ASCII must be refused, not lost.
+            EXPECT_FALSE(archive.addPath(folder, "data"));
+            EXPECT_NE(FileArchive::lastError(), 0);
+            EXPECT_FALSE(archive.close());
+            GTEST_SKIP() << "7-Zip names beyond ASCII need a UTF-8 locale";
+        }
         EXPECT_TRUE(archive.addPath(folder, "data")) << errorText().toStdString();
         EXPECT_TRUE(archive.addData("from memory", "notes/readme.txt")) << errorText().toStdString();
         EXPECT_TRUE(archive.addEmptyFile("marker")) << errorText().toStdString();
