@@ -5,6 +5,7 @@
 #include "talvik_core/archive/stream.h"
 
 #include <any>
+#include <compare>
 #include <string_view>
 #include <type_traits>
 
@@ -26,12 +27,15 @@
 //
 //     void MediaClip::read(InStream &in)
 //     {
-//         in.readFramed(staticTypeCode(), [&] {
-//             in.read(m_name);
-//             ...
-//         });
+//         in.read(m_name);
+//         if (in.since(62))
+//             in.read(m_sourceKey);
+//         ...
 //     }
 //
+// read and write handle the fields only: whoever holds the record frames it
+// by its code (the array reader, InStream::readObject for a polymorphic
+// member, InStream::readRecord / in.read(member) for a nested one).
 // StoredRecord gives staticTypeCode, typeCode and clone (a deep copy with
 // object id -1) and checks at compile time that the code is a record row of
 // the table. The attach line makes the registry's factory for the row; see
@@ -83,6 +87,10 @@ struct StoredValue
 
     static constexpr quint32 staticTypeCode() { return Code; }
     static constexpr std::string_view elementName() { return StoredTypes::elementName(Code); }
+
+    // So that a value can default its own comparisons.
+    friend constexpr bool operator==(const StoredValue &, const StoredValue &) = default;
+    friend constexpr std::strong_ordering operator<=>(const StoredValue &, const StoredValue &) = default;
 };
 
 namespace StoredTypes {
