@@ -1,10 +1,14 @@
 #include "scheduling/event/location_data.h"
 
+#include "forvane/util/record_base.h"
 #include "talvik_core/archive/stream.h"
 
 #include <QLocale>
 
-#include <cmath>
+ORVELLO_ATTACH_VALUE(GeoCoord)
+ORVELLO_ATTACH_VALUE(DaylightSavingRule)
+ORVELLO_ATTACH_VALUE(LocationData)
+ORVELLO_ATTACH_VALUE(LocaleData)
 
 namespace {
 

@@ -69,6 +69,10 @@ SunPair computePair(qint32 sinHeight, qint64 b, qint64 c, qint64 e)
 
 SunSite SunSite::fromCoordinates(const GeoCoord &latitude, const GeoCoord &longitude)
 {
+    // Hemisphere 255 marks a site without a location; its zero degrees must
+    // not turn into sun times on the equator.
+    if (!latitude.isSet() || !longitude.isSet())
+        return {};
     // Single-precision degrees and radians, as the controllers compute them:
     // a double here would move some sun times by a minute.
     const float angle = latitude.toDegrees() * float(M_PI / 180.0);

@@ -23,8 +23,9 @@ struct SunSite
 
     bool isSet() const { return cosLatitude != noSunTime && tanLatitude != noSunTime && longitude != noSunTime; }
 
-    // From stored coordinates. The latitude's cosine and tangent go through
-    // single precision, as the controllers compute them.
+    // From stored coordinates; unset when either is unset. The latitude's
+    // cosine and tangent go through single precision, as the controllers
+    // compute them.
     static SunSite fromCoordinates(const GeoCoord &latitude, const GeoCoord &longitude);
 
     friend bool operator==(const SunSite &, const SunSite &) = default;
