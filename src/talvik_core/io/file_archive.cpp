@@ -24,9 +24,8 @@ namespace {
 thread_local int t_lastError = 0;
 thread_local QString t_lastErrorString;
 
-// libarchive asks for blocks far more often than it needs bytes: a small
-// buffer makes reading a large archive call the device tens of thousands of
-// times per megabyte.
+// Each device read hands libarchive one block; small blocks would cost a
+// device call and a callback per kilobyte of a large archive.
 constexpr std::size_t ReadBufferSize = 64 * 1024;
 
 int systemErrorOr(int fallback)

@@ -29,8 +29,10 @@ struct archive_entry;
 //
 // Reading: entries are only ever written below the target folder. Names that
 // climb out of it, and paths that would pass through a symbolic link, stop the
-// extraction; set-id, sticky and world-writable bits of entries are dropped;
-// the bytes unpacked by one call are capped (setExtractLimit).
+// extraction; links and devices in the archive are not made; set-id, sticky
+// and world-writable bits of entries are dropped; the bytes unpacked by one
+// call are capped (setExtractLimit). A tar.gz read to its end must also pass
+// its gzip checksum, so a damaged file is not taken for a good one.
 class FileArchive
 {
 public:
