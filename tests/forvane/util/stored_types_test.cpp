@@ -34,6 +34,10 @@ class OtherGuiFeatures : public StoredRecord<OtherGuiFeatures, TypeCode::GuiFeat
 
 ORVELLO_ATTACH_RECORD(TestGuiFeatures)
 
+// The whole test program reads and writes stored types, as the application
+// does after its first line.
+[[maybe_unused]] static const bool storedTypesRegistered = (registerArchiveTypes(), true);
+
 namespace {
 
 class StoredTypesTest : public ::testing::Test

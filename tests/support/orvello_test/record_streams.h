@@ -65,16 +65,13 @@ inline std::unique_ptr<InStream> openStreamBody(StreamForm form, const QByteArra
 class RawBody
 {
 public:
-    RawBody() : m_stream(&m_bytes, QIODevice::WriteOnly)
-    {
-        m_stream.setVersion(BinaryStreamFormat::dataStreamVersion);
-    }
-
     RawBody &tag(quint16 code) { return put(code); }
     template<class T>
     RawBody &put(const T &value)
     {
-        m_stream << value;
+        QDataStream stream(&m_bytes, QIODevice::WriteOnly | QIODevice::Append);
+        stream.setVersion(BinaryStreamFormat::dataStreamVersion);
+        stream << value;
         return *this;
     }
 
@@ -82,7 +79,6 @@ public:
 
 private:
     QByteArray m_bytes;
-    QDataStream m_stream;
 };
 
 // Writes the record framed by its code, reads it back in a fresh object,

@@ -1,0 +1,112 @@
+#include "forvane/util/record_stream.h"
+#include "orvello_test/record_streams.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace OrvelloTest;
+
+namespace {
+
+template<class Container, class Write, class Read>
+void expectContainerRoundTrip(const Container &original, Write write, Read read)
+{
+    for (StreamForm form : {StreamForm::Binary, StreamForm::Text}) {
+        SCOPED_TRACE(streamFormName(form));
+        const QByteArray body = writeStreamBody(form, [&](OutStream &out) { write(out, original); });
+        Container copy{};
+        // Readers empty the container first.
+        if constexpr (requires { copy.insert(copy.end(), *original.begin()); }) {
+            if (!original.empty())
+                copy.insert(copy.end(), *original.begin());
+        }
+        read(*openStreamBody(form, body), copy);
+        EXPECT_EQ(copy, original);
+    }
+}
+
+TEST(RecordStream, ContainersRoundTripEmptyAndFilled)
+{
+    expectContainerRoundTrip(std::vector<qint32>{}, writeIntVector, readIntVector);
+    expectContainerRoundTrip(std::vector<qint32>{3, -1, 3, 0x7FFFFFFF}, writeIntVector, readIntVector);
+    expectContainerRoundTrip(std::set<quint32>{}, writeIntSet, readIntSet);
+    expectContainerRoundTrip(std::set<quint32>{0, 5, 0xFFFFFFFF}, writeIntSet, readIntSet);
+    expectContainerRoundTrip(std::set<QString>{}, writeStringSet, readStringSet);
+    expectContainerRoundTrip(std::set<QString>{"a", "B", "", "b"}, writeStringSet, readStringSet);
+    expectContainerRoundTrip(std::map<quint32, QString>{}, writeIntStringMap, readIntStringMap);
+    expectContainerRoundTrip(std::map<quint32, QString>{{1, "one"}, {0xFFFFFFFF, ""}}, writeIntStringMap,
+                             readIntStringMap);
+}
+
+TEST(RecordStream, EmptyContainerIsItsTagAndAZeroCount)
+{
+    const struct
+    {
+        quint16 kind;
+        std::function<void(OutStream &)> write;
+    } cases[] = {
+        {6, [](OutStream &out) { writeIntVector(out, {}); }},
+        {8, [](OutStream &out) { writeIntStringMap(out, {}); }},
+        {9, [](OutStream &out) { writeIntSet(out, {}); }},
+        {9, [](OutStream &out) { writeStringSet(out, {}); }},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(writeStreamBody(StreamForm::Binary, c.write), RawBody().tag(c.kind).put(quint32(0)).bytes());
+}
+
+TEST(RecordStream, RepeatedEntriesCollapseAndTheLaterTextWins)
+{
+    const QByteArray setBody = RawBody().tag(9).put(quint32(3)).put(quint32(7)).put(quint32(2)).put(quint32(7)).bytes();
+    std::set<quint32> values;
+    readIntSet(*openStreamBody(StreamForm::Binary, setBody), values);
+    EXPECT_EQ(values, (std::set<quint32>{2, 7}));
+
+    const QByteArray mapBody = RawBody()
+                                   .tag(8)
+                                   .put(quint32(2))
+                                   .put(quint32(4))
+                                   .put(QStringLiteral("first"))
+                                   .put(quint32(4))
+                                   .put(QStringLiteral("second"))
+                                   .bytes();
+    std::map<quint32, QString> map;
+    readIntStringMap(*openStreamBody(StreamForm::Binary, mapBody), map);
+    EXPECT_EQ(map, (std::map<quint32, QString>{{4, "second"}}));
+
+    const QByteArray stringBody =
+        RawBody().tag(9).put(quint32(2)).put(QStringLiteral("x")).put(QStringLiteral("x")).bytes();
+    std::set<QString> texts;
+    readStringSet(*openStreamBody(StreamForm::Binary, stringBody), texts);
+    EXPECT_EQ(texts, (std::set<QString>{"x"}));
+}
+
+TEST(RecordStream, IntVectorKeepsOrderDuplicatesAndSign)
+{
+    const QByteArray body =
+        RawBody().tag(6).put(quint32(3)).put(quint32(0xFFFFFFFF)).put(quint32(5)).put(quint32(5)).bytes();
+    std::vector<qint32> values;
+    readIntVector(*openStreamBody(StreamForm::Binary, body), values);
+    EXPECT_EQ(values, (std::vector<qint32>{-1, 5, 5}));
+}
+
+TEST(RecordStream, CountBeyondTheStreamIsRefusedBeforeReading)
+{
+    const QByteArray huge = RawBody().tag(6).put(quint32(0xFFFFFFF0)).put(quint32(1)).bytes();
+    std::vector<qint32> values{1, 2};
+    EXPECT_THROW(readIntVector(*openStreamBody(StreamForm::Binary, huge), values), std::runtime_error);
+
+    // Three strings cannot fit in the eight bytes that follow.
+    const QByteArray strings = RawBody().tag(9).put(quint32(3)).put(QStringLiteral("ab")).bytes();
+    std::set<QString> texts;
+    EXPECT_THROW(readStringSet(*openStreamBody(StreamForm::Binary, strings), texts), std::runtime_error);
+}
+
+TEST(RecordStream, WrongContainerTagIsAStreamError)
+{
+    const QByteArray body = RawBody().tag(9).put(quint32(0)).bytes();
+    std::vector<qint32> values;
+    EXPECT_THROW(readIntVector(*openStreamBody(StreamForm::Binary, body), values), std::runtime_error);
+}
+
+} // namespace
