@@ -229,7 +229,9 @@ Socket::Socket(int descriptor)
 
 bool Socket::open(int type, uint32_t options)
 {
-    m_data->descriptor = ::socket(AF_INET, type == Datagram ? SOCK_DGRAM : SOCK_STREAM, 0);
+    // Close-on-exec: the transcoder processes must not inherit (and keep
+    // bound) the discovery and session sockets.
+    m_data->descriptor = ::socket(AF_INET, (type == Datagram ? SOCK_DGRAM : SOCK_STREAM) | SOCK_CLOEXEC, 0);
     if (m_data->descriptor == -1)
         return false;
     setOptions(options, 1);
@@ -270,7 +272,7 @@ Socket Socket::accept(SocketAddress &peer)
 {
     sockaddr_in sa{};
     socklen_t length = sizeof sa;
-    const int descriptor = ::accept(m_data->descriptor, reinterpret_cast<sockaddr *>(&sa), &length);
+    const int descriptor = ::accept4(m_data->descriptor, reinterpret_cast<sockaddr *>(&sa), &length, SOCK_CLOEXEC);
     if (descriptor == -1)
         return Socket();
     peer = fromSockaddr(sa);

@@ -303,6 +303,13 @@ TEST(Socket, CopiesShareTheDescriptor)
     EXPECT_FALSE(descriptorIsOpen(descriptor));
 }
 
+TEST(Socket, DescriptorsAreNotInheritedByChildProcesses)
+{
+    Connection connection;
+    for (const Socket *socket : {&connection.client, &connection.server, &connection.listener.socket})
+        EXPECT_TRUE(fcntl(socket->handle(), F_GETFD) & FD_CLOEXEC);
+}
+
 TEST(Socket, DroppingTheLastCopyLeavesTheDescriptorOpen)
 {
     int descriptor = -1;
