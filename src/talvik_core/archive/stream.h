@@ -150,6 +150,7 @@ public:
     virtual void readRaw(char *buffer, qint64 count) = 0;
     // The code of the next opening tag, not consumed.
     virtual quint32 peekTag() = 0;
+    bool nextTagIs(quint32 code) { return peekTag() == code; }
 
     // How many bytes (or characters) are left, when the stream can tell.
     // Counts read from the stream are checked against it.
@@ -558,6 +559,8 @@ struct StreamValue<std::list<T>>
     static void write(OutStream &out, const std::list<T> &value) { out.writeSequence(TypeCode::List, value); }
 };
 
+// A QList<QString> is a QStringList and travels as one; store it as a framed
+// container with writeSequence(TypeCode::QtList, ...) where a record needs that.
 template<class T>
     requires(!std::is_same_v<T, QString>)
 struct StreamValue<QList<T>>

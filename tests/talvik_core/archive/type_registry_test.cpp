@@ -19,25 +19,32 @@ std::string errorOf(F &&call)
     return "no error";
 }
 
+// The codes below 100 are part of every stored file: the whole table.
 TEST(TypeRegistryTest, PrimitiveAndArchiveTypesAreRegistered)
 {
-    const struct
-    {
-        quint32 code;
-        const char *name;
-    } expected[] = {
-        {0, "int32"},     {5, "uint8"},        {13, "string"},          {14, "QUuid"},
-        {18, "NULL"},     {23, "QDate"},       {24, "bitvector"},       {33, "QStringList"},
-        {35, "DateTime"}, {39, "variant"},     {50, "OldFormatArchiveDatabase"}, {51, "ArchiveArray"},
-        {52, "ObjectBase"}, {53, "DirectoryBase"}, {54, "ArchiveFileObjectPtr"}, {55, "ObjectTag"},
-        {56, "ArchiveDatabase"},
+    const char *const expected[57] = {
+        "int32", "int16", "int8", "uint32", "uint16", "uint8", "vector", "list", "map", "set",
+        "float", "double", "bool", "string", "QUuid", nullptr, "pair", nullptr, "NULL", "bitset",
+        "QHash", "QByteArray", "QDateTime", "QDate", "bitvector", "QTime", "QRect", "QSize", "uint64", "QPointF",
+        "QSizeF", "QList", "QVariant", "QStringList", "array", "DateTime", "int64", "optional", "QRectF", "variant",
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        "OldFormatArchiveDatabase", "ArchiveArray", "ObjectBase", "DirectoryBase", "ArchiveFileObjectPtr",
+        "ObjectTag", "ArchiveDatabase",
     };
-    for (const auto &row : expected) {
-        EXPECT_EQ(TypeRegistry::lookupByNumber(row.code), QString::fromLatin1(row.name)) << row.code;
-        EXPECT_EQ(TypeRegistry::lookupByName(QString::fromLatin1(row.name)), row.code) << row.name;
+    for (quint32 code = 0; code < 100; ++code) {
+        const TypeRegistration *registration = TypeRegistry::find(code);
+        if (code >= 57 || !expected[code]) {
+            EXPECT_EQ(registration, nullptr) << code;
+            continue;
+        }
+        ASSERT_NE(registration, nullptr) << code;
+        EXPECT_EQ(registration->name, QString::fromLatin1(expected[code])) << code;
+        EXPECT_EQ(TypeRegistry::lookupByName(registration->name), code);
+        const bool hasFactory = code == 52;
+        EXPECT_EQ(registration->factory != nullptr, hasFactory) << code;
+        const bool hasValueFactory = code == 53 || code == 55;
+        EXPECT_EQ(registration->valueFactory != nullptr, hasValueFactory) << code;
     }
-    for (quint32 unregistered : {15u, 17u, 40u, 49u, 57u})
-        EXPECT_EQ(TypeRegistry::find(unregistered), nullptr) << unregistered;
 }
 
 TEST(TypeRegistryTest, LookupFailuresNameTheMissingKey)
@@ -58,8 +65,10 @@ TEST(TypeRegistryTest, DuplicateCodeIsRefusedAndTheFirstStays)
 
 TEST(TypeRegistryTest, ASharedNameFindsItsFirstRegistration)
 {
-    TypeRegistry::registerType(TypeRegistration::abstract(64100, "SharedTestName"));
-    TypeRegistry::registerType(TypeRegistration::record<Archive::ObjectBase>(64101, "SharedTestName"));
+    if (!TypeRegistry::find(64100)) {
+        TypeRegistry::registerType(TypeRegistration::abstract(64100, "SharedTestName"));
+        TypeRegistry::registerType(TypeRegistration::record<Archive::ObjectBase>(64101, "SharedTestName"));
+    }
     EXPECT_EQ(TypeRegistry::lookupByName("SharedTestName"), 64100u);
     EXPECT_EQ(TypeRegistry::lookupByNumber(64101), "SharedTestName");
     EXPECT_NE(TypeRegistry::createObject(64101), nullptr);
