@@ -1,0 +1,313 @@
+#include "scheduling/event/occurrence_expansion.h"
+
+#include "scheduling/event/astronomical_event_calculator.h"
+
+#include <algorithm>
+
+namespace Scheduling {
+
+namespace {
+
+// Ten years of daily occurrences in a row that are not valid at the site:
+// an expansion without a bound gives up rather than walk the calendar on
+// resolving sun times that never come (an astronomical start at a site where
+// that sun event does not happen).
+constexpr int maxInvalidInARow = 3660;
+
+QDate earlierOf(const QDate &a, const QDate &b)
+{
+    if (!a.isValid())
+        return b;
+    if (!b.isValid())
+        return a;
+    return std::min(a, b);
+}
+
+// One run of the expansion: the candidates are the rule's dates from the
+// iteration start on, in order, and the stop conditions depend on the kind
+// of recurrence end.
+class Expansion
+{
+public:
+    Expansion(const EventAndCalculator &pair, const QDate &from, const QDate &to, int limit)
+        : m_series(pair.event), m_calculator(pair.calculator), m_limit(limit)
+    {
+        const QDate start = m_series.getStartDate();
+        m_threshold = from.isValid() && from > start ? from : start;
+        m_iterationStart = m_threshold;
+        m_upper = to;
+        m_target = limit;
+        const RecurrenceEnd &end = m_series.getRecurrenceEnd();
+        m_endType = end.getType();
+        switch (m_endType) {
+        case RecurrenceEndType::Count:
+            // Counting needs every occurrence from the start.
+            m_iterationStart = start;
+            m_count = end.getCount();
+            m_target = limit < 0 ? m_count : std::min<qint64>(limit, m_count);
+            if (m_upper.isValid())
+                m_walkLimit = m_upper;
+            break;
+        case RecurrenceEndType::Never:
+            if (!hasLimit())
+                m_walkLimit = m_upper;
+            break;
+        case RecurrenceEndType::Date: {
+            const QDate until = end.getDate();
+            m_upper = earlierOf(to, until.isValid() ? until.addDays(1) : QDate());
+            m_walkLimit = m_upper;
+            break;
+        }
+        }
+    }
+
+    QList<QDate> run()
+    {
+        const RecurrenceRule &rule = m_series.getRecurrenceRule();
+        const QDate start = m_series.getStartDate();
+        if (m_endType == RecurrenceEndType::Date && !m_upper.isValid())
+            return {};
+        for (QDate date = rule.firstMatchOnOrAfter(m_iterationStart, start, m_walkLimit);;
+             date = rule.firstMatchOnOrAfter(date.addDays(1), start, m_walkLimit)) {
+            if (!date.isValid()) {
+                if (!m_walkLimit.isValid() && wantsMore())
+                    throw occurrence_expansion_error(
+                        "The occurrences of a scheduled event run beyond the end of the calendar");
+                break;
+            }
+            if (shouldStop(date))
+                break;
+            process(date);
+        }
+        return m_dates;
+    }
+
+private:
+    bool hasLimit() const { return m_limit != -1; }
+
+    bool wantsMore() const
+    {
+        if (m_endType == RecurrenceEndType::Count)
+            return m_counted < m_target && m_counted + m_excluded < m_count;
+        return m_endType == RecurrenceEndType::Never && hasLimit() && m_counted < m_target;
+    }
+
+    bool shouldStop(const QDate &date) const
+    {
+        switch (m_endType) {
+        case RecurrenceEndType::Date:
+            return date >= m_upper || (hasLimit() && m_counted >= m_target);
+        case RecurrenceEndType::Count:
+            return m_target <= 0 || m_counted >= m_target || (m_upper.isValid() && date >= m_upper)
+                   || m_counted + m_excluded >= m_count;
+        case RecurrenceEndType::Never:
+            if (m_upper.isValid() && date < m_upper)
+                return false;
+            return !(hasLimit() && m_counted < m_target);
+        }
+        return true;
+    }
+
+    void process(const QDate &date)
+    {
+        if (!Extent::isValid(m_series.getOccurrenceExtent(date), m_calculator)) {
+            if (!m_walkLimit.isValid() && ++m_invalidInARow > maxInvalidInARow)
+                throw occurrence_expansion_error(
+                    "The occurrences of a scheduled event are never valid at the site, so they cannot be counted");
+            return;
+        }
+        m_invalidInARow = 0;
+        if (m_series.isExcluded(date)) {
+            ++m_excluded;
+            return;
+        }
+        if (date >= m_threshold)
+            m_dates.append(date);
+        ++m_counted;
+    }
+
+    const EventSeries &m_series;
+    AstronomicalEventCalculator &m_calculator;
+    int m_limit;
+    RecurrenceEndType m_endType = RecurrenceEndType::Never;
+    QDate m_threshold;
+    QDate m_iterationStart;
+    QDate m_upper;
+    // The last date the walk of the rule needs to look at; invalid when
+    // nothing but counting ends it.
+    QDate m_walkLimit;
+    qint64 m_target = -1;
+    qint64 m_count = 0;
+    qint64 m_counted = 0;
+    qint64 m_excluded = 0;
+    int m_invalidInARow = 0;
+    QList<QDate> m_dates;
+};
+
+bool isBetween(const QDate &date, const QDate &from, const QDate &to)
+{
+    return (!from.isValid() || from <= date) && (!to.isValid() || date <= to);
+}
+
+} // namespace
+
+// ---- expansion ----
+
+QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair, const QDate &from, const QDate &to, int limit)
+{
+    const RecurrenceRule &rule = pair.event.getRecurrenceRule();
+    if (limit == 0 || !rule.isValid() || !rule.isRecurring() || !pair.event.getStartDate().isValid())
+        return {};
+    const RecurrenceEnd &end = pair.event.getRecurrenceEnd();
+    if (end.getType() == RecurrenceEndType::Never && limit == -1 && !to.isValid())
+        return {};
+    return Expansion(pair, from, to, limit).run();
+}
+
+QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair)
+{
+    return expandOccurrenceDates(pair, QDate(), QDate(), -1);
+}
+
+QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair, int limit)
+{
+    return expandOccurrenceDates(pair, QDate(), QDate(), limit);
+}
+
+QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair, const QDate &to)
+{
+    return expandOccurrenceDates(pair, QDate(), to, -1);
+}
+
+QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair, const QDate &from, const QDate &to)
+{
+    return expandOccurrenceDates(pair, from, to, -1);
+}
+
+QList<QDate> getOccurrenceDatesWithStart(const EventAndCalculator &pair, const QDate &from, const QDate &to,
+                                         bool includeExcludedStart)
+{
+    QList<QDate> dates = expandOccurrenceDates(pair, from, to, -1);
+    const QDate start = pair.event.getStartDate();
+    if (!start.isValid() || dates.contains(start))
+        return dates;
+    if (pair.event.isExcluded(start) && !includeExcludedStart)
+        return dates;
+    const bool unbounded = !from.isValid() && !to.isValid();
+    if (unbounded || (to.isValid() && isBetween(start, from, to)))
+        dates.prepend(start);
+    return dates;
+}
+
+// ---- counting ----
+
+int countOccurrences(const EventAndCalculator &pair, const QDate &from, const QDate &to, int limit)
+{
+    const EventSeries &series = pair.event;
+    const RecurrenceRule &rule = series.getRecurrenceRule();
+    const QDate start = series.getStartDate();
+    // The start date is an occurrence of its own even where the rule would
+    // not place one.
+    const bool startFromRule = !rule.isRecurring() || rule.matches(start, start);
+    const int extra = (!from.isValid() || start >= from) && !series.isExcluded(start) && !startFromRule ? 1 : 0;
+    int expansionLimit = -1;
+    if (limit != -1)
+        expansionLimit = std::max(limit - extra, 0);
+    return extra + int(expandOccurrenceDates(pair, from, to, expansionLimit).size());
+}
+
+int countOccurrences(const EventAndCalculator &pair)
+{
+    return countOccurrences(pair, QDate(), QDate(), -1);
+}
+
+int countOccurrences(const EventAndCalculator &pair, int limit)
+{
+    return countOccurrences(pair, QDate(), QDate(), limit);
+}
+
+int countOccurrences(const EventAndCalculator &pair, const QDate &to)
+{
+    return countOccurrences(pair, QDate(), to, -1);
+}
+
+int countOccurrences(const EventAndCalculator &pair, const QDate &from, const QDate &to)
+{
+    return countOccurrences(pair, from, to, -1);
+}
+
+// ---- the last occurrence ----
+
+namespace {
+
+// The latest date of the rule in [low, high] whose occurrence is neither
+// excluded nor moved; the start date counts as well.
+QDate lastPlainOccurrence(const EventSeries &series, const QDate &low, const QDate &high)
+{
+    const RecurrenceRule &rule = series.getRecurrenceRule();
+    const QDate start = series.getStartDate();
+    const auto isPlain = [&](const QDate &date) { return !series.isExceptionDate(date) && !series.isModified(date); };
+    if (rule.isRecurring()) {
+        for (QDate date = rule.lastMatchOnOrBefore(high, start, low); date.isValid();
+             date = rule.lastMatchOnOrBefore(date.addDays(-1), start, low)) {
+            if (date < start)
+                break;
+            if (isPlain(date))
+                return date;
+        }
+    }
+    if (start >= low && start <= high && isPlain(start))
+        return start;
+    return {};
+}
+
+// The rule date of the moved occurrence that starts latest within [from, to]
+// and is not excluded.
+QDate lastModifiedOccurrence(const EventSeries &series, const QDate &from, const QDate &to)
+{
+    QDate latestStart;
+    QDate ruleDate;
+    for (const auto &[key, extent] : series.getModifiedOccurrences()) {
+        const QDate startDate = extent.getStartDate();
+        if (!startDate.isValid() || !isBetween(startDate, from, to) || series.isExceptionDate(startDate))
+            continue;
+        if (!latestStart.isValid() || startDate >= latestStart) {
+            latestStart = startDate;
+            ruleDate = key;
+        }
+    }
+    return ruleDate;
+}
+
+} // namespace
+
+QDate getLastOccurrenceDate(const EventAndCalculator &pair, const QDate &from, const QDate &to)
+{
+    const EventSeries &series = pair.event;
+    const QDate start = series.getStartDate();
+    const QDate low = from.isValid() && from > start ? from : start;
+    QDate high = to;
+    if (!high.isValid() || !low.isValid() || high < low)
+        return {};
+
+    const RecurrenceEnd &end = series.getRecurrenceEnd();
+    if (series.getRecurrenceRule().isRecurring() && end.getType() == RecurrenceEndType::Count) {
+        const QList<QDate> dates = getOccurrenceDatesWithStart(pair, from, to, false);
+        return dates.isEmpty() ? QDate() : dates.last();
+    }
+    if (series.getRecurrenceRule().isRecurring() && end.getType() == RecurrenceEndType::Date) {
+        high = earlierOf(end.getDate(), to);
+        if (from.isValid() && high < from)
+            return {};
+    }
+
+    const QDate plain = high >= low ? lastPlainOccurrence(series, low, high) : QDate();
+    const QDate modified = lastModifiedOccurrence(series, from, to);
+    if (!plain.isValid())
+        return modified;
+    if (!modified.isValid())
+        return plain;
+    return std::max(plain, modified);
+}
+
+} // namespace Scheduling

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "scheduling/event/scheduled_event.h"
+
+#include <QDate>
+#include <QList>
+
+#include <stdexcept>
+
+class AstronomicalEventCalculator;
+
+// The expansion of a series into the dates of its occurrences. Dates listed
+// are rule dates (the key of a modified occurrence); an invalid from or to
+// date means no bound, and a limit of -1 no limit.
+namespace Scheduling {
+
+// A series and the calculator that resolves its sun times at the site.
+struct EventAndCalculator
+{
+    const EventSeries &event;
+    AstronomicalEventCalculator &calculator;
+};
+
+// An expansion that nothing bounds and that cannot reach its count: its
+// occurrences are never valid, or it would run beyond the calendar's end.
+class occurrence_expansion_error : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The occurrence dates from `from` to before `to`, ascending. An occurrence
+// counts when its extent is valid at the site; an excluded one is not listed
+// but uses up a count end. Without `to`, a series that never ends lists
+// nothing unless a limit is given; with a limit, such a series lists on past
+// `to` until the limit is reached.
+// occurrence_expansion_error when the expansion has no bound and cannot end.
+QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair, const QDate &from, const QDate &to, int limit);
+QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair);
+QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair, int limit);
+QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair, const QDate &to);
+QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair, const QDate &from, const QDate &to);
+
+// The expansion with the series' start date added in front when the rule
+// does not produce it (a weekly rule on Mondays for a series that starts on
+// a Friday), as long as it lies within the bounds and is not excluded
+// (unless includeExcludedStart).
+QList<QDate> getOccurrenceDatesWithStart(const EventAndCalculator &pair, const QDate &from, const QDate &to,
+                                         bool includeExcludedStart);
+
+// How many occurrences the expansion gives, the start date counted too when
+// the rule does not produce it.
+int countOccurrences(const EventAndCalculator &pair, const QDate &from, const QDate &to, int limit);
+int countOccurrences(const EventAndCalculator &pair);
+int countOccurrences(const EventAndCalculator &pair, int limit);
+int countOccurrences(const EventAndCalculator &pair, const QDate &to);
+int countOccurrences(const EventAndCalculator &pair, const QDate &from, const QDate &to);
+
+// The rule date of the last occurrence within [from, to] that is neither
+// excluded nor moved (or of the latest moved occurrence starting there);
+// invalid when there is none or `to` is invalid.
+QDate getLastOccurrenceDate(const EventAndCalculator &pair, const QDate &from, const QDate &to);
+
+} // namespace Scheduling

@@ -1,0 +1,212 @@
+// The questions asked of a series about one date.
+
+#include "scheduling/event/astronomical_event_calculator.h"
+#include "scheduling/event/scheduled_event.h"
+
+namespace Scheduling {
+
+// ---- modified occurrences ----
+
+void EventSeries::setModifiedOccurrence(const QDate &ruleDate, const Extent &extent)
+{
+    m_modified.insert_or_assign(ruleDate, extent);
+}
+
+void EventSeries::removeModifiedOccurrence(const QDate &ruleDate)
+{
+    m_modified.erase(ruleDate);
+}
+
+std::optional<Extent> EventSeries::findModifiedOccurrence(const QDate &ruleDate) const
+{
+    const auto it = m_modified.find(ruleDate);
+    if (it == m_modified.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void EventSeries::removeModifiedBefore(const QDate &date)
+{
+    m_modified.erase(m_modified.begin(), m_modified.lower_bound(date));
+}
+
+void EventSeries::removeModifiedAfter(const QDate &date)
+{
+    m_modified.erase(m_modified.upper_bound(date), m_modified.end());
+}
+
+bool EventSeries::isModified(const QDate &ruleDate) const
+{
+    return m_modified.contains(ruleDate);
+}
+
+QDate EventSeries::getModifiedStartDate(const QDate &ruleDate) const
+{
+    const auto it = m_modified.find(ruleDate);
+    return it == m_modified.end() ? ruleDate : it->second.getStartDate();
+}
+
+bool EventSeries::isExcluded(const QDate &ruleDate) const
+{
+    return isExceptionDate(getModifiedStartDate(ruleDate));
+}
+
+Extent EventSeries::getOccurrenceExtent(const QDate &ruleDate) const
+{
+    if (const auto modified = findModifiedOccurrence(ruleDate))
+        return *modified;
+    Extent extent = m_extent;
+    extent.moveToDate(ruleDate);
+    return extent;
+}
+
+Extent EventSeries::getOccurrence(const QDate &ruleDate) const
+{
+    if (isExcluded(ruleDate))
+        return {};
+    return getOccurrenceExtent(ruleDate);
+}
+
+Extent &EventSeries::getEditableExtent(const QDate &ruleDate)
+{
+    if (!m_rule.isRecurring())
+        return m_extent;
+    auto it = m_modified.find(ruleDate);
+    if (it == m_modified.end()) {
+        Extent extent = m_extent;
+        extent.moveToDate(ruleDate);
+        it = m_modified.emplace(ruleDate, extent).first;
+    }
+    return it->second;
+}
+
+// ---- the occurrence that starts on a date ----
+
+std::pair<Extent, QDate> EventSeries::findOccurrenceStartingOn(const QDate &date) const
+{
+    if (!date.isValid())
+        return {Extent(), QDate()};
+    if (date == getStartDate())
+        return {m_extent, date};
+    for (const auto &[ruleDate, extent] : m_modified) {
+        if (extent.getStartDate() == date)
+            return isExceptionDate(date) ? std::pair{Extent(), QDate()} : std::pair{extent, ruleDate};
+    }
+    if (const auto extent = occurrenceByRule(date))
+        return {*extent, date};
+    return {Extent(), QDate()};
+}
+
+// The unmodified occurrence that the rule places on the date, if the series
+// has one there.
+std::optional<Extent> EventSeries::occurrenceByRule(const QDate &date) const
+{
+    const QDate start = getStartDate();
+    if (isExceptionDate(date) || date <= start || !m_rule.matches(date, start))
+        return std::nullopt;
+    // The occurrence of this date was moved elsewhere.
+    if (isModified(date))
+        return std::nullopt;
+    switch (m_recurrenceEnd.getType()) {
+    case RecurrenceEndType::Count: {
+        if (m_recurrenceEnd.getCount() <= 0)
+            return std::nullopt;
+        const QDate last = getLastRecurrenceDate();
+        if (last.isValid() && last < date)
+            return std::nullopt;
+        break;
+    }
+    case RecurrenceEndType::Date: {
+        const QDate until = m_recurrenceEnd.getDate();
+        if (until.isValid() && until < date)
+            return std::nullopt;
+        break;
+    }
+    case RecurrenceEndType::Never:
+        break;
+    }
+
+    Extent extent = m_extent;
+    if (m_rule.getType() == RecurrenceType::Yearly && extent.hasEndDate()) {
+        // An anniversary keeps the calendar day of its end, which a plain
+        // shift by days would lose over a 29 February.
+        const QDate endDate = extent.getEndDate().addYears(date.year() - start.year());
+        extent.setStartDate(date);
+        extent.setEndDate(endDate);
+    } else {
+        extent.moveToDate(date);
+    }
+    return extent;
+}
+
+// ---- recurrence end ----
+
+// The occurrences a count end allows are those the expansion counts from the
+// start: the start itself when the rule gives it, then the rule's dates.
+QDate EventSeries::getLastRecurrenceDate() const
+{
+    switch (m_recurrenceEnd.getType()) {
+    case RecurrenceEndType::Count: {
+        const qint32 count = m_recurrenceEnd.getCount();
+        if (count <= 0)
+            return {};
+        const QDate start = getStartDate();
+        const int steps = m_rule.matches(start, start) ? count - 1 : count;
+        return m_rule.advance(start, start, steps);
+    }
+    case RecurrenceEndType::Date:
+        return m_recurrenceEnd.getDate();
+    case RecurrenceEndType::Never:
+        break;
+    }
+    return {};
+}
+
+bool EventSeries::isRecurrenceEndValid() const
+{
+    if (m_recurrenceEnd.getType() != RecurrenceEndType::Date)
+        return true;
+    const QDate until = m_recurrenceEnd.getDate();
+    return !until.isValid() || until >= getStartDate();
+}
+
+// ---- resolution ----
+
+QDateTime EventSeries::calculateStart(AstronomicalEventCalculator &calculator) const
+{
+    return Extent::calculateStart(m_extent, calculator);
+}
+
+QDateTime EventSeries::calculateEnd(AstronomicalEventCalculator &calculator) const
+{
+    return Extent::calculateEnd(m_extent, calculator);
+}
+
+bool EventSeries::isValid(AstronomicalEventCalculator &calculator) const
+{
+    return Extent::isValid(m_extent, calculator) && isRecurrenceEndValid();
+}
+
+OccurrenceTimes EventSeries::calculateOccurrence(const QDate &ruleDate, AstronomicalEventCalculator &calculator) const
+{
+    const Extent extent = getOccurrence(ruleDate);
+    const QDateTime start = Extent::calculateStart(extent, calculator);
+    return {start, Extent::calculateEnd(extent, calculator, start)};
+}
+
+QDateTime EventSeries::calculateOccurrenceStart(const QDate &ruleDate, AstronomicalEventCalculator &calculator) const
+{
+    return Extent::calculateStart(getOccurrence(ruleDate), calculator);
+}
+
+QDateTime EventSeries::calculateOccurrenceEnd(const QDate &ruleDate, AstronomicalEventCalculator &calculator) const
+{
+    return Extent::calculateEnd(getOccurrence(ruleDate), calculator);
+}
+
+bool EventSeries::isOccurrenceValid(const QDate &ruleDate, AstronomicalEventCalculator &calculator) const
+{
+    return Extent::isValid(getOccurrenceExtent(ruleDate), calculator);
+}
+
+} // namespace Scheduling
