@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forvane/util/record_base.h"
+#include "talvik_core/archive/archive_api.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -41,4 +42,11 @@ private:
     QPointF m_position;
     QRectF m_rect;
     quint8 m_scaleMode = 0;
+};
+
+// The array of an imported project that holds these records.
+template<>
+struct Archive::RecordArrayId<BackgroundElement>
+{
+    static constexpr uint32_t value = 51;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forvane/util/record_base.h"
+#include "talvik_core/archive/archive_api.h"
 
 #include <QString>
 
@@ -32,6 +33,15 @@ public:
     static int readLegacyIndex(InStream &in);
     static int indexFromByte(quint8 byte);
 
+    friend bool operator==(const ColourTag &a, const ColourTag &b) { return a.m_colour == b.m_colour; }
+
 private:
     quint32 m_colour = 0;
+};
+
+// The array of an imported project that holds these records.
+template<>
+struct Archive::RecordArrayId<ColourTag>
+{
+    static constexpr uint32_t value = 59;
 };

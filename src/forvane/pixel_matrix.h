@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forvane/util/record_base.h"
+#include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/numbered_name.h"
 #include "talvik_core/containers/bit_vector.h"
 
@@ -256,3 +257,10 @@ private:
 // name is empty (then *isDefault is set). Empty for id -1 and for a missing
 // matrix, whose flag is left alone.
 QString pixelMatrixDisplayName(quint32 matrixId, bool *isDefault = nullptr, quint32 databaseId = 0);
+
+// The array of an imported project that holds these records.
+template<>
+struct Archive::RecordArrayId<PixelMatrix>
+{
+    static constexpr uint32_t value = PixelMatrix::arrayId;
+};

@@ -3,6 +3,7 @@
 #include "forvane/output/output_mask.h"
 #include "talvik_core/archive/numbered_name.h"
 #include "forvane/util/record_base.h"
+#include "talvik_core/archive/archive_api.h"
 
 #include <QPointF>
 #include <QtGlobal>
@@ -51,4 +52,11 @@ private:
     QPointF m_offset;
     std::array<float, 4> m_factors{1.0f, 1.0f, 1.0f, 1.0f};
     bool m_option = false; // stored from format version 300
+};
+
+// The array of an imported project that holds these records.
+template<>
+struct Archive::RecordArrayId<Adjustment>
+{
+    static constexpr uint32_t value = 43;
 };

@@ -2,6 +2,7 @@
 
 #include "forvane/output/output_mask.h"
 #include "forvane/util/record_base.h"
+#include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/numbered_name.h"
 
 #include <QPointF>
@@ -17,6 +18,9 @@ class OutStream;
 class ContentTargetInstance : public StoredValue<TypeCode::ContentTargetInstance>
 {
 public:
+    ContentTargetInstance() = default;
+    ContentTargetInstance(const QPointF &at, quint8 v) : position(at), value(v) {}
+
     QPointF position;
     quint8 value = 0;
 
@@ -126,4 +130,11 @@ private:
     NumberedName m_header;
     quint32 m_referenceId = Archive::noObjectId;
     std::map<quint8, ContentTarget> m_contentTargets;
+};
+
+// The array of an imported project that holds these records.
+template<>
+struct Archive::RecordArrayId<Composition>
+{
+    static constexpr uint32_t value = 36;
 };
