@@ -30,9 +30,38 @@ class OtherGuiFeatures : public StoredRecord<OtherGuiFeatures, TypeCode::GuiFeat
 {
 };
 
+// A family registered without a factory and one of its members, with a
+// constructor argument that the record base passes through.
+class TestPlayAction : public AbstractStoredRecord<356>
+{
+public:
+    explicit TestPlayAction(quint32 length = 1) : length(length) {}
+    quint32 length;
+    void read(InStream &in) override { length = in.readUInt32(); }
+    void write(OutStream &out) const override { out.writeUInt32(length); }
+};
+
+class TestJumpAction : public StoredRecord<TestJumpAction, 357, TestPlayAction>
+{
+public:
+    using StoredRecord::StoredRecord;
+    quint32 target = 0;
+    void read(InStream &in) override
+    {
+        TestPlayAction::read(in);
+        target = in.readUInt32();
+    }
+    void write(OutStream &out) const override
+    {
+        TestPlayAction::write(out);
+        out.writeUInt32(target);
+    }
+};
+
 } // namespace
 
 ORVELLO_ATTACH_RECORD(TestGuiFeatures)
+ORVELLO_ATTACH_RECORD(TestJumpAction)
 
 // The whole test program reads and writes stored types, as the application
 // does after its first line.
@@ -195,6 +224,27 @@ TEST_F(StoredTypesTest, AttachedRecordTravelsAsAPolymorphicSlotInBothForms)
             EXPECT_TRUE(body.contains("GuiFeatures"));
         }
     }
+}
+
+TEST_F(StoredTypesTest, FamilyMemberIsMadeFromItsCodeIntoASlotOfTheFamily)
+{
+    TestJumpAction jump(5);
+    jump.target = 9;
+    jump.setObjectId(3);
+    const std::unique_ptr<Archive::ObjectBase> copy = jump.clone();
+    EXPECT_EQ(copy->getObjectId(), Archive::noObjectId);
+    EXPECT_EQ(copy->typeCode(), 357u);
+    EXPECT_EQ(TestPlayAction::staticTypeCode(), 356u);
+
+    // Binary only: the text form names the element "Kiv", which a reader
+    // that peeks without expecting a code takes for the first "Kiv" code.
+    const QByteArray body = writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.writeObject(&jump); });
+    std::unique_ptr<TestPlayAction> slot;
+    openStreamBody(StreamForm::Binary, body)->readObject(slot);
+    auto *read = dynamic_cast<TestJumpAction *>(slot.get());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->length, 5u);
+    EXPECT_EQ(read->target, 9u);
 }
 
 TEST_F(StoredTypesTest, SecondClassOrWrongKindCannotBeAttached)
