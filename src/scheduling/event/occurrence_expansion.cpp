@@ -3,6 +3,7 @@
 #include "scheduling/event/astronomical_event_calculator.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Scheduling {
 
@@ -261,22 +262,25 @@ QDate lastPlainOccurrence(const EventSeries &series, const QDate &low, const QDa
     return {};
 }
 
-// The rule date of the moved occurrence that starts latest within [from, to]
-// and is not excluded.
-QDate lastModifiedOccurrence(const EventSeries &series, const QDate &from, const QDate &to)
+struct MovedOccurrence
 {
-    QDate latestStart;
+    QDate start;
     QDate ruleDate;
-    for (const auto &[key, extent] : series.getModifiedOccurrences()) {
-        const QDate startDate = extent.getStartDate();
-        if (!startDate.isValid() || !isBetween(startDate, from, to) || series.isExceptionDate(startDate))
+};
+
+// The moved occurrence that starts latest within [from, to] and is not
+// excluded.
+std::optional<MovedOccurrence> lastMovedOccurrence(const EventSeries &series, const QDate &from, const QDate &to)
+{
+    std::optional<MovedOccurrence> latest;
+    for (const auto &[ruleDate, extent] : series.getModifiedOccurrences()) {
+        const QDate start = extent.getStartDate();
+        if (!start.isValid() || !isBetween(start, from, to) || series.isExceptionDate(start))
             continue;
-        if (!latestStart.isValid() || startDate >= latestStart) {
-            latestStart = startDate;
-            ruleDate = key;
-        }
+        if (!latest || start >= latest->start)
+            latest = MovedOccurrence{start, ruleDate};
     }
-    return ruleDate;
+    return latest;
 }
 
 } // namespace
@@ -301,13 +305,15 @@ QDate getLastOccurrenceDate(const EventAndCalculator &pair, const QDate &from, c
             return {};
     }
 
+    // Which occurrence is last goes by where it starts: a moved occurrence
+    // is compared by its new start date, not by the date it moved from.
     const QDate plain = high >= low ? lastPlainOccurrence(series, low, high) : QDate();
-    const QDate modified = lastModifiedOccurrence(series, from, to);
-    if (!plain.isValid())
-        return modified;
-    if (!modified.isValid())
+    const auto moved = lastMovedOccurrence(series, from, to);
+    if (!moved)
         return plain;
-    return std::max(plain, modified);
+    if (!plain.isValid() || moved->start > plain)
+        return moved->ruleDate;
+    return plain;
 }
 
 } // namespace Scheduling
