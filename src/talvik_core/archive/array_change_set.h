@@ -3,7 +3,8 @@
 #include "talvik_core/archive/object_base.h"
 
 #include <cstdint>
-#include <set>
+#include <initializer_list>
+#include <vector>
 
 namespace Archive {
 
@@ -20,19 +21,39 @@ struct ArrayObjectChange
     bool isModified() const { return !newObject.isNull() && !oldObject.isNull(); }
 };
 
-// Orders changes by object id alone (also against a bare id), so a set holds
-// at most one change per object and can be searched by id.
-struct ArrayObjectChangeOrder
+// The changes of one array in one commit: at most one change per object, in
+// object-id order. Kept in one sorted block, since a commit produces its
+// changes in ascending id order and listeners mostly walk them.
+class ArrayChangeSet
 {
-    using is_transparent = void;
+public:
+    using value_type = ArrayObjectChange;
+    using const_iterator = std::vector<ArrayObjectChange>::const_iterator;
+    using iterator = const_iterator;
 
-    bool operator()(const ArrayObjectChange& a, const ArrayObjectChange& b) const { return a.objectId < b.objectId; }
-    bool operator()(const ArrayObjectChange& a, uint32_t id) const { return a.objectId < id; }
-    bool operator()(uint32_t id, const ArrayObjectChange& b) const { return id < b.objectId; }
+    ArrayChangeSet() = default;
+    ArrayChangeSet(std::initializer_list<ArrayObjectChange> changes);
+
+    const_iterator begin() const { return m_changes.begin(); }
+    const_iterator end() const { return m_changes.end(); }
+    std::size_t size() const { return m_changes.size(); }
+    bool empty() const { return m_changes.empty(); }
+    void clear() { m_changes.clear(); }
+    void reserve(std::size_t count) { m_changes.reserve(count); }
+
+    // The change of that object, or end().
+    const_iterator find(uint32_t objectId) const;
+    // Keeps the id order; when the set already holds a change for the id the
+    // new one is dropped and false returned. Appending in ascending order is
+    // cheap.
+    bool insert(ArrayObjectChange change);
+    const_iterator erase(const_iterator position);
+
+private:
+    friend void mergeChangeSets(ArrayChangeSet& target, const ArrayChangeSet& later);
+
+    std::vector<ArrayObjectChange> m_changes;
 };
-
-// The changes of one array in one commit, in object-id order.
-using ArrayChangeSet = std::set<ArrayObjectChange, ArrayObjectChangeOrder>;
 
 // Folds a later change set into an earlier one, so that listeners that batch
 // several commits see each object once with its oldest and newest state; an

@@ -8,6 +8,9 @@
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/database.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Archive {
 
 ObjectPtr Array::getObject(uint32_t id) const
@@ -56,71 +59,89 @@ ObjectPtr Array::findCurrentObject(uint32_t id) const
 {
     if (id == noObjectId)
         return {};
-    if (const EditArray* view = m_database->pendingView(m_id)) {
-        auto entry = view->find(id);
-        if (entry != view->end())
-            return entry->second.isRemovedMarker() ? ObjectPtr() : entry->second;
+    if (const EditMap* records = m_database->pendingRecords()) {
+        auto record = records->find(EditKey{m_id, id});
+        if (record != records->end()) {
+            ObjectPtr entry = pendingEntry(record->second);
+            return entry.isRemovedMarker() ? ObjectPtr() : entry;
+        }
     }
     DatabaseLockGuard edit(m_database->editLock());
     return slot(id);
 }
 
+// The thread's pending entries of this array and the committed slots take
+// turns: an entry decides for its id (a real object is returned, the
+// removed marker skipped), a slot without an entry counts as it is. The walk
+// goes on past the last slot while entries remain, so that objects added in
+// the transaction are found.
 ObjectPtr Array::nextCurrentObject(uint32_t id) const
 {
-    const EditArray* view = m_database->pendingView(m_id);
-    if (!view)
+    const EditMap* records = m_database->pendingRecords();
+    if (!records)
+        return nextObject(id);
+    const auto first = firstObjectRecord(*records, m_id);
+    const auto last = endOfObjectRecords(*records, m_id);
+    if (first == last)
         return nextObject(id);
 
     DatabaseLockGuard edit(m_database->editLock());
-    const std::size_t slotCount = m_slots.size();
-    if (id != noObjectId && id >= slotCount && view->lower_bound(id) == view->end())
+    const uint64_t slotCount = m_slots.size();
+    if (id != noObjectId && id >= slotCount && records->lower_bound(EditKey{m_id, id}) == last)
         throwError(Error::FindError, id);
 
     uint64_t n = id == noObjectId ? 0 : uint64_t(id) + 1;
-    auto pending = view->lower_bound(uint32_t(std::min<uint64_t>(n, noObjectId)));
+    auto pending = n >= noObjectId ? last : records->lower_bound(EditKey{m_id, uint32_t(n)});
     for (;;) {
-        const uint64_t limit = pending == view->end() ? slotCount : std::min<uint64_t>(slotCount, pending->first);
+        const uint64_t limit = pending == last ? slotCount : std::min<uint64_t>(slotCount, pending->first.objectId);
         for (; n < limit; ++n) {
             if (m_slots[n].isObject())
                 return m_slots[n];
         }
-        if (pending == view->end())
+        if (pending == last)
             return {};
-        if (pending->second.isObject())
-            return pending->second;
-        n = uint64_t(pending->first) + 1;
+        ObjectPtr entry = pendingEntry(pending->second);
+        if (entry.isObject())
+            return entry;
+        n = uint64_t(pending->first.objectId) + 1;
         ++pending;
     }
 }
 
 ObjectPtr Array::previousCurrentObject(uint32_t id) const
 {
-    const EditArray* view = m_database->pendingView(m_id);
-    if (!view)
+    const EditMap* records = m_database->pendingRecords();
+    if (!records)
+        return previousObject(id);
+    const auto first = firstObjectRecord(*records, m_id);
+    const auto last = endOfObjectRecords(*records, m_id);
+    if (first == last)
         return previousObject(id);
 
     DatabaseLockGuard edit(m_database->editLock());
-    const std::size_t slotCount = m_slots.size();
-    if (id != noObjectId && id >= slotCount && view->lower_bound(id) == view->end())
+    const uint64_t slotCount = m_slots.size();
+    if (id != noObjectId && id >= slotCount && records->lower_bound(EditKey{m_id, id}) == last)
         throwError(Error::FindError, id);
 
-    // Walk downwards from just below id: the highest pending entry below it
-    // and the committed slots between take turns.
-    uint64_t n = id == noObjectId ? std::max<uint64_t>(slotCount, view->empty() ? 0 : uint64_t(view->rbegin()->first) + 1)
+    // n is one above the next id to look at; entries below n are visited
+    // from the highest down.
+    uint64_t n = id == noObjectId ? std::max<uint64_t>(slotCount, uint64_t(std::prev(last)->first.objectId) + 1)
                                   : uint64_t(id);
-    auto pending = std::make_reverse_iterator(view->lower_bound(uint32_t(std::min<uint64_t>(n, noObjectId))));
+    auto pending = id == noObjectId ? last : records->lower_bound(EditKey{m_id, id});
     for (;;) {
-        const uint64_t floor = pending == view->rend() ? 0 : uint64_t(pending->first) + 1;
+        const bool entriesLeft = pending != first;
+        const uint64_t floor = entriesLeft ? uint64_t(std::prev(pending)->first.objectId) + 1 : 0;
         for (; n > floor; --n) {
             if (n - 1 < slotCount && m_slots[n - 1].isObject())
                 return m_slots[n - 1];
         }
-        if (pending == view->rend())
+        if (!entriesLeft)
             return {};
-        if (pending->second.isObject())
-            return pending->second;
-        n = pending->first;
-        ++pending;
+        --pending;
+        ObjectPtr entry = pendingEntry(pending->second);
+        if (entry.isObject())
+            return entry;
+        n = pending->first.objectId;
     }
 }
 

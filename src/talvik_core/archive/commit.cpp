@@ -11,6 +11,7 @@
 #include <QDateTime>
 
 #include <chrono>
+#include <optional>
 
 namespace Archive {
 
@@ -143,7 +144,6 @@ void Database::commitContext()
         const auto commitTime = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
         if (m_editListener)
             m_editListener->beginCommit(commitTime);
-        context->views.clear();
 
         bool modified = false;
         try {
@@ -213,6 +213,7 @@ bool Database::applyEdits(EditMap& edits, uint32_t time, bool remote)
 
     // Pass 2: apply. Every record passed its check under the locks held, so
     // nothing here can fail.
+    growSlotsFor(edits);
     EditListener* const listener = m_editListener;
     std::vector<ListenerCall> listenerCalls;
     bool modified = false;
@@ -228,7 +229,7 @@ bool Database::applyEdits(EditMap& edits, uint32_t time, bool remote)
             previous = target.slot(id);
             ObjectPtr& slot = target.slotRef(id);
             slot = ObjectPtr(record.object.sharedPointer(), record.object.getSequence(), stamp);
-            changes.emplace_hint(changes.end(), ArrayObjectChange{id, slot, previous});
+            changes.insert(ArrayObjectChange{id, slot, previous});
             if (listener)
                 listenerCalls.push_back({ListenerCall::Modified, key.arrayId, slot, id, 0});
             break;
@@ -242,7 +243,7 @@ bool Database::applyEdits(EditMap& edits, uint32_t time, bool remote)
             ObjectPtr& slot = target.slotRef(id);
             slot = ObjectPtr(record.object.sharedPointer(), record.object.getSequence(), stamp);
             target.setLiveCount(target.liveCount() + 1);
-            changes.emplace_hint(changes.end(), ArrayObjectChange{id, slot, ObjectPtr()});
+            changes.insert(ArrayObjectChange{id, slot, ObjectPtr()});
             if (listener)
                 listenerCalls.push_back({ListenerCall::Added, key.arrayId, slot, id, 0});
             break;
@@ -256,7 +257,7 @@ bool Database::applyEdits(EditMap& edits, uint32_t time, bool remote)
             target.freeId(id);
             if (previous.isObject()) {
                 target.setLiveCount(target.liveCount() - 1);
-                changes.emplace_hint(changes.end(), ArrayObjectChange{id, ObjectPtr(), previous});
+                changes.insert(ArrayObjectChange{id, ObjectPtr(), previous});
                 if (listener)
                     listenerCalls.push_back(
                         {ListenerCall::Removed, key.arrayId, ObjectPtr(), id, previous.getSequence()});
@@ -268,7 +269,7 @@ bool Database::applyEdits(EditMap& edits, uint32_t time, bool remote)
             ObjectPtr& slot = target.slotRef(id);
             slot = ObjectPtr(record.object.sharedPointer(), record.object.getSequence() + 2, time);
             target.setLiveCount(target.liveCount() + 1);
-            changes.emplace_hint(changes.end(), ArrayObjectChange{id, slot, ObjectPtr()});
+            changes.insert(ArrayObjectChange{id, slot, ObjectPtr()});
             if (listener)
                 listenerCalls.push_back({ListenerCall::Added, key.arrayId, slot, id, 0});
             break;
@@ -291,6 +292,39 @@ bool Database::applyEdits(EditMap& edits, uint32_t time, bool remote)
             callListener(*listener, call);
     }
     return modified;
+}
+
+void Database::growSlotsFor(const EditMap& edits)
+{
+    // Records come in id order per array, so the last one that fills a slot
+    // names the size the array needs: the slots and the change set each
+    // grow once instead of once per record.
+    Array* target = nullptr;
+    std::optional<uint32_t> highest;
+    std::size_t changes = 0;
+    auto grow = [&] {
+        if (!target)
+            return;
+        if (highest)
+            target->growTo(*highest);
+        target->changeSet().reserve(changes);
+    };
+    for (const auto& [key, record] : edits) {
+        if (record.kind != EditKind::Add && record.kind != EditKind::Restore && record.kind != EditKind::Remove
+            && record.kind != EditKind::Modify) {
+            continue;
+        }
+        if (!target || target->id() != key.arrayId) {
+            grow();
+            target = &array(key.arrayId);
+            highest.reset();
+            changes = 0;
+        }
+        if (record.kind != EditKind::Modify)
+            highest = key.objectId;
+        ++changes;
+    }
+    grow();
 }
 
 void Database::releaseClaimedIds(const EditMap& edits)

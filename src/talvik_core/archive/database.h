@@ -134,8 +134,10 @@ public:
     // adds had taken. Does nothing without a transaction.
     void rollbackContext();
 
-    // The calling thread's pending view of an array, or null.
-    const EditArray* pendingView(uint32_t arrayId) const;
+    // The calling thread's pending records, or null without a transaction.
+    const EditMap* pendingRecords() const;
+    // Whether the calling thread has pending objects in the array.
+    bool hasPendingObjects(uint32_t arrayId) const;
 
     // --- Commit (commit.cpp) ----------------------------------------------
     // Checks every record of the calling thread's transaction against the
@@ -175,6 +177,7 @@ private:
     [[noreturn]] void throwError(int code, uint32_t arrayId, uint32_t objectId) const;
     void recordUndo(uint32_t arrayId, uint32_t objectId, const ObjectPtr& previous);
     void releaseClaimedIds(const EditMap& edits);
+    void growSlotsFor(const EditMap& edits);
     void deliverChanges(DatabaseUniqueLock& editLock, DatabaseUniqueLock& stateLock, const char* warningFormat);
     void emptyChangeSets();
 

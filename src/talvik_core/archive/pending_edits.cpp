@@ -11,15 +11,14 @@ namespace Archive {
 
 namespace {
 
-std::optional<ObjectPtr> pendingEntry(const EditContext& context, uint32_t arrayId, uint32_t objectId)
+std::optional<ObjectPtr> pendingEntryOf(const EditContext& context, uint32_t arrayId, uint32_t objectId)
 {
-    auto view = context.views.find(arrayId);
-    if (view == context.views.end())
+    if (objectId == noObjectId)
         return std::nullopt;
-    auto entry = view->second.find(objectId);
-    if (entry == view->second.end())
+    auto record = context.records.find(EditKey{arrayId, objectId});
+    if (record == context.records.end())
         return std::nullopt;
-    return entry->second;
+    return pendingEntry(record->second);
 }
 
 } // namespace
@@ -38,13 +37,16 @@ EditContext& Database::requireContext(uint32_t arrayId) const
     return *found;
 }
 
-const EditArray* Database::pendingView(uint32_t arrayId) const
+const EditMap* Database::pendingRecords() const
 {
     const EditContext* found = context();
-    if (!found)
-        return nullptr;
-    auto view = found->views.find(arrayId);
-    return view == found->views.end() ? nullptr : &view->second;
+    return found ? &found->records : nullptr;
+}
+
+bool Database::hasPendingObjects(uint32_t arrayId) const
+{
+    const EditMap* records = pendingRecords();
+    return records && firstObjectRecord(*records, arrayId) != endOfObjectRecords(*records, arrayId);
 }
 
 void Database::beginEdit()
@@ -65,14 +67,13 @@ ObjectPtr Database::editObject(uint32_t arrayId, uint32_t objectId)
     EditContext& context = requireContext(arrayId);
     const Array& target = array(arrayId);
 
-    if (std::optional<ObjectPtr> entry = pendingEntry(context, arrayId, objectId))
+    if (std::optional<ObjectPtr> entry = pendingEntryOf(context, arrayId, objectId))
         return entry->isRemovedMarker() ? ObjectPtr() : *entry;
 
     ObjectPtr copy = target.copyForEdit(objectId);
     if (copy.isNull())
         return {};
     context.records.emplace(EditKey{arrayId, objectId}, EditRecord{EditKind::Modify, copy});
-    context.views[arrayId][objectId] = copy;
     return copy;
 }
 
@@ -93,14 +94,14 @@ ObjectPtr Database::addObject(uint32_t arrayId, uint32_t& objectId, ObjectPtr ob
     object->setObjectId(id);
     object.setSequence(target.sequence(id));
     context.records.emplace(EditKey{arrayId, id}, EditRecord{EditKind::Add, object});
-    context.views[arrayId][id] = object;
     objectId = id;
     return object;
 }
 
 void Database::removeObject(uint32_t arrayId, const ObjectPtr& object)
 {
-    if (!object.isObject())
+    // An object that was never stored has no slot to remove from.
+    if (!object.isObject() || object->getObjectId() == noObjectId)
         throwError(Error::RemovedInvalidObject, arrayId, noObjectId);
     refuseOnTransponderThread(arrayId, noObjectId);
     DatabaseLockGuard edit(m_editLock);
@@ -108,7 +109,7 @@ void Database::removeObject(uint32_t arrayId, const ObjectPtr& object)
     const Array& target = array(arrayId);
 
     const uint32_t id = object->getObjectId();
-    const std::optional<ObjectPtr> pending = pendingEntry(context, arrayId, id);
+    const std::optional<ObjectPtr> pending = pendingEntryOf(context, arrayId, id);
     const ObjectPtr entry = pending ? *pending : target.slot(id);
     if (entry.isRemovedMarker())
         return;
@@ -136,7 +137,6 @@ void Database::removeObject(uint32_t arrayId, const ObjectPtr& object)
             break;
         }
     }
-    context.views[arrayId][id] = ObjectPtr::removedMarker();
 }
 
 void Database::guardArray(uint32_t arrayId)
@@ -158,7 +158,7 @@ void Database::restoreObject(uint32_t arrayId, const ObjectPtr& object, uint32_t
     EditContext& context = requireContext(arrayId);
     Array& target = array(arrayId);
 
-    if (pendingEntry(context, arrayId, id))
+    if (pendingEntryOf(context, arrayId, id))
         throwError(Error::RestoredObjectHasPendingEdits, arrayId, id);
     if (target.holdsObject(id))
         throwError(Error::RestoredObjectAlreadyExists, arrayId, id);
@@ -167,7 +167,6 @@ void Database::restoreObject(uint32_t arrayId, const ObjectPtr& object, uint32_t
         throwError(Error::IdAllocationFailedOnRestore, arrayId, id);
 
     context.records.emplace(EditKey{arrayId, id}, EditRecord{EditKind::Restore, object, priorSequence});
-    context.views[arrayId][id] = object;
 }
 
 void Database::replaceObject(uint32_t arrayId, uint32_t objectId, uint32_t expectedSequence, ObjectPtr object)
@@ -177,7 +176,7 @@ void Database::replaceObject(uint32_t arrayId, uint32_t objectId, uint32_t expec
     EditContext& context = requireContext(arrayId);
     const Array& target = array(arrayId);
 
-    if (pendingEntry(context, arrayId, objectId))
+    if (pendingEntryOf(context, arrayId, objectId))
         throwError(Error::ReplacedObjectHasPendingEdits, arrayId, objectId);
     if (!target.holdsObject(objectId) || !object.isObject())
         throwError(Error::ReplacedInvalidObject, arrayId, objectId);
@@ -190,18 +189,15 @@ void Database::replaceObject(uint32_t arrayId, uint32_t objectId, uint32_t expec
         object->setObjectId(objectId);
     object.setSequence(expectedSequence);
     context.records.emplace(EditKey{arrayId, objectId}, EditRecord{EditKind::Modify, object});
-    context.views[arrayId][objectId] = object;
 }
 
 ObjectPtr Database::getCurrentObject(uint32_t arrayId, uint32_t objectId) const
 {
     const Array& target = array(arrayId);
-    if (!isTransponderThread()) {
-        if (const EditArray* view = pendingView(arrayId)) {
-            auto entry = view->find(objectId);
-            if (entry != view->end())
-                return entry->second.isRemovedMarker() ? ObjectPtr() : entry->second;
-        }
+    const EditContext* pending = isTransponderThread() ? nullptr : context();
+    if (pending) {
+        if (std::optional<ObjectPtr> entry = pendingEntryOf(*pending, arrayId, objectId))
+            return entry->isRemovedMarker() ? ObjectPtr() : *entry;
     }
     DatabaseLockGuard object(m_objectLock);
     return target.slot(objectId);
@@ -223,7 +219,6 @@ void Database::rollbackContext()
     std::unique_ptr<EditContext> context = m_editContexts.take();
     if (!context)
         return;
-    context->views.clear();
 
     // Every id is given back even when one of them fails; the first failure
     // is reported afterwards.

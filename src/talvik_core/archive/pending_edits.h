@@ -45,16 +45,41 @@ struct EditRecord
 
 using EditMap = std::map<EditKey, EditRecord>;
 
-// A thread's view of one array inside its transaction: object id to the
-// object as the thread will see it (a writable copy, an added, restored or
-// replacing object, or the removed marker).
-using EditArray = std::map<uint32_t, ObjectPtr>;
-
-// Everything one thread has pending on one database.
+// Everything one thread has pending on one database. The records are also
+// the thread's view of the objects it touched: the object a record will
+// store, or the removed marker (see pendingEntry).
 struct EditContext
 {
     EditMap records;
-    std::map<uint32_t, EditArray> views;
 };
+
+// The object as the thread that holds the record sees it: the writable copy,
+// the added, restored or replacing object, or the removed marker. A guard
+// record stands for no object.
+inline ObjectPtr pendingEntry(const EditRecord& record)
+{
+    switch (record.kind) {
+    case EditKind::Modify:
+    case EditKind::Add:
+    case EditKind::Restore:
+        return record.object;
+    case EditKind::Remove:
+    case EditKind::IdRelease:
+        return ObjectPtr::removedMarker();
+    default:
+        return {};
+    }
+}
+
+// The keys of the object records of one array (array guards excluded).
+inline EditMap::const_iterator firstObjectRecord(const EditMap& records, uint32_t arrayId)
+{
+    return records.lower_bound(EditKey{arrayId, 0});
+}
+
+inline EditMap::const_iterator endOfObjectRecords(const EditMap& records, uint32_t arrayId)
+{
+    return records.lower_bound(EditKey{arrayId, noObjectId});
+}
 
 } // namespace Archive

@@ -132,27 +132,4 @@ void DirectoryTransponderBase::emitDirectoryChanges(ArrayId arrayId, const Direc
         emit objectChanged(arrayId, objectId, change.newPosition, change.oldPosition);
 }
 
-void mergeChangeSets(ArrayChangeSet& target, const ArrayChangeSet& later)
-{
-    if (target.empty()) {
-        target = later;
-        return;
-    }
-    for (const ArrayObjectChange& change : later) {
-        auto existing = target.find(change.objectId);
-        if (existing == target.end()) {
-            if (!change.newObject.isNull() || !change.oldObject.isNull())
-                target.insert(change);
-            continue;
-        }
-        if (!existing->oldObject.isNull() || !change.newObject.isNull()) {
-            ArrayObjectChange merged{change.objectId, change.newObject, existing->oldObject};
-            auto hint = target.erase(existing);
-            target.insert(hint, std::move(merged));
-        } else {
-            target.erase(existing);
-        }
-    }
-}
-
 } // namespace Archive

@@ -13,15 +13,14 @@ EditUndoData Database::getEditUndoData() const
         return undoData;
 
     DatabaseLockGuard object(m_objectLock);
-    for (const auto& [arrayId, view] : pending->views) {
-        const Array* target = findArray(arrayId);
+    for (const auto& [key, record] : pending->records) {
+        if (record.kind == EditKind::ArrayGuard)
+            continue;
+        const Array* target = findArray(key.arrayId);
         if (!target)
             continue;
-        auto& images = undoData[arrayId];
-        for (const auto& entry : view) {
-            ObjectPtr committed = target->slot(entry.first);
-            images.emplace(entry.first, committed.isObject() ? committed : ObjectPtr());
-        }
+        ObjectPtr committed = target->slot(key.objectId);
+        undoData[key.arrayId].emplace(key.objectId, committed.isObject() ? committed : ObjectPtr());
     }
     return undoData;
 }
