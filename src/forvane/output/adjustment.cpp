@@ -43,5 +43,9 @@ void Adjustment::noteOlderMask(InStream &in) const
     const quint32 second = in.readUInt32();
     if (first == 0 && second == 0)
         return;
-    handToLegacyData(in, [](LegacyStreamedData &data, quint32 objectId) { data.markAdjustmentWithOldMask(objectId); });
+    handToLegacyData(in, [](LegacyStreamedData &data, quint32 objectId) {
+        // Without the id of the record being read there is no bit to set.
+        if (objectId != Archive::noObjectId)
+            data.markAdjustmentWithOldMask(objectId);
+    });
 }

@@ -1,16 +1,16 @@
 #pragma once
 
 // Streams and a throw-away database for the tests of the project-level and
-// output records: records written in either stream form, read back through
-// the registry at a chosen format version, and hand-written bodies of older
-// layouts.
+// output records: records stored as array objects and read back through the
+// registry at a chosen format version, as the archive does, and bodies of
+// older layouts written field by field.
 
 #include "forvane/util/legacy_streamed_data.h"
 #include "forvane/util/stored_types.h"
 #include "talvik_core/archive/archive_api.h"
-#include "talvik_core/archive/binary_stream.h"
 #include "talvik_core/archive/database_registry.h"
-#include "talvik_core/archive/text_stream.h"
+
+#include "orvello_test/record_streams.h"
 
 #include <gtest/gtest.h>
 
@@ -20,48 +20,29 @@
 
 namespace RecordTest {
 
-inline constexpr quint16 currentVersion = 780;
+inline constexpr quint16 currentVersion = OrvelloTest::currentFormatVersion;
 
 inline const bool typesRegistered = [] {
     registerArchiveTypes();
     return true;
 }();
 
-enum class Form { Binary, Text };
+using Form = OrvelloTest::StreamForm;
 
 inline std::string formName(const ::testing::TestParamInfo<Form> &info)
 {
-    return info.param == Form::Binary ? "Binary" : "Text";
+    return OrvelloTest::streamFormName(info.param);
 }
 
 inline QByteArray writeBody(Form form, const std::function<void(OutStream &)> &write,
                             quint16 version = currentVersion)
 {
-    QByteArray body;
-    if (form == Form::Binary) {
-        BinaryOutStream out(version);
-        out.openBuffer(&body);
-        write(out);
-        out.close();
-    } else {
-        TextOutStream out(version);
-        out.openBuffer(&body);
-        write(out);
-        out.close();
-    }
-    return body;
+    return OrvelloTest::writeStreamBody(form, write, version);
 }
 
 inline std::unique_ptr<InStream> openBody(Form form, const QByteArray &body, quint16 version = currentVersion)
 {
-    if (form == Form::Binary) {
-        auto in = std::make_unique<BinaryInStream>();
-        in->openBuffer(body, version);
-        return in;
-    }
-    auto in = std::make_unique<TextInStream>();
-    in->openBuffer(body, version);
-    return in;
+    return OrvelloTest::openStreamBody(form, body, version);
 }
 
 // A record as the archive stores an array object: framed by its own code.
