@@ -1,0 +1,36 @@
+#include "talvik_core/archive/format_descriptor.h"
+
+namespace Archive {
+
+namespace {
+
+DatabaseFormat makeFolderFormat(const QString& name, const QString& headerFileName, int32_t autoSaveDelay,
+                                int32_t autoSaveMaxDelay)
+{
+    DatabaseFormat format;
+    format.name = name;
+    format.singleFile = false;
+    format.binary = true;
+    format.binaryExtension = QStringLiteral("vesk");
+    format.textExtension = QStringLiteral("veskt");
+    format.headerFileName = headerFileName;
+    format.formatVersion = kDataVersion;
+    format.autoSaveDelay = autoSaveDelay;
+    format.autoSaveMaxDelay = autoSaveMaxDelay;
+    return format;
+}
+
+} // namespace
+
+DatabaseFormat makeLocationFormat(int32_t autoSaveDelay, int32_t autoSaveMaxDelay)
+{
+    return makeFolderFormat(QStringLiteral("Kiv"), QStringLiteral(".kiv_project"), autoSaveDelay, autoSaveMaxDelay);
+}
+
+DatabaseFormat makeFrameworkFormat(int32_t autoSaveDelay, int32_t autoSaveMaxDelay)
+{
+    return makeFolderFormat(QStringLiteral("Tamsel"), QStringLiteral(".tamsel_project"), autoSaveDelay,
+                            autoSaveMaxDelay);
+}
+
+} // namespace Archive

@@ -1,0 +1,341 @@
+#include "talvik_core/io/working_folder.h"
+
+#include "talvik_core/core/file_utils.h"
+#include "talvik_core/io/file_archive.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+QString errnoText(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
+QString lockPathOf(const QString& folder)
+{
+    return folder + QLatin1Char('/') + QLatin1String(WorkingFolder::kLockFileName);
+}
+
+// An old working folder that the clean-up may delete, with the trial lock
+// that keeps other instances out of it until its fate is decided. A folder
+// whose lock file cannot even be made has no lock: nobody can hold it.
+struct FreeFolder
+{
+    QString path;
+    std::unique_ptr<QLockFile> lock;
+};
+
+std::unique_ptr<QLockFile> tryTrialLock(const QString& folder, bool& free)
+{
+    const QString lockPath = lockPathOf(folder);
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    // Only a lock whose owner no longer runs counts as stale: an instance
+    // that has had a document open for a long time still holds it.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        free = true;
+        return lock;
+    }
+    free = !QFileInfo::exists(lockPath);
+    return nullptr;
+}
+
+// Deletes everything but the lock file while the lock is held, then lets go
+// and removes the emptied folder. An instance that takes the folder over in
+// between finds it empty and expands its document afresh; the final rmdir
+// then fails on its lock file and leaves the folder to it.
+void removeFreeFolder(FreeFolder& folder)
+{
+    if (!folder.lock) {
+        FileUtils::removePath(folder.path);
+        return;
+    }
+    const QDir dir(folder.path);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (entry != QLatin1String(WorkingFolder::kLockFileName))
+            FileUtils::removePath(dir.filePath(entry));
+    }
+    folder.lock.reset();
+    QDir().rmdir(folder.path);
+}
+
+} // namespace
+
+WorkingFolder::WorkingFolder(int keepOnClose, int keepCount)
+    : m_keepCount(keepCount)
+    , m_keepOnClose(keepOnClose)
+{
+}
+
+WorkingFolder::~WorkingFolder()
+{
+    releaseLock();
+    if (m_workingFolder.isEmpty())
+        return;
+    if (!m_renameTarget.isEmpty()) {
+        // Never onto an existing folder: that one belongs to someone else.
+        if (!QFileInfo::exists(m_renameTarget))
+            QDir().rename(m_workingFolder, m_renameTarget);
+        return;
+    }
+    if (m_keepOnClose == 0)
+        FileUtils::removePath(m_workingFolder);
+}
+
+void WorkingFolder::setProjectPath(const QString& path)
+{
+    if (path == m_projectPath)
+        return;
+    m_projectPath = path;
+    const QString base = projectsBase();
+    if (!base.isEmpty())
+        m_renameTarget = base + folderName(path, uuid());
+}
+
+QDateTime WorkingFolder::folderTime(const QString&) const
+{
+    return {};
+}
+
+int WorkingFolder::prepareExisting(const QString&, QString&)
+{
+    return 0;
+}
+
+bool WorkingFolder::confirmBreakLock()
+{
+    return false;
+}
+
+bool WorkingFolder::writeHeader(QIODevice*)
+{
+    return true;
+}
+
+int WorkingFolder::readHeader(QIODevice*, QString&)
+{
+    return 0;
+}
+
+bool WorkingFolder::afterExpand(const QString&)
+{
+    return true;
+}
+
+bool WorkingFolder::writeContents(QFileDevice*, quint64&, ProgressTracker*)
+{
+    return false;
+}
+
+bool WorkingFolder::isLocked() const
+{
+    return m_lock && m_lock->isLocked();
+}
+
+QString WorkingFolder::folderName(const QString& projectPath, const QUuid& uuid)
+{
+    const QString uuidText = uuid.toString(QUuid::WithBraces);
+    if (projectPath.isEmpty())
+        return uuidText;
+    QString path = projectPath;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex();
+    return uuidText + QLatin1Char('-') + QString::fromLatin1(digest);
+}
+
+QString WorkingFolder::projectsBase() const
+{
+    QString base = projectsFolder();
+    if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return base;
+}
+
+void WorkingFolder::releaseLock()
+{
+    m_lock.reset();
+}
+
+void WorkingFolder::cleanUp(const QString& base)
+{
+    const QFileInfoList folders =
+        QDir(base).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+
+    std::vector<FreeFolder> undated;
+    std::multimap<QDateTime, FreeFolder> dated;
+    for (const QFileInfo& info : folders) {
+        const QString path = info.absoluteFilePath();
+        bool free = false;
+        std::unique_ptr<QLockFile> lock = tryTrialLock(path, free);
+        if (!free)
+            continue;
+        const QDateTime time = folderTime(path);
+        FreeFolder folder{path, std::move(lock)};
+        if (time.isNull())
+            undated.push_back(std::move(folder));
+        else
+            dated.emplace(time, std::move(folder));
+    }
+
+    while (!dated.empty() && dated.size() >= std::size_t(std::max(m_keepCount, 0))) {
+        removeFreeFolder(dated.begin()->second);
+        dated.erase(dated.begin());
+    }
+    for (FreeFolder& folder : undated)
+        removeFreeFolder(folder);
+    // The trial locks of the folders kept are released as `dated` goes.
+}
+
+bool WorkingFolder::createAndLock(const QString& folder)
+{
+    bool created = false;
+    if (!QFileInfo(folder).isDir()) {
+        std::error_code error;
+        std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+        if (error || !QFileInfo(folder).isDir()) {
+            const int code = error ? error.value() : EEXIST;
+            m_lastError = tr("Unable to create working folder - error %1 (%2)").arg(code).arg(errnoText(code));
+            return false;
+        }
+        created = true;
+    }
+
+    m_lock = std::make_unique<QLockFile>(lockPathOf(folder));
+    if (m_lock->tryLock(int(m_lockWait.count())))
+        return true;
+
+    m_lastError = tr("Failed to lock the working folder - error %1").arg(int(m_lock->error()));
+    m_lock.reset();
+    if (created)
+        FileUtils::removePath(folder);
+    return false;
+}
+
+int WorkingFolder::takeOver(const QString& folder)
+{
+    m_lock = std::make_unique<QLockFile>(lockPathOf(folder));
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return Opened;
+    if (!confirmBreakLock())
+        return OpenDeclined;
+    m_lock->removeStaleLockFile();
+    if (m_lock->tryLock(0))
+        return Opened;
+    m_lastError = tr("The lock couldn't be broken.");
+    return OpenFailed;
+}
+
+bool WorkingFolder::expand(QFile& file, const QString& folder, ProgressTracker* progress)
+{
+    FileArchive archive;
+    archive.setProgressTracker(progress);
+    bool expanded = archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) &&
+                    archive.extractAll(folder, progress);
+    if (!expanded && m_lastError.isEmpty())
+        m_lastError = FileArchive::lastErrorString();
+    expanded = archive.close() && expanded;
+    return expanded && afterExpand(folder);
+}
+
+bool WorkingFolder::createForProject(const QUuid& uuid, const QString& projectPath)
+{
+    m_lastError.clear();
+    const QString base = projectsBase();
+    if (base.isEmpty())
+        return false;
+    cleanUp(base);
+    const QString folder = base + folderName(projectPath, uuid);
+    if (!createAndLock(folder))
+        return false;
+    m_projectPath = projectPath;
+    m_workingFolder = folder;
+    return true;
+}
+
+int WorkingFolder::open(const QString& path, ProgressTracker* progress)
+{
+    m_lastError.clear();
+    const QString base = projectsBase();
+    if (base.isEmpty())
+        return OpenFailed;
+
+    if (!QFileInfo::exists(path)) {
+        m_lastError = tr("File doesn't exist");
+        return OpenFailed;
+    }
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int code = errno;
+        m_lastError = tr("Error %1 (%2)").arg(code).arg(code != 0 ? errnoText(code) : file.errorString());
+        return OpenFailed;
+    }
+
+    if (readHeader(&file, m_lastError) < 0)
+        return OpenFailed;
+
+    const QString folder = base + folderName(path, uuid());
+    if (QFileInfo(folder).isDir()) {
+        if (const int result = takeOver(folder); result != Opened)
+            return result;
+        if (const int result = prepareExisting(folder, m_lastError); result != 0)
+            return result;
+    } else {
+        cleanUp(base);
+        if (!createAndLock(folder))
+            return OpenFailed;
+    }
+
+    const bool expanded = expand(file, folder, progress);
+    m_projectPath = path;
+    m_workingFolder = folder;
+    file.close();
+    if (!expanded) {
+        releaseLock();
+        return OpenFailed;
+    }
+    return Opened;
+}
+
+bool WorkingFolder::save(const QString& path, ProgressTracker* progress)
+{
+    m_lastError.clear();
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        const int code = errno;
+        m_lastError = tr("Error %1 (%2)").arg(code).arg(code != 0 ? errnoText(code) : file.errorString());
+        return false;
+    }
+
+    quint64 packedSize = 0;
+    if (!writeHeader(&file) || !writeContents(&file, packedSize, progress)) {
+        file.cancelWriting();
+        return false;
+    }
+
+    if (!file.commit()) {
+        if (file.error() == QFileDevice::RenameError)
+            m_lastError = tr("Failed to save file. If it already exists, it might not be writable.");
+        else
+            m_lastError = FileUtils::errorString(file.error());
+        return false;
+    }
+    return true;
+}

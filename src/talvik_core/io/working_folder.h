@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <chrono>
+#include <memory>
+
+class QFile;
+class QFileDevice;
+class QIODevice;
+class QLockFile;
+class ProgressTracker;
+
+// A document is one packed file, but all editing happens in an expanded copy:
+// the working folder. It lives in the document class's projects folder, is
+// named from the document's UUID and file path, and is guarded against other
+// running instances by the lock file ".lock" inside it. Saving packs it back
+// through a save file, so the previous file is replaced only by a complete
+// one.
+//
+// The document classes fill in what is theirs through the virtual hooks:
+// where working folders live (projectsFolder), the identity header in front
+// of the packed data (writeHeader, readHeader), what to pack (writeContents)
+// and how to ask the user about a lock held elsewhere (confirmBreakLock).
+//
+// Failures are reported by results and lastError(); nothing is thrown. All
+// calls come from one thread; exclusion between instances rests on the lock
+// file alone.
+class WorkingFolder
+{
+    Q_DECLARE_TR_FUNCTIONS(WorkingFolder)
+
+public:
+    enum OpenResult : int {
+        Opened = 0,
+        OpenFailed = 1,
+        // The working folder is locked by another instance and the user
+        // declined to break the lock.
+        OpenDeclined = 2,
+    };
+
+    static constexpr char kLockFileName[] = ".lock";
+    // How long creating a working folder waits for its lock. Its only rival
+    // is normally another instance's clean-up, which holds a lock for
+    // moments; anything longer is a live instance that will not let go.
+    static constexpr std::chrono::milliseconds kDefaultLockWait{5000};
+
+    // keepOnClose 0: the working folder is deleted with the document.
+    // keepCount: how many dated working folders the clean-up leaves.
+    WorkingFolder(int keepOnClose, int keepCount);
+    // Releases the lock; moves the working folder to the name for a changed
+    // project path, or deletes it unless it is to be kept.
+    virtual ~WorkingFolder();
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+    // Records a new file path for the document; the working folder takes the
+    // matching name when the document is destroyed.
+    virtual void setProjectPath(const QString& path);
+
+    // --- Hooks -----------------------------------------------------------
+    virtual QUuid uuid() const = 0;
+    // The folder that holds working folders; empty means none.
+    virtual QString projectsFolder() const = 0;
+    // When that working folder was last used; a null time marks it for
+    // deletion by the clean-up.
+    virtual QDateTime folderTime(const QString& folder) const;
+    // Tidies a working folder that is about to be reused; a non-zero result
+    // aborts the open with that code.
+    virtual int prepareExisting(const QString& folder, QString& error);
+    // Whether a lock held by another instance may be broken.
+    virtual bool confirmBreakLock();
+    // Writes what precedes the packed data.
+    virtual bool writeHeader(QIODevice* device);
+    // Reads it back and takes the document's identity from it; negative when
+    // the file is not valid (error set).
+    virtual int readHeader(QIODevice* device, QString& error);
+    // Upgrades a freshly expanded folder.
+    virtual bool afterExpand(const QString& folder);
+    // Packs the working folder into the device; any failure must give false,
+    // so that the save is abandoned.
+    virtual bool writeContents(QFileDevice* device, quint64& packedSize, ProgressTracker* progress);
+
+    // --- Operations ------------------------------------------------------
+    // A fresh, locked working folder for a new document.
+    bool createForProject(const QUuid& uuid, const QString& projectPath);
+    // Expands the packed file into its working folder, reusing an existing
+    // one, and locks it. An OpenResult, or the non-zero code of
+    // prepareExisting.
+    int open(const QString& path, ProgressTracker* progress);
+    // Writes header and packed contents to path through a save file: the
+    // file at path is replaced only when everything was written.
+    bool save(const QString& path, ProgressTracker* progress);
+
+    const QString& lastError() const { return m_lastError; }
+    const QString& projectPath() const { return m_projectPath; }
+    const QString& workingFolder() const { return m_workingFolder; }
+    const QString& renameTarget() const { return m_renameTarget; }
+    int keepCount() const { return m_keepCount; }
+    int keepOnClose() const { return m_keepOnClose; }
+    bool isLocked() const;
+
+    void setLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
+
+    // "{uuid}-<md5 hex of the path>", or "{uuid}" for a document without a
+    // path.
+    static QString folderName(const QString& projectPath, const QUuid& uuid);
+
+protected:
+    // The projects folder ending in '/', or empty.
+    QString projectsBase() const;
+    // Deletes old working folders that no instance holds, leaving room for
+    // keepCount - 1 dated ones beside the one about to be made.
+    void cleanUp(const QString& base);
+    bool createAndLock(const QString& folder);
+    // 0 when the existing folder's lock was taken, possibly after breaking
+    // it; an OpenResult otherwise.
+    int takeOver(const QString& folder);
+    bool expand(QFile& file, const QString& folder, ProgressTracker* progress);
+    void setLastError(const QString& error) { m_lastError = error; }
+    void releaseLock();
+
+private:
+    QString m_lastError;
+    int m_keepCount;
+    int m_keepOnClose;
+    QString m_projectPath;
+    QString m_workingFolder;
+    QString m_renameTarget;
+    std::unique_ptr<QLockFile> m_lock;
+    std::chrono::milliseconds m_lockWait = kDefaultLockWait;
+};
