@@ -13,16 +13,16 @@ ORVELLO_ATTACH_RECORD(ObjectFolder)
 namespace {
 
 template<class T>
-int indexOf(const std::vector<T> &list, const T &entry)
+int folderIndexOf(const std::vector<T> &list, const T &entry)
 {
     const auto it = std::find(list.begin(), list.end(), entry);
     return it == list.end() ? -1 : int(it - list.begin());
 }
 
 template<class T>
-int insertOnce(std::vector<T> &list, const T &entry, int position)
+int folderInsertOnce(std::vector<T> &list, const T &entry, int position)
 {
-    const int existing = indexOf(list, entry);
+    const int existing = folderIndexOf(list, entry);
     if (existing >= 0)
         return existing;
     // Taken as unsigned, so -1 appends like any position past the end.
@@ -32,15 +32,15 @@ int insertOnce(std::vector<T> &list, const T &entry, int position)
 }
 
 template<class T>
-int removeOnce(std::vector<T> &list, const T &entry)
+int folderRemoveOnce(std::vector<T> &list, const T &entry)
 {
-    const int index = indexOf(list, entry);
+    const int index = folderIndexOf(list, entry);
     if (index >= 0)
         list.erase(list.begin() + index);
     return index;
 }
 
-[[noreturn]] void failLoop(quint32 folderId)
+[[noreturn]] void failFolderLoop(quint32 folderId)
 {
     throw std::runtime_error(
         QStringLiteral("Object folder %1 lies in a loop of parent folders").arg(folderId).toStdString());
@@ -71,32 +71,32 @@ void ObjectFolder::setName(const QString &name)
 
 int ObjectFolder::insertItem(const Archive::ObjectTag &tag, int position)
 {
-    return insertOnce(items, tag, position);
+    return folderInsertOnce(items, tag, position);
 }
 
 int ObjectFolder::removeItem(const Archive::ObjectTag &tag)
 {
-    return removeOnce(items, tag);
+    return folderRemoveOnce(items, tag);
 }
 
 int ObjectFolder::indexOfItem(const Archive::ObjectTag &tag) const
 {
-    return indexOf(items, tag);
+    return folderIndexOf(items, tag);
 }
 
 int ObjectFolder::insertSubfolder(quint32 folderId, int position)
 {
-    return insertOnce(subfolders, folderId, position);
+    return folderInsertOnce(subfolders, folderId, position);
 }
 
 int ObjectFolder::removeSubfolder(quint32 folderId)
 {
-    return removeOnce(subfolders, folderId);
+    return folderRemoveOnce(subfolders, folderId);
 }
 
 int ObjectFolder::indexOfSubfolder(quint32 folderId) const
 {
-    return indexOf(subfolders, folderId);
+    return folderIndexOf(subfolders, folderId);
 }
 
 void ObjectFolder::clear()
@@ -113,7 +113,7 @@ bool ObjectFolder::isInside(quint32 arrayId, quint32 ancestorId, quint32 folderI
     quint32 current = folderId;
     while (true) {
         if (visited.contains(current))
-            failLoop(current);
+            failFolderLoop(current);
         visited.insert(current);
         const Archive::ObjectPtr object = Archive::getObject(arrayId, current);
         const auto *folder = object.as<ObjectFolder>();

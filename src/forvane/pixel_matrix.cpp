@@ -17,22 +17,22 @@ ORVELLO_ATTACH_VALUE(PixmatFixtureInfo)
 
 namespace {
 
-std::mutex &sourceLock()
+std::mutex &pixmatSourceLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-std::shared_ptr<const PixmatFixtureSource> &sourceSlot()
+std::shared_ptr<const PixmatFixtureSource> &pixmatSourceSlot()
 {
     static std::shared_ptr<const PixmatFixtureSource> source;
     return source;
 }
 
-constexpr float degreesToRadians = 3.14159265358979323846f / 180.0f;
+constexpr float pixmatDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
 // Rounds half away from zero.
-qint32 roundToCell(double value)
+qint32 roundPixmatCell(double value)
 {
     return qint32(std::round(value));
 }
@@ -43,14 +43,14 @@ PixmatFixtureSource::~PixmatFixtureSource() = default;
 
 void setPixmatFixtureSource(std::shared_ptr<const PixmatFixtureSource> source)
 {
-    std::lock_guard guard(sourceLock());
-    sourceSlot() = std::move(source);
+    std::lock_guard guard(pixmatSourceLock());
+    pixmatSourceSlot() = std::move(source);
 }
 
 std::shared_ptr<const PixmatFixtureSource> pixmatFixtureSource()
 {
-    std::lock_guard guard(sourceLock());
-    return sourceSlot();
+    std::lock_guard guard(pixmatSourceLock());
+    return pixmatSourceSlot();
 }
 
 // ---- placement geometry ----
@@ -60,8 +60,8 @@ PixmatRotationFactors pixmatRotationFactors(quint16 degrees)
     const int a = degrees;
     const int e = (a + 315) % 360;
     const int f = (a + 225) % 360;
-    const float u = e % 180 < 90 ? 1.0f : -std::tan(float(a) * degreesToRadians);
-    const float v = f % 180 < 90 ? 1.0f : -std::tan(float(a - 90) * degreesToRadians);
+    const float u = e % 180 < 90 ? 1.0f : -std::tan(float(a) * pixmatDegreesToRadians);
+    const float v = f % 180 < 90 ? 1.0f : -std::tan(float(a - 90) * pixmatDegreesToRadians);
     const float signE = e < 180 ? 1.0f : -1.0f;
     const float signF = f < 180 ? 1.0f : -1.0f;
     PixmatRotationFactors factors{u * signE, -(v * signF)};
@@ -89,8 +89,8 @@ std::vector<PixelCell> placePixmatPixels(const PixmatFixtureShape &shape, const 
     for (const QPoint &pixel : shape.pixelPositions) {
         const double px = double(pixel.x()) / 65536.0 + 0.5 - halfWidth;
         const double py = double(pixel.y()) / 65536.0 + 0.5 - halfHeight;
-        cells.push_back({roundToCell(px * c - py * s + halfWidth - 0.49) + position.x(),
-                         roundToCell(px * s + py * c + halfHeight - 0.49) + position.y()});
+        cells.push_back({roundPixmatCell(px * c - py * s + halfWidth - 0.49) + position.x(),
+                         roundPixmatCell(px * s + py * c + halfHeight - 0.49) + position.y()});
     }
     return cells;
 }

@@ -10,7 +10,7 @@ ORVELLO_ATTACH_VALUE(ContentTargetInstance)
 namespace {
 
 // Key and instance indices that fit in the low nibble of an instance key.
-constexpr int instanceIndexLimit = 16;
+constexpr int instanceKeyLimit = 16;
 
 } // namespace
 
@@ -189,7 +189,7 @@ void Composition::removeContentTarget(quint8 index)
 quint8 Composition::addContentTargetInstance(quint8 targetIndex, const QSize &size, const QPointF &position)
 {
     // A target above 15 has no instance key that could name its instances.
-    if (targetIndex >= instanceIndexLimit)
+    if (targetIndex >= instanceKeyLimit)
         return noInstanceKey;
     auto [it, added] = m_contentTargets.try_emplace(targetIndex);
     if (added)
@@ -224,10 +224,10 @@ const ContentTargetInstance *Composition::findContentTargetInstance(quint8 key) 
 quint8 Composition::firstInstanceKey() const
 {
     for (const auto &[index, target] : m_contentTargets) {
-        if (index >= instanceIndexLimit)
+        if (index >= instanceKeyLimit)
             break;
         const int first = target.firstInstanceIndex();
-        if (first >= 0 && first < instanceIndexLimit)
+        if (first >= 0 && first < instanceKeyLimit)
             return instanceKey(index, quint8(first));
     }
     return noInstanceKey;
@@ -236,9 +236,9 @@ quint8 Composition::firstInstanceKey() const
 quint8 Composition::lastInstanceKey() const
 {
     for (auto it = m_contentTargets.rbegin(); it != m_contentTargets.rend(); ++it) {
-        if (it->first >= instanceIndexLimit)
+        if (it->first >= instanceKeyLimit)
             continue;
-        const int last = it->second.previousInstanceIndex(instanceIndexLimit);
+        const int last = it->second.previousInstanceIndex(instanceKeyLimit);
         if (last >= 0)
             return instanceKey(it->first, quint8(last));
     }
@@ -253,11 +253,11 @@ quint8 Composition::nextInstanceKey(quint8 key) const
     if (it == m_contentTargets.end())
         return noInstanceKey;
     const int next = it->second.nextInstanceIndex(instanceIndexOf(key));
-    if (next >= 0 && next < instanceIndexLimit)
+    if (next >= 0 && next < instanceKeyLimit)
         return instanceKey(it->first, quint8(next));
-    for (++it; it != m_contentTargets.end() && it->first < instanceIndexLimit; ++it) {
+    for (++it; it != m_contentTargets.end() && it->first < instanceKeyLimit; ++it) {
         const int first = it->second.firstInstanceIndex();
-        if (first >= 0 && first < instanceIndexLimit)
+        if (first >= 0 && first < instanceKeyLimit)
             return instanceKey(it->first, quint8(first));
     }
     return noInstanceKey;
@@ -275,7 +275,7 @@ quint8 Composition::previousInstanceKey(quint8 key) const
         return instanceKey(it->first, quint8(previous));
     while (it != m_contentTargets.begin()) {
         --it;
-        const int last = it->second.previousInstanceIndex(instanceIndexLimit);
+        const int last = it->second.previousInstanceIndex(instanceKeyLimit);
         if (last >= 0)
             return instanceKey(it->first, quint8(last));
     }

@@ -10,21 +10,21 @@ ORVELLO_ATTACH_VALUE(OutputMask)
 
 namespace {
 
-qint64 paddedRowLength(int width)
+qint64 maskRowLength(int width)
 {
     return (qint64(width) + 3) & ~qint64(3);
 }
 
-bool isPositive(const QSize &size)
+bool isPositiveMaskSize(const QSize &size)
 {
     return size.width() > 0 && size.height() > 0;
 }
 
 // A bitmap of the size, or a null image for a size that is not positive.
 // Raises when the size is positive but too large to hold.
-Image makeBitmap(const QSize &size)
+Image makeMaskBitmap(const QSize &size)
 {
-    if (!isPositive(size))
+    if (!isPositiveMaskSize(size))
         return Image();
     Image bitmap(size.width(), size.height(), Image::FormatGrayscale8);
     if (bitmap.isNull())
@@ -34,7 +34,7 @@ Image makeBitmap(const QSize &size)
 
 // Copies the pixels that both bitmaps hold; the rest of the target stays as
 // it is.
-void copyOverlap(const Image &from, Image &to)
+void copyMaskOverlap(const Image &from, Image &to)
 {
     if (from.isNull() || to.isNull())
         return;
@@ -45,7 +45,7 @@ void copyOverlap(const Image &from, Image &to)
                     size_t(columns));
 }
 
-bool sameBitmap(const Image &a, const Image &b)
+bool sameMaskBitmap(const Image &a, const Image &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
@@ -54,7 +54,7 @@ bool sameBitmap(const Image &a, const Image &b)
     return std::memcmp(a.constBits(), b.constBits(), size_t(a.byteCount())) == 0;
 }
 
-Image deepCopy(const Image &bitmap)
+Image copyMaskBitmap(const Image &bitmap)
 {
     if (bitmap.isNull())
         return Image();
@@ -73,7 +73,7 @@ OutputMask::OutputMask(const OutputMask &other)
       param2(other.param2),
       imagePath(other.imagePath),
       resourceKey(other.resourceKey),
-      bitmap(deepCopy(other.bitmap))
+      bitmap(copyMaskBitmap(other.bitmap))
 {
 }
 
@@ -96,7 +96,7 @@ void OutputMask::makeFilledBitmap(const QSize &targetSize)
     const bool keep = !bitmap.isNull() && bitmap.width() == targetSize.width() &&
                       bitmap.height() == targetSize.height();
     if (!keep)
-        bitmap = makeBitmap(targetSize);
+        bitmap = makeMaskBitmap(targetSize);
     if (!bitmap.isNull())
         bitmap.fill(0xFF);
 }
@@ -123,16 +123,16 @@ void OutputMask::fitTo(const QSize &targetSize)
         return;
     if (!bitmap.isNull() && bitmap.width() == targetSize.width() && bitmap.height() == targetSize.height())
         return;
-    Image resized = makeBitmap(targetSize);
-    copyOverlap(bitmap, resized);
+    Image resized = makeMaskBitmap(targetSize);
+    copyMaskOverlap(bitmap, resized);
     bitmap = resized;
 }
 
 qint64 OutputMask::bitmapByteCount(const QSize &size)
 {
-    if (!isPositive(size))
+    if (!isPositiveMaskSize(size))
         return 0;
-    return qint64(size.height()) * paddedRowLength(size.width());
+    return qint64(size.height()) * maskRowLength(size.width());
 }
 
 void OutputMask::write(OutStream &out, const QSize &ownerSize) const
@@ -154,8 +154,8 @@ void OutputMask::write(OutStream &out, const QSize &ownerSize) const
         out.writeRaw(reinterpret_cast<const char *>(bitmap.constBits()), count);
         return;
     }
-    Image fitted = makeBitmap(ownerSize);
-    copyOverlap(bitmap, fitted);
+    Image fitted = makeMaskBitmap(ownerSize);
+    copyMaskOverlap(bitmap, fitted);
     out.writeRaw(reinterpret_cast<const char *>(fitted.constBits()), count);
 }
 
@@ -184,7 +184,7 @@ void OutputMask::read(InStream &in, const QSize &ownerSize)
     const std::optional<qint64> remaining = in.bytesRemaining();
     if (remaining && count > *remaining)
         throw std::runtime_error("Error reading from file");
-    Image fresh = makeBitmap(ownerSize);
+    Image fresh = makeMaskBitmap(ownerSize);
     in.readRaw(reinterpret_cast<char *>(fresh.bits()), count);
     bitmap = fresh;
 }
@@ -202,7 +202,7 @@ void OutputMask::readFramed(InStream &in, const QSize &ownerSize)
 bool operator==(const OutputMask &a, const OutputMask &b)
 {
     return a.kind == b.kind && a.flag == b.flag && a.param1 == b.param1 && a.param2 == b.param2 &&
-           a.imagePath == b.imagePath && a.resourceKey == b.resourceKey && sameBitmap(a.bitmap, b.bitmap);
+           a.imagePath == b.imagePath && a.resourceKey == b.resourceKey && sameMaskBitmap(a.bitmap, b.bitmap);
 }
 
 void HdyTargetBase::setSize(const QSize &size)
