@@ -127,6 +127,13 @@ bool StoredTypes::isRegistered()
     return registered.load();
 }
 
+namespace {
+// Before main whenever a program links any stored type, so no stream can be
+// opened before the table is in; the application's explicit call is then a
+// no-op.
+[[maybe_unused]] const bool registeredBeforeMain = (registerArchiveTypes(), true);
+} // namespace
+
 void registerArchiveTypes()
 {
     static std::once_flag once;

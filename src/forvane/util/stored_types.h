@@ -98,10 +98,12 @@ bool isRegistered();
 } // namespace StoredTypes
 
 // Enters every row of the table into TypeRegistry, in table order, once; later
-// calls do nothing. The application calls it first thing in main, and so do
-// the test programs that read records. A row whose class is not attached
-// fails only when an object of it is made: std::runtime_error "No class is
-// attached to type code %1".
+// calls do nothing. It runs during static initialisation of any program that
+// links a stored type (every attachment refers to this unit); the
+// application still calls it first thing in main, so that the table is in
+// even when nothing else of this unit was linked. A row whose class is not
+// attached fails only when an object of it is made: std::runtime_error "No
+// class is attached to type code %1".
 void registerArchiveTypes();
 
 // The sub-folders of an imported project's content, each named for the kind

@@ -1,6 +1,7 @@
 #include "forvane/util/record_base.h"
 #include "forvane/util/legacy_streamed_data.h"
 #include "forvane/util/rgb_data.h"
+#include "forvane/util/transform_descriptors.h"
 #include "orvello_test/record_streams.h"
 
 #include <QFile>
@@ -291,6 +292,30 @@ TEST(ResourceFolders, TenNamesForTheKindsOfContent)
     for (std::string_view folder : ResourceFolders::all)
         names << ResourceFolders::name(folder);
     EXPECT_EQ(names, expected);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TransformDescriptors, OneRowPerTransformDefinitionRecord)
+{
+    std::set<quint32> expected;
+    for (const StoredTypes::Row &row : StoredTypes::table) {
+        if (row.typeName.ends_with("TransformDefinition"))
+            expected.insert(row.code);
+    }
+    std::set<quint32> described;
+    for (const TransformDescriptors::Row &row : TransformDescriptors::table) {
+        described.insert(row.code);
+        EXPECT_EQ(StoredTypes::find(row.code)->typeName, row.className);
+    }
+    EXPECT_EQ(described, expected);
+    EXPECT_EQ(described, (std::set<quint32>{524, 525, 526, 527, 528, 529, 530, 551, 552, 570, 572, 585, 622, 691}));
+    EXPECT_STREQ(TransformDescriptors::find(TypeCode::SceneNumberTransformDefinition)->name, "Number");
+    EXPECT_EQ(TransformDescriptors::find(TypeCode::TagFractionTransformDefinition)->outputKind,
+              TransformDescriptors::Level);
+    EXPECT_EQ(TransformDescriptors::find(100), nullptr);
 }
 
 } // namespace
