@@ -13,7 +13,7 @@ namespace {
 
 // The option flags grew from 8 to 16 bits, and bit 0x100 became a default
 // that older files lacked.
-quint32 convertOptionFlags(quint32 flags, quint16 version)
+quint32 convertProjectOptionFlags(quint32 flags, quint16 version)
 {
     if (version <= 693) {
         if (flags == 0xFF)
@@ -25,7 +25,7 @@ quint32 convertOptionFlags(quint32 flags, quint16 version)
     return flags;
 }
 
-QByteArray scrambled(const QByteArray &bytes, quint32 key, bool forward)
+QByteArray scrambledProtectedBytes(const QByteArray &bytes, quint32 key, bool forward)
 {
     QByteArray result(bytes.size(), Qt::Uninitialized);
     std::uint32_t state = key;
@@ -89,7 +89,7 @@ void ProjectProperties::read(InStream &in)
 void ProjectProperties::readOptionFlags(InStream &in)
 {
     if (in.readSince(80, m_optionFlags))
-        m_optionFlags = convertOptionFlags(m_optionFlags, in.version());
+        m_optionFlags = convertProjectOptionFlags(m_optionFlags, in.version());
 }
 
 // Before the site had a record of its own it stood inline, and the date
@@ -134,7 +134,7 @@ QString ProjectProperties::getProtectedText() const
 {
     if (m_protectedText.isEmpty())
         return {};
-    return QString::fromUtf8(scrambled(m_protectedText, m_textKey, false));
+    return QString::fromUtf8(scrambledProtectedBytes(m_protectedText, m_textKey, false));
 }
 
 void ProjectProperties::setProtectedText(const QString &text)
@@ -143,7 +143,7 @@ void ProjectProperties::setProtectedText(const QString &text)
         m_protectedText.clear();
         return;
     }
-    m_protectedText = scrambled(text.toUtf8(), m_textKey, true);
+    m_protectedText = scrambledProtectedBytes(text.toUtf8(), m_textKey, true);
 }
 
 bool setLocationFromProject(AstronomicalEventCalculator &calculator, quint32 databaseId)

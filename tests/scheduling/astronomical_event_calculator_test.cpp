@@ -215,6 +215,8 @@ TEST(AstronomicalEventCalculator, PolesGiveNoTimesWithoutFailing)
     }
 }
 
+namespace {
+
 // The sun times of the NOAA solar calculator (after Meeus), in minutes after
 // 00:00 UTC of the date, for the sun's centre at the given zenith angle;
 // none when the sun does not reach it. Iterated at the time of the event.
@@ -265,6 +267,8 @@ std::optional<NoaaEvent> noaaSunEvent(double latitude, double longitude, const Q
     }
     return event;
 }
+
+} // namespace
 
 TEST(AstronomicalEventCalculator, AgreesWithTheNoaaCalculator)
 {

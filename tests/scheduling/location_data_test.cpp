@@ -142,6 +142,8 @@ TEST(LocationData, TransitionInstantsInStandardTime)
     EXPECT_EQ(damaged.toSiteTime(utc(2024, 7, 1, 12, 0)), utc(2024, 7, 1, 13, 0));
 }
 
+namespace {
+
 // The rules of real regions, as the rule table gives them, against the
 // system's time-zone database in years in which the region follows them.
 struct RegionCase
@@ -160,6 +162,8 @@ void PrintTo(const RegionCase &region, std::ostream *os)
 class SiteTimeZoneAgainstDatabase : public testing::TestWithParam<RegionCase>
 {
 };
+
+} // namespace
 
 TEST_P(SiteTimeZoneAgainstDatabase, EveryQuarterHourAroundEachChange)
 {

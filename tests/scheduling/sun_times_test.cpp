@@ -93,6 +93,8 @@ TEST(SunTimes, PolesAndDamagedCoordinatesGiveNoTimesWithoutFailing)
     EXPECT_EQ(computeSunTimes(siteAt({1, 90, 0, 0}, {0, 0, 0, 0}), QDate(2023, 12, 21)), SunTimes{});
 }
 
+namespace {
+
 // A raw site whose cosine of the hour angle for sunrise is exactly the
 // given value: the tangent input is searched for it.
 std::optional<SunSite> siteWithSunriseCosine(const QDate &date, qint64 wanted)
@@ -109,6 +111,8 @@ std::optional<SunSite> siteWithSunriseCosine(const QDate &date, qint64 wanted)
     }
     return std::nullopt;
 }
+
+} // namespace
 
 TEST(SunTimes, HourAngleCosineAtTheBoundsStillGivesTimes)
 {
