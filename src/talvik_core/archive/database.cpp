@@ -45,6 +45,9 @@ void Database::setUp(const DatabaseFormat& format, const ArraySchema* schema, ui
     m_autoSaveMaxDelay = format.autoSaveMaxDelay;
     if (format.autoSaveDelay != INT32_MAX)
         m_autoSaveMaxDelay = int32_t(std::max<int64_t>(format.autoSaveMaxDelay, int64_t(format.autoSaveDelay) * 4));
+    // Commits on worker threads ask for an autosave there; the timers are
+    // only ever touched on the database's own thread.
+    connect(this, &Database::requestAutoSaveTimer, this, &Database::startAutoSaveTimer, Qt::UniqueConnection);
 
     m_setUp.store(true, std::memory_order_release);
 }

@@ -1,0 +1,280 @@
+#include "talvik_core/archive/database_disk.h"
+
+#include "talvik_core/archive/archive_exception.h"
+#include "talvik_core/archive/database.h"
+#include "talvik_core/archive/database_file.h"
+#include "talvik_core/core/progress_tracker.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <exception>
+#include <stdexcept>
+
+namespace Archive {
+
+namespace {
+
+// Stream context slot of the load's context value.
+constexpr int kLoadContext = 2;
+
+// One stage of the load's progress, closed however the load ends.
+class ProgressStage
+{
+public:
+    ProgressStage(ProgressTracker* tracker, std::size_t steps) : m_tracker(tracker)
+    {
+        if (m_tracker)
+            m_tracker->pushStage(steps);
+    }
+    ~ProgressStage()
+    {
+        if (m_tracker)
+            m_tracker->popStage();
+    }
+    ProgressStage(const ProgressStage&) = delete;
+    ProgressStage& operator=(const ProgressStage&) = delete;
+
+    void setPosition(std::size_t position)
+    {
+        if (m_tracker)
+            m_tracker->setPosition(position);
+    }
+    void advance()
+    {
+        if (m_tracker)
+            m_tracker->advance(1);
+    }
+
+private:
+    ProgressTracker* m_tracker;
+};
+
+struct HeaderFile
+{
+    QByteArray headerData;
+    QUuid uuid;
+    QUuid saveUuid;
+};
+
+HeaderFile readHeaderFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Unable to open file");
+    QDataStream in(&file);
+    HeaderFile header;
+    in >> header.headerData >> header.uuid;
+    if (in.status() != QDataStream::Ok || header.uuid.isNull())
+        throw std::runtime_error("Error reading file header");
+    // Older header files end after the database UUID.
+    if (file.bytesAvailable() >= 16) {
+        in >> header.saveUuid;
+        if (in.status() != QDataStream::Ok)
+            header.saveUuid = QUuid();
+    }
+    return header;
+}
+
+} // namespace
+
+namespace DatabaseDisk {
+
+void writeHeaderFile(const QString& path, const QByteArray& headerData, const QUuid& uuid, const QUuid& saveUuid)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("Unable to open file");
+    QDataStream out(&file);
+    out << headerData << uuid << saveUuid;
+    if (out.status() != QDataStream::Ok || !file.commit())
+        throw std::runtime_error("Error writing to file");
+}
+
+void writeSingleFile(Database& database, const QString& path, bool binary, uint16_t version, const QUuid& uuid,
+                     const QUuid& saveUuid, bool writeAll)
+{
+    DatabaseFiles::OutputFile file(path, binary, version, database.headerData());
+    OutStream& out = file.stream();
+    out.beginTag(TypeCode::ArchiveDatabase, true);
+    out.writeUuid(uuid).writeUuid(saveUuid);
+    for (uint32_t arrayId : database.arrayList()) {
+        out.writeUInt32(arrayId);
+        DatabaseFiles::writeArray(database.array(arrayId), &out, version, QString(), writeAll, database.hooks());
+    }
+    out.writeUInt32(kSchemaEnd);
+    out.endTag(TypeCode::ArchiveDatabase);
+    file.commit();
+}
+
+void writeFolder(Database& database, const QString& path, uint16_t version, const QUuid& uuid,
+                 const QUuid& saveUuid, bool writeAll)
+{
+    if (path.isEmpty() || !QDir().mkpath(path) || !QFileInfo(path).isDir())
+        throw std::runtime_error("Unable to create folder");
+    for (uint32_t arrayId : database.arrayList())
+        DatabaseFiles::writeArray(database.array(arrayId), nullptr, version, path, writeAll, database.hooks());
+    writeHeaderFile(path + QLatin1Char('/') + database.headerFileName(), database.headerData(), uuid, saveUuid);
+}
+
+} // namespace DatabaseDisk
+
+void Database::load(LoadRequest& request)
+{
+    if (!isSetUp())
+        throw archive_exception(Error::DatabaseNotInitialised, noObjectId, noObjectId, m_id);
+
+    DatabaseLockGuard edit(m_editLock);
+    DatabaseLockGuard state(m_stateLock);
+    DatabaseLockGuard object(m_objectLock);
+    DatabaseLockGuard transponder(m_transponderLock);
+
+    // A load that fails leaves the database as it was: a half-read database
+    // that kept the path could be saved over the very files it failed to read.
+    const QString path = m_path;
+    const bool singleFile = m_singleFile;
+    const bool binary = m_binary;
+    const QUuid uuid = m_uuid;
+    const QUuid saveUuid = m_saveUuid;
+    const QByteArray headerData = m_headerData;
+    std::vector<uint32_t> storageFlags;
+    for (uint32_t arrayId : m_arrayList)
+        storageFlags.push_back(array(arrayId).storageFlags());
+    auto restore = [&] {
+        m_path = path;
+        m_singleFile = singleFile;
+        m_binary = binary;
+        m_uuid = uuid;
+        m_saveUuid = saveUuid;
+        m_headerData = headerData;
+        for (std::size_t i = 0; i < m_arrayList.size(); ++i) {
+            Array& loaded = array(m_arrayList[i]);
+            loaded.clear();
+            loaded.setStorageFlags(storageFlags[i]);
+        }
+    };
+
+    m_path = request.path;
+    m_headerData = request.headerData;
+
+    if (!request.openExisting) {
+        if (QFileInfo::exists(request.path)) {
+            restore();
+            throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id);
+        }
+        m_uuid = QUuid::createUuid();
+        m_modified = true;
+        emit requestAutoSaveTimer();
+    } else {
+        try {
+            loadExisting(request);
+        } catch (const version_exception&) {
+            restore();
+            throw;
+        } catch (const std::exception&) {
+            restore();
+            throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id);
+        }
+    }
+
+    if (request.hooks)
+        m_hooks = *request.hooks;
+}
+
+void Database::loadExisting(LoadRequest& request)
+{
+    const QFileInfo info(request.path);
+    if (!info.exists())
+        throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id);
+    request.fileVersion = 0;
+    ProgressStage progress(request.progress, m_arrayList.size());
+
+    if (!info.isDir()) {
+        const QString suffix = info.suffix();
+        if (suffix != m_binaryExtension && suffix != m_textExtension)
+            throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id);
+        const bool binary = suffix == m_binaryExtension;
+        std::unique_ptr<InStream> in =
+            DatabaseFiles::openInput(request.path, binary, request.formatVersion, &request.headerData);
+        request.fileVersion = in->version();
+        // Older single files hold only the database UUID.
+        const quint32 elementTag = in->nextTagIs(TypeCode::OldFormatArchiveDatabase)
+                                       ? TypeCode::OldFormatArchiveDatabase
+                                       : TypeCode::ArchiveDatabase;
+        in->beginTag(elementTag);
+        m_uuid = in->readUuid();
+        m_saveUuid = elementTag == TypeCode::ArchiveDatabase ? in->readUuid() : QUuid();
+        in->setContextValue(kLoadContext, request.context);
+        m_singleFile = true;
+        m_binary = binary;
+        for (;;) {
+            const quint32 arrayId = in->readUInt32();
+            if (arrayId == kSchemaEnd)
+                break;
+            Array* found = findArray(arrayId);
+            if (!found)
+                throw archive_exception(Error::UnknownArray, noObjectId, arrayId, m_id);
+            DatabaseFiles::loadArray(*found, in.get(), QString(), request.formatVersion, request.context, nullptr);
+            progress.advance();
+        }
+        in->endTag(elementTag);
+        return;
+    }
+
+    const QString headerPath = request.path + QLatin1Char('/') + m_headerFileName;
+    if (!QFileInfo(headerPath).isFile())
+        throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id);
+    HeaderFile header = readHeaderFile(headerPath);
+    request.headerData = header.headerData;
+    m_uuid = header.uuid;
+    m_saveUuid = header.saveUuid;
+    m_singleFile = false;
+    for (std::size_t i = 0; i < m_arrayList.size(); ++i) {
+        progress.setPosition(i);
+        DatabaseFiles::loadArray(array(m_arrayList[i]), nullptr, request.path, request.formatVersion,
+                                 request.context, &request.fileVersion);
+    }
+}
+
+void Database::save(bool writeAll, bool newSaveUuid)
+{
+    if (!isSetUp())
+        throw archive_exception(Error::DatabaseNotInitialised, noObjectId, noObjectId, m_id);
+    if (!m_modified && !writeAll)
+        return;
+
+    DatabaseLockGuard state(m_stateLock);
+    if (m_hooks.saveNotification)
+        m_hooks.saveNotification(m_id, true);
+    if (newSaveUuid)
+        m_saveUuid = QUuid::createUuid();
+    try {
+        if (m_singleFile)
+            DatabaseDisk::writeSingleFile(*this, m_path, m_binary, m_formatVersion, m_uuid, m_saveUuid, writeAll);
+        else
+            DatabaseDisk::writeFolder(*this, m_path, m_formatVersion, m_uuid, m_saveUuid, writeAll);
+    } catch (const std::exception&) {
+        throw archive_exception(Error::FileSaveError, noObjectId, noObjectId, m_id);
+    }
+    if (m_hooks.saveNotification)
+        m_hooks.saveNotification(m_id, false);
+    // Still under the state lock: a commit that waited for this save marks
+    // the database modified again only after this, never before.
+    m_modified = false;
+}
+
+uint32_t Database::fileTime() const
+{
+    DatabaseLockGuard state(m_stateLock);
+    const QString file = m_singleFile ? m_path : m_path + QLatin1Char('/') + m_headerFileName;
+    const QFileInfo info(file);
+    if (m_path.isEmpty() || !info.exists())
+        return 0;
+    return uint32_t(info.lastModified().toSecsSinceEpoch());
+}
+
+} // namespace Archive

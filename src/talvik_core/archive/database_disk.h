@@ -1,0 +1,79 @@
+#pragma once
+
+// The database on disk. Two forms:
+//
+// - a folder: the header file (the format's header file name) holding the
+//   caller's header data, the database UUID and the save UUID as a Qt data
+//   stream, and one stream file per array, "<name>.<extension>", or for an
+//   array with chunk size N a sub-folder "<name>" of files
+//   "<first>-<first + N - 1>.<extension>" ("<first>.<extension>" for N = 1);
+//   a save rewrites only the files whose records changed;
+// - a single stream file: the header data, then an ArchiveDatabase element
+//   with both UUIDs and every array element behind its array id, ended by
+//   0xFFFFFFFF.
+//
+// Either form uses the binary or the text stream. The Database members that
+// load, save and copy live in database_disk.cpp and database_copy.cpp.
+
+#include "talvik_core/archive/database_format.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUuid>
+#include <QVariant>
+
+#include <cstdint>
+
+class ProgressTracker;
+
+namespace Archive {
+
+class Database;
+
+// What a load needs, and what it hands back.
+struct LoadRequest
+{
+    // The database's file or folder.
+    QString path;
+    // The version this program writes; files of a newer version are refused
+    // (version_exception), records read from older ones are marked for
+    // rewriting.
+    uint16_t formatVersion = 0;
+    // True: load from the path. False: start a new, empty database there
+    // (the path must not exist yet).
+    bool openExisting = true;
+    // Stream context value 2 in every stream the load reads.
+    QVariant context;
+    // Installed in the database after loading, when given.
+    const DatabaseHooks* hooks = nullptr;
+    // One stage with one step per array, when given.
+    ProgressTracker* progress = nullptr;
+    // Out: the version of the stream files read (the highest one in the
+    // folder form).
+    uint16_t fileVersion = 0;
+    // In: the bytes the database writes at the head of its saves from now
+    // on. Out: the header data found in the file.
+    QByteArray headerData;
+};
+
+// The writers shared by saving in place and by copies. They take the
+// database's state lock from their callers and raise std::runtime_error (or
+// an archive error) when anything cannot be written.
+namespace DatabaseDisk {
+
+// The whole database as one stream file; replaces the file only when the
+// stream was written completely.
+void writeSingleFile(Database& database, const QString& path, bool binary, uint16_t version, const QUuid& uuid,
+                     const QUuid& saveUuid, bool writeAll);
+// The arrays' files (the changed ones, or all with writeAll) and then the
+// header file into the folder, which is made when missing. Each file is
+// replaced whole; the header file goes last, so a folder whose header file
+// was not rewritten still names the previous save generation.
+void writeFolder(Database& database, const QString& path, uint16_t version, const QUuid& uuid,
+                 const QUuid& saveUuid, bool writeAll);
+// Header data, database UUID, save UUID, as a Qt data stream.
+void writeHeaderFile(const QString& path, const QByteArray& headerData, const QUuid& uuid, const QUuid& saveUuid);
+
+} // namespace DatabaseDisk
+
+} // namespace Archive
