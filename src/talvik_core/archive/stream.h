@@ -491,6 +491,9 @@ ORVELLO_STREAM_PRIMITIVE(QVariant, readVariant, writeVariant)
 ORVELLO_STREAM_PRIMITIVE(QStringList, readStringList, writeStringList)
 ORVELLO_STREAM_PRIMITIVE(StreamBitVector, readBitVector, writeBitVector)
 ORVELLO_STREAM_PRIMITIVE(DateTime, readPackedDateTime, writePackedDateTime)
+// The platform longs (std::int64_t and std::uint64_t here) are 64-bit values.
+ORVELLO_STREAM_PRIMITIVE(long, readLong, writeLong)
+ORVELLO_STREAM_PRIMITIVE(unsigned long, readULong, writeULong)
 
 #undef ORVELLO_STREAM_PRIMITIVE
 

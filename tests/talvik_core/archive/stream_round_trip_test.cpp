@@ -43,6 +43,8 @@ TEST_P(StreamRoundTripTest, Integers)
         expectRoundTrip(v);
     expectRoundTrip(true);
     expectRoundTrip(false);
+    expectRoundTrip(std::numeric_limits<std::int64_t>::min());
+    expectRoundTrip(std::numeric_limits<std::uint64_t>::max());
 
     const QByteArray body = writeBody(GetParam(), [](OutStream &out) {
         out.writeLong(std::numeric_limits<qint64>::min()).writeULong(std::numeric_limits<quint64>::max());
