@@ -640,7 +640,7 @@ void TextInStream::closeElement(const QString &name)
     qsizetype end = 0;
     const QString tag = scanTag(m_text, m_position, &end);
     const QString found = tag.mid(1, tag.size() - 2);
-    const bool dateClose = name == dateName && found == u"/QDate";
+    const bool dateClose = name == dateName && found == u"/QDateTime";
     if (found != u'/' + name && !dateClose)
         failTag(name);
     m_position = end;
