@@ -131,6 +131,9 @@ TEST(LocationData, TransitionInstantsInStandardTime)
     EXPECT_EQ(europe.toSiteTime(utc(2024, 3, 31, 1, 0)), utc(2024, 3, 31, 3, 0));
     EXPECT_EQ(europe.toSiteTime(utc(2024, 10, 27, 0, 59, 59)), utc(2024, 10, 27, 2, 59, 59));
     EXPECT_EQ(europe.toSiteTime(utc(2024, 10, 27, 1, 0)), utc(2024, 10, 27, 2, 0));
+    // Wall-clock times that do not exist or show twice have one reading each.
+    EXPECT_EQ(europe.toUtc(utc(2024, 3, 31, 2, 30)), utc(2024, 3, 31, 0, 30)) << "skipped: daylight offset";
+    EXPECT_EQ(europe.toUtc(utc(2024, 10, 27, 2, 30)), utc(2024, 10, 27, 1, 30)) << "repeated: the later";
     // Southern period: daylight time across the new year.
     EXPECT_EQ(sydney.toSiteTime(utc(2024, 1, 1, 0, 0)), utc(2024, 1, 1, 11, 0));
     EXPECT_EQ(sydney.toSiteTime(utc(2024, 7, 1, 0, 0)), utc(2024, 7, 1, 10, 0));
