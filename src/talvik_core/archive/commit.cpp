@@ -142,21 +142,22 @@ void Database::commitContext()
     {
         DatabaseLockGuard object(m_objectLock);
         const auto commitTime = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
-        if (m_editListener)
-            m_editListener->beginCommit(commitTime);
+        EditListener* const listener = m_editListener;
+        if (listener)
+            listener->beginCommit(commitTime);
 
         bool modified = false;
         try {
             modified = applyEdits(context->records, commitTime, false);
         } catch (const archive_exception&) {
-            if (m_editListener)
-                m_editListener->commitFailed();
+            if (listener)
+                listener->commitFailed();
             emptyChangeSets();
             throw;
         }
         context.reset();
-        if (m_editListener)
-            m_editListener->commitSucceeded();
+        if (listener)
+            listener->commitSucceeded();
         if (modified) {
             m_modified = true;
             emit requestAutoSaveTimer();
