@@ -18,11 +18,13 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Archive {
 
 class ArrayHandle;
+struct LoadRequest;
 
 // One typed object database: numbered arrays of records, changed only
 // through per-thread edit transactions that a commit applies whole or not at
@@ -165,8 +167,51 @@ public:
     // --- Iteration (array_iterator.cpp) -------------------------------------
     ObjectPtr getObject(uint32_t arrayId, uint32_t objectId) const;
 
+    // --- Files (database_disk.cpp, database_copy.cpp) ------------------------
+    // Binary mode and single-file mode: 0 keeps the database's setting, 1
+    // means binary (a single file), any other value text (a folder).
+
+    // Fills the just set-up database from the request's path, or starts a new
+    // one there. Code 4 when not set up; code 5 when it cannot be read (the
+    // database is then left as it was before); version_exception for files
+    // of a newer format version.
+    void load(LoadRequest& request);
+    // Writes the database to its own path when it is modified or writeAll is
+    // set. Code 4; code 7 when writing fails, and the database stays modified.
+    void save(bool writeAll, bool newSaveUuid);
+    // Seconds since 1970 of the last change of the single file, or of the
+    // folder's header file; 0 when there is none.
+    uint32_t fileTime() const;
+    // A complete copy elsewhere; returns the database UUID written (the given
+    // one, else the database's). The database itself is unchanged. Code 7.
+    QUuid writeTo(const QString& path, uint16_t version, int binaryMode, int singleFileMode,
+                  const std::optional<QUuid>& uuid = std::nullopt);
+    // A complete copy that becomes the database's home. Code 7, and then
+    // nothing changes.
+    void saveAs(const QString& path, uint16_t version, int binaryMode, int singleFileMode,
+                const std::optional<QUuid>& uuid = std::nullopt);
+    // A copy packed into one gzip-compressed tar file. The file at path is
+    // replaced only by a complete one: false, with the previous file kept,
+    // when anything fails on the way; code 7 when the copy cannot be written.
+    bool savePacked(const QString& path, uint16_t version, int binaryMode, int singleFileMode);
+    // The array as one file "<name>.<extension>" in the folder, whatever its
+    // chunk size. Code 8 for an absent array, code 7 when writing fails.
+    bool saveArrayToFolder(uint32_t arrayId, const QString& folder);
+
+    // --- Autosave (autosave.cpp) ---------------------------------------------
+    // Whether a change is waiting for its autosave.
+    bool isAutoSavePending() const;
+
+public slots:
+    // Restarts the quiet-time timer and starts the maximum-delay timer when
+    // it does not run. Runs on the database's thread (queued from others).
+    void startAutoSaveTimer();
+
 signals:
     void requestAutoSaveTimer();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     friend class Array;
@@ -180,6 +225,7 @@ private:
     void growSlotsFor(const EditMap& edits);
     void deliverChanges(DatabaseUniqueLock& editLock, DatabaseUniqueLock& stateLock, const char* warningFormat);
     void emptyChangeSets();
+    void loadExisting(LoadRequest& request);
 
     using RecordingStack = std::deque<EditUndoData>;
 
@@ -209,6 +255,8 @@ private:
     std::atomic<EditListener*> m_editListener{nullptr};
     DatabaseHooks m_hooks;
     PerThreadStorage<RecordingStack> m_undoRecordings;
+    int m_autoSaveTimerId = 0;
+    int m_autoSaveMaxTimerId = 0;
 };
 
 } // namespace Archive
