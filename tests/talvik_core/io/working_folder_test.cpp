@@ -1,0 +1,594 @@
+#include "talvik_core/io/working_folder.h"
+
+#include "working_folder_test_support.h"
+
+#include "talvik_core/archive/location_header.h"
+#include "talvik_core/core/progress_tracker.h"
+
+#include "orvello_test/temp_dir.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using OrvelloTest::TempDir;
+using namespace WorkingFolderTest;
+
+namespace {
+
+const QUuid kUuid("{00112233-4455-6677-8899-aabbccddeeff}");
+
+// Relative path to contents, folders by a marker; the lock file is left out.
+using Tree = std::map<QString, QByteArray>;
+
+Tree snapshot(const QString& root)
+{
+    Tree tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir base(root);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = base.relativeFilePath(path);
+        if (relative == ".lock")
+            continue;
+        tree[relative] = it.fileInfo().isDir() ? QByteArray("<folder>") : TempDir::readFile(path);
+    }
+    return tree;
+}
+
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(contents), contents.size());
+}
+
+// A database folder with hidden, nested, empty and binary entries.
+void fillDatabase(const QString& database)
+{
+    writeFile(database + "/" + kHeaderFile, QByteArray("header\0data", 11));
+    writeFile(database + "/playlist.vesk", QByteArray(10000, '\x5a'));
+    writeFile(database + "/schedule/0-99.vesk", "chunk");
+    QDir().mkpath(database + "/empty");
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Another instance holding the folder's lock.
+std::unique_ptr<QLockFile> holdLock(const QString& folder)
+{
+    auto lock = std::make_unique<QLockFile>(folder + "/.lock");
+    EXPECT_TRUE(lock->tryLock(0));
+    return lock;
+}
+
+// A lock file as an instance leaves it, naming the given process, but held by
+// nobody.
+void writeAbandonedLock(const QString& folder, qint64 pid)
+{
+    const QString path = folder + "/.lock";
+    QByteArray contents;
+    {
+        QLockFile lock(path);
+        ASSERT_TRUE(lock.tryLock(0));
+        contents = readAll(path);
+    }
+    const qsizetype lineEnd = contents.indexOf('\n');
+    writeFile(path, QByteArray::number(pid) + contents.mid(lineEnd));
+}
+
+qint64 deadProcessId()
+{
+    QProcess process;
+    process.start("true", {});
+    process.waitForFinished();
+    return process.processId() > 0 ? process.processId() : 999999;
+}
+
+class WorkingFolderTest : public ::testing::Test
+{
+protected:
+    QString projects() const { return temp.filePath("locations"); }
+    QString locationFile(const QString& name = "show.ovl") const { return temp.filePath(name); }
+
+    // A saved location with the sample database; the document that wrote it
+    // is gone, its working folder deleted.
+    QString makeLocationFile(const QString& name = "show.ovl")
+    {
+        TestDocument writer(projects());
+        writer.documentUuid = kUuid;
+        EXPECT_TRUE(writer.createForProject(kUuid, QString()));
+        fillDatabase(writer.databaseFolder());
+        EXPECT_TRUE(writer.save(locationFile(name), nullptr)) << writer.lastError().toStdString();
+        return locationFile(name);
+    }
+
+    TempDir temp;
+};
+
+} // namespace
+
+TEST(WorkingFolderName, NamedByUuidAndTheDigestOfThePath)
+{
+    struct Case
+    {
+        QString path;
+        QString name;
+    };
+    const Case cases[] = {
+        {"", "{00112233-4455-6677-8899-aabbccddeeff}"},
+        {"/home/user/Shows/Main Hall.ovl", "{00112233-4455-6677-8899-aabbccddeeff}-5b55797a27bd8f55db4bec76fd326316"},
+        {"C:\\Shows\\Main Hall.ovl", "{00112233-4455-6677-8899-aabbccddeeff}-ecf2b3d4190bee62e088bbd59713780e"},
+        {"C:/Shows/Main Hall.ovl", "{00112233-4455-6677-8899-aabbccddeeff}-ecf2b3d4190bee62e088bbd59713780e"},
+        {QString::fromUtf8("/home/user/Shows/Zürich.ovl"),
+         "{00112233-4455-6677-8899-aabbccddeeff}-30a77be31239508c1d18e61e84564afe"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WorkingFolder::folderName(c.path, kUuid), c.name) << c.path.toStdString();
+}
+
+TEST_F(WorkingFolderTest, NewDocumentGetsALockedFolderOfItsOwn)
+{
+    TestDocument first(projects());
+    TestDocument second(projects());
+    ASSERT_TRUE(first.createForProject(kUuid, "/shows/a.ovl"));
+    ASSERT_TRUE(second.createForProject(kUuid, "/shows/b.ovl"));
+    EXPECT_NE(first.workingFolder(), second.workingFolder());
+    EXPECT_EQ(first.workingFolder(), projects() + "/" + WorkingFolder::folderName("/shows/a.ovl", kUuid));
+    EXPECT_EQ(first.projectPath(), "/shows/a.ovl");
+    EXPECT_TRUE(QFileInfo(first.workingFolder()).isDir());
+    EXPECT_TRUE(first.isLocked());
+
+    QLockFile intruder(first.workingFolder() + "/.lock");
+    EXPECT_FALSE(intruder.tryLock(0));
+}
+
+TEST_F(WorkingFolderTest, CreatingWithoutAPlaceFails)
+{
+    TestDocument nowhere("");
+    EXPECT_FALSE(nowhere.createForProject(kUuid, ""));
+    EXPECT_TRUE(nowhere.workingFolder().isEmpty());
+
+    // The projects folder is a file: no folder can be made inside it.
+    writeFile(projects(), "not a folder");
+    TestDocument blocked(projects());
+    EXPECT_FALSE(blocked.createForProject(kUuid, ""));
+    EXPECT_EQ(blocked.lastError(), "Unable to create working folder - error 20 (Not a directory)");
+    EXPECT_FALSE(blocked.isLocked());
+}
+
+TEST_F(WorkingFolderTest, LockHeldByALiveInstanceIsWaitedForOnlySoLong)
+{
+    const QString folder = projects() + "/" + WorkingFolder::folderName("", kUuid);
+    QDir().mkpath(folder);
+    const auto holder = holdLock(folder);
+
+    TestDocument document(projects());
+    document.setLockWait(std::chrono::milliseconds(200));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(document.createForProject(kUuid, ""));
+    EXPECT_LT(timer.elapsed(), 30000);
+    EXPECT_EQ(document.lastError(), "Failed to lock the working folder - error 1");
+    EXPECT_FALSE(document.isLocked());
+    // It was not made by this attempt, so it stays.
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(holder->isLocked());
+}
+
+TEST_F(WorkingFolderTest, SavedLocationIsTheIdentityHeaderFollowedByATarGz)
+{
+    const QString file = makeLocationFile();
+    const QByteArray bytes = readAll(file);
+
+    const QByteArray header = QByteArray("Dreb\x00\x00", 6) +
+                              QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    ASSERT_GT(bytes.size(), 22);
+    EXPECT_EQ(bytes.left(22), header);
+    EXPECT_EQ(bytes.mid(22, 2), QByteArray("\x1f\x8b"));
+
+    const QString body = temp.filePath("body.tar.gz");
+    writeFile(body, bytes.mid(22));
+    TempDir reference;
+    fillDatabase(reference.filePath(kDatabaseFolder));
+    const Tree expected = snapshot(reference.path());
+
+    for (const QString tool : {"tar", "bsdtar"}) {
+        SCOPED_TRACE(tool.toStdString());
+        const ToolResult listed = runTool(tool, {"-tzf", body});
+        ASSERT_EQ(listed.exitCode, 0) << listed.errors.toStdString();
+        const QStringList names = QString::fromUtf8(listed.output).split('\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(names.contains("archive.dreb/.kiv_project")) << listed.output.toStdString();
+        EXPECT_TRUE(names.contains("archive.dreb/schedule/0-99.vesk"));
+
+        TempDir out;
+        const ToolResult extracted = runTool(tool, {"-xzf", body, "-C", out.path()});
+        ASSERT_EQ(extracted.exitCode, 0) << extracted.errors.toStdString();
+        EXPECT_EQ(snapshot(out.path()), expected);
+    }
+}
+
+TEST_F(WorkingFolderTest, OpeningExpandsUnderTheLockAndTakesTheIdentity)
+{
+    const QString file = makeLocationFile();
+
+    TestDocument document(projects());
+    ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened) << document.lastError().toStdString();
+    EXPECT_EQ(document.documentUuid, kUuid);
+    EXPECT_EQ(document.projectPath(), file);
+    EXPECT_EQ(document.workingFolder(), projects() + "/" + WorkingFolder::folderName(file, kUuid));
+    EXPECT_TRUE(document.isLocked());
+    EXPECT_EQ(document.expandedFolders, 1);
+    EXPECT_EQ(document.preparedFolders, 0);
+
+    TempDir reference;
+    fillDatabase(reference.filePath(kDatabaseFolder));
+    EXPECT_EQ(snapshot(document.workingFolder()), snapshot(reference.path()));
+}
+
+TEST_F(WorkingFolderTest, FilesThatAreNoLocationAreRefusedBeforeAnyFolderIsMade)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray contents;
+        QString error;
+    };
+    const Case cases[] = {
+        {"other format", QByteArray("PK\x03\x04") + QByteArray(40, '\0'), "Unrecognised file format"},
+        {"newer version", QByteArray("Dreb\x00\x01", 6) + QByteArray(40, '\0'), "File format is too new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(locationFile(), c.contents);
+        TestDocument document(projects());
+        EXPECT_EQ(document.open(locationFile(), nullptr), WorkingFolder::OpenFailed);
+        EXPECT_EQ(document.lastError(), c.error);
+        EXPECT_FALSE(document.isLocked());
+        EXPECT_TRUE(QDir(projects()).isEmpty());
+    }
+
+    TestDocument missing(projects());
+    EXPECT_EQ(missing.open(temp.filePath("missing.ovl"), nullptr), WorkingFolder::OpenFailed);
+    EXPECT_EQ(missing.lastError(), "File doesn't exist");
+}
+
+TEST_F(WorkingFolderTest, DamagedBodyFailsTheOpenAndReleasesTheLock)
+{
+    const QByteArray good = readAll(makeLocationFile());
+    // The compressed data is a few hundred bytes; the packer pads the file
+    // behind it with zeros.
+    QByteArray flipped = good;
+    flipped[22 + 80] = char(flipped[22 + 80] ^ 0x10);
+    struct Case
+    {
+        const char* name;
+        QByteArray contents;
+    };
+    const Case cases[] = {
+        {"cut in the compressed data", good.left(22 + 120)},
+        {"damaged compressed data", flipped},
+        {"not gzip", good.left(22) + QByteArray(200, 'x')},
+        {"header only", good.left(22)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(locationFile("damaged.ovl"), c.contents);
+        TestDocument document(projects());
+        EXPECT_EQ(document.open(locationFile("damaged.ovl"), nullptr), WorkingFolder::OpenFailed);
+        EXPECT_FALSE(document.lastError().isEmpty());
+        EXPECT_FALSE(document.isLocked());
+        QLockFile other(document.workingFolder() + "/.lock");
+        EXPECT_TRUE(other.tryLock(0));
+    }
+}
+
+TEST_F(WorkingFolderTest, ReopeningReusesTheFolderAfterTidyingIt)
+{
+    const QString file = makeLocationFile();
+    QString folder;
+    {
+        TestDocument first(projects(), /*keepOnClose=*/1);
+        ASSERT_EQ(first.open(file, nullptr), WorkingFolder::Opened);
+        folder = first.workingFolder();
+        writeFile(first.databaseFolder() + "/stale.vesk", "from the last session");
+        writeFile(folder + "/content/clip.bin", "cache");
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + "/.lock"));
+
+    TestDocument second(projects());
+    ASSERT_EQ(second.open(file, nullptr), WorkingFolder::Opened) << second.lastError().toStdString();
+    EXPECT_EQ(second.workingFolder(), folder);
+    EXPECT_EQ(second.breakLockQuestions, 0);
+    EXPECT_EQ(second.preparedFolders, 1);
+    EXPECT_FALSE(QFileInfo::exists(second.databaseFolder() + "/stale.vesk"));
+    EXPECT_TRUE(QFileInfo::exists(second.databaseFolder() + "/playlist.vesk"));
+    EXPECT_EQ(readAll(folder + "/content/clip.bin"), "cache");
+}
+
+TEST_F(WorkingFolderTest, FolderLockedByAnotherInstanceAsksBeforeBreaking)
+{
+    const QString file = makeLocationFile();
+    const QString folder = projects() + "/" + WorkingFolder::folderName(file, kUuid);
+    QDir().mkpath(folder);
+
+    struct Case
+    {
+        const char* name;
+        bool liveHolder;
+        bool answer;
+        int result;
+        QString error;
+    };
+    const Case cases[] = {
+        {"declined", true, false, WorkingFolder::OpenDeclined, ""},
+        {"live holder cannot be broken", true, true, WorkingFolder::OpenFailed, "The lock couldn't be broken."},
+        {"declined, abandoned lock", false, false, WorkingFolder::OpenDeclined, ""},
+        {"abandoned lock broken", false, true, WorkingFolder::Opened, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QLockFile> holder;
+        if (c.liveHolder)
+            holder = holdLock(folder);
+        else
+            writeAbandonedLock(folder, QCoreApplication::applicationPid());
+        writeFile(folder + "/" + kDatabaseFolder + "/old.vesk", "old");
+        {
+            TestDocument document(projects(), /*keepOnClose=*/1);
+            document.answerBreakLock = c.answer;
+            EXPECT_EQ(document.open(file, nullptr), c.result);
+            EXPECT_EQ(document.breakLockQuestions, 1);
+            EXPECT_EQ(document.lastError(), c.error);
+            if (c.result == WorkingFolder::Opened) {
+                EXPECT_TRUE(document.isLocked());
+                EXPECT_EQ(document.preparedFolders, 1);
+                EXPECT_FALSE(QFileInfo::exists(folder + "/" + kDatabaseFolder + "/old.vesk"));
+                EXPECT_TRUE(QFileInfo::exists(folder + "/" + kDatabaseFolder + "/playlist.vesk"));
+            } else {
+                EXPECT_FALSE(document.isLocked());
+                EXPECT_EQ(document.preparedFolders, 0);
+                EXPECT_EQ(document.expandedFolders, 0);
+                EXPECT_TRUE(QFileInfo::exists(folder + "/" + kDatabaseFolder + "/old.vesk"));
+            }
+        }
+        if (holder) {
+            EXPECT_TRUE(holder->isLocked());
+        }
+        holder.reset();
+        QFile::remove(folder + "/.lock");
+    }
+}
+
+TEST_F(WorkingFolderTest, LockOfAFinishedInstanceIsTakenWithoutAsking)
+{
+    const QString file = makeLocationFile();
+    const QString folder = projects() + "/" + WorkingFolder::folderName(file, kUuid);
+    QDir().mkpath(folder);
+    writeAbandonedLock(folder, deadProcessId());
+
+    TestDocument document(projects());
+    EXPECT_EQ(document.open(file, nullptr), WorkingFolder::Opened) << document.lastError().toStdString();
+    EXPECT_EQ(document.breakLockQuestions, 0);
+    EXPECT_TRUE(document.isLocked());
+}
+
+TEST_F(WorkingFolderTest, FailingToTidyAReusedFolderAbortsWithItsCode)
+{
+    struct RefusingDocument : TestDocument
+    {
+        using TestDocument::TestDocument;
+        int prepareExisting(const QString&, QString& error) override
+        {
+            error = "Failed to remove old cached data";
+            return 1;
+        }
+    };
+    const QString file = makeLocationFile();
+    QDir().mkpath(projects() + "/" + WorkingFolder::folderName(file, kUuid));
+    RefusingDocument document(projects());
+    EXPECT_EQ(document.open(file, nullptr), 1);
+    EXPECT_EQ(document.lastError(), "Failed to remove old cached data");
+    EXPECT_EQ(document.expandedFolders, 0);
+}
+
+// A packed file is only ever replaced by a complete one.
+TEST_F(WorkingFolderTest, FailedSaveLeavesThePreviousFileUntouched)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TestDocument&, ProgressTracker&)> spoil;
+    };
+    const std::vector<Case> cases{
+        {"unpackable entry",
+         [](TestDocument& document, ProgressTracker&) {
+             const QByteArray pipe = QFile::encodeName(document.databaseFolder() + "/pipe");
+             ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+         }},
+        {"header not written", [](TestDocument& document, ProgressTracker&) { document.failHeader = true; }},
+        {"cancelled", [](TestDocument&, ProgressTracker& progress) { progress.cancel(); }},
+        {"database folder gone",
+         [](TestDocument& document, ProgressTracker&) { QDir(document.databaseFolder()).removeRecursively(); }},
+    };
+    const QString file = makeLocationFile();
+    const QByteArray previous = readAll(file);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDocument document(projects());
+        ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened);
+        writeFile(document.databaseFolder() + "/new.vesk", "newer work");
+        ProgressTracker progress;
+        c.spoil(document, progress);
+
+        EXPECT_FALSE(document.save(file, &progress));
+        EXPECT_EQ(readAll(file), previous);
+        // No half-written file is left beside it either.
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"show.ovl"});
+    }
+}
+
+TEST_F(WorkingFolderTest, SaveThatCannotWriteSaysWhy)
+{
+    TestDocument document(projects());
+    document.documentUuid = kUuid;
+    ASSERT_TRUE(document.createForProject(kUuid, ""));
+    fillDatabase(document.databaseFolder());
+
+    EXPECT_FALSE(document.save(temp.filePath("missing/show.ovl"), nullptr));
+    EXPECT_EQ(document.lastError(), "Error 2 (No such file or directory)");
+}
+
+TEST_F(WorkingFolderTest, SaveIntoAFolderWithoutWriteAccessSaysWhy)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder";
+    TestDocument document(projects());
+    document.documentUuid = kUuid;
+    ASSERT_TRUE(document.createForProject(kUuid, ""));
+    fillDatabase(document.databaseFolder());
+    const QString locked = temp.filePath("locked");
+    QDir().mkpath(locked);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    EXPECT_FALSE(document.save(locked + "/show.ovl", nullptr));
+    EXPECT_TRUE(document.lastError().startsWith("Error 13"));
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+}
+
+TEST_F(WorkingFolderTest, SaveReplacesTheFileWithTheNewContents)
+{
+    const QString file = makeLocationFile();
+    TestDocument document(projects());
+    ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened);
+    writeFile(document.databaseFolder() + "/playlist.vesk", "edited");
+    ASSERT_TRUE(document.save(file, nullptr)) << document.lastError().toStdString();
+    EXPECT_TRUE(document.lastError().isEmpty());
+
+    TestDocument reader(temp.filePath("elsewhere"));
+    ASSERT_EQ(reader.open(file, nullptr), WorkingFolder::Opened);
+    EXPECT_EQ(readAll(reader.databaseFolder() + "/playlist.vesk"), "edited");
+}
+
+TEST_F(WorkingFolderTest, ClosingDeletesMovesOrKeepsTheFolder)
+{
+    const QString file = makeLocationFile();
+    QString folder;
+    {
+        TestDocument document(projects(), /*keepOnClose=*/0);
+        ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened);
+        folder = document.workingFolder();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    {
+        TestDocument document(projects(), /*keepOnClose=*/1);
+        ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened);
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder + "/" + kDatabaseFolder + "/playlist.vesk"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/.lock"));
+}
+
+TEST_F(WorkingFolderTest, SaveAsMovesTheFolderToTheNameOfTheNewPath)
+{
+    const QString newPath = locationFile("renamed.ovl");
+    QString oldFolder;
+    {
+        TestDocument document(projects(), /*keepOnClose=*/0);
+        document.documentUuid = kUuid;
+        ASSERT_TRUE(document.createForProject(kUuid, ""));
+        oldFolder = document.workingFolder();
+        EXPECT_EQ(QFileInfo(oldFolder).fileName(), kUuid.toString(QUuid::WithBraces));
+        fillDatabase(document.databaseFolder());
+        ASSERT_TRUE(document.save(newPath, nullptr));
+        document.setProjectPath(newPath);
+        EXPECT_EQ(document.projectPath(), newPath);
+        EXPECT_EQ(document.renameTarget(), projects() + "/" + WorkingFolder::folderName(newPath, kUuid));
+    }
+    const QString newFolder = projects() + "/" + WorkingFolder::folderName(newPath, kUuid);
+    EXPECT_FALSE(QFileInfo::exists(oldFolder));
+    EXPECT_TRUE(QFileInfo::exists(newFolder + "/" + kDatabaseFolder + "/playlist.vesk"));
+
+    // Opening the new file finds its folder ready and free.
+    TestDocument reopened(projects());
+    ASSERT_EQ(reopened.open(newPath, nullptr), WorkingFolder::Opened);
+    EXPECT_EQ(reopened.workingFolder(), newFolder);
+    EXPECT_EQ(reopened.preparedFolders, 1);
+}
+
+TEST_F(WorkingFolderTest, MoveOntoAnExistingFolderLeavesBothAlone)
+{
+    const QString newPath = locationFile("renamed.ovl");
+    const QString occupied = projects() + "/" + WorkingFolder::folderName(newPath, kUuid);
+    QString folder;
+    {
+        TestDocument document(projects(), /*keepOnClose=*/0);
+        document.documentUuid = kUuid;
+        ASSERT_TRUE(document.createForProject(kUuid, ""));
+        folder = document.workingFolder();
+        writeFile(occupied + "/keep.me", "other");
+        writeFile(document.databaseFolder() + "/work.vesk", "work");
+        document.setProjectPath(newPath);
+    }
+    EXPECT_EQ(readAll(occupied + "/keep.me"), "other");
+    EXPECT_FALSE(QFileInfo::exists(occupied + "/" + kDatabaseFolder));
+    EXPECT_EQ(readAll(folder + "/" + kDatabaseFolder + "/work.vesk"), "work");
+}
+
+TEST_F(WorkingFolderTest, CleanUpKeepsTheNewestFreeFoldersAndEveryHeldOne)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<QString> dated;
+    for (int age = 1; age <= 8; ++age) {
+        const QString folder = projects() + QString("/dated%1").arg(age);
+        const QString header = folder + "/" + kDatabaseFolder + "/" + kHeaderFile;
+        writeFile(header, "h");
+        QFile file(header);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(now.addDays(-age), QFileDevice::FileModificationTime));
+        dated.push_back(folder);
+    }
+    // The oldest of all, but a running instance holds it.
+    const QString held = projects() + "/held";
+    writeFile(held + "/" + kDatabaseFolder + "/" + kHeaderFile, "h");
+    {
+        QFile file(held + "/" + kDatabaseFolder + "/" + kHeaderFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(now.addYears(-1), QFileDevice::FileModificationTime));
+    }
+    const auto holder = holdLock(held);
+    // Undated: no database header file.
+    writeFile(projects() + "/undated/content/x", "x");
+    // Left by an instance that has ended.
+    writeFile(projects() + "/abandoned/whatever", "x");
+    writeAbandonedLock(projects() + "/abandoned", deadProcessId());
+
+    TestDocument document(projects(), 0, 6);
+    ASSERT_TRUE(document.createForProject(kUuid, ""));
+
+    QStringList expected{"dated1", "dated2", "dated3", "dated4", "dated5", "held",
+                         QFileInfo(document.workingFolder()).fileName()};
+    expected.sort();
+    EXPECT_EQ(QDir(projects()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), expected);
+    EXPECT_TRUE(holder->isLocked());
+    // The folders kept are free again.
+    for (int age = 1; age <= 5; ++age)
+        EXPECT_FALSE(QFileInfo::exists(dated[age - 1] + "/.lock"));
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+// A location-like document for driving the working folder through its hooks:
+// the identity header in front, the folder "archive.dreb" packed behind it,
+// working folders dated by the database's header file.
+
+#include "talvik_core/archive/location_header.h"
+#include "talvik_core/core/progress_tracker.h"
+#include "talvik_core/io/file_archive.h"
+#include "talvik_core/io/working_folder.h"
+
+#include "orvello_test/temp_dir.h"
+
+#include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+namespace WorkingFolderTest {
+
+inline const QString kDatabaseFolder = QStringLiteral("archive.dreb");
+inline const QString kHeaderFile = QStringLiteral(".kiv_project");
+
+class TestDocument : public WorkingFolder
+{
+public:
+    TestDocument(const QString& projectsFolder, int keepOnClose = 0, int keepCount = 6)
+        : WorkingFolder(keepOnClose, keepCount)
+        , m_projectsFolder(projectsFolder)
+    {
+        setLockWait(std::chrono::milliseconds(300));
+    }
+
+    QUuid documentUuid;
+    bool answerBreakLock = false;
+    int breakLockQuestions = 0;
+    int preparedFolders = 0;
+    int expandedFolders = 0;
+    bool failHeader = false;
+
+    QUuid uuid() const override { return documentUuid; }
+    QString projectsFolder() const override { return m_projectsFolder; }
+
+    QDateTime folderTime(const QString& folder) const override
+    {
+        const QFileInfo header(folder + "/" + kDatabaseFolder + "/" + kHeaderFile);
+        return header.exists() ? header.lastModified() : QDateTime();
+    }
+
+    int prepareExisting(const QString& folder, QString& error) override
+    {
+        ++preparedFolders;
+        const QString database = folder + "/" + kDatabaseFolder;
+        if (QFileInfo::exists(database) && !QDir(database).removeRecursively()) {
+            error = "Failed to remove old cached data";
+            return 1;
+        }
+        return 0;
+    }
+
+    bool confirmBreakLock() override
+    {
+        ++breakLockQuestions;
+        return answerBreakLock;
+    }
+
+    bool writeHeader(QIODevice* device) override
+    {
+        return !failHeader && LocationIdentity::write(documentUuid, device);
+    }
+
+    int readHeader(QIODevice* device, QString& error) override
+    {
+        QUuid read;
+        const int result = LocationIdentity::read(read, device, error);
+        if (result > 0)
+            documentUuid = read;
+        return result;
+    }
+
+    bool afterExpand(const QString&) override
+    {
+        ++expandedFolders;
+        return true;
+    }
+
+    // Packs as the location does: the add's own result is not looked at, the
+    // packer's close must tell.
+    bool writeContents(QFileDevice* device, quint64& packedSize, ProgressTracker* progress) override
+    {
+        FileArchive archive;
+        archive.setProgressTracker(progress);
+        if (!archive.open(FileArchive::WriteMode, device, FileArchive::TarGzipFormat))
+            return false;
+        archive.addPath(workingFolder() + "/" + kDatabaseFolder);
+        if (progress && progress->isCancelled())
+            return false;
+        packedSize = archive.blockRoundedBytes();
+        return archive.close();
+    }
+
+    QString databaseFolder() const { return workingFolder() + "/" + kDatabaseFolder; }
+
+private:
+    QString m_projectsFolder;
+};
+
+struct ToolResult
+{
+    int exitCode = -1;
+    QByteArray output;
+    QByteArray errors;
+};
+
+inline ToolResult runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return {-1, {}, process.errorString().toUtf8()};
+    ToolResult result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.output = process.readAllStandardOutput();
+    result.errors = process.readAllStandardError();
+    return result;
+}
+
+} // namespace WorkingFolderTest
