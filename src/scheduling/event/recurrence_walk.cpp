@@ -355,6 +355,25 @@ QDate RecurrenceRule::advance(const QDate &anchor, const QDate &start, int count
 
     const int direction = count > 0 ? 1 : -1;
     const RuleWalk walk(*this, phaseStart, direction, QDate());
+    if (m_type == RecurrenceType::Weekly) {
+        // Every week in phase holds the same days, so the rest of the count
+        // is whole cycles plus a step within one: no walk through the weeks.
+        const QDate first = walk.from(anchor.addDays(direction));
+        if (!first.isValid())
+            return {};
+        QList<int> offsets; // days from the week's first day, ascending
+        for (int day = 0; day < 7; ++day) {
+            if (isWeekdayInMask(phaseStart.addDays(day), getDayMask()))
+                offsets.append(day);
+        }
+        const int firstOffset = weekdayOffset(first, phaseStart);
+        const qint64 position = offsets.indexOf(firstOffset) + direction * (std::llabs(qint64(count)) - 1);
+        const qint64 cycles = floorDiv(position, offsets.size());
+        const QDate weekStart = first.addDays(-firstOffset);
+        const QDate result =
+            weekStart.addDays(cycles * 7 * m_interval + offsets[qsizetype(floorMod(position, offsets.size()))]);
+        return result >= earliestDate() && result <= latestDate() ? result : QDate();
+    }
     QDate date = anchor;
     for (qint64 left = std::llabs(qint64(count)); left > 0; --left) {
         date = walk.from(date.addDays(direction));
