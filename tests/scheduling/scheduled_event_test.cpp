@@ -328,6 +328,13 @@ TEST(Event, NewEventDefaults)
     EXPECT_EQ(event.typeCode(), 354u);
     EXPECT_EQ(Quorl::SchedulingEvent().typeCode(), 509u);
     EXPECT_EQ(Quorl::SchedulingEvent().getExtraValue(), 47u);
+
+    // The archive makes both from their codes.
+    registerArchiveTypes();
+    const auto made = TypeRegistry::createObject(354);
+    ASSERT_NE(dynamic_cast<const Event *>(made.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<const Event *>(made.get())->getDataObjectId(), -1);
+    EXPECT_NE(dynamic_cast<const Quorl::SchedulingEvent *>(TypeRegistry::createObject(509).get()), nullptr);
 }
 
 TEST(Event, RecurringRuleGetsAnUntilDateAfterTheStart)
