@@ -1,0 +1,29 @@
+#include "kiv/media_file_suffix.h"
+
+namespace {
+
+bool isPlainSuffixCharacter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+} // namespace
+
+namespace Kiv {
+
+QString mediaFileSuffix(const QString &path)
+{
+    const QString fileName = path.section(u'/', -1);
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    // No dot, or only the leading dot of a hidden file's name: no suffix.
+    if (dot <= 0)
+        return QString();
+    const QString suffix = fileName.mid(dot + 1);
+    for (QChar c : suffix) {
+        if (!isPlainSuffixCharacter(c))
+            return QString();
+    }
+    return suffix;
+}
+
+} // namespace Kiv

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "forvane/util/record_base.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/numbered_name.h"
+
+#include <QSize>
+#include <QString>
+#include <QUuid>
+
+namespace Kiv {
+
+// A video-wall canvas of the location: the pixel area on which content
+// instances are laid out and on which the media of the playlists that name
+// it are cropped and scaled.
+class Panorama : public StoredRecord<Panorama, TypeCode::KivPanorama>
+{
+public:
+    static constexpr quint32 arrayId = 2;
+
+    enum ScaleMode : qint32 {
+        ActualSize = 0,
+        Fit = 1,
+        Fill = 2,
+        Stretch = 3,
+    };
+
+    Panorama() = default;
+    Panorama(quint32 number, const QString &name) : m_header(qint32(number), name) {}
+
+    void read(InStream &in) override;
+    void write(OutStream &out) const override;
+
+    const NumberedName &getHeader() const { return m_header; }
+    void setHeader(const NumberedName &header) { m_header = header; }
+    quint32 getNumber() const { return quint32(m_header.getNumber()); }
+    void setNumber(quint32 number) { m_header.setNumber(qint32(number)); }
+    const QString &getUserName() const { return m_header.getName(); }
+    // Stores the name as one line.
+    void setUserName(const QString &name) { m_header.setName(name); }
+
+    const QSize &getSize() const { return m_size; }
+    void setSize(const QSize &size) { m_size = size; }
+    quint32 getBackgroundColour() const { return m_backgroundColour; }
+    void setBackgroundColour(quint32 argb) { m_backgroundColour = argb; }
+    const QUuid &getBackgroundImageResourceKey() const { return m_backgroundImageResourceKey; }
+    void setBackgroundImageResourceKey(const QUuid &key) { m_backgroundImageResourceKey = key; }
+    const QString &getBackgroundImagePath() const { return m_backgroundImagePath; }
+    void setBackgroundImagePath(const QString &path) { m_backgroundImagePath = path; }
+    qint32 getScaleMode() const { return m_scaleMode; }
+    void setScaleMode(qint32 mode) { m_scaleMode = mode; }
+    bool getGridVisible() const { return m_gridVisible; }
+    void setGridVisible(bool visible) { m_gridVisible = visible; }
+    quint32 getGridColour() const { return m_gridColour; }
+    void setGridColour(quint32 argb) { m_gridColour = argb; }
+    // Canvas pixels between grid lines.
+    quint32 getGridSpacing() const { return m_gridSpacing; }
+    void setGridSpacing(quint32 spacing) { m_gridSpacing = spacing; }
+    quint32 getGridSubdivisions() const { return m_gridSubdivisions; }
+    void setGridSubdivisions(quint32 subdivisions) { m_gridSubdivisions = subdivisions; }
+
+    friend bool operator==(const Panorama &a, const Panorama &b)
+    {
+        return a.m_header == b.m_header && a.m_size == b.m_size && a.m_backgroundColour == b.m_backgroundColour &&
+               a.m_backgroundImageResourceKey == b.m_backgroundImageResourceKey &&
+               a.m_backgroundImagePath == b.m_backgroundImagePath && a.m_scaleMode == b.m_scaleMode &&
+               a.m_gridVisible == b.m_gridVisible && a.m_gridColour == b.m_gridColour &&
+               a.m_gridSpacing == b.m_gridSpacing && a.m_gridSubdivisions == b.m_gridSubdivisions;
+    }
+
+private:
+    NumberedName m_header;
+    QSize m_size{1920, 1080};
+    quint32 m_backgroundColour = 0xFFFFFFFFu;
+    QUuid m_backgroundImageResourceKey;
+    QString m_backgroundImagePath;
+    qint32 m_scaleMode = ActualSize;
+    bool m_gridVisible = true;
+    quint32 m_gridColour = 0xFFA0A0A4u;
+    quint32 m_gridSpacing = 24;
+    quint32 m_gridSubdivisions = 4;
+};
+
+} // namespace Kiv
+
+template<>
+struct Archive::RecordArrayId<Kiv::Panorama>
+{
+    static constexpr uint32_t value = Kiv::Panorama::arrayId;
+};
+
+// The committed panorama's name, else the translated "Panorama" and its
+// number; empty for -1 and for an id that holds no panorama.
+QString getPanoramaDisplayName(qint32 panoramaId);

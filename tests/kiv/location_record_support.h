@@ -1,0 +1,124 @@
+#pragma once
+
+// Streams and a throw-away location database for the tests of the
+// location's own records: records written framed by their code and read
+// back through the registry, as the archive stores array objects; bodies of
+// older layouts written field by field at their format version.
+
+#include "forvane/util/stored_types.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_schema.h"
+#include "talvik_core/archive/database_registry.h"
+
+#include "orvello_test/record_streams.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace KivTest {
+
+inline constexpr quint16 currentVersion = OrvelloTest::currentFormatVersion;
+
+inline const bool kivTypesRegistered = [] {
+    registerArchiveTypes();
+    return true;
+}();
+
+using OrvelloTest::StreamForm;
+
+// The binary body of one array object: the record framed by its own code.
+inline QByteArray writeObjectBody(const Archive::ObjectBase &record, quint16 version = currentVersion)
+{
+    return OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.writeObject(&record); },
+                                        version);
+}
+
+// Reads one array object through the registry, as the archive does, and
+// checks that the whole body was used.
+template<class T>
+std::unique_ptr<T> readObjectBody(const QByteArray &body, quint16 version = currentVersion)
+{
+    std::unique_ptr<InStream> in = OrvelloTest::openStreamBody(StreamForm::Binary, body, version);
+    std::unique_ptr<T> record;
+    in->readObject(record);
+    EXPECT_TRUE(record);
+    EXPECT_EQ(in->bytesRemaining().value_or(-1), 0) << "bytes left over";
+    return record;
+}
+
+// The body of an older layout: the record's opening tag, the fields as that
+// format wrote them, the closing tag.
+inline QByteArray oldObjectBody(quint32 code, quint16 version, const std::function<void(OutStream &)> &fields)
+{
+    return OrvelloTest::writeStreamBody(
+        StreamForm::Binary, [&](OutStream &out) { out.writeFramed(code, [&] { fields(out); }); }, version);
+}
+
+template<class T>
+std::unique_ptr<T> readOldObject(quint16 version, const std::function<void(OutStream &)> &fields)
+{
+    return readObjectBody<T>(oldObjectBody(T::staticTypeCode(), version, fields), version);
+}
+
+// Binary: through the registry, equal, no object id, and a second write
+// gives the same bytes. Text: the record framed by its known class (the
+// location's records share one element name, so the text form cannot tell
+// them apart by their element alone).
+template<class T>
+void expectRoundTrip(const T &record)
+{
+    const QByteArray first = writeObjectBody(record);
+    const std::unique_ptr<T> back = readObjectBody<T>(first);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(*back == record);
+    EXPECT_EQ(back->getObjectId(), Archive::noObjectId);
+    EXPECT_EQ(writeObjectBody(*back), first);
+
+    OrvelloTest::expectStableRoundTrip(StreamForm::Text, record);
+}
+
+// A location database with the location's arrays, registered for the length
+// of a scope and made the default.
+class ScopedLocationDatabase
+{
+public:
+    ScopedLocationDatabase()
+    {
+        Archive::DatabaseFormat format;
+        format.name = "location";
+        format.binaryExtension = "dreb";
+        format.textExtension = "drebt";
+        format.headerFileName = Archive::kLocationHeaderFileName;
+        format.formatVersion = currentVersion;
+        m_previousDefault = Archive::getCurrentDatabaseId();
+        m_id = Archive::createDatabase(format, Archive::locationArrayDefinitions());
+        Archive::setCurrentDatabaseId(qint32(m_id));
+    }
+    ~ScopedLocationDatabase()
+    {
+        if (Archive::hasDatabase(m_id))
+            Archive::destroyDatabase(m_id);
+        if (m_previousDefault >= 0 && Archive::hasDatabase(quint32(m_previousDefault)))
+            Archive::setCurrentDatabaseId(m_previousDefault);
+    }
+    ScopedLocationDatabase(const ScopedLocationDatabase &) = delete;
+    ScopedLocationDatabase &operator=(const ScopedLocationDatabase &) = delete;
+
+    quint32 id() const { return m_id; }
+
+    // Commits one record under the id.
+    void add(quint32 arrayId, quint32 objectId, const Archive::ObjectBase &record) const
+    {
+        Archive::EditTransaction transaction(m_id);
+        Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()), m_id);
+        transaction.commit();
+    }
+
+private:
+    quint32 m_id = 0;
+    qint32 m_previousDefault = -1;
+};
+
+} // namespace KivTest
