@@ -1,13 +1,20 @@
 # orvello_add_library(<name>
 #     [DEPENDS <private deps>...] [PUBLIC_DEPENDS <public deps>...]
-#     [SOURCES <files>...] [PCH] [UNITY])
+#     [SOURCES <files>...] [PCH] [UNITY] [WHOLE])
 #
 # A static library of one folder under src/. Without SOURCES every .cpp and .h
 # below the folder belongs to it. Headers are included from the src/ root
 # ("talvik_core/core/log.h"). PCH precompiles the common Qt and standard
 # headers; UNITY merges sources for libraries of many small record files.
+#
+# WHOLE is for libraries of stored record classes: each record's source file
+# attaches its factory to the type registry from a static initialiser, and a
+# linker takes from a static library only the object files that something
+# refers to. The archive itself <name>_objects is therefore linked whole into
+# every program through the interface target <name>, so that a file can hold
+# any record, not only those the program happens to name.
 function(orvello_add_library name)
-    cmake_parse_arguments(ARG "PCH;UNITY" "" "DEPENDS;PUBLIC_DEPENDS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "PCH;UNITY;WHOLE" "" "DEPENDS;PUBLIC_DEPENDS;SOURCES" ${ARGN})
     set(sources ${ARG_SOURCES})
     if(NOT sources)
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -15,16 +22,24 @@ function(orvello_add_library name)
             "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
             "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
     endif()
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC
+    set(archive ${name})
+    if(ARG_WHOLE)
+        set(archive ${name}_objects)
+    endif()
+    add_library(${archive} STATIC ${sources})
+    target_include_directories(${archive} PUBLIC
         "${PROJECT_SOURCE_DIR}/src"
         "${PROJECT_BINARY_DIR}/generated")
-    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPENDS} PRIVATE ${ARG_DEPENDS})
+    target_link_libraries(${archive} PUBLIC ${ARG_PUBLIC_DEPENDS} PRIVATE ${ARG_DEPENDS})
     if(ARG_PCH)
-        orvello_use_common_pch(${name})
+        orvello_use_common_pch(${archive})
     endif()
     if(ARG_UNITY AND ORVELLO_UNITY_BUILD)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+        set_target_properties(${archive} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
+    if(ARG_WHOLE)
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${archive}>")
     endif()
 endfunction()
 
