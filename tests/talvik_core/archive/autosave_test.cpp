@@ -1,0 +1,161 @@
+#include "database_disk_test_support.h"
+
+#include <orvello_test/log_capture.h>
+#include <orvello_test/temp_dir.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <thread>
+
+using namespace DiskTest;
+
+namespace {
+
+// Runs the event loop until the condition holds. The guard only keeps a
+// broken build from hanging; nothing here measures time.
+bool waitFor(const std::function<bool()>& condition)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    poll.start(2);
+    loop.exec();
+    return condition();
+}
+
+// A database with short autosave delays and a count of finished saves.
+class AutoSavedDatabase
+{
+public:
+    AutoSavedDatabase(const QString& path, int32_t delay, int32_t maxDelay) : m_database(testFormat(delay, maxDelay))
+    {
+        m_hooks.saveNotification = [this](uint32_t, bool starting) {
+            if (!starting) {
+                ++m_saves;
+                m_saveThread = std::this_thread::get_id();
+            }
+        };
+        Archive::LoadRequest request = newRequest(path);
+        request.hooks = &m_hooks;
+        Archive::loadDatabase(request, m_database.id());
+    }
+
+    uint32_t id() const { return m_database.id(); }
+    Archive::Database& database() const { return *m_database; }
+    int saves() const { return m_saves; }
+    std::thread::id saveThread() const { return m_saveThread; }
+
+private:
+    Archive::DatabaseHooks m_hooks;
+    int m_saves = 0;
+    std::thread::id m_saveThread;
+    ScopedDatabase m_database;
+};
+
+TEST(AutoSave, AChangeIsSavedAfterTheQuietTime)
+{
+    OrvelloTest::TempDir dir;
+    const QString path = dir.filePath("db");
+    // A new database asks for its first save at once.
+    AutoSavedDatabase database(path, 20, 10000);
+    EXPECT_TRUE(database.database().isAutoSavePending());
+    ASSERT_TRUE(waitFor([&] { return database.saves() == 1; }));
+    EXPECT_TRUE(QFileInfo(path + "/.test_project").isFile());
+    // Both timers stop with the save.
+    EXPECT_FALSE(database.database().isAutoSavePending());
+    EXPECT_FALSE(database.database().isModified());
+
+    addEntry(database.id(), kEntries, 5);
+    EXPECT_TRUE(database.database().isAutoSavePending());
+    ASSERT_TRUE(waitFor([&] { return database.saves() == 2; }));
+    EXPECT_FALSE(database.database().isAutoSavePending());
+    EXPECT_TRUE(QFileInfo(path + "/entries.vesk").isFile());
+}
+
+TEST(AutoSave, SteadyChangesAreSavedAtTheMaximumDelay)
+{
+    OrvelloTest::TempDir dir;
+    // Changes come far more often than the quiet time, so only the maximum
+    // delay can end the wait.
+    AutoSavedDatabase database(dir.filePath("db"), 400, 1600);
+    ASSERT_TRUE(waitFor([&] { return database.saves() == 1; }));
+
+    addEntry(database.id(), kSingles, 0, 0);
+    bool guardPassed = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { guardPassed = true; });
+    guard.start(30000);
+    int changes = 0;
+    while (database.saves() == 1 && !guardPassed) {
+        setValue(database.id(), kSingles, 0, ++changes);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(database.saves(), 2);
+    EXPECT_GT(changes, 1);
+    EXPECT_FALSE(database.database().isAutoSavePending());
+
+    // The next change starts the cycle again.
+    setValue(database.id(), kSingles, 0, -1);
+    EXPECT_TRUE(database.database().isAutoSavePending());
+}
+
+TEST(AutoSave, OffMeansNoTimerWhateverChanges)
+{
+    OrvelloTest::TempDir dir;
+    AutoSavedDatabase database(dir.filePath("db"), INT32_MAX, INT32_MAX);
+    addEntry(database.id(), kEntries, 1);
+    database.database().setModified();
+    EXPECT_FALSE(database.database().isAutoSavePending());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(database.saves(), 0);
+    EXPECT_TRUE(database.database().isModified());
+}
+
+TEST(AutoSave, ASaveByHandMeanwhileLeavesNothingToWrite)
+{
+    OrvelloTest::TempDir dir;
+    AutoSavedDatabase database(dir.filePath("db"), 30, 10000);
+    Archive::saveDatabase(database.id());
+    EXPECT_EQ(database.saves(), 1);
+    EXPECT_TRUE(database.database().isAutoSavePending());
+    ASSERT_TRUE(waitFor([&] { return !database.database().isAutoSavePending(); }));
+    EXPECT_EQ(database.saves(), 1);
+    EXPECT_FALSE(database.database().isModified());
+}
+
+TEST(AutoSave, AFailedAutosaveIsLoggedAndLeavesTheDatabaseModified)
+{
+    OrvelloTest::TempDir dir;
+    // A file where the database's folder should be made.
+    const QString blocker = dir.writeFile("blocker", "x");
+    OrvelloTest::LogCapture log;
+    AutoSavedDatabase database(blocker + "/db", 20, 10000);
+    ASSERT_TRUE(waitFor([&] { return !database.database().isAutoSavePending(); }));
+    EXPECT_EQ(log.textsAtLevel(114), std::vector<std::string>{"Error autosaving database\n"});
+    EXPECT_TRUE(database.database().isModified());
+    EXPECT_EQ(database.saves(), 0);
+}
+
+TEST(AutoSave, CommitsOnAWorkerThreadAreSavedOnTheDatabasesThread)
+{
+    OrvelloTest::TempDir dir;
+    AutoSavedDatabase database(dir.filePath("db"), 20, 10000);
+    ASSERT_TRUE(waitFor([&] { return database.saves() == 1; }));
+
+    std::thread worker([&] { addEntry(database.id(), kEntries, 1); });
+    worker.join();
+    ASSERT_TRUE(waitFor([&] { return database.saves() == 2; }));
+    EXPECT_EQ(database.saveThread(), std::this_thread::get_id());
+    EXPECT_EQ(valueOf(Archive::getObject(kEntries, 0, database.id())), 1);
+}
+
+} // namespace

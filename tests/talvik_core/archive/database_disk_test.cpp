@@ -1,0 +1,661 @@
+#include "database_disk_test_support.h"
+
+#include "talvik_core/archive/binary_stream.h"
+#include "talvik_core/archive/database_file.h"
+
+#include <orvello_test/temp_dir.h>
+
+#include <QDataStream>
+#include <QDateTime>
+
+using namespace DiskTest;
+using Archive::ObjectPtr;
+namespace Error = Archive::Error;
+
+namespace {
+
+// A database with records in every stored form, an empty slot left by a
+// removal, and a never-stored array.
+void fill(uint32_t databaseId)
+{
+    for (int value = 0; value < 3; ++value)
+        addEntry(databaseId, kEntries, value);
+    removeEntry(databaseId, kEntries, 1);
+    addEntry(databaseId, kChunked, 10, 0);
+    addEntry(databaseId, kChunked, 11, 149);
+    addEntry(databaseId, kSingles, 20, 5);
+    addEntry(databaseId, kSmall, 40);
+    addEntry(databaseId, kScratch, 30);
+}
+
+uint16_t streamVersionOf(const QString& path)
+{
+    return Archive::DatabaseFiles::openInput(path, true, 0xFFFF)->version();
+}
+
+TEST(DatabaseDisk, FolderFormKeepsEverySlotAndIdentity)
+{
+    OrvelloTest::TempDir dir;
+    const QString path = dir.filePath("db.dreb");
+    ScopedDatabase saved;
+    Archive::LoadRequest created = newRequest(path);
+    created.headerData = "header bytes";
+    Archive::loadDatabase(created, saved.id());
+    EXPECT_FALSE(saved->uuid().isNull());
+    EXPECT_TRUE(saved->isModified());
+    fill(saved.id());
+    Archive::saveDatabase(saved.id(), Archive::kSaveWithNewSaveUuid);
+    EXPECT_FALSE(saved->isModified());
+
+    for (const char* file : {".test_project", "entries.vesk", "chunked/0-99.vesk", "chunked/100-199.vesk",
+                             "singles/5.vesk", "small.vesk"})
+        EXPECT_TRUE(QFileInfo(path + "/" + file).isFile()) << file;
+    EXPECT_FALSE(QFileInfo::exists(path + "/scratch.vesk"));
+    EXPECT_EQ(QDir(path + "/singles").entryList(QDir::Files), QStringList{"5.vesk"});
+
+    ScopedDatabase loaded;
+    Archive::LoadRequest request = openRequest(path);
+    request.context = QStringLiteral("per-load state");
+    request.headerData = "caller bytes";
+    Archive::loadDatabase(request, loaded.id());
+
+    EXPECT_EQ(request.headerData, QByteArray("header bytes"));
+    EXPECT_EQ(loaded->headerData(), QByteArray("caller bytes"));
+    EXPECT_EQ(request.fileVersion, kVersion);
+    EXPECT_EQ(loaded->uuid(), saved->uuid());
+    EXPECT_EQ(loaded->saveUuid(), saved->saveUuid());
+    EXPECT_FALSE(loaded->saveUuid().isNull());
+    EXPECT_FALSE(loaded->isModified());
+    EXPECT_FALSE(loaded->isSingleFile());
+    EXPECT_EQ(loaded->path(), path);
+    for (uint32_t arrayId : {kEntries, kChunked, kSingles, kSmall})
+        EXPECT_EQ(slotsOf(loaded.id(), arrayId), slotsOf(saved.id(), arrayId)) << "array " << arrayId;
+    EXPECT_EQ(Archive::getArraySlotCount(kChunked, loaded.id()), 150u);
+    EXPECT_EQ(Archive::getArrayObjectCount(kEntries, loaded.id()), 2u);
+    EXPECT_EQ(Archive::getArrayObjectCount(kScratch, loaded.id()), 0u);
+    EXPECT_EQ(loaded->array(kChunked).checksum(), saved->array(kChunked).checksum());
+    const Entry* entry = Archive::getObject(kEntries, 0, loaded.id()).as<Entry>();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text, "0");
+    EXPECT_EQ(entry->loadContext, QVariant(QStringLiteral("per-load state")));
+    EXPECT_EQ(entry->getObjectId(), 0u);
+}
+
+struct Form
+{
+    bool singleFile;
+    bool binary;
+    const char* name;
+};
+
+void PrintTo(const Form& form, std::ostream* os)
+{
+    *os << form.name;
+}
+
+// In the folder form each array's files keep the kind they were found in (the
+// schema's for new ones); only a single file takes the database's kind.
+class DatabaseDiskForms : public ::testing::TestWithParam<Form>
+{
+};
+
+TEST_P(DatabaseDiskForms, SaveInPlaceAndLoadBack)
+{
+    const Form form = GetParam();
+    OrvelloTest::TempDir dir;
+    Archive::DatabaseFormat format = testFormat();
+    format.singleFile = form.singleFile;
+    format.binary = form.binary;
+    const QString path = dir.filePath(form.name);
+
+    ScopedDatabase saved(format);
+    Archive::LoadRequest created = newRequest(path);
+    created.headerData = "stamp";
+    Archive::loadDatabase(created, saved.id());
+    fill(saved.id());
+    Archive::saveDatabase(saved.id());
+    EXPECT_EQ(QFileInfo(path).isFile(), form.singleFile);
+
+    ScopedDatabase loaded(testFormat());
+    Archive::LoadRequest request = openRequest(path);
+    Archive::loadDatabase(request, loaded.id());
+    EXPECT_EQ(loaded->isSingleFile(), form.singleFile);
+    EXPECT_EQ(loaded->isBinary(), form.binary);
+    if (form.singleFile) {
+        EXPECT_EQ(request.headerData, QByteArray("stamp"));
+    }
+    EXPECT_EQ(loaded->uuid(), saved->uuid());
+    for (uint32_t arrayId : {kEntries, kChunked, kSingles, kSmall})
+        EXPECT_EQ(slotsOf(loaded.id(), arrayId), slotsOf(saved.id(), arrayId)) << "array " << arrayId;
+    EXPECT_EQ(Archive::getArrayObjectCount(kScratch, loaded.id()), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DatabaseDiskForms,
+                         ::testing::Values(Form{false, true, "binary.dreb"}, Form{true, true, "single.vesk"},
+                                           Form{true, false, "single.veskt"}),
+                         [](const auto& info) { return std::string(info.param.singleFile ? "Single" : "Folder") +
+                                                       (info.param.binary ? "Binary" : "Text"); });
+
+TEST(DatabaseDisk, ChunkSizeComesFromTheFileNames)
+{
+    OrvelloTest::TempDir dir;
+    const QString path = dir.filePath("db");
+    {
+        ScopedDatabase saved;
+        Archive::LoadRequest created = newRequest(path);
+        Archive::loadDatabase(created, saved.id());
+        addEntry(saved.id(), kSingles, 7, 7);
+        addEntry(saved.id(), kChunked, 1, 0);
+        addEntry(saved.id(), kChunked, 2, 120);
+        Archive::saveDatabase(saved.id());
+    }
+    // The chunked array's folder of 100-id runs becomes the single-id array's
+    // and the other way round.
+    ASSERT_TRUE(QDir(path).rename("chunked", "hundreds"));
+    ASSERT_TRUE(QDir(path).rename("singles", "chunked"));
+    ASSERT_TRUE(QDir(path).rename("hundreds", "singles"));
+
+    ScopedDatabase loaded;
+    Archive::LoadRequest request = openRequest(path);
+    Archive::loadDatabase(request, loaded.id());
+    EXPECT_EQ(loaded->array(kChunked).chunkSize(), 1u);
+    EXPECT_EQ(loaded->array(kSingles).chunkSize(), 100u);
+    EXPECT_EQ(valueOf(Archive::getObject(kChunked, 7, loaded.id())), 7);
+    EXPECT_EQ(valueOf(Archive::getObject(kSingles, 120, loaded.id())), 2);
+}
+
+TEST(DatabaseDisk, SaveInPlaceRewritesOnlyChangedFiles)
+{
+    OrvelloTest::TempDir dir;
+    const QString path = dir.filePath("db");
+    ScopedDatabase database;
+    Archive::LoadRequest created = newRequest(path);
+    Archive::loadDatabase(created, database.id());
+    fill(database.id());
+    Archive::saveDatabase(database.id());
+
+    const QByteArray firstChunk = fileBytes(path + "/chunked/0-99.vesk");
+    const QByteArray secondChunk = fileBytes(path + "/chunked/100-199.vesk");
+    EXPECT_GT(secondChunk.size(), 0);
+    // Files that a save must not touch are removed: a rewrite brings them back.
+    for (const char* file : {"chunked/100-199.vesk", "entries.vesk", "small.vesk"})
+        ASSERT_TRUE(QFile::remove(path + "/" + file));
+
+    setValue(database.id(), kChunked, 0, 99);
+    setValue(database.id(), kSingles, 5, 98);
+    Archive::saveDatabase(database.id());
+
+    EXPECT_NE(fileBytes(path + "/chunked/0-99.vesk"), firstChunk);
+    EXPECT_TRUE(QFileInfo::exists(path + "/singles/5.vesk"));
+    for (const char* file : {"chunked/100-199.vesk", "entries.vesk", "small.vesk"})
+        EXPECT_FALSE(QFileInfo::exists(path + "/" + file)) << file;
+    EXPECT_TRUE(database->array(kChunked).dirtyMarks().none());
+
+    // Write-all rewrites everything and keeps the marks of changes, so the
+    // next ordinary save still writes them.
+    setValue(database.id(), kEntries, 0, 97);
+    Archive::saveDatabase(database.id(), Archive::kSaveEvenIfUnmodified);
+    for (const char* file : {"chunked/100-199.vesk", "entries.vesk", "small.vesk"})
+        EXPECT_TRUE(QFileInfo::exists(path + "/" + file)) << file;
+    EXPECT_TRUE(database->array(kEntries).dirtyMarks().any());
+    EXPECT_FALSE(database->isModified());
+}
+
+TEST(DatabaseDisk, MissingArrayFileLoadsEmptyAndIsWrittenOnceChanged)
+{
+    OrvelloTest::TempDir dir;
+    const QString path = dir.filePath("db");
+    {
+        ScopedDatabase saved;
+        Archive::LoadRequest created = newRequest(path);
+        Archive::loadDatabase(created, saved.id());
+        fill(saved.id());
+        Archive::saveDatabase(saved.id());
+    }
+    ASSERT_TRUE(QFile::remove(path + "/entries.vesk"));
+
+    ScopedDatabase loaded;
+    Archive::LoadRequest request = openRequest(path);
+    Archive::loadDatabase(request, loaded.id());
+    EXPECT_EQ(Archive::getArraySlotCount(kEntries, loaded.id()), 0u);
+
+    setValue(loaded.id(), kSingles, 5, 1);
+    Archive::saveDatabase(loaded.id());
+    EXPECT_FALSE(QFileInfo::exists(path + "/entries.vesk"));
+    addEntry(loaded.id(), kEntries, 1);
+    Archive::saveDatabase(loaded.id());
+    EXPECT_TRUE(QFileInfo::exists(path + "/entries.vesk"));
+}
+
+TEST(DatabaseDisk, FilesOfAnotherVersionAreRewrittenInTheCurrentOne)
+{
+    OrvelloTest::TempDir dir;
+    const QString path = dir.filePath("db");
+    {
+        ScopedDatabase saved;
+        Archive::LoadRequest created = newRequest(path);
+        Archive::loadDatabase(created, saved.id());
+        fill(saved.id());
+        saved->writeTo(path, kVersion - 10, 0, 0);
+    }
+    ASSERT_EQ(streamVersionOf(path + "/entries.vesk"), kVersion - 10);
+
+    ScopedDatabase loaded;
+    Archive::LoadRequest request = openRequest(path);
+    Archive::loadDatabase(request, loaded.id());
+    EXPECT_EQ(request.fileVersion, kVersion - 10);
+    EXPECT_TRUE(loaded->array(kEntries).dirtyMarks().any());
+
+    loaded->setModified();
+    Archive::saveDatabase(loaded.id());
+    for (const char* file : {"entries.vesk", "chunked/0-99.vesk", "chunked/100-199.vesk", "singles/5.vesk"})
+        EXPECT_EQ(streamVersionOf(path + "/" + file), kVersion) << file;
+}
+
+TEST(DatabaseDisk, NewerFilesRaiseTheVersionError)
+{
+    OrvelloTest::TempDir dir;
+    const QString path = dir.filePath("db");
+    {
+        ScopedDatabase saved;
+        Archive::LoadRequest created = newRequest(path);
+        Archive::loadDatabase(created, saved.id());
+        fill(saved.id());
+        saved->writeTo(path, kVersion + 1, 0, 0);
+    }
+    ScopedDatabase loaded;
+    Archive::LoadRequest request = openRequest(path);
+    EXPECT_THROW(Archive::loadDatabase(request, loaded.id()), version_exception);
+    EXPECT_TRUE(loaded->path().isEmpty());
+    EXPECT_TRUE(loaded->uuid().isNull());
+}
+
+// A folder saved from a filled database, damaged by the case's own step.
+struct Damage
+{
+    const char* name;
+    std::function<QString(const QString& folder)> damage;  // gives the path to load
+};
+
+void writeHeader(const QString& path, const QUuid& uuid, bool withSaveUuid)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QDataStream out(&file);
+    out << QByteArray("header") << uuid;
+    if (withSaveUuid)
+        out << QUuid::createUuid();
+}
+
+void writeArrayFile(const QString& path, const std::function<void(OutStream&)>& body)
+{
+    BinaryOutStream out(kVersion);
+    out.open(path);
+    body(out);
+    out.close();
+}
+
+TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas)
+{
+    const std::vector<Damage> cases{
+        {"missing path", [](const QString& folder) { return folder + "/absent"; }},
+        {"single file with another suffix",
+         [](const QString& folder) {
+             QFile::copy(folder + "/entries.vesk", folder + "/database.bin");
+             return folder + "/database.bin";
+         }},
+        {"missing header file",
+         [](const QString& folder) {
+             QFile::remove(folder + "/.test_project");
+             return folder;
+         }},
+        {"null database UUID",
+         [](const QString& folder) {
+             writeHeader(folder + "/.test_project", QUuid(), true);
+             return folder;
+         }},
+        {"garbage array file",
+         [](const QString& folder) {
+             QFile file(folder + "/entries.vesk");
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             file.write("not a stream at all");
+             return folder;
+         }},
+        {"truncated array file",
+         [](const QString& folder) {
+             const QByteArray bytes = fileBytes(folder + "/entries.vesk");
+             QFile file(folder + "/entries.vesk");
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             file.write(bytes.left(bytes.size() - 5));
+             return folder;
+         }},
+        {"two records under one id",
+         [](const QString& folder) {
+             QFile::copy(folder + "/singles/5.vesk", folder + "/singles/5-5.vesk");
+             return folder;
+         }},
+        {"unknown record type",
+         [](const QString& folder) {
+             writeArrayFile(folder + "/small.vesk", [](OutStream& out) {
+                 out.writeFramed(TypeCode::ArchiveArray, [&] {
+                     out.writeUInt32(1);
+                     out.writeFramed(TypeCode::ObjectBase, [&] {
+                         out.writeUInt32(0).writeUInt32(0x01000001).writeUInt32(1);
+                         out.writeFramed(64399, [] {});
+                     });
+                 });
+             });
+             return folder;
+         }},
+        {"object id far beyond the array",
+         [](const QString& folder) {
+             writeArrayFile(folder + "/small.vesk", [](OutStream& out) {
+                 out.writeFramed(TypeCode::ArchiveArray, [&] {
+                     out.writeUInt32(1);
+                     out.writeFramed(TypeCode::ObjectBase, [&] {
+                         out.writeUInt32(4000000000u).writeUInt32(0x01000001).writeUInt32(1);
+                         out.writeNull();
+                     });
+                 });
+             });
+             return folder;
+         }},
+        {"chunk name that would mark the array unstored",
+         [](const QString& folder) {
+             QFile::rename(folder + "/singles/5.vesk", folder + "/singles/0-1073741822.vesk");
+             return folder;
+         }},
+        {"chunk name that is no number",
+         [](const QString& folder) {
+             QFile::rename(folder + "/singles/5.vesk", folder + "/singles/five.vesk");
+             return folder;
+         }},
+    };
+
+    for (const Damage& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        OrvelloTest::TempDir dir;
+        const QString folder = dir.filePath("db");
+        {
+            ScopedDatabase saved;
+            Archive::LoadRequest created = newRequest(folder);
+            Archive::loadDatabase(created, saved.id());
+            fill(saved.id());
+            Archive::saveDatabase(saved.id());
+        }
+        const QString path = damage.damage(folder);
+
+        ScopedDatabase loaded;
+        Archive::LoadRequest request = openRequest(path);
+        try {
+            Archive::loadDatabase(request, loaded.id());
+            ADD_FAILURE() << "the load succeeded";
+        } catch (const Archive::archive_exception& error) {
+            EXPECT_EQ(error.code(), Error::FileOpenError);
+            EXPECT_EQ(error.databaseId(), loaded.id());
+        }
+        EXPECT_TRUE(loaded->path().isEmpty());
+        EXPECT_TRUE(loaded->uuid().isNull());
+        for (uint32_t arrayId : {kEntries, kChunked, kSingles, kSmall}) {
+            EXPECT_EQ(Archive::getArraySlotCount(arrayId, loaded.id()), 0u);
+            EXPECT_TRUE(loaded->array(arrayId).isBinary());
+        }
+        EXPECT_EQ(loaded->array(kSingles).chunkSize(), 1u);
+    }
+}
+
+TEST(DatabaseDisk, LoadRefusals)
+{
+    OrvelloTest::TempDir dir;
+    Archive::Database unset;
+    Archive::LoadRequest request = newRequest(dir.filePath("db"));
+    EXPECT_EQ(errorCodeOf([&] { unset.load(request); }), Error::DatabaseNotInitialised);
+    EXPECT_EQ(errorCodeOf([&] { unset.save(true, false); }), Error::DatabaseNotInitialised);
+
+    ScopedDatabase database;
+    Archive::LoadRequest existing = newRequest(dir.path());
+    EXPECT_EQ(errorCodeOf([&] { Archive::loadDatabase(existing, database.id()); }), Error::FileOpenError);
+    EXPECT_FALSE(database->isModified());
+    EXPECT_EQ(errorCodeOf([&] { Archive::loadDatabase(request, 4242); }), Error::DatabaseNotPresent);
+}
+
+TEST(DatabaseDisk, HeaderWithoutSaveUuidGivesANullSaveUuid)
+{
+    OrvelloTest::TempDir dir;
+    const QString folder = dir.filePath("db");
+    {
+        ScopedDatabase saved;
+        Archive::LoadRequest created = newRequest(folder);
+        Archive::loadDatabase(created, saved.id());
+        fill(saved.id());
+        Archive::saveDatabase(saved.id(), Archive::kSaveWithNewSaveUuid);
+    }
+    const QUuid uuid = QUuid::createUuid();
+    writeHeader(folder + "/.test_project", uuid, false);
+
+    ScopedDatabase loaded;
+    Archive::LoadRequest request = openRequest(folder);
+    Archive::loadDatabase(request, loaded.id());
+    EXPECT_EQ(loaded->uuid(), uuid);
+    EXPECT_TRUE(loaded->saveUuid().isNull());
+    EXPECT_EQ(request.headerData, QByteArray("header"));
+}
+
+TEST(DatabaseDisk, OldSingleFilesHoldOnlyTheDatabaseUuid)
+{
+    OrvelloTest::TempDir dir;
+    const QString path = dir.filePath("old.vesk");
+    const QUuid uuid = QUuid::createUuid();
+    const Entry entry(5);
+    BinaryOutStream out(kVersion - 100);
+    out.open(path, "old header");
+    out.writeFramed(TypeCode::OldFormatArchiveDatabase, [&] {
+        out.writeUuid(uuid);
+        out.writeUInt32(kSmall);
+        out.writeFramed(TypeCode::ArchiveArray, [&] {
+            out.writeUInt32(1);
+            out.writeFramed(TypeCode::ObjectBase, [&] {
+                out.writeUInt32(0).writeUInt32(0x01000003).writeUInt32(1234);
+                out.writeObject(&entry);
+            });
+        });
+        out.writeUInt32(kScratch);
+        out.writeUInt32(Archive::kSchemaEnd);
+    });
+    out.close();
+
+    ScopedDatabase loaded;
+    Archive::LoadRequest request = openRequest(path);
+    Archive::loadDatabase(request, loaded.id());
+    EXPECT_EQ(loaded->uuid(), uuid);
+    EXPECT_TRUE(loaded->saveUuid().isNull());
+    EXPECT_EQ(request.headerData, QByteArray("old header"));
+    EXPECT_EQ(request.fileVersion, kVersion - 100);
+    EXPECT_EQ(slotsOf(loaded.id(), kSmall), (std::vector<SlotImage>{{0, 0x01000003, 1234, 5}}));
+    EXPECT_TRUE(loaded->array(kSmall).dirtyMarks().any());
+}
+
+TEST(DatabaseDisk, RetiredIdsStayRetiredAcrossSaveAndLoad)
+{
+    OrvelloTest::TempDir dir;
+    const QString folder = dir.filePath("db");
+    {
+        ScopedDatabase saved;
+        Archive::LoadRequest created = newRequest(folder);
+        Archive::loadDatabase(created, saved.id());
+        // Every add counts the id's re-use; after 255 the slot can never be
+        // added to again.
+        for (int round = 0; round < 255; ++round) {
+            addEntry(saved.id(), kSmall, round, 2);
+            removeEntry(saved.id(), kSmall, 2);
+        }
+        ASSERT_TRUE(saved->array(kSmall).isRetired(2));
+        addEntry(saved.id(), kSmall, 7, 3);
+        Archive::saveDatabase(saved.id());
+    }
+
+    ScopedDatabase loaded;
+    Archive::LoadRequest request = openRequest(folder);
+    Archive::loadDatabase(request, loaded.id());
+    EXPECT_EQ(Archive::getObject(kSmall, 2, loaded.id()).getSequence() >> 24, 0xFFu);
+    EXPECT_FALSE(loaded->array(kSmall).allocator().isFree(2));
+    EXPECT_EQ(errorCodeOf([&] { addEntry(loaded.id(), kSmall, 1, 2); }), Error::IdAllocationFailedOnAdd);
+
+    std::vector<uint32_t> given;
+    for (int i = 0; i < 3; ++i)
+        given.push_back(addEntry(loaded.id(), kSmall, i));
+    std::sort(given.begin(), given.end());
+    EXPECT_EQ(given, (std::vector<uint32_t>{0, 1, 4}));
+    EXPECT_EQ(errorCodeOf([&] { addEntry(loaded.id(), kSmall, 9); }), Error::IdAllocationFailedOnAdd);
+}
+
+TEST(DatabaseDisk, FailedSaveKeepsThePreviousFilesAndTheModifiedFlag)
+{
+    OrvelloTest::TempDir dir;
+    const QString folder = dir.filePath("db");
+    ScopedDatabase database;
+    Archive::LoadRequest created = newRequest(folder);
+    Archive::loadDatabase(created, database.id());
+    fill(database.id());
+    Archive::saveDatabase(database.id());
+    const QByteArray header = fileBytes(folder + "/.test_project");
+    const QByteArray singles = fileBytes(folder + "/singles/5.vesk");
+
+    // A folder where the array's file belongs cannot be replaced by a file.
+    ASSERT_TRUE(QFile::remove(folder + "/small.vesk"));
+    ASSERT_TRUE(QDir(folder).mkdir("small.vesk"));
+    setValue(database.id(), kSingles, 5, 77);
+    addEntry(database.id(), kSmall, 1);
+    const int code = errorCodeOf([&] { Archive::saveDatabase(database.id(), Archive::kSaveWithNewSaveUuid); });
+    EXPECT_EQ(code, Error::FileSaveError);
+    EXPECT_TRUE(database->isModified());
+    EXPECT_EQ(fileBytes(folder + "/.test_project"), header);
+    EXPECT_TRUE(database->array(kSmall).dirtyMarks().any());
+
+    // The arrays before the failing one are on disk already; the rest follows
+    // with the next save.
+    EXPECT_NE(fileBytes(folder + "/singles/5.vesk"), singles);
+    ASSERT_TRUE(QDir(folder).rmdir("small.vesk"));
+    Archive::saveDatabase(database.id());
+    EXPECT_FALSE(database->isModified());
+    EXPECT_NE(fileBytes(folder + "/.test_project"), header);
+    EXPECT_TRUE(QFileInfo(folder + "/small.vesk").isFile());
+}
+
+TEST(DatabaseDisk, FailedSingleFileSaveKeepsThePreviousFile)
+{
+    OrvelloTest::TempDir dir;
+    Archive::DatabaseFormat format = testFormat();
+    format.singleFile = true;
+    const QString path = dir.filePath("db.vesk");
+    ScopedDatabase database(format);
+    bool failWrites = false;
+    Archive::DatabaseHooks hooks;
+    hooks.arrayWritten = [&](uint32_t, uint32_t arrayId, uint32_t) {
+        if (failWrites && arrayId == kSmall)
+            throw std::runtime_error("disk gone");
+    };
+    Archive::LoadRequest created = newRequest(path);
+    created.hooks = &hooks;
+    Archive::loadDatabase(created, database.id());
+    fill(database.id());
+    Archive::saveDatabase(database.id());
+    const QByteArray before = fileBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+
+    failWrites = true;
+    setValue(database.id(), kEntries, 0, 5);
+    EXPECT_EQ(errorCodeOf([&] { Archive::saveDatabase(database.id()); }), Error::FileSaveError);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"db.vesk"});
+    EXPECT_TRUE(database->isModified());
+}
+
+TEST(DatabaseDisk, LoadInstallsHooksThatSavesCall)
+{
+    OrvelloTest::TempDir dir;
+    ScopedDatabase database;
+    std::vector<std::string> calls;
+    Archive::DatabaseHooks hooks;
+    hooks.saveNotification = [&](uint32_t, bool starting) { calls.push_back(starting ? "start" : "end"); };
+    hooks.arrayWritten = [&](uint32_t, uint32_t arrayId, uint32_t count) {
+        calls.push_back("array " + std::to_string(arrayId) + " of " + std::to_string(count));
+    };
+    int objects = 0;
+    hooks.objectWritten = [&](uint32_t, uint32_t, uint32_t) { ++objects; };
+    Archive::LoadRequest created = newRequest(dir.filePath("db"));
+    created.hooks = &hooks;
+    Archive::loadDatabase(created, database.id());
+    addEntry(database.id(), kEntries, 1);
+    addEntry(database.id(), kEntries, 2);
+    Archive::saveDatabase(database.id());
+    EXPECT_EQ(calls, (std::vector<std::string>{"start", "array 1 of 2", "end"}));
+    EXPECT_EQ(objects, 2);
+}
+
+TEST(DatabaseDisk, FileTimeIsTheHeaderFilesTime)
+{
+    OrvelloTest::TempDir dir;
+    const QString folder = dir.filePath("db");
+    ScopedDatabase database;
+    EXPECT_EQ(Archive::getDatabaseFileTime(database.id()), 0u);
+    Archive::LoadRequest created = newRequest(folder);
+    Archive::loadDatabase(created, database.id());
+    Archive::saveDatabase(database.id());
+
+    const QDateTime stamp = QDateTime::fromSecsSinceEpoch(1500000000);
+    QFile header(folder + "/.test_project");
+    ASSERT_TRUE(header.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(header.setFileTime(stamp, QFileDevice::FileModificationTime));
+    header.close();
+    EXPECT_EQ(Archive::getDatabaseFileTime(database.id()), 1500000000u);
+}
+
+TEST(DatabaseDisk, ClearKeepsSaveUuidAndHeaderData)
+{
+    OrvelloTest::TempDir dir;
+    ScopedDatabase database;
+    Archive::LoadRequest created = newRequest(dir.filePath("first"));
+    created.headerData = "kept";
+    Archive::loadDatabase(created, database.id());
+    fill(database.id());
+    Archive::saveDatabase(database.id(), Archive::kSaveWithNewSaveUuid);
+    const QUuid saveUuid = database->saveUuid();
+    const QUuid firstUuid = database->uuid();
+
+    Archive::clearDatabase(database.id());
+    EXPECT_TRUE(database->path().isEmpty());
+    EXPECT_TRUE(database->uuid().isNull());
+    EXPECT_EQ(database->saveUuid(), saveUuid);
+    EXPECT_EQ(database->headerData(), QByteArray("kept"));
+    EXPECT_EQ(Archive::getArraySlotCount(kEntries, database.id()), 0u);
+
+    Archive::LoadRequest fresh = newRequest(dir.filePath("second"));
+    Archive::loadDatabase(fresh, database.id());
+    EXPECT_FALSE(database->uuid().isNull());
+    EXPECT_NE(database->uuid(), firstUuid);
+}
+
+TEST(DatabaseDisk, SingleObjectFiles)
+{
+    OrvelloTest::TempDir dir;
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        const QString path = dir.filePath(binary ? "object.vesk" : "object.veskt");
+        ASSERT_TRUE(Archive::saveObjectFile(ObjectPtr::make<Entry>(42, "answer"), path, binary, kVersion));
+        const ObjectPtr loaded = Archive::loadObjectFile(path, binary, kVersion);
+        ASSERT_NE(loaded.as<Entry>(), nullptr);
+        EXPECT_EQ(loaded.as<Entry>()->value, 42);
+        EXPECT_EQ(loaded.as<Entry>()->text, "answer");
+
+        ASSERT_TRUE(Archive::saveObjectFile(ObjectPtr(), path, binary, kVersion));
+        EXPECT_TRUE(Archive::loadObjectFile(path, binary, kVersion).isNull());
+    }
+    EXPECT_TRUE(Archive::loadObjectFile(dir.filePath("absent.vesk"), true, kVersion).isNull());
+    EXPECT_TRUE(Archive::loadObjectFile(dir.path(), true, kVersion).isNull());
+    const QString damaged = dir.writeFile("damaged.vesk", "junk");
+    EXPECT_TRUE(Archive::loadObjectFile(damaged, true, kVersion).isNull());
+    EXPECT_FALSE(Archive::saveObjectFile(ObjectPtr(), dir.filePath("missing/folder/object.vesk"), true, kVersion));
+}
+
+} // namespace
