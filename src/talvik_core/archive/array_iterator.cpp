@@ -55,18 +55,30 @@ ObjectPtr Array::previousObjectUnlocked(uint32_t id) const
     return {};
 }
 
+// The calling thread's pending records, unless it is delivering this
+// database's changes: a listener sees committed objects only. Reading the
+// slots beside them needs only the object lock, which a commit holds while
+// it applies, so a walk never sees half a commit and never waits for a lock
+// that a committing thread holds while it waits for the delivery to end.
+const EditMap* Array::viewRecords() const
+{
+    if (m_database->isTransponderThread())
+        return nullptr;
+    return m_database->pendingRecords();
+}
+
 ObjectPtr Array::findCurrentObject(uint32_t id) const
 {
     if (id == noObjectId)
         return {};
-    if (const EditMap* records = m_database->pendingRecords()) {
+    if (const EditMap* records = viewRecords()) {
         auto record = records->find(EditKey{m_id, id});
         if (record != records->end()) {
             ObjectPtr entry = pendingEntry(record->second);
             return entry.isRemovedMarker() ? ObjectPtr() : entry;
         }
     }
-    DatabaseLockGuard edit(m_database->editLock());
+    DatabaseLockGuard object(m_database->objectLock());
     return slot(id);
 }
 
@@ -77,7 +89,7 @@ ObjectPtr Array::findCurrentObject(uint32_t id) const
 // the transaction are found.
 ObjectPtr Array::nextCurrentObject(uint32_t id) const
 {
-    const EditMap* records = m_database->pendingRecords();
+    const EditMap* records = viewRecords();
     if (!records)
         return nextObject(id);
     const auto first = firstObjectRecord(*records, m_id);
@@ -85,7 +97,7 @@ ObjectPtr Array::nextCurrentObject(uint32_t id) const
     if (first == last)
         return nextObject(id);
 
-    DatabaseLockGuard edit(m_database->editLock());
+    DatabaseLockGuard object(m_database->objectLock());
     const uint64_t slotCount = m_slots.size();
     if (id != noObjectId && id >= slotCount && records->lower_bound(EditKey{m_id, id}) == last)
         throwError(Error::FindError, id);
@@ -110,7 +122,7 @@ ObjectPtr Array::nextCurrentObject(uint32_t id) const
 
 ObjectPtr Array::previousCurrentObject(uint32_t id) const
 {
-    const EditMap* records = m_database->pendingRecords();
+    const EditMap* records = viewRecords();
     if (!records)
         return previousObject(id);
     const auto first = firstObjectRecord(*records, m_id);
@@ -118,7 +130,7 @@ ObjectPtr Array::previousCurrentObject(uint32_t id) const
     if (first == last)
         return previousObject(id);
 
-    DatabaseLockGuard edit(m_database->editLock());
+    DatabaseLockGuard object(m_database->objectLock());
     const uint64_t slotCount = m_slots.size();
     if (id != noObjectId && id >= slotCount && records->lower_bound(EditKey{m_id, id}) == last)
         throwError(Error::FindError, id);

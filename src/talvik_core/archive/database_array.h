@@ -3,6 +3,7 @@
 #include "talvik_core/archive/array_change_set.h"
 #include "talvik_core/archive/database_id_allocator.h"
 #include "talvik_core/archive/object_base.h"
+#include "talvik_core/archive/pending_edits.h"
 #include "talvik_core/containers/bit_vector.h"
 #include "talvik_core/containers/transponder_list.h"
 
@@ -103,8 +104,8 @@ public:
     ObjectPtr& slotRef(uint32_t id) { return m_slots[id]; }
     void setLiveCount(uint32_t count) { m_liveCount = count; }
 
-    // Reading the committed objects (under the database's object lock) and
-    // the calling thread's view (under its edit lock). 0xFFFFFFFF means from
+    // Reading the committed objects and the calling thread's view, both
+    // under the database's object lock. 0xFFFFFFFF means from
     // the start or the end; the walks raise code 12 for a start id at or
     // past the slot count.
     ObjectPtr getObject(uint32_t id) const;
@@ -120,6 +121,7 @@ public:
     ArrayChangeSet& changeSet() { return m_changeSet; }
 
 private:
+    const EditMap* viewRecords() const;
     ObjectPtr nextObjectUnlocked(uint32_t id) const;
     ObjectPtr previousObjectUnlocked(uint32_t id) const;
     [[noreturn]] void throwError(int code, uint32_t objectId) const;

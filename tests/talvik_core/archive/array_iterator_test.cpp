@@ -1,8 +1,10 @@
 #include "database_test_support.h"
 
 #include "talvik_core/archive/database_array.h"
+#include "talvik_core/archive/transponder.h"
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -152,6 +154,29 @@ TEST_F(ArrayIteratorTest, AWalkSeesWholeCommitsOnly)
         EXPECT_EQ(values.size(), 1u);
     }
     writer.join();
+}
+
+TEST_F(ArrayIteratorTest, AListenerWalksWhileTheNextCommitWaitsForIt)
+{
+    fill({1});
+    std::thread committer;
+    std::vector<uint32_t> seen;
+    Archive::ArrayTransponder listener(kTags);
+    listener.setCallback([&](const Archive::ArrayChangeSignal&) {
+        // The next commit takes the edit and state locks and then waits for
+        // this delivery; reading the current view here must not wait for it.
+        committer = std::thread([] { addCommitted(kNotes, 5, 0, 5); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Archive::ArrayHandle walk = Archive::getCurrentArray(kNotes);
+        while (walk.next())
+            seen.push_back(walk.current()->getObjectId());
+        EXPECT_EQ(valueOf(notes().findCurrentObject(1)), 1);
+    });
+    addCommitted(kTags, 1);
+    committer.join();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 1u);
+    EXPECT_EQ(valueOf(Archive::getObject(kNotes, 5)), 5);
 }
 
 } // namespace
