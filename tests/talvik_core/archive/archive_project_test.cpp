@@ -1,6 +1,17 @@
 #include "talvik_core/archive/archive_project.h"
 
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_api_file.h"
+#include "talvik_core/archive/database_registry.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "talvik_core/archive/format_descriptor.h"
+#include "talvik_core/archive/location_header.h"
+#include "talvik_core/archive/object_base.h"
 #include "talvik_core/archive/project_header.h"
+#include "talvik_core/archive/stream.h"
+#include "talvik_core/archive/type_registry.h"
+#include "talvik_core/archive/version_stamp.h"
+#include "talvik_core/core/progress_tracker.h"
 #include "talvik_core/io/file_archive.h"
 
 #include "orvello_test/temp_dir.h"
@@ -9,6 +20,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileDevice>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -79,7 +93,136 @@ void writeProjectFile(const QString& path, const ProjectHeader& header, const QS
     ASSERT_TRUE(archive.close());
 }
 
+class Cue : public Archive::Record<Cue, 64420>
+{
+public:
+    Cue() = default;
+    explicit Cue(QString name) : name(std::move(name)) {}
+    QString name;
+
+    void read(InStream& in) override { in.read(name); }
+    void write(OutStream& out) const override { out.write(name); }
+};
+
+const bool cueRegistered = [] {
+    TypeRegistry::registerType(Cue::registration("LocationTestCue"));
+    return true;
+}();
+
+constexpr uint32_t kCues = 5;
+
+// A location document: its identity header in front, its database folder
+// packed behind it.
+class LocationDocument : public ArchiveProject
+{
+public:
+    explicit LocationDocument(const QString& projects) : ArchiveProject(0, 6), m_projects(projects) {}
+
+    QUuid uuid() const override { return getUuid(); }
+    QString projectsFolder() const override { return m_projects; }
+    bool writeHeader(QIODevice* device) override { return LocationIdentity::write(getUuid(), device); }
+    int readHeader(QIODevice* device, QString& error) override
+    {
+        QUuid read;
+        const int result = LocationIdentity::read(read, device, error);
+        if (result > 0)
+            setUuid(read);
+        return result;
+    }
+    bool writeContents(QFileDevice* device, quint64& packedSize, ProgressTracker* progress) override
+    {
+        FileArchive archive;
+        archive.setProgressTracker(progress);
+        if (!archive.open(FileArchive::WriteMode, device, FileArchive::TarGzipFormat))
+            return false;
+        archive.addPath(databaseFolder());
+        packedSize = archive.blockRoundedBytes();
+        return archive.close();
+    }
+    void prepareLoad(Archive::LoadRequest& request, bool isNew) override
+    {
+        VersionStamp::writeCurrent(request);
+        preparedNew = isNew;
+    }
+
+    QString databaseFolder() const { return workingFolder() + "/archive.dreb"; }
+    // Creates the location's database and loads it from the working folder.
+    Archive::LoadRequest loadDatabase(bool openExisting)
+    {
+        const std::vector<Archive::ArraySchema> schema{
+            {kCues, Archive::kBinaryFilesFlag, "cue", 100},
+            {Archive::kSchemaEnd, 0, QString(), 0},
+        };
+        setDatabaseId(int(Archive::createDatabase(Archive::makeLocationFormat(20, 100), schema.data())));
+        Archive::LoadRequest request;
+        request.path = databaseFolder();
+        request.formatVersion = Archive::kDataVersion;
+        request.openExisting = openExisting;
+        prepareLoad(request, !openExisting);
+        Archive::loadDatabase(request, uint32_t(getDatabaseId()));
+        return request;
+    }
+    ~LocationDocument() override
+    {
+        if (getDatabaseId() >= 0 && Archive::hasDatabase(uint32_t(getDatabaseId())))
+            Archive::destroyDatabase(uint32_t(getDatabaseId()));
+    }
+
+    bool preparedNew = false;
+
+private:
+    QString m_projects;
+};
+
 } // namespace
+
+TEST(LocationDocument, DatabaseLivesInTheWorkingFolderAndTravelsInTheFile)
+{
+    TempDir temp;
+    const QString projects = temp.filePath("locations");
+    const QString file = temp.filePath("show.ovl");
+    const QUuid uuid = QUuid::createUuid();
+    {
+        LocationDocument document(projects);
+        document.setUuid(uuid);
+        ASSERT_TRUE(document.createForProject(uuid, ""));
+        document.loadDatabase(false);
+        EXPECT_TRUE(document.preparedNew);
+        const uint32_t id = uint32_t(document.getDatabaseId());
+        for (const char* name : {"house lights", "walk-in", "show"}) {
+            Archive::EditTransaction transaction(id);
+            uint32_t objectId = Archive::noObjectId;
+            Archive::addObject(kCues, objectId, Archive::ObjectPtr::make<Cue>(name), id);
+            transaction.commit();
+        }
+
+        // Autosave writes the database into the working folder on its own.
+        const QDeadlineTimer deadline(20000);
+        while (Archive::isDatabaseModified(id) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(Archive::isDatabaseModified(id));
+        EXPECT_TRUE(QFileInfo::exists(document.databaseFolder() + "/.kiv_project"));
+        EXPECT_TRUE(QFileInfo::exists(document.databaseFolder() + "/cue.vesk"));
+
+        ASSERT_TRUE(document.save(file, nullptr)) << document.lastError().toStdString();
+    }
+
+    LocationDocument reopened(projects);
+    ASSERT_EQ(reopened.open(file, nullptr), WorkingFolder::Opened) << reopened.lastError().toStdString();
+    EXPECT_EQ(reopened.getUuid(), uuid);
+    EXPECT_TRUE(reopened.isLocked());
+    const Archive::LoadRequest request = reopened.loadDatabase(true);
+    EXPECT_EQ(request.fileVersion, Archive::kDataVersion);
+    EXPECT_EQ(VersionStamp::fromHeaderData(request.headerData), VersionStamp::current());
+
+    const uint32_t id = uint32_t(reopened.getDatabaseId());
+    QStringList names;
+    for (uint32_t objectId = 0; objectId < Archive::getArraySlotCount(kCues, id); ++objectId) {
+        if (const Cue* cue = Archive::getObject(kCues, objectId, id).as<Cue>())
+            names << cue->name;
+    }
+    EXPECT_EQ(names, (QStringList{"house lights", "walk-in", "show"}));
+}
 
 TEST(ArchiveProject, NotifiesOnlyRealChanges)
 {
