@@ -9,11 +9,13 @@
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/archive/database_registry.h"
+#include "talvik_core/archive/format_descriptor.h"
 
 #include "orvello_test/record_streams.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -86,12 +88,7 @@ class ScopedLocationDatabase
 public:
     ScopedLocationDatabase()
     {
-        Archive::DatabaseFormat format;
-        format.name = "location";
-        format.binaryExtension = "dreb";
-        format.textExtension = "drebt";
-        format.headerFileName = Archive::kLocationHeaderFileName;
-        format.formatVersion = currentVersion;
+        const Archive::DatabaseFormat format = Archive::makeLocationFormat(INT32_MAX, INT32_MAX);
         m_previousDefault = Archive::getCurrentDatabaseId();
         m_id = Archive::createDatabase(format, Archive::locationArrayDefinitions());
         Archive::setCurrentDatabaseId(qint32(m_id));

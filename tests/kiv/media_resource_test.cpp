@@ -1,3 +1,4 @@
+#include "location_record_samples.h"
 #include "location_record_support.h"
 
 #include "forvane/media_clip.h"
@@ -173,15 +174,7 @@ TEST(MediaResourceTest, RoundTrips)
     OrvelloTest::expectStableRoundTrip(StreamForm::Binary, MediaResourceKey(1, 2, 3));
 
     expectRoundTrip(MediaResource());
-    MediaResource full;
-    full.setKey(MediaResourceKey(7, 8, 9));
-    full.setMediaClipId(11);
-    full.setContentTarget(2);
-    full.setContentId(13);
-    full.setUuid(movKey);
-    full.setLength(4567);
-    full.setSuffix(QStringLiteral("mp4"));
-    expectRoundTrip(full);
+    expectRoundTrip(fullMediaResource());
 }
 
 TEST(MediaResourceTest, KeysCompareFieldByFieldInOrder)

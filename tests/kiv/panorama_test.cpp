@@ -1,3 +1,4 @@
+#include "location_record_samples.h"
 #include "location_record_support.h"
 
 #include "kiv/content_instance.h"
@@ -9,60 +10,6 @@
 namespace {
 
 using namespace KivTest;
-
-const QUuid backgroundKey = QUuid::fromString(QStringLiteral("{9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d}"));
-const QUuid projectUuid = QUuid::fromString(QStringLiteral("{11111111-2222-4333-8444-555555555555}"));
-
-Kiv::Panorama fullPanorama()
-{
-    Kiv::Panorama panorama(6, QStringLiteral("Main hall"));
-    panorama.setSize(QSize(3840, 720));
-    panorama.setBackgroundColour(0xFF203040);
-    panorama.setBackgroundImageResourceKey(backgroundKey);
-    panorama.setBackgroundImagePath(QStringLiteral("/images/hall.png"));
-    panorama.setScaleMode(Kiv::Panorama::Stretch);
-    panorama.setGridVisible(false);
-    panorama.setGridColour(0xFF00FF00);
-    panorama.setGridSpacing(32);
-    panorama.setGridSubdivisions(8);
-    return panorama;
-}
-
-Kiv::PanoramaContentInstance fullContentInstance()
-{
-    Kiv::PanoramaContentInstance instance;
-    instance.setPanoramaId(2);
-    instance.setProjectId(5);
-    instance.setCompositionId(17);
-    instance.setPixelMatrixId(23);
-    instance.setProjectUuid(projectUuid);
-    instance.setContentTarget(3);
-    instance.setPosition(QPoint(-40, 1200));
-    instance.setWidth(640);
-    instance.setHeight(360);
-    instance.setNativeWidth(1280);
-    instance.setNativeHeight(720);
-    instance.setZOrder(-3);
-    instance.setLocked(true);
-    return instance;
-}
-
-Kiv::OverrideProperties fullOverrideProperties()
-{
-    Kiv::OverrideProperties properties;
-    properties.setRowCount(5);
-    properties.setColumnCount(7);
-    properties.setGridSpacing(4);
-    properties.setFontSize(22);
-    properties.setFooterFontSize(11);
-    properties.setMasterStatusVisible(false);
-    properties.setBackgroundColour(0xFF332211);
-    properties.setBackgroundImagePath(QStringLiteral("/images/override.png"));
-    properties.setBackgroundImageResourceKey(backgroundKey);
-    properties.setBackgroundTextColour(0xFFFFFF00);
-    properties.setPlaylistSort(Kiv::OverrideProperties::User);
-    return properties;
-}
 
 TEST(PanoramaTest, NewPanoramaHasItsDefaults)
 {

@@ -1,3 +1,4 @@
+#include "location_record_samples.h"
 #include "location_record_support.h"
 
 #include "kiv/content_instance.h"
@@ -13,8 +14,6 @@ namespace {
 
 using namespace KivTest;
 using Kiv::Playlist;
-
-const QUuid imageKey = QUuid::fromString(QStringLiteral("{5d0c3b8e-6a1f-4e2b-9c7d-1f2e3a4b5c6d}"));
 
 // What a visit saw: the kind visited and the action id the playlist set.
 class RecordingVisitor : public Kiv::PlaylistVisitor
@@ -44,58 +43,6 @@ std::vector<qint32> visitedIds(Playlist &playlist, qint32 section)
 }
 
 using Ids = std::vector<quint32>;
-
-Kiv::TriggerPlayAction trigger(const char *name, quint32 id)
-{
-    Kiv::TriggerPlayAction action;
-    action.setName(QString::fromUtf8(name));
-    action.setTriggerId(id);
-    return action;
-}
-
-Kiv::TimelinePlayAction timeline(const char *name, quint32 id, qint32 mode)
-{
-    Kiv::TimelinePlayAction action;
-    action.setName(QString::fromUtf8(name));
-    action.setTimelineId(id);
-    action.setMode(mode);
-    return action;
-}
-
-Kiv::IntensityPlayAction intensity(quint32 level)
-{
-    Kiv::IntensityPlayAction action;
-    action.setLevel(level);
-    return action;
-}
-
-// A playlist with every field away from its default: all six kinds, a free
-// slot, three sections and the loop.
-Playlist fullPlaylist()
-{
-    Playlist playlist(12, QStringLiteral("Evening show"));
-    playlist.setPriority(Playlist::AboveNormal);
-    playlist.setPanoramaId(4);
-    playlist.setTag(3);
-    playlist.setFade(750);
-    playlist.setHidden(true);
-    playlist.addSection(Playlist::Start);
-    playlist.addSection(Playlist::End);
-    playlist.insertPlayAction(Kiv::DelayPlayAction(10), Playlist::Main, 0);
-    playlist.insertPlayAction(Kiv::MediaPlayAction(7), Playlist::Main, Playlist::notFound);
-    playlist.insertPlayAction(Kiv::DelayPlayAction(1500), Playlist::Main, Playlist::notFound);
-    playlist.insertPlayAction(intensity(40), Playlist::Start, 0);
-    playlist.insertPlayAction(trigger("Doors", 3), Playlist::End, 0);
-    playlist.insertPlayAction(timeline("Fountain", 9, Kiv::TimelinePlayAction::Toggle), Playlist::End, 1);
-    playlist.setLoopEnabled(true);
-    // Leaves slot 0 free.
-    playlist.removePlayAction(0);
-    playlist.setBackgroundColour(0xFF102030);
-    playlist.setBackgroundImagePath(QStringLiteral("/images/button.png"));
-    playlist.setBackgroundImageResourceKey(imageKey);
-    playlist.setTextColour(0xFFEEDDCC);
-    return playlist;
-}
 
 TEST(PlaylistTest, NewPlaylistHasItsDefaults)
 {

@@ -1,3 +1,4 @@
+#include "location_record_samples.h"
 #include "location_record_support.h"
 
 #include "kiv/project_revision.h"
@@ -8,28 +9,6 @@ namespace {
 
 using namespace KivTest;
 using Kiv::Project;
-
-const QUuid fileKey = QUuid::fromString(QStringLiteral("{aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee}"));
-const QUuid projectUuid = QUuid::fromString(QStringLiteral("{12345678-9abc-4def-8123-456789abcdef}"));
-
-Project fullProject()
-{
-    Project project;
-    project.setResourceKey(fileKey);
-    project.setPath(QStringLiteral("/shows/Summer.vesk"));
-    project.setProjectUuid(projectUuid);
-    project.setRevision(14);
-    project.setName(QStringLiteral("Summer"));
-    project.setObjectVersions({
-        {19, {{0, 0x01000003}, {4, 7}}},
-        {8, {{2, 1}}},
-        {36, {}},
-    });
-    project.setControllerAddress(3, 0, QStringLiteral("10.0.0.3"));
-    project.setControllerAddress(1, 2, QStringLiteral("10.0.0.12"));
-    project.setControllerAddress(1, 1, QString());
-    return project;
-}
 
 TEST(ProjectRevisionTest, NewRecordIsEmpty)
 {

@@ -1,0 +1,125 @@
+#include "location_record_samples.h"
+#include "location_record_support.h"
+
+#include "forvane/media_clip.h"
+#include "talvik_core/archive/archive_api_file.h"
+
+#include <orvello_test/temp_dir.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using namespace KivTest;
+
+// The stored arrays of the location that hold the records edited by the
+// user, each object as the binary bytes it writes.
+using ArrayImages = std::map<quint32, std::map<quint32, QByteArray>>;
+
+ArrayImages imagesOf(quint32 databaseId)
+{
+    ArrayImages images;
+    for (quint32 arrayId : {0u, 1u, 2u, 3u, 5u, 8u, 9u}) {
+        auto &objects = images[arrayId];
+        Archive::ArrayHandle array = Archive::getArray(arrayId, databaseId);
+        while (array.next()) {
+            const Archive::ObjectBase *object = array.current().object();
+            if (object)
+                objects[object->getObjectId()] = writeObjectBody(*object);
+        }
+    }
+    return images;
+}
+
+void addAll(quint32 databaseId)
+{
+    const auto add = [&](quint32 arrayId, quint32 objectId, const Archive::ObjectBase &record) {
+        Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()), databaseId);
+    };
+    Archive::EditTransaction transaction(databaseId);
+    add(Kiv::OverrideProperties::arrayId, Kiv::OverrideProperties::objectId, fullOverrideProperties());
+    add(Project::arrayId, 0, Project());
+    add(Project::arrayId, 3, fullProject());
+    add(Kiv::Panorama::arrayId, 0, fullPanorama());
+    add(Kiv::Panorama::arrayId, 1, Kiv::Panorama(2, QString()));
+    MediaClip clip(1, QStringLiteral("Opening"));
+    clip.setSourceResourceKey(fileKey);
+    clip.setSourcePath(QStringLiteral("/media/opening.mov"));
+    add(MediaClip::locationArrayId, 0, clip);
+    add(Playlist::arrayId, 0, fullPlaylist());
+    add(Playlist::arrayId, 7, Playlist(3, QStringLiteral("Empty")));
+    add(Kiv::PanoramaContentInstance::arrayId, 0, fullContentInstance());
+    add(Kiv::PanoramaContentInstance::arrayId, 4999, Kiv::PanoramaContentInstance());
+    add(Kiv::MediaResource::arrayId, 0, fullMediaResource());
+    add(Kiv::MediaResource::arrayId, 19999, Kiv::MediaResource());
+    transaction.commit();
+}
+
+std::map<QString, QByteArray> arrayFilesIn(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        if (name == QLatin1String(Archive::kLocationHeaderFileName))
+            continue;
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
+        files[name] = file.readAll();
+    }
+    return files;
+}
+
+Archive::LoadRequest locationRequest(const QString &path, bool openExisting)
+{
+    Archive::LoadRequest request;
+    request.path = path;
+    request.formatVersion = currentVersion;
+    request.openExisting = openExisting;
+    return request;
+}
+
+TEST(LocationSaveReloadTest, RecordsSurviveSaveAndReloadByteForByte)
+{
+    OrvelloTest::TempDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(Archive::kLocationDatabaseName));
+    ArrayImages saved;
+    {
+        ScopedLocationDatabase location;
+        Archive::LoadRequest created = locationRequest(path, false);
+        Archive::loadDatabase(created, location.id());
+        addAll(location.id());
+        Archive::saveDatabase(location.id());
+        saved = imagesOf(location.id());
+    }
+    ASSERT_EQ(saved[Playlist::arrayId].size(), 2u);
+    ASSERT_EQ(saved[Kiv::MediaResource::arrayId].size(), 2u);
+
+    ScopedLocationDatabase reloaded;
+    Archive::LoadRequest request = locationRequest(path, true);
+    Archive::loadDatabase(request, reloaded.id());
+    EXPECT_EQ(imagesOf(reloaded.id()), saved);
+
+    const auto playlist = Archive::getConstObject<Playlist>(0, reloaded.id());
+    ASSERT_TRUE(playlist);
+    EXPECT_TRUE(*playlist == fullPlaylist());
+
+    // Written again, the reloaded location gives the same array files (a
+    // full copy also writes the arrays that the first save left empty).
+    const QString copyPath = dir.filePath(QStringLiteral("copy.dreb"));
+    Archive::writeDatabaseCopy(copyPath, currentVersion, 0, 0, std::nullopt, reloaded.id());
+    const auto original = arrayFilesIn(path);
+    const auto copied = arrayFilesIn(copyPath);
+    EXPECT_EQ(original.size(), 7u);
+    for (const auto &[name, bytes] : original) {
+        const auto copy = copied.find(name);
+        ASSERT_NE(copy, copied.end()) << qPrintable(name);
+        EXPECT_TRUE(copy->second == bytes) << qPrintable(name);
+    }
+}
+
+} // namespace
