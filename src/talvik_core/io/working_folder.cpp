@@ -84,17 +84,27 @@ WorkingFolder::WorkingFolder(int keepOnClose, int keepCount)
 
 WorkingFolder::~WorkingFolder()
 {
-    releaseLock();
     if (m_workingFolder.isEmpty())
         return;
+    // A failed open let go of the lock; another instance may hold the folder
+    // by now, and its work is not ours to move or delete.
+    if (!isLocked()) {
+        bool free = false;
+        m_lock = tryTrialLock(m_workingFolder, free);
+        if (!free)
+            return;
+    }
     if (!m_renameTarget.isEmpty()) {
+        releaseLock();
         // Never onto an existing folder: that one belongs to someone else.
         if (!QFileInfo::exists(m_renameTarget))
             QDir().rename(m_workingFolder, m_renameTarget);
         return;
     }
-    if (m_keepOnClose == 0)
-        FileUtils::removePath(m_workingFolder);
+    if (m_keepOnClose == 0) {
+        FreeFolder folder{m_workingFolder, std::move(m_lock)};
+        removeFreeFolder(folder);
+    }
 }
 
 void WorkingFolder::setProjectPath(const QString& path)

@@ -292,12 +292,22 @@ TEST_F(WorkingFolderTest, DamagedBodyFailsTheOpenAndReleasesTheLock)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(locationFile("damaged.ovl"), c.contents);
-        TestDocument document(projects());
-        EXPECT_EQ(document.open(locationFile("damaged.ovl"), nullptr), WorkingFolder::OpenFailed);
-        EXPECT_FALSE(document.lastError().isEmpty());
-        EXPECT_FALSE(document.isLocked());
-        QLockFile other(document.workingFolder() + "/.lock");
-        EXPECT_TRUE(other.tryLock(0));
+        QString folder;
+        std::unique_ptr<QLockFile> other;
+        {
+            TestDocument document(projects());
+            EXPECT_EQ(document.open(locationFile("damaged.ovl"), nullptr), WorkingFolder::OpenFailed);
+            EXPECT_FALSE(document.lastError().isEmpty());
+            EXPECT_FALSE(document.isLocked());
+            folder = document.workingFolder();
+            other = holdLock(folder);
+        }
+        // Closing the failed document leaves the folder to the instance
+        // that has taken it since.
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_TRUE(other->isLocked());
+        other.reset();
+        QDir(folder).removeRecursively();
     }
 }
 
