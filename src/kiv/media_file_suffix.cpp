@@ -2,7 +2,7 @@
 
 namespace {
 
-bool isPlainSuffixCharacter(QChar c)
+bool isPlainMediaSuffixCharacter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
@@ -20,7 +20,7 @@ QString mediaFileSuffix(const QString &path)
         return QString();
     const QString suffix = fileName.mid(dot + 1);
     for (QChar c : suffix) {
-        if (!isPlainSuffixCharacter(c))
+        if (!isPlainMediaSuffixCharacter(c))
             return QString();
     }
     return suffix;
