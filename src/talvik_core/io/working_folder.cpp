@@ -38,19 +38,24 @@ struct FreeFolder
     std::unique_ptr<QLockFile> lock;
 };
 
-std::unique_ptr<QLockFile> tryTrialLock(const QString& folder, bool& free)
+// Free: no running instance holds the folder. The lock is held from here on,
+// or is null when no lock file exists nor can be made.
+struct TrialLock
+{
+    bool free = false;
+    std::unique_ptr<QLockFile> lock;
+};
+
+TrialLock tryTrialLock(const QString& folder)
 {
     const QString lockPath = lockPathOf(folder);
     auto lock = std::make_unique<QLockFile>(lockPath);
     // Only a lock whose owner no longer runs counts as stale: an instance
     // that has had a document open for a long time still holds it.
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        free = true;
-        return lock;
-    }
-    free = !QFileInfo::exists(lockPath);
-    return nullptr;
+    if (lock->tryLock(0))
+        return {true, std::move(lock)};
+    return {!QFileInfo::exists(lockPath), nullptr};
 }
 
 // Deletes everything but the lock file while the lock is held, then lets go
@@ -89,10 +94,10 @@ WorkingFolder::~WorkingFolder()
     // A failed open let go of the lock; another instance may hold the folder
     // by now, and its work is not ours to move or delete.
     if (!isLocked()) {
-        bool free = false;
-        m_lock = tryTrialLock(m_workingFolder, free);
-        if (!free)
+        TrialLock trial = tryTrialLock(m_workingFolder);
+        if (!trial.free)
             return;
+        m_lock = std::move(trial.lock);
     }
     if (!m_renameTarget.isEmpty()) {
         releaseLock();
@@ -190,12 +195,11 @@ void WorkingFolder::cleanUp(const QString& base)
     std::multimap<QDateTime, FreeFolder> dated;
     for (const QFileInfo& info : folders) {
         const QString path = info.absoluteFilePath();
-        bool free = false;
-        std::unique_ptr<QLockFile> lock = tryTrialLock(path, free);
-        if (!free)
+        TrialLock trial = tryTrialLock(path);
+        if (!trial.free)
             continue;
         const QDateTime time = folderTime(path);
-        FreeFolder folder{path, std::move(lock)};
+        FreeFolder folder{path, std::move(trial.lock)};
         if (time.isNull())
             undated.push_back(std::move(folder));
         else
