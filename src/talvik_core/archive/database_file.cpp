@@ -205,8 +205,18 @@ void writeChunks(const Array& array, const QString& folder, uint16_t version, bo
 std::unique_ptr<InStream> openInput(const QString& path, bool binary, uint16_t supportedVersion, QByteArray* header)
 {
     if (binary) {
+        // Read whole: the stream checks every length it reads against what is
+        // left, and asking a file for its size costs a system call each time.
+        QFile file(path);
+        if (!file.exists())
+            throw std::runtime_error("Unable to open file, file doesn't exist");
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("Unable to open file");
+        const QByteArray data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw std::runtime_error("Error reading from file");
         auto in = std::make_unique<BinaryInStream>();
-        in->open(path, supportedVersion, header);
+        in->openData(data, supportedVersion, header);
         return in;
     }
     auto in = std::make_unique<TextInStream>();
