@@ -335,8 +335,10 @@ TEST(DatabaseCopy, ArrayExportIsOneFileWhateverTheChunkSize)
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               (QStringList{"chunked.vesk", "scratch.vesk"}));
     EXPECT_EQ(errorCodeOf([&] { Archive::saveArrayToFolder(77, folder, saved.id()); }), Error::ArrayNotPresent);
-    EXPECT_EQ(errorCodeOf([&] { Archive::saveArrayToFolder(kEntries, dir.filePath("absent"), saved.id()); }),
+    const uint32_t flags = saved.database().array(kChunked).storageFlags();
+    EXPECT_EQ(errorCodeOf([&] { Archive::saveArrayToFolder(kChunked, dir.filePath("absent"), saved.id()); }),
               Error::FileSaveError);
+    EXPECT_EQ(saved.database().array(kChunked).storageFlags(), flags);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "talvik_core/archive/binary_stream.h"
 #include "talvik_core/archive/database_file.h"
+#include "talvik_core/core/progress_tracker.h"
 
 #include <orvello_test/temp_dir.h>
 
@@ -55,10 +56,20 @@ TEST(DatabaseDisk, FolderFormKeepsEverySlotAndIdentity)
 
     ScopedDatabase loaded;
     Archive::LoadRequest request = openRequest(path);
+    std::vector<std::pair<uint64_t, uint64_t>> reports;
+    ProgressTracker progress(
+        [](uint64_t done, uint64_t total, void* user) {
+            static_cast<std::vector<std::pair<uint64_t, uint64_t>>*>(user)->emplace_back(done, total);
+        },
+        nullptr, &reports);
+    request.progress = &progress;
     request.context = QStringLiteral("per-load state");
     request.headerData = "caller bytes";
     Archive::loadDatabase(request, loaded.id());
 
+    EXPECT_TRUE(progress.stages().empty());
+    ASSERT_FALSE(reports.empty());
+    EXPECT_LT(reports.front().first, reports.front().second);
     EXPECT_EQ(request.headerData, QByteArray("header bytes"));
     EXPECT_EQ(loaded->headerData(), QByteArray("caller bytes"));
     EXPECT_EQ(request.fileVersion, kVersion);
@@ -387,6 +398,8 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
 
         ScopedDatabase loaded;
         Archive::LoadRequest request = openRequest(path);
+        ProgressTracker progress;
+        request.progress = &progress;
         try {
             Archive::loadDatabase(request, loaded.id());
             ADD_FAILURE() << "the load succeeded";
@@ -401,6 +414,7 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
             EXPECT_TRUE(loaded->array(arrayId).isBinary());
         }
         EXPECT_EQ(loaded->array(kSingles).chunkSize(), 1u);
+        EXPECT_TRUE(progress.stages().empty());
     }
 }
 
