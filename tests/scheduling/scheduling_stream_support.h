@@ -4,6 +4,8 @@
 #include "talvik_core/archive/binary_stream.h"
 #include "talvik_core/archive/text_stream.h"
 
+#include "orvello_test/record_streams.h"
+
 #include <functional>
 #include <memory>
 
@@ -11,40 +13,21 @@
 // format version, for the scheduling record tests.
 namespace SchedulingTest {
 
-enum class Form { Binary, Text };
+using Form = OrvelloTest::StreamForm;
 
-inline constexpr quint16 currentVersion = 780;
+inline constexpr quint16 currentVersion = OrvelloTest::currentFormatVersion;
 
 inline QByteArray writeBody(Form form, const std::function<void(OutStream &)> &write,
                             quint16 version = currentVersion)
 {
     registerArchiveTypes();
-    QByteArray body;
-    if (form == Form::Binary) {
-        BinaryOutStream out(version);
-        out.openBuffer(&body);
-        write(out);
-        out.close();
-    } else {
-        TextOutStream out(version);
-        out.openBuffer(&body);
-        write(out);
-        out.close();
-    }
-    return body;
+    return OrvelloTest::writeStreamBody(form, write, version);
 }
 
 inline std::unique_ptr<InStream> openBody(Form form, const QByteArray &body, quint16 version = currentVersion)
 {
     registerArchiveTypes();
-    if (form == Form::Binary) {
-        auto in = std::make_unique<BinaryInStream>();
-        in->openBuffer(body, version);
-        return in;
-    }
-    auto in = std::make_unique<TextInStream>();
-    in->openBuffer(body, version);
-    return in;
+    return OrvelloTest::openStreamBody(form, body, version);
 }
 
 // Writes the body with `write` (at the current version, whatever the reader's
@@ -60,7 +43,7 @@ inline void readBack(Form form, quint16 version, const std::function<void(OutStr
 
 inline const char *formName(Form form)
 {
-    return form == Form::Binary ? "Binary" : "Text";
+    return OrvelloTest::streamFormName(form);
 }
 
 } // namespace SchedulingTest

@@ -4,6 +4,8 @@
 #include "talvik_core/archive/numbered_name.h"
 #include "talvik_core/archive/text_stream.h"
 
+#include "orvello_test/record_streams.h"
+
 #include <functional>
 #include <memory>
 
@@ -11,43 +13,24 @@
 // again at a chosen format version, and two small record classes.
 namespace StreamTest {
 
-enum class Form { Binary, Text };
+using Form = OrvelloTest::StreamForm;
 
 inline const char *formName(Form form)
 {
-    return form == Form::Binary ? "Binary" : "Text";
+    return OrvelloTest::streamFormName(form);
 }
 
-inline constexpr quint16 currentVersion = 780;
+inline constexpr quint16 currentVersion = OrvelloTest::currentFormatVersion;
 
 inline QByteArray writeBody(Form form, const std::function<void(OutStream &)> &write,
                             quint16 version = currentVersion)
 {
-    QByteArray body;
-    if (form == Form::Binary) {
-        BinaryOutStream out(version);
-        out.openBuffer(&body);
-        write(out);
-        out.close();
-    } else {
-        TextOutStream out(version);
-        out.openBuffer(&body);
-        write(out);
-        out.close();
-    }
-    return body;
+    return OrvelloTest::writeStreamBody(form, write, version);
 }
 
 inline std::unique_ptr<InStream> openBody(Form form, const QByteArray &body, quint16 version = currentVersion)
 {
-    if (form == Form::Binary) {
-        auto in = std::make_unique<BinaryInStream>();
-        in->openBuffer(body, version);
-        return in;
-    }
-    auto in = std::make_unique<TextInStream>();
-    in->openBuffer(body, version);
-    return in;
+    return OrvelloTest::openStreamBody(form, body, version);
 }
 
 template<class T>
