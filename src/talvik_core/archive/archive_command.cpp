@@ -1,0 +1,236 @@
+#include "talvik_core/archive/archive_command.h"
+
+#include "talvik_core/archive/archive_exception.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "talvik_core/core/log.h"
+#include "talvik_core/core/prompt.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+QString idText(quint32 id)
+{
+    return id == Archive::archive_exception::noId ? translated("INVALID") : QString::number(id);
+}
+
+// Nothing to record until the application keeps a modified flag.
+void defaultEditDone() {}
+
+void defaultArchiveError(const QString &commandText, const Archive::archive_exception &error)
+{
+    const QString where = translated("Database %1 Array %2 Object %3")
+                              .arg(idText(error.databaseId()), idText(error.arrayId()), idText(error.objectId()));
+    Talvik::showError(translated("Edit error"), translated("An internal error occurred when editing via %1").arg(commandText),
+                      Archive::archive_exception::errorText(error.code()) + QLatin1Char('\n') + where);
+}
+
+void defaultOtherError(const QString &commandText)
+{
+    Talvik::showError(translated("Edit error"), translated("An unknown error occurred when editing via:"), commandText);
+}
+
+struct Hooks
+{
+    ArchiveCommand::EditDoneHook editDone = defaultEditDone;
+    ArchiveCommand::ArchiveErrorHook archiveError = defaultArchiveError;
+    ArchiveCommand::OtherErrorHook otherError = defaultOtherError;
+};
+
+// Commands run on the GUI thread only, and so do the hooks' installers.
+Hooks &hooks()
+{
+    static Hooks instance;
+    return instance;
+}
+
+void logFailure(const QString &commandText, const char *detail)
+{
+    logString(LogLevel::Error, QStringLiteral("Edit failed in %1: %2").arg(commandText, QString::fromUtf8(detail)));
+}
+
+// A child's run failed when it marked itself obsolete. The group answers for
+// the failure as a whole, so the child is made usable again.
+bool takeFailure(QUndoCommand *child)
+{
+    if (!child->isObsolete())
+        return false;
+    child->setObsolete(false);
+    return true;
+}
+
+void runBack(const std::vector<QUndoCommand *> &done, bool undoThem, const QString &groupText)
+{
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        QUndoCommand *child = *it;
+        if (undoThem)
+            child->undo();
+        else
+            child->redo();
+        if (takeFailure(child))
+            logString(LogLevel::Error, QStringLiteral("%1 could not be run back whole: \"%2\" failed")
+                                           .arg(groupText, child->text()));
+    }
+}
+
+}  // namespace
+
+ArchiveCommand::ArchiveCommand(QUndoCommand *parent) : QUndoCommand(parent) {}
+
+ArchiveCommand::ArchiveCommand(const QString &text, QUndoCommand *parent) : QUndoCommand(text, parent) {}
+
+ArchiveCommand::~ArchiveCommand() = default;
+
+void ArchiveCommand::redo()
+{
+    run(&ArchiveCommand::doArchiveEdit);
+    m_state = Redone;
+}
+
+void ArchiveCommand::undo()
+{
+    run(&ArchiveCommand::undoArchiveEdit);
+    m_state = Undone;
+}
+
+bool ArchiveCommand::precheck()
+{
+    return true;
+}
+
+bool ArchiveCommand::maySkip()
+{
+    return false;
+}
+
+void ArchiveCommand::beforeEdit() {}
+void ArchiveCommand::afterEdit() {}
+void ArchiveCommand::onEditFailed() {}
+void ArchiveCommand::finish() {}
+
+QString ArchiveCommand::commandText() const
+{
+    return translated("%1 command").arg(text());
+}
+
+void ArchiveCommand::run(Edit edit)
+{
+    beforeEdit();
+    bool committed = false;
+    bool failed = true;
+    try {
+        Archive::EditTransaction transaction(0);
+        (this->*edit)();
+        transaction.commit();
+        committed = true;
+        afterEdit();
+        hooks().editDone();
+        failed = false;
+    } catch (const Archive::archive_exception &error) {
+        logFailure(commandText(), error.what());
+        hooks().archiveError(commandText(), error);
+    } catch (const std::exception &error) {
+        logFailure(commandText(), error.what());
+        hooks().otherError(commandText());
+    } catch (...) {
+        logFailure(commandText(), "an exception of unknown type");
+        hooks().otherError(commandText());
+    }
+    m_lastRunSucceeded = committed;
+    // A failure after the commit (in afterEdit or the edit-done hook) still
+    // changed the database, so the command keeps its place on the stack.
+    if (!committed)
+        setObsolete(true);
+    if (failed)
+        onEditFailed();
+    finish();
+}
+
+void ArchiveCommand::setEditDoneHook(EditDoneHook hook)
+{
+    hooks().editDone = hook ? std::move(hook) : EditDoneHook(defaultEditDone);
+}
+
+void ArchiveCommand::setArchiveErrorHook(ArchiveErrorHook hook)
+{
+    hooks().archiveError = hook ? std::move(hook) : ArchiveErrorHook(defaultArchiveError);
+}
+
+void ArchiveCommand::setOtherErrorHook(OtherErrorHook hook)
+{
+    hooks().otherError = hook ? std::move(hook) : OtherErrorHook(defaultOtherError);
+}
+
+void ArchiveCommand::resetHooks()
+{
+    hooks() = Hooks();
+}
+
+CompoundCommand::CompoundCommand(QUndoCommand *parent) : QUndoCommand(parent) {}
+
+CompoundCommand::CompoundCommand(const QString &text, QUndoCommand *parent) : QUndoCommand(text, parent) {}
+
+CompoundCommand::~CompoundCommand() = default;
+
+void CompoundCommand::beforeChildren() {}
+void CompoundCommand::afterChildren() {}
+
+void CompoundCommand::redo()
+{
+    beforeChildren();
+    std::vector<QUndoCommand *> done;
+    for (QUndoCommand *child : m_prepared) {
+        child->redo();
+        if (takeFailure(child)) {
+            runBack(done, true, text());
+            setObsolete(true);
+            break;
+        }
+        done.push_back(child);
+    }
+    afterChildren();
+    m_state = ArchiveCommand::Redone;
+}
+
+void CompoundCommand::undo()
+{
+    beforeChildren();
+    std::vector<QUndoCommand *> done;
+    for (auto it = m_prepared.rbegin(); it != m_prepared.rend(); ++it) {
+        QUndoCommand *child = *it;
+        child->undo();
+        if (takeFailure(child)) {
+            runBack(done, false, text());
+            setObsolete(true);
+            break;
+        }
+        done.push_back(child);
+    }
+    afterChildren();
+    m_state = ArchiveCommand::Undone;
+}
+
+bool CompoundCommand::prepareChildren()
+{
+    if (!m_prepared.empty())
+        return true;
+    for (int i = 0; i < childCount(); ++i) {
+        auto *child = const_cast<QUndoCommand *>(this->child(i));
+        auto *archiveChild = dynamic_cast<ArchiveCommand *>(child);
+        if (!archiveChild || archiveChild->precheck()) {
+            m_prepared.push_back(child);
+            continue;
+        }
+        if (!archiveChild->maySkip())
+            return false;
+    }
+    return !m_prepared.empty();
+}

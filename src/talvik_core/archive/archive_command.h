@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QString>
+#include <QUndoCommand>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Archive {
+class archive_exception;
+}
+
+// The undo command of every user edit. redo() and undo() each run one edit
+// transaction on the current default database: a subclass writes the two
+// edits, the base opens the transaction, commits it, and when anything
+// throws rolls it back and reports the error through the process-wide hooks.
+//
+// A run that failed changed nothing, so the command marks itself obsolete:
+// the undo stack then drops it instead of keeping a command whose later undo
+// or redo would apply to a state it never produced.
+class ArchiveCommand : public QUndoCommand
+{
+public:
+    // The direction of the last run, successful or not.
+    enum RunState : int32_t { NotRun = 0, Redone = 1, Undone = 2 };
+
+    using EditDoneHook = std::function<void()>;
+    using ArchiveErrorHook = std::function<void(const QString &commandText, const Archive::archive_exception &error)>;
+    using OtherErrorHook = std::function<void(const QString &commandText)>;
+
+    explicit ArchiveCommand(QUndoCommand *parent = nullptr);
+    explicit ArchiveCommand(const QString &text, QUndoCommand *parent = nullptr);
+    ~ArchiveCommand() override;
+
+    void undo() override;
+    void redo() override;
+
+    // Whether the command can run now; compound commands ask before they
+    // take a child.
+    virtual bool precheck();
+    // Whether a child whose precheck failed may be left out of its group
+    // instead of stopping it.
+    virtual bool maySkip();
+
+    int32_t state() const { return m_state; }
+    // Whether the last run's transaction was committed.
+    bool lastRunSucceeded() const { return m_lastRunSucceeded; }
+
+    // The text given to the error hooks: the command's text inside "%1 command".
+    QString commandText() const;
+
+    // The application installs these. Setting an empty hook puts back the
+    // default, so a failure is never dropped: the defaults report through
+    // the prompter (title "Edit error"); every failure is logged as well.
+    static void setEditDoneHook(EditDoneHook hook);
+    static void setArchiveErrorHook(ArchiveErrorHook hook);
+    static void setOtherErrorHook(OtherErrorHook hook);
+    static void resetHooks();
+
+protected:
+    // The edits, run inside the open transaction. They may use every record
+    // operation but must not open a transaction of their own.
+    virtual void doArchiveEdit() = 0;
+    virtual void undoArchiveEdit() = 0;
+    // Before the transaction opens.
+    virtual void beforeEdit();
+    // After a successful commit.
+    virtual void afterEdit();
+    // After a failure was reported.
+    virtual void onEditFailed();
+    // Last, after success and after failure.
+    virtual void finish();
+
+private:
+    using Edit = void (ArchiveCommand::*)();
+    void run(Edit edit);
+
+    int32_t m_state = NotRun;
+    bool m_lastRunSucceeded = false;
+};
+
+// A group of commands run one after the other, each child with its own
+// transaction. The group is all or nothing: when a child fails, the children
+// already run in that direction are run back, and the group marks itself
+// obsolete like a failed ArchiveCommand.
+class CompoundCommand : public QUndoCommand
+{
+public:
+    explicit CompoundCommand(QUndoCommand *parent = nullptr);
+    explicit CompoundCommand(const QString &text, QUndoCommand *parent = nullptr);
+    ~CompoundCommand() override;
+
+    void redo() override;
+    void undo() override;
+
+    // Chooses the children to run, once: every child that is no
+    // ArchiveCommand, and every ArchiveCommand whose precheck passes. A
+    // failed precheck of a child that may not be skipped stops the choice
+    // and gives false. Push the command only when this gives true.
+    bool prepareChildren();
+    const std::vector<QUndoCommand *> &preparedChildren() const { return m_prepared; }
+
+    int32_t state() const { return m_state; }
+
+protected:
+    virtual void beforeChildren();
+    virtual void afterChildren();
+
+private:
+    int32_t m_state = ArchiveCommand::NotRun;
+    // Owned by QUndoCommand as children.
+    std::vector<QUndoCommand *> m_prepared;
+};

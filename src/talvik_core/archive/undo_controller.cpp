@@ -1,0 +1,148 @@
+#include "talvik_core/archive/undo_controller.h"
+
+#include "talvik_core/archive/archive_command.h"
+#include "talvik_core/core/log.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPointer>
+#include <QUndoStack>
+
+#include <utility>
+
+namespace {
+
+void plainToolTip(QAction *action, const QKeySequence &, const QString &text)
+{
+    action->setToolTip(text);
+}
+
+UndoController::ToolTipFunction &toolTipFunction()
+{
+    static UndoController::ToolTipFunction function = plainToolTip;
+    return function;
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("UndoController", text);
+}
+
+// QAction reaches into the GUI application's private state when it is made.
+bool canMakeActions()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+}  // namespace
+
+QEvent::Type ClearUndoStackEvent::type()
+{
+    static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return registered;
+}
+
+UndoController *UndoController::instance()
+{
+    static QPointer<UndoController> controller;
+    if (!controller)
+        controller = new UndoController(QCoreApplication::instance());
+    return controller;
+}
+
+UndoController::UndoController(QObject *parent) : QObject(parent), m_stack(std::make_unique<QUndoStack>())
+{
+    m_stack->setUndoLimit(DefaultUndoLimit);
+    connect(m_stack.get(), &QUndoStack::undoTextChanged, this, &UndoController::onUndoTextChanged);
+    connect(m_stack.get(), &QUndoStack::redoTextChanged, this, &UndoController::onRedoTextChanged);
+}
+
+UndoController::~UndoController()
+{
+    m_undoAction.reset();
+    m_redoAction.reset();
+    m_stack.reset();
+}
+
+void UndoController::push(QUndoCommand *command)
+{
+    m_stack->push(command);
+}
+
+QAction *UndoController::createUndoAction()
+{
+    if (m_undoAction)
+        return m_undoAction.get();
+    if (!canMakeActions()) {
+        logString(LogLevel::Warning, QStringLiteral("The Undo action needs a GUI application"));
+        return nullptr;
+    }
+    m_undoAction.reset(m_stack->createUndoAction(nullptr));
+    m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_undoAction->setIcon(QIcon(QStringLiteral("talvik:/talvik_widgets/icons/undo.svg")));
+    onUndoTextChanged(m_stack->undoText());
+    return m_undoAction.get();
+}
+
+QAction *UndoController::createRedoAction()
+{
+    if (m_redoAction)
+        return m_redoAction.get();
+    if (!canMakeActions()) {
+        logString(LogLevel::Warning, QStringLiteral("The Redo action needs a GUI application"));
+        return nullptr;
+    }
+    m_redoAction.reset(m_stack->createRedoAction(nullptr));
+    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    m_redoAction->setIcon(QIcon(QStringLiteral("talvik:/talvik_widgets/icons/redo.svg")));
+    onRedoTextChanged(m_stack->redoText());
+    return m_redoAction.get();
+}
+
+void UndoController::clear()
+{
+    m_stack->clear();
+}
+
+void UndoController::setUndoLimit(int limit)
+{
+    m_stack->setUndoLimit(limit);
+}
+
+bool UndoController::allChildrenApply(const QUndoCommand *command)
+{
+    for (int i = 0; i < command->childCount(); ++i) {
+        auto *child = dynamic_cast<ArchiveCommand *>(const_cast<QUndoCommand *>(command->child(i)));
+        if (child && !child->precheck())
+            return false;
+    }
+    return true;
+}
+
+void UndoController::setToolTipFunction(ToolTipFunction function)
+{
+    toolTipFunction() = function ? std::move(function) : ToolTipFunction(plainToolTip);
+}
+
+bool UndoController::event(QEvent *event)
+{
+    if (event->type() != ClearUndoStackEvent::type())
+        return QObject::event(event);
+    clear();
+    event->accept();
+    return true;
+}
+
+void UndoController::onUndoTextChanged(const QString &text)
+{
+    if (m_undoAction)
+        toolTipFunction()(m_undoAction.get(), QKeySequence(), translated("Undo ") + text);
+}
+
+void UndoController::onRedoTextChanged(const QString &text)
+{
+    if (m_redoAction)
+        toolTipFunction()(m_redoAction.get(), QKeySequence(), translated("Redo ") + text);
+}
