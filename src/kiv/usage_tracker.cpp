@@ -13,6 +13,7 @@
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/core/log.h"
+#include "talvik_core/core/prompt.h"
 
 #include <QCoreApplication>
 
@@ -150,6 +151,12 @@ void rebuildUserNumber()
 void reportFailedRebuild(const char *what)
 {
     logLine(LogLevel::Error, "Usage tracking: the rebuild of the location's usage indexes failed: %s", what);
+    Talvik::showError(QCoreApplication::translate("QObject", "Error"),
+                      QCoreApplication::translate("QObject",
+                                                  "The location's record of which playlists use which media clips, "
+                                                  "and of the playlist numbers in use, could not be built. Media "
+                                                  "clips may appear unused and playlist numbers may be given twice."),
+                      QString::fromLocal8Bit(what));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "kiv/media_resource.h"
 #include "kiv/playlist.h"
 #include "kiv/resource_manager.h"
+#include "kiv/root_objects.h"
 #include "kiv/usage_records.h"
 #include "kiv/usage_tracker.h"
 
@@ -18,21 +19,11 @@
 
 namespace KivUsageTest {
 
-// The eight records of the usage array, new.
-inline void addEmptyUsageRecords(quint32 databaseId)
+// The singletons of an opened location, the usage records among them.
+inline void addRootObjects(quint32 databaseId)
 {
     Archive::EditTransaction transaction(databaseId);
-    const auto add = [databaseId](quint32 objectId, std::unique_ptr<Archive::ObjectBase> record) {
-        Archive::addObject(Kiv::usageArrayId, objectId, Archive::ObjectPtr(std::move(record)), databaseId);
-    };
-    add(Kiv::ResourceManager::objectId, std::make_unique<Kiv::ResourceManager>());
-    add(Kiv::MediaClipUsage::objectId, std::make_unique<Kiv::MediaClipUsage>());
-    add(Kiv::ObjectFolderUsage::objectId, std::make_unique<Kiv::ObjectFolderUsage>());
-    add(Kiv::PanoramaUsage::objectId, std::make_unique<Kiv::PanoramaUsage>());
-    add(Kiv::PlaylistUsage::objectId, std::make_unique<Kiv::PlaylistUsage>());
-    add(Kiv::ProjectUsage::objectId, std::make_unique<Kiv::ProjectUsage>());
-    add(Kiv::MediaResourceUsage::objectId, std::make_unique<Kiv::MediaResourceUsage>());
-    add(Kiv::UserUsage::objectId, std::make_unique<Kiv::UserUsage>());
+    Kiv::ensureRootObjects(databaseId);
     transaction.commit();
 }
 
@@ -67,11 +58,11 @@ inline Kiv::Playlist playlistPlaying(quint32 number, std::initializer_list<quint
     return playlist;
 }
 
-// A location database, made the default, with new usage records.
+// A location database, made the default, as the open hook leaves it.
 class UsageLocation : public KivTest::ScopedLocationDatabase
 {
 public:
-    UsageLocation() { addEmptyUsageRecords(id()); }
+    UsageLocation() { addRootObjects(id()); }
 };
 
 } // namespace KivUsageTest

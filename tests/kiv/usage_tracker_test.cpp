@@ -10,6 +10,7 @@
 #include "talvik_core/archive/archive_exception.h"
 
 #include "orvello_test/log_capture.h"
+#include "orvello_test/scripted_prompter.h"
 
 #include <gtest/gtest.h>
 
@@ -174,8 +175,13 @@ TEST_F(UsageTrackerTest, FailedRebuildIsReportedAndCommitsNothing)
     }
 
     OrvelloTest::LogCapture log;
+    OrvelloTest::ScriptedPrompter user;
     EXPECT_FALSE(UsageTracker::activateProject());
     EXPECT_TRUE(log.contains("usage indexes"));
+    const auto errors = user.prompts(Talvik::PromptSeverity::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].message.text.contains(QStringLiteral("playlist numbers")));
+    EXPECT_TRUE(errors[0].message.informativeText.contains(QStringLiteral("Archive error 12")));
     EXPECT_FALSE(Archive::isEditing());
     EXPECT_EQ(committedUsage<MediaClipUsage>()->getNextMediaClipNumber(), 1u);
     EXPECT_FALSE(UsageTracker::isMediaClipUsed(clip));
