@@ -52,12 +52,26 @@ void Database::setUp(const DatabaseFormat& format, const ArraySchema* schema, ui
     m_setUp.store(true, std::memory_order_release);
 }
 
+Database::AllLocks::AllLocks(const Database& database)
+    : m_database(database)
+{
+    m_database.m_editLock.lock();
+    m_database.m_stateLock.lock();
+    m_database.m_transponderLock.lock();
+    m_database.m_objectLock.lock();
+}
+
+Database::AllLocks::~AllLocks()
+{
+    m_database.m_objectLock.unlock();
+    m_database.m_transponderLock.unlock();
+    m_database.m_stateLock.unlock();
+    m_database.m_editLock.unlock();
+}
+
 void Database::tearDown()
 {
-    DatabaseLockGuard edit(m_editLock);
-    DatabaseLockGuard state(m_stateLock);
-    DatabaseLockGuard object(m_objectLock);
-    DatabaseLockGuard transponder(m_transponderLock);
+    AllLocks locks(*this);
     m_setUp.store(false, std::memory_order_release);
     for (auto& array : m_arrays) {
         if (array)
@@ -140,10 +154,7 @@ void Database::setHooks(const DatabaseHooks& hooks)
 
 void Database::clear()
 {
-    DatabaseLockGuard edit(m_editLock);
-    DatabaseLockGuard state(m_stateLock);
-    DatabaseLockGuard object(m_objectLock);
-    DatabaseLockGuard transponder(m_transponderLock);
+    AllLocks locks(*this);
     m_path.clear();
     m_uuid = QUuid();
     for (uint32_t arrayId : m_arrayList)

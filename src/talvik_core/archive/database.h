@@ -30,11 +30,13 @@ struct LoadRequest;
 // through per-thread edit transactions that a commit applies whole or not at
 // all, with change notification to the arrays' transponders.
 //
-// Locks, always taken in this order: the edit lock (record operations,
-// reads of a thread's own view, the check-and-apply of a commit), the state
-// lock (commits, saves), the object lock (reads of committed slots, the
-// apply step), the transponder lock (delivery of change notifications; its
-// owner is the thread that may not edit meanwhile).
+// Locks: the edit lock (record operations, the check-and-apply of a commit),
+// the state lock (commits, saves), the object lock (reads of committed slots
+// and of a thread's own view, the apply step) and the transponder lock
+// (delivery of change notifications; its owner is the thread that may not
+// edit meanwhile). Edit comes before state, state before either of the other
+// two, and the object lock may be taken under the transponder lock (a
+// listener reading) but never the other way round.
 class Database : public QObject
 {
     Q_OBJECT
@@ -103,6 +105,23 @@ public:
     DatabaseLock& stateLock() const { return m_stateLock; }
     DatabaseLock& objectLock() const { return m_objectLock; }
     DatabaseLock& transponderLock() const { return m_transponderLock; }
+
+    // All four locks, for work that replaces the whole content (load, clear,
+    // tear-down). They are taken as edit, state, transponder and object last:
+    // a listener holds the transponder lock while it reads committed objects
+    // under the object lock, so whoever waits for the transponder lock must
+    // not hold the object lock.
+    class AllLocks
+    {
+    public:
+        explicit AllLocks(const Database& database);
+        ~AllLocks();
+        AllLocks(const AllLocks&) = delete;
+        AllLocks& operator=(const AllLocks&) = delete;
+
+    private:
+        const Database& m_database;
+    };
 
     // --- Edit transactions (pending_edits.cpp) ---------------------------
     // Every operation below except the queries, getCurrentObject and the
