@@ -1,36 +1,16 @@
 #include "talvik_core/archive/location_header.h"
 
+#include "talvik_core/archive/header_stream.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
 
 namespace LocationIdentity {
 
-namespace {
-
-constexpr int kUuidSize = 16;
-
-QString parseError()
-{
-    return QCoreApplication::translate("QObject", "Error parsing file header");
-}
-
-// -2 for a device that ended early, -1 (with the error set) for any other
-// stream failure, 0 when the value was read.
-int streamResult(const QDataStream& in, QString& error)
-{
-    switch (in.status()) {
-    case QDataStream::Ok:
-        return 0;
-    case QDataStream::ReadPastEnd:
-        return -2;
-    default:
-        error = parseError();
-        return -1;
-    }
-}
-
-} // namespace
+using HeaderStream::kUuidSize;
+using HeaderStream::parseError;
+using HeaderStream::streamResult;
 
 bool write(const QUuid& uuid, QIODevice* device)
 {

@@ -1,34 +1,14 @@
 #include "talvik_core/archive/project_header.h"
 
+#include "talvik_core/archive/header_stream.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
 
-namespace {
-
-constexpr int kUuidSize = 16;
-
-QString parseError()
-{
-    return QCoreApplication::translate("QObject", "Error parsing file header");
-}
-
-// 0 when the last value was read; -2 for a device that ended early; -1 with
-// the error set for any other failure.
-int streamResult(const QDataStream& in, QString& error)
-{
-    switch (in.status()) {
-    case QDataStream::Ok:
-        return 0;
-    case QDataStream::ReadPastEnd:
-        return -2;
-    default:
-        error = parseError();
-        return -1;
-    }
-}
-
-} // namespace
+using HeaderStream::kUuidSize;
+using HeaderStream::parseError;
+using HeaderStream::streamResult;
 
 bool ProjectHeader::write(QIODevice* device) const
 {
