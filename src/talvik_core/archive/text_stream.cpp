@@ -18,6 +18,12 @@
 // "form" attribute, which older readers skip because they take an element's
 // name up to the first space. Elements without the attribute are read in the
 // old way.
+//
+// Several type codes share one element name (all of a subsystem's records,
+// for instance), and a name alone stands for the first code registered under
+// it. A framed element of any other code therefore carries its code in a
+// "code" attribute, so that a polymorphic slot reads back as the class that
+// was written. Elements without it still stand for the name's first code.
 
 namespace {
 
@@ -42,11 +48,21 @@ const QString rawName = QString::fromLatin1(TextStreamFormat::rawElement);
 const QString dateTimeName = QStringLiteral("QDateTime");
 const QString dateName = QStringLiteral("QDate");
 
+const QString codeAttribute = QStringLiteral("code");
+
 QString elementName(quint32 code)
 {
     if (code == TypeCode::Point)
         return pointName;
     return TypeRegistry::lookupByNumber(code);
+}
+
+// The code an element name stands for when its tag carries no code.
+quint32 codeOfName(const QString &name)
+{
+    if (name == pointName)
+        return TypeCode::Point;
+    return TypeRegistry::lookupByName(name);
 }
 
 // ---- value spellings ----
@@ -145,6 +161,37 @@ QTime parseTime(const QString &text)
 QByteArray attributeText(const char *name, const QByteArray &value)
 {
     return QByteArray(" ") + name + "=\"" + value + "\"";
+}
+
+// The value of an attribute of an opening tag; null when the tag lacks it.
+QString tagAttribute(const QString &tag, const QString &name)
+{
+    const QString key = u' ' + name + QStringLiteral("=\"");
+    const qsizetype start = tag.indexOf(key);
+    if (start < 0)
+        return QString();
+    const qsizetype valueStart = start + key.size();
+    const qsizetype valueEnd = tag.indexOf(u'"', valueStart);
+    if (valueEnd < 0)
+        return QString();
+    return tag.mid(valueStart, valueEnd - valueStart);
+}
+
+// The code an opening tag names: its code attribute, which must belong to the
+// element name, or else the name's first code.
+quint32 tagCode(const QString &name, const QString &tag)
+{
+    const QString codeText = tagAttribute(tag, codeAttribute);
+    if (codeText.isNull())
+        return codeOfName(name);
+    bool ok = false;
+    const quint32 code = codeText.toUInt(&ok);
+    const TypeRegistration *registration = ok ? TypeRegistry::find(code) : nullptr;
+    if (!registration || registration->name != name) {
+        throw std::runtime_error(
+            QStringLiteral("Type code %1 does not belong to element %2").arg(codeText, name).toStdString());
+    }
+    return code;
 }
 
 } // namespace
@@ -463,7 +510,11 @@ OutStream &TextOutStream::writeStringList(const QStringList &value)
 
 OutStream &TextOutStream::beginTag(quint32 code, bool block)
 {
-    openElement(elementName(code), {}, block);
+    const QString name = elementName(code);
+    QByteArray attributes;
+    if (code != TypeCode::Point && TypeRegistry::lookupByName(name) != code)
+        attributes = attributeText("code", QByteArray::number(code));
+    openElement(name, attributes, block);
     return *this;
 }
 
@@ -658,15 +709,7 @@ QString TextInStream::readText()
 
 QString TextInStream::attribute(const QString &name) const
 {
-    const QString key = u' ' + name + QStringLiteral("=\"");
-    const qsizetype start = m_lastTag.indexOf(key);
-    if (start < 0)
-        return QString();
-    const qsizetype valueStart = start + key.size();
-    const qsizetype valueEnd = m_lastTag.indexOf(u'"', valueStart);
-    if (valueEnd < 0)
-        return QString();
-    return m_lastTag.mid(valueStart, valueEnd - valueStart);
+    return tagAttribute(m_lastTag, name);
 }
 
 QString TextInStream::readNamedValueText(const QString &name)
@@ -887,7 +930,12 @@ QStringList TextInStream::readStringList()
 
 void TextInStream::beginTag(quint32 code)
 {
-    openElement(elementName(code));
+    const QString name = elementName(code);
+    openElement(name);
+    // An element without a code attribute is taken for any code of its name,
+    // as files written before the attribute existed need.
+    if (!tagAttribute(m_lastTag, codeAttribute).isNull() && tagCode(name, m_lastTag) != code)
+        failTag(name);
 }
 
 void TextInStream::endTag(quint32 code)
@@ -909,14 +957,7 @@ quint32 TextInStream::peekTag()
 {
     if (!m_open)
         failRead();
-    const qsizetype start = m_text.indexOf(u'<', m_position);
-    if (start < 0)
-        failRead();
-    qsizetype stop = start + 1;
-    while (stop < m_text.size() && m_text.at(stop) != u' ' && m_text.at(stop) != u'>')
-        ++stop;
-    const QString name = m_text.mid(start + 1, stop - start - 1);
-    if (name == pointName)
-        return TypeCode::Point;
-    return TypeRegistry::lookupByName(name);
+    qsizetype end = 0;
+    const QString tag = scanTag(m_text, m_position, &end);
+    return tagCode(tagName(tag), tag);
 }

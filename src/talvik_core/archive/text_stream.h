@@ -10,6 +10,8 @@
 
 // The text form: an XML-like indented file in which every value is an element
 // named by the TypeRegistry. Groups put their members on lines of their own.
+// A framed element whose code is not the first registered under its name
+// carries the code in a code="..." attribute; peekTag and beginTag honour it.
 namespace TextStreamFormat {
 // The first line of every file (the file itself is UTF-8).
 inline constexpr char declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>";
