@@ -1,5 +1,6 @@
 #include "usage_test_support.h"
 
+#include "kiv/playlist_directory.h"
 #include "talvik_core/archive/archive_api_file.h"
 
 #include "orvello_test/temp_dir.h"
@@ -145,6 +146,26 @@ TEST(UsageRecordsTest, TheLocationNeverSavesItsUsageRecords)
 
     commitEdit([] { Kiv::UsageTracker::setObjectFolder(3, 1); });
     EXPECT_FALSE(Archive::isDatabaseModified());
+}
+
+TEST(UsageRecordsTest, PlaylistOrderIsStoredAsAnEmptyBaseFrameThenBothMaps)
+{
+    Kiv::PlaylistDirectory order;
+    order.insert(4, 1.0);
+    order.insert(0, 2.5);
+    const QByteArray body = KivTest::writeObjectBody(order);
+
+    const std::unique_ptr<InStream> in = OrvelloTest::openStreamBody(OrvelloTest::StreamForm::Binary, body);
+    in->beginTag(TypeCode::KivPlaylistDirectory);
+    in->beginTag(TypeCode::ObjectBase);
+    in->endTag(TypeCode::ObjectBase);
+    EXPECT_TRUE(in->nextTagIs(TypeCode::DirectoryBase));
+
+    const auto back = KivTest::readObjectBody<Kiv::PlaylistDirectory>(body);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->positions(), order.positions());
+    EXPECT_EQ(back->ids(), order.ids());
+    EXPECT_EQ(KivTest::writeObjectBody(*back), body);
 }
 
 } // namespace
