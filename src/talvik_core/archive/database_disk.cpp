@@ -128,10 +128,7 @@ void Database::load(LoadRequest& request)
     if (!isSetUp())
         throw archive_exception(Error::DatabaseNotInitialised, noObjectId, noObjectId, m_id);
 
-    DatabaseLockGuard edit(m_editLock);
-    DatabaseLockGuard state(m_stateLock);
-    DatabaseLockGuard object(m_objectLock);
-    DatabaseLockGuard transponder(m_transponderLock);
+    AllLocks locks(*this);
 
     // A load that fails leaves the database as it was: a half-read database
     // that kept the path could be saved over the very files it failed to read.
