@@ -3,6 +3,7 @@
 #include "talvik_core/core/progress_tracker.h"
 #include "os/system_log.h"
 #include "orvello_test/temp_dir.h"
+#include "orvello_test/run_tool.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -50,29 +51,8 @@ QByteArray randomBytes(qsizetype size, quint32 seed = 7)
     return bytes;
 }
 
-struct ToolResult
-{
-    int exitCode = -1;
-    QByteArray output;
-    QByteArray errors;
-};
-
-ToolResult runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Non-ASCII names are listed as they are, not as octal escapes.
-    environment.insert("LC_ALL", "C.UTF-8");
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000))
-        return {-1, {}, process.errorString().toUtf8()};
-    ToolResult result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.output = process.readAllStandardOutput();
-    result.errors = process.readAllStandardError();
-    return result;
-}
+using OrvelloTest::ToolResult;
+using OrvelloTest::runTool;
 
 QStringList outputLines(const QByteArray &output)
 {

@@ -10,6 +10,7 @@
 #include "talvik_core/io/working_folder.h"
 
 #include "orvello_test/temp_dir.h"
+#include "orvello_test/run_tool.h"
 
 #include <QDir>
 #include <QFileDevice>
@@ -109,27 +110,7 @@ private:
     QString m_projectsFolder;
 };
 
-struct ToolResult
-{
-    int exitCode = -1;
-    QByteArray output;
-    QByteArray errors;
-};
-
-inline ToolResult runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C.UTF-8");
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return {-1, {}, process.errorString().toUtf8()};
-    ToolResult result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.output = process.readAllStandardOutput();
-    result.errors = process.readAllStandardError();
-    return result;
-}
+using OrvelloTest::ToolResult;
+using OrvelloTest::runTool;
 
 } // namespace WorkingFolderTest
