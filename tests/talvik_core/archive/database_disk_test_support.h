@@ -10,6 +10,8 @@
 #include "talvik_core/archive/object_base.h"
 #include "talvik_core/archive/stream.h"
 
+#include "orvello_test/archive_error_code.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -153,16 +155,7 @@ inline int valueOf(const Archive::ObjectPtr& object)
     return entry ? entry->value : -1;
 }
 
-// The archive error code a callable raises, or -1 when it raises none.
-inline int errorCodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Archive::archive_exception& error) {
-        return error.code();
-    }
-    return -1;
-}
+using OrvelloTest::errorCodeOf;
 
 inline QByteArray fileBytes(const QString& path)
 {

@@ -8,6 +8,8 @@
 #include "talvik_core/archive/database.h"
 #include "talvik_core/archive/object_base.h"
 
+#include "orvello_test/archive_error_code.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -117,15 +119,6 @@ inline int valueOf(const Archive::ObjectPtr& object)
     return note ? note->value : -1;
 }
 
-// The archive error code a callable raises, or -1 when it raises none.
-inline int errorCodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Archive::archive_exception& error) {
-        return error.code();
-    }
-    return -1;
-}
+using OrvelloTest::errorCodeOf;
 
 } // namespace DatabaseTest
