@@ -1,8 +1,8 @@
 #pragma once
 
 #include "forvane/util/record_base.h"
+#include "kiv/numbered_header.h"
 #include "talvik_core/archive/archive_api.h"
-#include "talvik_core/archive/numbered_name.h"
 
 #include <QSize>
 #include <QString>
@@ -13,7 +13,7 @@ namespace Kiv {
 // A video-wall canvas of the location: the pixel area on which content
 // instances are laid out and on which the media of the playlists that name
 // it are cropped and scaled.
-class Panorama : public StoredRecord<Panorama, TypeCode::KivPanorama>
+class Panorama : public StoredRecord<Panorama, TypeCode::KivPanorama>, public NumberedHeader
 {
 public:
     static constexpr quint32 arrayId = 2;
@@ -26,18 +26,10 @@ public:
     };
 
     Panorama() = default;
-    Panorama(quint32 number, const QString &name) : m_header(qint32(number), name) {}
+    Panorama(quint32 number, const QString &name) : NumberedHeader(number, name) {}
 
     void read(InStream &in) override;
     void write(OutStream &out) const override;
-
-    const NumberedName &getHeader() const { return m_header; }
-    void setHeader(const NumberedName &header) { m_header = header; }
-    quint32 getNumber() const { return quint32(m_header.getNumber()); }
-    void setNumber(quint32 number) { m_header.setNumber(qint32(number)); }
-    const QString &getUserName() const { return m_header.getName(); }
-    // Stores the name as one line.
-    void setUserName(const QString &name) { m_header.setName(name); }
 
     const QSize &getSize() const { return m_size; }
     void setSize(const QSize &size) { m_size = size; }
@@ -69,7 +61,6 @@ public:
     }
 
 private:
-    NumberedName m_header;
     QSize m_size{1920, 1080};
     quint32 m_backgroundColour = 0xFFFFFFFFu;
     QUuid m_backgroundImageResourceKey;

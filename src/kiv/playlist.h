@@ -1,9 +1,9 @@
 #pragma once
 
 #include "forvane/util/record_base.h"
+#include "kiv/numbered_header.h"
 #include "kiv/play_action.h"
 #include "talvik_core/archive/archive_api.h"
-#include "talvik_core/archive/numbered_name.h"
 
 #include <QString>
 #include <QUuid>
@@ -23,7 +23,7 @@ namespace Kiv {
 // never shrinks. When the loop is on, the last entry of the main section is
 // a jump back to the start of the main section; it is hidden from the main
 // section's size and ids, but visited by accept().
-class Playlist : public StoredRecord<Playlist, TypeCode::KivPlaylist>
+class Playlist : public StoredRecord<Playlist, TypeCode::KivPlaylist>, public NumberedHeader
 {
 public:
     static constexpr quint32 arrayId = 5;
@@ -50,18 +50,10 @@ public:
     };
 
     Playlist() = default;
-    Playlist(quint32 number, const QString &name) : m_header(qint32(number), name) {}
+    Playlist(quint32 number, const QString &name) : NumberedHeader(number, name) {}
 
     void read(InStream &in) override;
     void write(OutStream &out) const override;
-
-    const NumberedName &getHeader() const { return m_header; }
-    void setHeader(const NumberedName &header) { m_header = header; }
-    quint32 getNumber() const { return quint32(m_header.getNumber()); }
-    void setNumber(quint32 number) { m_header.setNumber(qint32(number)); }
-    const QString &getUserName() const { return m_header.getName(); }
-    // Stores the name as one line.
-    void setUserName(const QString &name) { m_header.setName(name); }
 
     qint8 getPriority() const { return m_priority; }
     void setPriority(qint8 priority) { m_priority = priority; }
@@ -157,7 +149,6 @@ private:
     void retargetLoopJump();
     void setFlag(quint32 flag, bool on);
 
-    NumberedName m_header;
     qint8 m_priority = Normal;
     qint32 m_panoramaId = -1;
     quint8 m_tag = 0;
