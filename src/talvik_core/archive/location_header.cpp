@@ -8,8 +8,6 @@
 
 namespace LocationIdentity {
 
-using HeaderStream::kUuidSize;
-using HeaderStream::parseError;
 using HeaderStream::streamResult;
 
 bool write(const QUuid& uuid, QIODevice* device)
@@ -27,14 +25,8 @@ int read(QUuid& uuid, QIODevice* device, QString& error)
     QDataStream in(device);
     in.setByteOrder(QDataStream::BigEndian);
 
-    quint32 magic = 0;
-    in >> magic;
-    if (const int result = streamResult(in, error); result != 0)
+    if (const int result = HeaderStream::readMagic(in, kMagic, error); result != 0)
         return result;
-    if (magic != kMagic) {
-        error = QCoreApplication::translate("QObject", "Unrecognised file format");
-        return -1;
-    }
 
     qint16 version = 0;
     in >> version;
@@ -45,15 +37,8 @@ int read(QUuid& uuid, QIODevice* device, QString& error)
         return -1;
     }
 
-    char bytes[kUuidSize];
-    const int got = in.readRawData(bytes, kUuidSize);
-    if (got < 0) {
-        error = parseError();
-        return -1;
-    }
-    if (got < kUuidSize)
-        return -2;
-    uuid = QUuid::fromRfc4122(QByteArrayView(bytes, kUuidSize));
+    if (const int result = HeaderStream::readUuid(in, uuid, error); result != 0)
+        return result;
     return kHeaderSize;
 }
 

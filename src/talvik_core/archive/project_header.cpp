@@ -6,8 +6,6 @@
 #include <QDataStream>
 #include <QIODevice>
 
-using HeaderStream::kUuidSize;
-using HeaderStream::parseError;
 using HeaderStream::streamResult;
 
 bool ProjectHeader::write(QIODevice* device) const
@@ -35,14 +33,8 @@ int ProjectHeader::parse(QIODevice* device, QString& error)
     QDataStream in(device);
     in.setByteOrder(QDataStream::BigEndian);
 
-    quint32 magic = 0;
-    in >> magic;
-    if (const int result = streamResult(in, error); result != 0)
+    if (const int result = HeaderStream::readMagic(in, kMagic, error); result != 0)
         return result;
-    if (magic != kMagic) {
-        error = QCoreApplication::translate("QObject", "Unrecognised file format");
-        return -1;
-    }
 
     in >> version;
     if (const int result = streamResult(in, error); result != 0)
@@ -54,15 +46,8 @@ int ProjectHeader::parse(QIODevice* device, QString& error)
         return -1;
     }
 
-    char bytes[kUuidSize];
-    const int got = in.readRawData(bytes, kUuidSize);
-    if (got < 0) {
-        error = parseError();
-        return -1;
-    }
-    if (got < kUuidSize)
-        return -2;
-    uuid = QUuid::fromRfc4122(QByteArrayView(bytes, kUuidSize));
+    if (const int result = HeaderStream::readUuid(in, uuid, error); result != 0)
+        return result;
     if (version == 0)
         return 22;
 
