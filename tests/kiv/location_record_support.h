@@ -7,6 +7,7 @@
 
 #include "forvane/util/stored_types.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/archive/database_registry.h"
 #include "talvik_core/archive/format_descriptor.h"
@@ -15,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <climits>
+#include <map>
 #include <functional>
 #include <memory>
 
@@ -117,5 +122,30 @@ private:
     quint32 m_id = 0;
     qint32 m_previousDefault = -1;
 };
+
+// The files a save wrote into a location's database folder, by name, leaving
+// out the header file (it carries the save's time and UUIDs).
+inline std::map<QString, QByteArray> storedFilesIn(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        if (name == QLatin1String(Archive::kLocationHeaderFileName))
+            continue;
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
+        files[name] = file.readAll();
+    }
+    return files;
+}
+
+inline Archive::LoadRequest locationLoad(const QString &path, bool openExisting)
+{
+    Archive::LoadRequest request;
+    request.path = path;
+    request.formatVersion = currentVersion;
+    request.openExisting = openExisting;
+    return request;
+}
 
 } // namespace KivTest

@@ -60,29 +60,6 @@ void addAll(quint32 databaseId)
     transaction.commit();
 }
 
-std::map<QString, QByteArray> arrayFilesIn(const QString &folder)
-{
-    std::map<QString, QByteArray> files;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files)) {
-        if (name == QLatin1String(Archive::kLocationHeaderFileName))
-            continue;
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
-        files[name] = file.readAll();
-    }
-    return files;
-}
-
-Archive::LoadRequest locationRequest(const QString &path, bool openExisting)
-{
-    Archive::LoadRequest request;
-    request.path = path;
-    request.formatVersion = currentVersion;
-    request.openExisting = openExisting;
-    return request;
-}
-
 TEST(LocationSaveReloadTest, RecordsSurviveSaveAndReloadByteForByte)
 {
     OrvelloTest::TempDir dir;
@@ -90,7 +67,7 @@ TEST(LocationSaveReloadTest, RecordsSurviveSaveAndReloadByteForByte)
     ArrayImages saved;
     {
         ScopedLocationDatabase location;
-        Archive::LoadRequest created = locationRequest(path, false);
+        Archive::LoadRequest created = locationLoad(path, false);
         Archive::loadDatabase(created, location.id());
         addAll(location.id());
         Archive::saveDatabase(location.id());
@@ -100,7 +77,7 @@ TEST(LocationSaveReloadTest, RecordsSurviveSaveAndReloadByteForByte)
     ASSERT_EQ(saved[Kiv::MediaResource::arrayId].size(), 2u);
 
     ScopedLocationDatabase reloaded;
-    Archive::LoadRequest request = locationRequest(path, true);
+    Archive::LoadRequest request = locationLoad(path, true);
     Archive::loadDatabase(request, reloaded.id());
     EXPECT_EQ(imagesOf(reloaded.id()), saved);
 
@@ -112,8 +89,8 @@ TEST(LocationSaveReloadTest, RecordsSurviveSaveAndReloadByteForByte)
     // full copy also writes the arrays that the first save left empty).
     const QString copyPath = dir.filePath(QStringLiteral("copy.dreb"));
     Archive::writeDatabaseCopy(copyPath, currentVersion, 0, 0, std::nullopt, reloaded.id());
-    const auto original = arrayFilesIn(path);
-    const auto copied = arrayFilesIn(copyPath);
+    const auto original = storedFilesIn(path);
+    const auto copied = storedFilesIn(copyPath);
     EXPECT_EQ(original.size(), 7u);
     for (const auto &[name, bytes] : original) {
         const auto copy = copied.find(name);

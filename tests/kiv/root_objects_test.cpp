@@ -162,27 +162,6 @@ void fillSingletons(quint32 databaseId)
     transaction.commit();
 }
 
-std::map<QString, QByteArray> storedFilesIn(const QString &folder)
-{
-    std::map<QString, QByteArray> files;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files)) {
-        if (name == QLatin1String(Archive::kLocationHeaderFileName))
-            continue;
-        files[name] = OrvelloTest::TempDir::readFile(dir.filePath(name));
-    }
-    return files;
-}
-
-Archive::LoadRequest locationLoad(const QString &path, bool openExisting)
-{
-    Archive::LoadRequest request;
-    request.path = path;
-    request.formatVersion = currentVersion;
-    request.openExisting = openExisting;
-    return request;
-}
-
 TEST(RootObjectsTest, SingletonsAndUsersSurviveSaveAndReloadByteForByte)
 {
     OrvelloTest::TempDir dir;
