@@ -3,6 +3,7 @@
 #include "scheduling/event/astronomical_event_calculator.h"
 #include "scheduling_sites.h"
 #include "scheduling_stream_support.h"
+#include "orvello_test/time_zone_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -41,30 +42,7 @@ void expectSameEvent(const Event &a, const Event &b)
     EXPECT_EQ(a.getDataObjectId(), b.getDataObjectId());
 }
 
-// Sets TZ for the life of the object, so that a result that depended on the
-// computer's zone would show it.
-class LocalZone
-{
-public:
-    explicit LocalZone(const char *zone)
-    {
-        if (const char *old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
+using LocalZone = OrvelloTest::TimeZoneScope;
 
 } // namespace
 

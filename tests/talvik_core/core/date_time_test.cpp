@@ -1,4 +1,5 @@
 #include "talvik_core/core/date_time.h"
+#include "orvello_test/time_zone_scope.h"
 
 #include <QLocale>
 
@@ -14,30 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs a test in a fixed time zone, given as a POSIX rule so that no zone
-// database is needed. Each test runs in its own process under CTest.
-class ZoneScope
-{
-public:
-    explicit ZoneScope(const char *zone)
-    {
-        if (const char *old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
+using ZoneScope = OrvelloTest::TimeZoneScope;
 
 constexpr const char *utc = "UTC0";
 constexpr const char *centralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
