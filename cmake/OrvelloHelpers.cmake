@@ -53,15 +53,16 @@ function(orvello_use_common_pch target)
         <string> <vector>)
 endfunction()
 
-# orvello_add_test(<name> [DEPENDS <libs>...] [SOURCES <files>...]
+# orvello_add_test(<name> [DEPENDS <libs>...] [SOURCES <files>...] [GUI]
 #                  [EXCLUDE <regex>] [LABELS ...] [TIMEOUT <seconds>])
 #
 # One GoogleTest program for one library. Without SOURCES every *_test.cpp below
 # the folder belongs to it, but those whose path matches EXCLUDE (the folders of
 # another test program). A folder without tests yet makes no program. Every test case becomes its own CTest test, so CTest
-# runs them in parallel. Widget tests run on the offscreen platform.
+# runs them in parallel. GUI programs get a GUI application as their test main;
+# every program runs on the offscreen platform.
 function(orvello_add_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT;EXCLUDE" "DEPENDS;SOURCES;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "TIMEOUT;EXCLUDE" "DEPENDS;SOURCES;LABELS" ${ARGN})
     set(sources ${ARG_SOURCES})
     if(NOT sources)
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -80,7 +81,11 @@ function(orvello_add_test name)
         set(ARG_TIMEOUT 300)
     endif()
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} orvello_test_support GTest::gtest GTest::gmock)
+    set(test_main orvello_test_main)
+    if(ARG_GUI)
+        set(test_main orvello_test_gui_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} orvello_test_support ${test_main} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE
         ORVELLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         ORVELLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

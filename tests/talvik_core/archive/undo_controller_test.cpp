@@ -61,35 +61,11 @@ TEST(UndoControllerTest, TheLimitIsTheStacks)
 TEST(UndoControllerTest, ActionsNeedAGuiApplication)
 {
     UndoController controller;
-    if (haveGuiApplication())
-        GTEST_SKIP() << "runs under a GUI application";
+    ASSERT_FALSE(haveGuiApplication());
     EXPECT_EQ(controller.createUndoAction(), nullptr);
     EXPECT_EQ(controller.createRedoAction(), nullptr);
     controller.push(plainCommand("Rename"));
     EXPECT_EQ(controller.stack()->undoText(), "Rename");
-}
-
-TEST(UndoControllerTest, ActionsAreMadeOnceWithShortcutsAndToolTips)
-{
-    if (!haveGuiApplication())
-        GTEST_SKIP() << "QAction needs a GUI application; this test program runs a core application";
-    UndoController::setToolTipFunction([](QAction *action, const QKeySequence &, const QString &text) {
-        action->setToolTip(text + "   " + action->shortcut().toString(QKeySequence::NativeText));
-    });
-    UndoController controller;
-    QAction *undo = controller.createUndoAction();
-    QAction *redo = controller.createRedoAction();
-    ASSERT_NE(undo, nullptr);
-    EXPECT_EQ(controller.createUndoAction(), undo);
-    EXPECT_EQ(controller.createRedoAction(), redo);
-    EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EXPECT_EQ(redo->shortcuts().size(), 2);
-
-    controller.push(plainCommand("Rename"));
-    EXPECT_EQ(undo->toolTip(), "Undo Rename   " + undo->shortcut().toString(QKeySequence::NativeText));
-    controller.stack()->undo();
-    EXPECT_TRUE(redo->toolTip().startsWith("Redo Rename   "));
-    UndoController::setToolTipFunction({});
 }
 
 }  // namespace

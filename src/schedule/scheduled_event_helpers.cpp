@@ -1,0 +1,1 @@
+#include "schedule/scheduled_event_helpers.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+namespace Scheduling {
+} // namespace Scheduling

@@ -1,0 +1,13 @@
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+// For engine programs whose objects hand out actions or icons: those need a
+// GUI application, which the test environment runs on the offscreen platform.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
