@@ -1,0 +1,263 @@
+#include "schedule/archive_model.h"
+
+#include "scheduling/event/astronomical_event_calculator.h"
+#include "scheduling/event/occurrence_expansion.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/core/log.h"
+
+#include <limits>
+#include <stdexcept>
+#include <tuple>
+#include <vector>
+
+namespace Scheduling {
+
+namespace {
+
+constexpr qint64 computeAgain = std::numeric_limits<qint64>::max();
+
+// An open end reaches no later than its start date as far as the rule dates
+// go; the playlist length that stretches it further is the derived model's
+// business.
+QDate lastDateOf(const Extent &extent)
+{
+    const QDate end = extent.getEndDate();
+    return end.isValid() ? end : extent.getStartDate();
+}
+
+} // namespace
+
+bool haveSameTiming(const EventSeries &a, const EventSeries &b)
+{
+    return a.getExtent() == b.getExtent() && a.getRecurrenceRule() == b.getRecurrenceRule()
+           && a.getRecurrenceEnd() == b.getRecurrenceEnd() && a.getExceptionRanges() == b.getExceptionRanges()
+           && a.getModifiedOccurrences() == b.getModifiedOccurrences();
+}
+
+ArchiveModel::ArchiveModel(quint32 arrayId, AstronomicalEventCalculator *calculator, QObject *parent)
+    : AbstractModel(parent), m_arrayId(arrayId), m_calculator(calculator)
+{
+    if (!m_calculator)
+        throw std::invalid_argument("The schedule's instance model needs a sun-time calculator");
+}
+
+ArchiveModel::~ArchiveModel() = default;
+
+void ArchiveModel::setExpansionFlag(bool includeExcludedStart)
+{
+    if (m_expansionFlag == includeExcludedStart)
+        return;
+    m_expansionFlag = includeExcludedStart;
+    refresh();
+}
+
+Archive::ConstObjectPtr<Event> ArchiveModel::findEvent(quint32 eventId) const
+{
+    if (eventId == EventInstance::unstoredEventId)
+        return Archive::ConstObjectPtr<Event>(m_unstoredEvent);
+    return Archive::ConstObjectPtr<Event>(Archive::getObject(m_arrayId, eventId));
+}
+
+void ArchiveModel::populate(const QDate &from, const QDate &to)
+{
+    try {
+        Archive::ArrayHandle events = Archive::getArray(m_arrayId);
+        while (events.next()) {
+            if (const auto *event = events.current().as<Event>())
+                addEventInstances(*event, from, to);
+        }
+    } catch (const std::exception &error) {
+        // The schedule then shows what was read so far rather than nothing.
+        logLine(LogLevel::Error, "The scheduled events could not be read for the schedule: %s", error.what());
+    }
+    updateAutomaticDurations();
+    afterPopulate();
+    emit scheduleChanged();
+}
+
+std::pair<QDate, QDate> ArchiveModel::widenedDates(const Event &event, const QDate &from, const QDate &to) const
+{
+    const qint64 span = getSpannedDays(event.calculateStart(*m_calculator), event.calculateEnd(*m_calculator));
+    QDate low = from.addDays(-span);
+    QDate high = to.addDays(1);
+    for (const auto &[ruleDate, extent] : event.getModifiedOccurrences()) {
+        if (extent.getStartDate() > high || lastDateOf(extent) < low)
+            continue;
+        if (ruleDate < low)
+            low = ruleDate;
+        // The expansion stops before its upper date, so the bound goes one
+        // day past the rule date for that date to be listed.
+        if (ruleDate >= high)
+            high = ruleDate.addDays(1);
+    }
+    return {low, high};
+}
+
+QList<QDate> ArchiveModel::occurrenceDates(const Event &event, const QDate &from, const QDate &to)
+{
+    const auto [low, high] = widenedDates(event, from, to);
+    QList<QDate> dates = getOccurrenceDatesWithStart(EventAndCalculator{event, *m_calculator}, low, high,
+                                                     m_expansionFlag);
+    if (const std::optional<QList<QDate>> extra = getExtraDates(event, from)) {
+        for (const QDate &date : *extra) {
+            if (!dates.contains(date))
+                dates.append(date);
+        }
+    }
+    return dates;
+}
+
+bool ArchiveModel::addEventInstances(const Event &event, const QDate &from, const QDate &to)
+{
+    if (!acceptEvent(event, from, to))
+        return false;
+    QList<QDate> dates;
+    try {
+        dates = occurrenceDates(event, from, to);
+    } catch (const std::exception &error) {
+        logLine(LogLevel::Error, "The occurrences of scheduled event %u could not be listed: %s",
+                event.getObjectId(), error.what());
+        return false;
+    }
+    bool inserted = false;
+    for (const QDate &date : dates) {
+        const std::optional<Extent> modified = event.findModifiedOccurrence(date);
+        const Extent extent = modified ? *modified : event.findOccurrenceStartingOn(date).first;
+        if (extent.isNull())
+            continue;
+        const qint64 duration = Extent::calculateDuration(extent, *m_calculator);
+        if (duration <= 0)
+            continue;
+        const QDateTime start = Extent::calculateStart(extent, *m_calculator);
+        if (insertInstance(makeInstance(start, duration, event, date)))
+            inserted = true;
+    }
+    return inserted;
+}
+
+void ArchiveModel::updateAutomaticDurations()
+{
+    std::vector<const EventInstance *> instances;
+    instances.reserve(getInstanceCount());
+    for (const EventInstance &instance : instancesInOrder())
+        instances.push_back(&instance);
+    resolveAutomaticDurations(instances);
+}
+
+void ArchiveModel::resolveAutomaticDurations(const std::vector<const EventInstance *> &instances)
+{
+    std::vector<std::pair<EventInstance, qint64>> resized;
+    std::vector<EventInstance> dropped;
+    for (const EventInstance *instance : instances) {
+        if (!hasAutomaticDuration(*instance))
+            continue;
+        const qint64 seconds = getAutomaticDuration(*instance);
+        if (seconds <= 0) {
+            dropped.push_back(*instance);
+            continue;
+        }
+        const qint64 duration = seconds == computeAgain ? unboundedDuration : seconds;
+        if (duration != instance->getDuration())
+            resized.emplace_back(*instance, duration);
+    }
+    // Resizing re-sorts, so it waits until the walk is over.
+    for (const auto &[instance, seconds] : resized)
+        setInstanceDuration(instance, seconds);
+    for (const EventInstance &instance : dropped)
+        removeInstance(instance.getEventId(), instance.getStart());
+}
+
+bool ArchiveModel::addInstancesOverRange(const Event &event)
+{
+    if (!isRangeValid())
+        return false;
+    return addEventInstances(event, getRangeStart().date(), getRangeEnd().date());
+}
+
+bool ArchiveModel::replaceEventInstances(const Event &event)
+{
+    const bool removed = removeInstancesOfEvent(event.getObjectId());
+    const bool added = addInstancesOverRange(event);
+    return removed || added;
+}
+
+void ArchiveModel::applyArrayChange(const Archive::ArrayChange<Event> &change)
+{
+    bool structural = false;
+    bool details = false;
+    for (const auto &event : change.added()) {
+        if (addInstancesOverRange(*event))
+            structural = true;
+    }
+    for (const auto &event : change.removed()) {
+        if (removeInstancesOfEvent(event->getObjectId()))
+            structural = true;
+    }
+    for (const auto &[oldEvent, newEvent] : change.modified()) {
+        if (!hasInstancesOfEvent(newEvent->getObjectId())) {
+            if (addInstancesOverRange(*newEvent))
+                structural = true;
+        } else if (haveSameTiming(*oldEvent, *newEvent)) {
+            if (eventDetailsChanged(*oldEvent, *newEvent))
+                details = true;
+        } else if (replaceEventInstances(*newEvent)) {
+            structural = true;
+        }
+    }
+    if (structural) {
+        updateAutomaticDurations();
+        afterChange();
+        emit scheduleChanged();
+    } else if (details) {
+        emit scheduleObjectsChanged();
+    }
+}
+
+bool ArchiveModel::updateEvent(const Event &event)
+{
+    if (event.getObjectId() == EventInstance::unstoredEventId)
+        m_unstoredEvent = std::make_shared<const Event>(event);
+    const bool changed = replaceEventInstances(event);
+    // The fresh instances carry the open end's stand-in length until their
+    // playlist's length is put in; the other events' instances have theirs.
+    if (changed)
+        resolveAutomaticDurations(getInstancesOfEvent(event.getObjectId()));
+    return changed;
+}
+
+bool ArchiveModel::acceptEvent(const Event &, const QDate &, const QDate &)
+{
+    return true;
+}
+
+EventInstance ArchiveModel::makeInstance(const QDateTime &start, qint64 durationSeconds, const Event &event,
+                                         const QDate &occurrenceDate)
+{
+    return EventInstance(event.getObjectId(), occurrenceDate, start, durationSeconds);
+}
+
+qint64 ArchiveModel::getAutomaticDuration(const EventInstance &)
+{
+    return defaultAutomaticDuration;
+}
+
+bool ArchiveModel::hasAutomaticDuration(const EventInstance &)
+{
+    return false;
+}
+
+std::optional<QList<QDate>> ArchiveModel::getExtraDates(const Event &, const QDate &)
+{
+    return std::nullopt;
+}
+
+bool ArchiveModel::eventDetailsChanged(const Event &, const Event &)
+{
+    return false;
+}
+
+void ArchiveModel::afterChange() {}
+
+void ArchiveModel::afterPopulate() {}
+
+} // namespace Scheduling

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "schedule/abstract_model.h"
+#include "scheduling/event/scheduled_event.h"
+#include "talvik_core/archive/array_change.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AstronomicalEventCalculator;
+
+namespace Scheduling {
+
+// The instances of the scheduled events of one archive array. It follows the
+// committed array only when its owner hands it the array's changes
+// (applyArrayChange) or an edited copy (updateEvent); it never listens to
+// the archive itself. Derived models decide which events to expand and how
+// long occurrences without an end last.
+class ArchiveModel : public AbstractModel
+{
+    Q_OBJECT
+
+public:
+    // An occurrence without an explicit end lasts this long unless a
+    // derived model knows better.
+    static constexpr qint64 defaultAutomaticDuration = 1800;
+    // What an automatic duration of "unknown, compute again" stands for:
+    // two thousand years, so the instance reaches past every view.
+    static constexpr qint64 unboundedDuration = 63072000000;
+
+    // The calculator resolves sun times; it is not owned and must outlive
+    // the model (std::invalid_argument for null).
+    ArchiveModel(quint32 arrayId, AstronomicalEventCalculator *calculator, QObject *parent = nullptr);
+    ~ArchiveModel() override;
+
+    quint32 getArrayId() const { return m_arrayId; }
+    AstronomicalEventCalculator &getCalculator() const { return *m_calculator; }
+
+    // Whether an event's own start date stays among its occurrences when an
+    // exception range covers it. A change refreshes the model.
+    bool getExpansionFlag() const { return m_expansionFlag; }
+    void setExpansionFlag(bool includeExcludedStart);
+
+    // One commit's changes of the array: emits scheduleChanged when
+    // instances were added or removed, else scheduleObjectsChanged when only
+    // details of events with instances changed, else nothing.
+    void applyArrayChange(const Archive::ArrayChange<Event> &change);
+    // Expands the event again over the range (it need not be stored: the
+    // views' preview copy has id -1). Whether anything changed; emits
+    // nothing.
+    bool updateEvent(const Event &event);
+    // Whether any instance was inserted.
+    bool addEventInstances(const Event &event, const QDate &from, const QDate &to);
+    void updateAutomaticDurations();
+
+    // The committed event of the array, or for id -1 the copy last handed to
+    // updateEvent; empty when gone.
+    Archive::ConstObjectPtr<Event> findEvent(quint32 eventId) const;
+
+protected:
+    void populate(const QDate &from, const QDate &to) override;
+
+    virtual bool acceptEvent(const Event &event, const QDate &from, const QDate &to);
+    virtual EventInstance makeInstance(const QDateTime &start, qint64 durationSeconds, const Event &event,
+                                       const QDate &occurrenceDate);
+    // Seconds; 0 or less drops the instance, the largest qint64 stretches it
+    // to unboundedDuration.
+    virtual qint64 getAutomaticDuration(const EventInstance &instance);
+    virtual bool hasAutomaticDuration(const EventInstance &instance);
+    // Rule dates before the range whose occurrences may still reach into it.
+    virtual std::optional<QList<QDate>> getExtraDates(const Event &event, const QDate &from);
+    virtual bool eventDetailsChanged(const Event &oldEvent, const Event &newEvent);
+    virtual void afterChange();
+    virtual void afterPopulate();
+
+private:
+    std::pair<QDate, QDate> widenedDates(const Event &event, const QDate &from, const QDate &to) const;
+    QList<QDate> occurrenceDates(const Event &event, const QDate &from, const QDate &to);
+    bool addInstancesOverRange(const Event &event);
+    bool replaceEventInstances(const Event &event);
+    void resolveAutomaticDurations(const std::vector<const EventInstance *> &instances);
+
+    quint32 m_arrayId;
+    AstronomicalEventCalculator *m_calculator;
+    bool m_expansionFlag = false;
+    // The views' preview copy: its instances are sized like those of the
+    // event it will become.
+    std::shared_ptr<const Event> m_unstoredEvent;
+};
+
+// Whether two events run at the same times: extents, rules, recurrence ends,
+// exception ranges and modified occurrences all equal.
+bool haveSameTiming(const EventSeries &a, const EventSeries &b);
+
+} // namespace Scheduling

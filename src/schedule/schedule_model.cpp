@@ -1,0 +1,285 @@
+#include "schedule/schedule_model.h"
+
+#include "kiv/display_names.h"
+#include "kiv/playlist.h"
+#include "kiv/usage_tracker.h"
+#include "scheduling/event/location_data.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/array_change.h"
+
+#include <QSignalBlocker>
+#include <QTime>
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr qint64 secondsPerDay = 86400;
+constexpr qint64 computeAgain = std::numeric_limits<qint64>::max();
+constexpr quint32 previewEventId = Scheduling::EventInstance::unstoredEventId;
+
+bool overlaps(const Scheduling::EventInstance &a, const Scheduling::EventInstance &b)
+{
+    return a.getStart() < b.getEnd() && b.getStart() < a.getEnd();
+}
+
+} // namespace
+
+ScheduleModel::ScheduleModel(Kiv::MediaMetaDataSource *mediaClipModel, QObject *parent)
+    : QObject(parent)
+    , m_playlistLengths(std::make_unique<EventInstanceModel::PlaylistLengths>())
+    , m_instanceModel(std::make_unique<EventInstanceModel>(mediaClipModel, m_playlistLengths.get()))
+{
+    m_instanceModel->setExpansionFlag(true);
+    connect(m_instanceModel.get(), &Scheduling::AbstractModel::scheduleObjectsChanged, this,
+            &ScheduleModel::minorChange);
+}
+
+ScheduleModel::~ScheduleModel()
+{
+    // Items point into the instance model.
+    m_items.clear();
+}
+
+void ScheduleModel::setRange(const QDateTime &from, const QDateTime &to)
+{
+    dropItems();
+    {
+        const QSignalBlocker blocker(m_instanceModel.get());
+        m_instanceModel->setRange(from, to);
+        addAllItems();
+    }
+    emit itemsChanged();
+}
+
+void ScheduleModel::setDateRange(const QDate &from, const QDate &to)
+{
+    setRange(QDateTime(from, QTime(0, 0), Qt::UTC), QDateTime(to, QTime(23, 59, 59), Qt::UTC));
+}
+
+void ScheduleModel::setLocation(const LocationData &location)
+{
+    dropItems();
+    {
+        const QSignalBlocker blocker(m_instanceModel.get());
+        m_instanceModel->setLocation(location);
+        addAllItems();
+    }
+    emit itemsChanged();
+}
+
+void ScheduleModel::setOverlapCounting(bool on)
+{
+    if (on && !m_overlapCounting) {
+        m_overlapCounting = true;
+        dropItems();
+        m_instanceModel->clear();
+        return;
+    }
+    m_overlapCounting = on;
+}
+
+void ScheduleModel::clear()
+{
+    dropItems();
+    m_instanceModel->clear();
+}
+
+void ScheduleModel::onScheduleArrayChanged(const Archive::ArrayChangeSignal &change)
+{
+    dropItems();
+    m_instanceModel->applyArrayChange(Archive::ArrayChange<Scheduling::Event>(change));
+    addAllItems();
+    emit itemsChanged();
+}
+
+void ScheduleModel::onPlaylistArrayChanged(const Archive::ArrayChange<Kiv::Playlist> &change)
+{
+    for (const auto &playlist : change.removed())
+        m_playlistLengths->erase(qint32(playlist->getObjectId()));
+
+    bool structural = false;
+    bool minor = false;
+    for (const auto &[oldPlaylist, newPlaylist] : change.modified()) {
+        const qint32 playlistId = qint32(newPlaylist->getObjectId());
+        const auto cached = m_playlistLengths->find(playlistId);
+        if (cached != m_playlistLengths->end()) {
+            cached->second = computeAgain;
+            bool lengthInUse = false;
+            for (quint32 eventId : BitVector::setBits(Kiv::UsageTracker::getPlaylistEventUsage(quint32(playlistId)))) {
+                const auto event = m_instanceModel->findEvent(eventId);
+                if (!event || event->getExtent().getEndType() != Scheduling::EventEndType::None)
+                    continue;
+                lengthInUse = true;
+                if (updateEventItems(*event))
+                    structural = true;
+            }
+            if (!lengthInUse)
+                m_playlistLengths->erase(playlistId);
+        }
+        if (oldPlaylist->getUserName() != newPlaylist->getUserName() || oldPlaylist->getTag() != newPlaylist->getTag())
+            minor = true;
+    }
+    if (structural)
+        emit itemsChanged();
+    else if (minor)
+        emit minorChange();
+}
+
+bool ScheduleModel::updateEvent(const Scheduling::Event &event)
+{
+    const bool changed = updateEventItems(event);
+    emit itemsChanged();
+    return changed;
+}
+
+bool ScheduleModel::updateEventItems(const Scheduling::Event &event)
+{
+    const quint32 eventId = event.getObjectId();
+    removeItemsOfEvent(eventId);
+    bool changed = false;
+    {
+        const QSignalBlocker blocker(m_instanceModel.get());
+        changed = m_instanceModel->updateEvent(event);
+    }
+    if (changed)
+        addItemsOfEvent(eventId);
+    return changed;
+}
+
+void ScheduleModel::removeAllEvents()
+{
+    removeItemsOfEvent(previewEventId);
+    m_instanceModel->removeInstancesOfEvent(previewEventId);
+}
+
+void ScheduleModel::rebuildItems()
+{
+    addAllItems();
+    emit itemsChanged();
+}
+
+void ScheduleModel::dropItems()
+{
+    m_items.clear();
+}
+
+void ScheduleModel::addAllItems()
+{
+    for (const Scheduling::EventInstance &instance : m_instanceModel->instancesInOrder())
+        addItem(instance);
+}
+
+void ScheduleModel::addItemsOfEvent(quint32 eventId)
+{
+    for (const Scheduling::EventInstance *instance : m_instanceModel->getInstancesOfEvent(eventId))
+        addItem(*instance);
+}
+
+void ScheduleModel::addItem(const Scheduling::EventInstance &instance)
+{
+    auto &inOrder = m_items.get<ByOrder>();
+    const auto [position, inserted] = inOrder.insert(ScheduleModelItem(&instance));
+    if (!inserted)
+        return;
+    const ScheduleModelItem &item = *position;
+    item.day = getDayOffset(m_instanceModel->getRangeStart(), instance.getStart());
+    if (!m_overlapCounting || instance.getEventId() == previewEventId)
+        return;
+
+    const QDateTime end = instance.getEnd();
+    for (auto later = std::next(position); later != inOrder.end(); ++later) {
+        if (later->getEventId() == previewEventId)
+            continue;
+        if (later->instance->getStart() > end)
+            break;
+        if (overlaps(*later->instance, instance))
+            ++later->overlapCount;
+    }
+    for (auto earlier = position; earlier != inOrder.begin();) {
+        --earlier;
+        if (earlier->getEventId() == previewEventId)
+            continue;
+        if (overlaps(*earlier->instance, instance))
+            ++item.overlapCount;
+        else if (earlier->overlapCount == 0)
+            break;
+    }
+}
+
+void ScheduleModel::removeItemsOfEvent(quint32 eventId)
+{
+    auto &byEvent = m_items.get<ByEvent>();
+    const auto [begin, end] = byEvent.equal_range(eventId);
+    if (m_overlapCounting && eventId != previewEventId) {
+        auto &inOrder = m_items.get<ByOrder>();
+        for (auto it = begin; it != end; ++it) {
+            const Scheduling::EventInstance &removed = *it->instance;
+            const QDateTime removedEnd = removed.getEnd();
+            for (auto later = std::next(m_items.project<ByOrder>(it)); later != inOrder.end(); ++later) {
+                if (later->getEventId() == previewEventId)
+                    continue;
+                if (later->instance->getStart() > removedEnd)
+                    break;
+                if (overlaps(*later->instance, removed))
+                    --later->overlapCount;
+            }
+        }
+    }
+    byEvent.erase(begin, end);
+}
+
+QString ScheduleModel::getEventTitle(const ScheduleModelItem &item) const
+{
+    const auto event = m_instanceModel->findEvent(item.getEventId());
+    if (!event || event->getDataObjectId() < 0)
+        return QString();
+    return getPlaylistDisplayName(event->getDataObjectId());
+}
+
+qint32 ScheduleModel::getEventPlaylistId(const ScheduleModelItem &item) const
+{
+    const auto event = m_instanceModel->findEvent(item.getEventId());
+    return event ? event->getDataObjectId() : -1;
+}
+
+qint32 ScheduleModel::getEventPriority(const ScheduleModelItem &item) const
+{
+    const auto event = m_instanceModel->findEvent(item.getEventId());
+    if (!event || event->getDataObjectId() < 0)
+        return -1;
+    const auto playlist = Archive::getConstObject<Kiv::Playlist>(quint32(event->getDataObjectId()));
+    return playlist ? qint32(playlist->getTag()) : -1;
+}
+
+qint32 ScheduleModel::getStartTimeOfDay(const ScheduleModelItem &item) const
+{
+    return item.instance->getStart().time().msecsSinceStartOfDay() / 1000;
+}
+
+bool ScheduleModel::itemsOverlap(const ScheduleModelItem &a, const ScheduleModelItem &b)
+{
+    return overlaps(*a.instance, *b.instance);
+}
+
+bool ScheduleModel::itemContains(const ScheduleModelItem &item, const QDateTime &dateTime)
+{
+    return item.instance->getStart() <= dateTime && item.instance->getEnd() > dateTime;
+}
+
+void ScheduleModel::setItemDay(const ScheduleModelItem &item, const QDateTime &origin)
+{
+    item.day = getDayOffset(origin, item.instance->getStart());
+}
+
+qint32 ScheduleModel::getDayOffset(const QDateTime &origin, const QDateTime &moment)
+{
+    if (!origin.isValid() || !moment.isValid())
+        return 0;
+    const qint64 seconds = origin.secsTo(moment);
+    qint64 days = seconds / secondsPerDay;
+    if (seconds % secondsPerDay < 0)
+        --days;
+    return qint32(days);
+}
