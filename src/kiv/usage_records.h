@@ -90,6 +90,10 @@ public:
     // playlist without set makes none. Sets never shrink.
     void setEventUsage(quint32 playlistId, quint32 eventId, bool used);
     const std::map<quint32, BitSet> &getEventSets() const { return m_events; }
+    // The whole set at once, as a removed playlist takes it away and its
+    // restore brings it back.
+    void setEventSet(quint32 playlistId, const BitSet &events) { m_events[playlistId] = events; }
+    void removeEventSet(quint32 playlistId) { m_events.erase(playlistId); }
 
     // Back to a new record's state.
     void clear();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/object_base.h"
 #include "talvik_core/archive/stream.h"
 
 #include <QtGlobal>
 
+#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
@@ -66,6 +69,58 @@ public:
         return position;
     }
     double lastPosition() const { return positions().empty() ? 0.0 : positions().rbegin()->first; }
+
+    // Position +infinity stands for "the first free whole number".
+    static constexpr double anyPosition = std::numeric_limits<double>::infinity();
+
+    // The rest changes the array and the directory together, so call it on
+    // the directory's writable copy inside an edit transaction of the
+    // database; the caller commits both or neither.
+
+    // Adds the record to the array (objectId 0xFFFFFFFF takes any free id;
+    // the id used is written back) and enters it at the position. Returns
+    // the position used. A taken position raises code 28.
+    double addObject(const Archive::ObjectPtr &record, quint32 &objectId, quint32 databaseId, double position)
+    {
+        if (position < anyPosition && objectIdAt(position) != Archive::noObjectId)
+            throw Archive::archive_exception(Archive::Error::DirectoryNumberAlreadyUsed, Archive::noObjectId,
+                                             ArrayId, databaseId);
+        if (position == anyPosition)
+            position = firstFreeWholePosition();
+        Archive::addObject(ArrayId, objectId, record, databaseId);
+        DirectoryBase::insert(objectId, position);
+        return position;
+    }
+
+    // Removes the committed record at the position from the array and the
+    // directory and hands it back; a null handle, changing nothing, when no
+    // record is at the position.
+    Archive::ObjectPtr removeObject(quint32 databaseId, double position)
+    {
+        const quint32 objectId = objectIdAt(position);
+        if (objectId == Archive::noObjectId)
+            return {};
+        Archive::ObjectPtr record = Archive::getObject(ArrayId, objectId, databaseId);
+        Archive::removeObject(ArrayId, record, databaseId);
+        DirectoryBase::remove(objectId);
+        return record;
+    }
+
+    // Brings a removed record back under its own id at the position. A
+    // handle without a record, or a position that another record took in
+    // the meantime, raises code 29.
+    void restoreObject(const Archive::ObjectPtr &record, quint32 priorSequence, quint32 databaseId, double position)
+    {
+        if (!record.isObject())
+            throw Archive::archive_exception(Archive::Error::DirectoryRestoredInvalidObject, Archive::noObjectId,
+                                             ArrayId, databaseId);
+        const quint32 objectId = record->getObjectId();
+        if (objectIdAt(position) != Archive::noObjectId)
+            throw Archive::archive_exception(Archive::Error::DirectoryRestoredInvalidObject, objectId, ArrayId,
+                                             databaseId);
+        Archive::restoreObject(ArrayId, record, priorSequence, databaseId);
+        DirectoryBase::insert(objectId, position);
+    }
 };
 
 // The registered code of ArchiveDirectory<T, ArrayId>, given beside the
