@@ -28,7 +28,9 @@ const quint32 *playActionIdAtPosition(const std::vector<quint32> &ids, PlayActio
 
 RemovePlayActionsData::RemovePlayActionsData(qint32 section, const BitSet &positions) : m_section(section)
 {
-    forEachPlayActionPosition(positions, [this](PlayActionPosition position) { m_removed[position]; });
+    forEachPlayActionPosition(positions, [this](PlayActionPosition position) {
+        m_removed[position];
+    });
 }
 
 RemovePlayActionsData::RemovePlayActionsData(qint32 section, const std::vector<PlayActionPosition> &positions)
@@ -78,7 +80,7 @@ void RemovePlayActionsData::restore(Kiv::Playlist &playlist)
 QString getRemovePlayActionsText(const RemovePlayActionsData &data)
 {
     return data.getRemovedActions().size() == 1 ? QCoreApplication::translate("QObject", "Remove play action")
-                                                 : QCoreApplication::translate("QObject", "Remove play actions");
+                                                : QCoreApplication::translate("QObject", "Remove play actions");
 }
 
 ReplacePlayActionsData::ReplacePlayActionsData(qint32 section, bool kindMayChange,
@@ -96,8 +98,9 @@ ReplacePlayActionsData::ReplacePlayActionsData(qint32 section, bool kindMayChang
                                                const Kiv::PlayAction &action)
     : m_section(section), m_kindMayChange(kindMayChange)
 {
-    forEachPlayActionPosition(positions,
-                    [this, &action](PlayActionPosition position) { m_actions[position] = action.clonePlayAction(); });
+    forEachPlayActionPosition(positions, [this, &action](PlayActionPosition position) {
+        m_actions[position] = action.clonePlayAction();
+    });
 }
 
 ReplacePlayActionsData::ReplacePlayActionsData(qint32 section, bool kindMayChange,

@@ -38,7 +38,8 @@ T &editPlaylistLocationRecord(quint32 arrayId, quint32 objectId)
 
 Kiv::PlaylistDirectory &editPlaylistDirectory()
 {
-    return editPlaylistLocationRecord<Kiv::PlaylistDirectory>(Kiv::playlistDirectoryArrayId, Kiv::playlistDirectoryObjectId);
+    return editPlaylistLocationRecord<Kiv::PlaylistDirectory>(Kiv::playlistDirectoryArrayId,
+                                                              Kiv::playlistDirectoryObjectId);
 }
 
 // The location's only panorama, when it has exactly one.
@@ -83,8 +84,8 @@ qint64 playlistClipLength(Kiv::MediaMetaDataSource &metaData, quint32 mediaClipI
     return found ? found->duration : 0;
 }
 
-void addPlaylistMediaResource(Kiv::MediaResourceUsage &resourceUsage, const Kiv::MediaResourceKey &key, quint32 mediaClipId,
-                      qint64 length)
+void addPlaylistMediaResource(Kiv::MediaResourceUsage &resourceUsage, const Kiv::MediaResourceKey &key,
+                              quint32 mediaClipId, qint64 length)
 {
     quint32 resourceId = Archive::noObjectId;
     Archive::addObject(Kiv::MediaResource::arrayId, resourceId,
@@ -131,7 +132,8 @@ void removePlaylistEvents(PlaylistUndoData &undoData)
 // follow as asked.
 void takePlaylistEventUsage(PlaylistUndoData &undoData, bool deleteEvents)
 {
-    auto &usage = editPlaylistLocationRecord<Kiv::PlaylistUsage>(Kiv::PlaylistUsage::arrayId, Kiv::PlaylistUsage::objectId);
+    auto &usage =
+        editPlaylistLocationRecord<Kiv::PlaylistUsage>(Kiv::PlaylistUsage::arrayId, Kiv::PlaylistUsage::objectId);
     const quint32 playlistId = quint32(undoData.playlistId);
     const auto entry = usage.getEventSets().find(playlistId);
     if (entry == usage.getEventSets().end()) {
@@ -148,7 +150,8 @@ void takePlaylistEventUsage(PlaylistUndoData &undoData, bool deleteEvents)
 
 void givePlaylistEventUsageBack(const PlaylistUndoData &undoData, quint32 number)
 {
-    auto &usage = editPlaylistLocationRecord<Kiv::PlaylistUsage>(Kiv::PlaylistUsage::arrayId, Kiv::PlaylistUsage::objectId);
+    auto &usage =
+        editPlaylistLocationRecord<Kiv::PlaylistUsage>(Kiv::PlaylistUsage::arrayId, Kiv::PlaylistUsage::objectId);
     if (undoData.keptEvents.empty()) {
         setEventsPlaylist(undoData.eventIds, undoData.playlistId);
     } else {
@@ -248,7 +251,7 @@ void addPlaylistUsages(Kiv::MediaMetaDataSource &metaData, const Kiv::Playlist &
         if (!skipClipCounts) {
             if (!clipUsage)
                 clipUsage = &editPlaylistLocationRecord<Kiv::MediaClipUsage>(Kiv::MediaClipUsage::arrayId,
-                                                             Kiv::MediaClipUsage::objectId);
+                                                                             Kiv::MediaClipUsage::objectId);
             Kiv::UsageTracker::adjustUsageCount(*clipUsage, playlistId, clipId, true);
         }
         if (!instances)
@@ -257,10 +260,11 @@ void addPlaylistUsages(Kiv::MediaMetaDataSource &metaData, const Kiv::Playlist &
             continue;
         if (!resourceUsage)
             resourceUsage = &editPlaylistLocationRecord<Kiv::MediaResourceUsage>(Kiv::MediaResourceUsage::arrayId,
-                                                                 Kiv::MediaResourceUsage::objectId);
+                                                                                 Kiv::MediaResourceUsage::objectId);
         const qint64 length = playlistClipLength(metaData, clipId);
         for (quint32 instanceId : *instances)
-            addPlaylistMediaResource(*resourceUsage, Kiv::MediaResourceKey(playlistId, actionId, instanceId), clipId, length);
+            addPlaylistMediaResource(*resourceUsage, Kiv::MediaResourceKey(playlistId, actionId, instanceId), clipId,
+                                     length);
     }
 }
 
@@ -283,7 +287,7 @@ void removePlaylistUsages(const Kiv::Playlist &playlist, bool keepClipCounts)
             continue;
         if (!resourceUsage)
             resourceUsage = &editPlaylistLocationRecord<Kiv::MediaResourceUsage>(Kiv::MediaResourceUsage::arrayId,
-                                                                 Kiv::MediaResourceUsage::objectId);
+                                                                                 Kiv::MediaResourceUsage::objectId);
         for (quint32 instanceId : *instances)
             removePlaylistMediaResource(*resourceUsage, Kiv::MediaResourceKey(playlistId, actionId, instanceId));
     }
