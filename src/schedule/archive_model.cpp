@@ -121,18 +121,41 @@ bool ArchiveModel::addEventInstances(const Event &event, const QDate &from, cons
     }
     bool inserted = false;
     for (const QDate &date : dates) {
-        const std::optional<Extent> modified = event.findModifiedOccurrence(date);
-        const Extent extent = modified ? *modified : event.findOccurrenceStartingOn(date).first;
+        if (const std::optional<Extent> modified = event.findModifiedOccurrence(date)) {
+            inserted = addOccurrence(event, *modified, date) || inserted;
+            continue;
+        }
+        const auto [extent, ruleDate] = event.findOccurrenceStartingOn(date);
         if (extent.isNull())
             continue;
-        const qint64 duration = Extent::calculateDuration(extent, *m_calculator);
-        if (duration <= 0)
-            continue;
-        const QDateTime start = Extent::calculateStart(extent, *m_calculator);
-        if (insertInstance(makeInstance(start, duration, event, date)))
-            inserted = true;
+        inserted = addOccurrence(event, extent, ruleDate) || inserted;
+        // Another occurrence moved onto this date hides the date's own one
+        // from that query; both run, so both are shown.
+        if (ruleDate != date)
+            inserted = addOccurrence(event, ownOccurrenceOn(event, date), date) || inserted;
     }
     return inserted;
+}
+
+Extent ArchiveModel::ownOccurrenceOn(const EventSeries &event, const QDate &date)
+{
+    EventSeries unmoved = event;
+    for (const auto &[ruleDate, extent] : event.getModifiedOccurrences()) {
+        if (extent.getStartDate() == date)
+            unmoved.removeModifiedOccurrence(ruleDate);
+    }
+    return unmoved.findOccurrenceStartingOn(date).first;
+}
+
+bool ArchiveModel::addOccurrence(const Event &event, const Extent &extent, const QDate &ruleDate)
+{
+    if (extent.isNull())
+        return false;
+    const qint64 duration = Extent::calculateDuration(extent, *m_calculator);
+    if (duration <= 0)
+        return false;
+    const QDateTime start = Extent::calculateStart(extent, *m_calculator);
+    return insertInstance(makeInstance(start, duration, event, ruleDate));
 }
 
 void ArchiveModel::updateAutomaticDurations()

@@ -82,6 +82,8 @@ private:
     std::pair<QDate, QDate> widenedDates(const Event &event, const QDate &from, const QDate &to) const;
     QList<QDate> occurrenceDates(const Event &event, const QDate &from, const QDate &to);
     bool addInstancesOverRange(const Event &event);
+    bool addOccurrence(const Event &event, const Extent &extent, const QDate &ruleDate);
+    static Extent ownOccurrenceOn(const EventSeries &event, const QDate &date);
     bool replaceEventInstances(const Event &event);
     void resolveAutomaticDurations(const std::vector<const EventInstance *> &instances);
 

@@ -68,7 +68,11 @@ bool EventInstanceModel::hasAutomaticDuration(const Scheduling::EventInstance &i
     const auto event = findEvent(instance.getEventId());
     if (!event)
         return false;
-    return event->getOccurrence(instance.getOccurrenceDate()).getEndType() == Scheduling::EventEndType::None;
+    // The extent, not the occurrence: an excluded start date that the
+    // expansion flag keeps would otherwise count as open-ended and take the
+    // playlist's length instead of its own.
+    return event->getOccurrenceExtent(instance.getOccurrenceDate()).getEndType()
+           == Scheduling::EventEndType::None;
 }
 
 std::optional<QList<QDate>> EventInstanceModel::getExtraDates(const Scheduling::Event &event, const QDate &from)

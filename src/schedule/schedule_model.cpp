@@ -103,21 +103,8 @@ void ScheduleModel::onPlaylistArrayChanged(const Archive::ArrayChange<Kiv::Playl
     bool minor = false;
     for (const auto &[oldPlaylist, newPlaylist] : change.modified()) {
         const qint32 playlistId = qint32(newPlaylist->getObjectId());
-        const auto cached = m_playlistLengths->find(playlistId);
-        if (cached != m_playlistLengths->end()) {
-            cached->second = computeAgain;
-            bool lengthInUse = false;
-            for (quint32 eventId : BitVector::setBits(Kiv::UsageTracker::getPlaylistEventUsage(quint32(playlistId)))) {
-                const auto event = m_instanceModel->findEvent(eventId);
-                if (!event || event->getExtent().getEndType() != Scheduling::EventEndType::None)
-                    continue;
-                lengthInUse = true;
-                if (updateEventItems(*event))
-                    structural = true;
-            }
-            if (!lengthInUse)
-                m_playlistLengths->erase(playlistId);
-        }
+        if (refreshPlaylistLength(playlistId))
+            structural = true;
         if (oldPlaylist->getUserName() != newPlaylist->getUserName() || oldPlaylist->getTag() != newPlaylist->getTag())
             minor = true;
     }
@@ -125,6 +112,36 @@ void ScheduleModel::onPlaylistArrayChanged(const Archive::ArrayChange<Kiv::Playl
         emit itemsChanged();
     else if (minor)
         emit minorChange();
+}
+
+bool ScheduleModel::refreshPlaylistLength(qint32 playlistId)
+{
+    const auto cached = m_playlistLengths->find(playlistId);
+    if (cached == m_playlistLengths->end())
+        return false;
+    const qint64 before = cached->second;
+    const BitSet users = Kiv::UsageTracker::getPlaylistEventUsage(quint32(playlistId));
+    std::vector<Archive::ConstObjectPtr<Scheduling::Event>> openEvents;
+    for (quint32 eventId : BitVector::setBits(users)) {
+        auto event = m_instanceModel->findEvent(eventId);
+        if (event && event->getExtent().getEndType() == Scheduling::EventEndType::None)
+            openEvents.push_back(std::move(event));
+    }
+    if (openEvents.empty()) {
+        m_playlistLengths->erase(cached);
+        return false;
+    }
+    cached->second = computeAgain;
+    // A rename or a new colour leaves the length, and so every instance, as
+    // it was: only a new length is worth expanding the events again.
+    if (m_instanceModel->getPlaylistLength(*openEvents.front()) == before)
+        return false;
+    bool changed = false;
+    for (const auto &event : openEvents) {
+        if (updateEventItems(*event))
+            changed = true;
+    }
+    return changed;
 }
 
 bool ScheduleModel::updateEvent(const Scheduling::Event &event)

@@ -136,6 +136,9 @@ private:
     void addItem(const Scheduling::EventInstance &instance);
     void addItemsOfEvent(quint32 eventId);
     void removeItemsOfEvent(quint32 eventId);
+    // Re-expands the events that last as long as the playlist when its
+    // length changed; whether their instances changed.
+    bool refreshPlaylistLength(qint32 playlistId);
     // updateEvent without the signal.
     bool updateEventItems(const Scheduling::Event &event);
 
