@@ -206,29 +206,37 @@ bool ArchiveModel::replaceEventInstances(const Event &event)
 
 void ArchiveModel::applyArrayChange(const Archive::ArrayChange<Event> &change)
 {
-    bool structural = false;
+    // Only the re-expanded events' instances need their open ends resolved;
+    // every other instance kept the length it had.
+    std::vector<quint32> expanded;
     bool details = false;
     for (const auto &event : change.added()) {
         if (addInstancesOverRange(*event))
-            structural = true;
+            expanded.push_back(event->getObjectId());
     }
+    bool removed = false;
     for (const auto &event : change.removed()) {
         if (removeInstancesOfEvent(event->getObjectId()))
-            structural = true;
+            removed = true;
     }
     for (const auto &[oldEvent, newEvent] : change.modified()) {
         if (!hasInstancesOfEvent(newEvent->getObjectId())) {
             if (addInstancesOverRange(*newEvent))
-                structural = true;
+                expanded.push_back(newEvent->getObjectId());
         } else if (haveSameTiming(*oldEvent, *newEvent)) {
             if (eventDetailsChanged(*oldEvent, *newEvent))
                 details = true;
         } else if (replaceEventInstances(*newEvent)) {
-            structural = true;
+            expanded.push_back(newEvent->getObjectId());
         }
     }
-    if (structural) {
-        updateAutomaticDurations();
+    if (removed || !expanded.empty()) {
+        std::vector<const EventInstance *> instances;
+        for (quint32 eventId : expanded) {
+            for (const EventInstance *instance : getInstancesOfEvent(eventId))
+                instances.push_back(instance);
+        }
+        resolveAutomaticDurations(instances);
         afterChange();
         emit scheduleChanged();
     } else if (details) {

@@ -202,6 +202,44 @@ TEST_F(ScheduleModelTest, ScheduleChangesRebuildTheItems)
     EXPECT_EQ(model.getItemCount(), 0u);
 }
 
+TEST_F(ScheduleModelTest, OverlapCountsAfterEditsMatchAFreshModel)
+{
+    model.setOverlapCounting(true);
+    std::vector<quint32> ids;
+    for (int i = 0; i < 8; ++i)
+        ids.push_back(location.addEvent(
+            timedEvent(at(2024, 5, 1, 8 + i % 4, 20 * i % 60), 3600 + 600 * i, RecurrenceRule::makeDaily(1))));
+    model.setDateRange(QDate(2024, 5, 1), QDate(2024, 5, 2));
+    events.take();
+
+    const auto expectFresh = [this](const char *step) {
+        ScheduleModel fresh(&durations);
+        fresh.setOverlapCounting(true);
+        fresh.setDateRange(QDate(2024, 5, 1), QDate(2024, 5, 2));
+        std::vector<Shown> expected;
+        for (const ScheduleModelItem &item : fresh.items())
+            expected.push_back({item.getEventId(), item.instance->getStart(), item.overlapCount, item.day});
+        EXPECT_EQ(shown(), expected) << step;
+    };
+
+    location.editEvent(ids[2], [](Scheduling::Event &event) {
+        Scheduling::Extent extent = event.getExtent();
+        extent.setStartTime(QTime(7, 45));
+        event.setExtent(extent);
+    });
+    forwardEvents();
+    expectFresh("moved earlier");
+
+    location.removeEvent(ids[5]);
+    forwardEvents();
+    expectFresh("removed");
+
+    location.addEvent(timedEvent(at(2024, 5, 1, 9, 30), 5400, RecurrenceRule::makeDaily(1)));
+    forwardEvents();
+    expectFresh("added");
+    EXPECT_EQ(signals_.take().first, 4);
+}
+
 TEST_F(ScheduleModelTest, PlaylistChanges)
 {
     durations.milliseconds = {{1, 300000}, {2, 900000}};
