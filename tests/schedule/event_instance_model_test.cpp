@@ -177,13 +177,9 @@ TEST_F(EventInstanceModelTest, RecurrenceKindsExpandOverTheRange)
         {weekly, at(2024, 5, 1, 12)}, {weekly, at(2024, 5, 3, 12)}, {three, at(2024, 5, 1, 6)},
         {three, at(2024, 5, 2, 6)},   {three, at(2024, 5, 3, 6)},
     };
-    // The range's last date reaches to 00:00 of the day after; nothing of
-    // the monthly event falls into May before its 31st.
-    for (const auto &entry : expected)
-        EXPECT_TRUE(found.count(entry)) << entry.first << " " << qPrintable(entry.second.toString(Qt::ISODate));
-    for (const auto &entry : found)
-        EXPECT_NE(entry.first, monthly) << qPrintable(entry.second.toString(Qt::ISODate));
-    EXPECT_EQ(found.size(), expected.size() + (found.count({daily, at(2024, 5, 7, 8)}) ? 1 : 0));
+    // Nothing of the monthly event falls into May before its 31st.
+    EXPECT_EQ(found, expected);
+    EXPECT_FALSE(model.hasInstancesOfEvent(monthly));
 }
 
 TEST_F(EventInstanceModelTest, MovedOccurrencesShowWhereTheyStart)
