@@ -88,22 +88,11 @@ void ScheduleModel::clear()
 
 void ScheduleModel::onScheduleArrayChanged(const Archive::ArrayChangeSignal &change)
 {
-    const Archive::ArrayChange<Scheduling::Event> events(change);
-    // The instance model touches no instance of an event outside the change,
-    // so only the changed events' items are made again; the overlap counts
-    // of the others follow item by item.
-    std::vector<quint32> changed;
-    for (const auto &event : events.added())
-        changed.push_back(event->getObjectId());
-    for (const auto &event : events.removed())
-        changed.push_back(event->getObjectId());
-    for (const auto &modification : events.modified())
-        changed.push_back(modification.second->getObjectId());
-    for (quint32 eventId : changed)
-        removeItemsOfEvent(eventId);
-    m_instanceModel->applyArrayChange(events);
-    for (quint32 eventId : changed)
-        addItemsOfEvent(eventId);
+    // Items point into the instance model, whose change may move or erase
+    // any instance: they are all made again, with fresh overlap counts.
+    dropItems();
+    m_instanceModel->applyArrayChange(Archive::ArrayChange<Scheduling::Event>(change));
+    addAllItems();
     emit itemsChanged();
 }
 
