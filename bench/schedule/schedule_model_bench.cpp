@@ -21,7 +21,6 @@ namespace {
 
 constexpr quint32 eventCount = 1000;
 constexpr quint32 playlistCount = 20;
-constexpr quint32 eventArrayId = 6;
 const QDate viewStart(2024, 3, 4);
 
 class ClipsOfTenSeconds : public Kiv::MediaMetaDataSource
@@ -75,7 +74,7 @@ public:
         }
         for (quint32 id = 0; id < eventCount; ++id) {
             quint32 objectId = id;
-            Archive::addObject(eventArrayId, objectId, Archive::ObjectPtr(makeEvent(id).clone()), m_id);
+            Archive::addObject(Scheduling::Event::arrayId, objectId, Archive::ObjectPtr(makeEvent(id).clone()), m_id);
         }
         transaction.commit();
     }
@@ -119,7 +118,7 @@ struct ToggledEvent
 {
     explicit ToggledEvent(quint32 databaseId, quint32 eventId)
     {
-        const Archive::ObjectPtr stored = Archive::getObject(eventArrayId, eventId, databaseId);
+        const Archive::ObjectPtr stored = Archive::getObject(Scheduling::Event::arrayId, eventId, databaseId);
         auto moved = std::make_shared<Scheduling::Event>(*stored.as<Scheduling::Event>());
         Scheduling::Extent extent = moved->getExtent();
         extent.setStartTime(extent.getStartTime().addSecs(3600));
@@ -136,7 +135,7 @@ struct ToggledEvent
     {
         auto changes = std::make_shared<Archive::ArrayChangeSet>();
         changes->insert(Archive::ArrayObjectChange{eventId, after, before});
-        return Archive::ArrayChangeSignal(databaseId, eventArrayId, changes);
+        return Archive::ArrayChangeSignal(databaseId, Scheduling::Event::arrayId, changes);
     }
 
     Archive::ArrayChangeSignal forward;

@@ -24,8 +24,6 @@ namespace Kiv::UsageTracker {
 
 namespace {
 
-constexpr quint32 usageTrackerScheduleArrayId = 6;
-
 template<class T>
 T &editUsageRecord()
 {
@@ -126,7 +124,7 @@ void rebuildPlaylists(MediaClipUsage &clipUsage)
 
 void rebuildEventUsage()
 {
-    for (Archive::ArrayIterator<Scheduling::Event> it(Archive::getArray(usageTrackerScheduleArrayId)); it.advance();) {
+    for (Archive::ArrayIterator<Scheduling::Event> it(Archive::getArray(Scheduling::Event::arrayId)); it.advance();) {
         if (it->getDataObjectId() != -1)
             setPlaylistEventUsage(quint32(it->getDataObjectId()), it.objectId(), true);
     }

@@ -24,7 +24,7 @@ class EventInstanceModel : public Scheduling::ArchiveModel
 
 public:
     // The location's array of scheduled events.
-    static constexpr quint32 eventArrayId = 6;
+    static constexpr quint32 eventArrayId = Scheduling::Event::arrayId;
     // Shorter playlists still get an instance the views can show.
     static constexpr qint64 minimumPlaylistSeconds = 60;
 

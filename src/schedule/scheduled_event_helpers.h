@@ -27,7 +27,7 @@ namespace Scheduling {
 
 // The location's array of scheduled events and how many it can hold; event
 // ids run from 0 to eventCapacity - 1.
-inline constexpr quint32 eventArrayId = 6;
+inline constexpr quint32 eventArrayId = Event::arrayId;
 inline constexpr quint32 eventCapacity = 1000;
 
 // True when one more event fits into the location's schedule. At the limit

@@ -2,6 +2,8 @@
 #include "kiv/playlist.h"
 #include "kiv/playlist_length.h"
 
+#include "known_durations.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+using KivTest::KnownDurations;
 
 using Kiv::Playlist;
 
@@ -62,22 +66,6 @@ TEST(PlaylistLengthTest, ClipLengthFunctionMustBeGiven)
     const Playlist playlist = playlistWith(0, Kiv::MediaPlayAction(1));
     EXPECT_THROW(playlistLengthSeconds(playlist, {}), std::bad_function_call);
 }
-
-class KnownDurations : public Kiv::MediaMetaDataSource
-{
-public:
-    std::optional<Kiv::MediaMetaData> getMetaData(quint32 mediaClipId, bool extractionAllowed) override
-    {
-        asked.push_back({mediaClipId, extractionAllowed});
-        const auto it = durations.find(mediaClipId);
-        if (it == durations.end())
-            return std::nullopt;
-        return Kiv::MediaMetaData{it->second};
-    }
-
-    std::map<quint32, qint64> durations;
-    std::vector<std::pair<quint32, bool>> asked;
-};
 
 TEST(PlaylistLengthTest, ClipDurationsComeFromTheMetaData)
 {

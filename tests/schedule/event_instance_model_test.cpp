@@ -101,7 +101,7 @@ protected:
 
     ScheduleLocation location;
     ChangeRecorder events{eventArrayId};
-    FixedDurations durations;
+    KivTest::KnownDurations durations;
     EventInstanceModel::PlaylistLengths lengths;
     EventInstanceModel model{&durations, &lengths};
     SignalCounts signals_{model};
@@ -208,7 +208,7 @@ TEST_F(EventInstanceModelTest, MovedOccurrencesShowWhereTheyStart)
 
 TEST_F(EventInstanceModelTest, OpenEndsLastAsLongAsTheirPlaylist)
 {
-    durations.milliseconds = {{1, 20000}, {2, 600000}};
+    durations.durations = {{1, 20000}, {2, 600000}};
     const quint32 shortList = location.addPlaylist(playlistOf(1, "Short", {1}));
     const quint32 longList = location.addPlaylist(playlistOf(2, "Long", {2}));
     const quint32 shortEvent = location.addEvent(openEvent(at(2024, 5, 1, 10), qint32(shortList)));
@@ -228,7 +228,7 @@ TEST_F(EventInstanceModelTest, OpenEndsLastAsLongAsTheirPlaylist)
 
 TEST_F(EventInstanceModelTest, LengthMarkedForRecomputationIsComputedAgain)
 {
-    durations.milliseconds = {{1, 120000}};
+    durations.durations = {{1, 120000}};
     const quint32 playlist = location.addPlaylist(playlistOf(1, "Two minutes", {1}));
     const quint32 id = location.addEvent(openEvent(at(2024, 5, 1, 10), qint32(playlist)));
 
@@ -238,9 +238,9 @@ TEST_F(EventInstanceModelTest, LengthMarkedForRecomputationIsComputedAgain)
     EXPECT_EQ(model.instancesInOrder().begin()->getDuration(), 900);
 
     lengths[qint32(playlist)] = std::numeric_limits<qint64>::max();
-    const int askedBefore = durations.asked;
+    const std::size_t askedBefore = durations.asked.size();
     model.refresh();
-    EXPECT_GT(durations.asked, askedBefore);
+    EXPECT_GT(durations.asked.size(), askedBefore);
     EXPECT_EQ(lengths[qint32(playlist)], 120);
     EXPECT_EQ(startsOf(model), (Starts{{id, at(2024, 5, 1, 10)}}));
     EXPECT_EQ(model.instancesInOrder().begin()->getDuration(), 120);
@@ -248,7 +248,7 @@ TEST_F(EventInstanceModelTest, LengthMarkedForRecomputationIsComputedAgain)
 
 TEST_F(EventInstanceModelTest, LongPlaylistReachesIntoTheRangeFromTheDayBefore)
 {
-    durations.milliseconds = {{1, 3 * 3600 * 1000}};
+    durations.durations = {{1, 3 * 3600 * 1000}};
     const quint32 playlist = location.addPlaylist(playlistOf(1, "Three hours", {1}));
     const quint32 id = location.addEvent(openEvent(at(2024, 5, 1, 22), qint32(playlist), RecurrenceRule::makeDaily(1)));
     model.setDateRange(QDate(2024, 5, 3), QDate(2024, 5, 3));

@@ -88,7 +88,7 @@ protected:
     // The computer's own zone must not take part.
     OrvelloTest::TimeZoneScope zone{"EST5EDT,M3.2.0,M11.1.0"};
     ScheduleLocation location;
-    FixedDurations durations;
+    KivTest::KnownDurations durations;
     ScheduleModel model{&durations};
     quint32 daily = 0;
     quint32 weekly = 0;

@@ -77,7 +77,7 @@ protected:
     ScheduleLocation location;
     ChangeRecorder events{eventArrayId};
     ChangeRecorder playlists{Kiv::Playlist::arrayId};
-    FixedDurations durations;
+    KivTest::KnownDurations durations;
     ScheduleModel model{&durations};
     SignalCounts signals_{model};
 };
@@ -242,7 +242,7 @@ TEST_F(ScheduleModelTest, OverlapCountsAfterEditsMatchAFreshModel)
 
 TEST_F(ScheduleModelTest, PlaylistChanges)
 {
-    durations.milliseconds = {{1, 300000}, {2, 900000}};
+    durations.durations = {{1, 300000}, {2, 900000}};
     const quint32 playlist = location.addPlaylist(playlistOf(1, "Loop", {1}));
     const quint32 fixedList = location.addPlaylist(playlistOf(2, "Fixed", {2}));
     const quint32 open = location.addEvent(openEvent(at(2024, 5, 1, 10), qint32(playlist), RecurrenceRule::makeDaily(1)));

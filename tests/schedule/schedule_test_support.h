@@ -4,6 +4,7 @@
 // committed through the archive, the change sets the archive broadcasts for
 // them, and clip lengths from a fixed table, for the schedule model tests.
 
+#include "../kiv/known_durations.h"
 #include "../kiv/usage_test_support.h"
 
 #include "kiv/media_metadata_source.h"
@@ -23,30 +24,13 @@
 
 namespace ScheduleTest {
 
-inline constexpr quint32 eventArrayId = 6;
+inline constexpr quint32 eventArrayId = Scheduling::Event::arrayId;
 inline constexpr quint32 unstored = 0xFFFFFFFFu;
 
 inline QDateTime at(int year, int month, int day, int hour, int minute = 0, int second = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
 }
-
-// Clip lengths in milliseconds by clip id; unknown clips have no metadata yet.
-class FixedDurations : public Kiv::MediaMetaDataSource
-{
-public:
-    std::optional<Kiv::MediaMetaData> getMetaData(quint32 mediaClipId, bool) override
-    {
-        ++asked;
-        const auto it = milliseconds.find(mediaClipId);
-        if (it == milliseconds.end())
-            return std::nullopt;
-        return Kiv::MediaMetaData{it->second};
-    }
-
-    std::map<quint32, qint64> milliseconds;
-    int asked = 0;
-};
 
 // An event from the start for a number of seconds, repeating by the rule
 // (never ending unless told), playing the playlist.

@@ -18,8 +18,6 @@ namespace {
 
 constexpr quint32 issueMediaClipArrayId = MediaClip::locationArrayId;
 constexpr quint32 issuePlaylistArrayId = Kiv::Playlist::arrayId;
-constexpr quint32 issueEventArrayId = 6;
-
 // The schedule's preview site, where astronomical start and end times of
 // the events are resolved; unset when the location has no schedule state.
 LocationData issuePreviewLocation()
@@ -48,7 +46,7 @@ IssueTracker::~IssueTracker() = default;
 void IssueTracker::checkScheduledEvent(quint32 eventId)
 {
     IssueEntry entry;
-    const Archive::ConstObjectPtr<Scheduling::Event> event(Archive::getObject(issueEventArrayId, eventId));
+    const Archive::ConstObjectPtr<Scheduling::Event> event(Archive::getObject(Scheduling::Event::arrayId, eventId));
     if (event) {
         AstronomicalEventCalculator calculator;
         calculator.setLocation(issuePreviewLocation());
@@ -61,7 +59,7 @@ void IssueTracker::checkScheduledEvent(quint32 eventId)
         if (event->getDataObjectId() == -1)
             entry.problems.append(tr("A scheduled event has no playlist set."));
     }
-    setIssue(issueEventArrayId, eventId, entry);
+    setIssue(Scheduling::Event::arrayId, eventId, entry);
 }
 
 void IssueTracker::checkPlaylist(quint32 playlistId)
@@ -90,7 +88,7 @@ void IssueTracker::checkMediaClip(quint32 mediaClipId)
 
 void IssueTracker::checkAll()
 {
-    for (quint32 eventId : committedIssueRecordIds<Scheduling::Event>(issueEventArrayId))
+    for (quint32 eventId : committedIssueRecordIds<Scheduling::Event>(Scheduling::Event::arrayId))
         checkScheduledEvent(eventId);
     for (quint32 clipId : committedIssueRecordIds<MediaClip>(issueMediaClipArrayId))
         checkMediaClip(clipId);
@@ -103,7 +101,7 @@ QString IssueTracker::objectName(const Archive::ObjectTag &tag) const
         return getMediaClipDisplayName(qint32(tag.objectId));
     case issuePlaylistArrayId:
         return getPlaylistDisplayName(qint32(tag.objectId));
-    case issueEventArrayId:
+    case Scheduling::Event::arrayId:
         return tr("Schedule");
     default:
         return QString();
@@ -119,7 +117,7 @@ void IssueTracker::checkObject(const Archive::ObjectTag &tag)
     case issuePlaylistArrayId:
         checkPlaylist(tag.objectId);
         break;
-    case issueEventArrayId:
+    case Scheduling::Event::arrayId:
         checkScheduledEvent(tag.objectId);
         break;
     default:

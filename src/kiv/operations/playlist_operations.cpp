@@ -1,5 +1,7 @@
 #include "kiv/operations/playlist_operations.h"
 
+#include "kiv/operations/edited_record.h"
+
 #include "kiv/content_instance.h"
 #include "kiv/media_clip_use_counts.h"
 #include "kiv/media_metadata_source.h"
@@ -21,25 +23,9 @@ namespace KivOperations {
 
 namespace {
 
-constexpr quint32 playlistEventArrayId = 6;
-
-// Edits the record of class T at the address, as the caller's transaction
-// sees it; a missing record of the location is the archive's find error.
-template<class T>
-T &editPlaylistLocationRecord(quint32 arrayId, quint32 objectId)
-{
-    const Archive::ObjectPtr handle = Archive::editObject(arrayId, objectId);
-    T *record = handle.as<T>();
-    if (!record)
-        throw Archive::archive_exception(Archive::Error::FindError, objectId, arrayId);
-    // The transaction holds the writable copy until it ends.
-    return *record;
-}
-
 Kiv::PlaylistDirectory &editPlaylistDirectory()
 {
-    return editPlaylistLocationRecord<Kiv::PlaylistDirectory>(Kiv::playlistDirectoryArrayId,
-                                                              Kiv::playlistDirectoryObjectId);
+    return editedRecord<Kiv::PlaylistDirectory>(Kiv::playlistDirectoryArrayId, Kiv::playlistDirectoryObjectId);
 }
 
 // The location's only panorama, when it has exactly one.
@@ -118,12 +104,12 @@ void forEachPlaylistEventId(const BitSet &eventIds, Visit visit)
 void removePlaylistEvents(PlaylistUndoData &undoData)
 {
     forEachPlaylistEventId(undoData.eventIds, [&undoData](quint32 eventId) {
-        const Archive::ObjectPtr event = Archive::getObject(playlistEventArrayId, eventId);
+        const Archive::ObjectPtr event = Archive::getObject(Scheduling::Event::arrayId, eventId);
         if (!event.as<Scheduling::Event>()) {
             logLine(LogLevel::Warning, "Scheduled event %u of playlist %d is missing", eventId, undoData.playlistId);
             return;
         }
-        Archive::removeObject(playlistEventArrayId, event);
+        Archive::removeObject(Scheduling::Event::arrayId, event);
         undoData.keptEvents.push_back(event);
     });
 }
@@ -133,7 +119,7 @@ void removePlaylistEvents(PlaylistUndoData &undoData)
 void takePlaylistEventUsage(PlaylistUndoData &undoData, bool deleteEvents)
 {
     auto &usage =
-        editPlaylistLocationRecord<Kiv::PlaylistUsage>(Kiv::PlaylistUsage::arrayId, Kiv::PlaylistUsage::objectId);
+        editedRecord<Kiv::PlaylistUsage>(Kiv::PlaylistUsage::arrayId, Kiv::PlaylistUsage::objectId);
     const quint32 playlistId = quint32(undoData.playlistId);
     const auto entry = usage.getEventSets().find(playlistId);
     if (entry == usage.getEventSets().end()) {
@@ -151,12 +137,12 @@ void takePlaylistEventUsage(PlaylistUndoData &undoData, bool deleteEvents)
 void givePlaylistEventUsageBack(const PlaylistUndoData &undoData, quint32 number)
 {
     auto &usage =
-        editPlaylistLocationRecord<Kiv::PlaylistUsage>(Kiv::PlaylistUsage::arrayId, Kiv::PlaylistUsage::objectId);
+        editedRecord<Kiv::PlaylistUsage>(Kiv::PlaylistUsage::arrayId, Kiv::PlaylistUsage::objectId);
     if (undoData.keptEvents.empty()) {
         setEventsPlaylist(undoData.eventIds, undoData.playlistId);
     } else {
         for (const Archive::ObjectPtr &event : undoData.keptEvents)
-            Archive::restoreObject(playlistEventArrayId, event, Archive::noObjectId);
+            Archive::restoreObject(Scheduling::Event::arrayId, event, Archive::noObjectId);
     }
     // Number 0 is the allocator's own reserved number, not the playlist's.
     if (number != 0)
@@ -250,8 +236,7 @@ void addPlaylistUsages(Kiv::MediaMetaDataSource &metaData, const Kiv::Playlist &
         const quint32 clipId = action->getMediaClipId();
         if (!skipClipCounts) {
             if (!clipUsage)
-                clipUsage = &editPlaylistLocationRecord<Kiv::MediaClipUsage>(Kiv::MediaClipUsage::arrayId,
-                                                                             Kiv::MediaClipUsage::objectId);
+                clipUsage = &editedRecord<Kiv::MediaClipUsage>(Kiv::MediaClipUsage::arrayId, Kiv::MediaClipUsage::objectId);
             Kiv::UsageTracker::adjustUsageCount(*clipUsage, playlistId, clipId, true);
         }
         if (!instances)
@@ -259,8 +244,8 @@ void addPlaylistUsages(Kiv::MediaMetaDataSource &metaData, const Kiv::Playlist &
         if (instances->empty())
             continue;
         if (!resourceUsage)
-            resourceUsage = &editPlaylistLocationRecord<Kiv::MediaResourceUsage>(Kiv::MediaResourceUsage::arrayId,
-                                                                                 Kiv::MediaResourceUsage::objectId);
+            resourceUsage =
+                &editedRecord<Kiv::MediaResourceUsage>(Kiv::MediaResourceUsage::arrayId, Kiv::MediaResourceUsage::objectId);
         const qint64 length = playlistClipLength(metaData, clipId);
         for (quint32 instanceId : *instances)
             addPlaylistMediaResource(*resourceUsage, Kiv::MediaResourceKey(playlistId, actionId, instanceId), clipId,
@@ -272,7 +257,7 @@ void removePlaylistUsages(const Kiv::Playlist &playlist, bool keepClipCounts)
 {
     const quint32 playlistId = playlist.getObjectId();
     if (!keepClipCounts)
-        editPlaylistLocationRecord<Kiv::MediaClipUsage>(Kiv::MediaClipUsage::arrayId, Kiv::MediaClipUsage::objectId)
+        editedRecord<Kiv::MediaClipUsage>(Kiv::MediaClipUsage::arrayId, Kiv::MediaClipUsage::objectId)
             .removeUser(playlistId);
 
     Kiv::MediaResourceUsage *resourceUsage = nullptr;
@@ -286,8 +271,8 @@ void removePlaylistUsages(const Kiv::Playlist &playlist, bool keepClipCounts)
         if (action->getMediaClipId() == Archive::noObjectId || instances->empty())
             continue;
         if (!resourceUsage)
-            resourceUsage = &editPlaylistLocationRecord<Kiv::MediaResourceUsage>(Kiv::MediaResourceUsage::arrayId,
-                                                                                 Kiv::MediaResourceUsage::objectId);
+            resourceUsage =
+                &editedRecord<Kiv::MediaResourceUsage>(Kiv::MediaResourceUsage::arrayId, Kiv::MediaResourceUsage::objectId);
         for (quint32 instanceId : *instances)
             removePlaylistMediaResource(*resourceUsage, Kiv::MediaResourceKey(playlistId, actionId, instanceId));
     }
@@ -297,12 +282,12 @@ void setEventsPlaylist(const BitSet &eventIds, qint32 playlistId)
 {
     forEachPlaylistEventId(eventIds, [playlistId](quint32 eventId) {
         // An index bit may outlive its event; there is nothing to point.
-        if (!Archive::getCurrentObject(playlistEventArrayId, eventId).as<Scheduling::Event>()) {
+        if (!Archive::getCurrentObject(Scheduling::Event::arrayId, eventId).as<Scheduling::Event>()) {
             logLine(LogLevel::Warning, "Scheduled event %u is missing; it cannot play playlist %d", eventId,
                     playlistId);
             return;
         }
-        editPlaylistLocationRecord<Scheduling::Event>(playlistEventArrayId, eventId).setDataObjectId(playlistId);
+        editedRecord<Scheduling::Event>(Scheduling::Event::arrayId, eventId).setDataObjectId(playlistId);
     });
 }
 

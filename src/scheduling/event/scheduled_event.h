@@ -129,6 +129,9 @@ private:
 class Event : public StoredRecord<Event, TypeCode::SchedulingEvent>, public EventSeries
 {
 public:
+    // The location keeps its scheduled events in this array.
+    static constexpr quint32 arrayId = 6;
+
     qint32 getDataObjectId() const { return m_dataObjectId; }
     void setDataObjectId(qint32 id) { m_dataObjectId = id; }
 

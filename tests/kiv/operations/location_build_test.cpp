@@ -3,6 +3,7 @@
 // come back record for record, and the usage bookkeeping kept step by step
 // must equal what a fresh rebuild of the reopened location derives.
 
+#include "../known_durations.h"
 #include "../location_record_support.h"
 #include "../usage_test_support.h"
 
@@ -38,18 +39,6 @@ namespace {
 
 using namespace KivUsageTest;
 namespace UsageTracker = Kiv::UsageTracker;
-
-constexpr quint32 eventArrayId = 6;
-constexpr quint32 usageArrayId = 10;
-
-class ClipLengths : public Kiv::MediaMetaDataSource
-{
-public:
-    std::optional<Kiv::MediaMetaData> getMetaData(quint32 mediaClipId, bool) override
-    {
-        return Kiv::MediaMetaData{qint64(mediaClipId + 1) * 10000};
-    }
-};
 
 using ArrayImages = std::map<quint32, std::map<quint32, QByteArray>>;
 
@@ -191,7 +180,7 @@ quint32 addEventPlaying(qint32 playlistId)
     Scheduling::Event event;
     event.setDataObjectId(playlistId);
     quint32 eventId = Archive::noObjectId;
-    Archive::addObject(eventArrayId, eventId, Archive::ObjectPtr::make<Scheduling::Event>(event));
+    Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr::make<Scheduling::Event>(event));
     UsageTracker::setPlaylistEventUsage(quint32(playlistId), eventId, true);
     return eventId;
 }
@@ -203,7 +192,7 @@ TEST(LocationBuildTest, ALocationBuiltByTheOperationsSurvivesSaveAndReload)
     const QString path = dir.filePath(QString::fromLatin1(Archive::kLocationDatabaseName));
     int modified = 0;
     setLocationModifiedHook([&modified] { ++modified; });
-    ClipLengths lengths;
+    KivTest::KnownDurations lengths;
     ArrayImages built;
     UsageSnapshot usage;
     quint32 usedClip = 0;
@@ -259,7 +248,8 @@ TEST(LocationBuildTest, ALocationBuiltByTheOperationsSurvivesSaveAndReload)
         // Removal and restore with undo data: everything comes back under
         // its ids, so the built location must be the same as before.
         const ArrayImages beforeRemoval =
-            imagesOf(location.id(), {0, 3, 4, 5, eventArrayId, usageArrayId});
+            imagesOf(location.id(), {0, 3, 4, 5, Scheduling::Event::arrayId});
+        const UsageSnapshot usageBeforeRemoval = usageSnapshot();
         KivOperations::MediaClipUndoData finaleRemoval(finale.getClipId());
         KivOperations::FolderUndoData spareRemoval = KivOperations::FolderUndoData::forFolder(spare.getFolderId());
         inTransaction([&] {
@@ -267,19 +257,21 @@ TEST(LocationBuildTest, ALocationBuiltByTheOperationsSurvivesSaveAndReload)
             finaleRemoval.removeClip();
             spareRemoval.remove();
         });
-        EXPECT_EQ(Archive::getArrayObjectCount(eventArrayId), 1u);
+        EXPECT_EQ(Archive::getArrayObjectCount(Scheduling::Event::arrayId), 1u);
         EXPECT_FALSE(Archive::getObject(MediaClip::locationArrayId, finale.getClipId()).isObject());
         inTransaction([&] {
             spareRemoval.restore();
             finaleRemoval.restoreClip();
             KivOperations::restorePlaylist(lengths, doomed);
         });
-        expectSameImages(imagesOf(location.id(), {0, 3, 4, 5, eventArrayId, usageArrayId}), beforeRemoval);
+        expectSameImages(imagesOf(location.id(), {0, 3, 4, 5, Scheduling::Event::arrayId}), beforeRemoval);
+        EXPECT_TRUE(usageSnapshot() == usageBeforeRemoval);
 
         // The dialog's edits of a working copy, stored back as the apply
         // step does: drop the delay, replace the trigger by a second delay.
         inTransaction([&] {
-            auto *playlist = Archive::editObject(Kiv::Playlist::arrayId, quint32(everyKind.playlistId)).as<Kiv::Playlist>();
+            auto *playlist =
+                Archive::editObject(Kiv::Playlist::arrayId, quint32(everyKind.playlistId)).as<Kiv::Playlist>();
             KivOperations::RemovePlayActionsData removal(Kiv::Playlist::Main, quint64(1));
             ASSERT_TRUE(removal.isValid(*playlist));
             removal.remove(*playlist);
@@ -297,7 +289,7 @@ TEST(LocationBuildTest, ALocationBuiltByTheOperationsSurvivesSaveAndReload)
         EXPECT_EQ(modified, 4);
 
         Archive::saveDatabase(location.id());
-        built = imagesOf(location.id(), {0, 3, 4, 5, eventArrayId, 7});
+        built = imagesOf(location.id(), {0, 3, 4, 5, Scheduling::Event::arrayId, 7});
         usage = usageSnapshot();
         UsageTracker::deactivateProject();
     }
@@ -305,12 +297,12 @@ TEST(LocationBuildTest, ALocationBuiltByTheOperationsSurvivesSaveAndReload)
     ASSERT_EQ(built[MediaClip::locationArrayId].size(), 3u);
     ASSERT_EQ(built[ObjectFolder::locationArrayId].size(), 3u);
     ASSERT_EQ(built[Kiv::Playlist::arrayId].size(), 3u);
-    ASSERT_EQ(built[eventArrayId].size(), 3u);
+    ASSERT_EQ(built[Scheduling::Event::arrayId].size(), 3u);
 
     KivTest::ScopedLocationDatabase reopened;
     Archive::LoadRequest request = KivTest::locationLoad(path, true);
     Archive::loadDatabase(request, reopened.id());
-    expectSameImages(imagesOf(reopened.id(), {0, 3, 4, 5, eventArrayId, 7}), built);
+    expectSameImages(imagesOf(reopened.id(), {0, 3, 4, 5, Scheduling::Event::arrayId, 7}), built);
 
     // The bookkeeping kept by each operation is what a rebuild derives.
     openLocation(dir.path(), reopened.id());
@@ -330,7 +322,7 @@ TEST(LocationBuildTest, CreatingBeyondTheSchemaCapacityIsRefusedWithAMessage)
     UsageLocation location;
     OrvelloTest::ScriptedPrompter prompts;
     Talvik::ScopedPrompter installed(&prompts);
-    ClipLengths lengths;
+    KivTest::KnownDurations lengths;
 
     inTransaction([&] {
         for (int i = 0; i < 200; ++i)

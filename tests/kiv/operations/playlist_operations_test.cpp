@@ -1,3 +1,4 @@
+#include "../known_durations.h"
 #include "../usage_test_support.h"
 
 #include "forvane/media_clip.h"
@@ -24,25 +25,10 @@ namespace {
 
 using namespace KivUsageTest;
 using Kiv::Playlist;
+using KivTest::KnownDurations;
 using KivOperations::PlaylistUndoData;
 using OrvelloTest::errorCodeOf;
 namespace UsageTracker = Kiv::UsageTracker;
-
-constexpr quint32 scheduleArrayId = 6;
-
-class KnownDurations : public Kiv::MediaMetaDataSource
-{
-public:
-    std::optional<Kiv::MediaMetaData> getMetaData(quint32 mediaClipId, bool) override
-    {
-        const auto it = durations.find(mediaClipId);
-        if (it == durations.end())
-            return std::nullopt;
-        return Kiv::MediaMetaData{it->second};
-    }
-
-    std::map<quint32, qint64> durations;
-};
 
 std::vector<quint32> idsIn(quint32 arrayId)
 {
@@ -65,7 +51,7 @@ Archive::ConstObjectPtr<Playlist> committedPlaylist(quint32 id)
 
 qint32 eventPlaylist(quint32 eventId)
 {
-    const Archive::ConstObjectPtr<Scheduling::Event> event(Archive::getObject(scheduleArrayId, eventId));
+    const Archive::ConstObjectPtr<Scheduling::Event> event(Archive::getObject(Scheduling::Event::arrayId, eventId));
     return event ? event->getDataObjectId() : -2;
 }
 
@@ -84,7 +70,7 @@ struct LocationState
     static LocationState now()
     {
         return {idsIn(Playlist::arrayId),
-                idsIn(scheduleArrayId),
+                idsIn(Scheduling::Event::arrayId),
                 idsIn(Kiv::MediaResource::arrayId),
                 committedDirectory()->positions(),
                 committedUsage<Kiv::PlaylistUsage>()->getEventSets(),
@@ -125,7 +111,7 @@ protected:
         event.setDataObjectId(playlistId);
         quint32 eventId = Archive::noObjectId;
         commitEdit([&] {
-            Archive::addObject(scheduleArrayId, eventId, Archive::ObjectPtr::make<Scheduling::Event>(event));
+            Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr::make<Scheduling::Event>(event));
             UsageTracker::setPlaylistEventUsage(quint32(playlistId), eventId, true);
         });
         return eventId;
@@ -342,7 +328,7 @@ TEST_F(PlaylistOperationsTest, DeletingRemovesTheEventsAndUndoBringsEverythingBa
     for (int round = 0; round < 2; ++round) {
         remove(undoData, true);
         EXPECT_FALSE(committedPlaylist(quint32(added.playlistId)));
-        EXPECT_EQ(idsIn(scheduleArrayId), std::vector<quint32>{otherEvent});
+        EXPECT_EQ(idsIn(Scheduling::Event::arrayId), std::vector<quint32>{otherEvent});
         EXPECT_EQ(undoData.keptEvents.size(), 3u);
         EXPECT_EQ(undoData.eventIds.count(), 3u);
         EXPECT_EQ(committedUsage<Kiv::PlaylistUsage>()->getEventSets().count(quint32(added.playlistId)), 0u);
@@ -375,7 +361,7 @@ TEST_F(PlaylistOperationsTest, UndoingCreationLeavesTheEventsPlayingNoPlaylist)
     PlaylistUndoData undoData = undoDataOf(added);
 
     remove(undoData, false);
-    EXPECT_EQ(idsIn(scheduleArrayId), events);
+    EXPECT_EQ(idsIn(Scheduling::Event::arrayId), events);
     for (quint32 event : events)
         EXPECT_EQ(eventPlaylist(event), -1);
     EXPECT_TRUE(undoData.keptEvents.empty());
