@@ -10,6 +10,8 @@
 #include "talvik_core/archive/object_base.h"
 #include "talvik_core/archive/stream.h"
 
+#include "scoped_database.h"
+
 #include "orvello_test/archive_error_code.h"
 
 #include <QDir>
@@ -82,32 +84,14 @@ inline Archive::DatabaseFormat testFormat(int32_t autoSaveDelay = INT32_MAX, int
     return format;
 }
 
-// A database registered for the length of a scope.
-class ScopedDatabase
+// A database of the test schema registered for the length of a scope.
+class ScopedDatabase : public ArchiveTest::ScopedDatabase
 {
 public:
     explicit ScopedDatabase(const Archive::DatabaseFormat& format = testFormat())
+        : ArchiveTest::ScopedDatabase(format, testSchema())
     {
-        const auto schema = testSchema();
-        m_id = Archive::createDatabase(format, schema.data());
-        m_database = Archive::getDatabase(m_id);
     }
-    ~ScopedDatabase()
-    {
-        m_database.reset();
-        if (Archive::hasDatabase(m_id))
-            Archive::destroyDatabase(m_id);
-    }
-    ScopedDatabase(const ScopedDatabase&) = delete;
-    ScopedDatabase& operator=(const ScopedDatabase&) = delete;
-
-    uint32_t id() const { return m_id; }
-    Archive::Database& operator*() const { return *m_database; }
-    Archive::Database* operator->() const { return m_database.get(); }
-
-private:
-    uint32_t m_id;
-    std::shared_ptr<Archive::Database> m_database;
 };
 
 inline Archive::LoadRequest newRequest(const QString& path)

@@ -8,6 +8,8 @@
 #include "talvik_core/archive/database.h"
 #include "talvik_core/archive/object_base.h"
 
+#include "scoped_database.h"
+
 #include "orvello_test/archive_error_code.h"
 
 #include <gtest/gtest.h>
@@ -61,32 +63,14 @@ inline Archive::DatabaseFormat testFormat()
     return format;
 }
 
-// A database registered for the length of a scope.
-class ScopedDatabase
+// A database of the test schema registered for the length of a scope.
+class ScopedDatabase : public ArchiveTest::ScopedDatabase
 {
 public:
     explicit ScopedDatabase(uint32_t id = Archive::kChooseDatabaseId)
+        : ArchiveTest::ScopedDatabase(testFormat(), testSchema(), id)
     {
-        const auto schema = testSchema();
-        m_id = Archive::createDatabase(testFormat(), schema.data(), id);
-        m_database = Archive::getDatabase(m_id);
     }
-    ~ScopedDatabase()
-    {
-        m_database.reset();
-        if (Archive::hasDatabase(m_id))
-            Archive::destroyDatabase(m_id);
-    }
-    ScopedDatabase(const ScopedDatabase&) = delete;
-    ScopedDatabase& operator=(const ScopedDatabase&) = delete;
-
-    uint32_t id() const { return m_id; }
-    Archive::Database& operator*() const { return *m_database; }
-    Archive::Database* operator->() const { return m_database.get(); }
-
-private:
-    uint32_t m_id;
-    std::shared_ptr<Archive::Database> m_database;
 };
 
 // Commits one transaction that adds a record; returns its id.
