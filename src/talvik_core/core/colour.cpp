@@ -93,19 +93,21 @@ void hsvToRgb(uint32_t hue, uint32_t saturation, uint32_t value,
     blue = shade(b);
 }
 
-void rgbToHsv20(uint32_t red, uint32_t green, uint32_t blue,
-                uint32_t &hue, uint32_t &saturation, uint32_t &value)
+namespace {
+
+// The shared core of the wider integer forms: channels already on the scale
+// of `full`. The two forms differ only in how the hue is cut to the scale:
+// the 20-bit one rounds to the nearest step, the 16-bit one truncates.
+void scaledRgbToHsv(int64_t r, int64_t g, int64_t b, int64_t full, int64_t hueRounding,
+                    uint32_t &hue, uint32_t &saturation, uint32_t &value)
 {
-    constexpr int64_t full = 1048576;
-    const auto scaled = [](uint32_t c) { return int64_t(std::min<uint32_t>(c, 255)) * full / 255; };
-    const int64_t r = scaled(red), g = scaled(green), b = scaled(blue);
     const int64_t v = std::max({r, g, b});
     if (v == 0) {
         hue = saturation = value = 0;
         return;
     }
     value = uint32_t(v);
-    const auto whiteness = [v](int64_t c) { return full - c * full / v; };
+    const auto whiteness = [v, full](int64_t c) { return full - c * full / v; };
     const int64_t wr = whiteness(r), wg = whiteness(g), wb = whiteness(b);
     const int64_t s = std::max({wr, wg, wb});
     saturation = uint32_t(s);
@@ -113,33 +115,26 @@ void rgbToHsv20(uint32_t red, uint32_t green, uint32_t blue,
         hue = 0;
         return;
     }
-    const auto sector = chooseSector<int64_t>(wr, wg, wb, full, [s](int64_t x) { return x * full / s; });
-    hue = uint32_t((sector.fraction + sector.index * full + 3) / 6);
+    const auto sector = chooseSector<int64_t>(wr, wg, wb, full, [s, full](int64_t x) { return x * full / s; });
+    hue = uint32_t((sector.fraction + sector.index * full + hueRounding) / 6);
+}
+
+}  // namespace
+
+void rgbToHsv20(uint32_t red, uint32_t green, uint32_t blue,
+                uint32_t &hue, uint32_t &saturation, uint32_t &value)
+{
+    constexpr int64_t full = 1048576;
+    const auto scaled = [](uint32_t c) { return int64_t(std::min<uint32_t>(c, 255)) * full / 255; };
+    scaledRgbToHsv(scaled(red), scaled(green), scaled(blue), full, 3, hue, saturation, value);
 }
 
 void rgbToHsv16(uint32_t red, uint32_t green, uint32_t blue,
                 uint32_t &hue, uint32_t &saturation, uint32_t &value)
 {
     constexpr int64_t full = 65536;
-    const int64_t r = std::min<uint32_t>(red, full);
-    const int64_t g = std::min<uint32_t>(green, full);
-    const int64_t b = std::min<uint32_t>(blue, full);
-    const int64_t v = std::max({r, g, b});
-    if (v == 0) {
-        hue = saturation = value = 0;
-        return;
-    }
-    value = uint32_t(v);
-    const auto whiteness = [v](int64_t c) { return full - c * full / v; };
-    const int64_t wr = whiteness(r), wg = whiteness(g), wb = whiteness(b);
-    const int64_t s = std::max({wr, wg, wb});
-    saturation = uint32_t(s);
-    if (s == 0) {
-        hue = 0;
-        return;
-    }
-    const auto sector = chooseSector<int64_t>(wr, wg, wb, full, [s](int64_t x) { return x * full / s; });
-    hue = uint32_t((sector.fraction + sector.index * full) * full / (6 * full));
+    const auto clamped = [](uint32_t c) { return int64_t(std::min<uint32_t>(c, full)); };
+    scaledRgbToHsv(clamped(red), clamped(green), clamped(blue), full, 0, hue, saturation, value);
 }
 
 void hsvToRgb16(uint32_t hue, uint32_t saturation, uint32_t value,
