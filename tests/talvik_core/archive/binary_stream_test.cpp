@@ -11,17 +11,6 @@ namespace {
 
 using namespace StreamTest;
 
-template<class F>
-std::string errorOf(F &&call)
-{
-    try {
-        call();
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    return "no error";
-}
-
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(text);

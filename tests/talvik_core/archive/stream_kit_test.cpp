@@ -6,17 +6,6 @@ namespace {
 
 using namespace StreamTest;
 
-template<class F>
-std::string errorOf(F &&call)
-{
-    try {
-        call();
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    return "no error";
-}
-
 class StreamKitTest : public ::testing::TestWithParam<Form>
 {
 };

@@ -6,8 +6,10 @@
 
 #include "orvello_test/record_streams.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 // Helpers shared by the stream tests: a body encoded in either form, opened
 // again at a chosen format version, and two small record classes.
@@ -31,6 +33,18 @@ inline QByteArray writeBody(Form form, const std::function<void(OutStream &)> &w
 inline std::unique_ptr<InStream> openBody(Form form, const QByteArray &body, quint16 version = currentVersion)
 {
     return OrvelloTest::openStreamBody(form, body, version);
+}
+
+// The message of what a call throws, or "no error".
+template<class F>
+std::string errorOf(F &&call)
+{
+    try {
+        call();
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+    return "no error";
 }
 
 template<class T>

@@ -36,17 +36,6 @@ const bool sharedTypesRegistered = [] {
     return true;
 }();
 
-template<class F>
-std::string errorOf(F &&call)
-{
-    try {
-        call();
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    return "no error";
-}
-
 FirstShared first(qint32 number)
 {
     FirstShared record;

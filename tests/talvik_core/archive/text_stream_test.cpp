@@ -10,17 +10,6 @@ namespace {
 
 using namespace StreamTest;
 
-template<class F>
-std::string errorOf(F &&call)
-{
-    try {
-        call();
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    return "no error";
-}
-
 QByteArray textOf(const std::function<void(OutStream &)> &write)
 {
     return writeBody(Form::Text, write);

@@ -1,3 +1,5 @@
+#include "stream_test_support.h"
+
 #include "talvik_core/archive/directory.h"
 #include "talvik_core/archive/object_base.h"
 #include "talvik_core/archive/type_registry.h"
@@ -8,16 +10,7 @@
 
 namespace {
 
-template<class F>
-std::string errorOf(F &&call)
-{
-    try {
-        call();
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    return "no error";
-}
+using StreamTest::errorOf;
 
 // The codes below 100 are part of every stored file: the whole table.
 TEST(TypeRegistryTest, PrimitiveAndArchiveTypesAreRegistered)
