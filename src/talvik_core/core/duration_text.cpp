@@ -42,6 +42,18 @@ QString clockText(qint64 milliseconds, unsigned precision, bool frameMode, bool 
     return text;
 }
 
+// Seconds with the fraction in hundredths, trailing zeros of the fraction left out.
+QString secondsText(qint64 seconds, qint64 fraction)
+{
+    QString text = QString::number(seconds);
+    if (fraction != 0) {
+        text += QLatin1Char('.') + QString::number(fraction / 10);
+        if (fraction % 10 != 0)
+            text += QString::number(fraction % 10);
+    }
+    return text + QLatin1Char('s');
+}
+
 QString naturalText(qint64 milliseconds, int precision)
 {
     static constexpr qint64 kRounding[] = {500, 50, 5};
@@ -60,15 +72,8 @@ QString naturalText(qint64 milliseconds, int precision)
     const qint64 seconds = milliseconds / 1000 % 60;
     const qint64 rest = milliseconds % 1000;
     const qint64 fraction = precision == 1 ? rest / 100 * 10 : precision == 2 ? rest / 10 : 0;  // in hundredths
-    if (seconds != 0 || fraction != 0) {
-        text += QString::number(seconds);
-        if (fraction != 0) {
-            text += QLatin1Char('.') + QString::number(fraction / 10);
-            if (fraction % 10 != 0)
-                text += QString::number(fraction % 10);
-        }
-        text += QLatin1Char('s');
-    }
+    if (seconds != 0 || fraction != 0)
+        text += secondsText(seconds, fraction);
     return text.trimmed();
 }
 
@@ -138,15 +143,8 @@ QString formatDuration(int hundredths)
         text += QString::number(hours) + QLatin1String("h ");
     if (minutes != 0)
         text += QString::number(minutes) + QLatin1String("m ");
-    if (seconds != 0 || text.isEmpty()) {
-        text += QString::number(seconds);
-        if (fraction != 0) {
-            text += QLatin1Char('.') + QString::number(fraction / 10);
-            if (fraction % 10 != 0)
-                text += QString::number(fraction % 10);
-        }
-        text += QLatin1Char('s');
-    }
+    if (seconds != 0 || text.isEmpty())
+        text += secondsText(seconds, fraction);
     return text.trimmed();
 }
 
