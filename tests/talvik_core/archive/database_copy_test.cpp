@@ -110,8 +110,7 @@ TEST(DatabaseCopy, WriteToAFolderNeedsOneWithoutVisibleEntries)
     EXPECT_FALSE(saved.database().isModified());
 
     ScopedDatabase loaded;
-    Archive::LoadRequest request = openRequest(empty);
-    Archive::loadDatabase(request, loaded.id());
+    const Archive::LoadRequest request = loadExisting(loaded.id(), empty);
     EXPECT_EQ(loaded->uuid(), uuid);
     EXPECT_TRUE(loaded->saveUuid().isNull());
     EXPECT_EQ(request.headerData, QByteArray("header"));
@@ -133,8 +132,7 @@ TEST(DatabaseCopy, WriteToOneFileChecksTheExtension)
     EXPECT_FALSE(saved.database().isSingleFile());
 
     ScopedDatabase loaded;
-    Archive::LoadRequest request = openRequest(path);
-    Archive::loadDatabase(request, loaded.id());
+    loadExisting(loaded.id(), path);
     EXPECT_TRUE(loaded->isSingleFile());
     EXPECT_TRUE(loaded->isBinary());
     EXPECT_EQ(loaded->uuid(), given);
@@ -161,8 +159,7 @@ TEST(DatabaseCopy, TextCopyPutsTheArraysKindBackAlsoWhenItFailsPartWay)
     EXPECT_EQ(flagsOf(saved.database()), before);
     {
         ScopedDatabase loaded;
-        Archive::LoadRequest request = openRequest(text);
-        Archive::loadDatabase(request, loaded.id());
+        loadExisting(loaded.id(), text);
         EXPECT_FALSE(loaded->array(kEntries).isBinary());
         EXPECT_FALSE(loaded->array(kChunked).isBinary());
         EXPECT_EQ(loaded->array(kChunked).chunkSize(), 100u);
@@ -217,8 +214,7 @@ TEST(DatabaseCopy, SaveAsMakesTheCopyTheHome)
     addEntry(saved.id(), kEntries, 10);
     Archive::saveDatabase(saved.id());
     ScopedDatabase loaded;
-    Archive::LoadRequest request = openRequest(path);
-    Archive::loadDatabase(request, loaded.id());
+    const Archive::LoadRequest request = loadExisting(loaded.id(), path);
     EXPECT_EQ(loaded->saveUuid(), saved.database().saveUuid());
     EXPECT_EQ(request.fileVersion, kVersion - 1);
     expectSameStoredSlots(saved.id(), loaded.id());
@@ -239,8 +235,7 @@ TEST(DatabaseCopy, PackedCopyHoldsTheHeaderFileBesideTheArrays)
     const QString unpacked = dir.filePath("unpacked");
     ASSERT_TRUE(FileArchive::extractArchive(packed, unpacked));
     ScopedDatabase loaded;
-    Archive::LoadRequest request = openRequest(unpacked);
-    Archive::loadDatabase(request, loaded.id());
+    loadExisting(loaded.id(), unpacked);
     EXPECT_EQ(loaded->uuid(), saved.database().uuid());
     expectSameStoredSlots(saved.id(), loaded.id());
 

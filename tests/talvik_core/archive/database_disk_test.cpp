@@ -29,6 +29,17 @@ void fill(uint32_t databaseId)
     addEntry(databaseId, kScratch, 30);
 }
 
+// Fills a new database at path and stores it with `store`, an ordinary save
+// unless told otherwise.
+void saveFilled(const QString& path, const std::function<void(const ScopedDatabase&)>& store =
+                                         [](const ScopedDatabase& saved) { Archive::saveDatabase(saved.id()); })
+{
+    ScopedDatabase saved;
+    startNew(saved.id(), path);
+    fill(saved.id());
+    store(saved);
+}
+
 uint16_t streamVersionOf(const QString& path)
 {
     return Archive::DatabaseFiles::openInput(path, true, 0xFFFF)->version();
@@ -128,8 +139,7 @@ TEST_P(DatabaseDiskForms, SaveInPlaceAndLoadBack)
     EXPECT_EQ(QFileInfo(path).isFile(), form.singleFile);
 
     ScopedDatabase loaded(testFormat());
-    Archive::LoadRequest request = openRequest(path);
-    Archive::loadDatabase(request, loaded.id());
+    const Archive::LoadRequest request = loadExisting(loaded.id(), path);
     EXPECT_EQ(loaded->isSingleFile(), form.singleFile);
     EXPECT_EQ(loaded->isBinary(), form.binary);
     if (form.singleFile) {
@@ -153,8 +163,7 @@ TEST(DatabaseDisk, ChunkSizeComesFromTheFileNames)
     const QString path = dir.filePath("db");
     {
         ScopedDatabase saved;
-        Archive::LoadRequest created = newRequest(path);
-        Archive::loadDatabase(created, saved.id());
+        startNew(saved.id(), path);
         addEntry(saved.id(), kSingles, 7, 7);
         addEntry(saved.id(), kChunked, 1, 0);
         addEntry(saved.id(), kChunked, 2, 120);
@@ -167,8 +176,7 @@ TEST(DatabaseDisk, ChunkSizeComesFromTheFileNames)
     ASSERT_TRUE(QDir(path).rename("hundreds", "singles"));
 
     ScopedDatabase loaded;
-    Archive::LoadRequest request = openRequest(path);
-    Archive::loadDatabase(request, loaded.id());
+    loadExisting(loaded.id(), path);
     EXPECT_EQ(loaded->array(kChunked).chunkSize(), 1u);
     EXPECT_EQ(loaded->array(kSingles).chunkSize(), 100u);
     EXPECT_EQ(valueOf(Archive::getObject(kChunked, 7, loaded.id())), 7);
@@ -180,8 +188,7 @@ TEST(DatabaseDisk, SaveInPlaceRewritesOnlyChangedFiles)
     OrvelloTest::TempDir dir;
     const QString path = dir.filePath("db");
     ScopedDatabase database;
-    Archive::LoadRequest created = newRequest(path);
-    Archive::loadDatabase(created, database.id());
+    startNew(database.id(), path);
     fill(database.id());
     Archive::saveDatabase(database.id());
 
@@ -216,18 +223,11 @@ TEST(DatabaseDisk, MissingArrayFileLoadsEmptyAndIsWrittenOnceChanged)
 {
     OrvelloTest::TempDir dir;
     const QString path = dir.filePath("db");
-    {
-        ScopedDatabase saved;
-        Archive::LoadRequest created = newRequest(path);
-        Archive::loadDatabase(created, saved.id());
-        fill(saved.id());
-        Archive::saveDatabase(saved.id());
-    }
+    saveFilled(path);
     ASSERT_TRUE(QFile::remove(path + "/entries.vesk"));
 
     ScopedDatabase loaded;
-    Archive::LoadRequest request = openRequest(path);
-    Archive::loadDatabase(request, loaded.id());
+    loadExisting(loaded.id(), path);
     EXPECT_EQ(Archive::getArraySlotCount(kEntries, loaded.id()), 0u);
 
     setValue(loaded.id(), kSingles, 5, 1);
@@ -242,18 +242,11 @@ TEST(DatabaseDisk, FilesOfAnotherVersionAreRewrittenInTheCurrentOne)
 {
     OrvelloTest::TempDir dir;
     const QString path = dir.filePath("db");
-    {
-        ScopedDatabase saved;
-        Archive::LoadRequest created = newRequest(path);
-        Archive::loadDatabase(created, saved.id());
-        fill(saved.id());
-        saved->writeTo(path, kVersion - 10, 0, 0);
-    }
+    saveFilled(path, [&](const ScopedDatabase& saved) { saved->writeTo(path, kVersion - 10, 0, 0); });
     ASSERT_EQ(streamVersionOf(path + "/entries.vesk"), kVersion - 10);
 
     ScopedDatabase loaded;
-    Archive::LoadRequest request = openRequest(path);
-    Archive::loadDatabase(request, loaded.id());
+    const Archive::LoadRequest request = loadExisting(loaded.id(), path);
     EXPECT_EQ(request.fileVersion, kVersion - 10);
     EXPECT_TRUE(loaded->array(kEntries).dirtyMarks().any());
 
@@ -267,13 +260,7 @@ TEST(DatabaseDisk, NewerFilesRaiseTheVersionError)
 {
     OrvelloTest::TempDir dir;
     const QString path = dir.filePath("db");
-    {
-        ScopedDatabase saved;
-        Archive::LoadRequest created = newRequest(path);
-        Archive::loadDatabase(created, saved.id());
-        fill(saved.id());
-        saved->writeTo(path, kVersion + 1, 0, 0);
-    }
+    saveFilled(path, [&](const ScopedDatabase& saved) { saved->writeTo(path, kVersion + 1, 0, 0); });
     ScopedDatabase loaded;
     Archive::LoadRequest request = openRequest(path);
     EXPECT_THROW(Archive::loadDatabase(request, loaded.id()), version_exception);
@@ -387,13 +374,7 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
         SCOPED_TRACE(damage.name);
         OrvelloTest::TempDir dir;
         const QString folder = dir.filePath("db");
-        {
-            ScopedDatabase saved;
-            Archive::LoadRequest created = newRequest(folder);
-            Archive::loadDatabase(created, saved.id());
-            fill(saved.id());
-            Archive::saveDatabase(saved.id());
-        }
+        saveFilled(folder);
         const QString path = damage.damage(folder);
 
         ScopedDatabase loaded;
@@ -437,19 +418,14 @@ TEST(DatabaseDisk, HeaderWithoutSaveUuidGivesANullSaveUuid)
 {
     OrvelloTest::TempDir dir;
     const QString folder = dir.filePath("db");
-    {
-        ScopedDatabase saved;
-        Archive::LoadRequest created = newRequest(folder);
-        Archive::loadDatabase(created, saved.id());
-        fill(saved.id());
+    saveFilled(folder, [](const ScopedDatabase& saved) {
         Archive::saveDatabase(saved.id(), Archive::kSaveWithNewSaveUuid);
-    }
+    });
     const QUuid uuid = QUuid::createUuid();
     writeHeader(folder + "/.test_project", uuid, false);
 
     ScopedDatabase loaded;
-    Archive::LoadRequest request = openRequest(folder);
-    Archive::loadDatabase(request, loaded.id());
+    const Archive::LoadRequest request = loadExisting(loaded.id(), folder);
     EXPECT_EQ(loaded->uuid(), uuid);
     EXPECT_TRUE(loaded->saveUuid().isNull());
     EXPECT_EQ(request.headerData, QByteArray("header"));
@@ -479,8 +455,7 @@ TEST(DatabaseDisk, OldSingleFilesHoldOnlyTheDatabaseUuid)
     out.close();
 
     ScopedDatabase loaded;
-    Archive::LoadRequest request = openRequest(path);
-    Archive::loadDatabase(request, loaded.id());
+    const Archive::LoadRequest request = loadExisting(loaded.id(), path);
     EXPECT_EQ(loaded->uuid(), uuid);
     EXPECT_TRUE(loaded->saveUuid().isNull());
     EXPECT_EQ(request.headerData, QByteArray("old header"));
@@ -495,8 +470,7 @@ TEST(DatabaseDisk, RetiredIdsStayRetiredAcrossSaveAndLoad)
     const QString folder = dir.filePath("db");
     {
         ScopedDatabase saved;
-        Archive::LoadRequest created = newRequest(folder);
-        Archive::loadDatabase(created, saved.id());
+        startNew(saved.id(), folder);
         // Every add counts the id's re-use; after 255 the slot can never be
         // added to again.
         for (int round = 0; round < 255; ++round) {
@@ -509,8 +483,7 @@ TEST(DatabaseDisk, RetiredIdsStayRetiredAcrossSaveAndLoad)
     }
 
     ScopedDatabase loaded;
-    Archive::LoadRequest request = openRequest(folder);
-    Archive::loadDatabase(request, loaded.id());
+    loadExisting(loaded.id(), folder);
     EXPECT_EQ(Archive::getObject(kSmall, 2, loaded.id()).getSequence() >> 24, 0xFFu);
     EXPECT_FALSE(loaded->array(kSmall).allocator().isFree(2));
     EXPECT_EQ(errorCodeOf([&] { addEntry(loaded.id(), kSmall, 1, 2); }), Error::IdAllocationFailedOnAdd);
@@ -528,8 +501,7 @@ TEST(DatabaseDisk, FailedSaveKeepsThePreviousFilesAndTheModifiedFlag)
     OrvelloTest::TempDir dir;
     const QString folder = dir.filePath("db");
     ScopedDatabase database;
-    Archive::LoadRequest created = newRequest(folder);
-    Archive::loadDatabase(created, database.id());
+    startNew(database.id(), folder);
     fill(database.id());
     Archive::saveDatabase(database.id());
     const QByteArray header = fileBytes(folder + "/.test_project");
@@ -613,8 +585,7 @@ TEST(DatabaseDisk, FileTimeIsTheHeaderFilesTime)
     const QString folder = dir.filePath("db");
     ScopedDatabase database;
     EXPECT_EQ(Archive::getDatabaseFileTime(database.id()), 0u);
-    Archive::LoadRequest created = newRequest(folder);
-    Archive::loadDatabase(created, database.id());
+    startNew(database.id(), folder);
     Archive::saveDatabase(database.id());
 
     const QDateTime stamp = QDateTime::fromSecsSinceEpoch(1500000000);
@@ -644,8 +615,7 @@ TEST(DatabaseDisk, ClearKeepsSaveUuidAndHeaderData)
     EXPECT_EQ(database->headerData(), QByteArray("kept"));
     EXPECT_EQ(Archive::getArraySlotCount(kEntries, database.id()), 0u);
 
-    Archive::LoadRequest fresh = newRequest(dir.filePath("second"));
-    Archive::loadDatabase(fresh, database.id());
+    startNew(database.id(), dir.filePath("second"));
     EXPECT_FALSE(database->uuid().isNull());
     EXPECT_NE(database->uuid(), firstUuid);
 }

@@ -110,6 +110,22 @@ inline Archive::LoadRequest openRequest(const QString& path)
     return request;
 }
 
+// Starts a new database at path in a registered database.
+inline void startNew(uint32_t databaseId, const QString& path)
+{
+    Archive::LoadRequest request = newRequest(path);
+    Archive::loadDatabase(request, databaseId);
+}
+
+// Loads the database kept at path; the request carries back what the files
+// held (header data, file version).
+inline Archive::LoadRequest loadExisting(uint32_t databaseId, const QString& path)
+{
+    Archive::LoadRequest request = openRequest(path);
+    Archive::loadDatabase(request, databaseId);
+    return request;
+}
+
 // Commits one add; returns the id used.
 inline uint32_t addEntry(uint32_t databaseId, uint32_t arrayId, int value, uint32_t objectId = Archive::noObjectId)
 {
