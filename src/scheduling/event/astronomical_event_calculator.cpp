@@ -40,60 +40,41 @@ void AstronomicalEventCalculator::clearLocation()
 
 QDateTime AstronomicalEventCalculator::getSunrise(const QDateTime &date)
 {
-    refresh(date);
-    return m_sunrise;
+    return getSunTime(Scheduling::AstroEventKind::Sunrise, date);
 }
 
 QDateTime AstronomicalEventCalculator::getSunset(const QDateTime &date)
 {
-    refresh(date);
-    return m_sunset;
+    return getSunTime(Scheduling::AstroEventKind::Sunset, date);
 }
 
 QDateTime AstronomicalEventCalculator::getCivilDawn(const QDateTime &date)
 {
-    refresh(date);
-    return m_civilDawn;
+    return getSunTime(Scheduling::AstroEventKind::CivilDawn, date);
 }
 
 QDateTime AstronomicalEventCalculator::getCivilDusk(const QDateTime &date)
 {
-    refresh(date);
-    return m_civilDusk;
+    return getSunTime(Scheduling::AstroEventKind::CivilDusk, date);
 }
 
 QDateTime AstronomicalEventCalculator::getNauticalDawn(const QDateTime &date)
 {
-    refresh(date);
-    return m_nauticalDawn;
+    return getSunTime(Scheduling::AstroEventKind::NauticalDawn, date);
 }
 
 QDateTime AstronomicalEventCalculator::getNauticalDusk(const QDateTime &date)
 {
-    refresh(date);
-    return m_nauticalDusk;
+    return getSunTime(Scheduling::AstroEventKind::NauticalDusk, date);
 }
 
 QDateTime AstronomicalEventCalculator::getSunTime(Scheduling::AstroEventKind kind, const QDateTime &date)
 {
-    using Scheduling::AstroEventKind;
-    switch (kind) {
-    case AstroEventKind::NauticalDawn:
-        return getNauticalDawn(date);
-    case AstroEventKind::CivilDawn:
-        return getCivilDawn(date);
-    case AstroEventKind::Sunrise:
-        return getSunrise(date);
-    case AstroEventKind::Sunset:
-        return getSunset(date);
-    case AstroEventKind::CivilDusk:
-        return getCivilDusk(date);
-    case AstroEventKind::NauticalDusk:
-        return getNauticalDusk(date);
-    case AstroEventKind::None:
-        break;
-    }
-    return {};
+    const auto index = static_cast<std::size_t>(kind);
+    if (index >= m_sunTimes.size())
+        return {};
+    refresh(date);
+    return m_sunTimes[index];
 }
 
 void AstronomicalEventCalculator::refresh(const QDateTime &date)
@@ -105,12 +86,16 @@ void AstronomicalEventCalculator::refresh(const QDateTime &date)
     // the engine must match them to the minute.
     const Scheduling::SunTimes times = Scheduling::computeSunTimes(m_site, day.addDays(1));
     const QDateTime midnight(day, QTime(0, 0), Qt::UTC);
-    m_sunrise = siteTimeOf(midnight, times.sunrise);
-    m_sunset = siteTimeOf(midnight, times.sunset);
-    m_civilDawn = siteTimeOf(midnight, times.civilDawn);
-    m_civilDusk = siteTimeOf(midnight, times.civilDusk);
-    m_nauticalDawn = siteTimeOf(midnight, times.nauticalDawn);
-    m_nauticalDusk = siteTimeOf(midnight, times.nauticalDusk);
+    using Scheduling::AstroEventKind;
+    const auto put = [&](AstroEventKind kind, qint32 seconds) {
+        m_sunTimes[static_cast<std::size_t>(kind)] = siteTimeOf(midnight, seconds);
+    };
+    put(AstroEventKind::NauticalDawn, times.nauticalDawn);
+    put(AstroEventKind::CivilDawn, times.civilDawn);
+    put(AstroEventKind::Sunrise, times.sunrise);
+    put(AstroEventKind::Sunset, times.sunset);
+    put(AstroEventKind::CivilDusk, times.civilDusk);
+    put(AstroEventKind::NauticalDusk, times.nauticalDusk);
     m_cachedDate = day;
 }
 
@@ -138,7 +123,7 @@ QDateTime AstronomicalEventCalculator::fromSiteTime(const QDateTime &siteTime) c
 void AstronomicalEventCalculator::invalidateCache()
 {
     m_cachedDate = QDate();
-    m_sunrise = m_sunset = m_civilDawn = m_civilDusk = m_nauticalDawn = m_nauticalDusk = QDateTime();
+    m_sunTimes.fill(QDateTime());
 }
 
 QDateTime AstronomicalEventCalculator::siteTimeOf(const QDateTime &utcMidnight, qint32 seconds) const

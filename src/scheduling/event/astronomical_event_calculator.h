@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QTime>
 
+#include <array>
 #include <optional>
 
 // The sun events of one site as the site's wall-clock time (a QDateTime whose
@@ -62,12 +63,8 @@ private:
     QDateTime siteTimeOf(const QDateTime &utcMidnight, qint32 seconds) const;
 
     Scheduling::SunSite m_site;
-    QDateTime m_sunrise;
-    QDateTime m_sunset;
-    QDateTime m_nauticalDawn;
-    QDateTime m_nauticalDusk;
-    QDateTime m_civilDawn;
-    QDateTime m_civilDusk;
+    // Indexed by Scheduling::AstroEventKind, None excluded.
+    std::array<QDateTime, 6> m_sunTimes;
     QDate m_cachedDate;
     std::optional<SiteTimeZoneRule> m_timeZoneRule;
 };
