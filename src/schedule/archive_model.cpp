@@ -5,7 +5,6 @@
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/core/log.h"
 
-#include <limits>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -13,8 +12,6 @@
 namespace Scheduling {
 
 namespace {
-
-constexpr qint64 computeAgain = std::numeric_limits<qint64>::max();
 
 // An open end reaches no later than its start date as far as the rule dates
 // go; the playlist length that stretches it further is the derived model's

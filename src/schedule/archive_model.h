@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,8 +30,11 @@ public:
     // An occurrence without an explicit end lasts this long unless a
     // derived model knows better.
     static constexpr qint64 defaultAutomaticDuration = 1800;
-    // What an automatic duration of "unknown, compute again" stands for:
-    // two thousand years, so the instance reaches past every view.
+    // An automatic duration (or a cached playlist length) that is unknown
+    // and must be computed again.
+    static constexpr qint64 computeAgain = std::numeric_limits<qint64>::max();
+    // What an automatic duration of computeAgain stands for: two thousand
+    // years, so the instance reaches past every view.
     static constexpr qint64 unboundedDuration = 63072000000;
 
     // The calculator resolves sun times; it is not owned and must outlive
@@ -68,8 +72,8 @@ protected:
     virtual bool acceptEvent(const Event &event, const QDate &from, const QDate &to);
     virtual EventInstance makeInstance(const QDateTime &start, qint64 durationSeconds, const Event &event,
                                        const QDate &occurrenceDate);
-    // Seconds; 0 or less drops the instance, the largest qint64 stretches it
-    // to unboundedDuration.
+    // Seconds; 0 or less drops the instance, computeAgain stretches it to
+    // unboundedDuration.
     virtual qint64 getAutomaticDuration(const EventInstance &instance);
     virtual bool hasAutomaticDuration(const EventInstance &instance);
     // Rule dates before the range whose occurrences may still reach into it.

@@ -9,14 +9,6 @@
 
 #include <QTime>
 
-#include <limits>
-
-namespace {
-
-constexpr qint64 computeAgain = std::numeric_limits<qint64>::max();
-
-} // namespace
-
 EventInstanceModel::EventInstanceModel(Kiv::MediaMetaDataSource *mediaClipModel, PlaylistLengths *playlistLengths,
                                        QObject *parent)
     // The base only keeps the calculator's address until populate runs.

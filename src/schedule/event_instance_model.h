@@ -28,8 +28,7 @@ public:
     // Shorter playlists still get an instance the views can show.
     static constexpr qint64 minimumPlaylistSeconds = 60;
 
-    // Playlist id to seconds; the largest qint64 marks an entry to compute
-    // again.
+    // Playlist id to seconds; computeAgain marks an entry to compute again.
     using PlaylistLengths = std::map<qint32, qint64>;
 
     // Neither pointer is owned. Without a metadata source every clip counts

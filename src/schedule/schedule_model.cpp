@@ -10,13 +10,11 @@
 #include <QSignalBlocker>
 #include <QTime>
 
-#include <limits>
 #include <vector>
 
 namespace {
 
 constexpr qint64 secondsPerDay = 86400;
-constexpr qint64 computeAgain = std::numeric_limits<qint64>::max();
 constexpr quint32 previewEventId = Scheduling::EventInstance::unstoredEventId;
 
 bool overlaps(const Scheduling::EventInstance &a, const Scheduling::EventInstance &b)
@@ -133,7 +131,7 @@ bool ScheduleModel::refreshPlaylistLength(qint32 playlistId)
         m_playlistLengths->erase(cached);
         return false;
     }
-    cached->second = computeAgain;
+    cached->second = EventInstanceModel::computeAgain;
     // A rename or a new colour leaves the length, and so every instance, as
     // it was: only a new length is worth expanding the events again.
     if (m_instanceModel->getPlaylistLength(*openEvents.front()) == before)
