@@ -205,15 +205,7 @@ void ScheduleModel::addItem(const Scheduling::EventInstance &instance)
     if (!m_overlapCounting || instance.getEventId() == previewEventId)
         return;
 
-    const QDateTime end = instance.getEnd();
-    for (auto later = std::next(position); later != inOrder.end(); ++later) {
-        if (later->getEventId() == previewEventId)
-            continue;
-        if (later->instance->getStart() > end)
-            break;
-        if (overlaps(*later->instance, instance))
-            ++later->overlapCount;
-    }
+    countOverlapOnLaterItems(position, +1);
     for (auto earlier = position; earlier != inOrder.begin();) {
         --earlier;
         if (earlier->getEventId() == previewEventId)
@@ -225,24 +217,27 @@ void ScheduleModel::addItem(const Scheduling::EventInstance &instance)
     }
 }
 
+void ScheduleModel::countOverlapOnLaterItems(ItemsInOrder::const_iterator position, qint32 step)
+{
+    const Scheduling::EventInstance &instance = *position->instance;
+    const QDateTime end = instance.getEnd();
+    for (auto later = std::next(position); later != m_items.get<ByOrder>().end(); ++later) {
+        if (later->getEventId() == previewEventId)
+            continue;
+        if (later->instance->getStart() > end)
+            break;
+        if (overlaps(*later->instance, instance))
+            later->overlapCount += step;
+    }
+}
+
 void ScheduleModel::removeItemsOfEvent(quint32 eventId)
 {
     auto &byEvent = m_items.get<ByEvent>();
     const auto [begin, end] = byEvent.equal_range(eventId);
     if (m_overlapCounting && eventId != previewEventId) {
-        auto &inOrder = m_items.get<ByOrder>();
-        for (auto it = begin; it != end; ++it) {
-            const Scheduling::EventInstance &removed = *it->instance;
-            const QDateTime removedEnd = removed.getEnd();
-            for (auto later = std::next(m_items.project<ByOrder>(it)); later != inOrder.end(); ++later) {
-                if (later->getEventId() == previewEventId)
-                    continue;
-                if (later->instance->getStart() > removedEnd)
-                    break;
-                if (overlaps(*later->instance, removed))
-                    --later->overlapCount;
-            }
-        }
+        for (auto it = begin; it != end; ++it)
+            countOverlapOnLaterItems(m_items.project<ByOrder>(it), -1);
     }
     byEvent.erase(begin, end);
 }

@@ -136,6 +136,9 @@ private:
     void addItem(const Scheduling::EventInstance &instance);
     void addItemsOfEvent(quint32 eventId);
     void removeItemsOfEvent(quint32 eventId);
+    // Adds step to the overlap count of each later item that overlaps the
+    // item at position (the preview copy's items take no part).
+    void countOverlapOnLaterItems(ItemsInOrder::const_iterator position, qint32 step);
     // Re-expands the events that last as long as the playlist when its
     // length changed; whether their instances changed.
     bool refreshPlaylistLength(qint32 playlistId);
