@@ -64,6 +64,26 @@ struct Connection
     }
 };
 
+// A datagram receiver bound to loopback on a system-chosen port and an
+// unbound sender, both closed with the pair.
+struct DatagramPair
+{
+    Socket receiver;
+    Socket sender;
+
+    void open(uint32_t receiverOptions = 0)
+    {
+        ASSERT_TRUE(receiver.open(Socket::Datagram, receiverOptions));
+        ASSERT_TRUE(sender.open(Socket::Datagram));
+        ASSERT_TRUE(receiver.bind(SocketAddress(kLoopback, 0)));
+    }
+    ~DatagramPair()
+    {
+        receiver.close();
+        sender.close();
+    }
+};
+
 int intOption(int descriptor, int level, int name)
 {
     int value = -1;
@@ -264,11 +284,9 @@ TEST(Socket, AcceptFailureLeavesThePeerAlone)
 
 TEST(Socket, DatagramsOverLoopback)
 {
-    Socket receiver;
-    Socket sender;
-    ASSERT_TRUE(receiver.open(Socket::Datagram, Socket::NonBlocking));
-    ASSERT_TRUE(sender.open(Socket::Datagram));
-    ASSERT_TRUE(receiver.bind(SocketAddress(kLoopback, 0)));
+    DatagramPair pair;
+    ASSERT_NO_FATAL_FAILURE(pair.open(Socket::NonBlocking));
+    Socket &receiver = pair.receiver, &sender = pair.sender;
     ASSERT_TRUE(sender.bind(SocketAddress(kLoopback, 0)));
 
     char buffer[1021];
@@ -282,9 +300,6 @@ TEST(Socket, DatagramsOverLoopback)
     EXPECT_EQ(std::string(buffer, 4), "ping");
     EXPECT_EQ(from, sender.localAddress());
     EXPECT_EQ(receiver.waitReadable(0), 0);
-
-    receiver.close();
-    sender.close();
 }
 
 TEST(Socket, CopiesShareTheDescriptor)
@@ -442,26 +457,22 @@ TEST(SelectReadable, KeepsOnlyTheReadyDescriptorsInOrder)
 
 TEST(SelectReadable, WaitsWithoutLimitForINT_MAX)
 {
-    Socket receiver, sender;
-    ASSERT_TRUE(receiver.open(Socket::Datagram));
-    ASSERT_TRUE(sender.open(Socket::Datagram));
-    ASSERT_TRUE(receiver.bind(SocketAddress(kLoopback, 0)));
+    DatagramPair pair;
+    ASSERT_NO_FATAL_FAILURE(pair.open());
+    Socket &receiver = pair.receiver, &sender = pair.sender;
     std::thread late([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         sender.sendTo("x", 1, receiver.localAddress());
     });
     EXPECT_EQ(receiver.waitReadable(INT_MAX), 1);
     late.join();
-    receiver.close();
-    sender.close();
 }
 
 TEST(SelectReadable, WatchesDescriptorsAbove1023)
 {
-    Socket receiver, sender;
-    ASSERT_TRUE(receiver.open(Socket::Datagram));
-    ASSERT_TRUE(sender.open(Socket::Datagram));
-    ASSERT_TRUE(receiver.bind(SocketAddress(kLoopback, 0)));
+    DatagramPair pair;
+    ASSERT_NO_FATAL_FAILURE(pair.open());
+    Socket &receiver = pair.receiver, &sender = pair.sender;
     const int high = fcntl(receiver.handle(), F_DUPFD_CLOEXEC, 1500);
     if (high == -1)
         GTEST_SKIP() << "the descriptor limit is below 1500";
@@ -472,21 +483,17 @@ TEST(SelectReadable, WatchesDescriptorsAbove1023)
     ASSERT_EQ(sender.sendTo("x", 1, highSocket.localAddress()), 1);
     EXPECT_EQ(highSocket.waitReadable(5000), 1);
     highSocket.close();
-    sender.close();
 }
 
 TEST(Socket, BindToLoopbackStillReachesLoopback)
 {
-    Socket receiver, sender;
-    ASSERT_TRUE(receiver.open(Socket::Datagram));
-    ASSERT_TRUE(sender.open(Socket::Datagram));
-    ASSERT_TRUE(receiver.bind(SocketAddress(kLoopback, 0)));
+    DatagramPair pair;
+    ASSERT_NO_FATAL_FAILURE(pair.open());
+    Socket &receiver = pair.receiver, &sender = pair.sender;
     EXPECT_TRUE(bindToInterface(sender.handle(), if_nametoindex("lo")));
     EXPECT_EQ(sender.sendTo("x", 1, receiver.localAddress()), 1);
     EXPECT_EQ(receiver.waitReadable(5000), 1);
     EXPECT_FALSE(bindToInterface(-1, 1));
-    receiver.close();
-    sender.close();
 }
 
 TEST(Socket, MulticastJoinNeedsAValidInterfaceWithIPv4)
