@@ -3,6 +3,7 @@
 #include "forvane/media_clip.h"
 #include "forvane/object_folder.h"
 #include "kiv/media_resource.h"
+#include "kiv/operations/edited_record.h"
 #include "kiv/panorama.h"
 #include "kiv/playlist.h"
 #include "kiv/project_database_source.h"
@@ -24,16 +25,7 @@ namespace Kiv::UsageTracker {
 
 namespace {
 
-template<class T>
-T &editUsageRecord()
-{
-    const Archive::ObjectPtr handle = Archive::editObject(T::arrayId, T::objectId);
-    T *record = handle.as<T>();
-    if (!record)
-        throw Archive::archive_exception(Archive::Error::FindError, T::objectId, T::arrayId);
-    // The transaction holds the writable copy until it ends.
-    return *record;
-}
+using KivOperations::editedRecord;
 
 template<class T>
 Archive::ConstObjectPtr<T> usageRecordFrom(const Archive::ObjectPtr &handle)
@@ -70,7 +62,7 @@ void visitPlaylistSection(const Playlist &playlist, qint32 section, PlaylistVisi
 
 void rebuildProjectUsage()
 {
-    ProjectUsage &usage = editUsageRecord<ProjectUsage>();
+    ProjectUsage &usage = editedRecord<ProjectUsage>();
     usage.clear();
     for (Archive::ArrayIterator<Project> it(Archive::getArray(Project::arrayId)); it.advance();)
         addProject(*it);
@@ -86,7 +78,7 @@ void rebuildMediaClipNumber(MediaClipUsage &usage)
 
 void rebuildObjectFolders()
 {
-    ObjectFolderUsage &usage = editUsageRecord<ObjectFolderUsage>();
+    ObjectFolderUsage &usage = editedRecord<ObjectFolderUsage>();
     usage.clear();
     for (Archive::ArrayIterator<ObjectFolder> it(Archive::getArray(ObjectFolder::locationArrayId)); it.advance();) {
         for (const Archive::ObjectTag &item : it->items) {
@@ -101,12 +93,12 @@ void rebuildPanoramaNumber()
     quint32 highest = 0;
     for (Archive::ArrayIterator<Panorama> it(Archive::getArray(Panorama::arrayId)); it.advance();)
         highest = std::max(highest, it->getNumber());
-    editUsageRecord<PanoramaUsage>().setNextPanoramaNumber(highest + 1);
+    editedRecord<PanoramaUsage>().setNextPanoramaNumber(highest + 1);
 }
 
 void rebuildPlaylists(MediaClipUsage &clipUsage)
 {
-    PlaylistUsage &usage = editUsageRecord<PlaylistUsage>();
+    PlaylistUsage &usage = editedRecord<PlaylistUsage>();
     usage.clear();
     quint32 visitedPlaylistId = Archive::noObjectId;
     KivOperations::MediaVisitor visitor([&clipUsage, &visitedPlaylistId](quint32, quint32 mediaClipId) {
@@ -132,7 +124,7 @@ void rebuildEventUsage()
 
 void rebuildMediaResourceUsage()
 {
-    MediaResourceUsage &usage = editUsageRecord<MediaResourceUsage>();
+    MediaResourceUsage &usage = editedRecord<MediaResourceUsage>();
     usage.clear();
     for (Archive::ArrayIterator<MediaResource> it(Archive::getArray(MediaResource::arrayId)); it.advance();)
         usage.addUser(it->getKey(), it.objectId(), it->getMediaClipId());
@@ -143,7 +135,7 @@ void rebuildUserNumber()
     quint32 highest = 0;
     for (Archive::ArrayIterator<User> it(Archive::getArray(User::arrayId)); it.advance();)
         highest = std::max(highest, quint32(it->getNumber()));
-    editUsageRecord<UserUsage>().setNextUserNumber(highest + 1);
+    editedRecord<UserUsage>().setNextUserNumber(highest + 1);
 }
 
 void reportFailedRebuild(const char *what)
@@ -177,7 +169,7 @@ bool activateProject()
 void activateProjectInternal()
 {
     rebuildProjectUsage();
-    MediaClipUsage &clipUsage = editUsageRecord<MediaClipUsage>();
+    MediaClipUsage &clipUsage = editedRecord<MediaClipUsage>();
     rebuildMediaClipNumber(clipUsage);
     rebuildObjectFolders();
     rebuildPanoramaNumber();
@@ -192,7 +184,7 @@ void deactivateProject() {}
 
 void addProject(const Project &project)
 {
-    ProjectUsage &usage = editUsageRecord<ProjectUsage>();
+    ProjectUsage &usage = editedRecord<ProjectUsage>();
     usage.addProjectDatabase(project.getObjectId(), databaseIdForProject(project.getProjectUuid()));
     for (const auto &[key, address] : project.getControllerAddresses())
         usage.addControllerAddress(project.getObjectId(), key, address);
@@ -200,7 +192,7 @@ void addProject(const Project &project)
 
 void removeProject(const Project &project)
 {
-    ProjectUsage &usage = editUsageRecord<ProjectUsage>();
+    ProjectUsage &usage = editedRecord<ProjectUsage>();
     usage.removeProjectDatabase(project.getObjectId());
     // Only the project's own entries go: an address of the project's map
     // that another project's controller holds in the index stays with it.
@@ -211,14 +203,14 @@ void addControllerAddress(quint32 projectId, const std::pair<quint32, quint32> &
 {
     if (address.isEmpty())
         return;
-    editUsageRecord<ProjectUsage>().addControllerAddress(projectId, controllerKey, address);
+    editedRecord<ProjectUsage>().addControllerAddress(projectId, controllerKey, address);
 }
 
 void removeControllerAddress(const QString &address)
 {
     if (address.isEmpty())
         return;
-    editUsageRecord<ProjectUsage>().removeControllerAddress(address);
+    editedRecord<ProjectUsage>().removeControllerAddress(address);
 }
 
 quint32 getProjectForDatabase(qint32 databaseId)
@@ -255,17 +247,17 @@ quint32 getObjectFolder(quint32 mediaClipId)
 
 void setObjectFolder(quint32 mediaClipId, quint32 folderId)
 {
-    editUsageRecord<ObjectFolderUsage>().setFolder(mediaClipId, folderId);
+    editedRecord<ObjectFolderUsage>().setFolder(mediaClipId, folderId);
 }
 
 void clearObjectFolder(quint32 mediaClipId)
 {
-    editUsageRecord<ObjectFolderUsage>().clearFolder(mediaClipId);
+    editedRecord<ObjectFolderUsage>().clearFolder(mediaClipId);
 }
 
 quint32 takeMediaClipNumber()
 {
-    MediaClipUsage &usage = editUsageRecord<MediaClipUsage>();
+    MediaClipUsage &usage = editedRecord<MediaClipUsage>();
     const quint32 number = usage.getNextMediaClipNumber();
     usage.setNextMediaClipNumber(number + 1);
     return number;
@@ -273,7 +265,7 @@ quint32 takeMediaClipNumber()
 
 quint32 takePanoramaNumber()
 {
-    PanoramaUsage &usage = editUsageRecord<PanoramaUsage>();
+    PanoramaUsage &usage = editedRecord<PanoramaUsage>();
     const quint32 number = usage.getNextPanoramaNumber();
     usage.setNextPanoramaNumber(number + 1);
     return number;
@@ -281,7 +273,7 @@ quint32 takePanoramaNumber()
 
 quint32 takeUserNumber()
 {
-    UserUsage &usage = editUsageRecord<UserUsage>();
+    UserUsage &usage = editedRecord<UserUsage>();
     const quint32 number = usage.getNextUserNumber();
     usage.setNextUserNumber(number + 1);
     return number;
@@ -291,7 +283,7 @@ IdAllocator *editNumberAllocator(quint32 kind)
 {
     if (!isPlaylistNumberKind(kind))
         return nullptr;
-    return &editUsageRecord<PlaylistUsage>().getNumberAllocator();
+    return &editedRecord<PlaylistUsage>().getNumberAllocator();
 }
 
 std::shared_ptr<const IdAllocator> getNumberAllocator(quint32 kind)
@@ -328,7 +320,7 @@ void releaseNumber(quint32 kind, quint32 number)
 
 void setPlaylistEventUsage(quint32 playlistId, quint32 eventId, bool used)
 {
-    editUsageRecord<PlaylistUsage>().setEventUsage(playlistId, eventId, used);
+    editedRecord<PlaylistUsage>().setEventUsage(playlistId, eventId, used);
 }
 
 BitSet getPlaylistEventUsage(quint32 playlistId)

@@ -21,6 +21,13 @@ T &editedRecord(quint32 arrayId, quint32 objectId)
     return *record;
 }
 
+// The same for a singleton record, one that names its own array and object.
+template<class T>
+T &editedRecord()
+{
+    return editedRecord<T>(T::arrayId, T::objectId);
+}
+
 // The record as the calling thread sees it, for keeping in undo data; the
 // same find error when it is missing or of another class.
 template<class T>

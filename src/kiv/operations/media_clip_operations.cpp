@@ -29,7 +29,7 @@ void updateClipSourceReference(const QUuid &key, bool add)
 {
     if (key.isNull())
         return;
-    auto &resources = editedRecord<Kiv::ResourceManager>(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId);
+    auto &resources = editedRecord<Kiv::ResourceManager>();
     resources.updateReference(key, ::ResourceManager::MediaClipSource, add);
 }
 
@@ -48,7 +48,7 @@ void setUpClipSource(MediaClip &clip, const QString &sourcePath, const QString &
 {
     if (!name.isEmpty())
         clip.setName(name);
-    auto &resources = editedRecord<Kiv::ResourceManager>(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId);
+    auto &resources = editedRecord<Kiv::ResourceManager>();
     const QUuid key = resources.importFile(sourcePath);
     if (!key.isNull())
         resources.updateReference(key, ::ResourceManager::MediaClipSource, true);
@@ -138,8 +138,7 @@ std::unique_ptr<MediaClipUndoData> makeUndoData(const Archive::ObjectTag &item)
 void MediaResourceUndoData::removeResource()
 {
     Archive::ObjectPtr resource = currentRecordHandle<Kiv::MediaResource>(Kiv::MediaResource::arrayId, m_resourceId);
-    auto &usage = editedRecord<Kiv::MediaResourceUsage>(Kiv::MediaResourceUsage::arrayId,
-                                                         Kiv::MediaResourceUsage::objectId);
+    auto &usage = editedRecord<Kiv::MediaResourceUsage>();
     usage.removeUser(resource.as<Kiv::MediaResource>()->getKey());
     Archive::removeObject(Kiv::MediaResource::arrayId, resource);
     m_keptResource = std::move(resource);
@@ -153,8 +152,7 @@ void MediaResourceUndoData::restoreResource()
     }
     Archive::restoreObject(Kiv::MediaResource::arrayId, m_keptResource, Archive::noObjectId);
     const auto *resource = m_keptResource.as<Kiv::MediaResource>();
-    auto &usage = editedRecord<Kiv::MediaResourceUsage>(Kiv::MediaResourceUsage::arrayId,
-                                                         Kiv::MediaResourceUsage::objectId);
+    auto &usage = editedRecord<Kiv::MediaResourceUsage>();
     usage.addUser(resource->getKey(), m_resourceId, resource->getMediaClipId());
     m_keptResource.reset();
 }

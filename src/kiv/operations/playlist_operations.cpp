@@ -118,8 +118,7 @@ void removePlaylistEvents(PlaylistUndoData &undoData)
 // follow as asked.
 void takePlaylistEventUsage(PlaylistUndoData &undoData, bool deleteEvents)
 {
-    auto &usage =
-        editedRecord<Kiv::PlaylistUsage>(Kiv::PlaylistUsage::arrayId, Kiv::PlaylistUsage::objectId);
+    auto &usage = editedRecord<Kiv::PlaylistUsage>();
     const quint32 playlistId = quint32(undoData.playlistId);
     const auto entry = usage.getEventSets().find(playlistId);
     if (entry == usage.getEventSets().end()) {
@@ -136,8 +135,7 @@ void takePlaylistEventUsage(PlaylistUndoData &undoData, bool deleteEvents)
 
 void givePlaylistEventUsageBack(const PlaylistUndoData &undoData, quint32 number)
 {
-    auto &usage =
-        editedRecord<Kiv::PlaylistUsage>(Kiv::PlaylistUsage::arrayId, Kiv::PlaylistUsage::objectId);
+    auto &usage = editedRecord<Kiv::PlaylistUsage>();
     if (undoData.keptEvents.empty()) {
         setEventsPlaylist(undoData.eventIds, undoData.playlistId);
     } else {
@@ -236,7 +234,7 @@ void addPlaylistUsages(Kiv::MediaMetaDataSource &metaData, const Kiv::Playlist &
         const quint32 clipId = action->getMediaClipId();
         if (!skipClipCounts) {
             if (!clipUsage)
-                clipUsage = &editedRecord<Kiv::MediaClipUsage>(Kiv::MediaClipUsage::arrayId, Kiv::MediaClipUsage::objectId);
+                clipUsage = &editedRecord<Kiv::MediaClipUsage>();
             Kiv::UsageTracker::adjustUsageCount(*clipUsage, playlistId, clipId, true);
         }
         if (!instances)
@@ -244,8 +242,7 @@ void addPlaylistUsages(Kiv::MediaMetaDataSource &metaData, const Kiv::Playlist &
         if (instances->empty())
             continue;
         if (!resourceUsage)
-            resourceUsage =
-                &editedRecord<Kiv::MediaResourceUsage>(Kiv::MediaResourceUsage::arrayId, Kiv::MediaResourceUsage::objectId);
+            resourceUsage = &editedRecord<Kiv::MediaResourceUsage>();
         const qint64 length = playlistClipLength(metaData, clipId);
         for (quint32 instanceId : *instances)
             addPlaylistMediaResource(*resourceUsage, Kiv::MediaResourceKey(playlistId, actionId, instanceId), clipId,
@@ -257,8 +254,7 @@ void removePlaylistUsages(const Kiv::Playlist &playlist, bool keepClipCounts)
 {
     const quint32 playlistId = playlist.getObjectId();
     if (!keepClipCounts)
-        editedRecord<Kiv::MediaClipUsage>(Kiv::MediaClipUsage::arrayId, Kiv::MediaClipUsage::objectId)
-            .removeUser(playlistId);
+        editedRecord<Kiv::MediaClipUsage>().removeUser(playlistId);
 
     Kiv::MediaResourceUsage *resourceUsage = nullptr;
     std::optional<std::vector<quint32>> instances;
@@ -271,8 +267,7 @@ void removePlaylistUsages(const Kiv::Playlist &playlist, bool keepClipCounts)
         if (action->getMediaClipId() == Archive::noObjectId || instances->empty())
             continue;
         if (!resourceUsage)
-            resourceUsage =
-                &editedRecord<Kiv::MediaResourceUsage>(Kiv::MediaResourceUsage::arrayId, Kiv::MediaResourceUsage::objectId);
+            resourceUsage = &editedRecord<Kiv::MediaResourceUsage>();
         for (quint32 instanceId : *instances)
             removePlaylistMediaResource(*resourceUsage, Kiv::MediaResourceKey(playlistId, actionId, instanceId));
     }

@@ -2,6 +2,7 @@
 
 #include "forvane/view_state_base.h"
 #include "kiv/location_hooks.h"
+#include "kiv/operations/edited_record.h"
 #include "kiv/view_states.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_exception.h"
@@ -44,12 +45,7 @@ template<class State, class Edit>
 void editViewState(quint32 stateId, Edit edit)
 {
     Archive::runTransaction(
-        [&] {
-            State *state = Archive::editObject(Kiv::viewStateArrayId, stateId).as<State>();
-            if (!state)
-                throw Archive::archive_exception(Archive::Error::FindError, stateId, Kiv::viewStateArrayId);
-            edit(*state);
-        },
+        [&] { edit(KivOperations::editedRecord<State>(Kiv::viewStateArrayId, stateId)); },
         [stateId] {
             logLine(LogLevel::Error, "Changing the %s state %u failed; it stays as it was",
                     viewStateKindName<State>(), stateId);
