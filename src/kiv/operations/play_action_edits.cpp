@@ -11,13 +11,6 @@ namespace KivOperations {
 
 namespace {
 
-template<class Visit>
-void forEachPlayActionPosition(const BitSet &positions, Visit visit)
-{
-    for (std::size_t bit = positions.find_first(); bit != BitSet::npos; bit = positions.find_next(bit))
-        visit(PlayActionPosition(bit));
-}
-
 // The id at the position of the section's play order, when there is one.
 const quint32 *playActionIdAtPosition(const std::vector<quint32> &ids, PlayActionPosition position)
 {
@@ -28,9 +21,8 @@ const quint32 *playActionIdAtPosition(const std::vector<quint32> &ids, PlayActio
 
 RemovePlayActionsData::RemovePlayActionsData(qint32 section, const BitSet &positions) : m_section(section)
 {
-    forEachPlayActionPosition(positions, [this](PlayActionPosition position) {
-        m_removed[position];
-    });
+    for (const std::size_t position : BitVector::setBits(positions))
+        m_removed[PlayActionPosition(position)];
 }
 
 RemovePlayActionsData::RemovePlayActionsData(qint32 section, const std::vector<PlayActionPosition> &positions)
@@ -98,9 +90,8 @@ ReplacePlayActionsData::ReplacePlayActionsData(qint32 section, bool kindMayChang
                                                const Kiv::PlayAction &action)
     : m_section(section), m_kindMayChange(kindMayChange)
 {
-    forEachPlayActionPosition(positions, [this, &action](PlayActionPosition position) {
-        m_actions[position] = action.clonePlayAction();
-    });
+    for (const std::size_t position : BitVector::setBits(positions))
+        m_actions[PlayActionPosition(position)] = action.clonePlayAction();
 }
 
 ReplacePlayActionsData::ReplacePlayActionsData(qint32 section, bool kindMayChange,

@@ -92,26 +92,20 @@ void removePlaylistMediaResource(Kiv::MediaResourceUsage &resourceUsage, const K
     resourceUsage.removeUser(key);
 }
 
-template<class Visit>
-void forEachPlaylistEventId(const BitSet &eventIds, Visit visit)
-{
-    for (std::size_t bit = eventIds.find_first(); bit != BitSet::npos; bit = eventIds.find_next(bit))
-        visit(quint32(bit));
-}
-
 // Keeps the events of a removed playlist. An id whose event is gone (the
 // index outlived it) is left out: it has nothing to give back.
 void removePlaylistEvents(PlaylistUndoData &undoData)
 {
-    forEachPlaylistEventId(undoData.eventIds, [&undoData](quint32 eventId) {
+    for (const std::size_t bit : BitVector::setBits(undoData.eventIds)) {
+        const quint32 eventId = quint32(bit);
         const Archive::ObjectPtr event = Archive::getObject(Scheduling::Event::arrayId, eventId);
         if (!event.as<Scheduling::Event>()) {
             logLine(LogLevel::Warning, "Scheduled event %u of playlist %d is missing", eventId, undoData.playlistId);
-            return;
+            continue;
         }
         Archive::removeObject(Scheduling::Event::arrayId, event);
         undoData.keptEvents.push_back(event);
-    });
+    }
 }
 
 // The event usage of the playlist, taken into the undo data; the events
@@ -275,15 +269,16 @@ void removePlaylistUsages(const Kiv::Playlist &playlist, bool keepClipCounts)
 
 void setEventsPlaylist(const BitSet &eventIds, qint32 playlistId)
 {
-    forEachPlaylistEventId(eventIds, [playlistId](quint32 eventId) {
+    for (const std::size_t bit : BitVector::setBits(eventIds)) {
+        const quint32 eventId = quint32(bit);
         // An index bit may outlive its event; there is nothing to point.
         if (!Archive::getCurrentObject(Scheduling::Event::arrayId, eventId).as<Scheduling::Event>()) {
             logLine(LogLevel::Warning, "Scheduled event %u is missing; it cannot play playlist %d", eventId,
                     playlistId);
-            return;
+            continue;
         }
         editedRecord<Scheduling::Event>(Scheduling::Event::arrayId, eventId).setDataObjectId(playlistId);
-    });
+    }
 }
 
 } // namespace KivOperations
