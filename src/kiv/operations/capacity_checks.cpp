@@ -1,5 +1,9 @@
 #include "kiv/operations/capacity_checks.h"
 
+#include "forvane/media_clip.h"
+#include "forvane/object_folder.h"
+#include "kiv/playlist.h"
+#include "kiv/project_revision.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/core/prompt.h"
 
@@ -11,11 +15,6 @@
 namespace KivOperations {
 
 namespace {
-
-constexpr quint32 capacityProjectArrayId = 1;
-constexpr quint32 capacityMediaClipArrayId = 3;
-constexpr quint32 capacityFolderArrayId = 4;
-constexpr quint32 capacityPlaylistArrayId = 5;
 
 // Capacity minus live count of the default database's array, never below
 // zero: an array loaded over its capacity has no room rather than wrapping
@@ -52,7 +51,7 @@ void showCapacityWarning(const QString &text, const QString &informativeText)
 
 bool checkMediaCapacity(quint64 wanted)
 {
-    const quint64 room = freeRoom(capacityMediaClipArrayId);
+    const quint64 room = freeRoom(MediaClip::locationArrayId);
     if (room >= wanted)
         return true;
     const QString informativeText =
@@ -64,7 +63,7 @@ bool checkMediaCapacity(quint64 wanted)
 
 bool checkFolderCapacity(qint32 wanted)
 {
-    const qint32 room = freeRoomSigned(capacityFolderArrayId);
+    const qint32 room = freeRoomSigned(ObjectFolder::locationArrayId);
     if (room >= wanted)
         return true;
     showCapacityWarning(capacityText("There is insufficient capacity to create these folders."),
@@ -76,7 +75,7 @@ bool checkPlaylistCapacity(qint32 wanted, bool showMessage)
 {
     if (wanted <= 0)
         return false;
-    const quint64 room = freeRoom(capacityPlaylistArrayId);
+    const quint64 room = freeRoom(Kiv::Playlist::arrayId);
     if (room >= quint64(wanted))
         return true;
     if (showMessage) {
@@ -88,7 +87,7 @@ bool checkPlaylistCapacity(qint32 wanted, bool showMessage)
 
 bool checkProjectCapacity(qint32 wanted, QObject *)
 {
-    const qint32 room = freeRoomSigned(capacityProjectArrayId);
+    const qint32 room = freeRoomSigned(Kiv::Project::arrayId);
     if (room >= wanted)
         return true;
     showCapacityWarning(capacityText("There is insufficient capacity to import these projects."),
