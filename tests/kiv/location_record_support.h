@@ -22,6 +22,7 @@
 #include <climits>
 #include <map>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace KivTest {
@@ -122,6 +123,33 @@ private:
     quint32 m_id = 0;
     qint32 m_previousDefault = -1;
 };
+
+// Commits a copy of the record to the default database under a new id.
+inline quint32 addCommitted(quint32 arrayId, const Archive::ObjectBase &record)
+{
+    quint32 objectId = Archive::noObjectId;
+    Archive::EditTransaction transaction;
+    Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()));
+    transaction.commit();
+    return objectId;
+}
+
+// Every stored object of the arrays, by array and object id, as the binary
+// bytes it writes: what a save and reload must give back unchanged.
+using ArrayImages = std::map<quint32, std::map<quint32, QByteArray>>;
+
+inline ArrayImages arrayImagesOf(quint32 databaseId, std::initializer_list<quint32> arrays)
+{
+    ArrayImages images;
+    for (quint32 arrayId : arrays) {
+        auto &objects = images[arrayId];
+        for (Archive::ArrayHandle array = Archive::getArray(arrayId, databaseId); array.next();) {
+            if (const Archive::ObjectBase *object = array.current().object())
+                objects[object->getObjectId()] = writeObjectBody(*object);
+        }
+    }
+    return images;
+}
 
 // The files a save wrote into a location's database folder, by name, leaving
 // out the header file (it carries the save's time and UUIDs).

@@ -18,22 +18,10 @@ namespace {
 using namespace KivTest;
 
 // The stored arrays of the location that hold the records edited by the
-// user, each object as the binary bytes it writes.
-using ArrayImages = std::map<quint32, std::map<quint32, QByteArray>>;
-
+// user.
 ArrayImages imagesOf(quint32 databaseId)
 {
-    ArrayImages images;
-    for (quint32 arrayId : {0u, 1u, 2u, 3u, 5u, 8u, 9u}) {
-        auto &objects = images[arrayId];
-        Archive::ArrayHandle array = Archive::getArray(arrayId, databaseId);
-        while (array.next()) {
-            const Archive::ObjectBase *object = array.current().object();
-            if (object)
-                objects[object->getObjectId()] = writeObjectBody(*object);
-        }
-    }
-    return images;
+    return arrayImagesOf(databaseId, {0, 1, 2, 3, 5, 8, 9});
 }
 
 void addAll(quint32 databaseId)

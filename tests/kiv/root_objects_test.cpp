@@ -111,22 +111,10 @@ TEST(RootObjectsTest, LeavesPresentRecordsAndReplacesStrangers)
     EXPECT_NE(Archive::getObject(7, 0, location.id()).as<Kiv::PanoramaViewState>(), nullptr);
 }
 
-// The stored arrays of the records built here, each object as the binary
-// bytes it writes.
-using ArrayImages = std::map<quint32, std::map<quint32, QByteArray>>;
-
+// The stored arrays of the records built here.
 ArrayImages singletonImagesOf(quint32 databaseId)
 {
-    ArrayImages images;
-    for (quint32 arrayId : {0u, 4u, 7u, 11u}) {
-        auto &objects = images[arrayId];
-        Archive::ArrayHandle array = Archive::getArray(arrayId, databaseId);
-        while (array.next()) {
-            if (const Archive::ObjectBase *object = array.current().object())
-                objects[object->getObjectId()] = writeObjectBody(*object);
-        }
-    }
-    return images;
+    return arrayImagesOf(databaseId, {0, 4, 7, 11});
 }
 
 void fillSingletons(quint32 databaseId)

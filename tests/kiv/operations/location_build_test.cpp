@@ -40,21 +40,8 @@ namespace {
 using namespace KivUsageTest;
 namespace UsageTracker = Kiv::UsageTracker;
 
-using ArrayImages = std::map<quint32, std::map<quint32, QByteArray>>;
-
-// Every stored object of the arrays, as the bytes it writes.
-ArrayImages imagesOf(quint32 databaseId, std::initializer_list<quint32> arrays)
-{
-    ArrayImages images;
-    for (quint32 arrayId : arrays) {
-        auto &objects = images[arrayId];
-        for (Archive::ArrayHandle array = Archive::getArray(arrayId, databaseId); array.next();) {
-            if (const Archive::ObjectBase *object = array.current().object())
-                objects[object->getObjectId()] = KivTest::writeObjectBody(*object);
-        }
-    }
-    return images;
-}
+using KivTest::ArrayImages;
+using KivTest::arrayImagesOf;
 
 // Names the array and object that differ instead of dumping every byte.
 void expectSameImages(const ArrayImages &actual, const ArrayImages &expected)
@@ -248,7 +235,7 @@ TEST(LocationBuildTest, ALocationBuiltByTheOperationsSurvivesSaveAndReload)
         // Removal and restore with undo data: everything comes back under
         // its ids, so the built location must be the same as before.
         const ArrayImages beforeRemoval =
-            imagesOf(location.id(), {0, 3, 4, 5, Scheduling::Event::arrayId});
+            arrayImagesOf(location.id(), {0, 3, 4, 5, Scheduling::Event::arrayId});
         const UsageSnapshot usageBeforeRemoval = usageSnapshot();
         KivOperations::MediaClipUndoData finaleRemoval(finale.getClipId());
         KivOperations::FolderUndoData spareRemoval = KivOperations::FolderUndoData::forFolder(spare.getFolderId());
@@ -264,7 +251,7 @@ TEST(LocationBuildTest, ALocationBuiltByTheOperationsSurvivesSaveAndReload)
             finaleRemoval.restoreClip();
             KivOperations::restorePlaylist(lengths, doomed);
         });
-        expectSameImages(imagesOf(location.id(), {0, 3, 4, 5, Scheduling::Event::arrayId}), beforeRemoval);
+        expectSameImages(arrayImagesOf(location.id(), {0, 3, 4, 5, Scheduling::Event::arrayId}), beforeRemoval);
         EXPECT_TRUE(usageSnapshot() == usageBeforeRemoval);
 
         // The dialog's edits of a working copy, stored back as the apply
@@ -289,7 +276,7 @@ TEST(LocationBuildTest, ALocationBuiltByTheOperationsSurvivesSaveAndReload)
         EXPECT_EQ(modified, 4);
 
         Archive::saveDatabase(location.id());
-        built = imagesOf(location.id(), {0, 3, 4, 5, Scheduling::Event::arrayId, 7});
+        built = arrayImagesOf(location.id(), {0, 3, 4, 5, Scheduling::Event::arrayId, 7});
         usage = usageSnapshot();
         UsageTracker::deactivateProject();
     }
@@ -302,7 +289,7 @@ TEST(LocationBuildTest, ALocationBuiltByTheOperationsSurvivesSaveAndReload)
     KivTest::ScopedLocationDatabase reopened;
     Archive::LoadRequest request = KivTest::locationLoad(path, true);
     Archive::loadDatabase(request, reopened.id());
-    expectSameImages(imagesOf(reopened.id(), {0, 3, 4, 5, Scheduling::Event::arrayId, 7}), built);
+    expectSameImages(arrayImagesOf(reopened.id(), {0, 3, 4, 5, Scheduling::Event::arrayId, 7}), built);
 
     // The bookkeeping kept by each operation is what a rebuild derives.
     openLocation(dir.path(), reopened.id());
