@@ -1,7 +1,7 @@
 #pragma once
 
+#include "forvane/util/numbered_name_header.h"
 #include "forvane/util/record_base.h"
-#include "talvik_core/archive/numbered_name.h"
 
 #include <QString>
 #include <QUuid>
@@ -9,25 +9,17 @@
 // One item of media: a numbered, named entry that points at a media file.
 // Both the location's media library (array 3) and each imported project
 // (array 7) keep their clips in this record.
-class MediaClip : public StoredRecord<MediaClip, TypeCode::MediaClip>
+class MediaClip : public StoredRecord<MediaClip, TypeCode::MediaClip>, public NumberedNameHeader
 {
 public:
     static constexpr quint32 locationArrayId = 3;
     static constexpr quint32 projectArrayId = 7;
 
     MediaClip() = default;
-    MediaClip(qint32 number, const QString &name) : m_header(number, name) {}
+    MediaClip(qint32 number, const QString &name) : NumberedNameHeader(number, name) {}
 
     void read(InStream &in) override;
     void write(OutStream &out) const override;
-
-    const NumberedName &getHeader() const { return m_header; }
-    void setHeader(const NumberedName &header) { m_header = header; }
-    qint32 getNumber() const { return m_header.getNumber(); }
-    void setNumber(qint32 number) { m_header.setNumber(number); }
-    const QString &getName() const { return m_header.getName(); }
-    // Stores the name as one line.
-    void setName(const QString &name) { m_header.setName(name); }
 
     const QString &getSourcePath() const { return m_sourcePath; }
     void setSourcePath(const QString &path) { m_sourcePath = path; }
@@ -43,7 +35,6 @@ public:
 private:
     void readRetiredFields(InStream &in);
 
-    NumberedName m_header;
     QUuid m_sourceResourceKey;
     QString m_sourcePath;
 };

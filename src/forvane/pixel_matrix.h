@@ -1,8 +1,8 @@
 #pragma once
 
+#include "forvane/util/numbered_name_header.h"
 #include "forvane/util/record_base.h"
 #include "talvik_core/archive/archive_api.h"
-#include "talvik_core/archive/numbered_name.h"
 #include "talvik_core/containers/bit_vector.h"
 
 #include <QPoint>
@@ -180,7 +180,7 @@ private:
 
 // A grid of cells onto which fixtures are laid out pixel by pixel, so that a
 // video-like frame can drive them. Array 8 of an imported project.
-class PixelMatrix : public StoredRecord<PixelMatrix, TypeCode::PixelMatrix>
+class PixelMatrix : public StoredRecord<PixelMatrix, TypeCode::PixelMatrix>, public NumberedNameHeader
 {
 public:
     static constexpr quint32 arrayId = 8;
@@ -193,12 +193,6 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
 
-    const NumberedName &getHeader() const { return m_header; }
-    void setHeader(const NumberedName &header) { m_header = header; }
-    qint32 getNumber() const { return m_header.getNumber(); }
-    void setNumber(qint32 number) { m_header.setNumber(number); }
-    const QString &getName() const { return m_header.getName(); }
-    void setName(const QString &name) { m_header.setName(name); }
     quint32 getOptionValue() const { return m_optionValue; }
     void setOptionValue(quint32 value) { m_optionValue = value; }
 
@@ -246,7 +240,6 @@ private:
     void removeCells(const PixmatFixtureInfo &info);
     void moveCells(const PixmatFixtureInfo &info, const QPoint &offset);
 
-    NumberedName m_header;
     QSize m_size{50, 50};
     Placements m_placements;
     quint32 m_optionValue = 4; // stored from format version 26

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forvane/output/output_mask.h"
-#include "talvik_core/archive/numbered_name.h"
+#include "forvane/util/numbered_name_header.h"
 #include "forvane/util/record_base.h"
 #include "talvik_core/archive/archive_api.h"
 
@@ -15,18 +15,14 @@ class OutStream;
 
 // A numbered, named output area with the geometry of a content target, a
 // reference, a second point, four factors and a switch.
-class Adjustment : public StoredRecord<Adjustment, TypeCode::Adjustment>, public HdyTargetBase
+class Adjustment : public StoredRecord<Adjustment, TypeCode::Adjustment>,
+                   public HdyTargetBase,
+                   public NumberedNameHeader
 {
 public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
 
-    const NumberedName &getHeader() const { return m_header; }
-    void setHeader(const NumberedName &header) { m_header = header; }
-    qint32 getNumber() const { return m_header.getNumber(); }
-    void setNumber(qint32 number) { m_header.setNumber(number); }
-    const QString &getName() const { return m_header.getName(); }
-    void setName(const QString &name) { m_header.setName(name); }
     quint32 getReferenceId() const { return m_referenceId; }
     void setReferenceId(quint32 id) { m_referenceId = id; }
     const QPointF &getOffset() const { return m_offset; }
@@ -47,7 +43,6 @@ public:
 private:
     void noteOlderMask(InStream &in) const;
 
-    NumberedName m_header;
     quint32 m_referenceId = Archive::noObjectId;
     QPointF m_offset;
     std::array<float, 4> m_factors{1.0f, 1.0f, 1.0f, 1.0f};

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "forvane/output/output_mask.h"
+#include "forvane/util/numbered_name_header.h"
 #include "forvane/util/record_base.h"
 #include "talvik_core/archive/archive_api.h"
-#include "talvik_core/archive/numbered_name.h"
 
 #include <QPointF>
 #include <QSize>
@@ -75,7 +75,7 @@ public:
 // A video canvas: numbered, named, holding content targets by their 8-bit
 // index. Instances are named by one byte: target index in the high nibble,
 // instance index in the low one; 255 is no instance.
-class Composition : public StoredRecord<Composition, TypeCode::Composition>
+class Composition : public StoredRecord<Composition, TypeCode::Composition>, public NumberedNameHeader
 {
 public:
     static constexpr quint8 noInstanceKey = 255;
@@ -90,12 +90,6 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
 
-    const NumberedName &getHeader() const { return m_header; }
-    void setHeader(const NumberedName &header) { m_header = header; }
-    qint32 getNumber() const { return m_header.getNumber(); }
-    void setNumber(qint32 number) { m_header.setNumber(number); }
-    const QString &getName() const { return m_header.getName(); }
-    void setName(const QString &name) { m_header.setName(name); }
     quint32 getReferenceId() const { return m_referenceId; }
     void setReferenceId(quint32 id) { m_referenceId = id; }
     const std::map<quint8, ContentTarget> &getContentTargets() const { return m_contentTargets; }
@@ -127,7 +121,6 @@ public:
     }
 
 private:
-    NumberedName m_header;
     quint32 m_referenceId = Archive::noObjectId;
     std::map<quint8, ContentTarget> m_contentTargets;
 };
