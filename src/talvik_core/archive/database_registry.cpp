@@ -34,17 +34,24 @@ uint32_t resolve(const Registry& r, uint32_t databaseId)
     throw archive_exception(Error::DatabaseNotPresent, noObjectId, noObjectId, databaseId);
 }
 
+// The registered database the id names (0 the current one); callers hold the
+// registry's lock.
+auto findPresent(Registry& r, uint32_t databaseId)
+{
+    const uint32_t id = resolve(r, databaseId);
+    auto found = r.databases.find(id);
+    if (found == r.databases.end())
+        throwNotPresent(id);
+    return found;
+}
+
 } // namespace
 
 std::shared_ptr<Database> getDatabase(uint32_t databaseId)
 {
     Registry& r = registry();
     std::shared_lock lock(r.mutex);
-    const uint32_t id = resolve(r, databaseId);
-    auto found = r.databases.find(id);
-    if (found == r.databases.end())
-        throwNotPresent(id);
-    return found->second;
+    return findPresent(r, databaseId)->second;
 }
 
 int32_t getCurrentDatabaseId()
@@ -90,10 +97,8 @@ void destroyDatabase(uint32_t databaseId)
     {
         Registry& r = registry();
         std::unique_lock lock(r.mutex);
-        const uint32_t id = resolve(r, databaseId);
-        auto found = r.databases.find(id);
-        if (found == r.databases.end())
-            throwNotPresent(id);
+        auto found = findPresent(r, databaseId);
+        const uint32_t id = found->first;
         database = std::move(found->second);
         r.databases.erase(found);
         if (r.currentId == static_cast<int32_t>(id))
