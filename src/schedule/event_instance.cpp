@@ -1,5 +1,7 @@
 #include "schedule/event_instance.h"
 
+#include "scheduling/event/wall_clock.h"
+
 #include <QTime>
 
 namespace Scheduling {
@@ -18,7 +20,7 @@ EventInstance::EventInstance(quint32 eventId, const QDate &occurrenceDate, const
                              qint64 durationSeconds)
     : m_eventId(eventId)
     , m_occurrenceDate(occurrenceDate.isValid() ? occurrenceDate : start.date())
-    , m_start(start.isValid() ? QDateTime(start.date(), start.time(), Qt::UTC) : QDateTime())
+    , m_start(toWallClock(start))
     , m_duration(durationSeconds)
     , m_flag(true)
 {

@@ -3,6 +3,7 @@
 #include "kiv/usage_tracker.h"
 #include "scheduling/event/astronomical_event_calculator.h"
 #include "scheduling/event/occurrence_expansion.h"
+#include "scheduling/event/wall_clock.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/core/log.h"
@@ -18,22 +19,14 @@ namespace Scheduling {
 
 namespace {
 
-// The engine's frame: the value's own date and clock time read as the site's
-// wall clock. Sun times, fixed ends and the caller's "now" may reach us with
-// different time specs; comparing QDateTimes of different specs would compare
-// instants and shift one side by the computer's UTC offset.
-QDateTime wallClock(const QDateTime &dateTime)
-{
-    if (!dateTime.isValid())
-        return {};
-    return QDateTime(dateTime.date(), dateTime.time(), Qt::UTC);
-}
+// Sun times, fixed ends and the caller's "now" may reach us with different
+// time specs, so each is brought into the engine's frame before comparing.
 
 // Where the event starts; an astronomical start that does not resolve at the
 // site falls back to the start of its day, the earliest it could be.
 QDateTime startForComparison(const EventSeries &event, AstronomicalEventCalculator &calculator)
 {
-    const QDateTime start = wallClock(event.calculateStart(calculator));
+    const QDateTime start = toWallClock(event.calculateStart(calculator));
     if (start.isValid() || !event.getStartDate().isValid())
         return start;
     return QDateTime(event.getStartDate(), QTime(0, 0), Qt::UTC);
@@ -76,7 +69,7 @@ void keepUntilAfterStart(RecurrenceEnd &end, QDate &displacedUntil, const QDateT
 
 bool endsBy(const QDateTime &end, const QDateTime &now)
 {
-    const QDateTime wallEnd = wallClock(end);
+    const QDateTime wallEnd = toWallClock(end);
     return wallEnd.isValid() && wallEnd <= now;
 }
 
@@ -179,7 +172,7 @@ void keepEndAfterStart(EventSeries &event, DisplacedEndDates &displaced, Astrono
 BitSet findFinishedEvents(const QDate &from, const QDateTime &now, AstronomicalEventCalculator &calculator)
 {
     BitSet finished(eventCapacity);
-    const QDateTime wallNow = wallClock(now);
+    const QDateTime wallNow = toWallClock(now);
     if (!wallNow.isValid())
         return finished;
     for (Archive::ArrayIterator<Event> it(Archive::getArray(eventArrayId)); it.advance();) {

@@ -1,5 +1,7 @@
 #include "scheduling/event/astronomical_event_calculator.h"
 
+#include "scheduling/event/wall_clock.h"
+
 AstronomicalEventCalculator::AstronomicalEventCalculator() = default;
 
 AstronomicalEventCalculator::~AstronomicalEventCalculator() = default;
@@ -105,10 +107,7 @@ QDateTime AstronomicalEventCalculator::toSiteTime(const QDateTime &utc) const
         return {};
     if (m_timeZoneRule)
         return m_timeZoneRule->toSiteTime(utc);
-    // Relabelled as UTC so that the value stays in the engine's wall-clock
-    // frame, where times compare without conversion.
-    const QDateTime local = utc.toLocalTime();
-    return QDateTime(local.date(), local.time(), Qt::UTC);
+    return Scheduling::toWallClock(utc.toLocalTime());
 }
 
 QDateTime AstronomicalEventCalculator::fromSiteTime(const QDateTime &siteTime) const

@@ -1,6 +1,7 @@
 #include "scheduling/event/location_data.h"
 
 #include "forvane/util/record_base.h"
+#include "scheduling/event/wall_clock.h"
 #include "talvik_core/archive/stream.h"
 
 #include <QLocale>
@@ -158,7 +159,7 @@ QDateTime SiteTimeZoneRule::toUtc(const QDateTime &siteTime) const
     // exactly for the daylight-time values, apart from the hour skipped at its
     // start (read as daylight time) and the hour repeated at its end (read as
     // standard time).
-    const QDateTime wallClock(siteTime.date(), siteTime.time(), Qt::UTC);
+    const QDateTime wallClock = Scheduling::toWallClock(siteTime);
     const QDateTime utc = wallClock.addSecs(-m_offset * secondsPerMinute);
     return isDaylightTime(wallClock) ? utc.addSecs(-secondsPerHour) : utc;
 }
