@@ -6,6 +6,8 @@
 #include "scheduling/event/occurrence_expansion.h"
 #include "scheduling/event/recurrence_date.h"
 
+#include "../../tests/scheduling/scheduling_sites.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -14,17 +16,6 @@
 using namespace Scheduling;
 
 namespace {
-
-LocationData lyon()
-{
-    LocationData location;
-    location.latitude = {0, 45, 45, 0};
-    location.longitude = {0, 4, 50, 0};
-    location.gmtOffset = 60;
-    location.daylightOn = {3, 7, 0, 2, 60};
-    location.daylightOff = {10, 7, 0, 2, 60};
-    return location;
-}
 
 const QDate rangeStart(2024, 5, 6);
 
@@ -149,7 +140,7 @@ void expandMixedSchedule(benchmark::State &state)
 {
     const std::vector<Event> events = makeSchedule(1000);
     AstronomicalEventCalculator calculator;
-    calculator.setLocation(lyon());
+    calculator.setLocation(SchedulingTest::lyon());
     const int days = int(state.range(0));
     qint64 instances = 0;
     for (auto _ : state) {

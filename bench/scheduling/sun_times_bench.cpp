@@ -1,5 +1,7 @@
 #include "scheduling/event/astronomical_event_calculator.h"
 
+#include "../../tests/scheduling/scheduling_sites.h"
+
 #include <benchmark/benchmark.h>
 
 // The schedule models resolve every astronomical start and end of every
@@ -11,13 +13,8 @@ namespace {
 
 LocationData berlin()
 {
-    LocationData location;
-    location.latitude = {0, 52, 31, 0};
-    location.longitude = {0, 13, 24, 0};
-    location.gmtOffset = 60;
-    location.daylightOn = {3, 7, 0, 2, 60};
-    location.daylightOff = {10, 7, 0, 2, 60};
-    return location;
+    return SchedulingTest::siteAt({0, 52, 31, 0}, {0, 13, 24, 0}, 60, SchedulingTest::europeanSummerTimeOn,
+                                  SchedulingTest::europeanSummerTimeOff);
 }
 
 } // namespace

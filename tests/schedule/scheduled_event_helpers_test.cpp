@@ -1,6 +1,7 @@
 #include "schedule/scheduled_event_helpers.h"
 
 #include "../kiv/usage_test_support.h"
+#include "../scheduling/scheduling_sites.h"
 
 #include "scheduling/event/astronomical_event_calculator.h"
 #include "talvik_core/archive/archive_api.h"
@@ -18,11 +19,7 @@
 namespace {
 
 using namespace Scheduling;
-
-QDateTime wall(const QDate &date, int hour, int minute = 0)
-{
-    return QDateTime(date, QTime(hour, minute), Qt::UTC);
-}
+using SchedulingTest::wallClock;
 
 const Event &eventOf(const Archive::ObjectPtr &handle)
 {
@@ -38,37 +35,14 @@ Event makeSeries(const QDateTime &start, qint64 seconds, const RecurrenceRule &r
     return event;
 }
 
-GeoCoord coord(quint8 hemisphere, quint8 degrees, quint8 minutes)
-{
-    GeoCoord value;
-    value.hemisphere = hemisphere;
-    value.degrees = degrees;
-    value.minutes = minutes;
-    return value;
-}
-
 LocationData sydney()
 {
-    LocationData site;
-    site.latitude = coord(1, 33, 52);
-    site.longitude = coord(0, 151, 12);
-    site.gmtOffset = 600;
-    return site;
-}
-
-// Longyearbyen: the sun does not set there in June.
-LocationData polarSite()
-{
-    LocationData site;
-    site.latitude = coord(0, 78, 13);
-    site.longitude = coord(0, 15, 38);
-    site.gmtOffset = 60;
-    return site;
+    return SchedulingTest::siteAt({1, 33, 52, 0}, {0, 151, 12, 0}, 600);
 }
 
 void storeEvents(quint32 count)
 {
-    const Archive::ObjectPtr prototype = makeEvent(wall(QDate(2024, 6, 1), 8), 600);
+    const Archive::ObjectPtr prototype = makeEvent(wallClock(QDate(2024, 6, 1), 8), 600);
     KivUsageTest::commitEdit([&] {
         for (quint32 i = 0; i < count; ++i) {
             quint32 id = Archive::noObjectId;
@@ -101,7 +75,7 @@ TEST(ScheduledEventCapacity, OneMoreFitsUntilTheScheduleIsFull)
 
 TEST(ScheduledEventMaking, NewEventHasTheDefaultsOfASingleEvent)
 {
-    const QDateTime start = wall(QDate(2024, 3, 5), 21, 15);
+    const QDateTime start = wallClock(QDate(2024, 3, 5), 21, 15);
     const Archive::ObjectPtr handle = makeEvent(start, 5400);
     ASSERT_TRUE(handle.as<Event>());
     EXPECT_EQ(handle.getSequence(), 0u);
@@ -137,7 +111,7 @@ TEST(ScheduledEventUndoData, RemoveAndRestoreKeepTheIdAndThePlaylistUsage)
     storeEvents(2);
 
     ScheduledEventUndoData data;
-    Archive::ObjectPtr event = makeEvent(wall(QDate(2024, 6, 1), 20), 1800);
+    Archive::ObjectPtr event = makeEvent(wallClock(QDate(2024, 6, 1), 20), 1800);
     event.as<Event>()->setDataObjectId(qint32(playlistId));
     KivUsageTest::commitEdit([&] { data.add(event); });
     const qint32 id = data.getEventId();
@@ -170,7 +144,7 @@ TEST(ScheduledEventUndoData, EventWithoutPlaylistTouchesNoUsage)
 {
     KivUsageTest::UsageLocation location;
     ScheduledEventUndoData data;
-    KivUsageTest::commitEdit([&] { data.add(makeEvent(wall(QDate(2024, 6, 1), 20), 60)); });
+    KivUsageTest::commitEdit([&] { data.add(makeEvent(wallClock(QDate(2024, 6, 1), 20), 60)); });
     EXPECT_EQ(data.getEventId(), 0);
     KivUsageTest::commitEdit([&] { data.remove(); });
     KivUsageTest::commitEdit([&] { data.restore(); });
@@ -194,7 +168,7 @@ TEST(ScheduledEventOccurrences, DatesOfTheStoredEventBetweenTheBounds)
 {
     KivUsageTest::UsageLocation location;
     location.add(eventArrayId, 3,
-                 makeSeries(wall(QDate(2024, 6, 1), 8), 600, RecurrenceRule::makeDaily(1), RecurrenceEnd::makeCount(5)));
+                 makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, RecurrenceRule::makeDaily(1), RecurrenceEnd::makeCount(5)));
     EXPECT_EQ(getEventOccurrenceDates(3, QDate(2024, 6, 2), QDate(2024, 6, 4)),
               (QList<QDate>{QDate(2024, 6, 2), QDate(2024, 6, 3)}));
     EXPECT_TRUE(getEventOccurrenceDates(4, QDate(2024, 6, 1), QDate(2024, 7, 1)).isEmpty());
@@ -214,16 +188,16 @@ void checkFixedEndTable(AstronomicalEventCalculator &calculator)
 {
     const QDate d(2024, 6, 10);
     const std::vector<MovedStart> cases = {
-        {"next day before the end's time", wall(d.addDays(1), 8), wall(d.addDays(1), 9)},
-        {"next day after the end's time", wall(d.addDays(1), 10), wall(d.addDays(2), 9)},
-        {"next day at the end's time", wall(d.addDays(1), 9), wall(d.addDays(2), 9)},
-        {"same day still before the end", wall(d, 8, 30), wall(d, 9)},
+        {"next day before the end's time", wallClock(d.addDays(1), 8), wallClock(d.addDays(1), 9)},
+        {"next day after the end's time", wallClock(d.addDays(1), 10), wallClock(d.addDays(2), 9)},
+        {"next day at the end's time", wallClock(d.addDays(1), 9), wallClock(d.addDays(2), 9)},
+        {"same day still before the end", wallClock(d, 8, 30), wallClock(d, 9)},
     };
     for (const MovedStart &movedStart : cases) {
         SCOPED_TRACE(movedStart.name);
-        Event event = makeSeries(wall(d, 8), 0);
+        Event event = makeSeries(wallClock(d, 8), 0);
         Extent extent = event.getExtent();
-        extent.setEnd(wall(d, 9));
+        extent.setEnd(wallClock(d, 9));
         event.setExtent(extent);
         DisplacedEndDates displaced;
 
@@ -238,7 +212,7 @@ void checkFixedEndTable(AstronomicalEventCalculator &calculator)
         extent.setStartTime(QTime(8, 0));
         event.setExtent(extent);
         keepEndAfterStart(event, displaced, calculator);
-        EXPECT_EQ(event.getExtent().getEnd(), wall(d, 9));
+        EXPECT_EQ(event.getExtent().getEnd(), wallClock(d, 9));
         EXPECT_FALSE(displaced[0].isValid());
         EXPECT_FALSE(displaced[1].isValid());
     }
@@ -285,7 +259,7 @@ TEST(KeepEndAfterStart, UntilDateBeforeTheNewStartMovesAndComesBack)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Event event = makeSeries(wall(d, 8), 3600, RecurrenceRule::makeDaily(1), RecurrenceEnd::makeDate(d.addDays(2)));
+        Event event = makeSeries(wallClock(d, 8), 3600, RecurrenceRule::makeDaily(1), RecurrenceEnd::makeDate(d.addDays(2)));
         DisplacedEndDates displaced;
         moveStartTo(event, c.newStart);
         keepEndAfterStart(event, displaced, calculator);
@@ -303,7 +277,7 @@ TEST(KeepEndAfterStart, DurationAndAstronomicalEndsAreLeftAlone)
 {
     AstronomicalEventCalculator calculator;
     const QDate d(2024, 6, 10);
-    Event event = makeSeries(wall(d, 8), 5400);
+    Event event = makeSeries(wallClock(d, 8), 5400);
     DisplacedEndDates displaced;
     moveStartTo(event, d.addDays(3));
     keepEndAfterStart(event, displaced, calculator);
@@ -329,14 +303,14 @@ TEST(KeepEndAfterStart, AstronomicalStartComparesInTheSiteClock)
     AstronomicalEventCalculator calculator;
     calculator.setLocation(sydney());
     const QDate d(2024, 6, 10);
-    const QDateTime sunset = calculator.getSunset(wall(d, 12));
+    const QDateTime sunset = calculator.getSunset(wallClock(d, 12));
     ASSERT_TRUE(sunset.isValid());
     ASSERT_EQ(sunset.date(), d);
 
     for (const int minutes : {-30, 30}) {
         SCOPED_TRACE(minutes);
         const QDateTime fixedEnd = QDateTime(d, sunset.time(), Qt::UTC).addSecs(minutes * 60);
-        Event event = makeSeries(wall(d, 8), 0);
+        Event event = makeSeries(wallClock(d, 8), 0);
         Extent extent = event.getExtent();
         extent.setStartAstro(AstroTime{AstroEventKind::Sunset, 0});
         extent.setEnd(fixedEnd);
@@ -387,32 +361,32 @@ std::vector<FinishedCase> finishedCases()
     const QDate today(2024, 6, 10);
     const auto daily = RecurrenceRule::makeDaily(1);
     return {
-        {"single, ends exactly now", makeSeries(wall(today, 11), 3600), true},
-        {"single, ends a second after now", makeSeries(wall(today, 11), 3601), false},
-        {"single, ended yesterday", makeSeries(wall(today.addDays(-1), 11), 3600), true},
-        {"single, tomorrow", makeSeries(wall(today.addDays(1), 11), 3600), false},
-        {"recurs forever", makeSeries(wall(QDate(2020, 1, 1), 8), 600, daily, RecurrenceEnd()), false},
-        {"count, last occurrence past", makeSeries(wall(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeCount(3)),
+        {"single, ends exactly now", makeSeries(wallClock(today, 11), 3600), true},
+        {"single, ends a second after now", makeSeries(wallClock(today, 11), 3601), false},
+        {"single, ended yesterday", makeSeries(wallClock(today.addDays(-1), 11), 3600), true},
+        {"single, tomorrow", makeSeries(wallClock(today.addDays(1), 11), 3600), false},
+        {"recurs forever", makeSeries(wallClock(QDate(2020, 1, 1), 8), 600, daily, RecurrenceEnd()), false},
+        {"count, last occurrence past", makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeCount(3)),
          true},
         {"count, last occurrence today before now",
-         makeSeries(wall(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeCount(10)), true},
-        {"count, occurrences to come", makeSeries(wall(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeCount(20)),
+         makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeCount(10)), true},
+        {"count, occurrences to come", makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeCount(20)),
          false},
-        {"until before today", makeSeries(wall(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeDate(QDate(2024, 6, 5))),
+        {"until before today", makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeDate(QDate(2024, 6, 5))),
          true},
-        {"until today, last occurrence over", makeSeries(wall(QDate(2024, 6, 1), 11), 1800, daily, RecurrenceEnd::makeDate(today)),
+        {"until today, last occurrence over", makeSeries(wallClock(QDate(2024, 6, 1), 11), 1800, daily, RecurrenceEnd::makeDate(today)),
          true},
         {"until today, last occurrence runs past now",
-         makeSeries(wall(QDate(2024, 6, 1), 11), 7200, daily, RecurrenceEnd::makeDate(today)), false},
-        {"until after today", makeSeries(wall(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeDate(today.addDays(2))),
+         makeSeries(wallClock(QDate(2024, 6, 1), 11), 7200, daily, RecurrenceEnd::makeDate(today)), false},
+        {"until after today", makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeDate(today.addDays(2))),
          false},
         {"until yesterday, last occurrence runs into today past now",
-         makeSeries(wall(QDate(2024, 6, 1), 23), 14 * 3600, daily, RecurrenceEnd::makeDate(today.addDays(-1))), false},
-        {"until kind without a date", makeSeries(wall(QDate(2024, 6, 1), 8), 600, daily, untilWithoutDate()), false},
-        {"single, sunset end without a site", withAstroEnd(makeSeries(wall(QDate(2024, 6, 1), 8), 0), QDate(2024, 6, 1)),
+         makeSeries(wallClock(QDate(2024, 6, 1), 23), 14 * 3600, daily, RecurrenceEnd::makeDate(today.addDays(-1))), false},
+        {"until kind without a date", makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, untilWithoutDate()), false},
+        {"single, sunset end without a site", withAstroEnd(makeSeries(wallClock(QDate(2024, 6, 1), 8), 0), QDate(2024, 6, 1)),
          false},
         {"count, sunset start without a site",
-         withAstroStart(makeSeries(wall(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeCount(3))), false},
+         withAstroStart(makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeCount(3))), false},
     };
 }
 
@@ -424,7 +398,7 @@ TEST(FindFinishedEvents, EveryKindOfEnd)
         location.add(eventArrayId, id, cases[id].event);
 
     AstronomicalEventCalculator calculator;
-    const BitSet finished = findFinishedEvents(QDate(), wall(QDate(2024, 6, 10), 12), calculator);
+    const BitSet finished = findFinishedEvents(QDate(), wallClock(QDate(2024, 6, 10), 12), calculator);
     ASSERT_EQ(finished.size(), eventCapacity);
     for (quint32 id = 0; id < cases.size(); ++id)
         EXPECT_EQ(finished.test(id), cases[id].finished) << cases[id].name;
@@ -435,13 +409,14 @@ TEST(FindFinishedEvents, EveryKindOfEnd)
 TEST(FindFinishedEvents, SunsetThatNeverComesIsNotAnEnd)
 {
     KivUsageTest::UsageLocation location;
-    location.add(eventArrayId, 0, withAstroEnd(makeSeries(wall(QDate(2024, 6, 20), 20), 0), QDate(2024, 6, 20)));
-    location.add(eventArrayId, 1, makeSeries(wall(QDate(2024, 6, 20), 20), 600));
+    location.add(eventArrayId, 0, withAstroEnd(makeSeries(wallClock(QDate(2024, 6, 20), 20), 0), QDate(2024, 6, 20)));
+    location.add(eventArrayId, 1, makeSeries(wallClock(QDate(2024, 6, 20), 20), 600));
 
     AstronomicalEventCalculator calculator;
-    calculator.setLocation(polarSite());
-    ASSERT_FALSE(calculator.getSunset(wall(QDate(2024, 6, 20), 12)).isValid());
-    const BitSet finished = findFinishedEvents(QDate(), wall(QDate(2024, 7, 1), 0), calculator);
+    // The sun does not set there in June.
+    calculator.setLocation(SchedulingTest::longyearbyen());
+    ASSERT_FALSE(calculator.getSunset(wallClock(QDate(2024, 6, 20), 12)).isValid());
+    const BitSet finished = findFinishedEvents(QDate(), wallClock(QDate(2024, 7, 1), 0), calculator);
     EXPECT_FALSE(finished.test(0));
     EXPECT_TRUE(finished.test(1));
 }
@@ -449,12 +424,12 @@ TEST(FindFinishedEvents, SunsetThatNeverComesIsNotAnEnd)
 TEST(FindFinishedEvents, EventsStartingBeforeFromAreLeftOut)
 {
     KivUsageTest::UsageLocation location;
-    location.add(eventArrayId, 0, makeSeries(wall(QDate(2024, 5, 31), 8), 600));
-    location.add(eventArrayId, 1, makeSeries(wall(QDate(2024, 6, 1), 8), 600));
-    location.add(eventArrayId, 5, makeSeries(wall(QDate(2024, 6, 3), 8), 600));
+    location.add(eventArrayId, 0, makeSeries(wallClock(QDate(2024, 5, 31), 8), 600));
+    location.add(eventArrayId, 1, makeSeries(wallClock(QDate(2024, 6, 1), 8), 600));
+    location.add(eventArrayId, 5, makeSeries(wallClock(QDate(2024, 6, 3), 8), 600));
 
     AstronomicalEventCalculator calculator;
-    const BitSet finished = findFinishedEvents(QDate(2024, 6, 1), wall(QDate(2024, 6, 10), 0), calculator);
+    const BitSet finished = findFinishedEvents(QDate(2024, 6, 1), wallClock(QDate(2024, 6, 10), 0), calculator);
     EXPECT_FALSE(finished.test(0));
     EXPECT_TRUE(finished.test(1));
     EXPECT_TRUE(finished.test(5));
@@ -467,7 +442,7 @@ TEST(FindFinishedEvents, NowIsReadAsWallClock)
 {
     OrvelloTest::TimeZoneScope scope("<+14>-14");
     KivUsageTest::UsageLocation location;
-    location.add(eventArrayId, 0, makeSeries(wall(QDate(2024, 6, 10), 11), 3600));
+    location.add(eventArrayId, 0, makeSeries(wallClock(QDate(2024, 6, 10), 11), 3600));
     AstronomicalEventCalculator calculator;
     const QDateTime localNow(QDate(2024, 6, 10), QTime(11, 59), Qt::LocalTime);
     EXPECT_FALSE(findFinishedEvents(QDate(), localNow, calculator).test(0));

@@ -1,5 +1,7 @@
 #include "scheduling/event/astronomical_event_calculator.h"
 
+#include "scheduling_sites.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +10,9 @@
 using Scheduling::AstroEventKind;
 using Scheduling::AstroTime;
 using Scheduling::resolveAstroTime;
+using SchedulingTest::europeanSummerTimeOff;
+using SchedulingTest::europeanSummerTimeOn;
+using SchedulingTest::siteAt;
 
 namespace {
 
@@ -21,34 +26,19 @@ QDateTime noonOf(const QDate &date)
     return QDateTime(date, QTime(12, 0), Qt::UTC);
 }
 
-LocationData site(GeoCoord latitude, GeoCoord longitude, qint16 offset, DaylightSavingRule on = {},
-                  DaylightSavingRule off = {})
-{
-    LocationData location;
-    location.latitude = latitude;
-    location.longitude = longitude;
-    location.gmtOffset = offset;
-    location.daylightOn = on;
-    location.daylightOff = off;
-    return location;
-}
-
-const DaylightSavingRule europeOn{3, 7, 0, 2, 60};
-const DaylightSavingRule europeOff{10, 7, 0, 2, 60};
-
 LocationData londonOnUtc()
 {
-    return site({0, 51, 30, 0}, {1, 0, 7, 0}, 0);
+    return siteAt({0, 51, 30, 0}, {1, 0, 7, 0}, 0);
 }
 
 LocationData londonWithSummerTime()
 {
-    return site({0, 51, 30, 0}, {1, 0, 7, 0}, 0, europeOn, europeOff);
+    return siteAt({0, 51, 30, 0}, {1, 0, 7, 0}, 0, europeanSummerTimeOn, europeanSummerTimeOff);
 }
 
 LocationData svalbard()
 {
-    return site({0, 78, 13, 0}, {0, 15, 38, 0}, 60, europeOn, europeOff);
+    return siteAt({0, 78, 13, 0}, {0, 15, 38, 0}, 60, europeanSummerTimeOn, europeanSummerTimeOff);
 }
 
 constexpr AstroEventKind allKinds[] = {
@@ -207,7 +197,7 @@ TEST(AstronomicalEventCalculator, PolesGiveNoTimesWithoutFailing)
 {
     AstronomicalEventCalculator calculator;
     for (quint8 hemisphere : {quint8(0), quint8(1)}) {
-        calculator.setLocation(site({hemisphere, 90, 0, 0}, {0, 0, 0, 0}, 0));
+        calculator.setLocation(siteAt({hemisphere, 90, 0, 0}, {0, 0, 0, 0}, 0));
         for (int month = 1; month <= 12; ++month) {
             for (AstroEventKind kind : allKinds)
                 EXPECT_FALSE(calculator.getSunTime(kind, noonOf(QDate(2024, month, 1))).isValid());
@@ -303,8 +293,8 @@ TEST(AstronomicalEventCalculator, AgreesWithTheNoaaCalculator)
             for (int longitude : longitudes) {
                 const quint8 south = latitude < 0 ? 1 : 0;
                 const quint8 west = longitude < 0 ? 1 : 0;
-                calculator.setLocation(site({south, quint8(std::abs(latitude)), 0, 0},
-                                            {west, quint8(std::abs(longitude)), 0, 0}, 0));
+                calculator.setLocation(siteAt({south, quint8(std::abs(latitude)), 0, 0},
+                                              {west, quint8(std::abs(longitude)), 0, 0}, 0));
                 for (QDate date(year.year, 1, 1); date.year() == year.year; date = date.addDays(3)) {
                     const QDateTime midnight(date, QTime(0, 0), Qt::UTC);
                     for (const Height &height : heights) {
