@@ -1,5 +1,7 @@
 #include "talvik_core/io/file_archive.h"
 
+#include "folder_snapshot.h"
+
 #include "talvik_core/core/progress_tracker.h"
 #include "os/system_log.h"
 #include "orvello_test/temp_dir.h"
@@ -77,28 +79,8 @@ bool makeSymLink(const QString &target, const QString &link)
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 }
 
-// Relative path to contents; folders and links by a marker.
-using Tree = std::map<QString, QByteArray>;
-
-Tree snapshot(const QString &root)
-{
-    Tree tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    const QDir base(root);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString relative = base.relativeFilePath(path);
-        if (info.isSymLink())
-            tree[relative] = "<link>";
-        else if (info.isDir())
-            tree[relative] = "<folder>";
-        else
-            tree[relative] = TempDir::readFile(path);
-    }
-    return tree;
-}
+using IoTest::Tree;
+using IoTest::snapshot;
 
 // The kinds of entry a location's database folder holds, and a few awkward ones.
 QString makeSampleFolder(const TempDir &temp, const QString &name = QStringLiteral("archive.dreb"))

@@ -1,5 +1,6 @@
 #include "talvik_core/io/working_folder.h"
 
+#include "folder_snapshot.h"
 #include "working_folder_test_support.h"
 
 #include "talvik_core/archive/location_header.h"
@@ -30,23 +31,12 @@ namespace {
 
 const QUuid kUuid("{00112233-4455-6677-8899-aabbccddeeff}");
 
-// Relative path to contents, folders by a marker; the lock file is left out.
-using Tree = std::map<QString, QByteArray>;
+using IoTest::Tree;
 
+// The lock file is left out: it comes and goes with the lock.
 Tree snapshot(const QString& root)
 {
-    Tree tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    const QDir base(root);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = base.relativeFilePath(path);
-        if (relative == ".lock")
-            continue;
-        tree[relative] = it.fileInfo().isDir() ? QByteArray("<folder>") : TempDir::readFile(path);
-    }
-    return tree;
+    return IoTest::snapshot(root, QStringLiteral(".lock"));
 }
 
 void writeFile(const QString& path, const QByteArray& contents)
