@@ -17,16 +17,6 @@ void readContainer(InStream &in, quint32 kind, qint64 minElementBytes, F &&readE
     });
 }
 
-template<class Container, class F>
-OutStream &writeContainer(OutStream &out, quint32 kind, const Container &values, F &&writeElement)
-{
-    return out.writeFramed(kind, [&] {
-        out.writeUInt32(quint32(values.size()));
-        for (const auto &value : values)
-            writeElement(value);
-    });
-}
-
 } // namespace
 
 InStream &readIntVector(InStream &in, std::vector<qint32> &values)
@@ -62,23 +52,22 @@ InStream &readStringSet(InStream &in, std::set<QString> &values)
 
 OutStream &writeIntVector(OutStream &out, const std::vector<qint32> &values)
 {
-    return writeContainer(out, TypeCode::Vector, values, [&](qint32 value) { out.writeUInt32(quint32(value)); });
+    // Stored as uint32, like the reader takes them.
+    return out.writeSequence(TypeCode::Vector, values,
+                             [](OutStream &stream, qint32 value) { stream.writeUInt32(quint32(value)); });
 }
 
 OutStream &writeIntStringMap(OutStream &out, const std::map<quint32, QString> &values)
 {
-    return writeContainer(out, TypeCode::Map, values, [&](const auto &entry) {
-        out.writeUInt32(entry.first);
-        out.writeString(entry.second);
-    });
+    return out.writeMap(TypeCode::Map, values);
 }
 
 OutStream &writeIntSet(OutStream &out, const std::set<quint32> &values)
 {
-    return writeContainer(out, TypeCode::Set, values, [&](quint32 value) { out.writeUInt32(value); });
+    return out.writeSequence(TypeCode::Set, values);
 }
 
 OutStream &writeStringSet(OutStream &out, const std::set<QString> &values)
 {
-    return writeContainer(out, TypeCode::Set, values, [&](const QString &value) { out.writeString(value); });
+    return out.writeSequence(TypeCode::Set, values);
 }
