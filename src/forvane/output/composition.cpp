@@ -99,11 +99,7 @@ void ContentTarget::write(OutStream &out) const
     out.writeSize(m_size).writeInt32(m_rotation).writePointF(m_position);
     out.writeBool(flagA).writeBool(flagB).writeUInt32(number).writeUInt8(level);
     m_mask.writeFramed(out, m_size);
-    out.writeFramed(TypeCode::Map, [&] {
-        out.writeUInt32(quint32(instances.size()));
-        for (const auto &[index, instance] : instances)
-            out.writeUInt8(index).write(instance);
-    });
+    out.write(instances);
 }
 
 void ContentTarget::read(InStream &in)
@@ -124,14 +120,7 @@ void ContentTarget::read(InStream &in)
         if (in.since(174))
             m_mask.readFramed(in, m_size);
     }
-    in.readFramed(TypeCode::Map, [&] {
-        instances.clear();
-        const quint32 count = in.readCount();
-        for (quint32 i = 0; i < count; ++i) {
-            const quint8 index = in.readUInt8();
-            instances.insert_or_assign(index, in.read<ContentTargetInstance>());
-        }
-    });
+    in.read(instances);
 }
 
 // ---- Composition ----
@@ -139,12 +128,7 @@ void ContentTarget::read(InStream &in)
 void Composition::write(OutStream &out) const
 {
     RecordHeader::write(out, m_header);
-    out.writeUInt32(m_referenceId);
-    out.writeFramed(TypeCode::Map, [&] {
-        out.writeUInt32(quint32(m_contentTargets.size()));
-        for (const auto &[index, target] : m_contentTargets)
-            out.writeUInt8(index).write(target);
-    });
+    out.writeUInt32(m_referenceId).write(m_contentTargets);
 }
 
 void Composition::read(InStream &in)
