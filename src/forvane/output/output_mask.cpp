@@ -45,6 +45,20 @@ void copyMaskOverlap(const Image &from, Image &to)
                     size_t(columns));
 }
 
+bool bitmapHasSize(const Image &bitmap, const QSize &size)
+{
+    return !bitmap.isNull() && bitmap.width() == size.width() && bitmap.height() == size.height();
+}
+
+// A fresh bitmap of the size holding the pixels of the given one that still
+// lie inside; new pixels are 0.
+Image refittedBitmap(const Image &from, const QSize &size)
+{
+    Image fitted = makeMaskBitmap(size);
+    copyMaskOverlap(from, fitted);
+    return fitted;
+}
+
 bool sameMaskBitmap(const Image &a, const Image &b)
 {
     if (a.isNull() || b.isNull())
@@ -93,9 +107,7 @@ void OutputMask::clear()
 
 void OutputMask::makeFilledBitmap(const QSize &targetSize)
 {
-    const bool keep = !bitmap.isNull() && bitmap.width() == targetSize.width() &&
-                      bitmap.height() == targetSize.height();
-    if (!keep)
+    if (!bitmapHasSize(bitmap, targetSize))
         bitmap = makeMaskBitmap(targetSize);
     if (!bitmap.isNull())
         bitmap.fill(0xFF);
@@ -121,11 +133,9 @@ void OutputMask::fitTo(const QSize &targetSize)
 {
     if (!hasBitmapData())
         return;
-    if (!bitmap.isNull() && bitmap.width() == targetSize.width() && bitmap.height() == targetSize.height())
+    if (bitmapHasSize(bitmap, targetSize))
         return;
-    Image resized = makeMaskBitmap(targetSize);
-    copyMaskOverlap(bitmap, resized);
-    bitmap = resized;
+    bitmap = refittedBitmap(bitmap, targetSize);
 }
 
 qint64 OutputMask::bitmapByteCount(const QSize &size)
@@ -148,14 +158,11 @@ void OutputMask::write(OutStream &out, const QSize &ownerSize) const
     const qint64 count = bitmapByteCount(ownerSize);
     if (count == 0)
         return;
-    const bool matches = !bitmap.isNull() && bitmap.width() == ownerSize.width() &&
-                         bitmap.height() == ownerSize.height() && bitmap.byteCount() == count;
-    if (matches) {
+    if (bitmapHasSize(bitmap, ownerSize) && bitmap.byteCount() == count) {
         out.writeRaw(reinterpret_cast<const char *>(bitmap.constBits()), count);
         return;
     }
-    Image fitted = makeMaskBitmap(ownerSize);
-    copyMaskOverlap(bitmap, fitted);
+    const Image fitted = refittedBitmap(bitmap, ownerSize);
     out.writeRaw(reinterpret_cast<const char *>(fitted.constBits()), count);
 }
 
