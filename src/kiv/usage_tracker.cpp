@@ -68,12 +68,20 @@ void rebuildProjectUsage()
         addProject(*it);
 }
 
-void rebuildMediaClipNumber(MediaClipUsage &usage)
+// One past the highest number that the array's records carry; 1 for an
+// empty array.
+template<class T>
+quint32 numberAfterHighest(quint32 arrayId)
 {
     quint32 highest = 0;
-    for (Archive::ArrayIterator<MediaClip> it(Archive::getArray(MediaClip::locationArrayId)); it.advance();)
+    for (Archive::ArrayIterator<T> it(Archive::getArray(arrayId)); it.advance();)
         highest = std::max(highest, quint32(it->getNumber()));
-    usage.setNextMediaClipNumber(highest + 1);
+    return highest + 1;
+}
+
+void rebuildMediaClipNumber(MediaClipUsage &usage)
+{
+    usage.setNextMediaClipNumber(numberAfterHighest<MediaClip>(MediaClip::locationArrayId));
 }
 
 void rebuildObjectFolders()
@@ -90,10 +98,7 @@ void rebuildObjectFolders()
 
 void rebuildPanoramaNumber()
 {
-    quint32 highest = 0;
-    for (Archive::ArrayIterator<Panorama> it(Archive::getArray(Panorama::arrayId)); it.advance();)
-        highest = std::max(highest, it->getNumber());
-    editedRecord<PanoramaUsage>().setNextPanoramaNumber(highest + 1);
+    editedRecord<PanoramaUsage>().setNextPanoramaNumber(numberAfterHighest<Panorama>(Panorama::arrayId));
 }
 
 void rebuildPlaylists(MediaClipUsage &clipUsage)
@@ -132,10 +137,7 @@ void rebuildMediaResourceUsage()
 
 void rebuildUserNumber()
 {
-    quint32 highest = 0;
-    for (Archive::ArrayIterator<User> it(Archive::getArray(User::arrayId)); it.advance();)
-        highest = std::max(highest, quint32(it->getNumber()));
-    editedRecord<UserUsage>().setNextUserNumber(highest + 1);
+    editedRecord<UserUsage>().setNextUserNumber(numberAfterHighest<User>(User::arrayId));
 }
 
 void reportFailedRebuild(const char *what)
