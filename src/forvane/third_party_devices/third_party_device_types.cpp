@@ -1,8 +1,7 @@
 #include "forvane/third_party_devices/third_party_device_types.h"
 
+#include <algorithm>
 #include <array>
-#include <map>
-#include <utility>
 
 namespace ThirdPartyDevices {
 
@@ -10,7 +9,7 @@ namespace {
 
 struct CatalogueModelRow
 {
-    HardwareType type;
+    HardwareType code;
     const char16_t *shortName;
     const char16_t *fullName;
     int ports;
@@ -26,7 +25,7 @@ constexpr std::array<CatalogueModelRow, 5> catalogueModels = {{
 
 struct CatalogueManufacturerRow
 {
-    Manufacturer manufacturer;
+    Manufacturer code;
     const char16_t *shortName;
     const char16_t *fullName;
 };
@@ -35,39 +34,15 @@ constexpr std::array<CatalogueManufacturerRow, 1> catalogueManufacturers = {{
     {advatek, u"Advatek", u"Advatek Lighting"},
 }};
 
-using CatalogueNames = std::pair<const char16_t *, const char16_t *>;
-
-// Built on first use; a function-local static is initialised once even when
-// several threads ask at the same time.
-const std::map<HardwareType, CatalogueNames> &catalogueModelNames()
+// The tables are constant and a handful of rows long: a walk through them
+// needs no lock and nothing built on first use.
+template<class Row, std::size_t N, class Code>
+QString catalogueName(const std::array<Row, N> &rows, Code code, bool shortForm)
 {
-    static const std::map<HardwareType, CatalogueNames> names = [] {
-        std::map<HardwareType, CatalogueNames> built;
-        for (const CatalogueModelRow &row : catalogueModels)
-            built.emplace(row.type, CatalogueNames{row.shortName, row.fullName});
-        return built;
-    }();
-    return names;
-}
-
-const std::map<Manufacturer, CatalogueNames> &catalogueManufacturerNames()
-{
-    static const std::map<Manufacturer, CatalogueNames> names = [] {
-        std::map<Manufacturer, CatalogueNames> built;
-        for (const CatalogueManufacturerRow &row : catalogueManufacturers)
-            built.emplace(row.manufacturer, CatalogueNames{row.shortName, row.fullName});
-        return built;
-    }();
-    return names;
-}
-
-template<class Code>
-QString catalogueName(const std::map<Code, CatalogueNames> &names, Code code, bool shortForm)
-{
-    const auto found = names.find(code);
-    if (found == names.end())
+    const auto found = std::find_if(rows.begin(), rows.end(), [code](const Row &row) { return row.code == code; });
+    if (found == rows.end())
         return QStringLiteral("???");
-    return QString::fromUtf16(shortForm ? found->second.first : found->second.second);
+    return QString::fromUtf16(shortForm ? found->shortName : found->fullName);
 }
 
 } // namespace
@@ -79,12 +54,12 @@ int portCount(HardwareType type)
 
 QString getModelName(HardwareType type, bool shortForm)
 {
-    return catalogueName(catalogueModelNames(), type, shortForm);
+    return catalogueName(catalogueModels, type, shortForm);
 }
 
 QString getManufacturerName(Manufacturer manufacturer, bool shortForm)
 {
-    return catalogueName(catalogueManufacturerNames(), manufacturer, shortForm);
+    return catalogueName(catalogueManufacturers, manufacturer, shortForm);
 }
 
 } // namespace ThirdPartyDevices
