@@ -45,11 +45,7 @@ class DisplayNamesTest : public ::testing::Test
 protected:
     qint32 add(quint32 arrayId, const Archive::ObjectBase &record)
     {
-        quint32 objectId = Archive::noObjectId;
-        Archive::EditTransaction transaction;
-        Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()));
-        transaction.commit();
-        return qint32(objectId);
+        return qint32(KivTest::addCommitted(arrayId, record));
     }
 
     qint32 addClip(qint32 number, const QString &name, const QString &sourcePath)

@@ -17,11 +17,7 @@ protected:
     {
         MediaClip clip(number, name);
         clip.setSourcePath(QStringLiteral("/media/never-shown.mov"));
-        quint32 id = Archive::noObjectId;
-        Archive::EditTransaction transaction;
-        Archive::addObject(MediaClip::locationArrayId, id, Archive::ObjectPtr(clip.clone()));
-        transaction.commit();
-        return id;
+        return KivTest::addCommitted(MediaClip::locationArrayId, clip);
     }
 
     KivTest::ScopedLocationDatabase location;

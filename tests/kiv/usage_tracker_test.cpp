@@ -31,14 +31,7 @@ using UseCounts = std::vector<MediaClipUsage::UseCount>;
 class UsageTrackerTest : public ::testing::Test
 {
 protected:
-    quint32 add(quint32 arrayId, const Archive::ObjectBase &record)
-    {
-        quint32 objectId = Archive::noObjectId;
-        Archive::EditTransaction transaction;
-        Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()));
-        transaction.commit();
-        return objectId;
-    }
+    quint32 add(quint32 arrayId, const Archive::ObjectBase &record) { return KivTest::addCommitted(arrayId, record); }
 
     quint32 addClip(qint32 number)
     {

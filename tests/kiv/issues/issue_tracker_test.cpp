@@ -64,9 +64,7 @@ protected:
 
     static quint32 add(quint32 arrayId, const Archive::ObjectBase &record)
     {
-        quint32 objectId = Archive::noObjectId;
-        commitEdit([&] { Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone())); });
-        return objectId;
+        return KivTest::addCommitted(arrayId, record);
     }
 
     template<class T, class Edit>

@@ -85,12 +85,7 @@ struct LocationState
 class PlaylistOperationsTest : public ::testing::Test
 {
 protected:
-    quint32 add(quint32 arrayId, const Archive::ObjectBase &record)
-    {
-        quint32 objectId = Archive::noObjectId;
-        commitEdit([&] { Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone())); });
-        return objectId;
-    }
+    quint32 add(quint32 arrayId, const Archive::ObjectBase &record) { return KivTest::addCommitted(arrayId, record); }
 
     quint32 addPanorama() { return add(Kiv::Panorama::arrayId, Kiv::Panorama(1, QString())); }
 
