@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr quint32 displayNamesCompositionArrayId = 36;
+constexpr quint32 displayNamesCompositionArrayId = Archive::RecordArrayId<Composition>::value;
 
 template<class T>
 Archive::ConstObjectPtr<T> findDisplayedRecord(quint32 arrayId, qint32 objectId, quint32 databaseId = 0)

@@ -76,7 +76,7 @@ protected:
         Composition composition;
         composition.setNumber(number);
         composition.setName(name);
-        return project.add(36, composition);
+        return project.add(Archive::RecordArrayId<Composition>::value, composition);
     }
 
     KivTest::ScopedLocationDatabase location;
