@@ -4,10 +4,10 @@
 #include "forvane/media_clip.h"
 #include "talvik_core/archive/transponder.h"
 
+#include "orvello_test/wait_until.h"
+
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMetaType>
 
 #include <map>
@@ -131,10 +131,7 @@ TEST_F(AbstractIssueTrackerTest, TheTimerChecksFromTheEventLoop)
     addProblem(3, 4, {QStringLiteral("Source media not found")});
     tracker.onArrayChanged(changeSignal(3, {{4, Change::Added}}));
 
-    QElapsedTimer waited;
-    waited.start();
-    while (publications.empty() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    OrvelloTest::waitUntil([&] { return !publications.empty(); }, 5000);
 
     ASSERT_EQ(publications.size(), 1u);
     EXPECT_TRUE(publications[0].added.contains(3, 4));

@@ -7,11 +7,10 @@
 #include "talvik_core/archive/transponder.h"
 
 #include "orvello_test/temp_dir.h"
+#include "orvello_test/wait_until.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <memory>
@@ -217,10 +216,7 @@ TEST_F(IssueTrackerTest, ChangedEventsAreCheckedWhenTheTimerFires)
     const quint32 event = add(eventArray, eventLasting(0, -1));
     EXPECT_FALSE(tracker.hasIssues()) << "checks wait for the timer";
 
-    QElapsedTimer waited;
-    waited.start();
-    while (!tracker.hasIssues() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    OrvelloTest::waitUntil([&] { return tracker.hasIssues(); }, 5000);
     EXPECT_EQ(problemsOf(eventArray, event), (QStringList{noDuration, noPlaylist}));
 }
 

@@ -1,8 +1,6 @@
 #include "orvello_test/local_http_server.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -343,19 +341,6 @@ QList<MultipartPart> parseMultipart(const QByteArray &body, const QByteArray &co
         position = next + 2;
     }
     return {};
-}
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 }  // namespace OrvelloTest

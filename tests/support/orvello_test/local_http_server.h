@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "orvello_test/wait_until.h"
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -97,9 +99,5 @@ struct MultipartPart
 // Splits a multipart body by the boundary of its Content-Type header; an
 // empty list when the body does not follow the format.
 QList<MultipartPart> parseMultipart(const QByteArray &body, const QByteArray &contentType);
-
-// Runs the calling thread's Qt events until the condition holds or the time
-// is up; returns the condition's last value.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000);
 
 }  // namespace OrvelloTest
