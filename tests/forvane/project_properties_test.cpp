@@ -1,11 +1,10 @@
-#include "forvane/project_properties.h"
+#include "project/record_test_support.h"
 
+#include "forvane/project_properties.h"
 #include "forvane/util/record_stream.h"
 #include "orvello_test/record_streams.h"
 #include "scheduling/event/astronomical_event_calculator.h"
 #include "talvik_core/archive/archive_api.h"
-#include "talvik_core/archive/database_format.h"
-#include "talvik_core/archive/database_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -324,25 +323,17 @@ TEST(ProjectProperties, NamesAndProtectedText)
 
 TEST(ProjectProperties, CalculatorTakesTheProjectsSite)
 {
-    Archive::DatabaseFormat format;
-    format.name = "project";
-    format.formatVersion = 780;
-    const Archive::ArraySchema schema[] = {{0, Archive::kNeverStored, "misc", 4}, {Archive::kSchemaEnd, 0, QString(), 0}};
-    const quint32 databaseId = Archive::createDatabase(format, schema);
+    RecordTest::ScopedProjectDatabase database;
+    const quint32 databaseId = database.id();
 
     AstronomicalEventCalculator calculator;
     calculator.setLocation(oslo());
     EXPECT_FALSE(setLocationFromProject(calculator, databaseId)) << "no project properties yet";
     EXPECT_FALSE(calculator.getSite().isSet());
 
-    {
-        Archive::EditTransaction transaction(databaseId);
-        auto properties = std::make_unique<ProjectProperties>();
-        properties->setSiteLocation(oslo());
-        quint32 objectId = ProjectProperties::objectId;
-        Archive::addObject(ProjectProperties::arrayId, objectId, Archive::ObjectPtr(std::unique_ptr<Archive::ObjectBase>(std::move(properties))), databaseId);
-        transaction.commit();
-    }
+    ProjectProperties properties;
+    properties.setSiteLocation(oslo());
+    database.add(ProjectProperties::arrayId, ProjectProperties::objectId, properties);
     EXPECT_TRUE(setLocationFromProject(calculator, databaseId));
     AstronomicalEventCalculator expected;
     expected.setLocation(oslo());
@@ -362,5 +353,4 @@ TEST(ProjectProperties, CalculatorTakesTheProjectsSite)
         ASSERT_TRUE(calculator.getTimeZoneRule());
         EXPECT_EQ(calculator.getTimeZoneRule()->getOffset(), 120);
     }
-    Archive::destroyDatabase(databaseId);
 }

@@ -113,6 +113,7 @@ public:
     ScopedProjectDatabase()
     {
         static const Archive::ArraySchema schema[] = {
+            {0, Archive::kNeverStored, "misc", 4},
             {7, 0, "media_clip", 256},
             {8, 0, "pixel_matrix", 256},
             {28, 0, "object_folder", 256},
