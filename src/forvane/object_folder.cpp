@@ -1,7 +1,7 @@
 #include "forvane/object_folder.h"
 
-#include "forvane/single_line.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/numbered_name.h"
 
 #include <QSet>
 

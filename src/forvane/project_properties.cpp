@@ -1,8 +1,8 @@
 #include "forvane/project_properties.h"
 
-#include "forvane/single_line.h"
 #include "scheduling/event/astronomical_event_calculator.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/numbered_name.h"
 #include "talvik_core/core/file_utils.h"
 
 #include <QRandomGenerator>

@@ -2,21 +2,18 @@
 
 #include "talvik_core/archive/stream.h"
 
-namespace {
-
-QString singleLine(QString name)
+QString toSingleLine(const QString &text)
 {
-    name.replace(QChar(u'\n'), QChar(u' '));
-    return name;
+    QString line = text;
+    line.replace(QChar(u'\n'), QChar(u' '));
+    return line;
 }
 
-} // namespace
-
-NumberedName::NumberedName(qint32 number, const QString &name) : m_number(number), m_name(singleLine(name)) {}
+NumberedName::NumberedName(qint32 number, const QString &name) : m_number(number), m_name(toSingleLine(name)) {}
 
 void NumberedName::setName(const QString &name)
 {
-    m_name = singleLine(name);
+    m_name = toSingleLine(name);
 }
 
 void NumberedName::read(InStream &in)

@@ -6,6 +6,11 @@
 class InStream;
 class OutStream;
 
+// The name as one line: every line feed becomes one space, nothing else
+// changes (a carriage return stays). Every name setter of the stored records
+// passes names through it.
+QString toSingleLine(const QString &text);
+
 // The number-and-name header with which many records begin. Stored as a
 // uint32 then a string, with no tag of its own; the owning record frames it.
 class NumberedName

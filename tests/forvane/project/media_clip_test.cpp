@@ -1,7 +1,7 @@
 #include "record_test_support.h"
 
 #include "forvane/media_clip.h"
-#include "forvane/single_line.h"
+#include "talvik_core/archive/numbered_name.h"
 
 #include <gtest/gtest.h>
 
