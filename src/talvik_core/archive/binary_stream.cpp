@@ -104,12 +104,15 @@ void BinaryOutStream::finish(bool raise)
 {
     if (!m_stream.device())
         return;
-    const bool failed = m_stream.status() != QDataStream::Ok;
+    bool failed = m_stream.status() != QDataStream::Ok;
     m_stream.setDevice(nullptr);
     m_stream.resetStatus();
     if (m_file.isOpen()) {
-        if (!m_file.flush())
+        // The file buffers what was written: a full disk may only show here.
+        if (!m_file.flush()) {
             _gDebugPrint("BinaryOutStream file flush failed");
+            failed = true;
+        }
         std::fflush(nullptr);
         m_file.close();
     }

@@ -255,28 +255,31 @@ void TextOutStream::start(QIODevice *device, const QByteArray &header, bool with
 
 void TextOutStream::close()
 {
-    const bool failed = m_failed;
-    finish();
-    if (failed)
+    if (!finish())
         fail("Error writing to file");
 }
 
-void TextOutStream::finish()
+bool TextOutStream::finish()
 {
     if (!m_device)
-        return;
+        return true;
     if (m_withHeader)
         put("</ArchiveStream>\n");
     m_depth = 0;
+    bool written = !m_failed;
     if (m_file.isOpen()) {
-        if (!m_file.flush())
+        // The file buffers what was written: a full disk may only show here.
+        if (!m_file.flush()) {
             _gDebugPrint("TextOutStream file flush failed");
+            written = false;
+        }
         std::fflush(nullptr);
         m_file.close();
     }
     m_buffer.reset();
     m_device = nullptr;
     m_failed = false;
+    return written;
 }
 
 bool TextOutStream::isValid() const

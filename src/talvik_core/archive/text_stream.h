@@ -75,7 +75,8 @@ private:
     void closeElement(const QString &name);
     OutStream &writeElement(quint32 code, const QByteArray &text, const QByteArray &attributes = {});
     OutStream &writeNamedElement(const QString &name, const QByteArray &text, const QByteArray &attributes = {});
-    void finish();
+    // Whether everything, the closing element included, was written.
+    bool finish();
 
     QFile m_file;
     QIODevice *m_device = nullptr;

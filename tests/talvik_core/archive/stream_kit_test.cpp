@@ -1,5 +1,7 @@
 #include "stream_test_support.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,5 +168,30 @@ TEST_P(StreamKitTest, CountsBeyondTheRestOfTheStreamAreRefused)
 
 INSTANTIATE_TEST_SUITE_P(Forms, StreamKitTest, ::testing::Values(Form::Binary, Form::Text),
                          [](const auto &info) { return std::string(formName(info.param)); });
+
+} // namespace
+
+namespace {
+
+// A disk that is full: the open succeeds and the buffered writes too, so
+// only the flush at close can tell.
+TEST(StreamKitFileTest, AWriteThatDoesNotReachTheDiskIsAnError)
+{
+    if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
+        GTEST_SKIP() << "this system has no writable /dev/full";
+    const QString full = QStringLiteral("/dev/full");
+    {
+        BinaryOutStream out(currentVersion);
+        out.open(full);
+        out.writeUInt32(7);
+        EXPECT_EQ(errorOf([&] { out.close(); }), "Error writing to file");
+    }
+    {
+        TextOutStream out(currentVersion);
+        out.open(full);
+        out.writeUInt32(7);
+        EXPECT_EQ(errorOf([&] { out.close(); }), "Error writing to file");
+    }
+}
 
 } // namespace
