@@ -108,19 +108,19 @@ QUuid Database::writeTo(const QString& path, uint16_t version, int binaryMode, i
     if (!singleFile && QFileInfo(path).isDir() && holdsVisibleEntries(path))
         throw archive_exception(Error::FileSaveError, noObjectId, noObjectId, m_id);
 
-    try {
-        StorageFlagsOverride flags(arraysOf(*this));
-        for (uint32_t arrayId : m_arrayList)
-            array(arrayId).setBinary(binary);
-        // Every array and chunk is written, and the dirty marks stay for the
-        // next save in place.
-        if (singleFile)
-            DatabaseDisk::writeSingleFile(*this, path, binary, version, written, QUuid(), true);
-        else
-            DatabaseDisk::writeFolder(*this, path, version, written, QUuid(), true);
-    } catch (const std::exception&) {
-        throw archive_exception(Error::FileSaveError, noObjectId, noObjectId, m_id);
-    }
+    DatabaseDisk::writeOrRaiseSaveError(
+        [&] {
+            StorageFlagsOverride flags(arraysOf(*this));
+            for (uint32_t arrayId : m_arrayList)
+                array(arrayId).setBinary(binary);
+            // Every array and chunk is written, and the dirty marks stay for
+            // the next save in place.
+            if (singleFile)
+                DatabaseDisk::writeSingleFile(*this, path, binary, version, written, QUuid(), true);
+            else
+                DatabaseDisk::writeFolder(*this, path, version, written, QUuid(), true);
+        },
+        m_id, noObjectId);
     return written;
 }
 
@@ -188,15 +188,15 @@ bool Database::saveArrayToFolder(uint32_t arrayId, const QString& folder)
 {
     DatabaseLockGuard state(m_stateLock);
     Array& exported = array(arrayId);
-    try {
-        StorageFlagsOverride flags({&exported});
-        // One file, also for an array that is otherwise kept in chunks or not
-        // stored at all.
-        exported.setChunkSize(0);
-        DatabaseFiles::writeArray(exported, nullptr, m_formatVersion, folder, true, m_hooks);
-    } catch (const std::exception&) {
-        throw archive_exception(Error::FileSaveError, noObjectId, arrayId, m_id);
-    }
+    DatabaseDisk::writeOrRaiseSaveError(
+        [&] {
+            StorageFlagsOverride flags({&exported});
+            // One file, also for an array that is otherwise kept in chunks or
+            // not stored at all.
+            exported.setChunkSize(0);
+            DatabaseFiles::writeArray(exported, nullptr, m_formatVersion, folder, true, m_hooks);
+        },
+        m_id, arrayId);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/database.h"
 #include "talvik_core/archive/database_file.h"
+#include "talvik_core/core/log.h"
 #include "talvik_core/core/progress_tracker.h"
 
 #include <QDataStream>
@@ -83,6 +84,16 @@ HeaderFile readHeaderFile(const QString& path)
 } // namespace
 
 namespace DatabaseDisk {
+
+void writeOrRaiseSaveError(const std::function<void()>& write, uint32_t databaseId, uint32_t arrayId)
+{
+    try {
+        write();
+    } catch (const std::exception& error) {
+        logLine(LogLevel::Error, "Writing database %u failed: %s", databaseId, error.what());
+        throw archive_exception(Error::FileSaveError, noObjectId, arrayId, databaseId);
+    }
+}
 
 void writeHeaderFile(const QString& path, const QByteArray& headerData, const QUuid& uuid, const QUuid& saveUuid)
 {
@@ -250,12 +261,20 @@ void Database::save(bool writeAll, bool newSaveUuid)
     if (newSaveUuid)
         m_saveUuid = QUuid::createUuid();
     try {
-        if (m_singleFile)
-            DatabaseDisk::writeSingleFile(*this, m_path, m_binary, m_formatVersion, m_uuid, m_saveUuid, writeAll);
-        else
-            DatabaseDisk::writeFolder(*this, m_path, m_formatVersion, m_uuid, m_saveUuid, writeAll);
-    } catch (const std::exception&) {
-        throw archive_exception(Error::FileSaveError, noObjectId, noObjectId, m_id);
+        DatabaseDisk::writeOrRaiseSaveError(
+            [&] {
+                if (m_singleFile)
+                    DatabaseDisk::writeSingleFile(*this, m_path, m_binary, m_formatVersion, m_uuid, m_saveUuid,
+                                                  writeAll);
+                else
+                    DatabaseDisk::writeFolder(*this, m_path, m_formatVersion, m_uuid, m_saveUuid, writeAll);
+            },
+            m_id, noObjectId);
+    } catch (const archive_exception&) {
+        // Whoever was told that a save began hears that it is over.
+        if (m_hooks.saveNotification)
+            m_hooks.saveNotification(m_id, false);
+        throw;
     }
     if (m_hooks.saveNotification)
         m_hooks.saveNotification(m_id, false);

@@ -23,6 +23,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 
 class ProgressTracker;
 
@@ -73,6 +74,10 @@ void writeFolder(Database& database, const QString& path, uint16_t version, cons
                  const QUuid& saveUuid, bool writeAll);
 // Header data, database UUID, save UUID, as a Qt data stream.
 void writeHeaderFile(const QString& path, const QByteArray& headerData, const QUuid& uuid, const QUuid& saveUuid);
+// Runs a write. Its failure is logged with its own reason and raised as the
+// archive's save error (code 7) for the database and array (-1 for none),
+// so the caller sees one kind of error and the log keeps what went wrong.
+void writeOrRaiseSaveError(const std::function<void()>& write, uint32_t databaseId, uint32_t arrayId);
 
 } // namespace DatabaseDisk
 

@@ -4,6 +4,7 @@
 #include "talvik_core/archive/database_file.h"
 #include "talvik_core/core/progress_tracker.h"
 
+#include <orvello_test/log_capture.h>
 #include <orvello_test/temp_dir.h>
 
 #include <QDataStream>
@@ -526,6 +527,32 @@ TEST(DatabaseDisk, FailedSaveKeepsThePreviousFilesAndTheModifiedFlag)
     EXPECT_FALSE(database->isModified());
     EXPECT_NE(fileBytes(folder + "/.test_project"), header);
     EXPECT_TRUE(QFileInfo(folder + "/small.vesk").isFile());
+}
+
+// A failed save says why in the log and ends what it announced.
+TEST(DatabaseDisk, FailedSaveIsLoggedAndEnded)
+{
+    OrvelloTest::TempDir dir;
+    const QString folder = dir.filePath("db");
+    ScopedDatabase database;
+    std::vector<bool> notifications;
+    Archive::DatabaseHooks hooks;
+    hooks.saveNotification = [&](uint32_t, bool starting) { notifications.push_back(starting); };
+    Archive::LoadRequest created = newRequest(folder);
+    created.hooks = &hooks;
+    Archive::loadDatabase(created, database.id());
+    fill(database.id());
+    Archive::saveDatabase(database.id());
+    notifications.clear();
+
+    ASSERT_TRUE(QFile::remove(folder + "/small.vesk"));
+    ASSERT_TRUE(QDir(folder).mkdir("small.vesk"));
+    addEntry(database.id(), kSmall, 1);
+    OrvelloTest::LogCapture log;
+    EXPECT_EQ(errorCodeOf([&] { Archive::saveDatabase(database.id(), Archive::kSaveWithNewSaveUuid); }),
+              Error::FileSaveError);
+    EXPECT_TRUE(log.contains("Writing database")) << "the reason of a failed save reaches the log";
+    EXPECT_EQ(notifications, (std::vector<bool>{true, false}));
 }
 
 TEST(DatabaseDisk, FailedSingleFileSaveKeepsThePreviousFile)
