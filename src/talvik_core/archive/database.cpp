@@ -90,7 +90,9 @@ Array& Database::array(uint32_t arrayId) const
 {
     if (!isSetUp())
         throw archive_exception(Error::DatabaseNotPresent, noObjectId, noObjectId, m_id);
-    Array* found = findArray(arrayId);
+    // Not findArray: a tear-down between the two checks would make a present
+    // array look unknown. The arrays outlive a tear-down, emptied.
+    Array* found = arrayId < m_arrays.size() ? m_arrays[arrayId].get() : nullptr;
     if (!found)
         throw archive_exception(Error::ArrayNotPresent, noObjectId, arrayId, m_id);
     return *found;
