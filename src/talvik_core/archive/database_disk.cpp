@@ -260,22 +260,14 @@ void Database::save(bool writeAll, bool newSaveUuid)
         m_hooks.saveNotification(m_id, true);
     if (newSaveUuid)
         m_saveUuid = QUuid::createUuid();
-    try {
-        DatabaseDisk::writeOrRaiseSaveError(
-            [&] {
-                if (m_singleFile)
-                    DatabaseDisk::writeSingleFile(*this, m_path, m_binary, m_formatVersion, m_uuid, m_saveUuid,
-                                                  writeAll);
-                else
-                    DatabaseDisk::writeFolder(*this, m_path, m_formatVersion, m_uuid, m_saveUuid, writeAll);
-            },
-            m_id, noObjectId);
-    } catch (const archive_exception&) {
-        // Whoever was told that a save began hears that it is over.
-        if (m_hooks.saveNotification)
-            m_hooks.saveNotification(m_id, false);
-        throw;
-    }
+    DatabaseDisk::writeOrRaiseSaveError(
+        [&] {
+            if (m_singleFile)
+                DatabaseDisk::writeSingleFile(*this, m_path, m_binary, m_formatVersion, m_uuid, m_saveUuid, writeAll);
+            else
+                DatabaseDisk::writeFolder(*this, m_path, m_formatVersion, m_uuid, m_saveUuid, writeAll);
+        },
+        m_id, noObjectId);
     if (m_hooks.saveNotification)
         m_hooks.saveNotification(m_id, false);
     // Still under the state lock: a commit that waited for this save marks
