@@ -13,31 +13,19 @@
 namespace {
 
 // An imported project's database beside the location.
-class ScopedProjectDatabase
+class ScopedProjectDatabase : public OrvelloTest::ScopedDatabase
 {
 public:
     ScopedProjectDatabase()
-        : m_id(Archive::createDatabase(Archive::makeFrameworkFormat(INT32_MAX, INT32_MAX),
-                                       Archive::forvaneArrayDefinitions()))
+        : OrvelloTest::ScopedDatabase(Archive::makeFrameworkFormat(INT32_MAX, INT32_MAX),
+                                      Archive::forvaneArrayDefinitions())
     {
     }
-    ~ScopedProjectDatabase() { Archive::destroyDatabase(m_id); }
-    ScopedProjectDatabase(const ScopedProjectDatabase &) = delete;
-    ScopedProjectDatabase &operator=(const ScopedProjectDatabase &) = delete;
-
-    quint32 id() const { return m_id; }
 
     quint32 add(quint32 arrayId, const Archive::ObjectBase &record) const
     {
-        quint32 objectId = Archive::noObjectId;
-        Archive::EditTransaction transaction(m_id);
-        Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()), m_id);
-        transaction.commit();
-        return objectId;
+        return KivTest::addCommitted(arrayId, record, id());
     }
-
-private:
-    quint32 m_id;
 };
 
 class DisplayNamesTest : public ::testing::Test

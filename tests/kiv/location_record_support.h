@@ -13,6 +13,7 @@
 #include "talvik_core/archive/format_descriptor.h"
 
 #include "orvello_test/record_streams.h"
+#include "orvello_test/scoped_database.h"
 
 #include <gtest/gtest.h>
 
@@ -89,47 +90,31 @@ void expectRoundTrip(const T &record)
 
 // A location database with the location's arrays, registered for the length
 // of a scope and made the default.
-class ScopedLocationDatabase
+class ScopedLocationDatabase : public OrvelloTest::ScopedDatabase
 {
 public:
     ScopedLocationDatabase()
+        : OrvelloTest::ScopedDatabase(Archive::makeLocationFormat(INT32_MAX, INT32_MAX),
+                                      Archive::locationArrayDefinitions(), Archive::kChooseDatabaseId, Default::Become)
     {
-        const Archive::DatabaseFormat format = Archive::makeLocationFormat(INT32_MAX, INT32_MAX);
-        m_previousDefault = Archive::getCurrentDatabaseId();
-        m_id = Archive::createDatabase(format, Archive::locationArrayDefinitions());
-        Archive::setCurrentDatabaseId(qint32(m_id));
     }
-    ~ScopedLocationDatabase()
-    {
-        if (Archive::hasDatabase(m_id))
-            Archive::destroyDatabase(m_id);
-        if (m_previousDefault >= 0 && Archive::hasDatabase(quint32(m_previousDefault)))
-            Archive::setCurrentDatabaseId(m_previousDefault);
-    }
-    ScopedLocationDatabase(const ScopedLocationDatabase &) = delete;
-    ScopedLocationDatabase &operator=(const ScopedLocationDatabase &) = delete;
-
-    quint32 id() const { return m_id; }
 
     // Commits one record under the id.
     void add(quint32 arrayId, quint32 objectId, const Archive::ObjectBase &record) const
     {
-        Archive::EditTransaction transaction(m_id);
-        Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()), m_id);
+        Archive::EditTransaction transaction(id());
+        Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()), id());
         transaction.commit();
     }
-
-private:
-    quint32 m_id = 0;
-    qint32 m_previousDefault = -1;
 };
 
 // Commits a copy of the record to the default database under a new id.
-inline quint32 addCommitted(quint32 arrayId, const Archive::ObjectBase &record)
+inline quint32 addCommitted(quint32 arrayId, const Archive::ObjectBase &record,
+                            quint32 databaseId = 0)
 {
     quint32 objectId = Archive::noObjectId;
-    Archive::EditTransaction transaction;
-    Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()));
+    Archive::EditTransaction transaction(databaseId);
+    Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()), databaseId);
     transaction.commit();
     return objectId;
 }

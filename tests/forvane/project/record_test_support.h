@@ -11,6 +11,7 @@
 #include "talvik_core/archive/database_registry.h"
 
 #include "orvello_test/record_streams.h"
+#include "orvello_test/scoped_database.h"
 
 #include <gtest/gtest.h>
 
@@ -107,48 +108,44 @@ void expectRoundTrip(Form form, const T &record)
 
 // A database of the imported-project arrays these records live in,
 // registered for the length of a scope and made the default.
-class ScopedProjectDatabase
+class ScopedProjectDatabase : public OrvelloTest::ScopedDatabase
 {
 public:
-    ScopedProjectDatabase()
+    ScopedProjectDatabase() : OrvelloTest::ScopedDatabase(format(), schema(), Archive::kChooseDatabaseId, Default::Become)
     {
-        static const Archive::ArraySchema schema[] = {
+    }
+
+    // Commits one record under the id.
+    template<class T>
+    void add(quint32 arrayId, quint32 objectId, const T &record)
+    {
+        Archive::EditTransaction transaction(id());
+        Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()), id());
+        transaction.commit();
+    }
+
+private:
+    static const Archive::ArraySchema *schema()
+    {
+        static const Archive::ArraySchema table[] = {
             {0, Archive::kNeverStored, "misc", 4},
             {7, 0, "media_clip", 256},
             {8, 0, "pixel_matrix", 256},
             {28, 0, "object_folder", 256},
             {Archive::kSchemaEnd, 0, QString(), 0},
         };
+        return table;
+    }
+    static Archive::DatabaseFormat format()
+    {
         Archive::DatabaseFormat format;
         format.name = "records";
         format.binaryExtension = "vesk";
         format.textExtension = "veskt";
         format.headerFileName = ".records";
         format.formatVersion = currentVersion;
-        m_id = Archive::createDatabase(format, schema);
-        Archive::setCurrentDatabaseId(qint32(m_id));
+        return format;
     }
-    ~ScopedProjectDatabase()
-    {
-        if (Archive::hasDatabase(m_id))
-            Archive::destroyDatabase(m_id);
-    }
-    ScopedProjectDatabase(const ScopedProjectDatabase &) = delete;
-    ScopedProjectDatabase &operator=(const ScopedProjectDatabase &) = delete;
-
-    quint32 id() const { return m_id; }
-
-    // Commits one record under the id.
-    template<class T>
-    void add(quint32 arrayId, quint32 objectId, const T &record)
-    {
-        Archive::EditTransaction transaction(m_id);
-        Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()), m_id);
-        transaction.commit();
-    }
-
-private:
-    quint32 m_id = 0;
 };
 
 } // namespace RecordTest

@@ -10,7 +10,7 @@
 #include "talvik_core/archive/object_base.h"
 #include "talvik_core/archive/stream.h"
 
-#include "scoped_database.h"
+#include "orvello_test/scoped_database.h"
 
 #include "orvello_test/archive_error_code.h"
 
@@ -85,11 +85,11 @@ inline Archive::DatabaseFormat testFormat(int32_t autoSaveDelay = INT32_MAX, int
 }
 
 // A database of the test schema registered for the length of a scope.
-class ScopedDatabase : public ArchiveTest::ScopedDatabase
+class ScopedDatabase : public OrvelloTest::ScopedDatabase
 {
 public:
     explicit ScopedDatabase(const Archive::DatabaseFormat& format = testFormat())
-        : ArchiveTest::ScopedDatabase(format, testSchema())
+        : OrvelloTest::ScopedDatabase(format, testSchema())
     {
     }
 };

@@ -8,7 +8,7 @@
 #include "talvik_core/archive/database.h"
 #include "talvik_core/archive/object_base.h"
 
-#include "scoped_database.h"
+#include "orvello_test/scoped_database.h"
 
 #include "orvello_test/archive_error_code.h"
 
@@ -64,11 +64,11 @@ inline Archive::DatabaseFormat testFormat()
 }
 
 // A database of the test schema registered for the length of a scope.
-class ScopedDatabase : public ArchiveTest::ScopedDatabase
+class ScopedDatabase : public OrvelloTest::ScopedDatabase
 {
 public:
     explicit ScopedDatabase(uint32_t id = Archive::kChooseDatabaseId)
-        : ArchiveTest::ScopedDatabase(testFormat(), testSchema(), id)
+        : OrvelloTest::ScopedDatabase(testFormat(), testSchema(), id)
     {
     }
 };
