@@ -152,13 +152,15 @@ inline std::map<QString, QByteArray> storedFilesIn(const QString &folder)
     return files;
 }
 
-inline Archive::LoadRequest locationLoad(const QString &path, bool openExisting)
+// Loads the location database at the path into the database, or with
+// openExisting false starts a new one there.
+inline void loadLocation(const QString &path, bool openExisting, quint32 databaseId)
 {
     Archive::LoadRequest request;
     request.path = path;
     request.formatVersion = currentVersion;
     request.openExisting = openExisting;
-    return request;
+    Archive::loadDatabase(request, databaseId);
 }
 
 } // namespace KivTest

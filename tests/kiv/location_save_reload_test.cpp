@@ -55,8 +55,7 @@ TEST(LocationSaveReloadTest, RecordsSurviveSaveAndReloadByteForByte)
     ArrayImages saved;
     {
         ScopedLocationDatabase location;
-        Archive::LoadRequest created = locationLoad(path, false);
-        Archive::loadDatabase(created, location.id());
+        loadLocation(path, false, location.id());
         addAll(location.id());
         Archive::saveDatabase(location.id());
         saved = imagesOf(location.id());
@@ -65,8 +64,7 @@ TEST(LocationSaveReloadTest, RecordsSurviveSaveAndReloadByteForByte)
     ASSERT_EQ(saved[Kiv::MediaResource::arrayId].size(), 2u);
 
     ScopedLocationDatabase reloaded;
-    Archive::LoadRequest request = locationLoad(path, true);
-    Archive::loadDatabase(request, reloaded.id());
+    loadLocation(path, true, reloaded.id());
     EXPECT_EQ(imagesOf(reloaded.id()), saved);
 
     const auto playlist = Archive::getConstObject<Playlist>(0, reloaded.id());

@@ -157,8 +157,7 @@ TEST(RootObjectsTest, SingletonsAndUsersSurviveSaveAndReloadByteForByte)
     ArrayImages saved;
     {
         ScopedLocationDatabase location;
-        Archive::LoadRequest created = locationLoad(path, false);
-        Archive::loadDatabase(created, location.id());
+        loadLocation(path, false, location.id());
         fillSingletons(location.id());
         Archive::saveDatabase(location.id());
         saved = singletonImagesOf(location.id());
@@ -168,8 +167,7 @@ TEST(RootObjectsTest, SingletonsAndUsersSurviveSaveAndReloadByteForByte)
     ASSERT_EQ(saved[11].size(), 1u);
 
     ScopedLocationDatabase reloaded;
-    Archive::LoadRequest request = locationLoad(path, true);
-    Archive::loadDatabase(request, reloaded.id());
+    loadLocation(path, true, reloaded.id());
     EXPECT_EQ(singletonImagesOf(reloaded.id()), saved);
     // The derived array is never saved; opening makes its records again.
     EXPECT_FALSE(Archive::getObject(10, 0, reloaded.id()).isObject());

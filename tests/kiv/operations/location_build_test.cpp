@@ -186,8 +186,7 @@ TEST(LocationBuildTest, ALocationBuiltByTheOperationsSurvivesSaveAndReload)
     quint32 unusedClip = 0;
     {
         KivTest::ScopedLocationDatabase location;
-        Archive::LoadRequest created = KivTest::locationLoad(path, false);
-        Archive::loadDatabase(created, location.id());
+        KivTest::loadLocation(path, false, location.id());
         openLocation(dir.path(), location.id());
 
         // The media library: two folders, two clips from files and a slot.
@@ -287,8 +286,7 @@ TEST(LocationBuildTest, ALocationBuiltByTheOperationsSurvivesSaveAndReload)
     ASSERT_EQ(built[Scheduling::Event::arrayId].size(), 3u);
 
     KivTest::ScopedLocationDatabase reopened;
-    Archive::LoadRequest request = KivTest::locationLoad(path, true);
-    Archive::loadDatabase(request, reopened.id());
+    KivTest::loadLocation(path, true, reopened.id());
     expectSameImages(arrayImagesOf(reopened.id(), {0, 3, 4, 5, Scheduling::Event::arrayId, 7}), built);
 
     // The bookkeeping kept by each operation is what a rebuild derives.
