@@ -1,12 +1,10 @@
 #include "talvik_core/archive/binary_stream.h"
 
 #include "talvik_core/archive/archive_exception.h"
-#include "talvik_core/core/debug.h"
 
 #include <QtEndian>
 
 #include <climits>
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -107,15 +105,8 @@ void BinaryOutStream::finish(bool raise)
     bool failed = m_stream.status() != QDataStream::Ok;
     m_stream.setDevice(nullptr);
     m_stream.resetStatus();
-    if (m_file.isOpen()) {
-        // The file buffers what was written: a full disk may only show here.
-        if (!m_file.flush()) {
-            _gDebugPrint("BinaryOutStream file flush failed");
-            failed = true;
-        }
-        std::fflush(nullptr);
-        m_file.close();
-    }
+    if (m_file.isOpen() && !closeWrittenFile(m_file))
+        failed = true;
     m_buffer.reset();
     m_device = nullptr;
     if (failed && raise)

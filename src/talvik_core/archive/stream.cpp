@@ -1,5 +1,8 @@
 #include "talvik_core/archive/stream.h"
 
+#include "talvik_core/core/debug.h"
+
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -183,4 +186,14 @@ void StreamValue<std::bitset<64>>::write(OutStream &out, const std::bitset<64> &
 void throwStreamArrayLengthMismatch()
 {
     throw std::runtime_error("Array length mismatch");
+}
+
+bool OutStream::closeWrittenFile(QFile &file)
+{
+    const bool flushed = file.flush();
+    if (!flushed)
+        _gDebugPrint("Flushing %s failed: %s", qUtf8Printable(file.fileName()), qUtf8Printable(file.errorString()));
+    std::fflush(nullptr);
+    file.close();
+    return flushed;
 }

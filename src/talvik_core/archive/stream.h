@@ -4,6 +4,7 @@
 #include "talvik_core/archive/type_registry.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -452,6 +453,11 @@ public:
             }
         });
     }
+
+protected:
+    // Flushes and closes the file a stream wrote; false when the buffered
+    // bytes did not reach the disk (a full disk may only show here).
+    static bool closeWrittenFile(QFile &file);
 };
 
 // ---- StreamValue: primitives ----

@@ -2,13 +2,11 @@
 
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/binary_stream.h"
-#include "talvik_core/core/debug.h"
 
 #include <QDataStream>
 #include <QTimeZone>
 
 #include <charconv>
-#include <cstdio>
 #include <stdexcept>
 #include <system_error>
 
@@ -267,15 +265,8 @@ bool TextOutStream::finish()
         put("</ArchiveStream>\n");
     m_depth = 0;
     bool written = !m_failed;
-    if (m_file.isOpen()) {
-        // The file buffers what was written: a full disk may only show here.
-        if (!m_file.flush()) {
-            _gDebugPrint("TextOutStream file flush failed");
-            written = false;
-        }
-        std::fflush(nullptr);
-        m_file.close();
-    }
+    if (m_file.isOpen() && !closeWrittenFile(m_file))
+        written = false;
     m_buffer.reset();
     m_device = nullptr;
     m_failed = false;
