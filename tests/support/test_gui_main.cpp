@@ -1,3 +1,5 @@
+#include "orvello_test/child_process.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (const std::optional<int> code = OrvelloTest::runChildModeIfAsked(app.arguments()))
+        return *code;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,5 @@
+#include "orvello_test/child_process.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -6,6 +8,8 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (const std::optional<int> code = OrvelloTest::runChildModeIfAsked(app.arguments()))
+        return *code;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
