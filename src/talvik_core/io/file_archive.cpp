@@ -4,6 +4,7 @@
 #include "talvik_core/core/progress_tracker.h"
 #include "talvik_core/io/file_archive_internal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QIODevice>
@@ -59,6 +60,7 @@ la_ssize_t deviceRead(archive *handle, void *clientData, const void **block)
         archive_set_error(handle, systemErrorOr(EIO), "IO device read error");
         return -1;
     }
+    state.packedBytes += std::uint64_t(count);
     *block = state.buffer.data();
     return la_ssize_t(count);
 }
@@ -128,11 +130,13 @@ int deviceClose(archive *, void *)
 
 la_ssize_t functionRead(archive *handle, void *clientData, const void **block)
 {
-    const qint64 count = stateOf(clientData).readFunction(block);
+    State &state = stateOf(clientData);
+    const qint64 count = state.readFunction(block);
     if (count < 0) {
         archive_set_error(handle, EIO, "Read function failed");
         return ARCHIVE_FATAL;
     }
+    state.packedBytes += std::uint64_t(count);
     return la_ssize_t(count);
 }
 
@@ -233,6 +237,20 @@ QString entryName(archive_entry *entry)
     return QString();
 }
 
+bool isReservedName(const ArchiveSettings &settings, const QString &name)
+{
+    if (settings.reservedNames.isEmpty())
+        return false;
+    QString clean = QDir::cleanPath(name);
+    while (clean.endsWith(u'/') && clean.size() > 1)
+        clean.chop(1);
+    for (const QString &reserved : settings.reservedNames) {
+        if (clean == reserved || (clean.startsWith(reserved) && clean.at(reserved.size()) == u'/'))
+            return true;
+    }
+    return false;
+}
+
 void FileDescriptor::reset()
 {
     if (m_fd >= 0)
@@ -314,13 +332,12 @@ bool FileArchive::open(WriteFunction write, int format, int compression)
     return openWriter(format, compression);
 }
 
-// The tracker and the extract limit belong to the caller and outlive an
-// opening; everything else starts afresh.
+// The tracker and the limits belong to the caller and outlive an opening;
+// everything else starts afresh.
 void FileArchive::resetState()
 {
     State fresh;
-    fresh.progress = m_state->progress;
-    fresh.extractLimit = m_state->extractLimit;
+    fresh.settings = std::move(m_state->settings);
     *m_state = std::move(fresh);
 }
 
@@ -426,17 +443,37 @@ bool FileArchive::release(bool report)
 
 void FileArchive::setProgressTracker(ProgressTracker *tracker)
 {
-    m_state->progress = tracker;
+    m_state->settings.progress = tracker;
 }
 
 void FileArchive::setExtractLimit(std::uint64_t bytes)
 {
-    m_state->extractLimit = bytes;
+    m_state->settings.extractLimit = bytes;
 }
 
 std::uint64_t FileArchive::extractLimit() const
 {
-    return m_state->extractLimit;
+    return m_state->settings.extractLimit;
+}
+
+void FileArchive::setEntryLimit(std::uint64_t entries)
+{
+    m_state->settings.entryLimit = entries;
+}
+
+void FileArchive::setRatioLimit(std::uint64_t ratio)
+{
+    m_state->settings.ratioLimit = ratio;
+}
+
+void FileArchive::setReservedNames(const QStringList &names)
+{
+    m_state->settings.reservedNames = names;
+}
+
+void FileArchive::setSyncOnFinish(bool sync)
+{
+    m_state->settings.syncOnFinish = sync;
 }
 
 bool FileArchive::requireMode(int mode) const
@@ -521,7 +558,7 @@ bool FileArchive::addEmptyFile(const QString &name)
 {
     if (!requireMode(WriteMode))
         return false;
-    return noteAddResult(FileArchiveDetail::addEmptyFile(m_archive, name));
+    return noteAddResult(FileArchiveDetail::addEmptyFile(m_archive, *m_state, name));
 }
 
 std::uint64_t FileArchive::totalBytes() const

@@ -33,6 +33,14 @@ struct archive_entry;
 // and world-writable bits of entries are dropped; the bytes unpacked by one
 // call are capped (setExtractLimit). A tar.gz read to its end must also pass
 // its gzip checksum, so a damaged file is not taken for a good one.
+//
+// An unpack is bounded by what a sane archive can be: its total bytes (the
+// extract limit, and the target file system's free space less a reserve), an
+// entry count and, past the first few megabytes, a ceiling on the ratio of
+// unpacked to packed bytes. A size an entry claims is checked before anything
+// of it is written. Entries skipped for safety are logged by name. A finished
+// unpack is on disk: the files are written first and flushed together at the
+// end, and a failed flush fails the unpack.
 class FileArchive
 {
 public:
@@ -65,6 +73,9 @@ public:
         SizeLimitError = 1002,       // the unpacked data would pass the extract limit
         EntryNotFoundError = 1003,
         FileChangedError = 1004,     // a file changed size while it was packed
+        EntryLimitError = 1005,      // more entries than the entry limit
+        RatioLimitError = 1006,      // unpacks to more than the ratio ceiling times its packed bytes
+        FreeSpaceError = 1007,       // would leave less than the reserve free on the target's file system
     };
 
     // Hands out the next block of the stream through *block and gives its
@@ -77,6 +88,14 @@ public:
     // Far beyond any location or imported project, yet it stops a crafted
     // archive from filling the disk.
     static constexpr std::uint64_t DefaultExtractLimit = std::uint64_t(64) << 30;
+    // A location holds a few thousand files; an imported project tree
+    // fewer still.
+    static constexpr std::uint64_t DefaultEntryLimit = 100000;
+    // Database files and media pack to a tenth at best; gzip cannot go past
+    // about 1000:1. The ceiling applies once the grace bytes are unpacked, so
+    // that a small file of zeros is still taken.
+    static constexpr std::uint64_t DefaultRatioLimit = 200;
+    static constexpr std::uint64_t RatioGraceBytes = std::uint64_t(64) << 20;
 
     FileArchive();
     ~FileArchive();
@@ -100,6 +119,16 @@ public:
 
     void setExtractLimit(std::uint64_t bytes);
     std::uint64_t extractLimit() const;
+    void setEntryLimit(std::uint64_t entries);
+    // Unpacked bytes per packed byte; 0 for no ceiling.
+    void setRatioLimit(std::uint64_t ratio);
+    // Names (paths from the archive's root) that the unpack never writes and
+    // the packer never adds: they belong to whoever owns the target. Each
+    // entry met is logged and skipped.
+    void setReservedNames(const QStringList &names);
+    // Whether an unpack flushes its files to disk before it reports success
+    // (the default). Off only for measuring what the flush costs.
+    void setSyncOnFinish(bool sync);
 
     // Reading.
     bool listEntries(QStringList &names);

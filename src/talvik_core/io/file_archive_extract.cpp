@@ -5,16 +5,20 @@
 
 #include "talvik_core/io/file_archive_internal.h"
 
+#include "talvik_core/core/log.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace FileArchiveDetail {
@@ -26,6 +30,19 @@ constexpr mode_t FolderMode = 0755;
 // Entry modes keep the owner, group and other bits but no set-id or sticky
 // bit, and never let every user of the machine change the user's files.
 constexpr mode_t ExtractedModeMask = 0775;
+// Room on disk is counted in whole blocks, so that a flood of tiny files is
+// counted for what it takes.
+constexpr std::uint64_t DiskBlockSize = 4096;
+// What an unpack leaves free on the target's file system: a twentieth of it,
+// between these bounds, so that the system and the user's next save still
+// find room.
+constexpr std::uint64_t MinFreeSpaceReserve = std::uint64_t(1) << 20;
+constexpr std::uint64_t MaxFreeSpaceReserve = std::uint64_t(256) << 20;
+
+std::uint64_t diskBytes(std::uint64_t bytes)
+{
+    return (bytes + DiskBlockSize - 1) / DiskBlockSize * DiskBlockSize;
+}
 
 // The entry's place below the target as folder names without "." and "..";
 // nothing when it would lie outside the target.
@@ -85,12 +102,21 @@ private:
     bool extractFile(archive_entry *entry, const QStringList &path, const QString &name);
     bool clearPlace(int folder, const QByteArray &leaf, const QString &name);
     bool copyData(int fd, const QString &name);
+    bool checkClaim(archive_entry *entry, const QString &name);
+    bool checkRoom(std::uint64_t fileBytes, const QString &name);
+    bool checkRatio();
+    bool flush();
     bool failLimit();
 
     archive *m_handle;
     FileArchive::State &m_state;
     FileDescriptor m_target;
     std::uint64_t m_extracted = 0;
+    std::uint64_t m_entries = 0;
+    // Free bytes of the target's file system beyond the reserve, at the start,
+    // and the whole blocks taken since.
+    std::uint64_t m_freeBytes = 0;
+    std::uint64_t m_diskBytes = 0;
     std::vector<char> m_buffer;
 };
 
@@ -103,7 +129,7 @@ bool isRegularFile(archive_entry *entry)
 
 bool Unpacker::run(const QString &targetFolder, const QString *onlyEntry)
 {
-    ProgressStage stage(m_state.progress);
+    ProgressStage stage(m_state.settings.progress);
     if (!openTarget(targetFolder))
         return false;
     for (;;) {
@@ -114,17 +140,35 @@ bool Unpacker::run(const QString &targetFolder, const QString *onlyEntry)
         if (result < ARCHIVE_WARN)
             return failArchive(m_handle);
         stage.advance();
+        if (++m_entries > m_state.settings.entryLimit)
+            return fail(FileArchive::EntryLimitError,
+                        QStringLiteral("The archive holds more than %1 entries, the most that is taken from one archive")
+                            .arg(m_state.settings.entryLimit));
         const QString name = entryName(entry);
         if (!onlyEntry) {
             if (!extract(entry, name))
                 return false;
         } else if (isRegularFile(entry) && name == *onlyEntry) {
-            return extract(entry, name);
+            return extract(entry, name) && flush();
         }
     }
     if (onlyEntry)
         return fail(FileArchive::EntryNotFoundError, QStringLiteral("The archive holds no file %1").arg(*onlyEntry));
-    return verifyStreamEnd(m_handle, m_state);
+    return verifyStreamEnd(m_handle, m_state) && flush();
+}
+
+// Each file was written without waiting for the disk; one flush of the
+// target's file system puts them all there, with the folders that name them.
+// Its error is that of any write-back that failed since the target was opened.
+bool Unpacker::flush()
+{
+    if (!m_state.settings.syncOnFinish)
+        return true;
+    if (::syncfs(m_target.get()) != 0) {
+        const int error = errno;
+        return failSystem(error, error, QStringLiteral("Cannot flush the unpacked files to disk"));
+    }
+    return true;
 }
 
 bool Unpacker::openTarget(const QString &targetFolder)
@@ -138,15 +182,34 @@ bool Unpacker::openTarget(const QString &targetFolder)
         return failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot open the folder %1").arg(targetFolder));
     }
     m_buffer.resize(CopyBufferSize);
+    struct statvfs space{};
+    if (::fstatvfs(m_target.get(), &space) != 0) {
+        const int error = errno;
+        return failSystem(error, error, QStringLiteral("Cannot read the free space of %1").arg(targetFolder));
+    }
+    const std::uint64_t total = std::uint64_t(space.f_blocks) * space.f_frsize;
+    const std::uint64_t available = std::uint64_t(space.f_bavail) * space.f_frsize;
+    const std::uint64_t reserve = std::clamp(total / 20, MinFreeSpaceReserve, MaxFreeSpaceReserve);
+    m_freeBytes = available > reserve ? available - reserve : 0;
     return true;
 }
 
 bool Unpacker::extract(archive_entry *entry, const QString &name)
 {
     const bool folder = archive_entry_filetype(entry) == AE_IFDIR;
-    // Links, devices and the like are never made.
-    if (!folder && !isRegularFile(entry))
+    if (isReservedName(m_state.settings, name)) {
+        logLine(LogLevel::Warning, "Skipped the entry %s: the name is reserved in the target folder",
+                qUtf8Printable(name));
         return true;
+    }
+    // Links, devices and the like are never made.
+    if (!folder && !isRegularFile(entry)) {
+        logLine(LogLevel::Warning, "Skipped the entry %s: %s are not unpacked", qUtf8Printable(name),
+                archive_entry_hardlink(entry) ? "hard links"
+                : archive_entry_filetype(entry) == AE_IFLNK ? "symbolic links"
+                                                            : "devices, pipes and sockets");
+        return true;
+    }
     const std::optional<QStringList> path = pathBelowTarget(name);
     if (!path)
         return failUnsafe(name, QStringLiteral("would be written outside the target folder"));
@@ -190,8 +253,8 @@ std::optional<FileDescriptor> Unpacker::openFolders(const QStringList &path, qsi
 
 bool Unpacker::extractFile(archive_entry *entry, const QStringList &path, const QString &name)
 {
-    if (archive_entry_size_is_set(entry) && std::uint64_t(archive_entry_size(entry)) > m_state.extractLimit - m_extracted)
-        return failLimit();
+    if (!checkClaim(entry, name))
+        return false;
     const std::optional<FileDescriptor> folder = openFolders(path, path.size() - 1, name);
     if (!folder)
         return false;
@@ -208,7 +271,7 @@ bool Unpacker::extractFile(archive_entry *entry, const QStringList &path, const 
     if (!copyData(file.get(), name))
         return false;
     const mode_t mode = mode_t(archive_entry_perm(entry)) & ExtractedModeMask;
-    if (::fchmod(file.get(), mode) != 0 || ::fsync(file.get()) != 0 || ::close(file.release()) != 0) {
+    if (::fchmod(file.get(), mode) != 0 || ::close(file.release()) != 0) {
         const int error = errno;
         return failSystem(error, error, QStringLiteral("Cannot write %1").arg(name));
     }
@@ -233,15 +296,23 @@ bool Unpacker::clearPlace(int folder, const QByteArray &leaf, const QString &nam
 
 bool Unpacker::copyData(int fd, const QString &name)
 {
+    std::uint64_t fileBytes = 0;
     for (;;) {
         const la_ssize_t count = archive_read_data(m_handle, m_buffer.data(), m_buffer.size());
         if (count < 0)
             return failArchive(m_handle);
-        if (count == 0)
+        if (count == 0) {
+            m_diskBytes += diskBytes(fileBytes);
             return true;
-        if (std::uint64_t(count) > m_state.extractLimit - m_extracted)
+        }
+        if (std::uint64_t(count) > m_state.settings.extractLimit - m_extracted)
             return failLimit();
+        if (!checkRoom(fileBytes + std::uint64_t(count), name))
+            return false;
+        fileBytes += std::uint64_t(count);
         m_extracted += std::uint64_t(count);
+        if (!checkRatio())
+            return false;
         if (!writeAll(fd, m_buffer.data(), std::size_t(count))) {
             const int error = errno;
             return failSystem(error, error, QStringLiteral("Cannot write %1").arg(name));
@@ -249,11 +320,69 @@ bool Unpacker::copyData(int fd, const QString &name)
     }
 }
 
+// What an entry claims is checked before anything of it is written: a header
+// may promise gigabytes that a few bytes of data (a sparse entry, or a run of
+// zeros in the gzip stream) would then fill in.
+bool Unpacker::checkClaim(archive_entry *entry, const QString &name)
+{
+    if (!archive_entry_size_is_set(entry))
+        return true;
+    const std::uint64_t size = std::uint64_t(std::max<la_int64_t>(archive_entry_size(entry), 0));
+    const std::uint64_t ratio = m_state.settings.ratioLimit;
+    if (ratio != 0 && archive_entry_sparse_reset(entry) > 0) {
+        std::uint64_t data = 0;
+        la_int64_t offset = 0;
+        la_int64_t length = 0;
+        while (archive_entry_sparse_next(entry, &offset, &length) == ARCHIVE_OK)
+            data += std::uint64_t(std::max<la_int64_t>(length, 0));
+        if (size > FileArchive::RatioGraceBytes && size / ratio > data)
+            return fail(FileArchive::RatioLimitError,
+                        QStringLiteral("The entry %1 claims %2 bytes from %3 bytes of data, more than the ratio "
+                                       "ceiling of %4 to 1 that is taken from an archive")
+                            .arg(name)
+                            .arg(size)
+                            .arg(data)
+                            .arg(ratio));
+    }
+    if (size > m_state.settings.extractLimit - m_extracted)
+        return failLimit();
+    if (!checkRoom(size, name))
+        return false;
+    return true;
+}
+
+// fileBytes: the file's bytes so far, or all it claims.
+bool Unpacker::checkRoom(std::uint64_t fileBytes, const QString &name)
+{
+    const std::uint64_t needed = diskBytes(fileBytes);
+    if (needed <= m_freeBytes && m_diskBytes <= m_freeBytes - needed)
+        return true;
+    return fail(FileArchive::FreeSpaceError,
+                QStringLiteral("Unpacking %1 would leave the disk without its reserve of free space: %2 bytes may be "
+                               "taken, %3 are needed so far")
+                    .arg(name)
+                    .arg(m_freeBytes)
+                    .arg(m_diskBytes + needed));
+}
+
+bool Unpacker::checkRatio()
+{
+    const std::uint64_t ratio = m_state.settings.ratioLimit;
+    if (ratio == 0 || m_extracted <= FileArchive::RatioGraceBytes || m_extracted / ratio <= m_state.packedBytes)
+        return true;
+    return fail(FileArchive::RatioLimitError,
+                QStringLiteral("The archive unpacks to more than %1 times its packed size (%2 bytes from %3), the "
+                               "ratio ceiling of an archive")
+                    .arg(ratio)
+                    .arg(m_extracted)
+                    .arg(m_state.packedBytes));
+}
+
 bool Unpacker::failLimit()
 {
     return fail(FileArchive::SizeLimitError,
                 QStringLiteral("The archive unpacks to more than %1 bytes, the most that is taken from one archive")
-                    .arg(m_state.extractLimit));
+                    .arg(m_state.settings.extractLimit));
 }
 
 }  // namespace

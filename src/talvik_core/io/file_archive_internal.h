@@ -5,6 +5,7 @@
 #include "talvik_core/io/file_archive.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <archive.h>
 
@@ -19,6 +20,17 @@ namespace FileArchiveDetail {
 class GzipLayer;
 }
 
+// What the caller set up; kept from one opening to the next.
+struct ArchiveSettings
+{
+    ProgressTracker *progress = nullptr;
+    std::uint64_t extractLimit = FileArchive::DefaultExtractLimit;
+    std::uint64_t entryLimit = FileArchive::DefaultEntryLimit;
+    std::uint64_t ratioLimit = FileArchive::DefaultRatioLimit;
+    QStringList reservedNames;
+    bool syncOnFinish = true;
+};
+
 struct FileArchive::State
 {
     QIODevice *device = nullptr;
@@ -27,14 +39,15 @@ struct FileArchive::State
     std::uint64_t totalBytes = 0;
     std::uint64_t blockSize = 4096;
     std::uint64_t blockRoundedBytes = 0;
-    ProgressTracker *progress = nullptr;
+    ArchiveSettings settings;
+    // Reading: the packed bytes taken from the device or read function.
+    std::uint64_t packedBytes = 0;
     FileArchive::ReadFunction readFunction;
     FileArchive::WriteFunction writeFunction;
     // Reading tar.gz: our own gzip decoding under libarchive's tar reader.
     std::unique_ptr<FileArchiveDetail::GzipLayer> gzip;
     // Writing: an add failed, so the stream no longer holds what was asked.
     bool failed = false;
-    std::uint64_t extractLimit = FileArchive::DefaultExtractLimit;
 };
 
 namespace FileArchiveDetail {
@@ -53,6 +66,9 @@ bool failSystem(int code, int error, const QString &text);
 // The entry's name as written; UTF-8 in archives of our own.
 QString entryName(archive_entry *entry);
 
+// Whether the entry name, cleaned, is one of the reserved names.
+bool isReservedName(const ArchiveSettings &settings, const QString &name);
+
 // Writes the entries of an archive open for reading below targetFolder; with
 // onlyEntry, just the first regular file of that name.
 bool extractEntries(archive *handle, FileArchive::State &state, const QString &targetFolder,
@@ -63,7 +79,7 @@ bool extractEntries(archive *handle, FileArchive::State &state, const QString &t
 bool addPath(archive *handle, FileArchive::State &state, const QString &path, const QString &prefix,
              const QString &name, bool folderOnly);
 bool addData(archive *handle, FileArchive::State &state, const QByteArray &data, const QString &name);
-bool addEmptyFile(archive *handle, const QString &name);
+bool addEmptyFile(archive *handle, FileArchive::State &state, const QString &name);
 
 // Whether a whole gzip stream was read and its trailer matched the data:
 // libarchive's gzip reader leaves that check out, so a damaged archive would

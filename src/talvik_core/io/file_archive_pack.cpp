@@ -2,6 +2,7 @@
 
 #include "talvik_core/io/file_archive_internal.h"
 
+#include "talvik_core/core/log.h"
 #include "talvik_core/core/progress_tracker.h"
 
 #include <QDir>
@@ -124,6 +125,10 @@ private:
 
 bool Packer::addPath(const QString &path, const QString &entryName, bool folderOnly)
 {
+    if (isReservedName(m_state.settings, entryName)) {
+        logLine(LogLevel::Warning, "Not packing %s: the name is reserved", qUtf8Printable(entryName));
+        return true;
+    }
     // Links are followed, as for any other reader of the folder; a link whose
     // target is gone is neither a file nor a folder.
     struct stat status{};
@@ -154,7 +159,7 @@ bool Packer::addFile(const QString &path, const QString &entryName)
     if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return fail(FileArchive::UnsupportedPathError, QStringLiteral("%1 is not a file").arg(path));
 
-    ProgressStage stage(m_state.progress);
+    ProgressStage stage(m_state.settings.progress);
     const Entry entry = makeEntry(entryName, AE_IFREG, FileEntryMode, status.st_size);
     if (!writeHeader(m_handle, entry.get()))
         return false;
@@ -188,8 +193,8 @@ bool Packer::copyFileData(int fd, std::int64_t size, const QString &path)
         if (written != count)
             break;
         copied += count;
-        if (m_state.progress)
-            m_state.progress->advance(1);
+        if (m_state.settings.progress)
+            m_state.settings.progress->advance(1);
     }
     if (copied != size || readSome(fd, block, 1) != 0)
         return fail(FileArchive::FileChangedError, QStringLiteral("%1 changed while it was packed").arg(path));
@@ -260,6 +265,10 @@ bool addPath(archive *handle, FileArchive::State &state, const QString &path, co
 
 bool addData(archive *handle, FileArchive::State &state, const QByteArray &data, const QString &name)
 {
+    if (isReservedName(state.settings, name)) {
+        logLine(LogLevel::Warning, "Not packing %s: the name is reserved", qUtf8Printable(name));
+        return true;
+    }
     const Entry entry = makeEntry(name, AE_IFREG, FileEntryMode, data.size());
     const std::time_t now = std::time(nullptr);
     archive_entry_set_mtime(entry.get(), now, 0);
@@ -278,8 +287,12 @@ bool addData(archive *handle, FileArchive::State &state, const QByteArray &data,
     return true;
 }
 
-bool addEmptyFile(archive *handle, const QString &name)
+bool addEmptyFile(archive *handle, FileArchive::State &state, const QString &name)
 {
+    if (isReservedName(state.settings, name)) {
+        logLine(LogLevel::Warning, "Not packing %s: the name is reserved", qUtf8Printable(name));
+        return true;
+    }
     const Entry entry = makeEntry(name, AE_IFREG, FileEntryMode, 0);
     return writeHeader(handle, entry.get()) && finishEntry(handle);
 }
