@@ -2,13 +2,17 @@
 
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/database.h"
+#include "talvik_core/archive/database_array.h"
 #include "talvik_core/archive/database_file.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/progress_tracker.h"
+#include "talvik_core/io/staged_write.h"
 
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -22,6 +26,8 @@ namespace {
 
 // Stream context slot of the load's context value.
 constexpr int kLoadContext = 2;
+// A header file holds the caller's header data and two UUIDs.
+constexpr qint64 kMaxHeaderFileBytes = qint64(16) << 20;
 
 // One stage of the load's progress, closed however the load ends.
 class ProgressStage
@@ -67,6 +73,7 @@ HeaderFile readHeaderFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("Unable to open file");
+    DatabaseFiles::checkedFileSize(file, kMaxHeaderFileBytes);
     QDataStream in(&file);
     HeaderFile header;
     in >> header.headerData >> header.uuid;
@@ -79,6 +86,28 @@ HeaderFile readHeaderFile(const QString& path)
             header.saveUuid = QUuid();
     }
     return header;
+}
+
+// The temporary file of a replaced file is named "<file>.XXXXXX"; inside the
+// database folder (and its chunk folders) every such file belongs to a save
+// that never finished.
+void removeSaveTemporaries(const QString& folder, const QStringList& extensions, const QString& headerFileName)
+{
+    QStringList escaped;
+    for (const QString& extension : extensions)
+        escaped.append(QRegularExpression::escape(extension));
+    const QRegularExpression pattern(QStringLiteral("^(.*\\.(%1)|%2)\\.[A-Za-z0-9]{6}$")
+                                         .arg(escaped.join(QLatin1Char('|')), QRegularExpression::escape(headerFileName)));
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!pattern.match(it.fileName()).hasMatch())
+            continue;
+        if (QFile::remove(path))
+            logLine(LogLevel::Notice, "Removed %s, left by a save that did not finish", qUtf8Printable(path));
+        else
+            logLine(LogLevel::Warning, "Cannot remove %s, left by a save that did not finish", qUtf8Printable(path));
+    }
 }
 
 } // namespace
@@ -125,11 +154,33 @@ void writeSingleFile(Database& database, const QString& path, bool binary, uint1
 void writeFolder(Database& database, const QString& path, uint16_t version, const QUuid& uuid,
                  const QUuid& saveUuid, bool writeAll)
 {
-    if (path.isEmpty() || !QDir().mkpath(path) || !QFileInfo(path).isDir())
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         throw std::runtime_error("Unable to create folder");
+    StagedWrite::removeLeftovers(path);
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isDir())
+        throw std::runtime_error("Unable to create folder");
+    // The save is written as a whole new folder beside the old one, whose
+    // unchanged files it shares as hard links, and takes the folder's name in
+    // one step: a crash leaves either the previous save or this one, never
+    // arrays of both.
+    StagedWrite::StagedFolder staged(path);
+    if (existing.exists())
+        staged.linkContents();
     for (uint32_t arrayId : database.arrayList())
-        DatabaseFiles::writeArray(database.array(arrayId), nullptr, version, path, writeAll, database.hooks());
-    writeHeaderFile(path + QLatin1Char('/') + database.headerFileName(), database.headerData(), uuid, saveUuid);
+        DatabaseFiles::writeArrayFiles(database.array(arrayId), version, staged.path(), writeAll, database.hooks());
+    writeHeaderFile(staged.path() + QLatin1Char('/') + database.headerFileName(), database.headerData(), uuid,
+                    saveUuid);
+    staged.switchToTarget();
+    // Only now are the changes on disk; a failed save keeps them marked for
+    // the next one.
+    if (!writeAll) {
+        for (uint32_t arrayId : database.arrayList()) {
+            Array& written = database.array(arrayId);
+            if (written.isStored())
+                written.clearDirtyMarks();
+        }
+    }
 }
 
 } // namespace DatabaseDisk
@@ -195,7 +246,12 @@ void Database::load(LoadRequest& request)
 
 void Database::loadExisting(LoadRequest& request)
 {
+    // A save killed part-way left its staged copy beside the database, or
+    // (older saves) its temporary files inside it.
+    StagedWrite::removeLeftovers(request.path);
     const QFileInfo info(request.path);
+    if (info.isDir())
+        removeSaveTemporaries(request.path, {m_binaryExtension, m_textExtension}, m_headerFileName);
     if (!info.exists())
         throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id);
     request.fileVersion = 0;

@@ -7,7 +7,8 @@
 //   stream, and one stream file per array, "<name>.<extension>", or for an
 //   array with chunk size N a sub-folder "<name>" of files
 //   "<first>-<first + N - 1>.<extension>" ("<first>.<extension>" for N = 1);
-//   a save rewrites only the files whose records changed;
+//   a save writes only the files whose records changed, into a new folder
+//   that shares the others and replaces the old one as a whole;
 // - a single stream file: the header data, then an ArchiveDatabase element
 //   with both UUIDs and every array element behind its array id, ended by
 //   0xFFFFFFFF.
@@ -66,10 +67,12 @@ namespace DatabaseDisk {
 // stream was written completely.
 void writeSingleFile(Database& database, const QString& path, bool binary, uint16_t version, const QUuid& uuid,
                      const QUuid& saveUuid, bool writeAll);
-// The arrays' files (the changed ones, or all with writeAll) and then the
-// header file into the folder, which is made when missing. Each file is
-// replaced whole; the header file goes last, so a folder whose header file
-// was not rewritten still names the previous save generation.
+// The arrays' files (the changed ones, or all with writeAll) and the header
+// file, as one unit: the new set is written into a folder beside the old one,
+// sharing its unchanged files, and takes the folder's name in one rename
+// (see StagedWrite). A crash at any point leaves one complete save in the
+// folder; what a killed save left beside it is removed by the next save or
+// load. The dirty marks are emptied only once the switch is done.
 void writeFolder(Database& database, const QString& path, uint16_t version, const QUuid& uuid,
                  const QUuid& saveUuid, bool writeAll);
 // Header data, database UUID, save UUID, as a Qt data stream.

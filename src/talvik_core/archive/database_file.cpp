@@ -8,11 +8,15 @@
 #include "talvik_core/core/log.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Archive {
 
@@ -35,16 +39,33 @@ constexpr qint64 kMinSlotEntryBytes = 2 + 3 * 4 + 2;
     throw std::runtime_error("Error file not in valid format");
 }
 
+// Exactly size bytes; a file that grew meanwhile is refused rather than read
+// past its bound.
+QByteArray readBounded(QFile& file, qint64 size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 count = file.read(data.data() + done, size - done);
+        if (count <= 0)
+            throw std::runtime_error("Error reading from file");
+        done += count;
+    }
+    char extra = 0;
+    if (file.read(&extra, 1) != 0)
+        throw std::runtime_error("Error reading from file: it changed while it was read");
+    return data;
+}
+
 void readSlot(Array& array, InStream& in, uint16_t expectedVersion, uint64_t idLimit)
 {
     in.readFramed(TypeCode::ObjectBase, [&] {
         const quint32 id = in.readUInt32();
         const quint32 sequence = in.readUInt32();
         const quint32 time = in.readUInt32();
-        // A whole array or chunk is written slot by slot, so its ids stay
-        // within the capacity or the run the element itself covers; anything
-        // beyond is damage that would otherwise grow the slot table without
-        // bound.
+        // Ids only ever come from the array's allocator, so they stay below
+        // its capacity; anything beyond is damage that would otherwise grow
+        // the slot table without bound.
         if (id >= idLimit)
             throw archive_exception(Error::ArrayLoadError, id, array.id(), array.databaseId());
 
@@ -70,9 +91,9 @@ void readSlot(Array& array, InStream& in, uint16_t expectedVersion, uint64_t idL
 }
 
 void readStreamFile(Array& array, const QString& path, bool binary, uint16_t expectedVersion,
-                    const QVariant& context, uint16_t* fileVersion)
+                    const QVariant& context, uint16_t* fileVersion, uint64_t slotCount)
 {
-    std::unique_ptr<InStream> in = openInput(path, binary, expectedVersion);
+    std::unique_ptr<InStream> in = openInput(path, binary, expectedVersion, nullptr, maxFileBytes(array, slotCount));
     in->setContextValue(kLoadContext, context);
     readElements(array, *in, expectedVersion);
     if (fileVersion)
@@ -144,7 +165,8 @@ void loadChunks(Array& array, const QString& chunkFolder, uint16_t expectedVersi
               [](const ChunkFile& a, const ChunkFile& b) { return a.first < b.first; });
     array.setChunkSize(chunkSizeOf(chunks.front()));
     for (const ChunkFile& chunk : chunks)
-        readStreamFile(array, dir.filePath(chunk.name), binary, expectedVersion, context, fileVersion);
+        readStreamFile(array, dir.filePath(chunk.name), binary, expectedVersion, context, fileVersion,
+                       chunkSizeOf(chunk));
 }
 
 void loadWholeFile(Array& array, const QString& folder, uint16_t expectedVersion, const QVariant& context,
@@ -154,7 +176,7 @@ void loadWholeFile(Array& array, const QString& folder, uint16_t expectedVersion
         const QString path = folder + QLatin1Char('/') + arrayFileName(array, binary);
         if (QFileInfo(path).isFile()) {
             array.setBinary(binary);
-            readStreamFile(array, path, binary, expectedVersion, context, fileVersion);
+            readStreamFile(array, path, binary, expectedVersion, context, fileVersion, array.capacity());
             return;
         }
     }
@@ -202,26 +224,62 @@ void writeChunks(const Array& array, const QString& folder, uint16_t version, bo
 
 } // namespace
 
-std::unique_ptr<InStream> openInput(const QString& path, bool binary, uint16_t supportedVersion, QByteArray* header)
+// The file's size once it is known to be within the bound and to have no
+// holes: a sparse file of a few kilobytes on disk could otherwise claim
+// gigabytes of memory and of reading zeros.
+qint64 checkedFileSize(QFile& file, qint64 maxBytes)
 {
+    struct stat status{};
+    if (::fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode))
+        throw std::runtime_error("Unable to open file, not a regular file");
+    const qint64 size = qint64(status.st_size);
+    if (size > maxBytes)
+        throw std::runtime_error(QStringLiteral("File %1 holds %2 bytes, more than the %3 it may plausibly hold")
+                                     .arg(file.fileName())
+                                     .arg(size)
+                                     .arg(maxBytes)
+                                     .toStdString());
+    // SEEK_HOLE finds the end of the file when there is no hole, also on file
+    // systems that do not track holes.
+    const off_t hole = ::lseek(file.handle(), 0, SEEK_HOLE);
+    if (hole >= 0 && hole < status.st_size)
+        throw std::runtime_error(
+            QStringLiteral("File %1 has holes in it: no save writes such a file").arg(file.fileName()).toStdString());
+    if (::lseek(file.handle(), 0, SEEK_SET) != 0)
+        throw std::runtime_error("Error reading from file");
+    return size;
+}
+
+std::unique_ptr<InStream> openInput(const QString& path, bool binary, uint16_t supportedVersion, QByteArray* header,
+                                    qint64 maxBytes)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw std::runtime_error("Unable to open file, file doesn't exist");
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Unable to open file");
+    const qint64 size = checkedFileSize(file, maxBytes);
     if (binary) {
         // Read whole: the stream checks every length it reads against what is
         // left, and asking a file for its size costs a system call each time.
-        QFile file(path);
-        if (!file.exists())
-            throw std::runtime_error("Unable to open file, file doesn't exist");
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error("Unable to open file");
-        const QByteArray data = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw std::runtime_error("Error reading from file");
         auto in = std::make_unique<BinaryInStream>();
-        in->openData(data, supportedVersion, header);
+        in->openData(readBounded(file, size), supportedVersion, header);
         return in;
     }
+    file.close();
     auto in = std::make_unique<TextInStream>();
     in->open(path, supportedVersion, header);
     return in;
+}
+
+qint64 maxFileBytes(const Array& array, uint64_t slotCount)
+{
+    // Room for the stream's header and the element's frame besides the slotBound.
+    constexpr qint64 kFrameBytes = 64 * 1024;
+    const uint64_t slotBound = std::min<uint64_t>(slotCount, array.capacity());
+    if (slotBound >= uint64_t(kMaxStreamFileBytes / kMaxSlotBytes))
+        return kMaxStreamFileBytes;
+    return std::min(kMaxStreamFileBytes, kFrameBytes + qint64(slotBound) * kMaxSlotBytes);
 }
 
 OutputFile::OutputFile(const QString& path, bool binary, uint16_t version, const QByteArray& header)
@@ -282,7 +340,10 @@ void readElements(Array& array, InStream& in, uint16_t expectedVersion)
     in.setContextValue(kArrayIdContext, QVariant::fromValue<quint32>(array.id()));
     in.readFramed(TypeCode::ArchiveArray, [&] {
         const quint32 count = in.readCount(kMinSlotEntryBytes);
-        const uint64_t idLimit = std::max<uint64_t>(array.capacity(), uint64_t(array.slotCount()) + count);
+        // Slots at or past the capacity are refused: no add can make them.
+        // (An array of capacity 0 has highest id 0, as the allocator sees
+        // it, and so holds slot 0.)
+        const uint64_t idLimit = array.capacity();
         for (quint32 i = 0; i < count; ++i)
             readSlot(array, in, expectedVersion, idLimit);
     });
@@ -313,20 +374,25 @@ void writeArray(Array& array, OutStream* stream, uint16_t version, const QString
 {
     if (!array.isStored())
         return;
-    if (stream) {
+    if (stream)
         writeSlots(array, *stream, 0, array.slotCount(), hooks);
-    } else {
-        if (!writeAll && array.dirtyMarks().none())
-            return;
-        if (array.chunkSize() >= 1) {
-            writeChunks(array, folder, version, writeAll, hooks);
-        } else {
-            const QString path = folder + QLatin1Char('/') + arrayFileName(array, array.isBinary());
-            writeFile(array, path, version, 0, array.slotCount(), hooks);
-        }
-    }
+    else
+        writeArrayFiles(array, version, folder, writeAll, hooks);
     if (!writeAll)
         array.clearDirtyMarks();
+}
+
+void writeArrayFiles(const Array& array, uint16_t version, const QString& folder, bool writeAll,
+                     const DatabaseHooks& hooks)
+{
+    if (!array.isStored() || (!writeAll && array.dirtyMarks().none()))
+        return;
+    if (array.chunkSize() >= 1) {
+        writeChunks(array, folder, version, writeAll, hooks);
+    } else {
+        const QString path = folder + QLatin1Char('/') + arrayFileName(array, array.isBinary());
+        writeFile(array, path, version, 0, array.slotCount(), hooks);
+    }
 }
 
 void writeSlots(const Array& array, OutStream& out, uint32_t first, uint32_t end, const DatabaseHooks& hooks)

@@ -14,6 +14,7 @@
 #include "talvik_core/archive/stream.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 #include <QVariant>
@@ -28,11 +29,26 @@ class Array;
 
 namespace DatabaseFiles {
 
+// The most bytes one stream file is read to: a file for one record or one
+// array element holds far less. Larger files are damage, not data.
+constexpr qint64 kMaxStreamFileBytes = qint64(1) << 30;
+// What one slot of an array may plausibly take on disk, for the bound on an
+// array's file.
+constexpr qint64 kMaxSlotBytes = qint64(8) << 20;
+
 // A stream file opened for reading; the stream's version is the file's.
-// std::runtime_error from the stream, version_exception for a file newer
-// than supportedVersion.
+// std::runtime_error from the stream, also for a file larger than maxBytes
+// or with holes in it (no writer of ours leaves any); version_exception for
+// a file newer than supportedVersion.
 std::unique_ptr<InStream> openInput(const QString& path, bool binary, uint16_t supportedVersion,
-                                    QByteArray* header = nullptr);
+                                    QByteArray* header = nullptr, qint64 maxBytes = kMaxStreamFileBytes);
+
+// The size of a file open for reading, once it is known to be at most
+// maxBytes and to have no holes; std::runtime_error otherwise.
+qint64 checkedFileSize(QFile& file, qint64 maxBytes);
+
+// The bytes a file of slotCount slots of the array may take.
+qint64 maxFileBytes(const Array& array, uint64_t slotCount);
 
 // A stream file being written. The file at the path is replaced only by
 // commit(), and only when the whole stream reached the disk; a file that is
@@ -80,6 +96,11 @@ void loadArray(Array& array, InStream* stream, const QString& folder, uint16_t e
 // leaves the next ordinary save to rewrite what changed.
 void writeArray(Array& array, OutStream* stream, uint16_t version, const QString& folder, bool writeAll,
                 const DatabaseHooks& hooks);
+
+// The array's files in the folder (the changed chunks only, or all with
+// writeAll), leaving the dirty marks as they are.
+void writeArrayFiles(const Array& array, uint16_t version, const QString& folder, bool writeAll,
+                     const DatabaseHooks& hooks);
 
 // One array element of the slots from first up to end.
 void writeSlots(const Array& array, OutStream& out, uint32_t first, uint32_t end, const DatabaseHooks& hooks);

@@ -2,13 +2,13 @@
 
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/io/file_archive.h"
+#include "talvik_core/io/staged_write.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -157,6 +157,13 @@ bool WorkingFolder::writeContents(QFileDevice*, quint64&, ProgressTracker*)
     return false;
 }
 
+QStringList WorkingFolder::reservedNames()
+{
+    // A packed file that carried a lock file would otherwise replace the one
+    // this instance holds, and another instance would take that for stale.
+    return {QLatin1String(kLockFileName)};
+}
+
 bool WorkingFolder::isLocked() const
 {
     return m_lock && m_lock->isLocked();
@@ -259,6 +266,7 @@ bool WorkingFolder::expand(QFile& file, const QString& folder, ProgressTracker* 
 {
     FileArchive archive;
     archive.setProgressTracker(progress);
+    archive.setReservedNames(reservedNames());
     bool expanded = archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) &&
                     archive.extractAll(folder, progress);
     if (!expanded && m_lastError.isEmpty())
@@ -289,6 +297,7 @@ int WorkingFolder::open(const QString& path, ProgressTracker* progress)
     if (base.isEmpty())
         return OpenFailed;
 
+    StagedWrite::removeLeftovers(path);
     if (!QFileInfo::exists(path)) {
         m_lastError = tr("File doesn't exist");
         return OpenFailed;
@@ -330,25 +339,23 @@ int WorkingFolder::open(const QString& path, ProgressTracker* progress)
 bool WorkingFolder::save(const QString& path, ProgressTracker* progress)
 {
     m_lastError.clear();
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        const int code = errno;
-        m_lastError = tr("Error %1 (%2)").arg(code).arg(code != 0 ? errnoText(code) : file.errorString());
+    // A save killed part-way left its staged file beside the document.
+    StagedWrite::removeLeftovers(path);
+    StagedWrite::StagedFile file;
+    if (!file.open(path)) {
+        const int code = file.systemError();
+        m_lastError = code != 0 ? tr("Error %1 (%2)").arg(code).arg(errnoText(code)) : file.errorString();
         return false;
     }
 
     quint64 packedSize = 0;
-    if (!writeHeader(&file) || !writeContents(&file, packedSize, progress)) {
-        file.cancelWriting();
+    if (!writeHeader(&file.device()) || !writeContents(&file.device(), packedSize, progress)) {
+        file.cancel();
         return false;
     }
 
     if (!file.commit()) {
-        if (file.error() == QFileDevice::RenameError)
-            m_lastError = tr("Failed to save file. If it already exists, it might not be writable.");
-        else
-            m_lastError = FileUtils::errorString(file.error());
+        m_lastError = tr("Failed to save file: %1").arg(file.errorString());
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <chrono>
@@ -43,6 +44,9 @@ public:
     };
 
     static constexpr char kLockFileName[] = ".lock";
+    // Names in the working folder that belong to it, not to the document:
+    // an unpack never writes them and a packer given them never packs them.
+    static QStringList reservedNames();
     // How long creating a working folder waits for its lock. Its only rival
     // is normally another instance's clean-up, which holds a lock for
     // moments; anything longer is a live instance that will not let go.

@@ -261,9 +261,13 @@ TEST(DatabaseCopy, PackingFailuresKeepThePreviousPackedFile)
             return;
         if (spoil == Spoil::Throw)
             throw std::runtime_error("disk gone");
+        // The copy is written under a staged name beside "database" and
+        // takes that name once complete.
         for (const QFileInfo& folder : QDir(scratch.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const QByteArray fifo = QFile::encodeName(folder.filePath() + "/database/zz.fifo");
-            ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+            for (const QFileInfo& copy : QDir(folder.filePath()).entryInfoList({"database*"}, QDir::Dirs)) {
+                const QByteArray fifo = QFile::encodeName(copy.filePath() + "/zz.fifo");
+                ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+            }
         }
     };
     SavedDatabase saved(dir, &hooks);

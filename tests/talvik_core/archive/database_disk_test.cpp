@@ -4,11 +4,21 @@
 #include "talvik_core/archive/database_file.h"
 #include "talvik_core/core/progress_tracker.h"
 
+#include <orvello_test/child_process.h>
 #include <orvello_test/log_capture.h>
 #include <orvello_test/temp_dir.h>
 
 #include <QDataStream>
+#include <QThread>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <set>
+#include <cstdio>
+
+#include <sys/resource.h>
 
 using namespace DiskTest;
 using Archive::ObjectPtr;
@@ -167,7 +177,9 @@ TEST(DatabaseDisk, ChunkSizeComesFromTheFileNames)
         startNew(saved.id(), path);
         addEntry(saved.id(), kSingles, 7, 7);
         addEntry(saved.id(), kChunked, 1, 0);
-        addEntry(saved.id(), kChunked, 2, 120);
+        // Below the capacity of either array: ids past an array's capacity
+        // are refused on load.
+        addEntry(saved.id(), kChunked, 2, 40);
         Archive::saveDatabase(saved.id());
     }
     // The chunked array's folder of 100-id runs becomes the single-id array's
@@ -181,7 +193,7 @@ TEST(DatabaseDisk, ChunkSizeComesFromTheFileNames)
     EXPECT_EQ(loaded->array(kChunked).chunkSize(), 1u);
     EXPECT_EQ(loaded->array(kSingles).chunkSize(), 100u);
     EXPECT_EQ(valueOf(Archive::getObject(kChunked, 7, loaded.id())), 7);
-    EXPECT_EQ(valueOf(Archive::getObject(kSingles, 120, loaded.id())), 2);
+    EXPECT_EQ(valueOf(Archive::getObject(kSingles, 40, loaded.id())), 2);
 }
 
 TEST(DatabaseDisk, SaveInPlaceRewritesOnlyChangedFiles)
@@ -359,6 +371,71 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
              });
              return folder;
          }},
+        {"slot at the array's capacity",
+         [](const QString& folder) {
+             writeArrayFile(folder + "/small.vesk", [](OutStream& out) {
+                 out.writeFramed(TypeCode::ArchiveArray, [&] {
+                     out.writeUInt32(1);
+                     out.writeFramed(TypeCode::ObjectBase, [&] {
+                         out.writeUInt32(5).writeUInt32(0x01000001).writeUInt32(1);
+                         out.writeNull();
+                     });
+                 });
+             });
+             return folder;
+         }},
+        {"more slots than the array's capacity",
+         [](const QString& folder) {
+             writeArrayFile(folder + "/small.vesk", [](OutStream& out) {
+                 out.writeFramed(TypeCode::ArchiveArray, [&] {
+                     out.writeUInt32(1000);
+                     for (quint32 id = 0; id < 1000; ++id) {
+                         out.writeFramed(TypeCode::ObjectBase, [&] {
+                             out.writeUInt32(id).writeUInt32(0).writeUInt32(0);
+                             out.writeNull();
+                         });
+                     }
+                 });
+             });
+             return folder;
+         }},
+        {"chunk past the array's capacity",
+         [](const QString& folder) {
+             writeArrayFile(folder + "/singles/60.vesk", [](OutStream& out) {
+                 out.writeFramed(TypeCode::ArchiveArray, [&] {
+                     out.writeUInt32(1);
+                     out.writeFramed(TypeCode::ObjectBase, [&] {
+                         out.writeUInt32(60).writeUInt32(0x01000001).writeUInt32(1);
+                         out.writeNull();
+                     });
+                 });
+             });
+             return folder;
+         }},
+        {"array file with holes",
+         [](const QString& folder) {
+             QFile file(folder + "/entries.vesk");
+             file.open(QIODevice::ReadWrite);
+             file.resize(qint64(4) << 30);
+             return folder;
+         }},
+        {"array file larger than the array can hold",
+         [](const QString& folder) {
+             // Capacity 5: at most a few slots' worth of megabytes.
+             QFile file(folder + "/small.vesk");
+             file.open(QIODevice::Append);
+             const QByteArray block(1 << 20, 'x');
+             for (qint64 written = 0; written <= 5 * Archive::DatabaseFiles::kMaxSlotBytes; written += block.size())
+                 file.write(block);
+             return folder;
+         }},
+        {"header file with holes",
+         [](const QString& folder) {
+             QFile file(folder + "/.test_project");
+             file.open(QIODevice::ReadWrite);
+             file.resize(qint64(1) << 30);
+             return folder;
+         }},
         {"chunk name that would mark the array unstored",
          [](const QString& folder) {
              QFile::rename(folder + "/singles/5.vesk", folder + "/singles/0-1073741822.vesk");
@@ -519,13 +596,16 @@ TEST(DatabaseDisk, FailedSaveKeepsThePreviousFilesAndTheModifiedFlag)
     EXPECT_EQ(fileBytes(folder + "/.test_project"), header);
     EXPECT_TRUE(database->array(kSmall).dirtyMarks().any());
 
-    // The arrays before the failing one are on disk already; the rest follows
-    // with the next save.
-    EXPECT_NE(fileBytes(folder + "/singles/5.vesk"), singles);
+    // A save is one unit: the arrays written before the failing one are not
+    // on disk either, and stay marked for the next save.
+    EXPECT_EQ(fileBytes(folder + "/singles/5.vesk"), singles);
+    EXPECT_TRUE(database->array(kSingles).dirtyMarks().any());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"db"});
     ASSERT_TRUE(QDir(folder).rmdir("small.vesk"));
     Archive::saveDatabase(database.id());
     EXPECT_FALSE(database->isModified());
     EXPECT_NE(fileBytes(folder + "/.test_project"), header);
+    EXPECT_NE(fileBytes(folder + "/singles/5.vesk"), singles);
     EXPECT_TRUE(QFileInfo(folder + "/small.vesk").isFile());
 }
 
@@ -664,3 +744,124 @@ TEST(DatabaseDisk, SingleObjectFiles)
 }
 
 } // namespace
+
+namespace {
+
+std::uint64_t peakMemoryBytes()
+{
+    struct rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return std::uint64_t(usage.ru_maxrss) * 1024;
+}
+
+// The records a save-loop generation writes: every one of them carries the
+// generation, so a folder holding arrays of two saves shows two values.
+const std::vector<std::pair<uint32_t, uint32_t>> kStamped{
+    {kEntries, 0}, {kEntries, 1}, {kEntries, 2}, {kChunked, 0}, {kChunked, 150}, {kChunked, 250},
+    {kSingles, 1}, {kSingles, 2}, {kSingles, 3}, {kSmall, 0},   {kSmall, 4},
+};
+
+void stamp(uint32_t databaseId, int generation)
+{
+    Archive::EditTransaction transaction(databaseId);
+    for (const auto& [arrayId, objectId] : kStamped) {
+        if (Archive::getObject(arrayId, objectId, databaseId).isObject())
+            Archive::editObject(arrayId, objectId, databaseId).as<Entry>()->value = generation;
+        else {
+            uint32_t id = objectId;
+            Archive::addObject(arrayId, id, ObjectPtr::make<Entry>(generation), databaseId);
+        }
+    }
+    transaction.commit();
+}
+
+// Saves the database at the path in place again and again, each save a new
+// generation, saying "saved <n>" after each, until it is killed.
+[[maybe_unused]] const OrvelloTest::ChildMode saveLoop("database-save-loop", [](const QStringList& arguments) -> int {
+    const QString path = arguments.value(0);
+    ScopedDatabase database;
+    int generation = 0;
+    if (QFileInfo::exists(path)) {
+        loadExisting(database.id(), path);
+        generation = valueOf(Archive::getObject(kEntries, 0, database.id()));
+    } else {
+        startNew(database.id(), path);
+    }
+    for (;;) {
+        stamp(database.id(), ++generation);
+        Archive::saveDatabase(database.id());
+        std::printf("saved %d\n", generation);
+        std::fflush(stdout);
+    }
+});
+
+int lastSavedGeneration(const QByteArray& output)
+{
+    const qsizetype at = output.lastIndexOf("saved ");
+    if (at < 0)
+        return 0;
+    return output.mid(at + 6, output.indexOf('\n', at) - at - 6).toInt();
+}
+
+} // namespace
+
+// A crafted folder costs neither memory nor time: a sparse array file is
+// refused by what it really holds, not read as gigabytes of zeros.
+TEST(DatabaseDisk, SparseArrayFileIsRefusedWithoutReadingIt)
+{
+    OrvelloTest::TempDir dir;
+    const QString folder = dir.filePath("db");
+    saveFilled(folder);
+    {
+        QFile file(folder + "/entries.vesk");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(qint64(3700) << 20));
+    }
+    const std::uint64_t memoryBefore = peakMemoryBytes();
+    QElapsedTimer timer;
+    timer.start();
+    ScopedDatabase loaded;
+    OrvelloTest::LogCapture log;
+    EXPECT_EQ(errorCodeOf([&] { loadExisting(loaded.id(), folder); }), Error::FileOpenError);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(peakMemoryBytes() - memoryBefore, std::uint64_t(64) << 20);
+}
+
+// Saves in place killed at random points: the folder always loads as one
+// complete save, never as arrays of two, and never older than the last save
+// the writer reported; what the killed saves left beside it is gone after
+// the next load.
+TEST(DatabaseDisk, SaveKilledPartWayLeavesOneCompleteSave)
+{
+    OrvelloTest::TempDir dir;
+    const QString path = dir.filePath("db");
+    QRandomGenerator random(18);
+    int kills = 0;
+    int leftovers = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::unique_ptr<QProcess> writer = OrvelloTest::startChild("database-save-loop", {path});
+        ASSERT_TRUE(OrvelloTest::waitForChildLine(*writer, "saved")) << "the writer never saved";
+        QThread::usleep(random.bounded(40000));
+        ::kill(pid_t(writer->processId()), SIGKILL);
+        ASSERT_TRUE(writer->waitForFinished(30000));
+        kills += writer->exitStatus() == QProcess::CrashExit;
+        const int reported = lastSavedGeneration(writer->readAllStandardOutput());
+        leftovers += QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size() - 1;
+
+        ScopedDatabase loaded;
+        loadExisting(loaded.id(), path);
+        std::set<int> generations;
+        for (const auto& [arrayId, objectId] : kStamped)
+            generations.insert(valueOf(Archive::getObject(arrayId, objectId, loaded.id())));
+        ASSERT_EQ(generations.size(), 1u) << "arrays of two saves: " << *generations.begin() << " and "
+                                          << *generations.rbegin();
+        EXPECT_GE(*generations.begin(), reported) << "a save reported done was lost";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"db"});
+    }
+    EXPECT_EQ(kills, 20);
+    // Not a condition of the behaviour, but of the test: some kills must have
+    // met a save in the middle, or nothing was tried.
+    RecordProperty("kills_that_left_a_staged_save", leftovers);
+}

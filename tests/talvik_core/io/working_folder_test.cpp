@@ -6,6 +6,8 @@
 #include "talvik_core/archive/location_header.h"
 #include "talvik_core/core/progress_tracker.h"
 
+#include "orvello_test/child_process.h"
+#include "orvello_test/log_capture.h"
 #include "orvello_test/temp_dir.h"
 
 #include <QBuffer>
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -92,6 +95,39 @@ qint64 deadProcessId()
     process.waitForFinished();
     return process.processId() > 0 ? process.processId() : 999999;
 }
+
+// The body of a hostile location: the sample database and a lock file that
+// names a process long gone, as another instance's would.
+QString makeLocationWithLockEntry(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(LocationIdentity::write(kUuid, &file));
+    TempDir source;
+    fillDatabase(source.filePath(kDatabaseFolder));
+    FileArchive archive;
+    EXPECT_TRUE(archive.open(FileArchive::WriteMode, &file, FileArchive::TarGzipFormat));
+    EXPECT_TRUE(archive.addData("999999\n\n\n", ".lock"));
+    EXPECT_TRUE(archive.addPath(source.filePath(kDatabaseFolder)));
+    EXPECT_TRUE(archive.close());
+    return path;
+}
+
+// Another instance that has the location open: it opens the file given, says
+// "holding" and keeps the document open until its standard input closes.
+[[maybe_unused]] const OrvelloTest::ChildMode holdLocation("hold-location", [](const QStringList& arguments) {
+    TestDocument document(arguments.value(0));
+    if (document.open(arguments.value(1), nullptr) != WorkingFolder::Opened) {
+        std::fprintf(stderr, "open failed: %s\n", qPrintable(document.lastError()));
+        return 1;
+    }
+    std::printf("holding\n");
+    std::fflush(stdout);
+    char line[16];
+    while (std::fgets(line, sizeof line, stdin)) {
+    }
+    return 0;
+});
 
 class WorkingFolderTest : public ::testing::Test
 {
@@ -591,4 +627,75 @@ TEST_F(WorkingFolderTest, CleanUpKeepsTheNewestFreeFoldersAndEveryHeldOne)
     // The folders kept are free again.
     for (int age = 1; age <= 5; ++age)
         EXPECT_FALSE(QFileInfo::exists(dated[age - 1] + "/.lock"));
+}
+
+// A packed body may hold a lock file of its own. Unpacking it must leave the
+// lock of the instance that has the location open alone; otherwise a second
+// instance reads the planted lock, takes it for stale and deletes the first
+// one's working folder when it closes.
+TEST_F(WorkingFolderTest, LockEntryInThePackedBodyNeverReplacesTheLiveLock)
+{
+    const QString file = makeLocationWithLockEntry(locationFile("hostile.ovl"));
+    const QString folder = projects() + "/" + WorkingFolder::folderName(file, kUuid);
+    std::unique_ptr<QProcess> holder = OrvelloTest::startChild("hold-location", {projects(), file});
+    ASSERT_TRUE(OrvelloTest::waitForChildLine(*holder, "holding")) << "the first instance did not open the file";
+
+    EXPECT_TRUE(readAll(folder + "/.lock").startsWith(QByteArray::number(holder->processId()) + "\n"))
+        << readAll(folder + "/.lock").toStdString();
+    const Tree held = snapshot(folder);
+    EXPECT_TRUE(held.count(kDatabaseFolder + "/playlist.vesk"));
+
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer ? "asked to break the lock" : "declines to break the lock");
+        OrvelloTest::LogCapture log;
+        {
+            TestDocument second(projects());
+            second.answerBreakLock = answer;
+            EXPECT_EQ(second.open(file, nullptr), answer ? WorkingFolder::OpenFailed : WorkingFolder::OpenDeclined);
+            EXPECT_EQ(second.breakLockQuestions, 1);
+            EXPECT_FALSE(second.isLocked());
+        }
+        EXPECT_EQ(snapshot(folder), held);
+        EXPECT_TRUE(readAll(folder + "/.lock").startsWith(QByteArray::number(holder->processId()) + "\n"));
+    }
+
+    // The packer leaves the lock out as well: a save of the holder's folder
+    // by this process carries no lock file.
+    {
+        OrvelloTest::LogCapture log;
+        FileArchive archive;
+        archive.setReservedNames(WorkingFolder::reservedNames());
+        QBuffer packed;
+        packed.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(archive.open(FileArchive::WriteMode, &packed, FileArchive::TarGzipFormat));
+        EXPECT_TRUE(archive.addPath(folder + "/.lock", ".lock"));
+        EXPECT_TRUE(archive.addPath(folder + "/" + kDatabaseFolder));
+        ASSERT_TRUE(archive.close());
+        EXPECT_TRUE(log.contains("Not packing .lock"));
+        packed.close();
+        packed.open(QIODevice::ReadOnly);
+        FileArchive reader;
+        ASSERT_TRUE(reader.open(FileArchive::ReadMode, &packed, FileArchive::TarGzipFormat));
+        QStringList names;
+        ASSERT_TRUE(reader.listEntries(names));
+        EXPECT_FALSE(names.contains(".lock"));
+        EXPECT_TRUE(names.contains(kDatabaseFolder + "/playlist.vesk"));
+    }
+
+    holder->closeWriteChannel();
+    ASSERT_TRUE(holder->waitForFinished(30000));
+    EXPECT_EQ(holder->exitCode(), 0);
+    // The first instance closed its document as usual, deleting its folder.
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(WorkingFolderTest, LockEntryIsSkippedAndLoggedByName)
+{
+    const QString file = makeLocationWithLockEntry(locationFile("hostile.ovl"));
+    OrvelloTest::LogCapture log;
+    TestDocument document(projects());
+    ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened) << document.lastError().toStdString();
+    EXPECT_TRUE(log.contains("Skipped the entry .lock")) << "the skipped entry is named in the log";
+    EXPECT_FALSE(readAll(document.workingFolder() + "/.lock").startsWith("999999"));
+    EXPECT_TRUE(QFileInfo::exists(document.databaseFolder() + "/playlist.vesk"));
 }

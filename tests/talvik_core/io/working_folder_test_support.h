@@ -95,6 +95,7 @@ public:
     {
         FileArchive archive;
         archive.setProgressTracker(progress);
+        archive.setReservedNames(reservedNames());
         if (!archive.open(FileArchive::WriteMode, device, FileArchive::TarGzipFormat))
             return false;
         archive.addPath(workingFolder() + "/" + kDatabaseFolder);
