@@ -1,10 +1,17 @@
-// Packing and unpacking a 200 MB folder of mixed files as tar.gz, beside
-// GNU tar (`tar czf` / `tar xzf`) on the same folder. The folder mixes many
-// small compressible record files with larger incompressible media-like ones.
-// GNU tar runs as a child process, so the times are wall-clock times.
+// Packing and unpacking a 200 MB folder of mixed files (2,000 small
+// compressible record files, 200 half-compressible ones, media-like
+// incompressible ones) as tar.gz, beside bsdtar and GNU tar on the same
+// folder in the same run. Each iteration runs every contender once, in an
+// order that rotates, so that cache and disk state fall on all alike.
 //
-// Our unpacking syncs every file it writes and GNU tar does not; the
-// difference between the two unpack rows is mostly that.
+// The tools run as child processes: their CPU time is read from the
+// children's rusage, ours from our own. Unpacking is measured with and
+// without a final flush of the target's file system on both sides (ours by
+// its own flush, the tools' by `sync -f` on the target afterwards), as our
+// unpack promises that a finished unpack is on disk.
+//
+// The counters carry the figures; "ratio" counters are our time divided by
+// the faster tool's (the target is at most 1.2 for unpacking).
 
 #include "talvik_core/io/file_archive.h"
 
@@ -15,9 +22,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
-#include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace {
 
@@ -86,7 +103,6 @@ public:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QString source() const { return path(QStringLiteral("source")); }
     QString packedByFileArchive() const { return path(QStringLiteral("file_archive.tar.gz")); }
-    QString packedByTar() const { return path(QStringLiteral("gnu_tar.tar.gz")); }
     bool isValid() const { return m_valid; }
 
 private:
@@ -134,21 +150,110 @@ private:
     bool m_valid = false;
 };
 
-std::string quoted(const QString &path)
+
+// Wall and CPU seconds of one run.
+struct Cost
 {
-    QString text = path;
-    text.replace(u'\'', QStringLiteral("'\\''"));
-    return ('\'' + text + '\'').toStdString();
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuSeconds(int who)
+{
+    struct rusage usage{};
+    ::getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-bool runShell(const std::string &command)
+double now()
 {
-    return std::system(command.c_str()) == 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void report(benchmark::State &state)
+// Runs the program and waits for it; its CPU time comes with it into the
+// children's rusage.
+bool runProgram(const std::vector<std::string> &arguments)
 {
-    state.SetBytesProcessed(state.iterations() * FolderBytes);
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// One contender: what it does, and whether it runs in this process or as
+// child processes.
+struct Contender
+{
+    std::string name;
+    bool child;
+    std::function<bool()> run;
+    std::function<void()> reset;  // untimed, before each run
+};
+
+// Runs every contender once per iteration, rotating their order, and sums
+// each one's cost; the iteration's time is that of our own contenders. Gives false (with the benchmark skipped) when one failed.
+bool runRotating(benchmark::State &state, const std::vector<Contender> &contenders,
+                 std::map<std::string, Cost> &totals)
+{
+    std::size_t round = 0;
+    for (auto _ : state) {
+        double ourWall = 0;
+        for (std::size_t i = 0; i < contenders.size(); ++i) {
+            const Contender &contender = contenders[(i + round) % contenders.size()];
+            contender.reset();
+            const int who = contender.child ? RUSAGE_CHILDREN : RUSAGE_SELF;
+            const double cpuBefore = cpuSeconds(who);
+            const double wallBefore = now();
+            if (!contender.run()) {
+                state.SkipWithError((contender.name + " failed").c_str());
+                return false;
+            }
+            Cost &total = totals[contender.name];
+            const double wall = now() - wallBefore;
+            total.wall += wall;
+            total.cpu += cpuSeconds(who) - cpuBefore;
+            if (!contender.child)
+                ourWall += wall;
+        }
+        state.SetIterationTime(ourWall);
+        ++round;
+    }
+    return true;
+}
+
+void reportCosts(benchmark::State &state, const std::map<std::string, Cost> &totals)
+{
+    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    for (const auto &[name, cost] : totals) {
+        state.counters[name + "_ms"] = cost.wall / runs * 1e3;
+        state.counters[name + "_cpu_ms"] = cost.cpu / runs * 1e3;
+    }
+}
+
+// Our time over the faster of the two tools.
+void reportRatio(benchmark::State &state, const std::map<std::string, Cost> &totals, const std::string &counter,
+                 const std::string &ours, const std::string &bsdtar, const std::string &gnuTar)
+{
+    const double peer = std::min(totals.at(bsdtar).wall, totals.at(gnuTar).wall);
+    if (peer > 0)
+        state.counters[counter] = totals.at(ours).wall / peer;
+}
+
+void reset(const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    // What the previous contender wrote goes to disk before the next one
+    // starts, so that no run pays for another's write-back.
+    ::sync();
 }
 
 bool prepare(benchmark::State &state)
@@ -159,83 +264,87 @@ bool prepare(benchmark::State &state)
     return false;
 }
 
-void BM_PackFileArchive(benchmark::State &state)
+std::string local(const QString &path)
 {
-    if (!prepare(state))
-        return;
-    const Workspace &workspace = Workspace::instance();
-    const QString output = workspace.path(QStringLiteral("pack_output.tar.gz"));
-    for (auto _ : state) {
-        QFile file(output);
-        FileArchive archive;
-        const bool packed = file.open(QIODevice::WriteOnly)
-            && archive.open(FileArchive::WriteMode, &file, FileArchive::TarGzipFormat)
-            && archive.addPath(workspace.source()) && archive.close();
-        if (!packed) {
-            state.SkipWithError(FileArchive::lastErrorString().toStdString().c_str());
-            break;
-        }
-    }
-    report(state);
+    return QFile::encodeName(path).toStdString();
 }
 
-void BM_PackTarCzf(benchmark::State &state)
+void BM_PackSideBySide(benchmark::State &state)
 {
     if (!prepare(state))
         return;
     const Workspace &workspace = Workspace::instance();
-    const std::string command = "tar czf " + quoted(workspace.packedByTar()) + " -C "
-        + quoted(QFileInfo(workspace.source()).absolutePath()) + " source";
-    for (auto _ : state) {
-        if (!runShell(command)) {
-            state.SkipWithError("tar czf failed");
-            break;
-        }
-    }
-    report(state);
+    const QString output = workspace.path(QStringLiteral("packed"));
+    const std::string parent = local(QFileInfo(workspace.source()).absolutePath());
+    auto clear = [&] { reset(output); };
+    const std::vector<Contender> contenders{
+        {"file_archive", false,
+         [&] {
+             QFile file(output + QStringLiteral("/ours.tar.gz"));
+             FileArchive archive;
+             return file.open(QIODevice::WriteOnly)
+                 && archive.open(FileArchive::WriteMode, &file, FileArchive::TarGzipFormat)
+                 && archive.addPath(workspace.source()) && archive.close();
+         },
+         clear},
+        {"bsdtar", true,
+         [&] { return runProgram({"bsdtar", "-czf", local(output) + "/bsdtar.tar.gz", "-C", parent, "source"}); },
+         clear},
+        {"gnu_tar", true,
+         [&] { return runProgram({"tar", "-czf", local(output) + "/gnu_tar.tar.gz", "-C", parent, "source"}); },
+         clear},
+    };
+    std::map<std::string, Cost> totals;
+    if (!runRotating(state, contenders, totals))
+        return;
+    reportCosts(state, totals);
+    reportRatio(state, totals, "ratio", "file_archive", "bsdtar", "gnu_tar");
+    state.SetBytesProcessed(state.iterations() * FolderBytes);
 }
 
-void BM_UnpackFileArchive(benchmark::State &state)
+void BM_UnpackSideBySide(benchmark::State &state)
 {
     if (!prepare(state))
         return;
     const Workspace &workspace = Workspace::instance();
-    const QString target = workspace.path(QStringLiteral("unpacked_by_file_archive"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        QDir(target).removeRecursively();
-        state.ResumeTiming();
-        if (!FileArchive::extractArchive(workspace.packedByFileArchive(), target)) {
-            state.SkipWithError(FileArchive::lastErrorString().toStdString().c_str());
-            break;
-        }
-    }
-    report(state);
-}
-
-void BM_UnpackTarXzf(benchmark::State &state)
-{
-    if (!prepare(state))
+    const QString target = workspace.path(QStringLiteral("unpacked"));
+    const std::string archivePath = local(workspace.packedByFileArchive());
+    const std::string targetPath = local(target);
+    auto clear = [&] { reset(target); };
+    auto ours = [&](bool flush) {
+        return [&, flush] {
+            QFile file(workspace.packedByFileArchive());
+            FileArchive archive;
+            archive.setSyncOnFinish(flush);
+            return file.open(QIODevice::ReadOnly)
+                && archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat)
+                && archive.extractAll(target) && archive.close();
+        };
+    };
+    auto tool = [&](const char *program, bool flush) {
+        return [&, program, flush] {
+            return runProgram({program, "-xzf", archivePath, "-C", targetPath})
+                && (!flush || runProgram({"sync", "-f", targetPath}));
+        };
+    };
+    const std::vector<Contender> contenders{
+        {"file_archive_flushed", false, ours(true), clear},
+        {"bsdtar_flushed", true, tool("bsdtar", true), clear},
+        {"gnu_tar_flushed", true, tool("tar", true), clear},
+        {"file_archive", false, ours(false), clear},
+        {"bsdtar", true, tool("bsdtar", false), clear},
+        {"gnu_tar", true, tool("tar", false), clear},
+    };
+    std::map<std::string, Cost> totals;
+    if (!runRotating(state, contenders, totals))
         return;
-    const Workspace &workspace = Workspace::instance();
-    const QString target = workspace.path(QStringLiteral("unpacked_by_tar"));
-    const std::string command = "tar xzf " + quoted(workspace.packedByFileArchive()) + " -C " + quoted(target);
-    for (auto _ : state) {
-        state.PauseTiming();
-        QDir(target).removeRecursively();
-        QDir().mkpath(target);
-        state.ResumeTiming();
-        if (!runShell(command)) {
-            state.SkipWithError("tar xzf failed");
-            break;
-        }
-    }
-    report(state);
+    reportCosts(state, totals);
+    reportRatio(state, totals, "ratio_flushed", "file_archive_flushed", "bsdtar_flushed", "gnu_tar_flushed");
+    reportRatio(state, totals, "ratio_unflushed", "file_archive", "bsdtar", "gnu_tar");
+    state.SetBytesProcessed(state.iterations() * FolderBytes);
 }
 
 }  // namespace
 
-BENCHMARK(BM_PackFileArchive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_PackTarCzf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_UnpackFileArchive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_UnpackTarXzf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PackSideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_UnpackSideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include <map>
 #include <memory>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +130,28 @@ QString makeLocationWithLockEntry(const QString& path)
     while (std::fgets(line, sizeof line, stdin)) {
     }
     return 0;
+});
+
+// Saves the location again and again, each save with a new generation in
+// the database, saying "saved <n>" after each, until it is killed.
+[[maybe_unused]] const OrvelloTest::ChildMode saveLocationLoop("save-location-loop", [](const QStringList& arguments) -> int {
+    TestDocument document(arguments.value(0));
+    if (document.open(arguments.value(1), nullptr) != WorkingFolder::Opened) {
+        std::fprintf(stderr, "open failed: %s\n", qPrintable(document.lastError()));
+        return 1;
+    }
+    for (int generation = 1;; ++generation) {
+        QFile file(document.databaseFolder() + "/generation.vesk");
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(generation)) <= 0)
+            return 1;
+        file.close();
+        if (!document.save(arguments.value(1), nullptr)) {
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(document.lastError()));
+            return 1;
+        }
+        std::printf("saved %d\n", generation);
+        std::fflush(stdout);
+    }
 });
 
 class WorkingFolderTest : public ::testing::Test
@@ -698,4 +723,29 @@ TEST_F(WorkingFolderTest, LockEntryIsSkippedAndLoggedByName)
     EXPECT_TRUE(log.contains("Skipped the entry .lock")) << "the skipped entry is named in the log";
     EXPECT_FALSE(readAll(document.workingFolder() + "/.lock").startsWith("999999"));
     EXPECT_TRUE(QFileInfo::exists(document.databaseFolder() + "/playlist.vesk"));
+}
+
+// Saves killed at random points: the packed file opens every time, holds the
+// last save reported done or a later one, and the staged file a killed save
+// left beside it is gone with the next open.
+TEST_F(WorkingFolderTest, SaveKilledPartWayLeavesTheLastCompleteFile)
+{
+    const QString file = makeLocationFile();
+    QRandomGenerator random(18);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        std::unique_ptr<QProcess> writer = OrvelloTest::startChild("save-location-loop", {projects(), file});
+        ASSERT_TRUE(OrvelloTest::waitForChildLine(*writer, "saved")) << "the writer never saved";
+        QThread::usleep(random.bounded(30000));
+        ::kill(pid_t(writer->processId()), SIGKILL);
+        ASSERT_TRUE(writer->waitForFinished(30000));
+        const QByteArray output = writer->readAllStandardOutput();
+        const qsizetype at = output.lastIndexOf("saved ");
+        const int reported = at < 0 ? 0 : output.mid(at + 6, output.indexOf('\n', at) - at - 6).toInt();
+
+        TestDocument reader(temp.filePath("reader"));
+        ASSERT_EQ(reader.open(file, nullptr), WorkingFolder::Opened) << reader.lastError().toStdString();
+        EXPECT_GE(readAll(reader.databaseFolder() + "/generation.vesk").toInt(), reported);
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"show.ovl"});
+    }
 }
