@@ -165,8 +165,11 @@ void writeFolder(Database& database, const QString& path, uint16_t version, cons
     // one step: a crash leaves either the previous save or this one, never
     // arrays of both.
     StagedWrite::StagedFolder staged(path);
-    if (existing.exists())
+    if (existing.exists()) {
         staged.linkContents();
+        removeSaveTemporaries(staged.path(), {database.binaryExtension(), database.textExtension()},
+                              database.headerFileName());
+    }
     for (uint32_t arrayId : database.arrayList())
         DatabaseFiles::writeArrayFiles(database.array(arrayId), version, staged.path(), writeAll, database.hooks());
     writeHeaderFile(staged.path() + QLatin1Char('/') + database.headerFileName(), database.headerData(), uuid,

@@ -18,7 +18,10 @@
 #include <set>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace DiskTest;
 using Archive::ObjectPtr;
@@ -864,4 +867,47 @@ TEST(DatabaseDisk, SaveKilledPartWayLeavesOneCompleteSave)
     // Not a condition of the behaviour, but of the test: some kills must have
     // met a save in the middle, or nothing was tried.
     RecordProperty("kills_that_left_a_staged_save", leftovers);
+}
+
+// What killed saves left, inside the folder (temporary files of replaced
+// files) and beside it (staged folders and files), goes with the next load
+// or save; a staged folder whose writer still runs, and files that are no
+// leftovers, stay.
+TEST(DatabaseDisk, LeftoversOfKilledSavesAreRemovedByTheNextLoadOrSave)
+{
+    for (const bool byLoad : {true, false}) {
+        SCOPED_TRACE(byLoad ? "load" : "save");
+        OrvelloTest::TempDir dir;
+        const QString folder = dir.filePath("db");
+        saveFilled(folder);
+        const QStringList planted{"db/entries.vesk.AbC123", "db/chunked/0-99.vesk.Xy12Z9", "db/.test_project.q1w2e3",
+                                  "db.saving-AbCdEf/entries.vesk", "db.saving-123456"};
+        for (const QString& name : planted)
+            dir.writeFile(name, "left over");
+        dir.writeFile("db/notes.txt.backup", "the user's");
+        dir.writeFile("db.savings", "the user's");
+        // A save of another process under way holds its staged folder.
+        dir.writeFile("db.saving-Held01/entries.vesk", "being written");
+        const int held = ::open(QFile::encodeName(dir.filePath("db.saving-Held01")).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+        ScopedDatabase database;
+        OrvelloTest::LogCapture log;
+        if (byLoad) {
+            loadExisting(database.id(), folder);
+        } else {
+            startNew(database.id(), dir.filePath("other"));
+            database->setPath(folder);
+            addEntry(database.id(), kEntries, 5);
+            Archive::saveDatabase(database.id());
+        }
+        for (const QString& name : planted)
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+        EXPECT_TRUE(log.contains("left by a save that did not finish"));
+        EXPECT_EQ(fileBytes(dir.filePath("db/notes.txt.backup")), "the user's");
+        EXPECT_EQ(fileBytes(dir.filePath("db.savings")), "the user's");
+        EXPECT_EQ(fileBytes(dir.filePath("db.saving-Held01/entries.vesk")), "being written");
+        ::close(held);
+    }
 }
