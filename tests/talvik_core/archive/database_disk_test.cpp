@@ -911,3 +911,53 @@ TEST(DatabaseDisk, LeftoversOfKilledSavesAreRemovedByTheNextLoadOrSave)
         ::close(held);
     }
 }
+
+// Ids past the capacity are refused, at exactly the capacity. An array of
+// capacity 0 keeps the allocator's reading of it: highest id 0, so slot 0
+// and nothing beyond.
+TEST(DatabaseDisk, SlotsAtOrPastTheCapacityAreRefused)
+{
+    constexpr uint32_t kNone = 6;
+    std::vector<Archive::ArraySchema> schema = testSchema();
+    schema.insert(schema.end() - 1, {kNone, Archive::kBinaryFilesFlag, "none", 0});
+    struct Case
+    {
+        const char* file;
+        uint32_t arrayId;
+        uint32_t id;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"small.vesk", kSmall, 4, true},     {"small.vesk", kSmall, 5, false},
+        {"singles/49.vesk", kSingles, 49, true}, {"singles/50.vesk", kSingles, 50, false},
+        {"none.vesk", kNone, 0, true},       {"none.vesk", kNone, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " id " + std::to_string(c.id));
+        OrvelloTest::TempDir dir;
+        const QString folder = dir.filePath("db");
+        {
+            OrvelloTest::ScopedDatabase saved(testFormat(), schema);
+            startNew(saved.id(), folder);
+            Archive::saveDatabase(saved.id(), Archive::kSaveEvenIfUnmodified);
+        }
+        QDir().mkpath(QFileInfo(folder + "/" + c.file).absolutePath());
+        writeArrayFile(folder + "/" + c.file, [&](OutStream& out) {
+            out.writeFramed(TypeCode::ArchiveArray, [&] {
+                out.writeUInt32(1);
+                out.writeFramed(TypeCode::ObjectBase, [&] {
+                    out.writeUInt32(c.id).writeUInt32(0x01000001).writeUInt32(1);
+                    out.writeObject(std::make_unique<Entry>(7).get());
+                });
+            });
+        });
+        OrvelloTest::ScopedDatabase loaded(testFormat(), schema);
+        if (c.loads) {
+            loadExisting(loaded.id(), folder);
+            EXPECT_EQ(valueOf(Archive::getObject(c.arrayId, c.id, loaded.id())), 7);
+        } else {
+            EXPECT_EQ(errorCodeOf([&] { loadExisting(loaded.id(), folder); }), Error::FileOpenError);
+            EXPECT_EQ(Archive::getArraySlotCount(c.arrayId, loaded.id()), 0u);
+        }
+    }
+}

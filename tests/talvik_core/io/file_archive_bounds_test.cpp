@@ -150,10 +150,11 @@ TEST(FileArchiveBounds, BombsStopAtTheRatioCeiling)
         QString archive;
         int format;
     };
-    // 256 MiB of zeros each, in a few hundred kilobytes.
+    // 96 MiB of zeros each, in about a hundred kilobytes: past the grace
+    // bytes, far past the ceiling.
     const Case cases[] = {
-        {"tar.gz", makeFixture(temp, "zeros.tgz", "gzip-zeros", {"256"}), FileArchive::TarGzipFormat},
-        {"zip", makeFixture(temp, "zeros.zip", "zip-zeros", {"256"}), FileArchive::ZipFormat},
+        {"tar.gz", makeFixture(temp, "zeros.tgz", "gzip-zeros", {"96"}), FileArchive::TarGzipFormat},
+        {"zip", makeFixture(temp, "zeros.zip", "zip-zeros", {"96"}), FileArchive::ZipFormat},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,7 +174,7 @@ TEST(FileArchiveBounds, BombsStopAtTheRatioCeiling)
     EXPECT_TRUE(unpack(cases[0].archive, temp.filePath("lifted"), FileArchive::TarGzipFormat,
                        [](FileArchive &archive) { archive.setRatioLimit(0); }))
         << errorText().toStdString();
-    EXPECT_EQ(QFileInfo(temp.filePath("lifted/zeros.bin")).size(), qint64(256) << 20);
+    EXPECT_EQ(QFileInfo(temp.filePath("lifted/zeros.bin")).size(), qint64(96) << 20);
 }
 
 // A sparse entry claims 10 GiB from a few bytes of data: refused before
