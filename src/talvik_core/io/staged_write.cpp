@@ -169,6 +169,13 @@ QString randomSuffix()
     return suffix;
 }
 
+// Absolute and without a trailing slash, so that the staged name lands
+// beside the target, never inside it.
+QString cleanTarget(const QString &target)
+{
+    return QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+}
+
 QString parentOf(const QString &path)
 {
     return QFileInfo(path).absolutePath();
@@ -186,7 +193,7 @@ bool StagedFile::open(const QString &target)
     cancel();
     m_error.clear();
     m_systemError = 0;
-    m_target = QFileInfo(target).absoluteFilePath();
+    m_target = cleanTarget(target);
     for (int attempt = 0; attempt < 5; ++attempt) {
         QByteArray name = encoded(m_target + kSavingInfix + QLatin1String("XXXXXX"));
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -260,7 +267,7 @@ void StagedFile::cancel()
 }
 
 StagedFolder::StagedFolder(const QString &target)
-    : m_target(QFileInfo(target).absoluteFilePath())
+    : m_target(cleanTarget(target))
 {
     for (int attempt = 0; attempt < 5 && m_fd < 0; ++attempt) {
         QByteArray name = encoded(m_target + kSavingInfix + QLatin1String("XXXXXX"));
@@ -341,7 +348,7 @@ bool isStagedName(const QString &name)
 
 void removeLeftovers(const QString &target)
 {
-    const QFileInfo targetInfo(target);
+    const QFileInfo targetInfo(cleanTarget(target));
     const QDir folder = targetInfo.absoluteDir();
     const QString name = targetInfo.fileName();
     const QStringList candidates =

@@ -961,3 +961,23 @@ TEST(DatabaseDisk, SlotsAtOrPastTheCapacityAreRefused)
         }
     }
 }
+
+// The staged copy of a save lands beside the folder however its path is
+// spelt: inside it, a save would copy the copy into itself.
+TEST(DatabaseDisk, SaveInPlaceThroughAPathWithATrailingSlash)
+{
+    OrvelloTest::TempDir dir;
+    const QString folder = dir.filePath("db");
+    ScopedDatabase database;
+    startNew(database.id(), folder + "/");
+    fill(database.id());
+    Archive::saveDatabase(database.id());
+    setValue(database.id(), kEntries, 0, 42);
+    Archive::saveDatabase(database.id());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"db"});
+    EXPECT_TRUE(QDir(folder).entryList({"*.saving-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+
+    ScopedDatabase loaded;
+    loadExisting(loaded.id(), folder);
+    EXPECT_EQ(valueOf(Archive::getObject(kEntries, 0, loaded.id())), 42);
+}
