@@ -13,7 +13,17 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     endif()
 endif()
 
-if(ORVELLO_SANITIZE)
+if(ORVELLO_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "ORVELLO_FUZZ needs clang (CC=clang CXX=clang++); scripts/fuzz sets it up")
+    endif()
+    # Coverage for the fuzzer in every library, and the sanitizers that turn
+    # a quiet memory fault into a finding. Only the targets link libFuzzer's main.
+    set(_orvello_fuzz_flags -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+        -fno-omit-frame-pointer)
+    add_compile_options(${_orvello_fuzz_flags})
+    add_link_options(-fsanitize=address,undefined)
+elseif(ORVELLO_SANITIZE)
     set(_orvello_san_flags "-fsanitize=${ORVELLO_SANITIZE}" -fno-omit-frame-pointer)
     add_compile_options(${_orvello_san_flags})
     add_link_options(${_orvello_san_flags})

@@ -33,16 +33,13 @@
 // class. codesWithoutFactory() tells at start-up which rows still lack one.
 namespace StoredTypes {
 
-// The row of a code; null for codes outside the table.
-constexpr const Row *find(quint32 code)
-{
-    for (const Row &row : table) {
-        if (row.code == code)
-            return &row;
-    }
-    return nullptr;
-}
-
+// The position of a code in the table; none for codes outside it.
+//
+// The look-ups that static assertions use go by index, never through a
+// pointer to a row: GCC's null sanitizer (-fsanitize=null, part of
+// "undefined") adds a null check to every pointer it dereferences, and such a
+// check is not a constant expression, so the assertions would stop compiling
+// in sanitizer builds.
 constexpr std::optional<std::size_t> indexOf(quint32 code)
 {
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -52,32 +49,39 @@ constexpr std::optional<std::size_t> indexOf(quint32 code)
     return std::nullopt;
 }
 
+// The row of a code; null for codes outside the table.
+constexpr const Row *find(quint32 code)
+{
+    const std::optional<std::size_t> index = indexOf(code);
+    return index ? &table[*index] : nullptr;
+}
+
 constexpr bool contains(quint32 code)
 {
-    return find(code) != nullptr;
+    return indexOf(code).has_value();
 }
 
 constexpr bool hasKind(quint32 code, Kind kind)
 {
-    const Row *row = find(code);
-    return row && row->kind == kind;
+    const std::optional<std::size_t> index = indexOf(code);
+    return index && table[*index].kind == kind;
 }
 
 // The element name under which the text stream writes the code; empty for
 // codes outside the table.
 constexpr std::string_view elementName(quint32 code)
 {
-    const Row *row = find(code);
-    return row ? row->elementName : std::string_view();
+    const std::optional<std::size_t> index = indexOf(code);
+    return index ? table[*index].elementName : std::string_view();
 }
 
 // The first code registered under an element name (the code a reader that
 // peeks an element by name gets); none for names outside the table.
 constexpr std::optional<quint32> firstCodeOfName(std::string_view name)
 {
-    for (const Row &row : table) {
-        if (row.elementName == name)
-            return row.code;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].elementName == name)
+            return table[i].code;
     }
     return std::nullopt;
 }

@@ -18,16 +18,31 @@ namespace {
 
 // One lock and one condition for every CoreThread: each finished thread
 // wakes all waiters, and each waiter re-checks its own flag.
+//
+// Both are never destroyed. The threads are detached and nobody has to wait
+// for them, so one may still be finishing while the process exits and runs
+// the destructors of function-local statics; an immortal lock and condition
+// stay valid for it until the process is gone.
+struct FinishSignal
+{
+    std::mutex mutex;
+    std::condition_variable condition;
+};
+
+FinishSignal &finishSignal()
+{
+    static FinishSignal *signal = new FinishSignal;
+    return *signal;
+}
+
 std::mutex &sharedMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    return finishSignal().mutex;
 }
 
 std::condition_variable &sharedCondition()
 {
-    static std::condition_variable condition;
-    return condition;
+    return finishSignal().condition;
 }
 
 class ThreadAttributes
@@ -158,10 +173,10 @@ void *CoreThread::run(void *self)
 
 void CoreThread::markFinished()
 {
-    {
-        std::lock_guard lock(sharedMutex());
-        m_finished = true;
-    }
+    // Notifying under the lock: once a waiter sees the flag it may destroy
+    // this object, and nothing here touches it after the lock is released.
+    std::lock_guard lock(sharedMutex());
+    m_finished = true;
     sharedCondition().notify_all();
 }
 

@@ -1,5 +1,6 @@
 #include "talvik_core/net/http_request.h"
 
+#include "talvik_core/core/log.h"
 #include "talvik_core/net/http_reply.h"
 
 #include <civetweb.h>
@@ -10,6 +11,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <new>
 #include <optional>
@@ -32,20 +34,6 @@ uint64_t contentLength(mg_connection *connection)
     if (error != std::errc() || end != text.data() + text.size())
         return 0;
     return length;
-}
-
-// Exactly length bytes; what the client does not deliver stays zero.
-QByteArray readBody(mg_connection *connection, uint64_t length)
-{
-    QByteArray body(qsizetype(length), '\0');
-    qsizetype received = 0;
-    while (received < body.size()) {
-        const int count = mg_read(connection, body.data() + received, size_t(body.size() - received));
-        if (count <= 0)
-            break;
-        received += count;
-    }
-    return body;
 }
 
 QStringList bodyLines(const QByteArray &body)
@@ -78,23 +66,20 @@ void parseMultipartFields(const QByteArray &body, QVariantMap &fields)
     }
 }
 
-bool parseJsonFields(mg_connection *connection, const QByteArray &body, QVariantMap &fields)
+BodyParse parseJsonFields(const QByteArray &body, QVariantMap &fields)
 {
     boost::json::value value;
     try {
         boost::system::error_code error;
         value = boost::json::parse(boost::json::string_view(body.constData(), size_t(body.size())), error);
-        if (error) {
-            sendReply(HttpReply(HttpStatus::BadRequest, "Invalid JSON payload", "text/plain"), connection);
-            return false;
-        }
+        if (error)
+            return BodyParse::InvalidJson;
     } catch (const std::bad_alloc &) {
-        sendReply(HttpReply(HttpStatus::InternalServerError, "Error parsing JSON payload", "text/plain"), connection);
-        return false;
+        return BodyParse::OutOfMemory;
     }
     if (value.is_object())
         fields = jsonObjectToVariantMap(value.get_object());
-    return true;
+    return BodyParse::Parsed;
 }
 
 bool startsWith(std::string_view text, std::string_view prefix)
@@ -104,35 +89,164 @@ bool startsWith(std::string_view text, std::string_view prefix)
 
 }  // namespace
 
-bool parseRequestBody(mg_connection *connection, QVariantMap &fields, const RequestBodyFallback &fallback)
+BodyKind bodyKind(std::string_view contentType)
 {
-    const std::string_view contentType = requestHeader(connection, "Content-Type");
+    if (startsWith(contentType, "multipart/form-data"))
+        return BodyKind::Multipart;
+    if (startsWith(contentType, "application/json"))
+        return BodyKind::Json;
+    if (startsWith(contentType, "application/x-www-form-urlencoded"))
+        return BodyKind::Form;
+    return BodyKind::Other;
+}
+
+BodyParse parseBodyFields(BodyKind kind, const QByteArray &body, QVariantMap &fields)
+{
+    switch (kind) {
+    case BodyKind::Multipart:
+        parseMultipartFields(body, fields);
+        break;
+    case BodyKind::Json:
+        return parseJsonFields(body, fields);
+    case BodyKind::Form:
+        fields = parseUrlQuery(QString::fromUtf8(body));
+        break;
+    case BodyKind::Other:
+        break;
+    }
+    return BodyParse::Parsed;
+}
+
+bool parseRequestBody(mg_connection *connection, QVariantMap &fields, const RequestBodyFallback &fallback,
+                      RequestBodyBudget &budget)
+{
+    const BodyKind kind = bodyKind(requestHeader(connection, "Content-Type"));
     const uint64_t length = contentLength(connection);
     if (length == 0)
         return true;
-
-    const bool multipart = startsWith(contentType, "multipart/form-data");
-    const bool json = !multipart && startsWith(contentType, "application/json");
-    const bool form = !multipart && !json && startsWith(contentType, "application/x-www-form-urlencoded");
-    if (!multipart && !json && !form) {
+    if (kind == BodyKind::Other) {
         if (fallback)
             fallback(connection, fields, length);
         return true;
     }
 
-    if (length > kMaxRequestBodyLength) {
-        sendReply(HttpReply(HttpStatus::PayloadTooLarge, "Request body too large", "text/plain"), connection);
+    RequestBody body(budget);
+    const RequestBody::Outcome outcome = body.read(connection, length);
+    if (outcome != RequestBody::Outcome::Complete) {
+        sendReply(RequestBody::refusal(outcome), connection);
         return false;
     }
-    const QByteArray body = readBody(connection, length);
-    if (multipart) {
-        parseMultipartFields(body, fields);
+    switch (parseBodyFields(kind, body.bytes(), fields)) {
+    case BodyParse::Parsed:
         return true;
+    case BodyParse::InvalidJson:
+        sendReply(HttpReply(HttpStatus::BadRequest, "Invalid JSON payload", "text/plain"), connection);
+        return false;
+    case BodyParse::OutOfMemory:
+        break;
     }
-    if (json)
-        return parseJsonFields(connection, body, fields);
-    fields = parseUrlQuery(QString::fromUtf8(body));
+    sendReply(HttpReply(HttpStatus::InternalServerError, "Error parsing JSON payload", "text/plain"), connection);
+    return false;
+}
+
+RequestBodyBudget::RequestBodyBudget(uint64_t limit)
+    : m_limit(limit)
+{
+}
+
+RequestBodyBudget &RequestBodyBudget::shared()
+{
+    // Never destroyed: a server thread may still hold a body while the
+    // process exits.
+    static RequestBodyBudget *budget = new RequestBodyBudget(kMaxPendingRequestBodyBytes);
+    return *budget;
+}
+
+bool RequestBodyBudget::take(uint64_t bytes)
+{
+    uint64_t held = m_held.load();
+    do {
+        if (bytes > m_limit || held > m_limit - bytes)
+            return false;
+    } while (!m_held.compare_exchange_weak(held, held + bytes));
     return true;
+}
+
+void RequestBodyBudget::give(uint64_t bytes)
+{
+    m_held.fetch_sub(bytes);
+}
+
+RequestBody::RequestBody(RequestBodyBudget &budget)
+    : m_budget(budget)
+{
+}
+
+RequestBody::~RequestBody()
+{
+    release();
+}
+
+RequestBody::Outcome RequestBody::read(mg_connection *connection, uint64_t length, uint64_t maxLength)
+{
+    release();
+    if (length > maxLength)
+        return Outcome::TooLarge;
+    qsizetype received = 0;
+    while (uint64_t(received) < length) {
+        if (received == m_bytes.size()) {
+            // Doubling keeps the copies few; starting small keeps a client
+            // that announces much and sends little from costing much.
+            const qsizetype next = qsizetype(std::min(length, std::max(kFirstRequestBodyBuffer, 2 * uint64_t(received))));
+            if (!growTo(next)) {
+                logLine(LogLevel::Warning,
+                        "Refused a request body of %llu bytes: the bodies being received hold %llu of %llu bytes",
+                        static_cast<unsigned long long>(length), static_cast<unsigned long long>(m_budget.held()),
+                        static_cast<unsigned long long>(m_budget.limit()));
+                release();
+                return Outcome::OverBudget;
+            }
+        }
+        const int count = mg_read(connection, m_bytes.data() + received, size_t(m_bytes.size() - received));
+        if (count <= 0) {
+            release();
+            return Outcome::Incomplete;
+        }
+        received += count;
+    }
+    return Outcome::Complete;
+}
+
+bool RequestBody::growTo(qsizetype size)
+{
+    const uint64_t more = uint64_t(size) - m_charged;
+    if (!m_budget.take(more))
+        return false;
+    m_charged += more;
+    m_bytes.resize(size);
+    return true;
+}
+
+void RequestBody::release()
+{
+    m_bytes = QByteArray();
+    m_budget.give(m_charged);
+    m_charged = 0;
+}
+
+HttpReply RequestBody::refusal(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::TooLarge:
+        return HttpReply(HttpStatus::PayloadTooLarge, "Request body too large", "text/plain");
+    case Outcome::OverBudget:
+        return HttpReply(HttpStatus::ServiceUnavailable, "Server busy receiving other requests", "text/plain")
+            .withHeaders({{"Retry-After", "5"}});
+    case Outcome::Incomplete:
+    case Outcome::Complete:
+        break;
+    }
+    return HttpReply(HttpStatus::BadRequest, "Incomplete request body", "text/plain");
 }
 
 QVariantMap parseUrlQuery(const QString &query)

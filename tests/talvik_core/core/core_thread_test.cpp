@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -117,4 +118,37 @@ TEST(CoreThread, SleepLastsAtLeastTheTimeAsked)
     sleepMilliseconds(30);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
     sleepMilliseconds(0);
+}
+
+namespace {
+
+std::atomic<bool> processExiting{false};
+
+void finishWhenTheProcessExits(void *)
+{
+    while (!processExiting)
+        yieldThread();
+}
+
+}  // namespace
+
+// Nobody has to wait for a thread, so one may finish while exit() already
+// runs the destructors of static objects. Under ThreadSanitizer a finishing
+// thread that touches a destroyed lock or condition makes the child exit 66.
+TEST(CoreThreadDeathTest, ThreadFinishingDuringExitTouchesNothingDestroyed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static CoreThread *thread = new CoreThread;  // never waited for, never destroyed
+            thread->start(&finishWhenTheProcessExits, nullptr, "at-exit", 2);
+            // Runs before the statics made by start() are destroyed; the
+            // pause lets the thread finish while exit() goes on.
+            std::atexit([] {
+                processExiting = true;
+                sleepMilliseconds(50);
+            });
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

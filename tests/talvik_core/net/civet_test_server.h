@@ -13,17 +13,29 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 // A CivetWeb server on 127.0.0.1 with a system-chosen port whose handler
 // answers every GET and POST; the handler runs on a server worker thread.
 //
 // Stopping a CivetWeb server takes about two seconds once it has served a
 // connection, so the tests of a process share one server that is never
-// stopped, each test putting in its own handler.
+// stopped, each test putting in its own handler. A test that needs many
+// connections served at once makes its own with more worker threads.
 class CivetTestServer
 {
 public:
     using Handler = std::function<void(mg_connection *)>;
+
+    explicit CivetTestServer(int threads)
+        : m_server(std::vector<std::string>{"listening_ports", "127.0.0.1:0", "num_threads", std::to_string(threads)})
+    {
+        m_server.addHandler("/", m_civetHandler);
+        const std::vector<int> ports = m_server.getListeningPorts();
+        EXPECT_EQ(ports.size(), 1u);
+        m_port = ports.empty() ? 0 : uint16_t(ports.front());
+    }
 
     static CivetTestServer &withHandler(Handler handler)
     {
@@ -45,19 +57,38 @@ public:
     // closes it (requests should say "Connection: close").
     QByteArray exchange(const QByteArray &request, bool closeWriting = false) const
     {
+        Net::Socket socket = connectAndSend(request);
+        if (closeWriting)
+            socket.shutdown(1);
+        return receiveAll(socket);
+    }
+
+    // A fresh connection that has sent the bytes and stays open, as a client
+    // that is still to send the rest of its request.
+    Net::Socket connectAndSend(const QByteArray &bytes) const
+    {
         Net::Socket socket;
         EXPECT_TRUE(socket.open(Net::Socket::Stream));
         socket.setOptions(Net::Socket::ReceiveTimeout | Net::Socket::SendTimeout, 15000);
         EXPECT_EQ(socket.connect(Net::SocketAddress(0x7F000001, m_port)), 1);
+        sendAll(socket, bytes);
+        return socket;
+    }
+
+    static void sendAll(Net::Socket &socket, const QByteArray &bytes)
+    {
         qsizetype sent = 0;
-        while (sent < request.size()) {
-            const ssize_t count = socket.send(request.constData() + sent, size_t(request.size() - sent));
+        while (sent < bytes.size()) {
+            const ssize_t count = socket.send(bytes.constData() + sent, size_t(bytes.size() - sent));
             if (count <= 0)
                 break;
             sent += count;
         }
-        if (closeWriting)
-            socket.shutdown(1);
+    }
+
+    // Reads until the server closes the connection, then closes it too.
+    static QByteArray receiveAll(Net::Socket &socket)
+    {
         QByteArray response;
         char buffer[8192];
         for (;;) {
@@ -98,12 +129,8 @@ public:
 
 private:
     CivetTestServer()
-        : m_server(std::vector<std::string>{"listening_ports", "127.0.0.1:0", "num_threads", "2"})
+        : CivetTestServer(2)
     {
-        m_server.addHandler("/", m_civetHandler);
-        const std::vector<int> ports = m_server.getListeningPorts();
-        EXPECT_EQ(ports.size(), 1u);
-        m_port = ports.empty() ? 0 : uint16_t(ports.front());
     }
 
     class Dispatch : public CivetHandler

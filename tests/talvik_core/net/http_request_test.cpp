@@ -4,6 +4,7 @@
 
 #include "civet_test_server.h"
 #include "orvello_test/temp_dir.h"
+#include "orvello_test/wait_until.h"
 
 #include <civetweb.h>
 
@@ -12,6 +13,9 @@
 #include <boost/json.hpp>
 
 #include <mutex>
+#include <vector>
+
+#include <sys/resource.h>
 
 using namespace Net;
 
@@ -33,32 +37,18 @@ struct ParseOutcome
 class BodyParsing
 {
 public:
-    explicit BodyParsing(bool withFallback = false)
+    explicit BodyParsing(bool withFallback = false, RequestBodyBudget *budget = &RequestBodyBudget::shared())
         : m_state(std::make_shared<State>())
     {
-        m_server = &CivetTestServer::withHandler([state = m_state, withFallback](mg_connection *connection) {
-            ParseOutcome outcome;
-            outcome.handled = true;
-            outcome.secure = isSecureRequest(connection);
-            outcome.fields = QVariantMap{{QStringLiteral("kept"), QStringLiteral("before")}};
-            RequestBodyFallback fallback;
-            if (withFallback) {
-                fallback = [&outcome](mg_connection *c, QVariantMap &fields, uint64_t length) {
-                    outcome.fallbackCalled = true;
-                    outcome.fallbackLength = length;
-                    QByteArray body(qsizetype(length), '\0');
-                    body.resize(mg_read(c, body.data(), size_t(body.size())));
-                    fields.insert(QStringLiteral("raw"), QString::fromUtf8(body));
-                };
-            }
-            outcome.result = parseRequestBody(connection, outcome.fields, fallback);
-            {
-                std::lock_guard lock(state->mutex);
-                state->outcome = outcome;
-            }
-            if (outcome.result)
-                sendReply(HttpReply(HttpStatus::OK, "parsed", "text/plain"), connection);
-        });
+        m_server = &CivetTestServer::withHandler(handler(withFallback, budget));
+    }
+
+    // Parses on the given server instead of the shared one.
+    BodyParsing(CivetTestServer &server, RequestBodyBudget *budget)
+        : m_state(std::make_shared<State>())
+    {
+        server.setHandler(handler(false, budget));
+        m_server = &server;
     }
 
     const CivetTestServer &server() const { return *m_server; }
@@ -79,6 +69,34 @@ private:
         std::mutex mutex;
         ParseOutcome outcome;
     };
+
+    CivetTestServer::Handler handler(bool withFallback, RequestBodyBudget *budget)
+    {
+        return [state = m_state, withFallback, budget](mg_connection *connection) {
+            ParseOutcome outcome;
+            outcome.handled = true;
+            outcome.secure = isSecureRequest(connection);
+            outcome.fields = QVariantMap{{QStringLiteral("kept"), QStringLiteral("before")}};
+            RequestBodyFallback fallback;
+            if (withFallback) {
+                fallback = [&outcome, budget](mg_connection *c, QVariantMap &fields, uint64_t length) {
+                    outcome.fallbackCalled = true;
+                    outcome.fallbackLength = length;
+                    RequestBody body(*budget);
+                    if (body.read(c, length) == RequestBody::Outcome::Complete)
+                        fields.insert(QStringLiteral("raw"), QString::fromUtf8(body.bytes()));
+                };
+            }
+            outcome.result = parseRequestBody(connection, outcome.fields, fallback, *budget);
+            {
+                std::lock_guard lock(state->mutex);
+                state->outcome = outcome;
+            }
+            if (outcome.result)
+                sendReply(HttpReply(HttpStatus::OK, "parsed", "text/plain"), connection);
+        };
+    }
+
     std::shared_ptr<State> m_state;
     CivetTestServer *m_server = nullptr;
 };
@@ -227,6 +245,134 @@ TEST(ParseRequestBody, OversizedBodyIsRefusedWith413)
             EXPECT_EQ(outcome.fields, kUntouched);
         }
     }
+}
+
+// The open connections of clients that have not finished their requests;
+// dropping a socket does not close it.
+struct OpenClients
+{
+    ~OpenClients()
+    {
+        for (Net::Socket &socket : sockets)
+            socket.close();
+    }
+    std::vector<Net::Socket> sockets;
+};
+
+QByteArray postHead(const QByteArray &contentType, uint64_t length)
+{
+    return "POST /body HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: " + contentType
+        + "\r\nContent-Length: " + QByteArray::number(quint64(length)) + "\r\n\r\n";
+}
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(ParseRequestBody, IdleClientsAnnouncingLargeBodiesHoldLittleMemory)
+{
+    // Enough workers that every idle client has one reading its body.
+    constexpr int kClients = 40;
+    CivetTestServer server(kClients + 4);
+    RequestBodyBudget budget(kMaxPendingRequestBodyBytes);
+    BodyParsing parsing(server, &budget);
+
+    const long before = peakResidentKiB();
+    OpenClients idle;
+    for (int i = 0; i < kClients; ++i)
+        idle.sockets.push_back(server.connectAndSend(postHead("application/json", kMaxRequestBodyLength) + "{"));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return budget.held() == kClients * kFirstRequestBodyBuffer; }))
+        << budget.held();
+    // Allocated from the announced lengths, these bodies took 640 MiB.
+    EXPECT_LT(peakResidentKiB() - before, 64 * 1024);
+
+    EXPECT_EQ(responseBody(parsing.post("application/json", R"({"a": 1})")), "parsed")
+        << "another client is still served";
+
+    for (Net::Socket &socket : idle.sockets) {
+        socket.shutdown(1);
+        EXPECT_EQ(statusLine(CivetTestServer::receiveAll(socket)), "HTTP/1.1 400 Bad Request");
+    }
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return budget.held() == 0; })) << budget.held();
+}
+
+TEST(ParseRequestBody, BodiesBeyondTheBudgetAreRefusedWith503)
+{
+    constexpr uint64_t kLimit = 1024 * 1024;
+    RequestBodyBudget budget(kLimit);
+    BodyParsing parsing(false, &budget);
+
+    // A client that has sent most of a body the size of the whole budget.
+    const QByteArray value(qsizetype(kLimit) - 2, 'v');
+    OpenClients slow;
+    slow.sockets.push_back(parsing.server().connectAndSend(
+        postHead("application/x-www-form-urlencoded", kLimit) + "v=" + value.left(700 * 1024)));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return budget.held() == kLimit; })) << budget.held();
+
+    const QByteArray refused = parsing.post("application/json", R"({"a": 1})");
+    EXPECT_EQ(statusLine(refused), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_TRUE(refused.contains("\r\nRetry-After: 5\r\n")) << refused.constData();
+    EXPECT_EQ(responseBody(refused), "Server busy receiving other requests");
+    EXPECT_FALSE(parsing.outcome().result);
+    EXPECT_EQ(parsing.outcome().fields, kUntouched);
+    EXPECT_EQ(budget.held(), kLimit) << "the refused body gave back what it took";
+
+    Net::Socket &socket = slow.sockets.front();
+    CivetTestServer::sendAll(socket, value.mid(700 * 1024));
+    EXPECT_EQ(responseBody(CivetTestServer::receiveAll(socket)), "parsed");
+    EXPECT_EQ(parsing.outcome().fields.value(QStringLiteral("v")).toString().size(), value.size());
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return budget.held() == 0; })) << budget.held();
+
+    EXPECT_EQ(responseBody(parsing.post("application/json", R"({"a": 1})")), "parsed");
+}
+
+TEST(ParseRequestBody, BodyCutShortIsRefusedWith400)
+{
+    RequestBodyBudget budget(kMaxPendingRequestBodyBytes);
+    BodyParsing parsing(false, &budget);
+    for (const QByteArray &sent : {QByteArray(), QByteArray("{\"a\""), QByteArray(300 * 1024, ' ')}) {
+        const QByteArray response =
+            parsing.server().exchange(postHead("application/json", 1024 * 1024) + sent, true);
+        EXPECT_EQ(statusLine(response), "HTTP/1.1 400 Bad Request") << sent.size();
+        EXPECT_EQ(responseBody(response), "Incomplete request body") << sent.size();
+        EXPECT_FALSE(parsing.outcome().result);
+        EXPECT_EQ(parsing.outcome().fields, kUntouched);
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return budget.held() == 0; })) << budget.held();
+    }
+}
+
+TEST(ParseRequestBody, BodiesArriveWholeAcrossBufferGrowth)
+{
+    BodyParsing parsing;
+    const qsizetype first = qsizetype(kFirstRequestBodyBuffer);
+    for (const qsizetype length : {qsizetype(3), first - 1, first, first + 1, 5 * first + 7,
+                                   qsizetype(kMaxRequestBodyLength)}) {
+        QByteArray value(length - 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < value.size(); ++i)
+            value[i] = char('a' + (i * 7 + i / 4093) % 26);
+        const QByteArray response = parsing.post("application/x-www-form-urlencoded", "v=" + value);
+        EXPECT_EQ(responseBody(response), "parsed") << length;
+        EXPECT_EQ(parsing.outcome().fields.value(QStringLiteral("v")).toString().toLatin1(), value) << length;
+    }
+    EXPECT_EQ(RequestBodyBudget::shared().held(), 0u);
+}
+
+TEST(RequestBodyBudget, TakesAllOrNothing)
+{
+    RequestBodyBudget budget(100);
+    EXPECT_TRUE(budget.take(60));
+    EXPECT_FALSE(budget.take(41));
+    EXPECT_EQ(budget.held(), 60u);
+    EXPECT_TRUE(budget.take(40));
+    EXPECT_FALSE(budget.take(1));
+    EXPECT_FALSE(budget.take(UINT64_MAX)) << "no wrap-around";
+    budget.give(100);
+    EXPECT_EQ(budget.held(), 0u);
+    EXPECT_FALSE(budget.take(101));
+    EXPECT_TRUE(budget.take(100));
 }
 
 TEST(ParseRequestBody, PlainConnectionIsNotSecure)
