@@ -48,9 +48,9 @@ void readSlot(Array& array, InStream& in, uint16_t expectedVersion, uint64_t idL
         if (id >= idLimit)
             throw archive_exception(Error::ArrayLoadError, id, array.id(), array.databaseId());
 
-        in.setContextValue(kObjectIdContext, QVariant::fromValue<quint32>(id));
+        in.setContextId(kObjectIdContext, id);
         std::unique_ptr<ObjectBase> record = in.readObject();
-        in.setContextValue(kObjectIdContext, QVariant());
+        in.setContextId(kObjectIdContext, std::nullopt);
 
         array.growTo(id);
         ObjectPtr& slot = array.slotRef(id);
@@ -279,14 +279,16 @@ QString chunkFileName(uint32_t first, uint32_t chunkSize, const QString& extensi
 
 void readElements(Array& array, InStream& in, uint16_t expectedVersion)
 {
-    in.setContextValue(kArrayIdContext, QVariant::fromValue<quint32>(array.id()));
+    in.setContextId(kArrayIdContext, array.id());
     in.readFramed(TypeCode::ArchiveArray, [&] {
         const quint32 count = in.readCount(kMinSlotEntryBytes);
         const uint64_t idLimit = std::max<uint64_t>(array.capacity(), uint64_t(array.slotCount()) + count);
+        // The count is checked against the bytes left, so the room is real.
+        array.reserveSlots(uint32_t(std::min<uint64_t>(idLimit, uint64_t(array.slotCount()) + count)));
         for (quint32 i = 0; i < count; ++i)
             readSlot(array, in, expectedVersion, idLimit);
     });
-    in.setContextValue(kArrayIdContext, QVariant());
+    in.setContextId(kArrayIdContext, std::nullopt);
 }
 
 void loadArray(Array& array, InStream* stream, const QString& folder, uint16_t expectedVersion,
