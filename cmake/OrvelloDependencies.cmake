@@ -26,4 +26,6 @@ if(ORVELLO_BUILD_TESTS)
 endif()
 if(ORVELLO_BUILD_BENCHMARKS)
     find_package(benchmark REQUIRED)
+    # The peer of the database load benchmark.
+    find_package(SQLite3 REQUIRED)
 endif()

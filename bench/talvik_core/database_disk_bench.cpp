@@ -1,17 +1,25 @@
 // Saving and loading a database of 100,000 small records in a dozen arrays:
 // a full save, a save in place after one change, a load, both forms, and the
-// packed copy.
+// packed copy. The load runs beside SQLite (its C API) reading the same rows
+// from a dozen tables into vectors, in the same iterations in random order;
+// "ratio" is our time over SQLite's.
 
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/database.h"
 #include "talvik_core/archive/stream.h"
 
+#include "peer_comparison.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,9 +27,14 @@ namespace {
 class Sample : public Archive::Record<Sample, 64900>
 {
 public:
-    explicit Sample(int value = 0) : value(value), label(QStringLiteral("sample %1").arg(value)) {}
+    // Loading makes records through this one and overwrites both fields, so
+    // it must cost no more than a real record's would.
+    Sample() = default;
+    explicit Sample(int value) : value(value), label(labelOf(value)) {}
 
-    qint32 value;
+    static QString labelOf(int value) { return QStringLiteral("sample %1").arg(value); }
+
+    qint32 value = 0;
     QString label;
 
     void read(InStream& in) override { in.read(value).read(label); }
@@ -137,27 +150,97 @@ void BM_SaveAfterOneChange(benchmark::State& state)
 }
 BENCHMARK(BM_SaveAfterOneChange)->Unit(benchmark::kMillisecond);
 
+// The same rows in SQLite: one table per array, read back whole into a
+// vector per table, as a program that kept its records there would.
+struct SampleRow
+{
+    qint32 id = 0;
+    qint32 value = 0;
+    QString label;
+};
+
+void checkSqlite(int result, sqlite3* db, int expected = SQLITE_OK)
+{
+    if (result != expected)
+        throw std::runtime_error(std::string("SQLite: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(result)));
+}
+
+void writeSqlite(const QString& path)
+{
+    sqlite3* db = nullptr;
+    checkSqlite(sqlite3_open(path.toUtf8().constData(), &db), db);
+    auto exec = [&](const QString& sql) { checkSqlite(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), db); };
+    exec(QStringLiteral("BEGIN"));
+    for (uint32_t arrayId = 0; arrayId < kArrays; ++arrayId)
+        exec(QStringLiteral("CREATE TABLE array_%1 (id INTEGER PRIMARY KEY, value INTEGER, label TEXT)").arg(arrayId));
+    for (int i = 0; i < kRecords; ++i) {
+        const QByteArray sql = QStringLiteral("INSERT INTO array_%1 VALUES (?, ?, ?)").arg(i / kPerArray).toUtf8();
+        sqlite3_stmt* insert = nullptr;
+        checkSqlite(sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr), db);
+        const QByteArray label = Sample::labelOf(i).toUtf8();
+        sqlite3_bind_int(insert, 1, i % kPerArray);
+        sqlite3_bind_int(insert, 2, i);
+        sqlite3_bind_text(insert, 3, label.constData(), int(label.size()), SQLITE_TRANSIENT);
+        checkSqlite(sqlite3_step(insert), db, SQLITE_DONE);
+        sqlite3_finalize(insert);
+    }
+    exec(QStringLiteral("COMMIT"));
+    sqlite3_close(db);
+}
+
+std::vector<std::vector<SampleRow>> readSqlite(const QString& path)
+{
+    std::vector<std::vector<SampleRow>> tables(kArrays);
+    sqlite3* db = nullptr;
+    checkSqlite(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    for (uint32_t arrayId = 0; arrayId < kArrays; ++arrayId) {
+        const QByteArray sql = QStringLiteral("SELECT id, value, label FROM array_%1").arg(arrayId).toUtf8();
+        sqlite3_stmt* select = nullptr;
+        checkSqlite(sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr), db);
+        std::vector<SampleRow>& rows = tables[arrayId];
+        int result = SQLITE_ROW;
+        while ((result = sqlite3_step(select)) == SQLITE_ROW) {
+            SampleRow row;
+            row.id = sqlite3_column_int(select, 0);
+            row.value = sqlite3_column_int(select, 1);
+            row.label = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
+                                          sqlite3_column_bytes(select, 2));
+            rows.push_back(std::move(row));
+        }
+        checkSqlite(result, db, SQLITE_DONE);
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return tables;
+}
+
 void BM_Load(benchmark::State& state)
 {
     const bool singleFile = state.range(0) != 0;
     QTemporaryDir dir;
     const QString path = pathFor(dir, singleFile);
     makeSaved(path, singleFile);
+    const QString sqlitePath = dir.filePath(QStringLiteral("bench.sqlite"));
+    writeSqlite(sqlitePath);
+    OrvelloBench::PeerComparison comparison(state);
     for (auto _ : state) {
-        state.PauseTiming();
         auto database = std::make_unique<BenchDatabase>(singleFile);
-        state.ResumeTiming();
-        Archive::LoadRequest opened = request(path, true);
-        Archive::loadDatabase(opened, database->id());
-        state.PauseTiming();
-        if (Archive::getArrayObjectCount(0, database->id()) != uint32_t(kPerArray))
-            state.SkipWithError("the load lost records");
-        database.reset();
-        state.ResumeTiming();
+        std::vector<std::vector<SampleRow>> tables;
+        comparison.run(
+            [&] {
+                Archive::LoadRequest opened = request(path, true);
+                Archive::loadDatabase(opened, database->id());
+            },
+            [&] { tables = readSqlite(sqlitePath); });
+        if (Archive::getArrayObjectCount(0, database->id()) != uint32_t(kPerArray)
+            || tables[0].size() != std::size_t(kPerArray))
+            state.SkipWithError("a load lost records");
+        // Freeing both results stays outside the timing.
     }
+    comparison.report();
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_Load)->ArgName("single")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->ArgName("single")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_SavePacked(benchmark::State& state)
 {
@@ -173,3 +256,5 @@ void BM_SavePacked(benchmark::State& state)
 BENCHMARK(BM_SavePacked)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+ORVELLO_BENCHMARK_MAIN()

@@ -1,8 +1,11 @@
 // Throughput of the binary object stream: one million small records written
 // and read in memory, beside a plain QDataStream loop over the same values
-// and the same layout (a 16-bit tag, then the fields).
+// and the same layout (a 16-bit tag, then the fields). Both sides run in the
+// same iterations in random order; "ratio" is our time over QDataStream's.
 
 #include "talvik_core/archive/binary_stream.h"
+
+#include "peer_comparison.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -13,6 +16,7 @@ namespace {
 
 constexpr int recordCount = 1'000'000;
 constexpr quint16 recordCode = 64500;
+constexpr qsizetype reservedBytes = 40 * qsizetype(recordCount);
 
 class SmallRecord : public Archive::Record<SmallRecord, recordCode>
 {
@@ -47,97 +51,103 @@ const std::vector<SmallRecord> &records()
 void report(benchmark::State &state, qint64 bytes)
 {
     state.SetBytesProcessed(state.iterations() * bytes);
-    state.counters["MB/s"] = benchmark::Counter(double(state.iterations()) * double(bytes) / 1e6,
-                                                benchmark::Counter::kIsRate);
     state.counters["records/s"] =
         benchmark::Counter(double(state.iterations()) * recordCount, benchmark::Counter::kIsRate);
 }
 
-QByteArray writeWithStream()
+// A buffer whose memory is allocated and touched once, outside the timing:
+// each write starts from size 0 with the capacity kept.
+QByteArray reservedBuffer()
 {
-    QByteArray bytes;
-    bytes.reserve(40 * recordCount);
+    QByteArray bytes(reservedBytes, '\0');
+    bytes.resize(0);
+    return bytes;
+}
+
+void writeWithStream(QByteArray &bytes)
+{
     BinaryOutStream out(780);
     out.openBuffer(&bytes);
     for (const SmallRecord &record : records())
         out.writeRecord(record);
     out.close();
-    return bytes;
 }
 
-QByteArray writeWithDataStream()
+void writeWithDataStream(QByteArray &bytes)
 {
-    QByteArray bytes;
-    bytes.reserve(40 * recordCount);
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(BinaryStreamFormat::dataStreamVersion);
     for (const SmallRecord &record : records())
         out << recordCode << record.id << record.x << record.value << record.flag << record.name;
-    return bytes;
 }
 
-void BinaryStreamWrite(benchmark::State &state)
+quint64 readWithStream(const QByteArray &bytes)
+{
+    BinaryInStream in;
+    in.openBuffer(bytes, 780);
+    SmallRecord record;
+    quint64 sum = 0;
+    for (int i = 0; i < recordCount; ++i) {
+        in.readRecord(record);
+        sum += record.id + quint64(record.name.size());
+    }
+    return sum;
+}
+
+quint64 readWithDataStream(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(BinaryStreamFormat::dataStreamVersion);
+    SmallRecord record;
+    quint16 tag = 0;
+    quint64 sum = 0;
+    for (int i = 0; i < recordCount; ++i) {
+        in >> tag >> record.id >> record.x >> record.value >> record.flag >> record.name;
+        sum += record.id + quint64(record.name.size());
+    }
+    return sum;
+}
+
+void StreamWrite(benchmark::State &state)
 {
     records(); // made once, outside the timing
-    qint64 size = 0;
+    QByteArray ours = reservedBuffer();
+    QByteArray peer = reservedBuffer();
+    OrvelloBench::PeerComparison comparison(state);
     for (auto _ : state) {
-        const QByteArray bytes = writeWithStream();
-        size = bytes.size();
-        benchmark::DoNotOptimize(bytes.constData());
+        ours.resize(0);
+        peer.resize(0);
+        comparison.run([&] { writeWithStream(ours); }, [&] { writeWithDataStream(peer); });
+        benchmark::DoNotOptimize(ours.constData());
+        benchmark::DoNotOptimize(peer.constData());
     }
-    report(state, size);
+    if (ours != peer)
+        state.SkipWithError("the two sides wrote different bytes");
+    comparison.report();
+    report(state, ours.size());
 }
 
-void DataStreamWrite(benchmark::State &state)
+void StreamRead(benchmark::State &state)
 {
-    records();
-    qint64 size = 0;
+    QByteArray bytes = reservedBuffer();
+    writeWithStream(bytes);
+    OrvelloBench::PeerComparison comparison(state);
+    quint64 ours = 0;
+    quint64 peer = 0;
     for (auto _ : state) {
-        const QByteArray bytes = writeWithDataStream();
-        size = bytes.size();
-        benchmark::DoNotOptimize(bytes.constData());
+        comparison.run([&] { ours = readWithStream(bytes); }, [&] { peer = readWithDataStream(bytes); });
+        benchmark::DoNotOptimize(ours);
+        benchmark::DoNotOptimize(peer);
     }
-    report(state, size);
-}
-
-void BinaryStreamRead(benchmark::State &state)
-{
-    const QByteArray bytes = writeWithStream();
-    for (auto _ : state) {
-        BinaryInStream in;
-        in.openBuffer(bytes, 780);
-        SmallRecord record;
-        quint64 sum = 0;
-        for (int i = 0; i < recordCount; ++i) {
-            in.readRecord(record);
-            sum += record.id + quint64(record.name.size());
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    report(state, bytes.size());
-}
-
-void DataStreamRead(benchmark::State &state)
-{
-    const QByteArray bytes = writeWithDataStream();
-    for (auto _ : state) {
-        QDataStream in(bytes);
-        in.setVersion(BinaryStreamFormat::dataStreamVersion);
-        SmallRecord record;
-        quint16 tag = 0;
-        quint64 sum = 0;
-        for (int i = 0; i < recordCount; ++i) {
-            in >> tag >> record.id >> record.x >> record.value >> record.flag >> record.name;
-            sum += record.id + quint64(record.name.size());
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    if (ours != peer)
+        state.SkipWithError("the two sides read different values");
+    comparison.report();
     report(state, bytes.size());
 }
 
 } // namespace
 
-BENCHMARK(BinaryStreamWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(DataStreamWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BinaryStreamRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(DataStreamRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(StreamWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(StreamRead)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+ORVELLO_BENCHMARK_MAIN()

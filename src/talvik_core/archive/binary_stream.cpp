@@ -4,7 +4,10 @@
 
 #include <QtEndian>
 
-#include <climits>
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -39,9 +42,66 @@ enum StreamedVariantType : quint32 {
 };
 constexpr int maxVariantDepth = 64;
 
+// Bytes a stream on a device gathers before handing them over in one write.
+constexpr qsizetype blockSize = 256 * 1024;
+// The smallest step by which a stream grows the buffer it writes into.
+constexpr qsizetype minBufferGrowth = 4096;
+// Without a known end, long values come in bounded steps, so a false length
+// cannot reserve more than the device really delivers.
+constexpr qint64 sequentialStep = 1 << 20;
+// The longest fixed-size value (a UUID).
+constexpr qsizetype maxFixedSize = 16;
+
+template<class T>
+void storeBigEndian(T value, char *target)
+{
+    if constexpr (std::is_same_v<T, double>)
+        qToBigEndian(std::bit_cast<quint64>(value), target);
+    else
+        qToBigEndian(value, target);
+}
+
+template<class T>
+T loadBigEndian(const char *source)
+{
+    if constexpr (std::is_same_v<T, double>)
+        return std::bit_cast<double>(qFromBigEndian<quint64>(source));
+    else
+        return qFromBigEndian<T>(source);
+}
+
 } // namespace
 
 // ---- BinaryOutStream ----
+
+// Dates, times and variants are encoded by Qt: its data stream writes them
+// through this device into the stream's own bytes, in sequence with the
+// values encoded here.
+class BinaryOutStream::QtBridge final : public QIODevice
+{
+public:
+    explicit QtBridge(BinaryOutStream &out) : m_out(out)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        stream.setDevice(this);
+    }
+    ~QtBridge() override { stream.setDevice(nullptr); }
+
+    bool isSequential() const override { return true; }
+
+    QDataStream stream;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 count) override
+    {
+        m_out.append(data, count);
+        return count;
+    }
+
+private:
+    BinaryOutStream &m_out;
+};
 
 BinaryOutStream::BinaryOutStream(quint16 version) : OutStream(version) {}
 
@@ -56,40 +116,58 @@ void BinaryOutStream::open(const QString &path, const QByteArray &header)
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail("Unable to open file");
-    m_stream.setDevice(&m_file);
-    m_stream.setVersion(BinaryStreamFormat::dataStreamVersion);
+    start(&m_file, nullptr, BinaryStreamFormat::dataStreamVersion);
     writeHeader(header);
 }
 
 void BinaryOutStream::openDevice(QIODevice *device, const QByteArray &header)
 {
     finish(false);
-    m_device = device;
-    m_stream.setDevice(device);
-    m_stream.setVersion(BinaryStreamFormat::dataStreamVersion);
+    start(device, nullptr, BinaryStreamFormat::dataStreamVersion);
     writeHeader(header);
 }
 
 void BinaryOutStream::openBuffer(QByteArray *buffer)
 {
     finish(false);
-    m_buffer = std::make_unique<QBuffer>(buffer);
-    m_buffer->open(QIODevice::WriteOnly | QIODevice::Append);
-    m_stream.setDevice(m_buffer.get());
-    m_stream.setVersion(BinaryStreamFormat::dataStreamVersion);
+    start(nullptr, buffer, BinaryStreamFormat::dataStreamVersion);
 }
 
 void BinaryOutStream::attachDevice(QIODevice *device)
 {
     finish(false);
+    start(device, nullptr, QDataStream::Qt_DefaultCompiledVersion);
+}
+
+void BinaryOutStream::start(QIODevice *device, QByteArray *buffer, int dataStreamVersion)
+{
     m_device = device;
-    m_stream.setDevice(device);
+    m_buffer = buffer;
+    m_dataStreamVersion = dataStreamVersion;
+    m_failed = false;
+    m_open = device || buffer;
+    if (m_buffer) {
+        // Written in place: the spare capacity is used before anything grows.
+        const qsizetype used = m_buffer->size();
+        m_buffer->resize(std::max(m_buffer->capacity(), used));
+        m_begin = m_buffer->data();
+        m_cursor = m_begin + used;
+        m_limit = m_begin + m_buffer->size();
+        return;
+    }
+    if (!m_block)
+        m_block = std::make_unique_for_overwrite<char[]>(blockSize);
+    m_begin = m_block.get();
+    m_cursor = m_begin;
+    m_limit = m_begin + blockSize;
 }
 
 void BinaryOutStream::writeHeader(const QByteArray &header)
 {
-    m_stream << BinaryStreamFormat::magic << version() << header;
-    if (m_stream.status() != QDataStream::Ok)
+    writeUInt64(BinaryStreamFormat::magic);
+    writeUInt16(version());
+    writeByteArray(header);
+    if (m_failed)
         fail("Error writing to file");
 }
 
@@ -100,180 +178,263 @@ void BinaryOutStream::close()
 
 void BinaryOutStream::finish(bool raise)
 {
-    if (!m_stream.device())
+    if (!m_open)
         return;
-    bool failed = m_stream.status() != QDataStream::Ok;
-    m_stream.setDevice(nullptr);
-    m_stream.resetStatus();
+    if (m_buffer)
+        m_buffer->resize(m_cursor - m_begin);
+    else
+        flushBlock();
+    bool failed = m_failed;
     if (m_file.isOpen() && !closeWrittenFile(m_file))
         failed = true;
-    m_buffer.reset();
+    m_open = false;
+    m_failed = false;
     m_device = nullptr;
+    m_buffer = nullptr;
+    m_begin = m_cursor = m_limit = nullptr;
     if (failed && raise)
         fail("Error writing to file");
 }
 
+void BinaryOutStream::flushBlock()
+{
+    const qint64 count = m_cursor - m_begin;
+    // Like a data stream, nothing more is written after a failed write.
+    if (m_device && !m_failed && count > 0 && m_device->write(m_begin, count) != count)
+        m_failed = true;
+    m_cursor = m_begin;
+}
+
+void BinaryOutStream::makeRoom(qsizetype count)
+{
+    if (m_buffer) {
+        const qsizetype used = m_cursor - m_begin;
+        m_buffer->resize(used);
+        m_buffer->reserve(std::max({used + count, 2 * used, minBufferGrowth}));
+        m_buffer->resize(m_buffer->capacity());
+        m_begin = m_buffer->data();
+        m_cursor = m_begin + used;
+        m_limit = m_begin + m_buffer->size();
+        return;
+    }
+    // A closed stream writes nowhere, as a data stream without a device.
+    if (!m_block)
+        start(nullptr, nullptr, m_dataStreamVersion);
+    flushBlock();
+}
+
+void BinaryOutStream::append(const char *data, qint64 count)
+{
+    if (count <= 0)
+        return;
+    if (!m_buffer && count >= blockSize) {
+        flushBlock();
+        if (m_device && !m_failed && m_device->write(data, count) != count)
+            m_failed = true;
+        return;
+    }
+    std::memcpy(room(count), data, std::size_t(count));
+    m_cursor += count;
+}
+
+template<class T>
+OutStream &BinaryOutStream::writeBigEndian(T value)
+{
+    storeBigEndian(value, room(sizeof(T)));
+    m_cursor += sizeof(T);
+    return *this;
+}
+
+template<class T>
+OutStream &BinaryOutStream::writeWithQt(const T &value)
+{
+    if (!m_qt)
+        m_qt = std::make_unique<QtBridge>(*this);
+    QDataStream &stream = m_qt->stream;
+    stream.setVersion(m_dataStreamVersion);
+    stream.resetStatus();
+    stream << value;
+    if (stream.status() != QDataStream::Ok && m_open)
+        m_failed = true;
+    return *this;
+}
+
+OutStream &BinaryOutStream::writeLengthPrefixed(const char *data, qsizetype length)
+{
+    writeBigEndian(quint32(length));
+    append(data, length);
+    return *this;
+}
+
 bool BinaryOutStream::isValid() const
 {
-    return m_stream.device() && m_stream.device()->isWritable();
+    return m_open && (m_buffer || m_device->isWritable());
 }
 
 OutStream &BinaryOutStream::writeInt64(qint64 value)
 {
-    m_stream << value;
-    return *this;
+    return writeBigEndian(value);
 }
 
 OutStream &BinaryOutStream::writeInt32(qint32 value)
 {
-    m_stream << value;
-    return *this;
+    return writeBigEndian(value);
 }
 
 OutStream &BinaryOutStream::writeInt16(qint16 value)
 {
-    m_stream << value;
-    return *this;
+    return writeBigEndian(value);
 }
 
 OutStream &BinaryOutStream::writeInt8(qint8 value)
 {
-    m_stream << value;
-    return *this;
+    return writeBigEndian(value);
 }
 
 OutStream &BinaryOutStream::writeUInt64(quint64 value)
 {
-    m_stream << value;
-    return *this;
+    return writeBigEndian(value);
 }
 
 OutStream &BinaryOutStream::writeUInt32(quint32 value)
 {
-    m_stream << value;
-    return *this;
+    return writeBigEndian(value);
 }
 
 OutStream &BinaryOutStream::writeUInt16(quint16 value)
 {
-    m_stream << value;
-    return *this;
+    return writeBigEndian(value);
 }
 
 OutStream &BinaryOutStream::writeUInt8(quint8 value)
 {
-    m_stream << value;
-    return *this;
+    return writeBigEndian(value);
 }
 
 OutStream &BinaryOutStream::writeFloat(float value)
 {
-    m_stream << value;
-    return *this;
+    // Qt's data streams store floats at double precision.
+    return writeBigEndian(double(value));
 }
 
 OutStream &BinaryOutStream::writeDouble(double value)
 {
-    m_stream << value;
-    return *this;
+    return writeBigEndian(value);
 }
 
 OutStream &BinaryOutStream::writeBool(bool value)
 {
-    m_stream << value;
-    return *this;
+    return writeBigEndian(qint8(value ? 1 : 0));
 }
 
 OutStream &BinaryOutStream::writeString(const QString &value)
 {
-    m_stream << value;
+    if (value.isNull())
+        return writeBigEndian(nullLength);
+    qsizetype left = value.size();
+    writeBigEndian(quint32(2 * left));
+    const QChar *source = value.constData();
+    while (left > 0) {
+        char *target = room(std::min<qsizetype>(2 * left, blockSize));
+        const qsizetype chunk = std::min<qsizetype>(left, (m_limit - m_cursor) / 2);
+        qToBigEndian<char16_t>(source, chunk, target);
+        m_cursor += 2 * chunk;
+        source += chunk;
+        left -= chunk;
+    }
     return *this;
 }
 
 OutStream &BinaryOutStream::writePoint(const QPoint &value)
 {
-    m_stream << qint32(value.x()) << qint32(value.y());
-    return *this;
+    writeBigEndian(qint32(value.x()));
+    return writeBigEndian(qint32(value.y()));
 }
 
 OutStream &BinaryOutStream::writePointF(const QPointF &value)
 {
-    m_stream << value.x() << value.y();
-    return *this;
+    writeBigEndian(value.x());
+    return writeBigEndian(value.y());
 }
 
 OutStream &BinaryOutStream::writeByteArray(const QByteArray &value)
 {
-    m_stream << value;
-    return *this;
+    // Qt's data streams of version 5.0 and below stored a null array as an
+    // empty one.
+    if (value.isNull() && m_dataStreamVersion > QDataStream::Qt_5_0)
+        return writeBigEndian(nullLength);
+    return writeLengthPrefixed(value.constData(), value.size());
 }
 
 OutStream &BinaryOutStream::writeUuid(const QUuid &value)
 {
-    m_stream << value;
+    // The RFC 4122 layout, as a big-endian data stream stores it.
+    writeBigEndian(quint32(value.data1));
+    writeBigEndian(quint16(value.data2));
+    writeBigEndian(quint16(value.data3));
+    append(reinterpret_cast<const char *>(value.data4), sizeof(value.data4));
     return *this;
 }
 
 OutStream &BinaryOutStream::writeDateTime(const QDateTime &value)
 {
-    m_stream << value;
-    return *this;
+    return writeWithQt(value);
 }
 
 OutStream &BinaryOutStream::writeDate(const QDate &value)
 {
-    m_stream << value;
-    return *this;
+    return writeWithQt(value);
 }
 
 OutStream &BinaryOutStream::writeTime(const QTime &value)
 {
-    m_stream << value;
-    return *this;
+    return writeWithQt(value);
 }
 
 OutStream &BinaryOutStream::writeRect(const QRect &value)
 {
-    m_stream << qint32(value.left()) << qint32(value.top()) << qint32(value.right()) << qint32(value.bottom());
-    return *this;
+    writeBigEndian(qint32(value.left()));
+    writeBigEndian(qint32(value.top()));
+    writeBigEndian(qint32(value.right()));
+    return writeBigEndian(qint32(value.bottom()));
 }
 
 OutStream &BinaryOutStream::writeRectF(const QRectF &value)
 {
-    m_stream << value.x() << value.y() << value.width() << value.height();
-    return *this;
+    writeBigEndian(value.x());
+    writeBigEndian(value.y());
+    writeBigEndian(value.width());
+    return writeBigEndian(value.height());
 }
 
 OutStream &BinaryOutStream::writeSize(const QSize &value)
 {
-    m_stream << qint32(value.width()) << qint32(value.height());
-    return *this;
+    writeBigEndian(qint32(value.width()));
+    return writeBigEndian(qint32(value.height()));
 }
 
 OutStream &BinaryOutStream::writeSizeF(const QSizeF &value)
 {
-    m_stream << value.width() << value.height();
-    return *this;
+    writeBigEndian(value.width());
+    return writeBigEndian(value.height());
 }
 
 OutStream &BinaryOutStream::writeVariant(const QVariant &value)
 {
-    m_stream << value;
-    return *this;
+    return writeWithQt(value);
 }
 
 OutStream &BinaryOutStream::writeStringList(const QStringList &value)
 {
-    m_stream << quint32(value.size());
+    writeBigEndian(quint32(value.size()));
     for (const QString &text : value)
-        m_stream << text;
+        writeString(text);
     return *this;
 }
 
 OutStream &BinaryOutStream::beginTag(quint32 code, bool)
 {
-    m_stream << quint16(code);
-    return *this;
+    return writeBigEndian(quint16(code));
 }
 
 OutStream &BinaryOutStream::endTag(quint32)
@@ -283,17 +444,36 @@ OutStream &BinaryOutStream::endTag(quint32)
 
 OutStream &BinaryOutStream::writeRaw(const char *data, qint64 count)
 {
-    while (count > 0) {
-        const int chunk = int(qMin<qint64>(count, INT_MAX));
-        if (m_stream.writeRawData(data, chunk) != chunk)
-            m_stream.setStatus(QDataStream::WriteFailed);
-        data += chunk;
-        count -= chunk;
-    }
+    append(data, count);
     return *this;
 }
 
 // ---- BinaryInStream ----
+
+// Dates, times and variants are decoded by Qt: its data stream reads them
+// through this device from the stream's own bytes, so the read position
+// moves past exactly what Qt consumed.
+class BinaryInStream::QtBridge final : public QIODevice
+{
+public:
+    explicit QtBridge(BinaryInStream &in) : m_in(in)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        stream.setDevice(this);
+    }
+    ~QtBridge() override { stream.setDevice(nullptr); }
+
+    bool isSequential() const override { return true; }
+
+    QDataStream stream;
+
+protected:
+    qint64 readData(char *data, qint64 count) override { return m_in.takeAvailable(data, count); }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    BinaryInStream &m_in;
+};
 
 BinaryInStream::BinaryInStream() = default;
 
@@ -305,68 +485,87 @@ BinaryInStream::~BinaryInStream()
 void BinaryInStream::open(const QString &path, quint16 supportedVersion, QByteArray *header)
 {
     close();
-    m_file.setFileName(path);
-    if (!m_file.exists())
+    QFile file(path);
+    if (!file.exists())
         fail("Unable to open file, file doesn't exist");
-    if (!m_file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         fail("Unable to open file");
-    m_stream.setDevice(&m_file);
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        failRead();
+    start(data, BinaryStreamFormat::dataStreamVersion);
     readHeader(supportedVersion, header);
 }
 
 void BinaryInStream::openDevice(QIODevice *device, quint16 supportedVersion, QByteArray *header)
 {
     close();
-    m_device = device;
-    m_stream.setDevice(device);
+    startDevice(device, BinaryStreamFormat::dataStreamVersion);
     readHeader(supportedVersion, header);
 }
 
 void BinaryInStream::openData(const QByteArray &data, quint16 supportedVersion, QByteArray *header)
 {
     close();
-    m_buffer = std::make_unique<QBuffer>();
-    m_buffer->setData(data);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_stream.setDevice(m_buffer.get());
+    start(data, BinaryStreamFormat::dataStreamVersion);
     readHeader(supportedVersion, header);
 }
 
 void BinaryInStream::openBuffer(const QByteArray &body, quint16 version)
 {
     close();
-    m_buffer = std::make_unique<QBuffer>();
-    m_buffer->setData(body);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_stream.setDevice(m_buffer.get());
-    m_stream.setVersion(BinaryStreamFormat::dataStreamVersion);
+    start(body, BinaryStreamFormat::dataStreamVersion);
     setVersion(version);
 }
 
 void BinaryInStream::attachDevice(QIODevice *device)
 {
     close();
+    startDevice(device, QDataStream::Qt_DefaultCompiledVersion);
+}
+
+void BinaryInStream::start(const QByteArray &data, int dataStreamVersion)
+{
+    m_data = data;
+    m_cursor = m_data.constData();
+    m_end = m_cursor + m_data.size();
+    m_dataStreamVersion = dataStreamVersion;
+    m_open = true;
+}
+
+void BinaryInStream::startDevice(QIODevice *device, int dataStreamVersion)
+{
+    if (!device)
+        return;
+    if (!device->isSequential()) {
+        start(device->readAll(), dataStreamVersion);
+        m_open = device->isReadable();
+        return;
+    }
     m_device = device;
-    m_stream.setDevice(device);
+    m_cursor = m_end = m_pending.data();
+    m_dataStreamVersion = dataStreamVersion;
+    m_open = true;
 }
 
 void BinaryInStream::readHeader(quint16 supportedVersion, QByteArray *header)
 {
-    m_stream.setVersion(BinaryStreamFormat::dataStreamVersion);
     quint64 magic = 0;
-    m_stream >> magic;
+    try {
+        magic = readBigEndian<quint64>();
+    } catch (const std::runtime_error &) {
+        fail("Error file not in valid format");
+    }
     if (magic != BinaryStreamFormat::magic)
         fail("Error file not in valid format");
     quint16 fileVersion = 0;
-    m_stream >> fileVersion;
     QByteArray headerData;
     try {
+        fileVersion = readBigEndian<quint16>();
         headerData = readByteArray();
     } catch (const std::runtime_error &) {
         fail("Error reading file header");
     }
-    if (m_stream.status() != QDataStream::Ok)
-        fail("Error reading file header");
     setVersion(fileVersion);
     if (header)
         *header = headerData;
@@ -376,114 +575,174 @@ void BinaryInStream::readHeader(quint16 supportedVersion, QByteArray *header)
 
 void BinaryInStream::close()
 {
-    m_stream.setDevice(nullptr);
-    m_stream.resetStatus();
-    if (m_file.isOpen())
-        m_file.close();
-    m_buffer.reset();
+    m_data = QByteArray();
+    m_cursor = m_end = nullptr;
     m_device = nullptr;
+    m_open = false;
+    m_failed = false;
 }
 
 bool BinaryInStream::isValid() const
 {
-    return m_stream.device() && m_stream.device()->isReadable();
+    return m_open && (!m_device || m_device->isReadable());
 }
 
 std::optional<qint64> BinaryInStream::bytesRemaining() const
 {
-    const QIODevice *device = m_stream.device();
-    if (!device || device->isSequential())
+    if (!m_open || m_device)
         return std::nullopt;
-    return qMax<qint64>(0, device->size() - device->pos());
+    return m_end - m_cursor;
 }
 
-void BinaryInStream::check()
+void BinaryInStream::fill(qsizetype count)
 {
-    if (m_stream.status() != QDataStream::Ok)
-        failRead();
+    Q_ASSERT(count <= maxFixedSize);
+    if (m_device && !m_failed) {
+        // Only what is needed is taken from a sequential device: whatever
+        // follows the stream's data there is the device owner's.
+        const qsizetype pending = m_end - m_cursor;
+        std::memmove(m_pending.data(), m_cursor, std::size_t(pending));
+        m_cursor = m_pending.data();
+        m_end = m_cursor + pending;
+        const qint64 got = m_device->read(m_pending.data() + pending, count - pending);
+        if (got > 0)
+            m_end += got;
+        if (m_end - m_cursor >= count)
+            return;
+    }
+    failTruncated();
+}
+
+void BinaryInStream::failTruncated()
+{
+    // As with a data stream, a short read ends the stream: what follows
+    // would be read out of step.
+    m_failed = true;
+    m_cursor = m_end;
+    failRead();
 }
 
 template<class T>
-T BinaryInStream::readValue()
+T BinaryInStream::readBigEndian()
 {
+    const T value = loadBigEndian<T>(peekBytes(sizeof(T)));
+    m_cursor += sizeof(T);
+    return value;
+}
+
+qint64 BinaryInStream::takeAvailable(char *buffer, qint64 count)
+{
+    const qint64 fromMemory = std::min<qint64>(count, m_end - m_cursor);
+    if (fromMemory > 0) {
+        std::memcpy(buffer, m_cursor, std::size_t(fromMemory));
+        m_cursor += fromMemory;
+    }
+    if (fromMemory == count || !m_device || m_failed)
+        return fromMemory;
+    const qint64 got = m_device->read(buffer + fromMemory, count - fromMemory);
+    return fromMemory + std::max<qint64>(got, 0);
+}
+
+void BinaryInStream::take(char *buffer, qint64 count)
+{
+    const std::optional<qint64> remaining = bytesRemaining();
+    if (count < 0 || (remaining && count > *remaining))
+        failRead();
+    while (count > 0) {
+        const qint64 chunk = std::min(count, sequentialStep);
+        if (takeAvailable(buffer, chunk) != chunk)
+            failTruncated();
+        buffer += chunk;
+        count -= chunk;
+    }
+}
+
+template<class T>
+T BinaryInStream::readWithQt()
+{
+    if (!m_qt)
+        m_qt = std::make_unique<QtBridge>(*this);
+    QDataStream &stream = m_qt->stream;
+    stream.setVersion(m_dataStreamVersion);
+    stream.resetStatus();
     T value{};
-    m_stream >> value;
-    check();
+    stream >> value;
+    if (stream.status() != QDataStream::Ok)
+        failTruncated();
     return value;
 }
 
 qint64 BinaryInStream::readInt64()
 {
-    return readValue<qint64>();
+    return readBigEndian<qint64>();
 }
 
 qint32 BinaryInStream::readInt32()
 {
-    return readValue<qint32>();
+    return readBigEndian<qint32>();
 }
 
 qint16 BinaryInStream::readInt16()
 {
-    return readValue<qint16>();
+    return readBigEndian<qint16>();
 }
 
 qint8 BinaryInStream::readInt8()
 {
-    return readValue<qint8>();
+    return readBigEndian<qint8>();
 }
 
 quint64 BinaryInStream::readUInt64()
 {
-    return readValue<quint64>();
+    return readBigEndian<quint64>();
 }
 
 quint32 BinaryInStream::readUInt32()
 {
-    return readValue<quint32>();
+    return readBigEndian<quint32>();
 }
 
 quint16 BinaryInStream::readUInt16()
 {
-    return readValue<quint16>();
+    return readBigEndian<quint16>();
 }
 
 quint8 BinaryInStream::readUInt8()
 {
-    return readValue<quint8>();
+    return readBigEndian<quint8>();
 }
 
 float BinaryInStream::readFloat()
 {
-    return readValue<float>();
+    // Qt's data streams store floats at double precision.
+    return float(readBigEndian<double>());
 }
 
 double BinaryInStream::readDouble()
 {
-    return readValue<double>();
+    return readBigEndian<double>();
 }
 
 bool BinaryInStream::readBool()
 {
-    return readValue<quint8>() != 0;
+    return readBigEndian<quint8>() != 0;
 }
 
 QByteArray BinaryInStream::readLengthPrefixed(quint32 length)
 {
-    const std::optional<qint64> remaining = bytesRemaining();
-    if (remaining && qint64(length) > *remaining)
-        failRead();
-    // Without a known end the bytes come in bounded steps, so a false length
-    // cannot reserve more than the device really delivers.
-    constexpr qint64 step = 1 << 20;
+    if (!m_device) {
+        if (qint64(length) > m_end - m_cursor)
+            failRead();
+        QByteArray bytes(m_cursor, qsizetype(length));
+        m_cursor += length;
+        return bytes;
+    }
     QByteArray bytes;
-    if (remaining)
-        bytes.reserve(length);
     qint64 done = 0;
     while (done < qint64(length)) {
-        const qint64 chunk = qMin<qint64>(step, qint64(length) - done);
+        const qint64 chunk = std::min(sequentialStep, qint64(length) - done);
         bytes.resize(done + chunk);
-        if (m_stream.readRawData(bytes.data() + done, int(chunk)) != int(chunk))
-            failRead();
+        take(bytes.data() + done, chunk);
         done += chunk;
     }
     return bytes;
@@ -491,43 +750,42 @@ QByteArray BinaryInStream::readLengthPrefixed(quint32 length)
 
 QString BinaryInStream::readString()
 {
-    const quint32 length = readValue<quint32>();
+    const quint32 length = readBigEndian<quint32>();
     if (length == nullLength)
         return QString();
     if (length % 2 != 0)
         failRead();
     if (length == 0)
         return QStringLiteral("");
-    const std::optional<qint64> remaining = bytesRemaining();
-    if (!remaining) {
+    if (m_device) {
         const QByteArray bytes = readLengthPrefixed(length);
         QString text(length / 2, Qt::Uninitialized);
         qFromBigEndian<char16_t>(bytes.constData(), length / 2, text.data());
         return text;
     }
-    if (qint64(length) > *remaining)
+    if (qint64(length) > m_end - m_cursor)
         failRead();
     QString text(length / 2, Qt::Uninitialized);
-    readRaw(reinterpret_cast<char *>(text.data()), length);
-    qFromBigEndian<char16_t>(text.constData(), length / 2, text.data());
+    qFromBigEndian<char16_t>(m_cursor, length / 2, text.data());
+    m_cursor += length;
     return text;
 }
 
 QPoint BinaryInStream::readPoint()
 {
-    const qint32 x = readValue<qint32>();
-    return QPoint(x, readValue<qint32>());
+    const qint32 x = readBigEndian<qint32>();
+    return QPoint(x, readBigEndian<qint32>());
 }
 
 QPointF BinaryInStream::readPointF()
 {
-    const double x = readValue<double>();
-    return QPointF(x, readValue<double>());
+    const double x = readBigEndian<double>();
+    return QPointF(x, readBigEndian<double>());
 }
 
 QByteArray BinaryInStream::readByteArray()
 {
-    const quint32 length = readValue<quint32>();
+    const quint32 length = readBigEndian<quint32>();
     if (length == nullLength)
         return QByteArray();
     if (length == 0)
@@ -537,51 +795,53 @@ QByteArray BinaryInStream::readByteArray()
 
 QUuid BinaryInStream::readUuid()
 {
-    return readValue<QUuid>();
+    const char *bytes = peekBytes(16);
+    m_cursor += 16;
+    return QUuid::fromRfc4122(QByteArrayView(bytes, 16));
 }
 
 QDateTime BinaryInStream::readDateTime()
 {
-    return readValue<QDateTime>();
+    return readWithQt<QDateTime>();
 }
 
 QDate BinaryInStream::readDate()
 {
-    return readValue<QDate>();
+    return readWithQt<QDate>();
 }
 
 QTime BinaryInStream::readTime()
 {
-    return readValue<QTime>();
+    return readWithQt<QTime>();
 }
 
 QRect BinaryInStream::readRect()
 {
-    const qint32 left = readValue<qint32>();
-    const qint32 top = readValue<qint32>();
-    const qint32 right = readValue<qint32>();
-    const qint32 bottom = readValue<qint32>();
+    const qint32 left = readBigEndian<qint32>();
+    const qint32 top = readBigEndian<qint32>();
+    const qint32 right = readBigEndian<qint32>();
+    const qint32 bottom = readBigEndian<qint32>();
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 QRectF BinaryInStream::readRectF()
 {
-    const double x = readValue<double>();
-    const double y = readValue<double>();
-    const double width = readValue<double>();
-    return QRectF(x, y, width, readValue<double>());
+    const double x = readBigEndian<double>();
+    const double y = readBigEndian<double>();
+    const double width = readBigEndian<double>();
+    return QRectF(x, y, width, readBigEndian<double>());
 }
 
 QSize BinaryInStream::readSize()
 {
-    const qint32 width = readValue<qint32>();
-    return QSize(width, readValue<qint32>());
+    const qint32 width = readBigEndian<qint32>();
+    return QSize(width, readBigEndian<qint32>());
 }
 
 QSizeF BinaryInStream::readSizeF()
 {
-    const double width = readValue<double>();
-    return QSizeF(width, readValue<double>());
+    const double width = readBigEndian<double>();
+    return QSizeF(width, readBigEndian<double>());
 }
 
 QVariant BinaryInStream::readVariant()
@@ -591,16 +851,15 @@ QVariant BinaryInStream::readVariant()
 
 QVariant BinaryInStream::readVariantValue(int depth)
 {
-    QIODevice *device = m_stream.device();
-    if (!device || device->isSequential() || m_stream.version() != BinaryStreamFormat::dataStreamVersion)
+    if (!m_open || m_device || m_dataStreamVersion != BinaryStreamFormat::dataStreamVersion)
         return readQtVariant();
     if (depth > maxVariantDepth)
         failRead();
     // Containers are read here with checked counts; everything else goes
     // back to Qt's own reader from the start of the value.
-    const qint64 start = device->pos();
-    const quint32 type = readValue<quint32>();
-    readValue<qint8>(); // null flag; containers carry none
+    const char *start = m_cursor;
+    const quint32 type = readBigEndian<quint32>();
+    readBigEndian<qint8>(); // null flag; containers carry none
     switch (type) {
     case VariantListType: {
         QVariantList list;
@@ -634,8 +893,7 @@ QVariant BinaryInStream::readVariantValue(int depth)
         return QVariant::fromValue(list);
     }
     default:
-        if (!device->seek(start))
-            failRead();
+        m_cursor = start;
         return readQtVariant();
     }
 }
@@ -645,7 +903,7 @@ QVariant BinaryInStream::readQtVariant()
     // Qt's reader sizes some containers of other types from their stored
     // count; a count the allocator refuses is damage like any other.
     try {
-        return readValue<QVariant>();
+        return readWithQt<QVariant>();
     } catch (const std::bad_alloc &) {
         failRead();
     }
@@ -662,7 +920,7 @@ QStringList BinaryInStream::readStringList()
 
 void BinaryInStream::beginTag(quint32 code)
 {
-    const quint16 tag = readValue<quint16>();
+    const quint16 tag = readBigEndian<quint16>();
     if (tag != code) {
         throw std::runtime_error(
             QStringLiteral("Tag mismatch when trying to read opening tag %1").arg(tagName(code)).toStdString());
@@ -673,25 +931,19 @@ void BinaryInStream::endTag(quint32) {}
 
 void BinaryInStream::readRaw(char *buffer, qint64 count)
 {
-    const std::optional<qint64> remaining = bytesRemaining();
-    if (count < 0 || (remaining && count > *remaining))
-        failRead();
-    while (count > 0) {
-        const int chunk = int(qMin<qint64>(count, INT_MAX));
-        if (m_stream.readRawData(buffer, chunk) != chunk)
-            failRead();
-        buffer += chunk;
-        count -= chunk;
-    }
+    take(buffer, count);
 }
 
 quint32 BinaryInStream::peekTag()
 {
-    QIODevice *device = m_stream.device();
-    if (!device || m_stream.status() != QDataStream::Ok)
+    // A peek past the end refuses without ending the stream, as the tag
+    // stays unread.
+    if (!m_open || m_failed)
         failRead();
-    const QByteArray bytes = device->peek(2);
-    if (bytes.size() != 2)
-        failRead();
-    return qFromBigEndian<quint16>(bytes.constData());
+    if (m_end - m_cursor < 2) {
+        if (!m_device)
+            failRead();
+        fill(2);
+    }
+    return qFromBigEndian<quint16>(m_cursor);
 }

@@ -6,11 +6,18 @@
 #include <QDataStream>
 #include <QFile>
 
+#include <array>
 #include <memory>
 
 // The binary form: a Qt data stream, big-endian. A file starts with the
 // 64-bit magic, the 16-bit format version and the header data (a Qt byte
 // array); the body follows. Only groups carry 16-bit tags.
+//
+// Both streams encode the fixed-size values, strings and byte arrays
+// themselves, straight from and into memory: a load reads millions of small
+// values, and a QDataStream pays a device call for each. Dates, times and
+// variants still go through Qt's own encoders, whose layouts depend on the
+// data-stream version.
 namespace BinaryStreamFormat {
 inline constexpr quint64 magic = 0x5c5cff335c5c33ffULL;
 // Qt's data-stream version of every file (the Qt 5.4 encoding).
@@ -30,13 +37,17 @@ public:
     // The same on an open device that the caller keeps.
     void openDevice(QIODevice *device, const QByteArray &header = QByteArray());
     // A body without header, appended to the buffer (encodes single records
-    // into bytes; the same bytes as a file's body).
+    // into bytes; the same bytes as a file's body). The buffer holds the
+    // bytes once the stream is closed or destroyed; meanwhile it may be
+    // longer, as the stream writes into its spare capacity.
     void openBuffer(QByteArray *buffer);
     // A body without header on an open device, with Qt's default data-stream
     // version.
     void attachDevice(QIODevice *device);
-    // Ends writing: raises "Error writing to file" when the data stream
-    // reported an error. The destructor closes without raising.
+    // Ends writing: the bytes still held are handed to the device, and
+    // "Error writing to file" is raised when any write failed. The
+    // destructor closes without raising, so a device the stream writes to
+    // must outlive it.
     void close();
 
     bool isValid() const override;
@@ -70,13 +81,40 @@ public:
     OutStream &writeRaw(const char *data, qint64 count) override;
 
 private:
+    class QtBridge;
+
+    void start(QIODevice *device, QByteArray *buffer, int dataStreamVersion);
     void writeHeader(const QByteArray &header);
     void finish(bool raise);
+    // At least count bytes of room at m_cursor.
+    char *room(qsizetype count)
+    {
+        if (m_limit - m_cursor < count) [[unlikely]]
+            makeRoom(count);
+        return m_cursor;
+    }
+    void makeRoom(qsizetype count);
+    void flushBlock();
+    void append(const char *data, qint64 count);
+    template<class T>
+    OutStream &writeBigEndian(T value);
+    template<class T>
+    OutStream &writeWithQt(const T &value);
+    OutStream &writeLengthPrefixed(const char *data, qsizetype length);
 
     QFile m_file;
+    // Where the bytes go: a device (written in blocks) or a buffer (written
+    // in place).
     QIODevice *m_device = nullptr;
-    std::unique_ptr<QBuffer> m_buffer;
-    QDataStream m_stream;
+    QByteArray *m_buffer = nullptr;
+    std::unique_ptr<char[]> m_block;
+    char *m_begin = nullptr;
+    char *m_cursor = nullptr;
+    char *m_limit = nullptr;
+    int m_dataStreamVersion = 0;
+    bool m_open = false;
+    bool m_failed = false;
+    std::unique_ptr<QtBridge> m_qt;
 };
 
 class BinaryInStream final : public InStream
@@ -84,6 +122,10 @@ class BinaryInStream final : public InStream
 public:
     BinaryInStream();
     ~BinaryInStream() override;
+
+    // Every form reads the stream's bytes into memory first, except a
+    // sequential device, which is read as the values are. A device that can
+    // tell its size is read to its end when the stream is opened.
 
     // Reads the header; the stream's version becomes the file's.
     // std::runtime_error "Unable to open file, file doesn't exist", "Unable to
@@ -136,16 +178,40 @@ public:
     std::optional<qint64> bytesRemaining() const override;
 
 private:
+    class QtBridge;
+
+    void start(const QByteArray &data, int dataStreamVersion);
+    void startDevice(QIODevice *device, int dataStreamVersion);
     void readHeader(quint16 supportedVersion, QByteArray *header);
+    // The next count bytes, not consumed; a short stream is a read error.
+    const char *peekBytes(qsizetype count)
+    {
+        if (m_end - m_cursor < count) [[unlikely]]
+            fill(count);
+        return m_cursor;
+    }
+    void fill(qsizetype count);
+    [[noreturn]] void failTruncated();
     template<class T>
-    T readValue();
-    void check();
+    T readBigEndian();
+    void take(char *buffer, qint64 count);
+    qint64 takeAvailable(char *buffer, qint64 count);
     QByteArray readLengthPrefixed(quint32 length);
     QVariant readVariantValue(int depth);
+    template<class T>
+    T readWithQt();
     QVariant readQtVariant();
 
-    QFile m_file;
+    // In memory: the bytes (shared with whoever handed them over) and the
+    // read position in them. From a sequential device: the bytes peeked
+    // but not yet consumed.
+    QByteArray m_data;
+    const char *m_cursor = nullptr;
+    const char *m_end = nullptr;
     QIODevice *m_device = nullptr;
-    std::unique_ptr<QBuffer> m_buffer;
-    QDataStream m_stream;
+    std::array<char, 16> m_pending{};
+    int m_dataStreamVersion = 0;
+    bool m_open = false;
+    bool m_failed = false;
+    std::unique_ptr<QtBridge> m_qt;
 };

@@ -218,6 +218,14 @@ void Array::growTo(uint32_t id)
     }
 }
 
+void Array::reserveSlots(uint32_t count)
+{
+    // Growing by at least half keeps many small reservations (an array in
+    // many chunk files) from copying the table each time.
+    if (count > m_slots.capacity())
+        m_slots.reserve(std::max<std::size_t>(count, m_slots.capacity() + m_slots.capacity() / 2));
+}
+
 void Array::throwError(int code, uint32_t objectId) const
 {
     throw archive_exception(code, objectId, m_id, databaseId());

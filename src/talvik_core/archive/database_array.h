@@ -101,6 +101,9 @@ public:
 
     // Slot changes made by the commit and the loader.
     void growTo(uint32_t id);
+    // Room for count slots in all, so that a loader growing the table slot by
+    // slot does not move it again and again.
+    void reserveSlots(uint32_t count);
     ObjectPtr& slotRef(uint32_t id) { return m_slots[id]; }
     void setLiveCount(uint32_t count) { m_liveCount = count; }
 

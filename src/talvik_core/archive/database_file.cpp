@@ -69,9 +69,9 @@ void readSlot(Array& array, InStream& in, uint16_t expectedVersion, uint64_t idL
         if (id >= idLimit)
             throw archive_exception(Error::ArrayLoadError, id, array.id(), array.databaseId());
 
-        in.setContextValue(kObjectIdContext, QVariant::fromValue<quint32>(id));
+        in.setContextId(kObjectIdContext, id);
         std::unique_ptr<ObjectBase> record = in.readObject();
-        in.setContextValue(kObjectIdContext, QVariant());
+        in.setContextId(kObjectIdContext, std::nullopt);
 
         array.growTo(id);
         ObjectPtr& slot = array.slotRef(id);
@@ -337,17 +337,19 @@ QString chunkFileName(uint32_t first, uint32_t chunkSize, const QString& extensi
 
 void readElements(Array& array, InStream& in, uint16_t expectedVersion)
 {
-    in.setContextValue(kArrayIdContext, QVariant::fromValue<quint32>(array.id()));
+    in.setContextId(kArrayIdContext, array.id());
     in.readFramed(TypeCode::ArchiveArray, [&] {
         const quint32 count = in.readCount(kMinSlotEntryBytes);
         // Slots at or past the capacity are refused: no add can make them.
         // (An array of capacity 0 has highest id 0, as the allocator sees
-        // it, and so holds slot 0.)
+        // it, and so holds slot 0.) The count is checked against the bytes
+        // left, so the room reserved is real.
         const uint64_t idLimit = array.capacity();
+        array.reserveSlots(uint32_t(std::min<uint64_t>(idLimit, uint64_t(array.slotCount()) + count)));
         for (quint32 i = 0; i < count; ++i)
             readSlot(array, in, expectedVersion, idLimit);
     });
-    in.setContextValue(kArrayIdContext, QVariant());
+    in.setContextId(kArrayIdContext, std::nullopt);
 }
 
 void loadArray(Array& array, InStream* stream, const QString& folder, uint16_t expectedVersion,

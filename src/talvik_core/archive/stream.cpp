@@ -22,13 +22,28 @@ void InStream::setContextValue(int index, const QVariant &value)
 {
     if (index < 0)
         return;
+    if (std::size_t(index) < m_contextIds.size())
+        m_contextIds[index].reset();
     while (m_context.size() <= index)
         m_context.append(QVariant());
     m_context[index] = value;
 }
 
+void InStream::setContextId(int index, std::optional<quint32> id)
+{
+    if (index < 0 || std::size_t(index) >= m_contextIds.size()) {
+        setContextValue(index, id ? QVariant::fromValue<quint32>(*id) : QVariant());
+        return;
+    }
+    m_contextIds[index] = id;
+    if (index < m_context.size() && m_context.at(index).isValid())
+        m_context[index] = QVariant();
+}
+
 QVariant InStream::contextValue(int index) const
 {
+    if (index >= 0 && std::size_t(index) < m_contextIds.size() && m_contextIds[index])
+        return QVariant::fromValue<quint32>(*m_contextIds[index]);
     if (index < 0 || index >= m_context.size())
         return QVariant();
     return m_context.at(index);

@@ -109,6 +109,10 @@ public:
     // 0 object id, 1 array id, 2 the load's context value.
     void setContextValue(int index, const QVariant &value);
     QVariant contextValue(int index) const;
+    // The same for an id (read back as a quint32 value; none clears it):
+    // the loader hands every record its object id, and a variant set and
+    // cleared per record costs more than reading many a record.
+    void setContextId(int index, std::optional<quint32> id);
 
     virtual bool isValid() const = 0;
     virtual qint64 readInt64() = 0;
@@ -312,6 +316,8 @@ private:
     [[noreturn]] static void throwUnexpectedType(quint32 code);
 
     QList<QVariant> m_context;
+    // Ids set with setContextId, for the first slots.
+    std::array<std::optional<quint32>, 2> m_contextIds;
     int m_nesting = 0;
 };
 

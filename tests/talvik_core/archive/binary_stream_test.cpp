@@ -5,7 +5,11 @@
 
 #include "orvello_test/temp_dir.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -180,6 +184,8 @@ TEST(BinaryStreamTest, ImpossibleLengthsAndCountsAreRefused)
         std::function<void(InStream &)> read;
     } cases[] = {
         {"string", hex("7FFFFFFE0041"), [](InStream &in) { in.readString(); }},
+        {"string one character past the end", hex("000000040041"), [](InStream &in) { in.readString(); }},
+        {"byte array one byte past the end", hex("00000003AABB"), [](InStream &in) { in.readByteArray(); }},
         {"odd string", hex("000000030041"), [](InStream &in) { in.readString(); }},
         {"byte array", hex("FFFFFFF0AA"), [](InStream &in) { in.readByteArray(); }},
         {"string list", hex("FFFFFFF000000000"), [](InStream &in) { in.readStringList(); }},
@@ -229,6 +235,297 @@ TEST(BinaryStreamTest, DevicesAttachedWithoutHeaderUseQtsDefaultEncoding)
     EXPECT_EQ(in.version(), InStream::noVersion);
     EXPECT_EQ(in.readDateTime(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC));
     EXPECT_EQ(in.readString(), "x");
+}
+
+// The stream encodes values itself; the bytes must stay those of a Qt data
+// stream of the files' version, both ways.
+class QtEncodingTest : public ::testing::Test
+{
+protected:
+    template<class T>
+    void expectQtEncoding(const char *name, const T &value)
+    {
+        QByteArray qt;
+        {
+            QDataStream stream(&qt, QIODevice::WriteOnly);
+            stream.setVersion(BinaryStreamFormat::dataStreamVersion);
+            stream << value;
+        }
+        EXPECT_EQ(writeBody(Form::Binary, [&](OutStream &out) { out.write(value); }).toHex(), qt.toHex()) << name;
+        const auto in = openBody(Form::Binary, qt);
+        const T back = in->read<T>();
+        EXPECT_EQ(back, value) << name;
+        if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QByteArray>) {
+            EXPECT_EQ(back.isNull(), value.isNull()) << name;
+        }
+        EXPECT_EQ(in->bytesRemaining(), 0) << name;
+    }
+};
+
+TEST_F(QtEncodingTest, EveryValueIsStoredAsQtsDataStreamStoresIt)
+{
+    expectQtEncoding("int64", qint64(-2));
+    expectQtEncoding("int32", qint32(-3));
+    expectQtEncoding("int16", qint16(-4));
+    expectQtEncoding("int8", qint8(-5));
+    expectQtEncoding("uint64", std::numeric_limits<quint64>::max());
+    expectQtEncoding("uint32", quint32(0xDEADBEEF));
+    expectQtEncoding("uint16", quint16(0xBEEF));
+    expectQtEncoding("uint8", quint8(200));
+    expectQtEncoding("float", 0.1f);
+    expectQtEncoding("double", -1.5e300);
+    expectQtEncoding("negative zero", -0.0);
+    expectQtEncoding("true", true);
+    expectQtEncoding("false", false);
+    expectQtEncoding("null string", QString());
+    expectQtEncoding("empty string", QStringLiteral(""));
+    expectQtEncoding("string", QStringLiteral("h\u00e9llo \u263a \U0001F600"));
+    expectQtEncoding("null bytes", QByteArray());
+    expectQtEncoding("empty bytes", QByteArray(""));
+    expectQtEncoding("bytes", QByteArray("x\0y", 3));
+    expectQtEncoding("point", QPoint(-1, 2));
+    expectQtEncoding("point f", QPointF(0.5, -1.25));
+    expectQtEncoding("rect", QRect(1, 2, 3, 4));
+    expectQtEncoding("rect f", QRectF(0.5, 1, 2, 3.5));
+    expectQtEncoding("size", QSize(5, -6));
+    expectQtEncoding("size f", QSizeF(7.5, 8));
+    expectQtEncoding("uuid", QUuid::fromString(QStringLiteral("{01234567-89ab-cdef-0123-456789abcdef}")));
+    expectQtEncoding("null uuid", QUuid());
+    expectQtEncoding("date", QDate(2024, 2, 29));
+    expectQtEncoding("null date", QDate());
+    expectQtEncoding("time", QTime(23, 59, 59, 999));
+    expectQtEncoding("null time", QTime());
+    expectQtEncoding("utc date-time", QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    expectQtEncoding("offset date-time", QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::OffsetFromUTC, 5400));
+    expectQtEncoding("zone date-time",
+                     QDateTime(QDate(2021, 7, 1), QTime(12, 0), QTimeZone(QByteArrayLiteral("Europe/Oslo"))));
+    expectQtEncoding("null date-time", QDateTime());
+    expectQtEncoding("string list", QStringList{"a", QString(), ""});
+    expectQtEncoding("variant", QVariant(QVariantMap{{"k", QVariantList{1, "two", 3.5}}, {"d", QDate(2000, 1, 1)}}));
+    expectQtEncoding("null variant", QVariant());
+}
+
+// Values longer than the blocks in which a stream hands its bytes to a
+// device are split across blocks.
+TEST_F(QtEncodingTest, LongValuesAreStoredWhole)
+{
+    QString text(300'000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(char16_t(0x20 + i % 0xD000));
+    expectQtEncoding("long string", text);
+    QByteArray bytes(700'000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    expectQtEncoding("long bytes", bytes);
+}
+
+// The values of a body that spans several write blocks.
+void writeLongBody(OutStream &out)
+{
+    for (quint32 i = 0; i < 20'000; ++i)
+        out.writeUInt32(i).writeString(QString::number(i)).writeBool(i % 3 == 0);
+    out.writeString(QString(200'000, QChar(u'\u00e9')));
+    out.writeRaw(QByteArray(600'000, '\x5A').constData(), 600'000);
+    out.writeDateTime(QDateTime(QDate(2022, 3, 4), QTime(5, 6, 7), Qt::UTC));
+    out.writeUInt16(0xBEEF);
+}
+
+void readLongBody(InStream &in)
+{
+    for (quint32 i = 0; i < 20'000; ++i) {
+        ASSERT_EQ(in.readUInt32(), i);
+        ASSERT_EQ(in.readString(), QString::number(i));
+        ASSERT_EQ(in.readBool(), i % 3 == 0);
+    }
+    EXPECT_EQ(in.readString(), QString(200'000, QChar(u'\u00e9')));
+    QByteArray raw(600'000, '\0');
+    in.readRaw(raw.data(), raw.size());
+    EXPECT_EQ(raw, QByteArray(600'000, '\x5A'));
+    EXPECT_EQ(in.readDateTime(), QDateTime(QDate(2022, 3, 4), QTime(5, 6, 7), Qt::UTC));
+    EXPECT_EQ(in.readUInt16(), 0xBEEF);
+}
+
+// A file, a device and a buffer receive the same bytes, and the file reads
+// back alike from its path, an open device and memory.
+TEST(BinaryStreamTest, EveryTargetAndSourceCarriesTheSameBytes)
+{
+    OrvelloTest::TempDir dir;
+    const QString path = dir.filePath("long.vesk");
+    {
+        BinaryOutStream out(780);
+        out.open(path, QByteArray("hd"));
+        writeLongBody(out);
+        out.close();
+    }
+    QByteArray viaDevice;
+    {
+        QBuffer buffer(&viaDevice);
+        buffer.open(QIODevice::WriteOnly);
+        BinaryOutStream out(780);
+        out.openDevice(&buffer, QByteArray("hd"));
+        writeLongBody(out);
+        out.close();
+    }
+    const QByteArray file = OrvelloTest::TempDir::readFile(path);
+    EXPECT_TRUE(viaDevice == file);
+    const QByteArray body = writeBody(Form::Binary, writeLongBody);
+    EXPECT_TRUE(file.endsWith(body));
+    EXPECT_EQ(file.size(), body.size() + 16);
+
+    BinaryInStream in;
+    in.open(path, 780);
+    readLongBody(in);
+    EXPECT_EQ(in.bytesRemaining(), 0);
+
+    QFile device(path);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    in.openDevice(&device, 780);
+    readLongBody(in);
+    EXPECT_EQ(in.bytesRemaining(), 0);
+
+    in.openData(file, 780);
+    readLongBody(in);
+    EXPECT_EQ(in.bytesRemaining(), 0);
+}
+
+// A buffer is written in place: a body is appended to what the buffer held,
+// and the buffer ends exactly at the body's end whether the stream is closed
+// or dropped.
+TEST(BinaryStreamTest, BuffersKeepTheirContentAndEndAtTheBody)
+{
+    QByteArray closed("ab");
+    closed.reserve(1000);
+    {
+        BinaryOutStream out(780);
+        out.openBuffer(&closed);
+        out.writeUInt16(0x0102);
+        out.close();
+    }
+    EXPECT_EQ(closed, hex("6162" "0102"));
+
+    QByteArray dropped("c");
+    {
+        BinaryOutStream out(780);
+        out.openBuffer(&dropped);
+        writeLongBody(out);
+    }
+    EXPECT_TRUE(dropped == "c" + writeBody(Form::Binary, writeLongBody));
+}
+
+// A pipe: a device that cannot tell its size and cannot go back.
+class Pipe
+{
+public:
+    Pipe()
+    {
+        int fds[2] = {-1, -1};
+        if (::pipe(fds) != 0)
+            return;
+        m_reader.open(fds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+        m_writeFd = fds[1];
+    }
+    ~Pipe() { closeWriter(); }
+    Pipe(const Pipe &) = delete;
+    Pipe &operator=(const Pipe &) = delete;
+
+    bool isOpen() const { return m_reader.isOpen() && m_writeFd >= 0; }
+    // Less than a pipe holds, so the writer never waits for the reader.
+    void writeAndClose(const QByteArray &bytes)
+    {
+        ASSERT_LT(bytes.size(), 4096);
+        ASSERT_EQ(::write(m_writeFd, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+        closeWriter();
+    }
+    QFile &reader() { return m_reader; }
+
+private:
+    void closeWriter()
+    {
+        if (m_writeFd >= 0)
+            ::close(m_writeFd);
+        m_writeFd = -1;
+    }
+
+    QFile m_reader;
+    int m_writeFd = -1;
+};
+
+// A sequential device is read as the values are, and only as far as they
+// go: what follows the stream there stays for the device's owner.
+TEST(BinaryStreamTest, SequentialDevicesAreReadOnlyAsFarAsTheValues)
+{
+    QByteArray data;
+    {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        BinaryOutStream out(780);
+        out.openDevice(&buffer, QByteArray("hd"));
+        TestPoint point;
+        point.x = -7;
+        point.label = "p";
+        out.write(point);
+        out.writeVariant(QVariantList{1, "two"});
+        out.writeDateTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC));
+        out.writeByteArray(QByteArray(1000, 'b')).writeString("end");
+        out.close();
+    }
+    Pipe pipe;
+    ASSERT_TRUE(pipe.isOpen());
+    ASSERT_TRUE(pipe.reader().isSequential());
+    pipe.writeAndClose(data + "TAIL");
+
+    BinaryInStream in;
+    QByteArray header;
+    in.openDevice(&pipe.reader(), 780, &header);
+    EXPECT_EQ(header, "hd");
+    EXPECT_EQ(in.bytesRemaining(), std::nullopt);
+    EXPECT_EQ(in.peekTag(), TestPoint::staticTypeCode());
+    EXPECT_EQ(in.peekTag(), TestPoint::staticTypeCode());
+    const TestPoint point = in.read<TestPoint>();
+    EXPECT_EQ(point.x, -7);
+    EXPECT_EQ(point.label, "p");
+    EXPECT_EQ(in.readVariant(), QVariant(QVariantList{1, "two"}));
+    EXPECT_EQ(in.readDateTime(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    EXPECT_EQ(in.readByteArray(), QByteArray(1000, 'b'));
+    EXPECT_EQ(in.readString(), "end");
+    EXPECT_EQ(pipe.reader().readAll(), "TAIL");
+    EXPECT_EQ(errorOf([&] { in.readUInt8(); }), "Error reading from file");
+}
+
+// A read that finds too few bytes ends the stream, as what follows would be
+// read out of step; a peek that finds too few leaves them to be read.
+TEST(BinaryStreamTest, AShortReadEndsTheStreamAndAShortPeekDoesNot)
+{
+    const auto peeked = openBody(Form::Binary, hex("07"));
+    EXPECT_EQ(errorOf([&] { peeked->peekTag(); }), "Error reading from file");
+    EXPECT_EQ(peeked->readUInt8(), 7);
+
+    const auto cut = openBody(Form::Binary, hex("000102"));
+    EXPECT_EQ(errorOf([&] { cut->readUInt32(); }), "Error reading from file");
+    EXPECT_EQ(errorOf([&] { cut->readUInt8(); }), "Error reading from file");
+    EXPECT_EQ(errorOf([&] { cut->peekTag(); }), "Error reading from file");
+
+    Pipe pipe;
+    ASSERT_TRUE(pipe.isOpen());
+    pipe.writeAndClose(hex("0001" "02"));
+    BinaryInStream in;
+    in.attachDevice(&pipe.reader());
+    EXPECT_EQ(in.peekTag(), 1u);
+    EXPECT_EQ(errorOf([&] { in.readUInt32(); }), "Error reading from file");
+    EXPECT_EQ(errorOf([&] { in.readUInt8(); }), "Error reading from file");
+}
+
+// Bytes that a device refuses are a failed write, reported when the stream
+// closes.
+TEST(BinaryStreamTest, ABlockTheDeviceRefusesFailsTheClose)
+{
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "this system has no writable /dev/full";
+    BinaryOutStream out(780);
+    out.openDevice(&full);
+    writeLongBody(out);
+    EXPECT_EQ(errorOf([&] { out.close(); }), "Error writing to file");
 }
 
 } // namespace

@@ -165,6 +165,38 @@ TEST_P(DatabaseDiskForms, SaveInPlaceAndLoadBack)
     EXPECT_EQ(Archive::getArrayObjectCount(kScratch, loaded.id()), 0u);
 }
 
+// Each record reads knowing its own object id and array id.
+TEST_P(DatabaseDiskForms, RecordsReadWithTheirObjectAndArrayIds)
+{
+    const Form form = GetParam();
+    OrvelloTest::TempDir dir;
+    Archive::DatabaseFormat format = testFormat();
+    format.singleFile = form.singleFile;
+    format.binary = form.binary;
+    const QString path = dir.filePath(form.name);
+    {
+        ScopedDatabase saved(format);
+        startNew(saved.id(), path);
+        fill(saved.id());
+        Archive::saveDatabase(saved.id());
+    }
+
+    ScopedDatabase loaded(testFormat());
+    loadExisting(loaded.id(), path);
+    int entries = 0;
+    for (uint32_t arrayId : {kEntries, kChunked, kSingles, kSmall}) {
+        for (uint32_t id = 0; id < Archive::getArraySlotCount(arrayId, loaded.id()); ++id) {
+            const Entry* entry = Archive::getObject(arrayId, id, loaded.id()).as<Entry>();
+            if (!entry)
+                continue;
+            ++entries;
+            EXPECT_EQ(entry->objectIdContext, QVariant::fromValue<quint32>(id)) << arrayId << "/" << id;
+            EXPECT_EQ(entry->arrayIdContext, QVariant::fromValue<quint32>(arrayId)) << arrayId << "/" << id;
+        }
+    }
+    EXPECT_EQ(entries, 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, DatabaseDiskForms,
                          ::testing::Values(Form{false, true, "binary.dreb"}, Form{true, true, "single.vesk"},
                                            Form{true, false, "single.veskt"}),

@@ -36,11 +36,15 @@ public:
     QString text;
     // What the load handed the record through the stream's context.
     QVariant loadContext;
+    QVariant objectIdContext;
+    QVariant arrayIdContext;
 
     void read(InStream& in) override
     {
         in.readAs<qint32>(value).read(text);
         loadContext = in.contextValue(2);
+        objectIdContext = in.contextValue(0);
+        arrayIdContext = in.contextValue(1);
     }
     void write(OutStream& out) const override { out.writeAs<qint32>(value).write(text); }
 };

@@ -40,6 +40,27 @@ TEST(StreamKitVersionTest, ContextGrowsWithInvalidValues)
     EXPECT_FALSE(in.contextValue(4).isValid());
 }
 
+// Ids read back as quint32 values; a later value or id in the same slot
+// takes the place of the earlier one, and no id clears it.
+TEST(StreamKitVersionTest, ContextIdsReadBackAsNumbers)
+{
+    BinaryInStream in;
+    in.setContextId(0, 7);
+    EXPECT_EQ(in.contextValue(0), QVariant::fromValue<quint32>(7));
+    EXPECT_FALSE(in.contextValue(1).isValid());
+    in.setContextValue(0, QStringLiteral("text"));
+    EXPECT_EQ(in.contextValue(0), QVariant(QStringLiteral("text")));
+    in.setContextId(0, 8);
+    EXPECT_EQ(in.contextValue(0), QVariant::fromValue<quint32>(8));
+    in.setContextId(0, std::nullopt);
+    EXPECT_FALSE(in.contextValue(0).isValid());
+    // Slots beyond the ids' own keep the id as a value.
+    in.setContextId(4, 9);
+    EXPECT_EQ(in.contextValue(4), QVariant::fromValue<quint32>(9));
+    in.setContextId(4, std::nullopt);
+    EXPECT_FALSE(in.contextValue(4).isValid());
+}
+
 // The same bytes read at two versions take the two layouts of a record.
 TEST_P(StreamKitTest, RecordsFollowTheVersionTheStreamIsOpenedAt)
 {
