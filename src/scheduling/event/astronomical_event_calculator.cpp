@@ -1,5 +1,6 @@
 #include "scheduling/event/astronomical_event_calculator.h"
 
+#include "scheduling/event/engine_calendar.h"
 #include "scheduling/event/wall_clock.h"
 
 AstronomicalEventCalculator::AstronomicalEventCalculator() = default;
@@ -137,20 +138,25 @@ namespace Scheduling {
 QDateTime resolveAstroTime(AstronomicalEventCalculator &calculator, const AstroTime &astro, const QDate &date,
                            const QTime &notBefore, int dayOffset)
 {
-    if (!date.isValid())
+    if (!isEngineDate(date))
         return {};
     const QDateTime bound = notBefore.isValid() ? QDateTime(date, notBefore, Qt::UTC) : QDateTime();
     // The events of successive days advance by about a day each, so the
     // search passes the bound after a day or two, or ends on a day without
-    // the event.
-    for (int offset = dayOffset;; ++offset) {
-        const QDateTime sunTime =
-            calculator.getSunTime(astro.kind, QDateTime(date.addDays(offset), QTime(12, 0), Qt::UTC));
+    // the event. A few more days cover any offset of the site's clock; the
+    // search never runs on past them, nor off the engine's calendar.
+    constexpr int searchDays = 4;
+    for (int offset = dayOffset; offset <= dayOffset + searchDays; ++offset) {
+        const QDate day = date.addDays(offset);
+        if (!isEngineDate(day))
+            return {};
+        const QDateTime sunTime = calculator.getSunTime(astro.kind, QDateTime(day, QTime(12, 0), Qt::UTC));
         if (!sunTime.isValid())
             return {};
         if (!bound.isValid() || sunTime > bound)
             return sunTime.addSecs(astro.offset);
     }
+    return {};
 }
 
 } // namespace Scheduling
