@@ -1,7 +1,7 @@
 // The schedule model of a location with 1,000 scheduled events (a third
 // single, a third daily, a third weekly; one in ten without an end, lasting
 // as long as its playlist): filling a six-week calendar view and a year, and
-// following the edit of one event.
+// following the edit of one event. The year is to take 60 ms or less.
 
 #include "kiv/media_metadata_source.h"
 #include "kiv/playlist.h"
@@ -12,6 +12,8 @@
 #include "talvik_core/archive/array_change.h"
 #include "talvik_core/archive/format_descriptor.h"
 
+#include "../../tests/schedule/model_schedule.h"
+
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -19,40 +21,16 @@
 
 namespace {
 
-constexpr quint32 eventCount = 1000;
-constexpr quint32 playlistCount = 20;
-const QDate viewStart(2024, 3, 4);
+using ScheduleTest::modelScheduleEvent;
+constexpr quint32 eventCount = ScheduleTest::modelScheduleEventCount;
+constexpr quint32 playlistCount = ScheduleTest::modelSchedulePlaylistCount;
+const QDate viewStart = ScheduleTest::modelScheduleViewStart;
 
 class ClipsOfTenSeconds : public Kiv::MediaMetaDataSource
 {
 public:
     std::optional<Kiv::MediaMetaData> getMetaData(quint32, bool) override { return Kiv::MediaMetaData{10000}; }
 };
-
-Scheduling::Event makeEvent(quint32 index)
-{
-    const QDate date = viewStart.addDays(qint64(index % 60) - 10);
-    Scheduling::Extent extent;
-    extent.setStartDate(date);
-    extent.setStartTime(QTime(int(index % 24), int(index * 7 % 60)));
-    if (index % 10 != 0)
-        extent.setDuration(qint64(600 + index % 5 * 900));
-    Scheduling::Event event;
-    event.setExtent(extent);
-    event.setRecurrenceEnd(Scheduling::RecurrenceEnd());
-    switch (index % 3) {
-    case 0:
-        break;
-    case 1:
-        event.setRecurrenceRule(Scheduling::RecurrenceRule::makeDaily(quint16(1 + index % 4)));
-        break;
-    default:
-        event.setRecurrenceRule(Scheduling::RecurrenceRule::makeWeekly(quint8(1u << (index % 7))));
-        break;
-    }
-    event.setDataObjectId(qint32(index % playlistCount));
-    return event;
-}
 
 // A location database, the default while it lives, with the playlists and
 // the events.
@@ -74,7 +52,8 @@ public:
         }
         for (quint32 id = 0; id < eventCount; ++id) {
             quint32 objectId = id;
-            Archive::addObject(Scheduling::Event::arrayId, objectId, Archive::ObjectPtr(makeEvent(id).clone()), m_id);
+            Archive::addObject(Scheduling::Event::arrayId, objectId,
+                               Archive::ObjectPtr(modelScheduleEvent(id).clone()), m_id);
         }
         transaction.commit();
     }
@@ -188,7 +167,7 @@ void BM_ScheduleModelDragPreview(benchmark::State &state)
     ScheduleModel model(&clips);
     model.setOverlapCounting(true);
     model.setDateRange(viewStart, viewStart.addDays(41));
-    Scheduling::Event preview = makeEvent(7);
+    Scheduling::Event preview = modelScheduleEvent(7);
     int step = 0;
     for (auto _ : state) {
         Scheduling::Extent extent = preview.getExtent();

@@ -1,157 +1,236 @@
 // Expanding a schedule into its occurrences the way the schedule views do:
 // list each event's occurrence dates over the shown range, then resolve the
-// start and length of every occurrence at the site.
+// start and length of every occurrence at the site. Side by side with the
+// peer a user would otherwise pick: the same schedule expanded by a Python
+// program with dateutil's rrule and datetime (bench/scheduling/
+// dateutil_peer.py, run as a child process that times itself in CPU seconds).
+// "ratio" is Orvello's CPU time over the peer's; the target is 0.05 or less.
 
 #include "scheduling/event/astronomical_event_calculator.h"
 #include "scheduling/event/occurrence_expansion.h"
-#include "scheduling/event/recurrence_date.h"
 
+#include "../../tests/scheduling/mixed_schedule.h"
 #include "../../tests/scheduling/scheduling_sites.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryFile>
 
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <map>
 #include <vector>
 
 using namespace Scheduling;
 
 namespace {
 
-const QDate rangeStart(2024, 5, 6);
-
-RecurrenceRule randomRule(std::mt19937 &random)
+const char *ruleKindName(RecurrenceType type)
 {
-    std::uniform_int_distribution<int> kind(0, 9);
-    std::uniform_int_distribution<int> weekdays(1, 0x7F);
-    std::uniform_int_distribution<int> interval(1, 3);
-    std::uniform_int_distribution<int> day(1, 31);
-    RecurrenceRule rule;
-    switch (kind(random)) {
-    case 0:
-        return rule;
-    case 1:
-    case 2:
-        return RecurrenceRule::makeDaily(quint16(interval(random)));
-    case 3:
-    case 4:
-    case 5:
-        rule = RecurrenceRule::makeWeekly(quint8(weekdays(random)));
-        break;
-    case 6:
-        rule = RecurrenceRule::makeMonthlyByDay(quint8(1u << (random() % 5)), quint8(weekdays(random)));
-        break;
-    case 7:
-        rule = RecurrenceRule::makeMonthlyByDate(quint8(day(random)));
-        break;
-    case 8:
-        return RecurrenceRule::makeYearly();
+    switch (type) {
+    case RecurrenceType::Daily:
+        return "daily";
+    case RecurrenceType::Weekly:
+        return "weekly";
+    case RecurrenceType::MonthlyByDay:
+        return "monthlyByDay";
+    case RecurrenceType::MonthlyByDate:
+        return "monthlyByDate";
+    case RecurrenceType::Yearly:
+        return "yearly";
+    case RecurrenceType::YearlyByDate:
+        return "yearlyByDate";
     default:
-        return RecurrenceRule::makeYearlyByDate(quint16(0xFFF), quint8(day(random) % 28 + 1), 1);
+        return "once";
     }
-    rule.setInterval(quint16(interval(random)));
-    return rule;
 }
 
-Extent randomExtent(std::mt19937 &random, const QDate &start, bool astronomical)
+QJsonObject eventJson(const Event &event)
 {
-    Extent extent;
-    extent.setStartDate(start);
-    if (astronomical) {
-        const auto kind = static_cast<AstroEventKind>(random() % 6);
-        extent.setStartAstro({kind, qint64(random() % 121) * 60 - 3600});
-        if (random() % 2) {
-            extent.setEndDate(start.addDays(kind >= AstroEventKind::Sunset ? 1 : 0));
-            extent.setEndAstro({AstroEventKind::Sunrise, 0});
-            return extent;
-        }
+    const Extent &extent = event.getExtent();
+    QJsonObject json;
+    json[QStringLiteral("startDate")] = extent.getStartDate().toString(Qt::ISODate);
+    if (extent.isStartAstro()) {
+        json[QStringLiteral("astro")] = int(extent.getStartAstro().kind);
+        json[QStringLiteral("astroOffset")] = double(extent.getStartAstro().offset);
     } else {
-        extent.setStartTime(QTime(int(random() % 24), int(random() % 4) * 15));
+        json[QStringLiteral("startTime")] = extent.getStartTime().toString(Qt::ISODate);
     }
-    switch (random() % 3) {
-    case 0:
-        extent.setDuration(qint64(random() % 240 + 1) * 60);
+    QJsonObject ending;
+    switch (extent.getEndType()) {
+    case EventEndType::Duration:
+        ending[QStringLiteral("kind")] = QStringLiteral("duration");
+        ending[QStringLiteral("seconds")] = double(extent.getDuration());
         break;
-    case 1:
-        extent.setEnd(QDateTime(start.addDays(1), QTime(2, 0), Qt::UTC));
+    case EventEndType::Time:
+        ending[QStringLiteral("kind")] = QStringLiteral("time");
+        ending[QStringLiteral("at")] = extent.getEnd().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        break;
+    case EventEndType::Astro:
+        ending[QStringLiteral("kind")] = QStringLiteral("astro");
+        ending[QStringLiteral("date")] = extent.getEndDate().toString(Qt::ISODate);
+        ending[QStringLiteral("astro")] = int(extent.getEndAstro().kind);
         break;
     default:
-        break; // as long as its playlist
+        ending[QStringLiteral("kind")] = QStringLiteral("none");
+        break;
     }
-    return extent;
+    json[QStringLiteral("ending")] = ending;
+
+    const RecurrenceRule &rule = event.getRecurrenceRule();
+    QJsonObject ruleJson;
+    ruleJson[QStringLiteral("kind")] = QLatin1String(ruleKindName(rule.getType()));
+    ruleJson[QStringLiteral("interval")] = rule.getInterval();
+    ruleJson[QStringLiteral("weekdays")] = rule.getDayMask();
+    ruleJson[QStringLiteral("ordinals")] = rule.getOrdinals();
+    ruleJson[QStringLiteral("months")] = rule.getMonthMask();
+    ruleJson[QStringLiteral("day")] = rule.getType() == RecurrenceType::YearlyByDate
+                                          ? int(rule.getYearlyByDate() >> 16)
+                                          : int(rule.getDayOfMonth());
+    json[QStringLiteral("rule")] = ruleJson;
+
+    const RecurrenceEnd &end = event.getRecurrenceEnd();
+    QJsonObject endJson;
+    switch (rule.isRecurring() ? end.getType() : RecurrenceEndType::Count) {
+    case RecurrenceEndType::Count:
+        endJson[QStringLiteral("kind")] = QStringLiteral("count");
+        endJson[QStringLiteral("count")] = rule.isRecurring() ? end.getCount() : 1;
+        break;
+    case RecurrenceEndType::Date:
+        endJson[QStringLiteral("kind")] = QStringLiteral("until");
+        endJson[QStringLiteral("until")] = end.getDate().toString(Qt::ISODate);
+        break;
+    case RecurrenceEndType::Never:
+        endJson[QStringLiteral("kind")] = QStringLiteral("never");
+        break;
+    }
+    json[QStringLiteral("end")] = endJson;
+
+    QJsonArray exceptions;
+    for (const DateRange &range : event.getExceptionRanges())
+        exceptions.append(QJsonArray{range.from.toString(Qt::ISODate), range.to.toString(Qt::ISODate)});
+    json[QStringLiteral("exceptions")] = exceptions;
+    return json;
 }
 
-std::vector<Event> makeSchedule(int count)
+// The peer's CPU seconds of one expansion of the schedule over the days
+// (the best of a few runs), and the instances it found; zero seconds when
+// python3 or dateutil is missing.
+struct PeerResult
 {
-    std::mt19937 random(20240506);
-    std::vector<Event> events(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        Event &event = events[std::size_t(i)];
-        const QDate start = rangeStart.addDays(qint64(random() % 730) - 365);
-        const bool astronomical = i % 10 < 3;
-        event.setExtent(randomExtent(random, start, astronomical));
-        switch (random() % 3) {
-        case 0:
-            event.setRecurrenceEnd(RecurrenceEnd::makeCount(qint32(random() % 200 + 1)));
-            break;
-        case 1:
-            event.setRecurrenceEnd(RecurrenceEnd::makeDate(start.addDays(qint64(random() % 1000))));
-            break;
-        default:
-            break;
-        }
-        event.setRecurrenceRule(randomRule(random));
-        if (random() % 4 == 0) {
-            const QDate from = start.addDays(qint64(random() % 300));
-            event.addException(DateRange(from, from.addDays(qint64(random() % 10))));
-        }
-        if (random() % 5 == 0) {
-            const QDate ruleDate = start.addDays(qint64(random() % 100));
-            Extent moved = event.getExtent();
-            moved.moveToDate(ruleDate.addDays(1));
-            event.setModifiedOccurrence(ruleDate, moved);
-        }
-        event.setDataObjectId(i % 50);
+    double seconds = 0;
+    qint64 instances = 0;
+};
+
+PeerResult runPeer(const std::vector<Event> &events, int days)
+{
+    QJsonArray eventArray;
+    for (const Event &event : events)
+        eventArray.append(eventJson(event));
+    QJsonObject schedule;
+    schedule[QStringLiteral("site")] = QJsonObject{{QStringLiteral("latitude"), 45.75},
+                                                   {QStringLiteral("longitude"), 4.8333},
+                                                   {QStringLiteral("zone"), QStringLiteral("Europe/Paris")}};
+    schedule[QStringLiteral("first")] = SchedulingTest::mixedScheduleRangeStart.toString(Qt::ISODate);
+    schedule[QStringLiteral("days")] = days;
+    schedule[QStringLiteral("repeat")] = 3;
+    schedule[QStringLiteral("events")] = eventArray;
+
+    QTemporaryFile input;
+    if (!input.open())
+        return {};
+    input.write(QJsonDocument(schedule).toJson(QJsonDocument::Compact));
+    input.flush();
+    const QByteArray command = "python3 '" DATEUTIL_PEER_SCRIPT "' < '" + input.fileName().toUtf8() + "'";
+    FILE *pipe = popen(command.constData(), "r");
+    if (!pipe)
+        return {};
+    PeerResult best{std::numeric_limits<double>::max(), 0};
+    double seconds = 0;
+    long long instances = 0;
+    while (std::fscanf(pipe, "%lf %lld", &seconds, &instances) == 2) {
+        if (seconds < best.seconds)
+            best = {seconds, instances};
     }
-    return events;
+    if (pclose(pipe) != 0 || best.seconds == std::numeric_limits<double>::max())
+        return {};
+    return best;
+}
+
+const PeerResult &peerResult(const std::vector<Event> &events, int days)
+{
+    static std::map<int, PeerResult> results;
+    const auto found = results.find(days);
+    if (found != results.end())
+        return found->second;
+    return results[days] = runPeer(events, days);
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // The occurrences of every event over [rangeStart, rangeStart + days).
 qint64 expandSchedule(const std::vector<Event> &events, AstronomicalEventCalculator &calculator, int days)
 {
-    const QDate last = rangeStart.addDays(days - 1);
+    const QDate first = SchedulingTest::mixedScheduleRangeStart;
+    const QDate last = first.addDays(days - 1);
     qint64 instances = 0;
-    for (const Event &event : events) {
-        const EventAndCalculator pair{event, calculator};
-        for (const QDate &date : getOccurrenceDatesWithStart(pair, rangeStart.addDays(-1), last.addDays(1), false)) {
-            const auto modified = event.findModifiedOccurrence(date);
-            const Extent extent = modified ? *modified : event.findOccurrenceStartingOn(date).first;
-            if (extent.isNull())
-                continue;
-            const QDateTime start = Extent::calculateStart(extent, calculator);
-            const QDateTime end = Extent::calculateEnd(extent, calculator, start);
-            if (start.isValid() && end.isValid() && start < end)
-                ++instances;
-        }
-    }
+    for (const Event &event : events)
+        SchedulingTest::expandForView(event, calculator, first, last,
+                                      [&](const SchedulingTest::ResolvedOccurrence &) { ++instances; });
     return instances;
 }
 
 void expandMixedSchedule(benchmark::State &state)
 {
-    const std::vector<Event> events = makeSchedule(1000);
+    const std::vector<Event> events = SchedulingTest::makeMixedSchedule();
     AstronomicalEventCalculator calculator;
     calculator.setLocation(SchedulingTest::lyon());
     const int days = int(state.range(0));
+    const PeerResult &peer = peerResult(events, days);
     qint64 instances = 0;
+    const double began = threadCpuSeconds();
     for (auto _ : state) {
         instances = expandSchedule(events, calculator, days);
         benchmark::DoNotOptimize(instances);
     }
+    const double perExpansion = (threadCpuSeconds() - began) / double(state.iterations());
     state.counters["instances"] = double(instances);
     state.counters["events/s"] = benchmark::Counter(double(events.size()), benchmark::Counter::kIsIterationInvariantRate);
+    if (peer.seconds > 0) {
+        state.counters["peer_ms"] = peer.seconds * 1e3;
+        state.counters["ratio"] = perExpansion / peer.seconds;
+    } else {
+        state.SetLabel("peer missing: python3 with dateutil");
+    }
+}
+
+// The peer on its own line, timed by its own CPU clock.
+void expandMixedScheduleDateutil(benchmark::State &state)
+{
+    const std::vector<Event> events = SchedulingTest::makeMixedSchedule();
+    const int days = int(state.range(0));
+    const PeerResult &peer = peerResult(events, days);
+    if (peer.seconds <= 0) {
+        state.SkipWithError("python3 with dateutil is missing");
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(peer.seconds);
+    state.counters["instances"] = double(peer.instances);
 }
 
 } // namespace
 
 // Six weeks (the month view) and a whole year.
 BENCHMARK(expandMixedSchedule)->Arg(42)->Arg(366)->Unit(benchmark::kMillisecond);
+BENCHMARK(expandMixedScheduleDateutil)->Arg(42)->Arg(366)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,8 @@
 
 #include <QTime>
 
+#include <limits>
+
 namespace Scheduling {
 
 qint64 getSpannedDays(const QDateTime &start, const QDateTime &end)
@@ -21,6 +23,7 @@ EventInstance::EventInstance(quint32 eventId, const QDate &occurrenceDate, const
     : m_eventId(eventId)
     , m_occurrenceDate(occurrenceDate.isValid() ? occurrenceDate : start.date())
     , m_start(toWallClock(start))
+    , m_startMSecs(m_start.isValid() ? m_start.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min())
     , m_duration(durationSeconds)
     , m_flag(true)
 {
@@ -34,8 +37,8 @@ bool operator==(const EventInstance &a, const EventInstance &b)
 
 bool EventInstanceOrder::operator()(const EventInstance &a, const EventInstance &b) const
 {
-    if (a.getStart() != b.getStart())
-        return a.getStart() < b.getStart();
+    if (a.getStartMSecs() != b.getStartMSecs())
+        return a.getStartMSecs() < b.getStartMSecs();
     if (a.getDuration() != b.getDuration())
         return a.getDuration() < b.getDuration();
     return a.getEventId() < b.getEventId();

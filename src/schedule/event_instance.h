@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QtGlobal>
 
+#include <limits>
+
 namespace Scheduling {
 
 // Whole days an occurrence reaches past its start day. An end at exactly
@@ -31,6 +33,17 @@ public:
     qint64 getDuration() const { return m_duration; }
     void setDuration(qint64 seconds) { m_duration = seconds; }
     QDateTime getEnd() const { return m_start.addSecs(m_duration); }
+    // Start and end in milliseconds since the epoch of the wall clock: the
+    // models order and overlap tens of thousands of instances by them.
+    qint64 getStartMSecs() const { return m_startMSecs; }
+    qint64 getEndMSecs() const
+    {
+        // Saturated: a length beyond any calendar must not wrap around.
+        qint64 end = 0;
+        if (__builtin_mul_overflow(m_duration, qint64(1000), &end) || __builtin_add_overflow(end, m_startMSecs, &end))
+            return m_duration < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        return end;
+    }
     qint64 getSpannedDays() const { return Scheduling::getSpannedDays(m_start, getEnd()); }
     bool getFlag() const { return m_flag; }
     void setFlag(bool flag) { m_flag = flag; }
@@ -41,6 +54,7 @@ private:
     quint32 m_eventId = unstoredEventId;
     QDate m_occurrenceDate;
     QDateTime m_start;
+    qint64 m_startMSecs = 0;
     qint64 m_duration = 0;
     bool m_flag = false;
 };

@@ -10,6 +10,10 @@
 #include <QSignalBlocker>
 #include <QTime>
 
+#include <algorithm>
+#include <functional>
+#include <queue>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,7 +23,7 @@ constexpr quint32 previewEventId = Scheduling::EventInstance::unstoredEventId;
 
 bool overlaps(const Scheduling::EventInstance &a, const Scheduling::EventInstance &b)
 {
-    return a.getStart() < b.getEnd() && b.getStart() < a.getEnd();
+    return a.getStartMSecs() < b.getEndMSecs() && b.getStartMSecs() < a.getEndMSecs();
 }
 
 } // namespace
@@ -184,8 +188,67 @@ void ScheduleModel::dropItems()
 
 void ScheduleModel::addAllItems()
 {
-    for (const Scheduling::EventInstance &instance : m_instanceModel->instancesInOrder())
-        addItem(instance);
+    const auto &instances = m_instanceModel->instancesInOrder();
+    const bool positive = std::all_of(instances.begin(), instances.end(),
+                                      [](const Scheduling::EventInstance &i) { return i.getDuration() > 0; });
+    if (!m_items.empty() || !positive) {
+        for (const Scheduling::EventInstance &instance : instances)
+            addItem(instance);
+        return;
+    }
+    // Into an empty model the instances come in the items' own order, so
+    // each item is the last one so far and no later count changes. The
+    // backward walk of addItem then counts the earlier items still running
+    // at the new start, back to the latest one that has ended and counted
+    // no overlap itself. Starts only grow, so an item that has ended stays
+    // ended: the running items are kept in a Fenwick tree by position and
+    // the walk's stop as the latest ended item of count zero, which gives
+    // the walk's counts without walking (a year holds tens of thousands of
+    // overlapping items).
+    const auto total = static_cast<qsizetype>(instances.size());
+    std::vector<qint32> running(std::size_t(total) + 1, 0);
+    const auto mark = [&](qsizetype position, qint32 step) {
+        for (qsizetype i = position + 1; i <= total; i += i & -i)
+            running[std::size_t(i)] += step;
+    };
+    const auto runningBefore = [&](qsizetype position) {
+        qint32 sum = 0;
+        for (qsizetype i = position; i > 0; i -= i & -i)
+            sum += running[std::size_t(i)];
+        return sum;
+    };
+    using Ending = std::pair<qint64, qsizetype>; // end, position
+    std::priority_queue<Ending, std::vector<Ending>, std::greater<>> runningEnds;
+    std::priority_queue<Ending, std::vector<Ending>, std::greater<>> runningZeroEnds;
+    qsizetype stop = -1;
+    qsizetype counted = 0;
+
+    auto &inOrder = m_items.get<ByOrder>();
+    const QDateTime &origin = m_instanceModel->getRangeStart();
+    for (const Scheduling::EventInstance &instance : instances) {
+        const auto position = inOrder.insert(inOrder.end(), ScheduleModelItem(&instance));
+        if (position->instance != &instance)
+            continue;
+        const ScheduleModelItem &item = *position;
+        item.day = getDayOffset(origin, instance.getStart());
+        if (!m_overlapCounting || instance.getEventId() == previewEventId)
+            continue;
+        const qint64 start = instance.getStartMSecs();
+        while (!runningEnds.empty() && runningEnds.top().first <= start) {
+            mark(runningEnds.top().second, -1);
+            runningEnds.pop();
+        }
+        while (!runningZeroEnds.empty() && runningZeroEnds.top().first <= start) {
+            stop = std::max(stop, runningZeroEnds.top().second);
+            runningZeroEnds.pop();
+        }
+        item.overlapCount = runningBefore(counted) - runningBefore(stop + 1);
+        mark(counted, +1);
+        runningEnds.emplace(instance.getEndMSecs(), counted);
+        if (item.overlapCount == 0)
+            runningZeroEnds.emplace(instance.getEndMSecs(), counted);
+        ++counted;
+    }
 }
 
 void ScheduleModel::addItemsOfEvent(quint32 eventId)
@@ -220,11 +283,11 @@ void ScheduleModel::addItem(const Scheduling::EventInstance &instance)
 void ScheduleModel::countOverlapOnLaterItems(ItemsInOrder::const_iterator position, qint32 step)
 {
     const Scheduling::EventInstance &instance = *position->instance;
-    const QDateTime end = instance.getEnd();
+    const qint64 end = instance.getEndMSecs();
     for (auto later = std::next(position); later != m_items.get<ByOrder>().end(); ++later) {
         if (later->getEventId() == previewEventId)
             continue;
-        if (later->instance->getStart() > end)
+        if (later->instance->getStartMSecs() > end)
             break;
         if (overlaps(*later->instance, instance))
             later->overlapCount += step;

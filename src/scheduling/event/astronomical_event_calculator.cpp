@@ -1,5 +1,6 @@
 #include "scheduling/event/astronomical_event_calculator.h"
 
+#include "scheduling/event/engine_calendar.h"
 #include "scheduling/event/wall_clock.h"
 
 AstronomicalEventCalculator::AstronomicalEventCalculator() = default;
@@ -72,33 +73,63 @@ QDateTime AstronomicalEventCalculator::getNauticalDusk(const QDateTime &date)
 
 QDateTime AstronomicalEventCalculator::getSunTime(Scheduling::AstroEventKind kind, const QDateTime &date)
 {
-    const auto index = static_cast<std::size_t>(kind);
-    if (index >= m_sunTimes.size())
+    return getSunTime(kind, date.date());
+}
+
+QDateTime AstronomicalEventCalculator::getSunTime(Scheduling::AstroEventKind kind, const QDate &date)
+{
+    using Scheduling::AstroEventKind;
+    if (static_cast<quint8>(kind) >= static_cast<quint8>(AstroEventKind::None))
         return {};
     refresh(date);
-    return m_sunTimes[index];
+    const CachedDay &cached = m_days[m_current];
+    if (!cached.placeable)
+        return {};
+    const Scheduling::SunTimes &times = cached.times;
+    switch (kind) {
+    case AstroEventKind::NauticalDawn:
+        return siteTimeOf(cached.midnight, times.nauticalDawn);
+    case AstroEventKind::CivilDawn:
+        return siteTimeOf(cached.midnight, times.civilDawn);
+    case AstroEventKind::Sunrise:
+        return siteTimeOf(cached.midnight, times.sunrise);
+    case AstroEventKind::Sunset:
+        return siteTimeOf(cached.midnight, times.sunset);
+    case AstroEventKind::CivilDusk:
+        return siteTimeOf(cached.midnight, times.civilDusk);
+    case AstroEventKind::NauticalDusk:
+        return siteTimeOf(cached.midnight, times.nauticalDusk);
+    default:
+        return {};
+    }
 }
 
 void AstronomicalEventCalculator::refresh(const QDateTime &date)
 {
-    const QDate day = date.date();
+    refresh(date.date());
+}
+
+void AstronomicalEventCalculator::refresh(const QDate &day)
+{
     if (day == m_cachedDate && m_cachedDate.isValid())
         return;
+    const qint64 julianDay = day.toJulianDay();
+    // Consecutive days land in different slots, so an occurrence's start and
+    // end days and a search over a few days stay cached together.
+    const std::size_t slot = static_cast<std::size_t>(julianDay) % cachedDays;
+    CachedDay &cached = m_days[slot];
+    m_current = slot;
+    m_cachedDate = day.isValid() ? day : QDate();
+    if (cached.filled && cached.julianDay == julianDay && day.isValid())
+        return;
+    const QDateTime midnight(day, QTime(0, 0), Qt::UTC);
+    cached.julianDay = julianDay;
+    cached.filled = day.isValid();
+    cached.placeable = day.isValid() && midnight.isValid();
+    cached.midnight = cached.placeable ? midnight.toMSecsSinceEpoch() : 0;
     // The controllers read the table row of the following day for a date;
     // the engine must match them to the minute.
-    const Scheduling::SunTimes times = Scheduling::computeSunTimes(m_site, day.addDays(1));
-    const QDateTime midnight(day, QTime(0, 0), Qt::UTC);
-    using Scheduling::AstroEventKind;
-    const auto put = [&](AstroEventKind kind, qint32 seconds) {
-        m_sunTimes[static_cast<std::size_t>(kind)] = siteTimeOf(midnight, seconds);
-    };
-    put(AstroEventKind::NauticalDawn, times.nauticalDawn);
-    put(AstroEventKind::CivilDawn, times.civilDawn);
-    put(AstroEventKind::Sunrise, times.sunrise);
-    put(AstroEventKind::Sunset, times.sunset);
-    put(AstroEventKind::CivilDusk, times.civilDusk);
-    put(AstroEventKind::NauticalDusk, times.nauticalDusk);
-    m_cachedDate = day;
+    cached.times = cached.placeable ? Scheduling::computeSunTimes(m_site, day.addDays(1)) : Scheduling::SunTimes();
 }
 
 QDateTime AstronomicalEventCalculator::toSiteTime(const QDateTime &utc) const
@@ -122,14 +153,55 @@ QDateTime AstronomicalEventCalculator::fromSiteTime(const QDateTime &siteTime) c
 void AstronomicalEventCalculator::invalidateCache()
 {
     m_cachedDate = QDate();
-    m_sunTimes.fill(QDateTime());
+    m_current = 0;
+    m_days.fill(CachedDay());
+    m_years.fill(DaylightPeriod());
+    m_lastPeriod = nullptr;
 }
 
-QDateTime AstronomicalEventCalculator::siteTimeOf(const QDateTime &utcMidnight, qint32 seconds) const
+const AstronomicalEventCalculator::DaylightPeriod &AstronomicalEventCalculator::daylightPeriod(int year)
+{
+    DaylightPeriod &period = m_years[static_cast<std::size_t>(year) % cachedYears];
+    if (period.filled && period.year == year)
+        return period;
+    const QDateTime start = m_timeZoneRule->daylightStart(year);
+    const QDateTime end = m_timeZoneRule->daylightEnd(year);
+    period = DaylightPeriod{year, true, start.isValid() && end.isValid(), 0, 0, 0, 0};
+    period.first = QDateTime(QDate(year, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    period.next = QDateTime(QDate(year + 1, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    if (period.valid) {
+        period.start = start.toMSecsSinceEpoch();
+        period.end = end.toMSecsSinceEpoch();
+    }
+    return period;
+}
+
+// SiteTimeZoneRule::toSiteTime in milliseconds, with the year's transitions
+// computed once: every sun event of a year goes through here.
+QDateTime AstronomicalEventCalculator::siteTimeOf(qint64 utcMidnightMSecs, qint32 seconds)
 {
     if (seconds == Scheduling::noSunTime)
         return {};
-    return toSiteTime(utcMidnight.addSecs(seconds));
+    constexpr qint64 msecsPerSecond = 1000;
+    const qint64 utc = utcMidnightMSecs + qint64(seconds) * msecsPerSecond;
+    if (!m_timeZoneRule)
+        return toSiteTime(QDateTime::fromMSecsSinceEpoch(utc, Qt::UTC));
+    const qint64 standard = utc + qint64(m_timeZoneRule->getOffset()) * 60 * msecsPerSecond;
+    if (!m_timeZoneRule->hasDaylightSaving())
+        return QDateTime::fromMSecsSinceEpoch(standard, Qt::UTC);
+    // The events of one date nearly always fall in the year of the last one.
+    if (!m_lastPeriod || standard < m_lastPeriod->first || standard >= m_lastPeriod->next) {
+        const QDateTime standardTime = QDateTime::fromMSecsSinceEpoch(standard, Qt::UTC);
+        m_lastPeriod = &daylightPeriod(standardTime.date().year());
+    }
+    const DaylightPeriod &period = *m_lastPeriod;
+    bool daylight = false;
+    if (period.valid) {
+        // A southern period runs across the new year.
+        daylight = period.start < period.end ? period.start <= standard && standard < period.end
+                                             : standard < period.end || standard >= period.start;
+    }
+    return QDateTime::fromMSecsSinceEpoch(daylight ? standard + 3600 * msecsPerSecond : standard, Qt::UTC);
 }
 
 namespace Scheduling {
@@ -137,20 +209,25 @@ namespace Scheduling {
 QDateTime resolveAstroTime(AstronomicalEventCalculator &calculator, const AstroTime &astro, const QDate &date,
                            const QTime &notBefore, int dayOffset)
 {
-    if (!date.isValid())
+    if (!isEngineDate(date))
         return {};
     const QDateTime bound = notBefore.isValid() ? QDateTime(date, notBefore, Qt::UTC) : QDateTime();
     // The events of successive days advance by about a day each, so the
     // search passes the bound after a day or two, or ends on a day without
-    // the event.
-    for (int offset = dayOffset;; ++offset) {
-        const QDateTime sunTime =
-            calculator.getSunTime(astro.kind, QDateTime(date.addDays(offset), QTime(12, 0), Qt::UTC));
+    // the event. A few more days cover any offset of the site's clock; the
+    // search never runs on past them, nor off the engine's calendar.
+    constexpr int searchDays = 4;
+    for (int offset = dayOffset; offset <= dayOffset + searchDays; ++offset) {
+        const QDate day = date.addDays(offset);
+        if (!isEngineDate(day))
+            return {};
+        const QDateTime sunTime = calculator.getSunTime(astro.kind, day);
         if (!sunTime.isValid())
             return {};
         if (!bound.isValid() || sunTime > bound)
             return sunTime.addSecs(astro.offset);
     }
+    return {};
 }
 
 } // namespace Scheduling

@@ -14,8 +14,10 @@
 
 // The sun events of one site as the site's wall-clock time (a QDateTime whose
 // time zone is UTC holding the site's clock). It keeps the events of the last
-// date asked, so asking for several events of one date computes once. Owned by
-// one model, view or command and never shared between threads.
+// few dates asked (an occurrence's start and end dates, the days a search
+// looks at) and the daylight-saving transitions of the last years, so asking
+// again computes nothing. Owned by one model, view or command and never
+// shared between threads.
 class AstronomicalEventCalculator : public QObject
 {
     Q_OBJECT
@@ -47,9 +49,11 @@ public:
     QDateTime getNauticalDusk(const QDateTime &date);
     // The event of a kind; invalid for None and unknown kinds.
     QDateTime getSunTime(Scheduling::AstroEventKind kind, const QDateTime &date);
+    QDateTime getSunTime(Scheduling::AstroEventKind kind, const QDate &date);
 
     // Computes the events of the given date unless they are cached.
     void refresh(const QDateTime &date);
+    void refresh(const QDate &day);
     // The date whose events are cached; invalid when none.
     QDate getCachedDate() const { return m_cachedDate; }
 
@@ -59,12 +63,42 @@ public:
     QDateTime fromSiteTime(const QDateTime &siteTime) const;
 
 private:
+    // The events of one date as computed, in seconds from its midnight
+    // (UTC, in milliseconds since the epoch); each asked event is then
+    // brought to the site's clock on its own.
+    struct CachedDay
+    {
+        qint64 julianDay = 0;
+        bool filled = false;
+        bool placeable = false;
+        qint64 midnight = 0;
+        Scheduling::SunTimes times;
+    };
+    // The daylight-saving period of one year in the site's standard time, in
+    // milliseconds since the epoch.
+    struct DaylightPeriod
+    {
+        int year = 0;
+        bool filled = false;
+        bool valid = false;
+        qint64 start = 0;
+        qint64 end = 0;
+        // The year itself: [first, next) in milliseconds.
+        qint64 first = 0;
+        qint64 next = 0;
+    };
+    static constexpr std::size_t cachedDays = 8;
+    static constexpr std::size_t cachedYears = 4;
+
     void invalidateCache();
-    QDateTime siteTimeOf(const QDateTime &utcMidnight, qint32 seconds) const;
+    QDateTime siteTimeOf(qint64 utcMidnightMSecs, qint32 seconds);
+    const DaylightPeriod &daylightPeriod(int year);
 
     Scheduling::SunSite m_site;
-    // Indexed by Scheduling::AstroEventKind, None excluded.
-    std::array<QDateTime, 6> m_sunTimes;
+    std::array<CachedDay, cachedDays> m_days;
+    std::size_t m_current = 0;
+    std::array<DaylightPeriod, cachedYears> m_years;
+    const DaylightPeriod *m_lastPeriod = nullptr;
     QDate m_cachedDate;
     std::optional<SiteTimeZoneRule> m_timeZoneRule;
 };

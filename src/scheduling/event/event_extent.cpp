@@ -2,6 +2,7 @@
 
 #include "forvane/util/record_base.h"
 #include "scheduling/event/astronomical_event_calculator.h"
+#include "scheduling/event/engine_calendar.h"
 #include "talvik_core/archive/stream.h"
 #include "talvik_core/core/debug.h"
 
@@ -183,7 +184,7 @@ bool Extent::coversDate(const QDate &date) const
 
 QDateTime Extent::calculateStart(const Extent &extent, AstronomicalEventCalculator &calculator)
 {
-    if (!extent.m_startDate.isValid())
+    if (!isEngineDate(extent.m_startDate))
         return {};
     if (extent.m_startIsAstro)
         return resolveAstroTime(calculator, extent.m_startAstro, extent.m_startDate);
@@ -204,7 +205,7 @@ QDateTime Extent::calculateEnd(const Extent &extent, AstronomicalEventCalculator
     case EventEndType::Duration:
         return start.isValid() ? start.addSecs(extent.m_duration) : QDateTime();
     case EventEndType::Time:
-        if (!extent.m_endDate.isValid() || !extent.m_endTime.isValid())
+        if (!isEngineDate(extent.m_endDate) || !extent.m_endTime.isValid())
             return {};
         return QDateTime(extent.m_endDate, extent.m_endTime, Qt::UTC);
     case EventEndType::Astro:
@@ -274,7 +275,7 @@ void Extent::writeAstro(OutStream &out, const AstroTime &astro)
 void Extent::read(InStream &in)
 {
     *this = Extent();
-    m_startDate = in.readDate();
+    m_startDate = readEngineDate(in);
     m_startIsAstro = in.readBool();
     if (m_startIsAstro)
         m_startAstro = readAstro(in);
@@ -288,11 +289,11 @@ void Extent::read(InStream &in)
         m_duration = in.readInt64();
         break;
     case EventEndType::Time:
-        m_endDate = in.readDate();
+        m_endDate = readEngineDate(in);
         m_endTime = in.readTime();
         break;
     case EventEndType::Astro:
-        m_endDate = in.readDate();
+        m_endDate = readEngineDate(in);
         m_endAstro = readAstro(in);
         break;
     default:
@@ -328,7 +329,7 @@ void Extent::write(OutStream &out) const
 
 void Extent::readLegacy(InStream &in)
 {
-    m_startDate = in.readDate();
+    m_startDate = readEngineDate(in);
     m_startIsAstro = in.readBool();
     if (m_startIsAstro)
         m_startAstro = readAstro(in);
@@ -343,11 +344,11 @@ void Extent::readLegacy(InStream &in)
     case EventEndType::Time:
         m_endType = endType;
         if (in.until(367)) {
-            const QDateTime end = in.readDateTime();
+            const QDateTime end = readEngineDateTime(in);
             m_endDate = end.date();
             m_endTime = end.time();
         } else {
-            m_endDate = in.readDate();
+            m_endDate = readEngineDate(in);
             m_endTime = in.readTime();
         }
         break;
@@ -358,7 +359,7 @@ void Extent::readLegacy(InStream &in)
             readAstro(in);
         } else {
             m_endType = endType;
-            m_endDate = in.readDate();
+            m_endDate = readEngineDate(in);
             m_endAstro = readAstro(in);
         }
         break;
@@ -386,8 +387,8 @@ QString DateRange::toString(QLocale::FormatType format) const
 
 void DateRange::read(InStream &in)
 {
-    from = in.readDate();
-    to = in.readDate();
+    from = readEngineDate(in);
+    to = readEngineDate(in);
 }
 
 void DateRange::write(OutStream &out) const

@@ -1,6 +1,7 @@
 #include "scheduling/event/occurrence_expansion.h"
 
 #include "scheduling/event/astronomical_event_calculator.h"
+#include "scheduling/event/engine_calendar.h"
 
 #include <algorithm>
 #include <optional>
@@ -68,6 +69,8 @@ public:
         const QDate start = m_series.getStartDate();
         if (m_endType == RecurrenceEndType::Date && !m_upper.isValid())
             return {};
+        if (m_endType == RecurrenceEndType::Count && m_threshold > m_iterationStart)
+            countBeforeThreshold();
         for (QDate date = rule.firstMatchOnOrAfter(m_iterationStart, start, m_walkLimit);;
              date = rule.firstMatchOnOrAfter(date.addDays(1), start, m_walkLimit)) {
             if (!date.isValid()) {
@@ -107,6 +110,103 @@ private:
             return !(hasLimit() && m_counted < m_target);
         }
         return true;
+    }
+
+    // A count end counts from the start, but the occurrences before the
+    // range are needed only as numbers. When the unmoved ones are all valid
+    // or all invalid whatever their date (a clock start, an end at a fixed
+    // distance), they are counted by arithmetic and only the moved ones one
+    // by one: a series from long ago costs what a new one does. The numbers
+    // are those the walk would reach, stop conditions included, since the
+    // walk checks them in the same order from the range's first date on.
+    void countBeforeThreshold()
+    {
+        const QDate low = std::max(m_iterationStart, firstEngineDate());
+        const QDate high = m_threshold;
+        const auto &modified = m_series.getModifiedOccurrences();
+        // Past that many moved occurrences a run of invalid ones could make
+        // the walk give up; only the walk itself says when.
+        if (low >= high || modified.size() > std::size_t(maxInvalidInARow))
+            return;
+        const std::optional<bool> unmovedValid = unmovedValidity(low, high);
+        // A series whose occurrences are never valid is left to the walk,
+        // which gives up on it when nothing else bounds it.
+        if (!unmovedValid || (!*unmovedValid && !m_walkLimit.isValid()))
+            return;
+        const RecurrenceRule &rule = m_series.getRecurrenceRule();
+        const QDate start = m_series.getStartDate();
+        qint64 counted = 0;
+        qint64 excluded = 0;
+        qint64 moved = 0;
+        qint64 movedOnExceptions = 0;
+        for (auto it = modified.lower_bound(low); it != modified.end() && it->first < high; ++it) {
+            if (!rule.matches(it->first, start))
+                continue;
+            ++moved;
+            if (m_series.isExceptionDate(it->first))
+                ++movedOnExceptions;
+            if (!Extent::isValid(it->second, m_calculator))
+                continue;
+            if (m_series.isExcluded(it->first))
+                ++excluded;
+            else
+                ++counted;
+        }
+        if (*unmovedValid) {
+            const qint64 unmovedExcluded = matchesOnExceptions(low, high) - movedOnExceptions;
+            counted += rule.countMatches(low, high, start) - moved - unmovedExcluded;
+            excluded += unmovedExcluded;
+        }
+        m_counted = counted;
+        m_excluded = excluded;
+        m_iterationStart = high;
+    }
+
+    // Whether every unmoved occurrence of [low, high) is valid, when that
+    // does not depend on its date.
+    std::optional<bool> unmovedValidity(const QDate &low, const QDate &high) const
+    {
+        const Extent &extent = m_series.getExtent();
+        if (extent.isStartAstro() || extent.getEndType() == EventEndType::Astro)
+            return std::nullopt;
+        if (extent.getEndType() == EventEndType::Time) {
+            // The end keeps its distance in days; it must stay in the
+            // calendar for every date.
+            const qint64 days = extent.getStartDate().daysTo(extent.getEndDate());
+            if (!isEngineDate(low.addDays(days)) || !isEngineDate(high.addDays(days - 1)))
+                return std::nullopt;
+        }
+        Extent moved = extent;
+        moved.moveToDate(low);
+        return Extent::isValid(moved, m_calculator);
+    }
+
+    // The rule's dates in [low, high) that some exception range covers, the
+    // overlapping ranges merged.
+    qint64 matchesOnExceptions(const QDate &low, const QDate &high) const
+    {
+        const RecurrenceRule &rule = m_series.getRecurrenceRule();
+        const QDate start = m_series.getStartDate();
+        qint64 count = 0;
+        QDate from;
+        QDate to;
+        const auto flush = [&] {
+            if (from.isValid())
+                count += rule.countMatches(std::max(from, low), std::min(to.addDays(1), high), start);
+        };
+        for (const DateRange &range : m_series.getExceptionRanges()) {
+            if (!range.isValid())
+                continue;
+            if (from.isValid() && range.from <= to.addDays(1)) {
+                to = std::max(to, range.to);
+                continue;
+            }
+            flush();
+            from = range.from;
+            to = range.to;
+        }
+        flush();
+        return count;
     }
 
     void process(const QDate &date)

@@ -141,6 +141,30 @@ std::optional<Extent> EventSeries::occurrenceByRule(const QDate &date) const
 
 // ---- recurrence end ----
 
+namespace {
+
+// The last date of a count end is asked for every occurrence a view
+// resolves, and a walk to it costs one step per occurrence. It depends only
+// on the rule, the start and the count, so each thread keeps its last answer.
+QDate advanceFromStart(const RecurrenceRule &rule, const QDate &start, int steps)
+{
+    struct Remembered
+    {
+        bool filled = false;
+        RecurrenceRule rule;
+        QDate start;
+        int steps = 0;
+        QDate result;
+    };
+    thread_local Remembered last;
+    if (last.filled && last.steps == steps && last.start == start && last.rule == rule)
+        return last.result;
+    last = Remembered{true, rule, start, steps, rule.advance(start, start, steps)};
+    return last.result;
+}
+
+} // namespace
+
 // The occurrences a count end allows are those the expansion counts from the
 // start: the start itself when the rule gives it, then the rule's dates.
 QDate EventSeries::getLastRecurrenceDate() const
@@ -152,7 +176,7 @@ QDate EventSeries::getLastRecurrenceDate() const
             return {};
         const QDate start = getStartDate();
         const int steps = m_rule.matches(start, start) ? count - 1 : count;
-        return m_rule.advance(start, start, steps);
+        return advanceFromStart(m_rule, start, steps);
     }
     case RecurrenceEndType::Date:
         return m_recurrenceEnd.getDate();

@@ -77,7 +77,11 @@ bool isDayMultiple(const QDate &start, const QDate &date, int n);
 // Months counted from year 0, so that month differences span year ends.
 inline qint64 monthNumber(const QDate &date)
 {
-    return qint64(date.year()) * 12 + date.month() - 1;
+    // One conversion of the Julian day instead of two.
+    int year = 0;
+    int month = 0;
+    date.getDate(&year, &month, nullptr);
+    return qint64(year) * 12 + month - 1;
 }
 
 } // namespace Scheduling

@@ -1,5 +1,6 @@
 #include "scheduling/event/recurrence_end.h"
 
+#include "scheduling/event/engine_calendar.h"
 #include "talvik_core/archive/stream.h"
 
 #include <QCoreApplication>
@@ -95,7 +96,7 @@ void RecurrenceEnd::read(InStream &in)
     const quint8 kind = in.readUInt8();
     switch (static_cast<RecurrenceEndType>(kind)) {
     case RecurrenceEndType::Date:
-        setDate(in.readDate());
+        setDate(readEngineDate(in));
         return;
     case RecurrenceEndType::Count:
         setCount(static_cast<qint32>(in.readUInt32()));

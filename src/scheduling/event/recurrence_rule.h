@@ -127,6 +127,11 @@ public:
     // calendar, years 1 to 9999). Invalid when there is none.
     QDate firstMatchOnOrAfter(const QDate &date, const QDate &start, const QDate &limit = QDate()) const;
     QDate lastMatchOnOrBefore(const QDate &date, const QDate &start, const QDate &limit = QDate()) const;
+    // How many occurrences of a series that starts on start lie in [from, to)
+    // (none before the start or outside the engine's calendar), by
+    // arithmetic for daily and weekly rules and month by month otherwise,
+    // never day by day.
+    qint64 countMatches(const QDate &from, const QDate &to, const QDate &start) const;
 
     // Whole weeks between the start's week and the week of date (weeks begin
     // on the start's weekday), modulo the interval.

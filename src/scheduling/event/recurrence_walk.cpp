@@ -12,6 +12,7 @@
 #include "scheduling/event/recurrence_date.h"
 #include "scheduling/event/recurrence_rule.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Scheduling {
@@ -138,11 +139,46 @@ public:
     {
     }
 
+    // A date before the calendar (forward) or after it (backward) starts
+    // the walk at the calendar's edge: no occurrence lies outside it.
     QDate from(const QDate &date) const
     {
         if (isBeyond(date, m_limit, m_direction))
             return {};
+        if (m_direction > 0 && date < earliestDate())
+            return within(find(earliestDate()));
+        if (m_direction < 0 && date > latestDate())
+            return within(find(latestDate()));
         return within(find(date));
+    }
+
+    // The occurrences in [low, high), both inside the calendar, for the
+    // kinds that go by months or years.
+    qint64 countWithin(const QDate &low, const QDate &high) const
+    {
+        const QDate last = high.addDays(-1);
+        if (m_rule.getType() == RecurrenceType::Yearly) {
+            qint64 count = 0;
+            for (int year = low.year(); year <= last.year(); ++year) {
+                const QDate candidate(year, m_start.month(), m_start.day());
+                if (candidate.isValid() && candidate >= low && candidate <= last)
+                    ++count;
+            }
+            return count;
+        }
+        const qint64 firstMonth = monthNumber(low);
+        const qint64 lastMonth = monthNumber(last);
+        qint64 count = 0;
+        for (qint64 month = firstMonth; month <= lastMonth; ++month) {
+            if (!isMonthInPhase(month))
+                continue;
+            for (int day : daysOfMonth(month)) {
+                if ((month == firstMonth && day < low.day()) || (month == lastMonth && day > last.day()))
+                    continue;
+                ++count;
+            }
+        }
+        return count;
     }
 
 private:
@@ -323,6 +359,50 @@ QDate RecurrenceRule::lastMatchOnOrBefore(const QDate &date, const QDate &start,
     if (!canWalk(*this, date, start))
         return {};
     return RuleWalk(*this, start, -1, limit).from(date);
+}
+
+// ---- counting ----
+
+namespace {
+
+// The weekly occurrences from the start up to before date (not before the
+// start): whole cycles of weeks, then the part of the week date falls in.
+qint64 weeklyMatchesBefore(const RecurrenceRule &rule, const QDate &start, const QDate &date)
+{
+    const qint64 days = start.daysTo(date);
+    const qint64 weeks = days / 7;
+    const qint64 rest = days % 7;
+    qint64 perWeek = 0;
+    qint64 inPart = 0;
+    for (int offset = 0; offset < 7; ++offset) {
+        if (!isWeekdayInMask(start.addDays(offset), rule.getDayMask()))
+            continue;
+        ++perWeek;
+        if (offset < rest)
+            ++inPart;
+    }
+    const qint64 interval = rule.getInterval();
+    return ceilDiv(weeks, interval) * perWeek + (weeks % interval == 0 ? inPart : 0);
+}
+
+} // namespace
+
+qint64 RecurrenceRule::countMatches(const QDate &from, const QDate &to, const QDate &start) const
+{
+    if (!canWalk(*this, from, start) || !to.isValid())
+        return 0;
+    const QDate low = std::max({from, start, earliestDate()});
+    const QDate high = std::min(to, latestDate().addDays(1));
+    if (low >= high)
+        return 0;
+    switch (m_type) {
+    case RecurrenceType::Daily:
+        return ceilDiv(start.daysTo(high), m_interval) - ceilDiv(start.daysTo(low), m_interval);
+    case RecurrenceType::Weekly:
+        return weeklyMatchesBefore(*this, start, high) - weeklyMatchesBefore(*this, start, low);
+    default:
+        return RuleWalk(*this, start, 1, QDate()).countWithin(low, high);
+    }
 }
 
 // ---- advance ----

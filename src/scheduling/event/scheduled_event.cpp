@@ -1,5 +1,6 @@
 #include "scheduling/event/scheduled_event.h"
 
+#include "scheduling/event/engine_calendar.h"
 #include "talvik_core/archive/stream.h"
 
 ORVELLO_ATTACH_RECORD(Scheduling::Event)
@@ -79,7 +80,7 @@ void EventSeries::readSeries(InStream &in)
 {
     if (in.since(386)) {
         in.read(m_extent);
-        in.read(m_modified);
+        readModified(in);
     } else {
         m_extent.readLegacy(in);
         m_modified.clear();
@@ -100,15 +101,30 @@ void EventSeries::readSeries(InStream &in)
     }
 
     if (in.until(364))
-        m_recurrenceEnd.setDate(in.readDate());
+        m_recurrenceEnd.setDate(readEngineDate(in));
     else
         m_recurrenceEnd.read(in);
 
     if (in.since(387)) {
         in.read(m_exceptions);
     } else {
-        in.readSequence(TypeCode::Set, m_exceptions, [](InStream &stream) { return DateRange(stream.readDate()); });
+        in.readSequence(TypeCode::Set, m_exceptions,
+                        [](InStream &stream) { return DateRange(readEngineDate(stream)); });
     }
+}
+
+// The stream's map form, with each rule date bounded to the engine's years
+// as it is read.
+void EventSeries::readModified(InStream &in)
+{
+    in.readFramed(TypeCode::Map, [&] {
+        m_modified.clear();
+        const quint32 count = in.readCount();
+        for (quint32 i = 0; i < count; ++i) {
+            const QDate ruleDate = readEngineDate(in);
+            m_modified.insert_or_assign(ruleDate, in.read<Extent>());
+        }
+    });
 }
 
 void EventSeries::writeSeries(OutStream &out) const

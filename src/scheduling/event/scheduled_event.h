@@ -116,6 +116,7 @@ protected:
 
 private:
     std::optional<Extent> occurrenceByRule(const QDate &date) const;
+    void readModified(InStream &in);
 
     Extent m_extent;
     RecurrenceRule m_rule;

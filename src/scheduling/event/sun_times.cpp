@@ -87,7 +87,10 @@ SunTimes computeSunTimes(const SunSite &site, const QDate &date)
 {
     if (!date.isValid() || !site.isSet())
         return {};
-    const SunTables::Slot *slot = slotOf(date.month() - 1, date.day() - 1);
+    int month = 0;
+    int day = 0;
+    date.getDate(nullptr, &month, &day);
+    const SunTables::Slot *slot = slotOf(month - 1, day - 1);
     if (!slot)
         return {};
 
