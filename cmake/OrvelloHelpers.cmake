@@ -1,6 +1,6 @@
 # orvello_add_library(<name>
 #     [DEPENDS <private deps>...] [PUBLIC_DEPENDS <public deps>...]
-#     [SOURCES <files>...] [PCH] [UNITY] [WHOLE])
+#     [SOURCES <files>...] [PCH] [UNITY] [WHOLE] [GUI])
 #
 # A static library of one folder under src/. Without SOURCES every .cpp and .h
 # below the folder belongs to it. Headers are included from the src/ root
@@ -13,8 +13,13 @@
 # refers to. The archive itself <name>_objects is therefore linked whole into
 # every program through the interface target <name>, so that a file can hold
 # any record, not only those the program happens to name.
+#
+# GUI declares a library of the user interface. Every other library is part of
+# the engine, which never sees a widget: when the whole tree is configured, an
+# engine library that links Qt6::Widgets, directly or through any of its
+# dependencies, fails the configuration.
 function(orvello_add_library name)
-    cmake_parse_arguments(ARG "PCH;UNITY;WHOLE" "" "DEPENDS;PUBLIC_DEPENDS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "PCH;UNITY;WHOLE;GUI" "" "DEPENDS;PUBLIC_DEPENDS;SOURCES" ${ARGN})
     set(sources ${ARG_SOURCES})
     if(NOT sources)
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -40,6 +45,101 @@ function(orvello_add_library name)
     if(ARG_WHOLE)
         add_library(${name} INTERFACE)
         target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${archive}>")
+    endif()
+    if(ARG_GUI)
+        set_property(TARGET ${archive} PROPERTY ORVELLO_GUI ON)
+    else()
+        set_property(GLOBAL APPEND PROPERTY ORVELLO_ENGINE_LIBRARIES ${archive})
+    endif()
+    # Dependencies may be declared in folders configured later, so the fence
+    # is checked once, after the whole tree is known.
+    get_property(scheduled GLOBAL PROPERTY ORVELLO_FENCE_SCHEDULED)
+    if(NOT scheduled)
+        set_property(GLOBAL PROPERTY ORVELLO_FENCE_SCHEDULED ON)
+        cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL orvello_check_engine_fence)
+    endif()
+endfunction()
+
+# The targets that <target> links, directly (LINK_LIBRARIES of a library
+# built here, INTERFACE_LINK_LIBRARIES of any target), with the generator
+# expressions that wrap them (LINK_ONLY, LINK_LIBRARY, conditions) taken off.
+# Names that are no target (plain files, flags) are left out.
+function(_orvello_linked_targets target out)
+    set(entries "")
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT imported)
+        get_target_property(direct ${target} LINK_LIBRARIES)
+        if(direct)
+            list(APPEND entries ${direct})
+        endif()
+    endif()
+    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+        list(APPEND entries ${interface})
+    endif()
+    set(result "")
+    foreach(entry IN LISTS entries)
+        # "$<LINK_ONLY:Qt6::Gui>", "$<LINK_LIBRARY:WHOLE_ARCHIVE,kiv_objects>",
+        # "$<$<CONFIG:Debug>:x>": keep the names inside.
+        string(REGEX REPLACE "\\$<[A-Za-z_]+:" "" entry "${entry}")
+        string(REGEX REPLACE "\\$<[^:>]*>" "" entry "${entry}")
+        string(REPLACE ">" "" entry "${entry}")
+        string(REPLACE "," ";" parts "${entry}")
+        foreach(part IN LISTS parts)
+            string(STRIP "${part}" part)
+            if(part AND TARGET "${part}")
+                get_target_property(aliased "${part}" ALIASED_TARGET)
+                if(aliased)
+                    set(part "${aliased}")
+                endif()
+                list(APPEND result "${part}")
+            endif()
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES result)
+    set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when an engine library reaches Qt6::Widgets, naming
+# the chain of links that gets there.
+function(orvello_check_engine_fence)
+    if(NOT TARGET Qt6::Widgets)
+        return()
+    endif()
+    get_property(engine GLOBAL PROPERTY ORVELLO_ENGINE_LIBRARIES)
+    set(problems "")
+    foreach(library IN LISTS engine)
+        # Breadth first over the link graph, remembering how each target was
+        # reached so that the message can show the way.
+        set(queue ${library})
+        set(seen ${library})
+        string(MAKE_C_IDENTIFIER "${library}" key)
+        set(via_${key} "${library}")
+        while(queue)
+            list(POP_FRONT queue current)
+            string(MAKE_C_IDENTIFIER "${current}" current_key)
+            _orvello_linked_targets(${current} linked)
+            foreach(next IN LISTS linked)
+                if(next IN_LIST seen)
+                    continue()
+                endif()
+                list(APPEND seen ${next})
+                string(MAKE_C_IDENTIFIER "${next}" key)
+                set(via_${key} "${via_${current_key}} -> ${next}")
+                if(next STREQUAL "Qt6::Widgets")
+                    string(APPEND problems "\n  ${via_${key}}")
+                    set(queue "")
+                    break()
+                endif()
+                list(APPEND queue ${next})
+            endforeach()
+        endwhile()
+    endforeach()
+    if(problems)
+        message(FATAL_ERROR "Engine libraries must not link Qt6::Widgets; only a library declared GUI "
+            "(orvello_add_library(<name> GUI ...)) may. The engine asks the user through "
+            "Talvik::Prompter instead.${problems}")
     endif()
 endfunction()
 

@@ -159,9 +159,17 @@ TEST(Extent, DurationEndIgnoresTheComputersZone)
 TEST(Extent, Equality)
 {
     const Extent base = withDuration(clockExtent(d(2024, 6, 1), QTime(20, 0)), 600);
-    EXPECT_EQ(base, base);
+    // A twin built on its own, in another order of the setters, is equal.
+    Extent twin;
+    twin.setDuration(600);
+    twin.setStartTime(QTime(20, 0));
+    twin.setStartDate(d(2024, 6, 1));
+    EXPECT_EQ(base, twin);
+    EXPECT_EQ(twin, base);
     EXPECT_FALSE(base == withDuration(base, 601));
     EXPECT_FALSE(base == withDuration(clockExtent(d(2024, 6, 1), QTime(20, 1)), 600));
+    EXPECT_FALSE(base == withDuration(clockExtent(d(2024, 6, 2), QTime(20, 0)), 600));
+    EXPECT_FALSE(base == clockExtent(d(2024, 6, 1), QTime(20, 0))) << "an end kind of its own";
 
     // A start astro and the clock time it replaced do not both count.
     Extent astroA = base;

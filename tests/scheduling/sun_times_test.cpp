@@ -1,13 +1,17 @@
 #include "scheduling/event/location_data.h"
+#include "scheduling/event/sun_tables.h"
 #include "scheduling/event/sun_times.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFile>
+#include <QStringList>
 
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 using namespace Scheduling;
 
@@ -135,26 +139,71 @@ TEST(SunTimes, HourAngleCosineAtTheBoundsStillGivesTimes)
     }
 }
 
+// The values known from the controllers' own tables must be there to the
+// last unit: a single unit of a declination cosine moves a sunset by a minute
+// (below).
+TEST(SunTimes, TablesHoldTheControllersReferenceValues)
+{
+    QFile file(QStringLiteral(ORVELLO_TEST_DATA_DIR "/sun_table_reference.tsv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    int solarRows = 0;
+    int acosEntries = 0;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList fields = line.split(u'\t');
+        SCOPED_TRACE(line.toStdString());
+        std::vector<qint32> values;
+        for (qsizetype i = 1; i < fields.size(); ++i) {
+            bool ok = false;
+            values.push_back(fields[i].toInt(&ok));
+            ASSERT_TRUE(ok) << "field " << i;
+        }
+        if (fields[0] == u"solar") {
+            ASSERT_EQ(values.size(), 5u);
+            const int month = values[0] - 1;
+            const int slot = values[1] - 1;
+            EXPECT_EQ(getSunTableEquationOfTime(month, slot), values[2]);
+            EXPECT_EQ(getSunTableCosDeclination(month, slot), values[3]);
+            EXPECT_EQ(getSunTableTanDeclination(month, slot), values[4]);
+            ++solarRows;
+        } else if (fields[0] == u"acos") {
+            ASSERT_EQ(values.size(), 2u);
+            ASSERT_GE(values[0], 0);
+            ASSERT_LT(values[0], SunTables::acosEntries);
+            EXPECT_EQ(SunTables::acosDegrees[values[0]], values[1]);
+            ++acosEntries;
+        } else {
+            ADD_FAILURE() << "unknown table";
+        }
+    }
+    EXPECT_EQ(solarRows, 7);
+    EXPECT_EQ(acosEntries, 4);
+    // The arc cosine reads the samples themselves at the ends and the middle.
+    EXPECT_EQ(fixedAcosDegrees(-65536), SunTables::acosDegrees[0]);
+    EXPECT_EQ(fixedAcosDegrees(0), SunTables::acosDegrees[511]);
+    EXPECT_EQ(fixedAcosDegrees(65536), SunTables::acosDegrees[1022]);
+}
+
+// With the 1 January cosine one unit short, the sunset of this slot (the one
+// the calculator uses for 31 December) came a minute late all round 35°15' N.
+TEST(SunTimes, NewYearSlotSunsetAt35North)
+{
+    const SunSite site = siteAt({0, 35, 15, 0}, {0, 0, 0, 0});
+    ASSERT_EQ(site.cosLatitude, 53519);
+    ASSERT_EQ(site.tanLatitude, 46316);
+    const SunTimes times = computeSunTimes(site, QDate(2027, 1, 1));
+    EXPECT_EQ(times.sunrise, hm(7, 8));
+    EXPECT_EQ(times.sunset, hm(16, 57));
+    EXPECT_EQ(times.civilDawn, hm(6, 40));
+    EXPECT_EQ(times.civilDusk, hm(17, 26));
+    EXPECT_EQ(times.nauticalDawn, hm(6, 8));
+    EXPECT_EQ(times.nauticalDusk, hm(17, 57));
+}
+
 TEST(SunTimes, SolarTableFollowsItsSeries)
 {
-    // Reference rows of the controllers' table.
-    struct Reference
-    {
-        int month, slot;
-        qint32 eot, cosDecl, tanDecl;
-    };
-    const Reference references[] = {
-        {1, 1, -190327, 60300, -27897},   {2, 15, -933922, 63868, -15072}, {3, 1, -845593, 64917, -9069},
-        {6, 15, -1786, 60197, 28205},     {9, 28, 618787, 65507, -1943},   {11, 2, 1073412, 63445, -16963},
-        {12, 31, -160789, 60267, -27994},
-    };
-    for (const Reference &r : references) {
-        SCOPED_TRACE(testing::Message() << r.month << "/" << r.slot);
-        EXPECT_NEAR(getSunTableEquationOfTime(r.month - 1, r.slot - 1), r.eot, 2);
-        EXPECT_NEAR(getSunTableCosDeclination(r.month - 1, r.slot - 1), r.cosDecl, 2);
-        EXPECT_NEAR(getSunTableTanDeclination(r.month - 1, r.slot - 1), r.tanDecl, 2);
-    }
-
     constexpr std::array<int, 12> daysBefore = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     for (int month = 0; month < 12; ++month) {
         for (int slot = 0; slot < 36; ++slot) {

@@ -6,7 +6,7 @@ namespace Scheduling::SunTables {
 const std::array<std::array<Slot, daySlots>, 12> solar = {{
     // January
     {{
-        {-190327, 60299, -27897},
+        {-190327, 60300, -27897},
         {-219613, 60335, -27790},
         {-248620, 60374, -27673},
         {-277320, 60416, -27546},

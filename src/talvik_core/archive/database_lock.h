@@ -19,7 +19,11 @@ public:
 
     void lock()
     {
-        m_mutex.lock();
+        if (!m_mutex.try_lock()) {
+            m_waiting.fetch_add(1, std::memory_order_release);
+            m_mutex.lock();
+            m_waiting.fetch_sub(1, std::memory_order_relaxed);
+        }
         if (m_depth++ == 0)
             m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
     }
@@ -38,8 +42,15 @@ public:
         return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
 
+    // Threads that found the lock taken and wait for it (or are about to).
+    // Lets a caller that holds the lock see that another thread has reached
+    // it, e.g. that a commit now waits for the delivery in progress, without
+    // guessing with a sleep.
+    int waitingThreads() const { return m_waiting.load(std::memory_order_acquire); }
+
 private:
     std::recursive_mutex m_mutex;
+    std::atomic<int> m_waiting{0};
     std::atomic<std::thread::id> m_owner{};
     int m_depth = 0;
 };

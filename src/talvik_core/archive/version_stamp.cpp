@@ -108,9 +108,9 @@ std::optional<VersionStamp> VersionStamp::fromHeaderData(const QByteArray& heade
     return stamp;
 }
 
-std::uint32_t expectedFirmwareVersion(std::uint8_t deviceType)
+std::uint32_t expectedFirmwareVersion(std::uint32_t deviceType)
 {
-    constexpr std::uint8_t kFirst = 101;
+    constexpr std::uint32_t kFirst = 101;
     constexpr SoftwareVersion v2_8_0(2, 8, 0);
     constexpr SoftwareVersion v2_16_0(2, 16, 0);
     constexpr SoftwareVersion v2_16_2(2, 16, 2);
@@ -134,3 +134,23 @@ std::uint32_t expectedFirmwareVersion(std::uint8_t deviceType)
         return 0;
     return kExpected[deviceType - kFirst].packed();
 }
+
+namespace FirmwareVersions {
+namespace {
+constexpr SoftwareVersion kFurther[10] = {
+    {2, 16, 0}, {2, 8, 0}, {2, 16, 0}, {2, 8, 0}, {2, 16, 0},
+    {2, 16, 0}, {2, 16, 0}, {2, 16, 2}, {2, 16, 3}, {2, 16, 4},
+};
+}  // namespace
+
+const SoftwareVersion& further1() { return kFurther[0]; }
+const SoftwareVersion& further2() { return kFurther[1]; }
+const SoftwareVersion& further3() { return kFurther[2]; }
+const SoftwareVersion& further4() { return kFurther[3]; }
+const SoftwareVersion& further5() { return kFurther[4]; }
+const SoftwareVersion& further6() { return kFurther[5]; }
+const SoftwareVersion& further7() { return kFurther[6]; }
+const SoftwareVersion& further8() { return kFurther[7]; }
+const SoftwareVersion& further9() { return kFurther[8]; }
+const SoftwareVersion& further10() { return kFurther[9]; }
+}  // namespace FirmwareVersions

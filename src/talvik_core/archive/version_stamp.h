@@ -54,4 +54,23 @@ struct VersionStamp
 
 // The firmware that each of the maker's remote device types (codes 101 to
 // 119) is expected to run, as a packed SoftwareVersion; 0 for any other code.
-std::uint32_t expectedFirmwareVersion(std::uint8_t deviceType);
+// Device type codes arrive as 32-bit values: a code such as 357 is no device
+// type, not 101 by its low byte.
+std::uint32_t expectedFirmwareVersion(std::uint32_t deviceType);
+
+// Ten further firmware versions kept beside the table above, in this order:
+// 2.16.0, 2.8.0, 2.16.0, 2.8.0, 2.16.0, 2.16.0, 2.16.0, 2.16.2, 2.16.3 and
+// 2.16.4, all releases. Nothing reads them yet; each accessor hands out the
+// one constant, never a copy.
+namespace FirmwareVersions {
+const SoftwareVersion& further1();
+const SoftwareVersion& further2();
+const SoftwareVersion& further3();
+const SoftwareVersion& further4();
+const SoftwareVersion& further5();
+const SoftwareVersion& further6();
+const SoftwareVersion& further7();
+const SoftwareVersion& further8();
+const SoftwareVersion& further9();
+const SoftwareVersion& further10();
+}  // namespace FirmwareVersions

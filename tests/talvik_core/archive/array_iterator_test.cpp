@@ -166,7 +166,12 @@ TEST_F(ArrayIteratorTest, AListenerWalksWhileTheNextCommitWaitsForIt)
         // The next commit takes the edit and state locks and then waits for
         // this delivery; reading the current view here must not wait for it.
         committer = std::thread([] { addCommitted(kNotes, 5, 0, 5); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Once the committer waits for the transponder lock it holds the edit
+        // and state locks until this delivery ends.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (database->transponderLock().waitingThreads() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ(database->transponderLock().waitingThreads(), 1) << "the next commit never reached the delivery";
         Archive::ArrayHandle walk = Archive::getCurrentArray(kNotes);
         while (walk.next())
             seen.push_back(walk.current()->getObjectId());

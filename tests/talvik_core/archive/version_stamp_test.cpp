@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
+
 namespace {
 
 QByteArray utf16(const char* text)
@@ -132,8 +135,37 @@ TEST(ExpectedFirmwareVersion, EveryDeviceTypeCode)
     for (int code = 0; code <= 255; ++code) {
         const auto found = expected.find(code);
         const uint32_t want = found == expected.end() ? 0 : found->second.packed();
-        EXPECT_EQ(expectedFirmwareVersion(uint8_t(code)), want) << code;
+        EXPECT_EQ(expectedFirmwareVersion(uint32_t(code)), want) << code;
     }
     EXPECT_EQ(expectedFirmwareVersion(107), 0x00000802u);
     EXPECT_EQ(expectedFirmwareVersion(119), 0x00041002u);
+}
+
+// The code is a 32-bit value: codes whose low byte names a device type are
+// still no device type.
+TEST(ExpectedFirmwareVersion, WideCodesAreNotTruncated)
+{
+    for (uint32_t code : {357u, 256u + 119u, 0x10000u + 101u, 0x01000065u, 0xffffff65u, 0xffffffffu})
+        EXPECT_EQ(expectedFirmwareVersion(code), 0u) << code;
+    EXPECT_EQ(expectedFirmwareVersion(101u), SoftwareVersion(2, 16, 0).packed());
+}
+
+TEST(ExpectedFirmwareVersion, FurtherVersionConstants)
+{
+    using namespace FirmwareVersions;
+    const std::array<const SoftwareVersion*, 10> constants = {
+        &further1(), &further2(), &further3(), &further4(), &further5(),
+        &further6(), &further7(), &further8(), &further9(), &further10(),
+    };
+    const std::array<SoftwareVersion, 10> expected = {{
+        {2, 16, 0}, {2, 8, 0}, {2, 16, 0}, {2, 8, 0}, {2, 16, 0},
+        {2, 16, 0}, {2, 16, 0}, {2, 16, 2}, {2, 16, 3}, {2, 16, 4},
+    }};
+    for (size_t i = 0; i < constants.size(); ++i) {
+        EXPECT_EQ(constants[i]->packed(), expected[i].packed()) << "constant " << i + 1;
+        EXPECT_EQ(constants[i]->getKind(), SoftwareVersion::Release) << "constant " << i + 1;
+    }
+    // Each accessor hands out its own constant, and the same one every time.
+    EXPECT_EQ(&further1(), constants[0]);
+    EXPECT_NE(&further1(), &further3());
 }

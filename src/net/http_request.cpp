@@ -1,7 +1,7 @@
-#include "talvik_core/net/http_request.h"
+#include "net/http_request.h"
 
 #include "talvik_core/core/log.h"
-#include "talvik_core/net/http_reply.h"
+#include "net/http_reply.h"
 
 #include <civetweb.h>
 

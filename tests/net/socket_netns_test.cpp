@@ -1,6 +1,6 @@
 // Multicast joins and per-interface sends between two network namespaces of
 // the test's own; nothing here reaches a real interface.
-#include "talvik_core/net/socket.h"
+#include "net/socket.h"
 
 #include "orvello_test/netns.h"
 

@@ -1,4 +1,4 @@
-#include "talvik_core/net/network_interfaces.h"
+#include "net/network_interfaces.h"
 
 #include "orvello_test/netns.h"
 

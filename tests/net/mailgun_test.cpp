@@ -1,4 +1,4 @@
-#include "talvik_core/net/mailgun.h"
+#include "net/mailgun.h"
 
 #include "orvello_test/local_http_server.h"
 #include "orvello_test/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "talvik_core/net/http_reply.h"
+#include "net/http_reply.h"
 
 #include "civet_test_server.h"
 

@@ -1,6 +1,6 @@
-#include "talvik_core/net/http_request.h"
+#include "net/http_request.h"
 
-#include "talvik_core/net/http_reply.h"
+#include "net/http_reply.h"
 
 #include "civet_test_server.h"
 #include "orvello_test/temp_dir.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "talvik_core/net/socket.h"
+#include "net/socket.h"
 
 #include <QString>
 

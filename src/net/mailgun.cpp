@@ -1,4 +1,4 @@
-#include "talvik_core/net/mailgun.h"
+#include "net/mailgun.h"
 
 #include "os/build_secrets.h"
 

@@ -1,4 +1,4 @@
-#include "talvik_core/net/socket.h"
+#include "net/socket.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>
