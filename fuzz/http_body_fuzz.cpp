@@ -7,7 +7,7 @@
 
 #include "fuzz_support.h"
 
-#include "talvik_core/net/http_request.h"
+#include "net/http_request.h"
 
 #include <string_view>
 
