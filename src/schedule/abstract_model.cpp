@@ -4,7 +4,10 @@
 
 namespace Scheduling {
 
-AbstractModel::AbstractModel(QObject *parent) : QObject(parent) {}
+AbstractModel::AbstractModel(QObject *parent)
+    : QObject(parent), m_instances(InstanceContainer::ctor_args_list(), InstanceContainer::allocator_type(&m_nodePool))
+{
+}
 
 AbstractModel::~AbstractModel() = default;
 

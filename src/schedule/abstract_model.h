@@ -13,6 +13,7 @@
 #include <boost/multi_index/tag.hpp>
 #include <boost/multi_index_container.hpp>
 
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -34,7 +35,9 @@ public:
     {
     };
     // Element addresses stay put until the element is erased, so the views'
-    // items may point into the container between rebuilds.
+    // items may point into the container between rebuilds. Nodes come from
+    // the model's own pool: a year view rebuilds tens of thousands of them
+    // at every refresh, which the general heap serves slowly.
     using InstanceContainer = boost::multi_index_container<
         EventInstance,
         boost::multi_index::indexed_by<
@@ -42,7 +45,8 @@ public:
                 boost::multi_index::tag<ByEvent>,
                 boost::multi_index::const_mem_fun<EventInstance, quint32, &EventInstance::getEventId>>,
             boost::multi_index::ordered_unique<boost::multi_index::tag<ByOrder>,
-                                               boost::multi_index::identity<EventInstance>, EventInstanceOrder>>>;
+                                               boost::multi_index::identity<EventInstance>, EventInstanceOrder>>,
+        std::pmr::polymorphic_allocator<EventInstance>>;
     using EventIndex = InstanceContainer::index<ByEvent>::type;
     using OrderIndex = InstanceContainer::index<ByOrder>::type;
 
@@ -92,6 +96,7 @@ protected:
     virtual void populate(const QDate &from, const QDate &to) = 0;
 
 private:
+    std::pmr::unsynchronized_pool_resource m_nodePool;
     InstanceContainer m_instances;
     QDateTime m_rangeStart;
     QDateTime m_rangeEnd;

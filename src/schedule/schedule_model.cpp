@@ -32,6 +32,7 @@ ScheduleModel::ScheduleModel(Kiv::MediaMetaDataSource *mediaClipModel, QObject *
     : QObject(parent)
     , m_playlistLengths(std::make_unique<EventInstanceModel::PlaylistLengths>())
     , m_instanceModel(std::make_unique<EventInstanceModel>(mediaClipModel, m_playlistLengths.get()))
+    , m_items(ItemContainer::ctor_args_list(), ItemContainer::allocator_type(&m_nodePool))
 {
     m_instanceModel->setExpansionFlag(true);
     connect(m_instanceModel.get(), &Scheduling::AbstractModel::scheduleObjectsChanged, this,

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <memory_resource>
 
 struct LocationData;
 
@@ -36,13 +37,18 @@ class Playlist;
 // changed through the container's const access.
 struct ScheduleModelItem
 {
-    explicit ScheduleModelItem(const Scheduling::EventInstance *shown) : instance(shown) {}
+    explicit ScheduleModelItem(const Scheduling::EventInstance *shown) : instance(shown), eventId(shown->getEventId())
+    {
+    }
 
-    quint32 getEventId() const { return instance->getEventId(); }
+    quint32 getEventId() const { return eventId; }
 
     mutable QRect rect;
     mutable QList<QRect> dayRects;
     const Scheduling::EventInstance *instance;
+    // The instance's, kept beside it: the by-event index compares it on
+    // every insertion, and reading it through the pointer misses the cache.
+    quint32 eventId;
     mutable qint32 overlapCount = 0;
     // Of the instance's start, relative to the range start (earlier: negative).
     mutable qint32 day = 0;
@@ -67,7 +73,7 @@ public:
     struct ItemEventId
     {
         using result_type = quint32;
-        quint32 operator()(const ScheduleModelItem &item) const { return item.instance->getEventId(); }
+        quint32 operator()(const ScheduleModelItem &item) const { return item.eventId; }
     };
     struct ItemInstance
     {
@@ -79,7 +85,9 @@ public:
         boost::multi_index::indexed_by<
             boost::multi_index::ordered_non_unique<boost::multi_index::tag<ByEvent>, ItemEventId>,
             boost::multi_index::ordered_unique<boost::multi_index::tag<ByOrder>, ItemInstance,
-                                               Scheduling::EventInstanceOrder>>>;
+                                               Scheduling::EventInstanceOrder>>,
+        // From the model's own pool, like the instances' nodes.
+        std::pmr::polymorphic_allocator<ScheduleModelItem>>;
     using ItemsInOrder = ItemContainer::index<ByOrder>::type;
 
     // The metadata source is not owned; it gives the clip lengths of
@@ -148,5 +156,6 @@ private:
     bool m_overlapCounting = false;
     std::unique_ptr<EventInstanceModel::PlaylistLengths> m_playlistLengths;
     std::unique_ptr<EventInstanceModel> m_instanceModel;
+    std::pmr::unsynchronized_pool_resource m_nodePool;
     ItemContainer m_items;
 };
