@@ -13,6 +13,9 @@
 class BackgroundElement : public StoredRecord<BackgroundElement, TypeCode::BackgroundElement>
 {
 public:
+    // The array of an imported project that holds these records.
+    static constexpr quint32 arrayId = 51;
+
     void read(InStream &in) override;
     void write(OutStream &out) const override;
 
@@ -42,11 +45,4 @@ private:
     QPointF m_position;
     QRectF m_rect;
     quint8 m_scaleMode = 0;
-};
-
-// The array of an imported project that holds these records.
-template<>
-struct Archive::RecordArrayId<BackgroundElement>
-{
-    static constexpr uint32_t value = 51;
 };

@@ -10,6 +10,8 @@
 class ColourTag : public StoredRecord<ColourTag, TypeCode::ColourTag>
 {
 public:
+    // The array of an imported project that holds these records.
+    static constexpr quint32 arrayId = 59;
     // Older files name a tag by one byte; these are the tags such a byte can
     // name.
     static constexpr int firstLegacyIndex = 1;
@@ -37,11 +39,4 @@ public:
 
 private:
     quint32 m_colour = 0;
-};
-
-// The array of an imported project that holds these records.
-template<>
-struct Archive::RecordArrayId<ColourTag>
-{
-    static constexpr uint32_t value = 59;
 };

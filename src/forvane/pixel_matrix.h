@@ -250,10 +250,3 @@ private:
 // name is empty (then *isDefault is set). Empty for id -1 and for a missing
 // matrix, whose flag is left alone.
 QString pixelMatrixDisplayName(quint32 matrixId, bool *isDefault = nullptr, quint32 databaseId = 0);
-
-// The array of an imported project that holds these records.
-template<>
-struct Archive::RecordArrayId<PixelMatrix>
-{
-    static constexpr uint32_t value = PixelMatrix::arrayId;
-};

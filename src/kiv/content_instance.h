@@ -80,9 +80,3 @@ private:
 };
 
 } // namespace Kiv
-
-template<>
-struct Archive::RecordArrayId<Kiv::PanoramaContentInstance>
-{
-    static constexpr uint32_t value = Kiv::PanoramaContentInstance::arrayId;
-};

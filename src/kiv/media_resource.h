@@ -140,9 +140,3 @@ private:
 };
 
 } // namespace Kiv
-
-template<>
-struct Archive::RecordArrayId<Kiv::MediaResource>
-{
-    static constexpr uint32_t value = Kiv::MediaResource::arrayId;
-};

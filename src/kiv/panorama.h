@@ -74,12 +74,6 @@ private:
 
 } // namespace Kiv
 
-template<>
-struct Archive::RecordArrayId<Kiv::Panorama>
-{
-    static constexpr uint32_t value = Kiv::Panorama::arrayId;
-};
-
 // The committed panorama's name, else the translated "Panorama" and its
 // number; empty for -1 and for an id that holds no panorama.
 QString getPanoramaDisplayName(qint32 panoramaId);

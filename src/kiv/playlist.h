@@ -165,9 +165,3 @@ private:
 };
 
 } // namespace Kiv
-
-template<>
-struct Archive::RecordArrayId<Kiv::Playlist>
-{
-    static constexpr uint32_t value = Kiv::Playlist::arrayId;
-};

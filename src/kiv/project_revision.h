@@ -79,12 +79,6 @@ private:
 
 } // namespace Kiv
 
-template<>
-struct Archive::RecordArrayId<Kiv::Project>
-{
-    static constexpr uint32_t value = Kiv::Project::arrayId;
-};
-
 // The committed project revision's name; empty for -1 and for an id that
 // holds none.
 QString getProjectName(qint32 projectId);

@@ -67,9 +67,3 @@ QString getUserDisplayName(quint32 userId);
 int countAdminUsers(quint32 databaseId = 0);
 
 } // namespace Kiv
-
-template<>
-struct Archive::RecordArrayId<Kiv::User>
-{
-    static constexpr uint32_t value = Kiv::User::arrayId;
-};

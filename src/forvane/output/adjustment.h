@@ -20,6 +20,9 @@ class Adjustment : public StoredRecord<Adjustment, TypeCode::Adjustment>,
                    public NumberedNameHeader
 {
 public:
+    // The array of an imported project that holds these records.
+    static constexpr quint32 arrayId = 43;
+
     void read(InStream &in) override;
     void write(OutStream &out) const override;
 
@@ -47,11 +50,4 @@ private:
     QPointF m_offset;
     std::array<float, 4> m_factors{1.0f, 1.0f, 1.0f, 1.0f};
     bool m_option = false; // stored from format version 300
-};
-
-// The array of an imported project that holds these records.
-template<>
-struct Archive::RecordArrayId<Adjustment>
-{
-    static constexpr uint32_t value = 43;
 };

@@ -78,6 +78,8 @@ public:
 class Composition : public StoredRecord<Composition, TypeCode::Composition>, public NumberedNameHeader
 {
 public:
+    // The array of an imported project that holds these records.
+    static constexpr quint32 arrayId = 36;
     static constexpr quint8 noInstanceKey = 255;
 
     static constexpr quint8 instanceKey(quint8 targetIndex, quint8 instanceIndex)
@@ -123,11 +125,4 @@ public:
 private:
     quint32 m_referenceId = Archive::noObjectId;
     std::map<quint8, ContentTarget> m_contentTargets;
-};
-
-// The array of an imported project that holds these records.
-template<>
-struct Archive::RecordArrayId<Composition>
-{
-    static constexpr uint32_t value = 36;
 };

@@ -76,6 +76,17 @@ public:
     }
 };
 
+// The array that holds the records of type T: the record's own
+//
+//     static constexpr quint32 arrayId = 5;
+//
+// Typed reads by object id (Archive::getConstObject) find the array here.
+template<class T>
+struct RecordArrayId
+{
+    static constexpr quint32 value = T::arrayId;
+};
+
 struct PointerBase
 {
     // Keeps the transaction's removed marker (pointer value 1) in a control
