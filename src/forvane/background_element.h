@@ -32,11 +32,7 @@ public:
     quint8 getScaleMode() const { return m_scaleMode; }
     void setScaleMode(quint8 mode) { m_scaleMode = mode; }
 
-    friend bool operator==(const BackgroundElement &a, const BackgroundElement &b)
-    {
-        return a.m_resourceKey == b.m_resourceKey && a.m_imagePath == b.m_imagePath && a.m_scale == b.m_scale &&
-               a.m_position == b.m_position && a.m_rect == b.m_rect && a.m_scaleMode == b.m_scaleMode;
-    }
+    friend bool operator==(const BackgroundElement &, const BackgroundElement &) = default;
 
 private:
     QUuid m_resourceKey;

@@ -35,7 +35,7 @@ public:
     static int readLegacyIndex(InStream &in);
     static int indexFromByte(quint8 byte);
 
-    friend bool operator==(const ColourTag &a, const ColourTag &b) { return a.m_colour == b.m_colour; }
+    friend bool operator==(const ColourTag &, const ColourTag &) = default;
 
 private:
     quint32 m_colour = 0;

@@ -26,11 +26,7 @@ public:
     const QUuid &getSourceResourceKey() const { return m_sourceResourceKey; }
     void setSourceResourceKey(const QUuid &key) { m_sourceResourceKey = key; }
 
-    friend bool operator==(const MediaClip &a, const MediaClip &b)
-    {
-        return a.m_header == b.m_header && a.m_sourceResourceKey == b.m_sourceResourceKey &&
-               a.m_sourcePath == b.m_sourcePath;
-    }
+    friend bool operator==(const MediaClip &, const MediaClip &) = default;
 
 private:
     void readRetiredFields(InStream &in);

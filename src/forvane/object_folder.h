@@ -47,11 +47,7 @@ public:
     quint32 parentId = Archive::noObjectId;
     std::vector<quint32> subfolders;
 
-    friend bool operator==(const ObjectFolder &a, const ObjectFolder &b)
-    {
-        return a.m_userName == b.m_userName && a.items == b.items && a.parentId == b.parentId &&
-               a.subfolders == b.subfolders;
-    }
+    friend bool operator==(const ObjectFolder &, const ObjectFolder &) = default;
 
 private:
     QString m_userName;

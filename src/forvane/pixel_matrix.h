@@ -106,7 +106,8 @@ public:
     void read(InStream &in);
     void write(OutStream &out) const;
 
-    // Ids, position, rotation and cells (computed first when stale).
+    // Ids, position, rotation and cells (computed first when stale). Written
+    // out so that a stale cache never makes two equal placements differ.
     friend bool operator==(const PixmatFixtureInfo &a, const PixmatFixtureInfo &b);
 
     quint32 fixtureId = Archive::noObjectId;
@@ -234,6 +235,14 @@ public:
     // built. The caller sizes the set (to the element array's capacity): an
     // element id from a damaged file must not grow it to billions of bits.
     void markCoveredElements(BitSet &elements);
+
+    // Written out because the cell map is no field: it is built from the
+    // placements and the fixtures' shapes.
+    friend bool operator==(const PixelMatrix &a, const PixelMatrix &b)
+    {
+        return a.m_header == b.m_header && a.m_size == b.m_size && a.m_placements == b.m_placements &&
+               a.m_optionValue == b.m_optionValue;
+    }
 
 private:
     void addCells(const PixmatFixtureInfo &info, quint32 databaseId, const ElementFilter &filter);

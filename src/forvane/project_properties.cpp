@@ -103,11 +103,6 @@ void ProjectProperties::readLegacySite(InStream &in)
     m_locale = LocaleData::fromSystemLocale();
 }
 
-bool operator==(const ProjectProperties &a, const ProjectProperties &b)
-{
-    return a.fields() == b.fields();
-}
-
 QString ProjectProperties::getDisplayName() const
 {
     return m_name.isEmpty() ? m_fallbackName : m_name;

@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <memory>
-#include <tuple>
 
 class AstronomicalEventCalculator;
 
@@ -102,19 +101,11 @@ public:
     void setLayout(const LayoutProperties &layout) { m_layout = layout; }
 
     // Every stored field; the object id does not take part.
-    friend bool operator==(const ProjectProperties &a, const ProjectProperties &b);
+    friend bool operator==(const ProjectProperties &, const ProjectProperties &) = default;
 
 private:
     void readOptionFlags(InStream &in);
     void readLegacySite(InStream &in);
-
-    auto fields() const
-    {
-        return std::tie(m_fallbackName, m_textKey, m_name, m_secondName, m_notes, m_optionFlags, m_optionWord,
-                        m_siteLocation, m_locale, m_controllerId, m_word11, m_switch12, m_value13, m_timeFormat,
-                        m_dateFormat, m_firstColour, m_secondColour, m_count18, m_count19, m_text20, m_text21,
-                        m_text22, m_text23, m_protectedText, m_layout);
-    }
 
     QString m_fallbackName;
     quint32 m_textKey = 0;

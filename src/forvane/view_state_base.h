@@ -48,6 +48,8 @@ public:
     // none (-1) when no tab is left. An id not in the list changes nothing.
     void removeTab(qint32 tabId);
 
+    friend bool operator==(const AbstractTabBarState &, const AbstractTabBarState &) = default;
+
 protected:
     AbstractTabBarState() = default;
     AbstractTabBarState(const AbstractTabBarState &) = default;
@@ -56,11 +58,6 @@ protected:
     // The tab part that every subclass reads and writes first.
     void readTabBar(InStream &in);
     void writeTabBar(OutStream &out) const;
-
-    bool tabBarEquals(const AbstractTabBarState &other) const
-    {
-        return m_tabIds == other.m_tabIds && m_currentTabId == other.m_currentTabId;
-    }
 
 private:
     std::vector<qint32> m_tabIds;
@@ -84,6 +81,8 @@ public:
 
     const ItemTransforms &getItemTransforms() const { return m_itemTransforms; }
 
+    friend bool operator==(const AbstractPlanState &, const AbstractPlanState &) = default;
+
 protected:
     AbstractPlanState() = default;
     AbstractPlanState(const AbstractPlanState &) = default;
@@ -92,11 +91,6 @@ protected:
     // The plan part, after the tab part. Reading replaces every entry.
     void readPlanTransforms(InStream &in);
     void writePlanTransforms(OutStream &out) const;
-
-    bool planEquals(const AbstractPlanState &other) const
-    {
-        return tabBarEquals(other) && m_itemTransforms == other.m_itemTransforms;
-    }
 
 private:
     ItemTransforms m_itemTransforms;

@@ -51,14 +51,7 @@ public:
     quint32 getGridSubdivisions() const { return m_gridSubdivisions; }
     void setGridSubdivisions(quint32 subdivisions) { m_gridSubdivisions = subdivisions; }
 
-    friend bool operator==(const Panorama &a, const Panorama &b)
-    {
-        return a.m_header == b.m_header && a.m_size == b.m_size && a.m_backgroundColour == b.m_backgroundColour &&
-               a.m_backgroundImageResourceKey == b.m_backgroundImageResourceKey &&
-               a.m_backgroundImagePath == b.m_backgroundImagePath && a.m_scaleMode == b.m_scaleMode &&
-               a.m_gridVisible == b.m_gridVisible && a.m_gridColour == b.m_gridColour &&
-               a.m_gridSpacing == b.m_gridSpacing && a.m_gridSubdivisions == b.m_gridSubdivisions;
-    }
+    friend bool operator==(const Panorama &, const Panorama &) = default;
 
 private:
     QSize m_size{1920, 1080};

@@ -67,10 +67,7 @@ public:
 
     const std::map<NodeKey, PasswordEntry> &getEntries() const { return m_credentials; }
 
-    friend bool operator==(const PasswordStore &a, const PasswordStore &b)
-    {
-        return a.m_credentials == b.m_credentials;
-    }
+    friend bool operator==(const PasswordStore &, const PasswordStore &) = default;
 
 private:
     void readSingleAccountForm(InStream &in);

@@ -314,22 +314,4 @@ void Playlist::accept(qint32 section, PlaylistVisitor &visitor)
     }
 }
 
-bool operator==(const Playlist &a, const Playlist &b)
-{
-    const auto &slotsA = a.m_playActionSlots.actions;
-    const auto &slotsB = b.m_playActionSlots.actions;
-    const bool sameSlots = std::equal(slotsA.begin(), slotsA.end(), slotsB.begin(), slotsB.end(),
-                                      [](const auto &x, const auto &y) {
-                                          if (!x || !y)
-                                              return !x && !y;
-                                          return samePlayAction(*x, *y);
-                                      });
-    return sameSlots && a.m_header == b.m_header && a.m_priority == b.m_priority &&
-           a.m_panoramaId == b.m_panoramaId && a.m_tag == b.m_tag && a.m_flags == b.m_flags &&
-           a.m_fade == b.m_fade && a.m_playOrder == b.m_playOrder && a.m_mainBegin == b.m_mainBegin &&
-           a.m_mainEnd == b.m_mainEnd && a.m_backgroundColour == b.m_backgroundColour &&
-           a.m_backgroundImagePath == b.m_backgroundImagePath &&
-           a.m_backgroundImageResourceKey == b.m_backgroundImageResourceKey && a.m_textColour == b.m_textColour;
-}
-
 } // namespace Kiv

@@ -55,12 +55,7 @@ public:
     // An empty address is stored like any other.
     void setControllerAddress(quint32 controllerId, quint32 replicationId, const QString &address);
 
-    friend bool operator==(const Project &a, const Project &b)
-    {
-        return a.m_resourceKey == b.m_resourceKey && a.m_path == b.m_path && a.m_projectUuid == b.m_projectUuid &&
-               a.m_revision == b.m_revision && a.m_name == b.m_name && a.m_objectVersions == b.m_objectVersions &&
-               a.m_controllerAddresses == b.m_controllerAddresses;
-    }
+    friend bool operator==(const Project &, const Project &) = default;
 
 private:
     void readObjectVersions(InStream &in);

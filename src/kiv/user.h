@@ -42,11 +42,7 @@ public:
     // Whether the entered password matches; false for a user without one.
     bool checkPassword(const QString &password) const;
 
-    friend bool operator==(const User &a, const User &b)
-    {
-        return a.m_name == b.m_name && a.m_number == b.m_number && a.m_accessLevel == b.m_accessLevel &&
-               a.m_passwordHash == b.m_passwordHash;
-    }
+    friend bool operator==(const User &, const User &) = default;
 
 private:
     QString m_name;

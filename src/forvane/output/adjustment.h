@@ -36,12 +36,7 @@ public:
     bool getOption() const { return m_option; }
     void setOption(bool option) { m_option = option; }
 
-    friend bool operator==(const Adjustment &a, const Adjustment &b)
-    {
-        return static_cast<const HdyTargetBase &>(a) == static_cast<const HdyTargetBase &>(b) &&
-               a.m_header == b.m_header && a.m_referenceId == b.m_referenceId && a.m_offset == b.m_offset &&
-               a.m_factors == b.m_factors && a.m_option == b.m_option;
-    }
+    friend bool operator==(const Adjustment &, const Adjustment &) = default;
 
 private:
     void noteOlderMask(InStream &in) const;

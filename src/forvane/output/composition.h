@@ -27,10 +27,7 @@ public:
     void read(InStream &in);
     void write(OutStream &out) const;
 
-    friend bool operator==(const ContentTargetInstance &a, const ContentTargetInstance &b)
-    {
-        return a.position == b.position && a.value == b.value;
-    }
+    friend bool operator==(const ContentTargetInstance &, const ContentTargetInstance &) = default;
 };
 
 // An area of a composition's canvas where content is shown, with up to eight
@@ -64,12 +61,7 @@ public:
     void read(InStream &in);
     void write(OutStream &out) const;
 
-    friend bool operator==(const ContentTarget &a, const ContentTarget &b)
-    {
-        return static_cast<const HdyTargetBase &>(a) == static_cast<const HdyTargetBase &>(b) &&
-               a.flagA == b.flagA && a.flagB == b.flagB && a.number == b.number && a.level == b.level &&
-               a.instances == b.instances;
-    }
+    friend bool operator==(const ContentTarget &, const ContentTarget &) = default;
 };
 
 // A video canvas: numbered, named, holding content targets by their 8-bit
@@ -116,11 +108,7 @@ public:
     quint8 previousInstanceKey(quint8 key) const;
     int instanceCount() const;
 
-    friend bool operator==(const Composition &a, const Composition &b)
-    {
-        return a.m_header == b.m_header && a.m_referenceId == b.m_referenceId &&
-               a.m_contentTargets == b.m_contentTargets;
-    }
+    friend bool operator==(const Composition &, const Composition &) = default;
 
 private:
     quint32 m_referenceId = Archive::noObjectId;

@@ -65,6 +65,8 @@ public:
     // to 4 bytes; 0 when either dimension is not positive.
     static qint64 bitmapByteCount(const QSize &size);
 
+    // Written out because an Image handle has no comparison: bitmaps compare
+    // by their pixels.
     friend bool operator==(const OutputMask &a, const OutputMask &b);
 
 private:

@@ -49,11 +49,7 @@ public:
     void read(InStream &in);
     void write(OutStream &out) const;
 
-    friend bool operator==(const IdAllocator &a, const IdAllocator &b)
-    {
-        return a.m_freeIds == b.m_freeIds && a.m_searchHint == b.m_searchHint && a.m_usedCount == b.m_usedCount &&
-               a.m_capacity == b.m_capacity;
-    }
+    friend bool operator==(const IdAllocator &, const IdAllocator &) = default;
 
 private:
     quint32 nextFree() const;

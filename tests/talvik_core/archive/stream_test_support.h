@@ -73,10 +73,7 @@ public:
         out.write(x).write(label);
         out.writeIf(out.since(300), extra);
     }
-    friend bool operator==(const TestPoint &a, const TestPoint &b)
-    {
-        return a.x == b.x && a.label == b.label && a.extra == b.extra;
-    }
+    friend bool operator==(const TestPoint &, const TestPoint &) = default;
 };
 
 // A record with the usual kinds of members: a header, nested records, a
