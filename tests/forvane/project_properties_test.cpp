@@ -185,8 +185,8 @@ TEST(ProjectProperties, RoundTripAndClone)
     EXPECT_EQ(properties.getName(), QStringLiteral("Main stage"));
     EXPECT_EQ(properties.getNotes(), QStringLiteral("notes\nkept"));
 
-    OrvelloTest::expectStableRoundTrip(StreamForm::Binary, properties);
-    OrvelloTest::expectStableRoundTrip(StreamForm::Text, properties);
+    OrvelloTest::expectRoundTrip(StreamForm::Binary, properties);
+    OrvelloTest::expectRoundTrip(StreamForm::Text, properties);
 
     properties.setObjectId(0);
     const std::unique_ptr<Archive::ObjectBase> copy = properties.clone();
@@ -333,7 +333,7 @@ TEST(ProjectProperties, CalculatorTakesTheProjectsSite)
 
     ProjectProperties properties;
     properties.setSiteLocation(oslo());
-    database.add(ProjectProperties::arrayId, ProjectProperties::objectId, properties);
+    database.commit(ProjectProperties::arrayId, properties, ProjectProperties::objectId);
     EXPECT_TRUE(setLocationFromProject(calculator, databaseId));
     AstronomicalEventCalculator expected;
     expected.setLocation(oslo());

@@ -17,7 +17,7 @@ protected:
     {
         MediaClip clip(number, name);
         clip.setSourcePath(QStringLiteral("/media/never-shown.mov"));
-        return KivTest::addCommitted(MediaClip::locationArrayId, clip);
+        return OrvelloTest::commitRecord(MediaClip::locationArrayId, clip);
     }
 
     KivTest::ScopedLocationDatabase location;

@@ -83,11 +83,11 @@ TEST(RootObjectsTest, LeavesPresentRecordsAndReplacesStrangers)
     ScopedLocationDatabase location;
     Kiv::PasswordStore store;
     store.setCredentials(NodeKey(NodeKey::TypeVariant(std::in_place_index<0>, HardwareType(1)), "5"), "admin", "pw");
-    location.add(Kiv::PasswordStore::arrayId, Kiv::PasswordStore::objectId, store);
+    location.commit(Kiv::PasswordStore::arrayId, store, Kiv::PasswordStore::objectId);
     // A record of another class where the projects view state belongs.
-    location.add(Kiv::ProjectViewState::arrayId, Kiv::ProjectViewState::objectId, Kiv::ScheduleViewState());
+    location.commit(Kiv::ProjectViewState::arrayId, Kiv::ScheduleViewState(), Kiv::ProjectViewState::objectId);
     // A slot left empty by a removal.
-    location.add(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId, Kiv::PanoramaViewState());
+    location.commit(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState(), Kiv::PanoramaViewState::objectId);
     {
         Archive::EditTransaction transaction(location.id());
         Archive::removeObject(Kiv::PanoramaViewState::arrayId, Archive::getObject(7, 0, location.id()),

@@ -31,7 +31,10 @@ using UseCounts = std::vector<MediaClipUsage::UseCount>;
 class UsageTrackerTest : public ::testing::Test
 {
 protected:
-    quint32 add(quint32 arrayId, const Archive::ObjectBase &record) { return KivTest::addCommitted(arrayId, record); }
+    quint32 add(quint32 arrayId, const Archive::ObjectBase &record)
+    {
+        return OrvelloTest::commitRecord(arrayId, record);
+    }
 
     quint32 addClip(qint32 number)
     {

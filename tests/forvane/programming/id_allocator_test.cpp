@@ -136,7 +136,7 @@ TEST(IdAllocatorTest, StreamFormRoundTripsInBothForms)
     allocator.release(3);
     allocator.markUsed(200, true);
     for (StreamForm form : {StreamForm::Binary, StreamForm::Text})
-        OrvelloTest::expectStableRoundTrip(form, allocator);
+        OrvelloTest::expectRoundTrip(form, allocator);
 }
 
 TEST(IdAllocatorTest, StoredFieldsReplaceTheConstructedOnes)

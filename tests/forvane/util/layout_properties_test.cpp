@@ -41,8 +41,8 @@ TEST(LayoutProperties, DefaultsOfANewCanvas)
 TEST(LayoutProperties, RoundTripsAtTheCurrentVersion)
 {
     for (StreamForm form : {StreamForm::Binary, StreamForm::Text}) {
-        expectStableRoundTrip(form, LayoutProperties());
-        expectStableRoundTrip(form, changedProperties());
+        expectRoundTrip(form, LayoutProperties());
+        expectRoundTrip(form, changedProperties());
     }
 }
 

@@ -10,8 +10,8 @@ namespace {
 TEST(UserObjectId, RoundTripsFramedByItsCode)
 {
     for (StreamForm form : {StreamForm::Binary, StreamForm::Text}) {
-        expectStableRoundTrip(form, UserObjectId());
-        expectStableRoundTrip(form, UserObjectId(42, QStringLiteral("Stage left")));
+        expectRoundTrip(form, UserObjectId());
+        expectRoundTrip(form, UserObjectId(42, QStringLiteral("Stage left")));
     }
     const QByteArray body =
         writeStreamBody(StreamForm::Binary, [](OutStream &out) { out.write(UserObjectId(3, QStringLiteral("a"))); });

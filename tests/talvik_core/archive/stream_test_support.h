@@ -47,12 +47,7 @@ std::string errorOf(F &&call)
     return "no error";
 }
 
-template<class T>
-T roundTrip(Form form, const T &value)
-{
-    const QByteArray body = writeBody(form, [&](OutStream &out) { out.write(value); });
-    return openBody(form, body)->read<T>();
-}
+using OrvelloTest::roundTripValue;
 
 // A small record: a number and a label, with a field that only newer
 // versions store.
