@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUuid>
 
+namespace Forvane {
+
 // One image placed on the background of a plan canvas; the canvas lists its
 // elements by object id.
 class BackgroundElement : public StoredRecord<BackgroundElement, TypeCode::BackgroundElement>
@@ -42,3 +44,5 @@ private:
     QRectF m_rect;
     quint8 m_scaleMode = 0;
 };
+
+} // namespace Forvane

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace Forvane {
+
 // A colour that groups, pixture groups and triggers name by the tag's object
 // id instead of holding a colour of their own.
 class ColourTag : public StoredRecord<ColourTag, TypeCode::ColourTag>
@@ -40,3 +42,5 @@ public:
 private:
     quint32 m_colour = 0;
 };
+
+} // namespace Forvane

@@ -3,6 +3,8 @@
 #include "forvane/record_header.h"
 #include "forvane/util/legacy_streamed_data.h"
 
+namespace Forvane {
+
 ORVELLO_ATTACH_RECORD(MediaClip)
 
 void MediaClip::write(OutStream &out) const
@@ -50,3 +52,5 @@ void MediaClip::readRetiredFields(InStream &in)
     if (in.since(100))
         in.readString();
 }
+
+} // namespace Forvane

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUuid>
 
+namespace Forvane {
+
 // One item of media: a numbered, named entry that points at a media file.
 // Both the location's media library (array 3) and each imported project
 // (array 7) keep their clips in this record.
@@ -34,3 +36,5 @@ private:
     QUuid m_sourceResourceKey;
     QString m_sourcePath;
 };
+
+} // namespace Forvane

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace Forvane {
+
 // A named folder of a tree: the records it holds directly and its child
 // folders, both in the user's order, and the id of its parent folder in the
 // same array (-1 for a root). The location keeps its media library in these
@@ -52,3 +54,5 @@ public:
 private:
     QString m_userName;
 };
+
+} // namespace Forvane

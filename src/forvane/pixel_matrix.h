@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace Forvane {
+
 // A cell of a pixel matrix. Cells order by row, then column.
 struct PixelCell
 {
@@ -259,3 +261,5 @@ private:
 // name is empty (then *isDefault is set). Empty for id -1 and for a missing
 // matrix, whose flag is left alone.
 QString pixelMatrixDisplayName(quint32 matrixId, bool *isDefault = nullptr, quint32 databaseId = 0);
+
+} // namespace Forvane

@@ -7,6 +7,8 @@
 
 #include <QRandomGenerator>
 
+namespace Forvane {
+
 ORVELLO_ATTACH_RECORD(ProjectProperties)
 
 namespace {
@@ -153,3 +155,5 @@ bool setLocationFromProject(AstronomicalEventCalculator &calculator, quint32 dat
     calculator.setLocation(properties->getSiteLocation());
     return true;
 }
+
+} // namespace Forvane

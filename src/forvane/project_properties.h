@@ -11,6 +11,8 @@
 
 class AstronomicalEventCalculator;
 
+namespace Forvane {
+
 // The project-wide settings of an imported project: names and notes, option
 // flags, the site and its date conventions, the controller the override page
 // addresses, display formats and the default canvas. Each imported project
@@ -138,3 +140,5 @@ private:
 // the calling thread sees them. A database without project properties leaves
 // the calculator without a site and gives false.
 bool setLocationFromProject(AstronomicalEventCalculator &calculator, quint32 databaseId);
+
+} // namespace Forvane

@@ -3,6 +3,8 @@
 #include "forvane/util/stored_type_table.h"
 #include "talvik_core/archive/stream.h"
 
+namespace Forvane {
+
 namespace RecordHeader {
 
 void read(InStream &in, NumberedName &header, Order olderOrder)
@@ -28,3 +30,5 @@ void write(OutStream &out, const NumberedName &header)
 }
 
 } // namespace RecordHeader
+
+} // namespace Forvane

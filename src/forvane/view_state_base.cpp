@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace Forvane {
+
 ORVELLO_ATTACH_VALUE(PlanTransformData)
 
 void PlanTransformData::read(InStream &in)
@@ -92,3 +94,5 @@ void AbstractPlanState::writePlanTransforms(OutStream &out) const
 {
     out.writeMap(TypeCode::Map, m_itemTransforms);
 }
+
+} // namespace Forvane

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace Forvane {
+
 // How a plan view last showed one item: zoom and the plan point at the
 // view's centre.
 struct PlanTransformData : StoredValue<TypeCode::PlanTransformData>
@@ -95,3 +97,5 @@ protected:
 private:
     ItemTransforms m_itemTransforms;
 };
+
+} // namespace Forvane

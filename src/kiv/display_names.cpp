@@ -12,6 +12,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+using Forvane::Composition;
+using Forvane::MediaClip;
+using Forvane::ObjectFolder;
+using Forvane::pixelMatrixDisplayName;
+
 namespace {
 
 constexpr quint32 displayNamesCompositionArrayId = Archive::RecordArrayId<Composition>::value;

@@ -55,24 +55,24 @@ public:
 
     // Keeps the user name and the password's digest; an empty password
     // leaves the entry without one.
-    void setCredentials(const NodeKey &key, const QString &userName, const QString &password);
-    void setCredentialsHash(const NodeKey &key, const QString &userName, const QByteArray &passwordHash);
+    void setCredentials(const Forvane::NodeKey &key, const QString &userName, const QString &password);
+    void setCredentialsHash(const Forvane::NodeKey &key, const QString &userName, const QByteArray &passwordHash);
     // Empty user name and digest for a controller without entry. Log in only
     // when both are set (canLogIn).
-    Credentials getCredentials(const NodeKey &key) const;
+    Credentials getCredentials(const Forvane::NodeKey &key) const;
     static bool canLogIn(const Credentials &credentials)
     {
         return !credentials.userName.isEmpty() && !credentials.passwordHash.isEmpty();
     }
 
-    const std::map<NodeKey, PasswordEntry> &getEntries() const { return m_credentials; }
+    const std::map<Forvane::NodeKey, PasswordEntry> &getEntries() const { return m_credentials; }
 
     friend bool operator==(const PasswordStore &, const PasswordStore &) = default;
 
 private:
     void readSingleAccountForm(InStream &in);
 
-    std::map<NodeKey, PasswordEntry> m_credentials;
+    std::map<Forvane::NodeKey, PasswordEntry> m_credentials;
 };
 
 } // namespace Kiv

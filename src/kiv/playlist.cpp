@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+
 ORVELLO_ATTACH_RECORD(Kiv::Playlist)
 
 namespace Kiv {
@@ -28,7 +29,7 @@ Playlist::Slots &Playlist::Slots::operator=(const Slots &other)
 
 void Playlist::write(OutStream &out) const
 {
-    RecordHeader::write(out, m_header);
+    Forvane::RecordHeader::write(out, m_header);
     out.write(m_priority).writeAs<quint32>(m_panoramaId).write(m_tag).write(m_flags).write(m_fade);
     out.writeSequence(TypeCode::Vector, m_playActionSlots.actions,
                       [](OutStream &stream, const std::shared_ptr<PlayAction> &action) { stream.writeObject(action); });
@@ -39,7 +40,7 @@ void Playlist::write(OutStream &out) const
 
 void Playlist::read(InStream &in)
 {
-    RecordHeader::read(in, m_header, RecordHeader::NumberFirst);
+    Forvane::RecordHeader::read(in, m_header, Forvane::RecordHeader::NumberFirst);
     in.read(m_priority).readAs<quint32>(m_panoramaId).read(m_tag).read(m_flags).read(m_fade);
     in.readSequence(TypeCode::Vector, m_playActionSlots.actions, [](InStream &stream) {
         std::shared_ptr<PlayAction> action;

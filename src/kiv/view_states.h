@@ -14,7 +14,8 @@ inline constexpr quint32 viewStateArrayId = 7;
 
 // The panorama editor's open tabs (panorama ids) and the zoom and centre of
 // each panorama's plan.
-class PanoramaViewState : public StoredRecord<PanoramaViewState, TypeCode::KivPanoramaViewState, AbstractPlanState>
+class PanoramaViewState
+    : public StoredRecord<PanoramaViewState, TypeCode::KivPanoramaViewState, Forvane::AbstractPlanState>
 {
 public:
     static constexpr quint32 arrayId = viewStateArrayId;

@@ -10,6 +10,8 @@
 
 #include <QLocale>
 
+using namespace Forvane;
+
 using OrvelloTest::StreamForm;
 
 namespace {

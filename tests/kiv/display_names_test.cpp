@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+using Forvane::Composition;
+using Forvane::MediaClip;
+using Forvane::ObjectFolder;
+using Forvane::PixelMatrix;
+
 namespace {
 
 // An imported project's database beside the location.

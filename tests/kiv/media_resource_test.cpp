@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <map>
 
+using Forvane::MediaClip;
+
 namespace {
 
 using namespace KivTest;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+using Forvane::MediaClip;
+
 namespace {
 
 class PlayActionTextsTest : public ::testing::Test

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using Forvane::MediaClip;
+
 namespace {
 
 using namespace KivTest;

@@ -23,6 +23,10 @@
 #include <map>
 #include <typeinfo>
 
+using Forvane::HardwareType;
+using Forvane::NodeKey;
+using Forvane::ObjectFolder;
+
 namespace {
 
 using namespace KivTest;
@@ -125,7 +129,7 @@ void fillSingletons(quint32 databaseId)
         return Archive::editObject(arrayId, objectId, databaseId);
     };
     edit(0, 1).as<Kiv::PasswordStore>()->setCredentials(
-        NodeKey(NodeKey::TypeVariant(std::in_place_index<1>, ThirdPartyDevices::HardwareType(2)), "PX"), "op",
+        NodeKey(NodeKey::TypeVariant(std::in_place_index<1>, Forvane::ThirdPartyDevices::HardwareType(2)), "PX"), "op",
         "secret");
     auto *order = edit(0, 3).as<Kiv::PlaylistDirectory>();
     order->insert(4, 1.0);

@@ -19,6 +19,9 @@
 #include <set>
 #include <vector>
 
+using Forvane::MediaClip;
+using Forvane::ObjectFolder;
+
 namespace {
 
 using namespace KivUsageTest;

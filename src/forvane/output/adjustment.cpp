@@ -3,6 +3,8 @@
 #include "forvane/record_header.h"
 #include "forvane/util/legacy_streamed_data.h"
 
+namespace Forvane {
+
 ORVELLO_ATTACH_RECORD(Adjustment)
 
 void Adjustment::write(OutStream &out) const
@@ -49,3 +51,5 @@ void Adjustment::noteOlderMask(InStream &in) const
             data.markAdjustmentWithOldMask(objectId);
     });
 }
+
+} // namespace Forvane

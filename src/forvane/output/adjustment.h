@@ -13,6 +13,8 @@
 class InStream;
 class OutStream;
 
+namespace Forvane {
+
 // A numbered, named output area with the geometry of a content target, a
 // reference, a second point, four factors and a switch.
 class Adjustment : public StoredRecord<Adjustment, TypeCode::Adjustment>,
@@ -46,3 +48,5 @@ private:
     std::array<float, 4> m_factors{1.0f, 1.0f, 1.0f, 1.0f};
     bool m_option = false; // stored from format version 300
 };
+
+} // namespace Forvane

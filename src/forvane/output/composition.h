@@ -14,6 +14,8 @@
 class InStream;
 class OutStream;
 
+namespace Forvane {
+
 // One placed instance inside a content target.
 class ContentTargetInstance : public StoredValue<TypeCode::ContentTargetInstance>
 {
@@ -114,3 +116,5 @@ private:
     quint32 m_referenceId = Archive::noObjectId;
     std::map<quint8, ContentTarget> m_contentTargets;
 };
+
+} // namespace Forvane

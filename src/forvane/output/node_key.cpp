@@ -6,6 +6,8 @@
 #include <atomic>
 #include <stdexcept>
 
+namespace Forvane {
+
 ORVELLO_ATTACH_VALUE(NodeKey)
 
 namespace {
@@ -171,3 +173,5 @@ std::strong_ordering operator<=>(const NodeKey &a, const NodeKey &b)
     const int serials = QString::compare(a.m_serial, b.m_serial, Qt::CaseSensitive);
     return serials <=> 0;
 }
+
+} // namespace Forvane

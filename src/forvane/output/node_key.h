@@ -13,6 +13,8 @@
 class InStream;
 class OutStream;
 
+namespace Forvane {
+
 // The maker's device type code: 1 to 10 the controllers, 101 to 119 the
 // remote and touch devices, 255 unset.
 using HardwareType = quint8;
@@ -75,5 +77,7 @@ private:
     QString m_serial;
 };
 
-Q_DECLARE_METATYPE(NodeKey)
-Q_DECLARE_METATYPE(NodeKey::TypeVariant)
+} // namespace Forvane
+
+Q_DECLARE_METATYPE(Forvane::NodeKey)
+Q_DECLARE_METATYPE(Forvane::NodeKey::TypeVariant)

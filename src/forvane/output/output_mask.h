@@ -12,6 +12,8 @@
 class InStream;
 class OutStream;
 
+namespace Forvane {
+
 // The mask of an output area: nothing, a mask described by two parameters, or
 // one made from an image file. The mask itself is an 8-bit bitmap of the
 // owner's size; the stored form carries no size, so the owner passes its size
@@ -103,3 +105,5 @@ protected:
     QPointF m_position;
     OutputMask m_mask;
 };
+
+} // namespace Forvane

@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+namespace Forvane {
+
 // Hands out the user-visible numbers 1 to capacity - 1 (timeline flags,
 // playlist numbers) in rotation: the search for a free number starts after
 // the last one handed out, so a number given back is not reused until the
@@ -60,3 +62,5 @@ private:
     quint32 m_usedCount = 1;
     quint32 m_capacity = 0;
 };
+
+} // namespace Forvane

@@ -10,6 +10,8 @@
 #include <map>
 #include <variant>
 
+using namespace Forvane;
+
 namespace {
 
 using OrvelloTest::RawBody;

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+using namespace Forvane;
+
 namespace {
 
 using OrvelloTest::StreamForm;

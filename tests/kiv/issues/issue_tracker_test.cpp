@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+using Forvane::MediaClip;
+
 namespace {
 
 using Archive::ObjectTag;

@@ -21,6 +21,8 @@
 #include <tuple>
 #include <vector>
 
+using Forvane::MediaClip;
+
 namespace {
 
 using namespace KivUsageTest;
