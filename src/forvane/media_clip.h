@@ -1,7 +1,7 @@
 #pragma once
 
-#include "forvane/util/numbered_name_header.h"
-#include "forvane/util/record_base.h"
+#include "record_kit/numbered_name_header.h"
+#include "record_kit/record_base.h"
 
 #include <QString>
 #include <QUuid>

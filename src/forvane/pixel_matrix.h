@@ -1,7 +1,7 @@
 #pragma once
 
-#include "forvane/util/numbered_name_header.h"
-#include "forvane/util/record_base.h"
+#include "record_kit/numbered_name_header.h"
+#include "record_kit/record_base.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/containers/bit_vector.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "forvane/util/layout_properties.h"
-#include "forvane/util/record_base.h"
+#include "record_kit/layout_properties.h"
+#include "record_kit/record_base.h"
 #include "scheduling/event/location_data.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "forvane/record_header.h"
 
-#include "forvane/util/stored_type_table.h"
+#include "record_kit/stored_type_table.h"
 #include "talvik_core/archive/stream.h"
 
 namespace Forvane {

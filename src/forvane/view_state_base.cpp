@@ -1,6 +1,6 @@
 #include "forvane/view_state_base.h"
 
-#include "forvane/util/record_stream.h"
+#include "record_kit/record_stream.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "forvane/object_folder.h"
 #include "forvane/output/composition.h"
 #include "forvane/pixel_matrix.h"
-#include "forvane/util/enum_names.h"
+#include "record_kit/enum_names.h"
 #include "kiv/content_instance.h"
 #include "kiv/playlist.h"
 #include "talvik_core/archive/archive_api.h"

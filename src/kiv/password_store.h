@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forvane/output/node_key.h"
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "forvane/view_state_base.h"
 #include "scheduling/event/location_data.h"
 

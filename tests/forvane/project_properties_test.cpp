@@ -1,7 +1,7 @@
 #include "project/record_test_support.h"
 
 #include "forvane/project_properties.h"
-#include "forvane/util/record_stream.h"
+#include "record_kit/record_stream.h"
 #include "orvello_test/record_streams.h"
 #include "scheduling/event/astronomical_event_calculator.h"
 #include "talvik_core/archive/archive_api.h"

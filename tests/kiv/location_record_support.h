@@ -4,7 +4,7 @@
 // location's own records use it, a throw-away location database, and the
 // images of a saved location.
 
-#include "forvane/util/stored_types.h"
+#include "record_kit/stored_types.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_schema.h"

@@ -1,7 +1,7 @@
 #include "forvane/output/adjustment.h"
 
 #include "forvane/record_header.h"
-#include "forvane/util/legacy_streamed_data.h"
+#include "record_kit/legacy_streamed_data.h"
 
 namespace Forvane {
 

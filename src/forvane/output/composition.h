@@ -1,8 +1,8 @@
 #pragma once
 
 #include "forvane/output/output_mask.h"
-#include "forvane/util/numbered_name_header.h"
-#include "forvane/util/record_base.h"
+#include "record_kit/numbered_name_header.h"
+#include "record_kit/record_base.h"
 #include "talvik_core/archive/archive_api.h"
 
 #include <QPointF>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forvane/third_party_devices/third_party_device_types.h"
-#include "forvane/util/stored_types.h"
+#include "record_kit/stored_types.h"
 
 #include <QMetaType>
 #include <QString>

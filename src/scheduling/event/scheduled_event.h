@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "scheduling/event/event_extent.h"
 #include "scheduling/event/recurrence_end.h"
 #include "scheduling/event/recurrence_rule.h"

@@ -1,6 +1,6 @@
 #include "forvane/programming/id_allocator.h"
 
-#include "forvane/util/stored_types.h"
+#include "record_kit/stored_types.h"
 #include "orvello_test/record_streams.h"
 
 #include <gtest/gtest.h>

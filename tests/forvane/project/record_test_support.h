@@ -4,8 +4,8 @@
 // project-level and output records use it, and a throw-away database of the
 // imported-project arrays these records live in.
 
-#include "forvane/util/legacy_streamed_data.h"
-#include "forvane/util/stored_types.h"
+#include "record_kit/legacy_streamed_data.h"
+#include "record_kit/stored_types.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/database_registry.h"
 

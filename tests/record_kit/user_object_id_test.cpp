@@ -1,4 +1,4 @@
-#include "forvane/util/user_object_id.h"
+#include "record_kit/user_object_id.h"
 #include "orvello_test/record_streams.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "forvane/util/record_base.h"
-#include "forvane/util/legacy_streamed_data.h"
-#include "forvane/util/rgb_data.h"
-#include "forvane/util/transform_descriptors.h"
+#include "record_kit/record_base.h"
+#include "record_kit/legacy_streamed_data.h"
+#include "record_kit/rgb_data.h"
+#include "record_kit/transform_descriptors.h"
 #include "orvello_test/record_streams.h"
 
 #include <QFile>
