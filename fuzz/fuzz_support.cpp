@@ -3,7 +3,7 @@
 #include "location_record_samples.h"
 
 #include "forvane/media_clip.h"
-#include "forvane/util/stored_types.h"
+#include "record_kit/stored_types.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_schema.h"

@@ -7,7 +7,7 @@
 
 #include "fuzz_support.h"
 
-#include "forvane/util/stored_types.h"
+#include "record_kit/stored_types.h"
 #include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/archive/binary_stream.h"
 #include "talvik_core/archive/location_header.h"

@@ -14,6 +14,8 @@
 #include <map>
 #include <vector>
 
+using Forvane::MediaClip;
+
 namespace {
 
 using Kiv::MediaResource;

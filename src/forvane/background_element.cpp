@@ -1,5 +1,7 @@
 #include "forvane/background_element.h"
 
+namespace Forvane {
+
 ORVELLO_ATTACH_RECORD(BackgroundElement)
 
 void BackgroundElement::read(InStream &in)
@@ -11,3 +13,5 @@ void BackgroundElement::write(OutStream &out) const
 {
     out.write(m_resourceKey).write(m_imagePath).write(m_scale).write(m_position).write(m_rect).write(m_scaleMode);
 }
+
+} // namespace Forvane

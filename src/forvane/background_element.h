@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "talvik_core/archive/archive_api.h"
 
 #include <QPointF>
@@ -8,11 +8,16 @@
 #include <QString>
 #include <QUuid>
 
+namespace Forvane {
+
 // One image placed on the background of a plan canvas; the canvas lists its
 // elements by object id.
 class BackgroundElement : public StoredRecord<BackgroundElement, TypeCode::BackgroundElement>
 {
 public:
+    // The array of an imported project that holds these records.
+    static constexpr quint32 arrayId = 51;
+
     void read(InStream &in) override;
     void write(OutStream &out) const override;
 
@@ -29,11 +34,7 @@ public:
     quint8 getScaleMode() const { return m_scaleMode; }
     void setScaleMode(quint8 mode) { m_scaleMode = mode; }
 
-    friend bool operator==(const BackgroundElement &a, const BackgroundElement &b)
-    {
-        return a.m_resourceKey == b.m_resourceKey && a.m_imagePath == b.m_imagePath && a.m_scale == b.m_scale &&
-               a.m_position == b.m_position && a.m_rect == b.m_rect && a.m_scaleMode == b.m_scaleMode;
-    }
+    friend bool operator==(const BackgroundElement &, const BackgroundElement &) = default;
 
 private:
     QUuid m_resourceKey;
@@ -44,9 +45,4 @@ private:
     quint8 m_scaleMode = 0;
 };
 
-// The array of an imported project that holds these records.
-template<>
-struct Archive::RecordArrayId<BackgroundElement>
-{
-    static constexpr uint32_t value = 51;
-};
+} // namespace Forvane

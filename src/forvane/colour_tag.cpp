@@ -1,5 +1,7 @@
 #include "forvane/colour_tag.h"
 
+namespace Forvane {
+
 ORVELLO_ATTACH_RECORD(ColourTag)
 
 void ColourTag::read(InStream &in)
@@ -26,3 +28,5 @@ int ColourTag::indexFromByte(quint8 byte)
 {
     return byte >= firstLegacyIndex && byte <= lastLegacyIndex ? int(byte) : noIndex;
 }
+
+} // namespace Forvane

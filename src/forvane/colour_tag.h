@@ -1,15 +1,19 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "talvik_core/archive/archive_api.h"
 
 #include <QString>
+
+namespace Forvane {
 
 // A colour that groups, pixture groups and triggers name by the tag's object
 // id instead of holding a colour of their own.
 class ColourTag : public StoredRecord<ColourTag, TypeCode::ColourTag>
 {
 public:
+    // The array of an imported project that holds these records.
+    static constexpr quint32 arrayId = 59;
     // Older files name a tag by one byte; these are the tags such a byte can
     // name.
     static constexpr int firstLegacyIndex = 1;
@@ -33,15 +37,10 @@ public:
     static int readLegacyIndex(InStream &in);
     static int indexFromByte(quint8 byte);
 
-    friend bool operator==(const ColourTag &a, const ColourTag &b) { return a.m_colour == b.m_colour; }
+    friend bool operator==(const ColourTag &, const ColourTag &) = default;
 
 private:
     quint32 m_colour = 0;
 };
 
-// The array of an imported project that holds these records.
-template<>
-struct Archive::RecordArrayId<ColourTag>
-{
-    static constexpr uint32_t value = 59;
-};
+} // namespace Forvane

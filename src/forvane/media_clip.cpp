@@ -1,7 +1,9 @@
 #include "forvane/media_clip.h"
 
 #include "forvane/record_header.h"
-#include "forvane/util/legacy_streamed_data.h"
+#include "record_kit/legacy_streamed_data.h"
+
+namespace Forvane {
 
 ORVELLO_ATTACH_RECORD(MediaClip)
 
@@ -50,3 +52,5 @@ void MediaClip::readRetiredFields(InStream &in)
     if (in.since(100))
         in.readString();
 }
+
+} // namespace Forvane

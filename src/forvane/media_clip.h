@@ -1,10 +1,12 @@
 #pragma once
 
-#include "forvane/util/numbered_name_header.h"
-#include "forvane/util/record_base.h"
+#include "record_kit/numbered_name_header.h"
+#include "record_kit/record_base.h"
 
 #include <QString>
 #include <QUuid>
+
+namespace Forvane {
 
 // One item of media: a numbered, named entry that points at a media file.
 // Both the location's media library (array 3) and each imported project
@@ -26,11 +28,7 @@ public:
     const QUuid &getSourceResourceKey() const { return m_sourceResourceKey; }
     void setSourceResourceKey(const QUuid &key) { m_sourceResourceKey = key; }
 
-    friend bool operator==(const MediaClip &a, const MediaClip &b)
-    {
-        return a.m_header == b.m_header && a.m_sourceResourceKey == b.m_sourceResourceKey &&
-               a.m_sourcePath == b.m_sourcePath;
-    }
+    friend bool operator==(const MediaClip &, const MediaClip &) = default;
 
 private:
     void readRetiredFields(InStream &in);
@@ -38,3 +36,5 @@ private:
     QUuid m_sourceResourceKey;
     QString m_sourcePath;
 };
+
+} // namespace Forvane

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace Forvane {
+
 ORVELLO_ATTACH_RECORD(ObjectFolder)
 
 namespace {
@@ -126,3 +128,5 @@ bool ObjectFolder::isInside(quint32 arrayId, quint32 ancestorId, quint32 folderI
             return true;
     }
 }
+
+} // namespace Forvane

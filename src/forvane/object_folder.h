@@ -1,10 +1,12 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 
 #include <QString>
 
 #include <vector>
+
+namespace Forvane {
 
 // A named folder of a tree: the records it holds directly and its child
 // folders, both in the user's order, and the id of its parent folder in the
@@ -47,12 +49,10 @@ public:
     quint32 parentId = Archive::noObjectId;
     std::vector<quint32> subfolders;
 
-    friend bool operator==(const ObjectFolder &a, const ObjectFolder &b)
-    {
-        return a.m_userName == b.m_userName && a.items == b.items && a.parentId == b.parentId &&
-               a.subfolders == b.subfolders;
-    }
+    friend bool operator==(const ObjectFolder &, const ObjectFolder &) = default;
 
 private:
     QString m_userName;
 };
+
+} // namespace Forvane

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <mutex>
 
+namespace Forvane {
+
 ORVELLO_ATTACH_RECORD(PixelMatrix)
 ORVELLO_ATTACH_VALUE(PixmatFixtureInfo)
 
@@ -463,3 +465,5 @@ QString pixelMatrixDisplayName(quint32 matrixId, bool *isDefault, quint32 databa
     return QCoreApplication::translate("QObject", "Pixel Matrix") + QLatin1Char(' ') +
            QString::number(matrix->getNumber());
 }
+
+} // namespace Forvane

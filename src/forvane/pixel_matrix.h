@@ -1,7 +1,7 @@
 #pragma once
 
-#include "forvane/util/numbered_name_header.h"
-#include "forvane/util/record_base.h"
+#include "record_kit/numbered_name_header.h"
+#include "record_kit/record_base.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/containers/bit_vector.h"
 
@@ -17,6 +17,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+namespace Forvane {
 
 // A cell of a pixel matrix. Cells order by row, then column.
 struct PixelCell
@@ -106,7 +108,8 @@ public:
     void read(InStream &in);
     void write(OutStream &out) const;
 
-    // Ids, position, rotation and cells (computed first when stale).
+    // Ids, position, rotation and cells (computed first when stale). Written
+    // out so that a stale cache never makes two equal placements differ.
     friend bool operator==(const PixmatFixtureInfo &a, const PixmatFixtureInfo &b);
 
     quint32 fixtureId = Archive::noObjectId;
@@ -235,6 +238,14 @@ public:
     // element id from a damaged file must not grow it to billions of bits.
     void markCoveredElements(BitSet &elements);
 
+    // Written out because the cell map is no field: it is built from the
+    // placements and the fixtures' shapes.
+    friend bool operator==(const PixelMatrix &a, const PixelMatrix &b)
+    {
+        return a.m_header == b.m_header && a.m_size == b.m_size && a.m_placements == b.m_placements &&
+               a.m_optionValue == b.m_optionValue;
+    }
+
 private:
     void addCells(const PixmatFixtureInfo &info, quint32 databaseId, const ElementFilter &filter);
     void removeCells(const PixmatFixtureInfo &info);
@@ -251,9 +262,4 @@ private:
 // matrix, whose flag is left alone.
 QString pixelMatrixDisplayName(quint32 matrixId, bool *isDefault = nullptr, quint32 databaseId = 0);
 
-// The array of an imported project that holds these records.
-template<>
-struct Archive::RecordArrayId<PixelMatrix>
-{
-    static constexpr uint32_t value = PixelMatrix::arrayId;
-};
+} // namespace Forvane

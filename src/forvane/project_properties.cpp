@@ -7,6 +7,8 @@
 
 #include <QRandomGenerator>
 
+namespace Forvane {
+
 ORVELLO_ATTACH_RECORD(ProjectProperties)
 
 namespace {
@@ -103,11 +105,6 @@ void ProjectProperties::readLegacySite(InStream &in)
     m_locale = LocaleData::fromSystemLocale();
 }
 
-bool operator==(const ProjectProperties &a, const ProjectProperties &b)
-{
-    return a.fields() == b.fields();
-}
-
 QString ProjectProperties::getDisplayName() const
 {
     return m_name.isEmpty() ? m_fallbackName : m_name;
@@ -158,3 +155,5 @@ bool setLocationFromProject(AstronomicalEventCalculator &calculator, quint32 dat
     calculator.setLocation(properties->getSiteLocation());
     return true;
 }
+
+} // namespace Forvane

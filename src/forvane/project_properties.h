@@ -1,16 +1,17 @@
 #pragma once
 
-#include "forvane/util/layout_properties.h"
-#include "forvane/util/record_base.h"
+#include "record_kit/layout_properties.h"
+#include "record_kit/record_base.h"
 #include "scheduling/event/location_data.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
-#include <tuple>
 
 class AstronomicalEventCalculator;
+
+namespace Forvane {
 
 // The project-wide settings of an imported project: names and notes, option
 // flags, the site and its date conventions, the controller the override page
@@ -102,19 +103,11 @@ public:
     void setLayout(const LayoutProperties &layout) { m_layout = layout; }
 
     // Every stored field; the object id does not take part.
-    friend bool operator==(const ProjectProperties &a, const ProjectProperties &b);
+    friend bool operator==(const ProjectProperties &, const ProjectProperties &) = default;
 
 private:
     void readOptionFlags(InStream &in);
     void readLegacySite(InStream &in);
-
-    auto fields() const
-    {
-        return std::tie(m_fallbackName, m_textKey, m_name, m_secondName, m_notes, m_optionFlags, m_optionWord,
-                        m_siteLocation, m_locale, m_controllerId, m_word11, m_switch12, m_value13, m_timeFormat,
-                        m_dateFormat, m_firstColour, m_secondColour, m_count18, m_count19, m_text20, m_text21,
-                        m_text22, m_text23, m_protectedText, m_layout);
-    }
 
     QString m_fallbackName;
     quint32 m_textKey = 0;
@@ -147,3 +140,5 @@ private:
 // the calling thread sees them. A database without project properties leaves
 // the calculator without a site and gives false.
 bool setLocationFromProject(AstronomicalEventCalculator &calculator, quint32 databaseId);
+
+} // namespace Forvane

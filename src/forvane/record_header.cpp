@@ -1,7 +1,9 @@
 #include "forvane/record_header.h"
 
-#include "forvane/util/stored_type_table.h"
+#include "record_kit/stored_type_table.h"
 #include "talvik_core/archive/stream.h"
+
+namespace Forvane {
 
 namespace RecordHeader {
 
@@ -28,3 +30,5 @@ void write(OutStream &out, const NumberedName &header)
 }
 
 } // namespace RecordHeader
+
+} // namespace Forvane

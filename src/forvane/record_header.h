@@ -5,6 +5,8 @@
 class InStream;
 class OutStream;
 
+namespace Forvane {
+
 // The number-and-name header of the imported records in the stream: framed
 // as a UserObjectId from format version 300 on; older files stored the two
 // bare fields, in an order that differs between records.
@@ -23,3 +25,5 @@ void read(InStream &in, NumberedName &header, Order olderOrder);
 void write(OutStream &out, const NumberedName &header);
 
 } // namespace RecordHeader
+
+} // namespace Forvane

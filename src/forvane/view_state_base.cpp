@@ -1,8 +1,10 @@
 #include "forvane/view_state_base.h"
 
-#include "forvane/util/record_stream.h"
+#include "record_kit/record_stream.h"
 
 #include <algorithm>
+
+namespace Forvane {
 
 ORVELLO_ATTACH_VALUE(PlanTransformData)
 
@@ -92,3 +94,5 @@ void AbstractPlanState::writePlanTransforms(OutStream &out) const
 {
     out.writeMap(TypeCode::Map, m_itemTransforms);
 }
+
+} // namespace Forvane

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 
 #include <QPointF>
 
 #include <map>
 #include <optional>
 #include <vector>
+
+namespace Forvane {
 
 // How a plan view last showed one item: zoom and the plan point at the
 // view's centre.
@@ -48,6 +50,8 @@ public:
     // none (-1) when no tab is left. An id not in the list changes nothing.
     void removeTab(qint32 tabId);
 
+    friend bool operator==(const AbstractTabBarState &, const AbstractTabBarState &) = default;
+
 protected:
     AbstractTabBarState() = default;
     AbstractTabBarState(const AbstractTabBarState &) = default;
@@ -56,11 +60,6 @@ protected:
     // The tab part that every subclass reads and writes first.
     void readTabBar(InStream &in);
     void writeTabBar(OutStream &out) const;
-
-    bool tabBarEquals(const AbstractTabBarState &other) const
-    {
-        return m_tabIds == other.m_tabIds && m_currentTabId == other.m_currentTabId;
-    }
 
 private:
     std::vector<qint32> m_tabIds;
@@ -84,6 +83,8 @@ public:
 
     const ItemTransforms &getItemTransforms() const { return m_itemTransforms; }
 
+    friend bool operator==(const AbstractPlanState &, const AbstractPlanState &) = default;
+
 protected:
     AbstractPlanState() = default;
     AbstractPlanState(const AbstractPlanState &) = default;
@@ -93,11 +94,8 @@ protected:
     void readPlanTransforms(InStream &in);
     void writePlanTransforms(OutStream &out) const;
 
-    bool planEquals(const AbstractPlanState &other) const
-    {
-        return tabBarEquals(other) && m_itemTransforms == other.m_itemTransforms;
-    }
-
 private:
     ItemTransforms m_itemTransforms;
 };
+
+} // namespace Forvane

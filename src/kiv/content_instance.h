@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "talvik_core/archive/archive_api.h"
 
 #include <QPoint>
@@ -53,15 +53,7 @@ public:
     bool getLocked() const { return m_locked; }
     void setLocked(bool locked) { m_locked = locked; }
 
-    friend bool operator==(const PanoramaContentInstance &a, const PanoramaContentInstance &b)
-    {
-        return a.m_panoramaId == b.m_panoramaId && a.m_projectId == b.m_projectId &&
-               a.m_compositionId == b.m_compositionId && a.m_pixelMatrixId == b.m_pixelMatrixId &&
-               a.m_projectUuid == b.m_projectUuid && a.m_contentTarget == b.m_contentTarget &&
-               a.m_position == b.m_position && a.m_width == b.m_width && a.m_height == b.m_height &&
-               a.m_nativeWidth == b.m_nativeWidth && a.m_nativeHeight == b.m_nativeHeight &&
-               a.m_zOrder == b.m_zOrder && a.m_locked == b.m_locked;
-    }
+    friend bool operator==(const PanoramaContentInstance &, const PanoramaContentInstance &) = default;
 
 private:
     qint32 m_panoramaId = -1;
@@ -80,9 +72,3 @@ private:
 };
 
 } // namespace Kiv
-
-template<>
-struct Archive::RecordArrayId<Kiv::PanoramaContentInstance>
-{
-    static constexpr uint32_t value = Kiv::PanoramaContentInstance::arrayId;
-};

@@ -4,13 +4,18 @@
 #include "forvane/object_folder.h"
 #include "forvane/output/composition.h"
 #include "forvane/pixel_matrix.h"
-#include "forvane/util/enum_names.h"
+#include "record_kit/enum_names.h"
 #include "kiv/content_instance.h"
 #include "kiv/playlist.h"
 #include "talvik_core/archive/archive_api.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+
+using Forvane::Composition;
+using Forvane::MediaClip;
+using Forvane::ObjectFolder;
+using Forvane::pixelMatrixDisplayName;
 
 namespace {
 

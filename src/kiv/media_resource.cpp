@@ -5,6 +5,8 @@
 #include "kiv/media_file_suffix.h"
 #include "kiv/resource_path_lookup.h"
 
+using Forvane::MediaClip;
+
 ORVELLO_ATTACH_VALUE(Kiv::MediaResourceKey)
 ORVELLO_ATTACH_RECORD(Kiv::MediaResource)
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "talvik_core/archive/archive_api.h"
 
 #include <QString>
@@ -77,12 +77,7 @@ public:
     const QString &getSuffix() const { return m_suffix; }
     void setSuffix(const QString &suffix) { m_suffix = suffix; }
 
-    friend bool operator==(const MediaResource &a, const MediaResource &b)
-    {
-        return a.m_key == b.m_key && a.m_mediaClipId == b.m_mediaClipId && a.m_contentTarget == b.m_contentTarget &&
-               a.m_contentId == b.m_contentId && a.m_uuid == b.m_uuid && a.m_length == b.m_length &&
-               a.m_suffix == b.m_suffix;
-    }
+    friend bool operator==(const MediaResource &, const MediaResource &) = default;
 
 private:
     MediaResourceKey m_key;
@@ -140,9 +135,3 @@ private:
 };
 
 } // namespace Kiv
-
-template<>
-struct Archive::RecordArrayId<Kiv::MediaResource>
-{
-    static constexpr uint32_t value = Kiv::MediaResource::arrayId;
-};

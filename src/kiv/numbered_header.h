@@ -21,6 +21,8 @@ public:
     // Stores the name as one line.
     void setUserName(const QString &name) { m_header.setName(name); }
 
+    friend bool operator==(const NumberedHeader &, const NumberedHeader &) = default;
+
 protected:
     NumberedName m_header;
 };

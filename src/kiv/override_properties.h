@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 
 #include <QString>
 #include <QUuid>
@@ -48,15 +48,7 @@ public:
     qint32 getPlaylistSort() const { return m_playlistSort; }
     void setPlaylistSort(qint32 sort) { m_playlistSort = sort; }
 
-    friend bool operator==(const OverrideProperties &a, const OverrideProperties &b)
-    {
-        return a.m_rowCount == b.m_rowCount && a.m_columnCount == b.m_columnCount &&
-               a.m_gridSpacing == b.m_gridSpacing && a.m_fontSize == b.m_fontSize &&
-               a.m_footerFontSize == b.m_footerFontSize && a.m_masterStatusVisible == b.m_masterStatusVisible &&
-               a.m_backgroundColour == b.m_backgroundColour && a.m_backgroundImagePath == b.m_backgroundImagePath &&
-               a.m_backgroundImageResourceKey == b.m_backgroundImageResourceKey &&
-               a.m_backgroundTextColour == b.m_backgroundTextColour && a.m_playlistSort == b.m_playlistSort;
-    }
+    friend bool operator==(const OverrideProperties &, const OverrideProperties &) = default;
 
 private:
     quint8 m_rowCount = 3;

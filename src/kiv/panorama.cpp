@@ -4,13 +4,14 @@
 
 #include <QCoreApplication>
 
+
 ORVELLO_ATTACH_RECORD(Kiv::Panorama)
 
 namespace Kiv {
 
 void Panorama::write(OutStream &out) const
 {
-    RecordHeader::write(out, m_header);
+    Forvane::RecordHeader::write(out, m_header);
     out.write(m_size).write(m_backgroundColour).write(m_backgroundImageResourceKey).write(m_backgroundImagePath);
     out.writeAs<quint8>(m_scaleMode).write(m_gridVisible);
     out.write(m_gridColour).write(m_gridSpacing).write(m_gridSubdivisions);
@@ -18,7 +19,7 @@ void Panorama::write(OutStream &out) const
 
 void Panorama::read(InStream &in)
 {
-    RecordHeader::read(in, m_header, RecordHeader::NameFirst);
+    Forvane::RecordHeader::read(in, m_header, Forvane::RecordHeader::NameFirst);
     in.read(m_size).read(m_backgroundColour).read(m_backgroundImageResourceKey).read(m_backgroundImagePath);
     in.readAs<quint8>(m_scaleMode).read(m_gridVisible);
     in.read(m_gridColour).read(m_gridSpacing).read(m_gridSubdivisions);

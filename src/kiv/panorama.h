@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "kiv/numbered_header.h"
 #include "talvik_core/archive/archive_api.h"
 
@@ -51,14 +51,7 @@ public:
     quint32 getGridSubdivisions() const { return m_gridSubdivisions; }
     void setGridSubdivisions(quint32 subdivisions) { m_gridSubdivisions = subdivisions; }
 
-    friend bool operator==(const Panorama &a, const Panorama &b)
-    {
-        return a.m_header == b.m_header && a.m_size == b.m_size && a.m_backgroundColour == b.m_backgroundColour &&
-               a.m_backgroundImageResourceKey == b.m_backgroundImageResourceKey &&
-               a.m_backgroundImagePath == b.m_backgroundImagePath && a.m_scaleMode == b.m_scaleMode &&
-               a.m_gridVisible == b.m_gridVisible && a.m_gridColour == b.m_gridColour &&
-               a.m_gridSpacing == b.m_gridSpacing && a.m_gridSubdivisions == b.m_gridSubdivisions;
-    }
+    friend bool operator==(const Panorama &, const Panorama &) = default;
 
 private:
     QSize m_size{1920, 1080};
@@ -73,12 +66,6 @@ private:
 };
 
 } // namespace Kiv
-
-template<>
-struct Archive::RecordArrayId<Kiv::Panorama>
-{
-    static constexpr uint32_t value = Kiv::Panorama::arrayId;
-};
 
 // The committed panorama's name, else the translated "Panorama" and its
 // number; empty for -1 and for an id that holds no panorama.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using Forvane::NodeKey;
+
 ORVELLO_ATTACH_VALUE(Kiv::PasswordEntry)
 ORVELLO_ATTACH_RECORD(Kiv::PasswordStore)
 

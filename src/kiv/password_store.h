@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forvane/output/node_key.h"
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 
 #include <QByteArray>
 #include <QString>
@@ -55,27 +55,24 @@ public:
 
     // Keeps the user name and the password's digest; an empty password
     // leaves the entry without one.
-    void setCredentials(const NodeKey &key, const QString &userName, const QString &password);
-    void setCredentialsHash(const NodeKey &key, const QString &userName, const QByteArray &passwordHash);
+    void setCredentials(const Forvane::NodeKey &key, const QString &userName, const QString &password);
+    void setCredentialsHash(const Forvane::NodeKey &key, const QString &userName, const QByteArray &passwordHash);
     // Empty user name and digest for a controller without entry. Log in only
     // when both are set (canLogIn).
-    Credentials getCredentials(const NodeKey &key) const;
+    Credentials getCredentials(const Forvane::NodeKey &key) const;
     static bool canLogIn(const Credentials &credentials)
     {
         return !credentials.userName.isEmpty() && !credentials.passwordHash.isEmpty();
     }
 
-    const std::map<NodeKey, PasswordEntry> &getEntries() const { return m_credentials; }
+    const std::map<Forvane::NodeKey, PasswordEntry> &getEntries() const { return m_credentials; }
 
-    friend bool operator==(const PasswordStore &a, const PasswordStore &b)
-    {
-        return a.m_credentials == b.m_credentials;
-    }
+    friend bool operator==(const PasswordStore &, const PasswordStore &) = default;
 
 private:
     void readSingleAccountForm(InStream &in);
 
-    std::map<NodeKey, PasswordEntry> m_credentials;
+    std::map<Forvane::NodeKey, PasswordEntry> m_credentials;
 };
 
 } // namespace Kiv

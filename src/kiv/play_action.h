@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -58,10 +58,7 @@ public:
     quint32 getMediaClipId() const { return m_mediaClipId; }
     void setMediaClipId(quint32 id) { m_mediaClipId = id; }
 
-    friend bool operator==(const MediaPlayAction &a, const MediaPlayAction &b)
-    {
-        return a.m_mediaClipId == b.m_mediaClipId;
-    }
+    friend bool operator==(const MediaPlayAction &, const MediaPlayAction &) = default;
 
 private:
     quint32 m_mediaClipId = Archive::noObjectId;
@@ -83,7 +80,7 @@ public:
     qint32 getDelay() const { return m_delay; }
     void setDelay(qint32 delay) { m_delay = delay; }
 
-    friend bool operator==(const DelayPlayAction &a, const DelayPlayAction &b) { return a.m_delay == b.m_delay; }
+    friend bool operator==(const DelayPlayAction &, const DelayPlayAction &) = default;
 
 private:
     qint32 m_delay = 0;
@@ -107,7 +104,7 @@ public:
     qint32 getTarget() const { return m_target; }
     void setTarget(qint32 target) { m_target = target; }
 
-    friend bool operator==(const JumpPlayAction &a, const JumpPlayAction &b) { return a.m_target == b.m_target; }
+    friend bool operator==(const JumpPlayAction &, const JumpPlayAction &) = default;
 
 private:
     qint32 m_target = unsetTarget;
@@ -128,10 +125,7 @@ public:
     quint32 getTriggerId() const { return m_triggerId; }
     void setTriggerId(quint32 id) { m_triggerId = id; }
 
-    friend bool operator==(const TriggerPlayAction &a, const TriggerPlayAction &b)
-    {
-        return a.m_name == b.m_name && a.m_triggerId == b.m_triggerId;
-    }
+    friend bool operator==(const TriggerPlayAction &, const TriggerPlayAction &) = default;
 
 private:
     QString m_name;
@@ -166,10 +160,7 @@ public:
     // Translated; empty for a mode outside the three.
     static QString modeName(qint32 mode);
 
-    friend bool operator==(const TimelinePlayAction &a, const TimelinePlayAction &b)
-    {
-        return a.m_name == b.m_name && a.m_timelineId == b.m_timelineId && a.m_mode == b.m_mode;
-    }
+    friend bool operator==(const TimelinePlayAction &, const TimelinePlayAction &) = default;
 
 private:
     QString m_name;
@@ -193,10 +184,7 @@ public:
     // A level above 100 is not taken.
     void setLevel(quint32 level);
 
-    friend bool operator==(const IntensityPlayAction &a, const IntensityPlayAction &b)
-    {
-        return a.m_level == b.m_level;
-    }
+    friend bool operator==(const IntensityPlayAction &, const IntensityPlayAction &) = default;
 
 private:
     quint32 m_level = maximumLevel;

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+using Forvane::MediaClip;
+
 namespace {
 
 QString playActionTextTranslated(const char *text)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+
 ORVELLO_ATTACH_RECORD(Kiv::Playlist)
 
 namespace Kiv {
@@ -28,7 +29,7 @@ Playlist::Slots &Playlist::Slots::operator=(const Slots &other)
 
 void Playlist::write(OutStream &out) const
 {
-    RecordHeader::write(out, m_header);
+    Forvane::RecordHeader::write(out, m_header);
     out.write(m_priority).writeAs<quint32>(m_panoramaId).write(m_tag).write(m_flags).write(m_fade);
     out.writeSequence(TypeCode::Vector, m_playActionSlots.actions,
                       [](OutStream &stream, const std::shared_ptr<PlayAction> &action) { stream.writeObject(action); });
@@ -39,7 +40,7 @@ void Playlist::write(OutStream &out) const
 
 void Playlist::read(InStream &in)
 {
-    RecordHeader::read(in, m_header, RecordHeader::NumberFirst);
+    Forvane::RecordHeader::read(in, m_header, Forvane::RecordHeader::NumberFirst);
     in.read(m_priority).readAs<quint32>(m_panoramaId).read(m_tag).read(m_flags).read(m_fade);
     in.readSequence(TypeCode::Vector, m_playActionSlots.actions, [](InStream &stream) {
         std::shared_ptr<PlayAction> action;
@@ -312,24 +313,6 @@ void Playlist::accept(qint32 section, PlaylistVisitor &visitor)
         visitor.currentActionId = qint32(id);
         m_playActionSlots.actions[id]->accept(visitor);
     }
-}
-
-bool operator==(const Playlist &a, const Playlist &b)
-{
-    const auto &slotsA = a.m_playActionSlots.actions;
-    const auto &slotsB = b.m_playActionSlots.actions;
-    const bool sameSlots = std::equal(slotsA.begin(), slotsA.end(), slotsB.begin(), slotsB.end(),
-                                      [](const auto &x, const auto &y) {
-                                          if (!x || !y)
-                                              return !x && !y;
-                                          return samePlayAction(*x, *y);
-                                      });
-    return sameSlots && a.m_header == b.m_header && a.m_priority == b.m_priority &&
-           a.m_panoramaId == b.m_panoramaId && a.m_tag == b.m_tag && a.m_flags == b.m_flags &&
-           a.m_fade == b.m_fade && a.m_playOrder == b.m_playOrder && a.m_mainBegin == b.m_mainBegin &&
-           a.m_mainEnd == b.m_mainEnd && a.m_backgroundColour == b.m_backgroundColour &&
-           a.m_backgroundImagePath == b.m_backgroundImagePath &&
-           a.m_backgroundImageResourceKey == b.m_backgroundImageResourceKey && a.m_textColour == b.m_textColour;
 }
 
 } // namespace Kiv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "kiv/numbered_header.h"
 #include "kiv/play_action.h"
 #include "talvik_core/archive/archive_api.h"
@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -118,7 +119,7 @@ public:
     // Visits the section's actions in play order, the loop jump included.
     void accept(qint32 section, PlaylistVisitor &visitor);
 
-    friend bool operator==(const Playlist &a, const Playlist &b);
+    friend bool operator==(const Playlist &, const Playlist &) = default;
 
 private:
     // Copies of the slots hold copies of the actions, so that an edit of a
@@ -133,6 +134,17 @@ private:
         Slots(Slots &&) noexcept = default;
         Slots &operator=(Slots &&) noexcept = default;
         ~Slots() = default;
+
+        // By the actions' fields, not by their addresses.
+        friend bool operator==(const Slots &a, const Slots &b)
+        {
+            return std::equal(a.actions.begin(), a.actions.end(), b.actions.begin(), b.actions.end(),
+                              [](const auto &x, const auto &y) {
+                                  if (!x || !y)
+                                      return !x && !y;
+                                  return samePlayAction(*x, *y);
+                              });
+        }
     };
 
     struct Range
@@ -165,9 +177,3 @@ private:
 };
 
 } // namespace Kiv
-
-template<>
-struct Archive::RecordArrayId<Kiv::Playlist>
-{
-    static constexpr uint32_t value = Kiv::Playlist::arrayId;
-};

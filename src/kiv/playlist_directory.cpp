@@ -1,5 +1,5 @@
 #include "kiv/playlist_directory.h"
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 
 ORVELLO_ATTACH_RECORD(Kiv::PlaylistDirectory)

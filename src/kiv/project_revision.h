@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "talvik_core/archive/archive_api.h"
 
 #include <QString>
@@ -55,12 +55,7 @@ public:
     // An empty address is stored like any other.
     void setControllerAddress(quint32 controllerId, quint32 replicationId, const QString &address);
 
-    friend bool operator==(const Project &a, const Project &b)
-    {
-        return a.m_resourceKey == b.m_resourceKey && a.m_path == b.m_path && a.m_projectUuid == b.m_projectUuid &&
-               a.m_revision == b.m_revision && a.m_name == b.m_name && a.m_objectVersions == b.m_objectVersions &&
-               a.m_controllerAddresses == b.m_controllerAddresses;
-    }
+    friend bool operator==(const Project &, const Project &) = default;
 
 private:
     void readObjectVersions(InStream &in);
@@ -78,12 +73,6 @@ private:
 };
 
 } // namespace Kiv
-
-template<>
-struct Archive::RecordArrayId<Kiv::Project>
-{
-    static constexpr uint32_t value = Kiv::Project::arrayId;
-};
 
 // The committed project revision's name; empty for -1 and for an id that
 // holds none.

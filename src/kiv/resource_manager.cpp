@@ -21,6 +21,8 @@
 #include <bit>
 #include <utility>
 
+using Forvane::MediaClip;
+
 namespace {
 
 constexpr qint64 resourceHashBlockBytes = 1024;

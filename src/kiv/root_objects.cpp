@@ -15,6 +15,8 @@
 #include <memory>
 #include <typeinfo>
 
+using Forvane::ObjectFolder;
+
 namespace Kiv {
 
 namespace {

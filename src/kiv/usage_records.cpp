@@ -2,6 +2,8 @@
 
 #include <boost/tuple/tuple.hpp>
 
+using Forvane::IdAllocator;
+
 namespace Kiv {
 
 quint32 ObjectFolderUsage::getFolder(quint32 mediaClipId) const

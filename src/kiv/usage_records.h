@@ -80,8 +80,8 @@ public:
     // The capacity of the scheduled-event array: every event id has a bit.
     static constexpr quint32 eventCapacity = 1000;
 
-    IdAllocator &getNumberAllocator() { return m_numbers; }
-    const IdAllocator &getNumberAllocator() const { return m_numbers; }
+    Forvane::IdAllocator &getNumberAllocator() { return m_numbers; }
+    const Forvane::IdAllocator &getNumberAllocator() const { return m_numbers; }
 
     // The events that play the playlist; the shared empty set when none
     // ever did.
@@ -99,7 +99,7 @@ public:
     void clear();
 
 private:
-    IdAllocator m_numbers{numberCapacity};
+    Forvane::IdAllocator m_numbers{numberCapacity};
     std::map<quint32, BitSet> m_events;
 };
 

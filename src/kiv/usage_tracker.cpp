@@ -21,6 +21,10 @@
 #include <algorithm>
 #include <exception>
 
+using Forvane::IdAllocator;
+using Forvane::MediaClip;
+using Forvane::ObjectFolder;
+
 namespace Kiv::UsageTracker {
 
 namespace {

@@ -77,9 +77,9 @@ quint32 takeUserNumber();
 
 // Playlist numbers (kind 5). The writable allocator of the current edit, or
 // null for another kind; the pointer is good until the transaction ends.
-IdAllocator *editNumberAllocator(quint32 kind);
+Forvane::IdAllocator *editNumberAllocator(quint32 kind);
 // The committed allocator, kept alive by the handle; null for another kind.
-std::shared_ptr<const IdAllocator> getNumberAllocator(quint32 kind);
+std::shared_ptr<const Forvane::IdAllocator> getNumberAllocator(quint32 kind);
 // The number an allocation would take now; 0 when none is free or for
 // another kind.
 quint32 peekFreeNumber(quint32 kind);

@@ -1,6 +1,6 @@
 #include "kiv/user.h"
 
-#include "forvane/util/record_stream.h"
+#include "record_kit/record_stream.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/core/password_hash.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 
 #include <QByteArray>
 #include <QString>
@@ -42,11 +42,7 @@ public:
     // Whether the entered password matches; false for a user without one.
     bool checkPassword(const QString &password) const;
 
-    friend bool operator==(const User &a, const User &b)
-    {
-        return a.m_name == b.m_name && a.m_number == b.m_number && a.m_accessLevel == b.m_accessLevel &&
-               a.m_passwordHash == b.m_passwordHash;
-    }
+    friend bool operator==(const User &, const User &) = default;
 
 private:
     QString m_name;
@@ -67,9 +63,3 @@ QString getUserDisplayName(quint32 userId);
 int countAdminUsers(quint32 databaseId = 0);
 
 } // namespace Kiv
-
-template<>
-struct Archive::RecordArrayId<Kiv::User>
-{
-    static constexpr uint32_t value = Kiv::User::arrayId;
-};

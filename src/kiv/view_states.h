@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "forvane/view_state_base.h"
 #include "scheduling/event/location_data.h"
 
@@ -14,7 +14,8 @@ inline constexpr quint32 viewStateArrayId = 7;
 
 // The panorama editor's open tabs (panorama ids) and the zoom and centre of
 // each panorama's plan.
-class PanoramaViewState : public StoredRecord<PanoramaViewState, TypeCode::KivPanoramaViewState, AbstractPlanState>
+class PanoramaViewState
+    : public StoredRecord<PanoramaViewState, TypeCode::KivPanoramaViewState, Forvane::AbstractPlanState>
 {
 public:
     static constexpr quint32 arrayId = viewStateArrayId;
@@ -23,7 +24,7 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
 
-    friend bool operator==(const PanoramaViewState &a, const PanoramaViewState &b) { return a.planEquals(b); }
+    friend bool operator==(const PanoramaViewState &, const PanoramaViewState &) = default;
 };
 
 // The column widths and the sort of the projects table.
@@ -47,11 +48,7 @@ public:
     bool getSortOrder() const { return m_sortOrder; }
     void setSortOrder(bool descending) { m_sortOrder = descending; }
 
-    friend bool operator==(const ProjectViewState &a, const ProjectViewState &b)
-    {
-        return a.m_columnWidths == b.m_columnWidths && a.m_sortColumn == b.m_sortColumn &&
-               a.m_sortOrder == b.m_sortOrder;
-    }
+    friend bool operator==(const ProjectViewState &, const ProjectViewState &) = default;
 
 private:
     std::map<quint16, qint32> m_columnWidths;
@@ -73,10 +70,7 @@ public:
     const LocationData &getPreviewLocation() const { return m_previewLocation; }
     void setPreviewLocation(const LocationData &location) { m_previewLocation = location; }
 
-    friend bool operator==(const ScheduleViewState &a, const ScheduleViewState &b)
-    {
-        return a.m_previewLocation == b.m_previewLocation;
-    }
+    friend bool operator==(const ScheduleViewState &, const ScheduleViewState &) = default;
 
 private:
     LocationData m_previewLocation;

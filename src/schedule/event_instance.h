@@ -48,6 +48,8 @@ public:
     bool getFlag() const { return m_flag; }
     void setFlag(bool flag) { m_flag = flag; }
 
+    // Written out because the flag takes no part: two instances are equal
+    // when they are the same occurrence at the same time.
     friend bool operator==(const EventInstance &a, const EventInstance &b);
 
 private:

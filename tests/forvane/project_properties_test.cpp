@@ -1,7 +1,7 @@
 #include "project/record_test_support.h"
 
 #include "forvane/project_properties.h"
-#include "forvane/util/record_stream.h"
+#include "record_kit/record_stream.h"
 #include "orvello_test/record_streams.h"
 #include "scheduling/event/astronomical_event_calculator.h"
 #include "talvik_core/archive/archive_api.h"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+
+using namespace Forvane;
 
 using OrvelloTest::StreamForm;
 
@@ -185,8 +187,8 @@ TEST(ProjectProperties, RoundTripAndClone)
     EXPECT_EQ(properties.getName(), QStringLiteral("Main stage"));
     EXPECT_EQ(properties.getNotes(), QStringLiteral("notes\nkept"));
 
-    OrvelloTest::expectStableRoundTrip(StreamForm::Binary, properties);
-    OrvelloTest::expectStableRoundTrip(StreamForm::Text, properties);
+    OrvelloTest::expectRoundTrip(StreamForm::Binary, properties);
+    OrvelloTest::expectRoundTrip(StreamForm::Text, properties);
 
     properties.setObjectId(0);
     const std::unique_ptr<Archive::ObjectBase> copy = properties.clone();
@@ -333,7 +335,7 @@ TEST(ProjectProperties, CalculatorTakesTheProjectsSite)
 
     ProjectProperties properties;
     properties.setSiteLocation(oslo());
-    database.add(ProjectProperties::arrayId, ProjectProperties::objectId, properties);
+    database.commit(ProjectProperties::arrayId, properties, ProjectProperties::objectId);
     EXPECT_TRUE(setLocationFromProject(calculator, databaseId));
     AstronomicalEventCalculator expected;
     expected.setLocation(oslo());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Forvane;
+
 namespace {
 
 using namespace RecordTest;
@@ -25,7 +27,7 @@ public:
     }
     quint32 typeCode() const override { return 64301; }
 
-    friend bool operator==(const TestPlanState &a, const TestPlanState &b) { return a.planEquals(b); }
+    friend bool operator==(const TestPlanState &, const TestPlanState &) = default;
 };
 
 TestPlanState planState(std::vector<qint32> tabs, qint32 current)

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+using Forvane::Composition;
+using Forvane::MediaClip;
+using Forvane::ObjectFolder;
+using Forvane::PixelMatrix;
+
 namespace {
 
 // An imported project's database beside the location.
@@ -21,11 +26,6 @@ public:
                                       Archive::forvaneArrayDefinitions())
     {
     }
-
-    quint32 add(quint32 arrayId, const Archive::ObjectBase &record) const
-    {
-        return KivTest::addCommitted(arrayId, record, id());
-    }
 };
 
 class DisplayNamesTest : public ::testing::Test
@@ -33,7 +33,7 @@ class DisplayNamesTest : public ::testing::Test
 protected:
     qint32 add(quint32 arrayId, const Archive::ObjectBase &record)
     {
-        return qint32(KivTest::addCommitted(arrayId, record));
+        return qint32(OrvelloTest::commitRecord(arrayId, record));
     }
 
     qint32 addClip(qint32 number, const QString &name, const QString &sourcePath)
@@ -64,7 +64,7 @@ protected:
         Composition composition;
         composition.setNumber(number);
         composition.setName(name);
-        return project.add(Archive::RecordArrayId<Composition>::value, composition);
+        return project.commit(Archive::RecordArrayId<Composition>::value, composition);
     }
 
     KivTest::ScopedLocationDatabase location;
@@ -119,7 +119,7 @@ TEST_F(DisplayNamesTest, ContentInstancesNameTheirCompositionTargetOrPixelMatrix
     const quint32 wall = addComposition(1, "Wall");
     PixelMatrix matrix;
     matrix.setNumber(6);
-    const quint32 matrixId = project.add(PixelMatrix::arrayId, matrix);
+    const quint32 matrixId = project.commit(PixelMatrix::arrayId, matrix);
 
     const qint32 db = qint32(project.id());
     EXPECT_EQ(getContentInstanceDisplayName(addContentInstance(1, wall, Archive::noObjectId), db), "Wall - Secondary");

@@ -1,11 +1,10 @@
 #pragma once
 
-// Streams and a throw-away location database for the tests of the
-// location's own records: records written framed by their code and read
-// back through the registry, as the archive stores array objects; bodies of
-// older layouts written field by field at their format version.
+// The record-test kit (orvello_test/record_streams.h) as the tests of the
+// location's own records use it, a throw-away location database, and the
+// images of a saved location.
 
-#include "forvane/util/stored_types.h"
+#include "record_kit/stored_types.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_schema.h"
@@ -37,55 +36,32 @@ inline const bool kivTypesRegistered = [] {
 
 using OrvelloTest::StreamForm;
 
-// The binary body of one array object: the record framed by its own code.
+using OrvelloTest::expectRoundTrip;
+
+// The kit in the binary form: the body of one array object, framed by the
+// record's own code.
 inline QByteArray writeObjectBody(const Archive::ObjectBase &record, quint16 version = currentVersion)
 {
-    return OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.writeObject(&record); },
-                                        version);
+    return OrvelloTest::writeObjectBody(StreamForm::Binary, record, version);
 }
 
-// Reads one array object through the registry, as the archive does, and
-// checks that the whole body was used.
 template<class T>
 std::unique_ptr<T> readObjectBody(const QByteArray &body, quint16 version = currentVersion)
 {
-    std::unique_ptr<InStream> in = OrvelloTest::openStreamBody(StreamForm::Binary, body, version);
-    std::unique_ptr<T> record;
-    in->readObject(record);
-    EXPECT_TRUE(record);
-    EXPECT_EQ(in->bytesRemaining().value_or(-1), 0) << "bytes left over";
-    return record;
+    return OrvelloTest::readObjectBody<T>(StreamForm::Binary, body, version);
 }
 
-// The body of an older layout: the record's opening tag, the fields as that
-// format wrote them, the closing tag.
 inline QByteArray oldObjectBody(quint32 code, quint16 version, const std::function<void(OutStream &)> &fields)
 {
-    return OrvelloTest::writeStreamBody(
-        StreamForm::Binary, [&](OutStream &out) { out.writeFramed(code, [&] { fields(out); }); }, version);
+    return OrvelloTest::oldObjectBody(StreamForm::Binary, code, version, fields);
 }
 
+// Older layouts in the binary form, read back through the registry at their
+// version.
 template<class T>
 std::unique_ptr<T> readOldObject(quint16 version, const std::function<void(OutStream &)> &fields)
 {
-    return readObjectBody<T>(oldObjectBody(T::staticTypeCode(), version, fields), version);
-}
-
-// Binary: through the registry, equal, no object id, and a second write
-// gives the same bytes. Text: the record framed by its known class (the
-// location's records share one element name, so the text form cannot tell
-// them apart by their element alone).
-template<class T>
-void expectRoundTrip(const T &record)
-{
-    const QByteArray first = writeObjectBody(record);
-    const std::unique_ptr<T> back = readObjectBody<T>(first);
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(*back == record);
-    EXPECT_EQ(back->getObjectId(), Archive::noObjectId);
-    EXPECT_EQ(writeObjectBody(*back), first);
-
-    OrvelloTest::expectStableRoundTrip(StreamForm::Text, record);
+    return OrvelloTest::readOldObject<T>(StreamForm::Binary, version, fields);
 }
 
 // A location database with the location's arrays, registered for the length
@@ -98,26 +74,9 @@ public:
                                       Archive::locationArrayDefinitions(), Archive::kChooseDatabaseId, Default::Become)
     {
     }
-
-    // Commits one record under the id.
-    void add(quint32 arrayId, quint32 objectId, const Archive::ObjectBase &record) const
-    {
-        Archive::EditTransaction transaction(id());
-        Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()), id());
-        transaction.commit();
-    }
 };
 
-// Commits a copy of the record to the default database under a new id.
-inline quint32 addCommitted(quint32 arrayId, const Archive::ObjectBase &record,
-                            quint32 databaseId = 0)
-{
-    quint32 objectId = Archive::noObjectId;
-    Archive::EditTransaction transaction(databaseId);
-    Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()), databaseId);
-    transaction.commit();
-    return objectId;
-}
+using OrvelloTest::commitRecord;
 
 // Every stored object of the arrays, by array and object id, as the binary
 // bytes it writes: what a save and reload must give back unchanged.

@@ -13,6 +13,8 @@
 
 #include <map>
 
+using Forvane::MediaClip;
+
 namespace {
 
 using namespace KivTest;

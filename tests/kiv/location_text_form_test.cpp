@@ -14,31 +14,15 @@ using namespace KivTest;
 
 QByteArray writeTextObject(const Archive::ObjectBase &record)
 {
-    return OrvelloTest::writeStreamBody(StreamForm::Text, [&](OutStream &out) { out.writeObject(&record); });
+    return OrvelloTest::writeObjectBody(StreamForm::Text, record);
 }
 
-// Reads one array object through the registry and checks that the whole
-// body, up to its last line break, was used.
-template<class T>
-std::unique_ptr<T> readTextObject(const QByteArray &body)
-{
-    std::unique_ptr<InStream> in = OrvelloTest::openStreamBody(StreamForm::Text, body);
-    std::unique_ptr<T> record;
-    in->readObject(record);
-    EXPECT_EQ(in->bytesRemaining().value_or(-1), 1) << "text left over";
-    return record;
-}
-
+// Through the registry: each comes back as the class that was written.
 template<class T>
 void expectTextObjectRoundTrip(const T &record)
 {
     SCOPED_TRACE(T::staticTypeCode());
-    const QByteArray first = writeTextObject(record);
-    const std::unique_ptr<T> back = readTextObject<T>(first);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->typeCode(), T::staticTypeCode());
-    EXPECT_TRUE(*back == record);
-    EXPECT_EQ(writeTextObject(*back), first);
+    OrvelloTest::expectRoundTrip(StreamForm::Text, record);
 }
 
 TEST(LocationTextFormTest, RecordsSharingTheElementNameReadBackAsWritten)
@@ -60,7 +44,7 @@ TEST(LocationTextFormTest, PlayActionsKeepTheirKindsInTheTextForm)
     for (const char *code : {"355", "358", "359", "360", "361", "362"})
         EXPECT_TRUE(text.contains(QByteArray("<Kiv code=\"") + code + "\">")) << code;
 
-    const auto back = readTextObject<Playlist>(text);
+    const auto back = OrvelloTest::readObjectBody<Playlist>(StreamForm::Text, text);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->getPlayActionIds(Playlist::All), full.getPlayActionIds(Playlist::All));
     for (const quint32 id : full.getPlayActionIds(Playlist::All)) {

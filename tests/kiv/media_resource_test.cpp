@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <map>
 
+using Forvane::MediaClip;
+
 namespace {
 
 using namespace KivTest;
@@ -76,14 +78,14 @@ protected:
         StandInResourceManager manager;
         manager.paths[movKey] = QStringLiteral("/data/My.Disk/opening.mov");
         manager.paths[bareKey] = QStringLiteral("/data/My.Disk/opening");
-        location.add(Kiv::ResourcePathLookup::arrayId, Kiv::ResourcePathLookup::objectId, manager);
-        location.add(MediaClip::locationArrayId, movClip, clipWithKey(movKey));
-        location.add(MediaClip::locationArrayId, clipWithoutKey, clipWithKey(QUuid()));
-        location.add(MediaClip::locationArrayId, clipWithoutSuffix, clipWithKey(bareKey));
-        location.add(MediaClip::locationArrayId, clipUnknownToManager, clipWithKey(unknownKey));
-        location.add(Kiv::PanoramaContentInstance::arrayId, pixelMatrixInstance,
-                     instanceOn(Kiv::PanoramaContentInstance::pixelMatrixTarget));
-        location.add(Kiv::PanoramaContentInstance::arrayId, compositionInstance, instanceOn(3));
+        location.commit(Kiv::ResourcePathLookup::arrayId, manager, Kiv::ResourcePathLookup::objectId);
+        location.commit(MediaClip::locationArrayId, clipWithKey(movKey), movClip);
+        location.commit(MediaClip::locationArrayId, clipWithKey(QUuid()), clipWithoutKey);
+        location.commit(MediaClip::locationArrayId, clipWithKey(bareKey), clipWithoutSuffix);
+        location.commit(MediaClip::locationArrayId, clipWithKey(unknownKey), clipUnknownToManager);
+        location.commit(Kiv::PanoramaContentInstance::arrayId,
+                        instanceOn(Kiv::PanoramaContentInstance::pixelMatrixTarget), pixelMatrixInstance);
+        location.commit(Kiv::PanoramaContentInstance::arrayId, instanceOn(3), compositionInstance);
     }
 
     MediaResource make(quint32 clipId, quint32 instanceId, qint64 length = 0)
@@ -171,7 +173,7 @@ TEST(MediaResourceTest, RoundTrips)
 {
     MediaResourceKey madeByRegistry;
     EXPECT_EQ(madeByRegistry, MediaResourceKey(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF));
-    OrvelloTest::expectStableRoundTrip(StreamForm::Binary, MediaResourceKey(1, 2, 3));
+    OrvelloTest::expectRoundTrip(StreamForm::Binary, MediaResourceKey(1, 2, 3));
 
     expectRoundTrip(MediaResource());
     expectRoundTrip(fullMediaResource());

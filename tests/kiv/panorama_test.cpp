@@ -76,9 +76,9 @@ TEST(PanoramaTest, OlderHeadersAndAZeroSpacing)
 TEST(PanoramaTest, DisplayName)
 {
     ScopedLocationDatabase location;
-    location.add(Kiv::Panorama::arrayId, 0, Kiv::Panorama(3, QString()));
-    location.add(Kiv::Panorama::arrayId, 1, Kiv::Panorama(4, QStringLiteral("Lobby")));
-    location.add(Kiv::PanoramaContentInstance::arrayId, 2, Kiv::PanoramaContentInstance());
+    location.commit(Kiv::Panorama::arrayId, Kiv::Panorama(3, QString()), 0);
+    location.commit(Kiv::Panorama::arrayId, Kiv::Panorama(4, QStringLiteral("Lobby")), 1);
+    location.commit(Kiv::PanoramaContentInstance::arrayId, Kiv::PanoramaContentInstance(), 2);
 
     EXPECT_EQ(getPanoramaDisplayName(0), "Panorama 3");
     EXPECT_EQ(getPanoramaDisplayName(1), "Lobby");

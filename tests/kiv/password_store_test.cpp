@@ -7,6 +7,9 @@
 
 #include <variant>
 
+using Forvane::HardwareType;
+using Forvane::NodeKey;
+
 namespace {
 
 using namespace KivTest;
@@ -20,7 +23,7 @@ NodeKey controller(HardwareType type, const char *serial)
 
 NodeKey pixLite(const char *serial)
 {
-    return NodeKey(NodeKey::TypeVariant(std::in_place_index<1>, ThirdPartyDevices::HardwareType(3)),
+    return NodeKey(NodeKey::TypeVariant(std::in_place_index<1>, Forvane::ThirdPartyDevices::HardwareType(3)),
                    QString::fromLatin1(serial));
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+using Forvane::MediaClip;
+
 namespace {
 
 class PlayActionTextsTest : public ::testing::Test
@@ -17,7 +19,7 @@ protected:
     {
         MediaClip clip(number, name);
         clip.setSourcePath(QStringLiteral("/media/never-shown.mov"));
-        return KivTest::addCommitted(MediaClip::locationArrayId, clip);
+        return OrvelloTest::commitRecord(MediaClip::locationArrayId, clip);
     }
 
     KivTest::ScopedLocationDatabase location;

@@ -83,7 +83,7 @@ TEST(ProjectRevisionTest, ReadsMapsInAnyOrderAndCollapsesRepeats)
 TEST(ProjectRevisionTest, ProjectName)
 {
     ScopedLocationDatabase location;
-    location.add(Project::arrayId, 4, fullProject());
+    location.commit(Project::arrayId, fullProject(), 4);
     EXPECT_EQ(getProjectName(4), "Summer");
     EXPECT_TRUE(getProjectName(3).isEmpty());
     EXPECT_TRUE(getProjectName(-1).isEmpty());

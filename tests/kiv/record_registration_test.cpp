@@ -1,7 +1,7 @@
 // A location file may hold any of these records, whether or not a program
 // names their classes: their factories must reach the registry through the
 // whole-archive link of the record libraries, not by accident of use.
-#include "forvane/util/stored_types.h"
+#include "record_kit/stored_types.h"
 
 #include <gtest/gtest.h>
 

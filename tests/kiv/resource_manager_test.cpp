@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using Forvane::MediaClip;
+
 namespace {
 
 using namespace KivTest;
@@ -444,21 +446,21 @@ TEST(ResourceManagerTest, LoadingALocation)
     Kiv::Project project;
     project.setResourceKey(projectKey);
     project.setPath(projectFile);
-    location.add(Kiv::Project::arrayId, 0, project);
+    location.commit(Kiv::Project::arrayId, project, 0);
     Kiv::Panorama panorama(1, QStringLiteral("Wall"));
     panorama.setBackgroundImageResourceKey(pictureKey);
     panorama.setBackgroundImagePath(picture);
-    location.add(Kiv::Panorama::arrayId, 0, panorama);
-    location.add(Kiv::Panorama::arrayId, 1, Kiv::Panorama(2, QString()));
+    location.commit(Kiv::Panorama::arrayId, panorama, 0);
+    location.commit(Kiv::Panorama::arrayId, Kiv::Panorama(2, QString()), 1);
     MediaClip clip(1, QStringLiteral("Opening"));
     clip.setSourceResourceKey(movieKey);
     clip.setSourcePath(dir.filePath("gone/opening.mov"));
-    location.add(MediaClip::locationArrayId, 0, clip);
-    location.add(MediaClip::locationArrayId, 1, clip);
+    location.commit(MediaClip::locationArrayId, clip, 0);
+    location.commit(MediaClip::locationArrayId, clip, 1);
     Kiv::Playlist playlist(1, QStringLiteral("Show"));
     playlist.setBackgroundImageResourceKey(pictureKey);
     playlist.setBackgroundImagePath(picture);
-    location.add(Kiv::Playlist::arrayId, 0, playlist);
+    location.commit(Kiv::Playlist::arrayId, playlist, 0);
     {
         Archive::EditTransaction transaction(location.id());
         auto *properties = Archive::editObject(Kiv::OverrideProperties::arrayId, Kiv::OverrideProperties::objectId,

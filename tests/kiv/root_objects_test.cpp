@@ -23,6 +23,10 @@
 #include <map>
 #include <typeinfo>
 
+using Forvane::HardwareType;
+using Forvane::NodeKey;
+using Forvane::ObjectFolder;
+
 namespace {
 
 using namespace KivTest;
@@ -83,11 +87,11 @@ TEST(RootObjectsTest, LeavesPresentRecordsAndReplacesStrangers)
     ScopedLocationDatabase location;
     Kiv::PasswordStore store;
     store.setCredentials(NodeKey(NodeKey::TypeVariant(std::in_place_index<0>, HardwareType(1)), "5"), "admin", "pw");
-    location.add(Kiv::PasswordStore::arrayId, Kiv::PasswordStore::objectId, store);
+    location.commit(Kiv::PasswordStore::arrayId, store, Kiv::PasswordStore::objectId);
     // A record of another class where the projects view state belongs.
-    location.add(Kiv::ProjectViewState::arrayId, Kiv::ProjectViewState::objectId, Kiv::ScheduleViewState());
+    location.commit(Kiv::ProjectViewState::arrayId, Kiv::ScheduleViewState(), Kiv::ProjectViewState::objectId);
     // A slot left empty by a removal.
-    location.add(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId, Kiv::PanoramaViewState());
+    location.commit(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState(), Kiv::PanoramaViewState::objectId);
     {
         Archive::EditTransaction transaction(location.id());
         Archive::removeObject(Kiv::PanoramaViewState::arrayId, Archive::getObject(7, 0, location.id()),
@@ -125,7 +129,7 @@ void fillSingletons(quint32 databaseId)
         return Archive::editObject(arrayId, objectId, databaseId);
     };
     edit(0, 1).as<Kiv::PasswordStore>()->setCredentials(
-        NodeKey(NodeKey::TypeVariant(std::in_place_index<1>, ThirdPartyDevices::HardwareType(2)), "PX"), "op",
+        NodeKey(NodeKey::TypeVariant(std::in_place_index<1>, Forvane::ThirdPartyDevices::HardwareType(2)), "PX"), "op",
         "secret");
     auto *order = edit(0, 3).as<Kiv::PlaylistDirectory>();
     order->insert(4, 1.0);

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+using Forvane::IdAllocator;
+
 namespace {
 
 using namespace KivUsageTest;

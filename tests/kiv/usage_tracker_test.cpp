@@ -19,6 +19,9 @@
 #include <set>
 #include <vector>
 
+using Forvane::MediaClip;
+using Forvane::ObjectFolder;
+
 namespace {
 
 using namespace KivUsageTest;
@@ -31,7 +34,10 @@ using UseCounts = std::vector<MediaClipUsage::UseCount>;
 class UsageTrackerTest : public ::testing::Test
 {
 protected:
-    quint32 add(quint32 arrayId, const Archive::ObjectBase &record) { return KivTest::addCommitted(arrayId, record); }
+    quint32 add(quint32 arrayId, const Archive::ObjectBase &record)
+    {
+        return OrvelloTest::commitRecord(arrayId, record);
+    }
 
     quint32 addClip(qint32 number)
     {

@@ -85,7 +85,7 @@ TEST(UserTest, DisplayNamesAndAdminCount)
         user.setAccessLevel(levels[id]);
         if (id == 1)
             user.setName(QStringLiteral("Desk"));
-        location.add(User::arrayId, id, user);
+        location.commit(User::arrayId, user, id);
     }
     EXPECT_EQ(Kiv::countAdminUsers(location.id()), 2);
     EXPECT_EQ(Kiv::getUserDisplayName(1), "Desk");

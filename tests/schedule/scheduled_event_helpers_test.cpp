@@ -167,8 +167,10 @@ TEST(ScheduledEventUndoData, RemovingAnIdWithoutAnEventFailsAndKeepsNothing)
 TEST(ScheduledEventOccurrences, DatesOfTheStoredEventBetweenTheBounds)
 {
     KivUsageTest::UsageLocation location;
-    location.add(eventArrayId, 3,
-                 makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, RecurrenceRule::makeDaily(1), RecurrenceEnd::makeCount(5)));
+    location.commit(eventArrayId,
+                    makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, RecurrenceRule::makeDaily(1),
+                               RecurrenceEnd::makeCount(5)),
+                    3);
     EXPECT_EQ(getEventOccurrenceDates(3, QDate(2024, 6, 2), QDate(2024, 6, 4)),
               (QList<QDate>{QDate(2024, 6, 2), QDate(2024, 6, 3)}));
     EXPECT_TRUE(getEventOccurrenceDates(4, QDate(2024, 6, 1), QDate(2024, 7, 1)).isEmpty());
@@ -395,7 +397,7 @@ TEST(FindFinishedEvents, EveryKindOfEnd)
     KivUsageTest::UsageLocation location;
     const std::vector<FinishedCase> cases = finishedCases();
     for (quint32 id = 0; id < cases.size(); ++id)
-        location.add(eventArrayId, id, cases[id].event);
+        location.commit(eventArrayId, cases[id].event, id);
 
     AstronomicalEventCalculator calculator;
     const BitSet finished = findFinishedEvents(QDate(), wallClock(QDate(2024, 6, 10), 12), calculator);
@@ -409,8 +411,9 @@ TEST(FindFinishedEvents, EveryKindOfEnd)
 TEST(FindFinishedEvents, SunsetThatNeverComesIsNotAnEnd)
 {
     KivUsageTest::UsageLocation location;
-    location.add(eventArrayId, 0, withAstroEnd(makeSeries(wallClock(QDate(2024, 6, 20), 20), 0), QDate(2024, 6, 20)));
-    location.add(eventArrayId, 1, makeSeries(wallClock(QDate(2024, 6, 20), 20), 600));
+    location.commit(eventArrayId, withAstroEnd(makeSeries(wallClock(QDate(2024, 6, 20), 20), 0), QDate(2024, 6, 20)),
+                    0);
+    location.commit(eventArrayId, makeSeries(wallClock(QDate(2024, 6, 20), 20), 600), 1);
 
     AstronomicalEventCalculator calculator;
     // The sun does not set there in June.
@@ -424,9 +427,9 @@ TEST(FindFinishedEvents, SunsetThatNeverComesIsNotAnEnd)
 TEST(FindFinishedEvents, EventsStartingBeforeFromAreLeftOut)
 {
     KivUsageTest::UsageLocation location;
-    location.add(eventArrayId, 0, makeSeries(wallClock(QDate(2024, 5, 31), 8), 600));
-    location.add(eventArrayId, 1, makeSeries(wallClock(QDate(2024, 6, 1), 8), 600));
-    location.add(eventArrayId, 5, makeSeries(wallClock(QDate(2024, 6, 3), 8), 600));
+    location.commit(eventArrayId, makeSeries(wallClock(QDate(2024, 5, 31), 8), 600), 0);
+    location.commit(eventArrayId, makeSeries(wallClock(QDate(2024, 6, 1), 8), 600), 1);
+    location.commit(eventArrayId, makeSeries(wallClock(QDate(2024, 6, 3), 8), 600), 5);
 
     AstronomicalEventCalculator calculator;
     const BitSet finished = findFinishedEvents(QDate(2024, 6, 1), wallClock(QDate(2024, 6, 10), 0), calculator);
@@ -442,7 +445,7 @@ TEST(FindFinishedEvents, NowIsReadAsWallClock)
 {
     OrvelloTest::TimeZoneScope scope("<+14>-14");
     KivUsageTest::UsageLocation location;
-    location.add(eventArrayId, 0, makeSeries(wallClock(QDate(2024, 6, 10), 11), 3600));
+    location.commit(eventArrayId, makeSeries(wallClock(QDate(2024, 6, 10), 11), 3600), 0);
     AstronomicalEventCalculator calculator;
     const QDateTime localNow(QDate(2024, 6, 10), QTime(11, 59), Qt::LocalTime);
     EXPECT_FALSE(findFinishedEvents(QDate(), localNow, calculator).test(0));

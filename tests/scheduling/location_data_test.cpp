@@ -1,6 +1,6 @@
 #include "scheduling/event/location_data.h"
 
-#include "forvane/util/stored_types.h"
+#include "record_kit/stored_types.h"
 #include "orvello_test/record_streams.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +18,7 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0)
 
 using OrvelloTest::StreamForm;
 
-template<class T>
-T roundTrip(StreamForm form, const T &value)
-{
-    registerArchiveTypes();
-    const QByteArray body = OrvelloTest::writeStreamBody(form, [&](OutStream &out) { out.write(value); });
-    return OrvelloTest::openStreamBody(form, body)->read<T>();
-}
+using OrvelloTest::roundTripValue;
 
 LocationData sampleLocation()
 {
@@ -232,15 +226,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LocationData, RecordsSurviveBothStreamForms)
 {
+    registerArchiveTypes();
     for (StreamForm form : {StreamForm::Binary, StreamForm::Text}) {
         SCOPED_TRACE(OrvelloTest::streamFormName(form));
         const LocationData location = sampleLocation();
-        EXPECT_EQ(roundTrip(form, location), location);
-        EXPECT_EQ(roundTrip(form, LocationData()), LocationData());
-        EXPECT_EQ(roundTrip(form, location.latitude), location.latitude);
-        EXPECT_EQ(roundTrip(form, location.daylightOff), location.daylightOff);
+        EXPECT_EQ(roundTripValue(form, location), location);
+        EXPECT_EQ(roundTripValue(form, LocationData()), LocationData());
+        EXPECT_EQ(roundTripValue(form, location.latitude), location.latitude);
+        EXPECT_EQ(roundTripValue(form, location.daylightOff), location.daylightOff);
         const LocaleData locale{true, QStringLiteral("MM/dd/yyyy")};
-        EXPECT_EQ(roundTrip(form, locale), locale);
+        EXPECT_EQ(roundTripValue(form, locale), locale);
     }
 }
 

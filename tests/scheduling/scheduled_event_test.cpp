@@ -419,16 +419,6 @@ protected:
         return SchedulingTest::writeBody(GetParam(), [&](OutStream &out) { event.write(out); });
     }
 
-    template<class T>
-    T roundTrip(const T &event)
-    {
-        T back;
-        const auto in = SchedulingTest::openBody(GetParam(), bodyOf(event));
-        back.read(*in);
-        EXPECT_EQ(bodyOf(back), bodyOf(event)) << "a second write gives the same bytes";
-        return back;
-    }
-
     static Quorl::SchedulingEvent fullEvent()
     {
         Quorl::SchedulingEvent event;
@@ -455,21 +445,26 @@ protected:
 
 TEST_P(EventStream, RoundTrips)
 {
+    registerArchiveTypes();
     const Event fresh;
-    const Event freshBack = roundTrip(fresh);
-    expectSameEvent(freshBack, fresh);
-    EXPECT_EQ(freshBack.getDataObjectId(), -1);
+    const auto freshBack = OrvelloTest::expectRoundTrip(GetParam(), fresh);
+    ASSERT_TRUE(freshBack);
+    expectSameEvent(*freshBack, fresh);
+    EXPECT_EQ(freshBack->getDataObjectId(), -1);
 
     const Quorl::SchedulingEvent full = fullEvent();
-    const Quorl::SchedulingEvent back = roundTrip(full);
-    expectSameEvent(back, full);
-    EXPECT_EQ(back.getExtraValue(), 123456u);
+    const auto back = OrvelloTest::expectRoundTrip(GetParam(), full);
+    ASSERT_TRUE(back);
+    expectSameEvent(*back, full);
+    EXPECT_EQ(back->getExtraValue(), 123456u);
 
     Event counted;
     counted.setExtent(withDuration(clockExtent(d(2024, 1, 1), QTime(0, 0)), 1));
     counted.setRecurrenceRule(RecurrenceRule::makeYearly());
     counted.setRecurrenceEnd(RecurrenceEnd::makeCount(7));
-    expectSameEvent(roundTrip(counted), counted);
+    const auto countedBack = OrvelloTest::expectRoundTrip(GetParam(), counted);
+    ASSERT_TRUE(countedBack);
+    expectSameEvent(*countedBack, counted);
 }
 
 TEST_P(EventStream, SingleEventStoresNoRecurrenceEndOrExceptions)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/stored_types.h"
+#include "record_kit/stored_types.h"
 #include "talvik_core/archive/binary_stream.h"
 #include "talvik_core/archive/text_stream.h"
 

@@ -1,7 +1,9 @@
 #include "forvane/output/adjustment.h"
 
 #include "forvane/record_header.h"
-#include "forvane/util/legacy_streamed_data.h"
+#include "record_kit/legacy_streamed_data.h"
+
+namespace Forvane {
 
 ORVELLO_ATTACH_RECORD(Adjustment)
 
@@ -49,3 +51,5 @@ void Adjustment::noteOlderMask(InStream &in) const
             data.markAdjustmentWithOldMask(objectId);
     });
 }
+
+} // namespace Forvane

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "forvane/output/output_mask.h"
-#include "forvane/util/numbered_name_header.h"
-#include "forvane/util/record_base.h"
+#include "record_kit/numbered_name_header.h"
+#include "record_kit/record_base.h"
 #include "talvik_core/archive/archive_api.h"
 
 #include <QPointF>
@@ -13,6 +13,8 @@
 class InStream;
 class OutStream;
 
+namespace Forvane {
+
 // A numbered, named output area with the geometry of a content target, a
 // reference, a second point, four factors and a switch.
 class Adjustment : public StoredRecord<Adjustment, TypeCode::Adjustment>,
@@ -20,6 +22,9 @@ class Adjustment : public StoredRecord<Adjustment, TypeCode::Adjustment>,
                    public NumberedNameHeader
 {
 public:
+    // The array of an imported project that holds these records.
+    static constexpr quint32 arrayId = 43;
+
     void read(InStream &in) override;
     void write(OutStream &out) const override;
 
@@ -33,12 +38,7 @@ public:
     bool getOption() const { return m_option; }
     void setOption(bool option) { m_option = option; }
 
-    friend bool operator==(const Adjustment &a, const Adjustment &b)
-    {
-        return static_cast<const HdyTargetBase &>(a) == static_cast<const HdyTargetBase &>(b) &&
-               a.m_header == b.m_header && a.m_referenceId == b.m_referenceId && a.m_offset == b.m_offset &&
-               a.m_factors == b.m_factors && a.m_option == b.m_option;
-    }
+    friend bool operator==(const Adjustment &, const Adjustment &) = default;
 
 private:
     void noteOlderMask(InStream &in) const;
@@ -49,9 +49,4 @@ private:
     bool m_option = false; // stored from format version 300
 };
 
-// The array of an imported project that holds these records.
-template<>
-struct Archive::RecordArrayId<Adjustment>
-{
-    static constexpr uint32_t value = 43;
-};
+} // namespace Forvane

@@ -3,6 +3,8 @@
 #include "forvane/record_header.h"
 #include "talvik_core/archive/stream.h"
 
+namespace Forvane {
+
 ORVELLO_ATTACH_RECORD(Composition)
 ORVELLO_ATTACH_VALUE(ContentTarget)
 ORVELLO_ATTACH_VALUE(ContentTargetInstance)
@@ -273,3 +275,5 @@ int Composition::instanceCount() const
         count += int(target.instances.size());
     return count;
 }
+
+} // namespace Forvane

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "forvane/output/output_mask.h"
-#include "forvane/util/numbered_name_header.h"
-#include "forvane/util/record_base.h"
+#include "record_kit/numbered_name_header.h"
+#include "record_kit/record_base.h"
 #include "talvik_core/archive/archive_api.h"
 
 #include <QPointF>
@@ -13,6 +13,8 @@
 
 class InStream;
 class OutStream;
+
+namespace Forvane {
 
 // One placed instance inside a content target.
 class ContentTargetInstance : public StoredValue<TypeCode::ContentTargetInstance>
@@ -27,10 +29,7 @@ public:
     void read(InStream &in);
     void write(OutStream &out) const;
 
-    friend bool operator==(const ContentTargetInstance &a, const ContentTargetInstance &b)
-    {
-        return a.position == b.position && a.value == b.value;
-    }
+    friend bool operator==(const ContentTargetInstance &, const ContentTargetInstance &) = default;
 };
 
 // An area of a composition's canvas where content is shown, with up to eight
@@ -64,12 +63,7 @@ public:
     void read(InStream &in);
     void write(OutStream &out) const;
 
-    friend bool operator==(const ContentTarget &a, const ContentTarget &b)
-    {
-        return static_cast<const HdyTargetBase &>(a) == static_cast<const HdyTargetBase &>(b) &&
-               a.flagA == b.flagA && a.flagB == b.flagB && a.number == b.number && a.level == b.level &&
-               a.instances == b.instances;
-    }
+    friend bool operator==(const ContentTarget &, const ContentTarget &) = default;
 };
 
 // A video canvas: numbered, named, holding content targets by their 8-bit
@@ -78,6 +72,8 @@ public:
 class Composition : public StoredRecord<Composition, TypeCode::Composition>, public NumberedNameHeader
 {
 public:
+    // The array of an imported project that holds these records.
+    static constexpr quint32 arrayId = 36;
     static constexpr quint8 noInstanceKey = 255;
 
     static constexpr quint8 instanceKey(quint8 targetIndex, quint8 instanceIndex)
@@ -114,20 +110,11 @@ public:
     quint8 previousInstanceKey(quint8 key) const;
     int instanceCount() const;
 
-    friend bool operator==(const Composition &a, const Composition &b)
-    {
-        return a.m_header == b.m_header && a.m_referenceId == b.m_referenceId &&
-               a.m_contentTargets == b.m_contentTargets;
-    }
+    friend bool operator==(const Composition &, const Composition &) = default;
 
 private:
     quint32 m_referenceId = Archive::noObjectId;
     std::map<quint8, ContentTarget> m_contentTargets;
 };
 
-// The array of an imported project that holds these records.
-template<>
-struct Archive::RecordArrayId<Composition>
-{
-    static constexpr uint32_t value = 36;
-};
+} // namespace Forvane

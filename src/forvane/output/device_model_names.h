@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace Forvane {
+
 // The names of the maker's device models and manufacturers per brand
 // variant. Their tables belong to the controller network, which sits above
 // the imported model; node keys ask for them through this interface, and the
@@ -28,3 +30,5 @@ protected:
 // name empty. Safe to call from any thread.
 void setDeviceModelNames(const DeviceModelNames *names);
 const DeviceModelNames *deviceModelNames();
+
+} // namespace Forvane

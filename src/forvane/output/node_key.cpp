@@ -1,10 +1,13 @@
 #include "forvane/output/node_key.h"
 
 #include "forvane/output/device_model_names.h"
+#include "record_kit/record_base.h"
 #include "talvik_core/archive/stream.h"
 
 #include <atomic>
 #include <stdexcept>
+
+namespace Forvane {
 
 ORVELLO_ATTACH_VALUE(NodeKey)
 
@@ -171,3 +174,5 @@ std::strong_ordering operator<=>(const NodeKey &a, const NodeKey &b)
     const int serials = QString::compare(a.m_serial, b.m_serial, Qt::CaseSensitive);
     return serials <=> 0;
 }
+
+} // namespace Forvane

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forvane/third_party_devices/third_party_device_types.h"
-#include "forvane/util/stored_types.h"
+#include "record_kit/stored_types.h"
 
 #include <QMetaType>
 #include <QString>
@@ -12,6 +12,8 @@
 
 class InStream;
 class OutStream;
+
+namespace Forvane {
 
 // The maker's device type code: 1 to 10 the controllers, 101 to 119 the
 // remote and touch devices, 255 unset.
@@ -75,5 +77,7 @@ private:
     QString m_serial;
 };
 
-Q_DECLARE_METATYPE(NodeKey)
-Q_DECLARE_METATYPE(NodeKey::TypeVariant)
+} // namespace Forvane
+
+Q_DECLARE_METATYPE(Forvane::NodeKey)
+Q_DECLARE_METATYPE(Forvane::NodeKey::TypeVariant)

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace Forvane {
+
 ORVELLO_ATTACH_VALUE(OutputMask)
 
 namespace {
@@ -222,3 +224,5 @@ void HdyTargetBase::moveFromCentredPosition()
 {
     m_position += QPointF(0.5 - double(m_size.width()) / 2.0, 0.5 - double(m_size.height()) / 2.0);
 }
+
+} // namespace Forvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "talvik_core/core/image.h"
 
 #include <QPointF>
@@ -11,6 +11,8 @@
 
 class InStream;
 class OutStream;
+
+namespace Forvane {
 
 // The mask of an output area: nothing, a mask described by two parameters, or
 // one made from an image file. The mask itself is an 8-bit bitmap of the
@@ -65,6 +67,8 @@ public:
     // to 4 bytes; 0 when either dimension is not positive.
     static qint64 bitmapByteCount(const QSize &size);
 
+    // Written out because an Image handle has no comparison: bitmaps compare
+    // by their pixels.
     friend bool operator==(const OutputMask &a, const OutputMask &b);
 
 private:
@@ -101,3 +105,5 @@ protected:
     QPointF m_position;
     OutputMask m_mask;
 };
+
+} // namespace Forvane

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace Forvane {
+
 ORVELLO_ATTACH_VALUE(IdAllocator)
 
 IdAllocator::IdAllocator(quint32 capacity) : m_freeIds(capacity), m_capacity(capacity)
@@ -99,3 +101,5 @@ void IdAllocator::write(OutStream &out) const
     out.writeBitVector(m_freeIds);
     out.write(m_searchHint).write(m_usedCount).write(m_capacity);
 }
+
+} // namespace Forvane

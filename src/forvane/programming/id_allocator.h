@@ -1,9 +1,11 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "talvik_core/containers/bit_vector.h"
 
 #include <QtGlobal>
+
+namespace Forvane {
 
 // Hands out the user-visible numbers 1 to capacity - 1 (timeline flags,
 // playlist numbers) in rotation: the search for a free number starts after
@@ -49,11 +51,7 @@ public:
     void read(InStream &in);
     void write(OutStream &out) const;
 
-    friend bool operator==(const IdAllocator &a, const IdAllocator &b)
-    {
-        return a.m_freeIds == b.m_freeIds && a.m_searchHint == b.m_searchHint && a.m_usedCount == b.m_usedCount &&
-               a.m_capacity == b.m_capacity;
-    }
+    friend bool operator==(const IdAllocator &, const IdAllocator &) = default;
 
 private:
     quint32 nextFree() const;
@@ -64,3 +62,5 @@ private:
     quint32 m_usedCount = 1;
     quint32 m_capacity = 0;
 };
+
+} // namespace Forvane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace Forvane {
+
 namespace ThirdPartyDevices {
 
 namespace {
@@ -63,3 +65,5 @@ QString getManufacturerName(Manufacturer manufacturer, bool shortForm)
 }
 
 } // namespace ThirdPartyDevices
+
+} // namespace Forvane

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace Forvane {
+
 // The catalogue of the outside manufacturers' devices that a project can
 // address beside the maker's own: their model and manufacturer names and
 // their pixel ports. The look-ups may be called from any thread.
@@ -40,3 +42,5 @@ QString getModelName(HardwareType type, bool shortForm);
 QString getManufacturerName(Manufacturer manufacturer, bool shortForm);
 
 } // namespace ThirdPartyDevices
+
+} // namespace Forvane

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+using Forvane::MediaClip;
+
 namespace {
 
 constexpr quint32 issueMediaClipArrayId = MediaClip::locationArrayId;

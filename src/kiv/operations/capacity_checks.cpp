@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <limits>
 
+using Forvane::MediaClip;
+using Forvane::ObjectFolder;
+
 namespace KivOperations {
 
 namespace {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <memory>
 
+using Forvane::ObjectFolder;
+
 namespace KivOperations {
 
 namespace {

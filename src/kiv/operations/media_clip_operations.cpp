@@ -12,6 +12,9 @@
 #include <functional>
 #include <memory>
 
+using Forvane::MediaClip;
+using Forvane::ObjectFolder;
+
 namespace KivOperations {
 
 namespace {

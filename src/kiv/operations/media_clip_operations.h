@@ -14,7 +14,9 @@
 // inside the calling command's edit transaction; archive errors pass to the
 // command unchanged, which then rolls its transaction back.
 
+namespace Forvane {
 class MediaClip;
+}
 
 namespace KivOperations {
 
@@ -60,7 +62,7 @@ private:
 
     // The shared part of making a clip and a slot: the set-up step fills
     // the new clip before it gets its number and its id.
-    void createClip(const std::function<void(MediaClip &)> &setUp);
+    void createClip(const std::function<void(Forvane::MediaClip &)> &setUp);
     void insertIntoFolder();
 
     quint32 m_clipId = Archive::noObjectId;

@@ -13,6 +13,10 @@
 #include <type_traits>
 #include <utility>
 
+using Forvane::AbstractPlanState;
+using Forvane::AbstractTabBarState;
+using Forvane::PlanTransformData;
+
 namespace {
 
 template<class State>

@@ -1,6 +1,6 @@
 #include "scheduling/event/event_extent.h"
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "scheduling/event/astronomical_event_calculator.h"
 #include "scheduling/event/engine_calendar.h"
 #include "talvik_core/archive/stream.h"

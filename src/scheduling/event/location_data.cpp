@@ -1,6 +1,6 @@
 #include "scheduling/event/location_data.h"
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "scheduling/event/wall_clock.h"
 #include "talvik_core/archive/stream.h"
 

@@ -1,6 +1,6 @@
 #include "scheduling/event/recurrence_rule.h"
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "talvik_core/archive/stream.h"
 
 ORVELLO_ATTACH_VALUE(Scheduling::RecurrenceRule)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/stored_type_table.h"
+#include "record_kit/stored_type_table.h"
 
 #include <QDate>
 #include <QMetaType>

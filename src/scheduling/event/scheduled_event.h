@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/record_base.h"
+#include "record_kit/record_base.h"
 #include "scheduling/event/event_extent.h"
 #include "scheduling/event/recurrence_end.h"
 #include "scheduling/event/recurrence_rule.h"
@@ -109,6 +109,8 @@ public:
     QDateTime calculateOccurrenceEnd(const QDate &ruleDate, AstronomicalEventCalculator &calculator) const;
     bool isOccurrenceValid(const QDate &ruleDate, AstronomicalEventCalculator &calculator) const;
 
+    friend bool operator==(const EventSeries &, const EventSeries &) = default;
+
 protected:
     // The stored fields of a scheduled event before its playlist id.
     void readSeries(InStream &in);
@@ -139,6 +141,8 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
 
+    friend bool operator==(const Event &, const Event &) = default;
+
 private:
     qint32 m_dataObjectId = -1;
 };
@@ -159,6 +163,8 @@ public:
 
     void read(InStream &in) override;
     void write(OutStream &out) const override;
+
+    friend bool operator==(const SchedulingEvent &, const SchedulingEvent &) = default;
 
 private:
     quint32 m_extraValue = defaultExtraValue;

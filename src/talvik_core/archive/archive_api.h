@@ -36,12 +36,6 @@ ObjectPtr getObject(const ObjectTag& tag);
 ObjectPtr getCurrentObject(uint32_t arrayId, uint32_t objectId, uint32_t databaseId = 0);
 ObjectPtr getCurrentObject(const ObjectTag& tag);
 
-// The array that holds the records of type T, given beside T:
-//
-//     template<> struct RecordArrayId<Kiv::Playlist> { static constexpr uint32_t value = 5; };
-template<class T>
-struct RecordArrayId;
-
 // The committed T with that id; empty when absent or of another type.
 template<class T>
 ConstObjectPtr<T> getConstObject(uint32_t objectId, uint32_t databaseId = 0)

@@ -48,6 +48,8 @@ public:
     const PositionMap &positions() const { return m_positions; }
     const IdMap &ids() const { return m_ids; }
 
+    friend bool operator==(const DirectoryBase &, const DirectoryBase &) = default;
+
 private:
     PositionMap m_positions;
     IdMap m_ids;
@@ -150,6 +152,8 @@ public:
         in.readFramed(TypeCode::ObjectBase, [&] { Archive::ObjectBase::read(in); });
         in.readFramed(TypeCode::DirectoryBase, [&] { DirectoryBase::read(in); });
     }
+
+    friend bool operator==(const ArchiveDirectory &, const ArchiveDirectory &) = default;
     void write(OutStream &out) const override
     {
         out.writeFramed(TypeCode::ObjectBase, [&] { Archive::ObjectBase::write(out); });

@@ -19,6 +19,19 @@ namespace Archive {
 
 inline constexpr quint32 noObjectId = 0xFFFFFFFFu;
 
+// What the base parts of two records give when compared: always equal. The
+// object id says where a record is stored, not what it holds, so a copy of a
+// record equals its original and a record defaults its comparison:
+//
+//     friend bool operator==(const Playlist &, const Playlist &) = default;
+//
+// It is no bool, so a record class without a comparison of its own never
+// compares equal by accident: the registry refuses to attach such a class.
+struct BasePartEquality
+{
+    explicit constexpr operator bool() const { return true; }
+};
+
 // Base of every stored record. A record is its fields and its version gates:
 // derive through Archive::Record, which supplies the type code and clone, and
 // override read and write.
@@ -41,6 +54,8 @@ public:
 
     quint32 getObjectId() const { return m_objectId; }
     void setObjectId(quint32 objectId) { m_objectId = objectId; }
+
+    friend constexpr BasePartEquality operator==(const ObjectBase &, const ObjectBase &) { return {}; }
 
 private:
     quint32 m_objectId = noObjectId;
@@ -74,6 +89,17 @@ public:
     {
         return TypeRegistration::record<Derived>(Code, utf8Name);
     }
+};
+
+// The array that holds the records of type T: the record's own
+//
+//     static constexpr quint32 arrayId = 5;
+//
+// Typed reads by object id (Archive::getConstObject) find the array here.
+template<class T>
+struct RecordArrayId
+{
+    static constexpr quint32 value = T::arrayId;
 };
 
 struct PointerBase

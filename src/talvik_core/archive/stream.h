@@ -224,6 +224,21 @@ public:
     {
         return readIf(before(v), value);
     }
+    template<StreamReadable T>
+    bool readUntil(quint16 v, T &value)
+    {
+        return readIf(until(v), value);
+    }
+    template<StreamReadable T>
+    bool readBetween(quint16 first, quint16 last, T &value)
+    {
+        return readIf(between(first, last), value);
+    }
+    template<StreamReadable T>
+    bool readExcept(std::initializer_list<quint16> versions, T &value)
+    {
+        return readIf(except(versions), value);
+    }
 
     // A nested record of a known class, framed by its code.
     template<class T>

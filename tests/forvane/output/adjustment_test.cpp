@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Forvane;
+
 namespace {
 
 using namespace RecordTest;
@@ -56,7 +58,7 @@ struct OldAdjustmentCase
 
 QByteArray oldAdjustment(const OldAdjustmentCase &c)
 {
-    return oldBody(Form::Binary, TypeCode::Adjustment, c.version, [&](OutStream &out) {
+    return oldObjectBody(Form::Binary, TypeCode::Adjustment, c.version, [&](OutStream &out) {
         if (c.version >= 300)
             out.writeFramed(TypeCode::UserObjectId, [&] { out.writeUInt32(8).writeString("Old\nname"); });
         else
@@ -88,7 +90,7 @@ TEST(AdjustmentTest, OlderLayouts)
     for (const OldAdjustmentCase &c : cases) {
         SCOPED_TRACE(c.version);
         LoadContext context{6, 43, std::make_shared<LegacyStreamedData>()};
-        const auto adjustment = readObject<Adjustment>(Form::Binary, oldAdjustment(c), c.version, &context);
+        const auto adjustment = readObjectBody<Adjustment>(Form::Binary, oldAdjustment(c), c.version, context.values());
         ASSERT_TRUE(adjustment);
         EXPECT_EQ(adjustment->getNumber(), 8);
         EXPECT_EQ(adjustment->getName(), c.version >= 300 ? QStringLiteral("Old\nname") : QStringLiteral("Old name"));
@@ -106,7 +108,7 @@ TEST(AdjustmentTest, OlderLayouts)
 TEST(AdjustmentTest, OlderMaskWithoutLoadStoreIsDropped)
 {
     const auto adjustment =
-        readObject<Adjustment>(Form::Binary, oldAdjustment({150, 3, 3, {}, true, false}), 150);
+        readObjectBody<Adjustment>(Form::Binary, oldAdjustment({150, 3, 3, {}, true, false}), 150);
     ASSERT_TRUE(adjustment);
     EXPECT_EQ(adjustment->getMask().kind, OutputMask::NoMask);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Forvane;
+
 namespace {
 
 using namespace RecordTest;
@@ -184,7 +186,7 @@ void writeOldTarget(OutStream &out, quint16 version, const TargetFields &fields)
 
 QByteArray oldComposition(quint16 version, const TargetFields &fields)
 {
-    return oldBody(Form::Binary, TypeCode::Composition, version, [&](OutStream &out) {
+    return oldObjectBody(Form::Binary, TypeCode::Composition, version, [&](OutStream &out) {
         if (version >= 300)
             out.writeFramed(TypeCode::UserObjectId, [&] { out.writeUInt32(6).writeString("Wall"); });
         else
@@ -225,7 +227,7 @@ TEST(CompositionTest, OlderLayouts)
     };
     for (const TargetCase &c : cases) {
         SCOPED_TRACE(c.version);
-        const auto composition = readObject<Composition>(Form::Binary, oldComposition(c.version, {}), c.version);
+        const auto composition = readObjectBody<Composition>(Form::Binary, oldComposition(c.version, {}), c.version);
         ASSERT_TRUE(composition);
         EXPECT_EQ(composition->getNumber(), 6);
         EXPECT_EQ(composition->getName(), "Wall");
@@ -243,13 +245,13 @@ TEST(CompositionTest, OlderLayouts)
         EXPECT_EQ(target->findInstance(3)->value, 5);
     }
 
-    const auto old = readObject<Composition>(Form::Binary, oldComposition(61, {}), 61);
+    const auto old = readObjectBody<Composition>(Form::Binary, oldComposition(61, {}), 61);
     EXPECT_TRUE(old->getContentTargets().empty());
 }
 
 TEST(CompositionTest, RepeatedIndicesReadIntoTheSameEntry)
 {
-    const QByteArray body = oldBody(Form::Binary, TypeCode::Composition, currentVersion, [](OutStream &out) {
+    const QByteArray body = oldObjectBody(Form::Binary, TypeCode::Composition, currentVersion, [](OutStream &out) {
         out.writeFramed(TypeCode::UserObjectId, [&] { out.writeUInt32(1).writeString(QString()); });
         out.writeUInt32(0xFFFFFFFFu);
         out.writeFramed(TypeCode::Map, [&] {
@@ -272,7 +274,7 @@ TEST(CompositionTest, RepeatedIndicesReadIntoTheSameEntry)
             }
         });
     });
-    const auto composition = readObject<Composition>(Form::Binary, body);
+    const auto composition = readObjectBody<Composition>(Form::Binary, body);
     ASSERT_EQ(composition->getContentTargets().size(), 1u);
     const ContentTarget *target = composition->findContentTarget(4);
     EXPECT_EQ(target->getRotation(), 20);

@@ -10,6 +10,8 @@
 #include <map>
 #include <variant>
 
+using namespace Forvane;
+
 namespace {
 
 using OrvelloTest::RawBody;
@@ -116,7 +118,7 @@ TEST(NodeKeyTest, StoredFormAtTheCurrentVersion)
 
     for (const NodeKey &key : {NodeKey(), makerKey(4, "12345"), outsideKey(65535, "x")}) {
         for (StreamForm form : {StreamForm::Binary, StreamForm::Text})
-            OrvelloTest::expectStableRoundTrip(form, key);
+            OrvelloTest::expectRoundTrip(form, key);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "forvane/programming/id_allocator.h"
 
-#include "forvane/util/stored_types.h"
+#include "record_kit/stored_types.h"
 #include "orvello_test/record_streams.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <any>
 #include <stdexcept>
 #include <vector>
+
+using namespace Forvane;
 
 namespace {
 
@@ -136,7 +138,7 @@ TEST(IdAllocatorTest, StreamFormRoundTripsInBothForms)
     allocator.release(3);
     allocator.markUsed(200, true);
     for (StreamForm form : {StreamForm::Binary, StreamForm::Text})
-        OrvelloTest::expectStableRoundTrip(form, allocator);
+        OrvelloTest::expectRoundTrip(form, allocator);
 }
 
 TEST(IdAllocatorTest, StoredFieldsReplaceTheConstructedOnes)

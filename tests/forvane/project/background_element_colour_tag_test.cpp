@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Forvane;
+
 namespace {
 
 using namespace RecordTest;
@@ -46,11 +48,11 @@ TEST(BackgroundElementTest, DefaultsAndStoredLayout)
     // The fields follow each other in a fixed order with no gates, also in
     // the oldest files.
     const QUuid key = QUuid::createUuid();
-    const QByteArray body = oldBody(Form::Binary, TypeCode::BackgroundElement, 62, [&](OutStream &out) {
+    const QByteArray body = oldObjectBody(Form::Binary, TypeCode::BackgroundElement, 62, [&](OutStream &out) {
         out.writeUuid(key).writeString("a.png").writeDouble(2.5).writePointF({1, 2}).writeRectF({3, 4, 5, 6});
         out.writeUInt8(2);
     });
-    const auto read = readObject<BackgroundElement>(Form::Binary, body, 62);
+    const auto read = readObjectBody<BackgroundElement>(Form::Binary, body, 62);
     EXPECT_EQ(read->getResourceKey(), key);
     EXPECT_EQ(read->getImagePath(), "a.png");
     EXPECT_EQ(read->getScale(), 2.5);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Forvane;
+
 namespace {
 
 using namespace RecordTest;
@@ -90,11 +92,11 @@ TEST(MediaClipTest, OlderLayoutsReadEveryFieldTheyHold)
     for (const OldClipCase &c : oldClipCases()) {
         SCOPED_TRACE(c.version);
         LoadContext context{17, MediaClip::projectArrayId, std::make_shared<LegacyStreamedData>()};
-        const QByteArray body = oldBody(Form::Binary, TypeCode::MediaClip, c.version, [&](OutStream &out) {
+        const QByteArray body = oldObjectBody(Form::Binary, TypeCode::MediaClip, c.version, [&](OutStream &out) {
             writeOldHeader(out);
             c.fields(out);
         });
-        const auto clip = readObject<MediaClip>(Form::Binary, body, c.version, &context);
+        const auto clip = readObjectBody<MediaClip>(Form::Binary, body, c.version, context.values());
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip->getNumber(), 9);
         EXPECT_EQ(clip->getName(), "Old clip");
@@ -110,25 +112,25 @@ TEST(MediaClipTest, OlderLayoutsReadEveryFieldTheyHold)
 TEST(MediaClipTest, HeaderIsFramedFromVersion300)
 {
     MediaClip clip(3, QStringLiteral("Framed"));
-    const QByteArray body = writeObject(Form::Binary, clip);
-    const auto read = readObject<MediaClip>(Form::Binary, body, 300);
+    const QByteArray body = writeObjectBody(Form::Binary, clip);
+    const auto read = readObjectBody<MediaClip>(Form::Binary, body, 300);
     EXPECT_TRUE(*read == clip);
 
     // The bare header of older files does not pass for the framed one.
-    const QByteArray bare = oldBody(Form::Binary, TypeCode::MediaClip, 300, [](OutStream &out) {
+    const QByteArray bare = oldObjectBody(Form::Binary, TypeCode::MediaClip, 300, [](OutStream &out) {
         out.writeString(QStringLiteral("Bare")).writeUInt32(3).writeUuid(QUuid()).writeString(QString());
     });
-    EXPECT_THROW(readObject<MediaClip>(Form::Binary, bare, 300), std::runtime_error);
+    EXPECT_THROW(readObjectBody<MediaClip>(Form::Binary, bare, 300), std::runtime_error);
 }
 
 TEST(MediaClipTest, OldValueWithoutLoadStoreIsDropped)
 {
-    const QByteArray body = oldBody(Form::Binary, TypeCode::MediaClip, 50, [](OutStream &out) {
+    const QByteArray body = oldObjectBody(Form::Binary, TypeCode::MediaClip, 50, [](OutStream &out) {
         writeOldHeader(out);
         out.writeUInt32(77);
         writeRetired(out, 50);
     });
-    const auto clip = readObject<MediaClip>(Form::Binary, body, 50);
+    const auto clip = readObjectBody<MediaClip>(Form::Binary, body, 50);
     ASSERT_TRUE(clip);
     EXPECT_TRUE(clip->getSourcePath().isEmpty());
 }

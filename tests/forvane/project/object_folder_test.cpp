@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Forvane;
+
 namespace {
 
 using namespace RecordTest;
@@ -32,21 +34,21 @@ TEST(ObjectFolderTest, EmptyListsAreStoredAsTagCountAndEnd)
 {
     ObjectFolder folder;
     folder.parentId = 2;
-    const QByteArray expected = oldBody(Form::Binary, TypeCode::ObjectFolder, currentVersion, [](OutStream &out) {
+    const QByteArray expected = oldObjectBody(Form::Binary, TypeCode::ObjectFolder, currentVersion, [](OutStream &out) {
         out.writeString(QString());
         out.writeFramed(TypeCode::QtList, [&] { out.writeUInt32(0); });
         out.writeUInt32(2);
         out.writeFramed(TypeCode::QtList, [&] { out.writeUInt32(0); });
     });
-    EXPECT_EQ(writeObject(Form::Binary, folder), expected);
-    EXPECT_TRUE(*readObject<ObjectFolder>(Form::Binary, expected) == folder);
+    EXPECT_EQ(writeObjectBody(Form::Binary, folder), expected);
+    EXPECT_TRUE(*readObjectBody<ObjectFolder>(Form::Binary, expected) == folder);
 }
 
 TEST(ObjectFolderTest, ReadingReplacesTheListsAndRefusesImpossibleCounts)
 {
     ObjectFolder stored;
     stored.items = {{0, 3, 1}};
-    const QByteArray body = writeObject(Form::Binary, stored);
+    const QByteArray body = writeObjectBody(Form::Binary, stored);
     auto in = openBody(Form::Binary, body);
     ObjectFolder target;
     target.items = {{0, 3, 9}, {0, 3, 10}};
@@ -56,11 +58,11 @@ TEST(ObjectFolderTest, ReadingReplacesTheListsAndRefusesImpossibleCounts)
 
     // A damaged count far beyond the file's size fails before anything is
     // allocated for it.
-    const QByteArray damaged = oldBody(Form::Binary, TypeCode::ObjectFolder, currentVersion, [](OutStream &out) {
+    const QByteArray damaged = oldObjectBody(Form::Binary, TypeCode::ObjectFolder, currentVersion, [](OutStream &out) {
         out.writeString(QString());
         out.writeFramed(TypeCode::QtList, [&] { out.writeUInt32(0x7FFFFFFFu); });
     });
-    EXPECT_THROW(readObject<ObjectFolder>(Form::Binary, damaged), std::runtime_error);
+    EXPECT_THROW(readObjectBody<ObjectFolder>(Form::Binary, damaged), std::runtime_error);
 }
 
 TEST(ObjectFolderTest, ItemsInsertOnceAndRemoveByValue)
@@ -107,7 +109,7 @@ protected:
     {
         ObjectFolder folder;
         folder.parentId = parent;
-        database.add(array, id, folder);
+        database.commit(array, folder, id);
     }
 
     ScopedProjectDatabase database;
@@ -136,7 +138,7 @@ TEST_F(ObjectFolderTreeTest, MissingOrForeignRecordsEndTheWalk)
 {
     addFolder(1, 40);
     addFolder(2, 1);
-    database.add(array, 3, MediaClip());
+    database.commit(array, MediaClip(), 3);
     addFolder(4, 3);
 
     EXPECT_FALSE(ObjectFolder::isInside(array, 0, 2));

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace Forvane;
+
 namespace {
 
 using namespace RecordTest;
@@ -93,15 +95,15 @@ TEST_P(PixelMatrixRoundTrip, DefaultAndFullMatrix)
     EXPECT_EQ(defaults.getOptionValue(), 4u);
     EXPECT_EQ(defaults.getCellMap().builtFor(), QSize(50, 50));
 
-    const QByteArray body = writeObject(GetParam(), defaults);
-    const auto read = readObject<PixelMatrix>(GetParam(), body);
+    const QByteArray body = writeObjectBody(GetParam(), defaults);
+    const auto read = readObjectBody<PixelMatrix>(GetParam(), body);
     EXPECT_EQ(read->getSize(), QSize(50, 50));
     EXPECT_EQ(read->getOptionValue(), 4u);
-    EXPECT_EQ(writeObject(GetParam(), *read), body);
+    EXPECT_EQ(writeObjectBody(GetParam(), *read), body);
 
     const PixelMatrix matrix = fullMatrix();
-    const QByteArray fullBody = writeObject(GetParam(), matrix);
-    const auto back = readObject<PixelMatrix>(GetParam(), fullBody);
+    const QByteArray fullBody = writeObjectBody(GetParam(), matrix);
+    const auto back = readObjectBody<PixelMatrix>(GetParam(), fullBody);
     EXPECT_EQ(back->getHeader(), matrix.getHeader());
     EXPECT_EQ(back->getSize(), matrix.getSize());
     EXPECT_EQ(back->getOptionValue(), 9u);
@@ -112,14 +114,14 @@ TEST_P(PixelMatrixRoundTrip, DefaultAndFullMatrix)
         EXPECT_TRUE(readInfo->isStale());
         EXPECT_TRUE(*readInfo == info);
     }
-    EXPECT_EQ(writeObject(GetParam(), *back), fullBody);
+    EXPECT_EQ(writeObjectBody(GetParam(), *back), fullBody);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, PixelMatrixRoundTrip, ::testing::Values(Form::Binary, Form::Text), formName);
 
 QByteArray oldMatrix(quint16 version, const std::vector<std::pair<PixmatFixtureKey, QPoint>> &placements)
 {
-    return oldBody(Form::Binary, TypeCode::PixelMatrix, version, [&](OutStream &out) {
+    return oldObjectBody(Form::Binary, TypeCode::PixelMatrix, version, [&](OutStream &out) {
         if (version >= 300)
             out.writeFramed(TypeCode::UserObjectId, [&] { out.writeUInt32(3).writeString("Grid"); });
         else
@@ -151,7 +153,8 @@ TEST(PixelMatrixTest, OlderLayouts)
         {10, "Grid A", 4}, {25, "Grid A", 4}, {26, "Grid A", 11}, {299, "Grid A", 11}, {300, "Grid", 11}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
-        const auto matrix = readObject<PixelMatrix>(Form::Binary, oldMatrix(c.version, {{{1, 2}, {5, 6}}}), c.version);
+        const auto matrix =
+            readObjectBody<PixelMatrix>(Form::Binary, oldMatrix(c.version, {{{1, 2}, {5, 6}}}), c.version);
         ASSERT_TRUE(matrix);
         EXPECT_EQ(matrix->getName(), c.name);
         EXPECT_EQ(matrix->getNumber(), 3);
@@ -168,7 +171,7 @@ TEST(PixelMatrixTest, OlderLayouts)
 TEST(PixelMatrixTest, ARepeatedPlacementKeepsTheFirst)
 {
     const auto matrix =
-        readObject<PixelMatrix>(Form::Binary, oldMatrix(currentVersion, {{{1, 2}, {5, 6}}, {{1, 2}, {9, 9}}}));
+        readObjectBody<PixelMatrix>(Form::Binary, oldMatrix(currentVersion, {{{1, 2}, {5, 6}}, {{1, 2}, {9, 9}}}));
     ASSERT_EQ(matrix->getPlacements().size(), 1u);
     EXPECT_EQ(matrix->findFixture({1, 2})->getPosition(), QPoint(5, 6));
 }
@@ -352,14 +355,14 @@ TEST_F(PixelMatrixCellsTest, RebuildAllCellsEditsEveryMatrixOfTheDatabase)
 {
     ScopedProjectDatabase database;
     fixtures->shapes[1] = rowShape(3, 10);
-    const QByteArray body = writeObject(Form::Binary, [] {
+    const QByteArray body = writeObjectBody(Form::Binary, [] {
         PixelMatrix stored;
         stored.setSize(QSize(2, 2));
         stored.addFixture(PixmatFixtureInfo({1, Archive::noObjectId}, {0, 1}));
         return stored;
     }());
-    database.add(PixelMatrix::arrayId, 3, *readObject<PixelMatrix>(Form::Binary, body));
-    database.add(PixelMatrix::arrayId, 5, *readObject<PixelMatrix>(Form::Binary, body));
+    database.commit(PixelMatrix::arrayId, *readObjectBody<PixelMatrix>(Form::Binary, body), 3);
+    database.commit(PixelMatrix::arrayId, *readObjectBody<PixelMatrix>(Form::Binary, body), 5);
 
     {
         Archive::EditTransaction transaction(database.id());
@@ -380,11 +383,11 @@ TEST(PixelMatrixTest, DisplayNameFallsBackToTheNumber)
     ScopedProjectDatabase database;
     PixelMatrix unnamed;
     unnamed.setNumber(7);
-    database.add(PixelMatrix::arrayId, 1, unnamed);
+    database.commit(PixelMatrix::arrayId, unnamed, 1);
     PixelMatrix named;
     named.setNumber(8);
     named.setName(QStringLiteral("Roof"));
-    database.add(PixelMatrix::arrayId, 2, named);
+    database.commit(PixelMatrix::arrayId, named, 2);
 
     bool isDefault = false;
     EXPECT_EQ(pixelMatrixDisplayName(1, &isDefault), "Pixel Matrix 7");

@@ -1,12 +1,11 @@
 #pragma once
 
-// Streams and a throw-away database for the tests of the project-level and
-// output records: records stored as array objects and read back through the
-// registry at a chosen format version, as the archive does, and bodies of
-// older layouts written field by field.
+// The record-test kit (orvello_test/record_streams.h) as the tests of the
+// project-level and output records use it, and a throw-away database of the
+// imported-project arrays these records live in.
 
-#include "forvane/util/legacy_streamed_data.h"
-#include "forvane/util/stored_types.h"
+#include "record_kit/legacy_streamed_data.h"
+#include "record_kit/stored_types.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/database_registry.h"
 
@@ -32,7 +31,7 @@ using Form = OrvelloTest::StreamForm;
 
 inline std::string formName(const ::testing::TestParamInfo<Form> &info)
 {
-    return OrvelloTest::streamFormName(info.param);
+    return OrvelloTest::streamFormParamName(info);
 }
 
 inline QByteArray writeBody(Form form, const std::function<void(OutStream &)> &write,
@@ -46,11 +45,10 @@ inline std::unique_ptr<InStream> openBody(Form form, const QByteArray &body, qui
     return OrvelloTest::openStreamBody(form, body, version);
 }
 
-// A record as the archive stores an array object: framed by its own code.
-inline QByteArray writeObject(Form form, const Archive::ObjectBase &record)
-{
-    return writeBody(form, [&](OutStream &out) { out.writeObject(&record); });
-}
+using OrvelloTest::expectRoundTrip;
+using OrvelloTest::oldObjectBody;
+using OrvelloTest::readObjectBody;
+using OrvelloTest::writeObjectBody;
 
 // The store and ids that an imported-project load gives every reader.
 struct LoadContext
@@ -59,52 +57,14 @@ struct LoadContext
     quint32 arrayId = 0;
     LegacyStreamedDataPtr legacy;
 
-    void apply(InStream &in) const
+    OrvelloTest::StreamContext values() const
     {
-        in.setContextValue(0, objectId);
-        in.setContextValue(1, arrayId);
+        OrvelloTest::StreamContext context{{0, objectId}, {1, arrayId}};
         if (legacy)
-            in.setContextValue(2, QVariant::fromValue(legacy));
+            context.emplace_back(2, QVariant::fromValue(legacy));
+        return context;
     }
 };
-
-// Reads one array object through the registry, as the archive does, and
-// checks that the whole body was used.
-template<class T>
-std::unique_ptr<T> readObject(Form form, const QByteArray &body, quint16 version = currentVersion,
-                              const LoadContext *context = nullptr)
-{
-    std::unique_ptr<InStream> in = openBody(form, body, version);
-    if (context)
-        context->apply(*in);
-    std::unique_ptr<T> record;
-    in->readObject(record);
-    EXPECT_TRUE(record);
-    if (form == Form::Binary) {
-        EXPECT_EQ(in->bytesRemaining().value_or(0), 0) << "bytes left over";
-    }
-    return record;
-}
-
-// The body of an older layout: the record's opening tag, the fields as the
-// older format wrote them, the closing tag.
-inline QByteArray oldBody(Form form, quint32 code, quint16 version, const std::function<void(OutStream &)> &fields)
-{
-    return writeBody(form, [&](OutStream &out) { out.writeFramed(code, [&] { fields(out); }); }, version);
-}
-
-// Writes, reads back through the registry, compares, and checks that a
-// second write gives the same bytes.
-template<class T>
-void expectRoundTrip(Form form, const T &record)
-{
-    const QByteArray first = writeObject(form, record);
-    const std::unique_ptr<T> back = readObject<T>(form, first);
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(*back == record);
-    EXPECT_EQ(back->getObjectId(), Archive::noObjectId);
-    EXPECT_EQ(writeObject(form, *back), first);
-}
 
 // A database of the imported-project arrays these records live in,
 // registered for the length of a scope and made the default.
@@ -113,15 +73,6 @@ class ScopedProjectDatabase : public OrvelloTest::ScopedDatabase
 public:
     ScopedProjectDatabase() : OrvelloTest::ScopedDatabase(format(), schema(), Archive::kChooseDatabaseId, Default::Become)
     {
-    }
-
-    // Commits one record under the id.
-    template<class T>
-    void add(quint32 arrayId, quint32 objectId, const T &record)
-    {
-        Archive::EditTransaction transaction(id());
-        Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()), id());
-        transaction.commit();
     }
 
 private:

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+using Forvane::MediaClip;
+
 namespace {
 
 using Archive::ObjectTag;

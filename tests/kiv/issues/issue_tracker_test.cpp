@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+using Forvane::MediaClip;
+
 namespace {
 
 using Archive::ObjectTag;
@@ -63,7 +65,7 @@ protected:
 
     static quint32 add(quint32 arrayId, const Archive::ObjectBase &record)
     {
-        return KivTest::addCommitted(arrayId, record);
+        return OrvelloTest::commitRecord(arrayId, record);
     }
 
     template<class T, class Edit>

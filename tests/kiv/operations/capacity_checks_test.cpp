@@ -15,6 +15,9 @@
 #include <memory>
 #include <ostream>
 
+using Forvane::MediaClip;
+using Forvane::ObjectFolder;
+
 namespace {
 
 std::unique_ptr<Archive::ObjectBase> recordFor(quint32 arrayId)

@@ -12,6 +12,8 @@
 #include <map>
 #include <vector>
 
+using Forvane::ObjectFolder;
+
 namespace {
 
 using namespace KivUsageTest;

@@ -35,6 +35,9 @@
 #include <map>
 #include <optional>
 
+using Forvane::MediaClip;
+using Forvane::ObjectFolder;
+
 namespace {
 
 using namespace KivUsageTest;

@@ -16,6 +16,9 @@
 #include <bit>
 #include <vector>
 
+using Forvane::MediaClip;
+using Forvane::ObjectFolder;
+
 namespace {
 
 using namespace KivUsageTest;

@@ -21,6 +21,8 @@
 #include <tuple>
 #include <vector>
 
+using Forvane::MediaClip;
+
 namespace {
 
 using namespace KivUsageTest;
@@ -85,7 +87,10 @@ struct LocationState
 class PlaylistOperationsTest : public ::testing::Test
 {
 protected:
-    quint32 add(quint32 arrayId, const Archive::ObjectBase &record) { return KivTest::addCommitted(arrayId, record); }
+    quint32 add(quint32 arrayId, const Archive::ObjectBase &record)
+    {
+        return OrvelloTest::commitRecord(arrayId, record);
+    }
 
     quint32 addPanorama() { return add(Kiv::Panorama::arrayId, Kiv::Panorama(1, QString())); }
 

@@ -7,11 +7,24 @@
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/database.h"
 #include "talvik_core/archive/database_registry.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "talvik_core/archive/object_base.h"
 
 #include <memory>
 #include <vector>
 
 namespace OrvelloTest {
+
+// Commits a copy of the record to the database (0: the current default)
+// under the id, or under a new id when none is given; gives the id used.
+inline quint32 commitRecord(quint32 arrayId, const Archive::ObjectBase &record,
+                            quint32 objectId = Archive::noObjectId, quint32 databaseId = 0)
+{
+    Archive::EditTransaction transaction(databaseId);
+    Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()), databaseId);
+    transaction.commit();
+    return objectId;
+}
 
 class ScopedDatabase
 {
@@ -45,6 +58,12 @@ public:
     ScopedDatabase& operator=(const ScopedDatabase&) = delete;
 
     uint32_t id() const { return m_id; }
+    // Commits a copy of the record to this database; gives the id used.
+    quint32 commit(quint32 arrayId, const Archive::ObjectBase &record,
+                   quint32 objectId = Archive::noObjectId) const
+    {
+        return commitRecord(arrayId, record, objectId, m_id);
+    }
     Archive::Database& operator*() const { return *m_database; }
     Archive::Database* operator->() const { return m_database.get(); }
 

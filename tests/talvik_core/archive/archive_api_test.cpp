@@ -4,12 +4,6 @@ using namespace DatabaseTest;
 using Archive::ObjectPtr;
 namespace Error = Archive::Error;
 
-template<>
-struct Archive::RecordArrayId<DatabaseTest::Tag>
-{
-    static constexpr uint32_t value = DatabaseTest::kTags;
-};
-
 namespace {
 
 TEST(ArchiveApi, GetObjectReadsSlotsBeyondEmptyAndFull)

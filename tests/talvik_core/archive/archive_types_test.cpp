@@ -88,6 +88,39 @@ TEST(ObjectBaseTest, RecordsCloneWithoutTheirId)
     EXPECT_EQ(TestPoint::staticTypeCode(), 64001u);
 }
 
+// A defaulted comparison compares the fields and every base's fields, never
+// the object id: a clone and a stored copy equal the original.
+TEST(ObjectBaseTest, DefaultedComparisonIgnoresTheObjectIdOnly)
+{
+    TestPoint stored;
+    stored.x = 4;
+    stored.label = "a";
+    stored.setObjectId(12);
+    TestPoint fresh = stored;
+    fresh.setObjectId(Archive::noObjectId);
+    EXPECT_TRUE(stored == fresh);
+    EXPECT_TRUE(static_cast<const TestPoint &>(*stored.clone()) == stored);
+
+    const auto changed = [&](auto change) {
+        TestPoint other = stored;
+        change(other);
+        return !(other == stored) && other != stored;
+    };
+    EXPECT_TRUE(changed([](TestPoint &p) { p.x = 5; }));
+    EXPECT_TRUE(changed([](TestPoint &p) { p.label = "b"; }));
+    EXPECT_TRUE(changed([](TestPoint &p) { p.extra = 8; }));
+
+    // Directories compare by their maps, through two bases.
+    TestDirectory first;
+    first.insert(3, 1.5);
+    first.setObjectId(2);
+    TestDirectory second;
+    second.insert(3, 1.5);
+    EXPECT_TRUE(first == second);
+    second.insert(4, 2.5);
+    EXPECT_FALSE(first == second);
+}
+
 TEST(ObjectTagTest, OrderedByDatabaseArrayObjectAndStoredAsArrayObjectDatabase)
 {
     EXPECT_LT(Archive::ObjectTag(1, 9, 9), Archive::ObjectTag(2, 0, 0));
@@ -150,8 +183,8 @@ TEST(NumberedNameTest, NamesAreSingleLineAndNumbersStoredUnsigned)
 
     const QByteArray body = writeBody(Form::Binary, [&](OutStream &out) { out.write(name); });
     EXPECT_EQ(body, QByteArray::fromHex("FFFFFFFF" "00000006" "0061" "0020" "0062"));
-    EXPECT_EQ(roundTrip(Form::Binary, name).getNumber(), -1);
-    EXPECT_EQ(roundTrip(Form::Text, name), name);
+    EXPECT_EQ(roundTripValue(Form::Binary, name).getNumber(), -1);
+    EXPECT_EQ(roundTripValue(Form::Text, name), name);
 
     // Read as stored, without replacing line feeds.
     const QByteArray stored = writeBody(Form::Binary, [](OutStream &out) { out.writeUInt32(4).writeString("x\ny"); });
@@ -165,7 +198,7 @@ TEST(NumberedNameTest, CodeValuePairStoresTheCodesLowByte)
     const CodeValuePair pair{0x1FF, 9};
     const QByteArray body = writeBody(Form::Binary, [&](OutStream &out) { out.write(pair); });
     EXPECT_EQ(body, QByteArray::fromHex("FF" "00000009"));
-    EXPECT_EQ(roundTrip(Form::Binary, pair), (CodeValuePair{0xFF, 9}));
+    EXPECT_EQ(roundTripValue(Form::Binary, pair), (CodeValuePair{0xFF, 9}));
 }
 
 } // namespace

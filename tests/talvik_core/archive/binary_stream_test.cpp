@@ -211,11 +211,11 @@ TEST(BinaryStreamTest, VariantsKeepTheirTypeAndNesting)
     const QVariantMap nested{{"list", QVariantList{1, QStringLiteral("two"), 3.5}},
                              {"strings", QStringList{"a", "b"}},
                              {"when", QDateTime(QDate(2024, 2, 29), QTime(1, 2, 3), Qt::UTC)}};
-    const QVariant back = roundTrip(Form::Binary, QVariant(nested));
+    const QVariant back = roundTripValue(Form::Binary, QVariant(nested));
     EXPECT_EQ(back.typeId(), QMetaType::QVariantMap);
     EXPECT_EQ(back, QVariant(nested));
-    EXPECT_EQ(roundTrip(Form::Binary, QVariant()), QVariant());
-    EXPECT_EQ(roundTrip(Form::Binary, QVariant(QByteArray("x\0y", 3))), QVariant(QByteArray("x\0y", 3)));
+    EXPECT_EQ(roundTripValue(Form::Binary, QVariant()), QVariant());
+    EXPECT_EQ(roundTripValue(Form::Binary, QVariant(QByteArray("x\0y", 3))), QVariant(QByteArray("x\0y", 3)));
 }
 
 TEST(BinaryStreamTest, DevicesAttachedWithoutHeaderUseQtsDefaultEncoding)

@@ -19,6 +19,12 @@
 
 namespace DatabaseTest {
 
+// Arrays of the test schema.
+inline constexpr uint32_t kNotes = 1;      // capacity 1000
+inline constexpr uint32_t kTags = 2;       // capacity 200
+inline constexpr uint32_t kScratch = 4;    // never stored, capacity 100
+inline constexpr uint32_t kSmall = 6;      // capacity 5
+
 class Note : public Archive::Record<Note, 9001>
 {
 public:
@@ -30,16 +36,12 @@ public:
 class Tag : public Archive::Record<Tag, 9002>
 {
 public:
+    static constexpr quint32 arrayId = kTags;
+
     Tag() = default;
     explicit Tag(int value) : value(value) {}
     int value = 0;
 };
-
-// Arrays of the test schema.
-inline constexpr uint32_t kNotes = 1;      // capacity 1000
-inline constexpr uint32_t kTags = 2;       // capacity 200
-inline constexpr uint32_t kScratch = 4;    // never stored, capacity 100
-inline constexpr uint32_t kSmall = 6;      // capacity 5
 
 inline std::vector<Archive::ArraySchema> testSchema()
 {

@@ -80,6 +80,41 @@ TEST_P(StreamKitTest, RecordsFollowTheVersionTheStreamIsOpenedAt)
     EXPECT_ANY_THROW(openBody(GetParam(), oldLayout, 300)->readRecord(read));
 }
 
+// Each gated read takes the next value only through an open gate; a closed
+// gate leaves the field and the stream's position as they were.
+TEST_P(StreamKitTest, GatedReadsTakeTheValueOnlyThroughAnOpenGate)
+{
+    using GatedRead = bool (*)(InStream &, quint16 &);
+    struct Case
+    {
+        const char *gate;
+        GatedRead read;
+        bool open;
+    };
+    const Case cases[] = {
+        {"since 300", [](InStream &in, quint16 &v) { return in.readSince(300, v); }, true},
+        {"since 301", [](InStream &in, quint16 &v) { return in.readSince(301, v); }, false},
+        {"before 301", [](InStream &in, quint16 &v) { return in.readBefore(301, v); }, true},
+        {"before 300", [](InStream &in, quint16 &v) { return in.readBefore(300, v); }, false},
+        {"until 300", [](InStream &in, quint16 &v) { return in.readUntil(300, v); }, true},
+        {"until 299", [](InStream &in, quint16 &v) { return in.readUntil(299, v); }, false},
+        {"between 300 300", [](InStream &in, quint16 &v) { return in.readBetween(300, 300, v); }, true},
+        {"between 301 583", [](InStream &in, quint16 &v) { return in.readBetween(301, 583, v); }, false},
+        {"between 100 299", [](InStream &in, quint16 &v) { return in.readBetween(100, 299, v); }, false},
+        {"except 299 301", [](InStream &in, quint16 &v) { return in.readExcept({299, 301}, v); }, true},
+        {"except 299 300", [](InStream &in, quint16 &v) { return in.readExcept({299, 300}, v); }, false},
+    };
+    const QByteArray body =
+        writeBody(GetParam(), [](OutStream &out) { out.write(quint16(11)).write(quint16(22)); }, 300);
+    for (const Case &c : cases) {
+        const auto in = openBody(GetParam(), body, 300);
+        quint16 gated = 5;
+        EXPECT_EQ(c.read(*in, gated), c.open) << c.gate;
+        EXPECT_EQ(gated, c.open ? 11 : 5) << c.gate;
+        EXPECT_EQ(in->read<quint16>(), c.open ? 22 : 11) << c.gate;
+    }
+}
+
 TEST_P(StreamKitTest, ContainersAreClearedBeforeReading)
 {
     const QByteArray body = writeBody(GetParam(), [](OutStream &out) {

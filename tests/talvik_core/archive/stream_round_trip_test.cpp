@@ -19,7 +19,7 @@ protected:
     template<class T>
     void expectRoundTrip(const T &value)
     {
-        EXPECT_EQ(roundTrip(GetParam(), value), value);
+        EXPECT_EQ(roundTripValue(GetParam(), value), value);
     }
 };
 
@@ -59,14 +59,14 @@ TEST_P(StreamRoundTripTest, RealsKeepEveryBit)
     for (double v : {0.0, -0.0, 0.1, 0.1234567891, 1.0 / 3.0, -2.5e-300, 1.7976931348623157e308,
                      std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity(),
                      -std::numeric_limits<double>::infinity()}) {
-        const double back = roundTrip(GetParam(), v);
+        const double back = roundTripValue(GetParam(), v);
         EXPECT_EQ(back, v);
         EXPECT_EQ(std::signbit(back), std::signbit(v));
     }
     for (float v : {0.1f, 1.0f / 3.0f, 3.4028235e38f, std::numeric_limits<float>::denorm_min()})
-        EXPECT_EQ(roundTrip(GetParam(), v), v);
-    EXPECT_TRUE(std::isnan(roundTrip(GetParam(), std::numeric_limits<double>::quiet_NaN())));
-    EXPECT_TRUE(std::isnan(roundTrip(GetParam(), std::numeric_limits<float>::quiet_NaN())));
+        EXPECT_EQ(roundTripValue(GetParam(), v), v);
+    EXPECT_TRUE(std::isnan(roundTripValue(GetParam(), std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_TRUE(std::isnan(roundTripValue(GetParam(), std::numeric_limits<float>::quiet_NaN())));
 }
 
 TEST_P(StreamRoundTripTest, TextsAndBytes)
@@ -74,13 +74,13 @@ TEST_P(StreamRoundTripTest, TextsAndBytes)
     for (const QString &text : {QString(), QString(""), QStringLiteral("plain"),
                                 QStringLiteral("a<b & 'c' \"d\" &amp; &lt"), QStringLiteral("  lead and trail  "),
                                 QStringLiteral("two\nlines\r\n\ttab"), QStringLiteral(u"日本語 ü ∑ 😀")}) {
-        const QString back = roundTrip(GetParam(), text);
+        const QString back = roundTripValue(GetParam(), text);
         EXPECT_EQ(back, text);
         EXPECT_EQ(back.isNull(), text.isNull()) << text.toStdString();
     }
     for (const QByteArray &bytes : {QByteArray(), QByteArray(""), QByteArray("word"), QByteArray("two words"),
                                     QByteArray("<tag>&amp;", 10), QByteArray("\0\x01\xFF\n", 4)}) {
-        const QByteArray back = roundTrip(GetParam(), bytes);
+        const QByteArray back = roundTripValue(GetParam(), bytes);
         EXPECT_EQ(back, bytes);
         EXPECT_EQ(back.isNull(), bytes.isNull());
     }
@@ -119,7 +119,7 @@ TEST_P(StreamRoundTripTest, DatesAndTimes)
         QDateTime(day, noon, QTimeZone("Europe/Paris")),
     };
     for (const QDateTime &value : values) {
-        const QDateTime back = roundTrip(GetParam(), value);
+        const QDateTime back = roundTripValue(GetParam(), value);
         EXPECT_EQ(back, value);
         EXPECT_EQ(back.timeSpec(), value.timeSpec());
         EXPECT_EQ(back.date(), value.date());
@@ -134,9 +134,9 @@ TEST_P(StreamRoundTripTest, DatesAndTimes)
     packed.seconds = 5;
     packed.hours = 23;
     packed.year = 254;
-    const DateTime back = roundTrip(GetParam(), packed);
+    const DateTime back = roundTripValue(GetParam(), packed);
     EXPECT_EQ(back.bytes(), packed.bytes());
-    EXPECT_EQ(roundTrip(GetParam(), DateTime()).bytes(), DateTime().bytes());
+    EXPECT_EQ(roundTripValue(GetParam(), DateTime()).bytes(), DateTime().bytes());
 }
 
 TEST_P(StreamRoundTripTest, VariantsAndBits)

@@ -47,12 +47,7 @@ std::string errorOf(F &&call)
     return "no error";
 }
 
-template<class T>
-T roundTrip(Form form, const T &value)
-{
-    const QByteArray body = writeBody(form, [&](OutStream &out) { out.write(value); });
-    return openBody(form, body)->read<T>();
-}
+using OrvelloTest::roundTripValue;
 
 // A small record: a number and a label, with a field that only newer
 // versions store.
@@ -73,10 +68,7 @@ public:
         out.write(x).write(label);
         out.writeIf(out.since(300), extra);
     }
-    friend bool operator==(const TestPoint &a, const TestPoint &b)
-    {
-        return a.x == b.x && a.label == b.label && a.extra == b.extra;
-    }
+    friend bool operator==(const TestPoint &, const TestPoint &) = default;
 };
 
 // A record with the usual kinds of members: a header, nested records, a

@@ -1,5 +1,5 @@
-#include "forvane/util/legacy_streamed_data.h"
-#include "forvane/util/stored_types.h"
+#include "record_kit/legacy_streamed_data.h"
+#include "record_kit/stored_types.h"
 #include "orvello_test/record_streams.h"
 
 #include <gtest/gtest.h>

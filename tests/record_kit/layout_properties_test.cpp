@@ -1,5 +1,5 @@
-#include "forvane/util/layout_properties.h"
-#include "forvane/util/legacy_streamed_data.h"
+#include "record_kit/layout_properties.h"
+#include "record_kit/legacy_streamed_data.h"
 #include "orvello_test/record_streams.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +41,8 @@ TEST(LayoutProperties, DefaultsOfANewCanvas)
 TEST(LayoutProperties, RoundTripsAtTheCurrentVersion)
 {
     for (StreamForm form : {StreamForm::Binary, StreamForm::Text}) {
-        expectStableRoundTrip(form, LayoutProperties());
-        expectStableRoundTrip(form, changedProperties());
+        expectRoundTrip(form, LayoutProperties());
+        expectRoundTrip(form, changedProperties());
     }
 }
 

@@ -1,6 +1,6 @@
-#include "forvane/util/stored_types.h"
+#include "record_kit/stored_types.h"
 
-#include "forvane/util/base_types.h"
+#include "record_kit/base_types.h"
 #include "talvik_core/archive/object_base.h"
 
 #include <atomic>

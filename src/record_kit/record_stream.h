@@ -5,7 +5,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <initializer_list>
 #include <map>
 #include <set>
 #include <vector>
@@ -25,23 +24,6 @@ InStream &readIntStringMap(InStream &in, std::map<quint32, QString> &values);
 InStream &readIntSet(InStream &in, std::set<quint32> &values);
 InStream &readStringSet(InStream &in, std::set<QString> &values);
 
-// Version-gated reads beside InStream::readSince / readBefore: the field
-// keeps its value when the gate is closed; each returns whether it read.
-template<StreamReadable T>
-bool readUntil(InStream &in, quint16 last, T &value)
-{
-    return in.readIf(in.until(last), value);
-}
-template<StreamReadable T>
-bool readBetween(InStream &in, quint16 first, quint16 last, T &value)
-{
-    return in.readIf(in.between(first, last), value);
-}
-template<StreamReadable T>
-bool readExcept(InStream &in, std::initializer_list<quint16> versions, T &value)
-{
-    return in.readIf(in.except(versions), value);
-}
 // A field that older formats stored and the record no longer keeps.
 template<StreamReadable T>
 void skipValue(InStream &in)

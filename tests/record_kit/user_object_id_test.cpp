@@ -1,4 +1,4 @@
-#include "forvane/util/user_object_id.h"
+#include "record_kit/user_object_id.h"
 #include "orvello_test/record_streams.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@ namespace {
 TEST(UserObjectId, RoundTripsFramedByItsCode)
 {
     for (StreamForm form : {StreamForm::Binary, StreamForm::Text}) {
-        expectStableRoundTrip(form, UserObjectId());
-        expectStableRoundTrip(form, UserObjectId(42, QStringLiteral("Stage left")));
+        expectRoundTrip(form, UserObjectId());
+        expectRoundTrip(form, UserObjectId(42, QStringLiteral("Stage left")));
     }
     const QByteArray body =
         writeStreamBody(StreamForm::Binary, [](OutStream &out) { out.write(UserObjectId(3, QStringLiteral("a"))); });

@@ -1,4 +1,4 @@
-#include "forvane/util/legacy_streamed_data.h"
+#include "record_kit/legacy_streamed_data.h"
 
 #include "talvik_core/archive/object_base.h"
 #include "talvik_core/archive/stream.h"

@@ -6,8 +6,8 @@
 #include <QtGlobal>
 
 // The number-and-name accessors of the imported records that begin with a
-// NumberedName. Each record still streams and compares m_header itself: the
-// stored form and the order of the two fields differ between records.
+// NumberedName. Each record still streams m_header itself: the stored form
+// and the order of the two fields differ between records.
 class NumberedNameHeader
 {
 public:
@@ -18,6 +18,8 @@ public:
     const QString &getName() const { return m_header.getName(); }
     // Stores the name as one line.
     void setName(const QString &name) { m_header.setName(name); }
+
+    friend bool operator==(const NumberedNameHeader &, const NumberedNameHeader &) = default;
 
 protected:
     NumberedNameHeader() = default;

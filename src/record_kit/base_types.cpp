@@ -1,9 +1,9 @@
-#include "forvane/util/base_types.h"
+#include "record_kit/base_types.h"
 
-#include "forvane/util/layout_properties.h"
-#include "forvane/util/legacy_streamed_data.h"
-#include "forvane/util/rgb_data.h"
-#include "forvane/util/user_object_id.h"
+#include "record_kit/layout_properties.h"
+#include "record_kit/legacy_streamed_data.h"
+#include "record_kit/rgb_data.h"
+#include "record_kit/user_object_id.h"
 
 void attachBaseTypes()
 {

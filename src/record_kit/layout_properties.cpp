@@ -1,7 +1,7 @@
-#include "forvane/util/layout_properties.h"
+#include "record_kit/layout_properties.h"
 
-#include "forvane/util/legacy_streamed_data.h"
-#include "forvane/util/record_stream.h"
+#include "record_kit/legacy_streamed_data.h"
+#include "record_kit/record_stream.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forvane/util/stored_types.h"
+#include "record_kit/stored_types.h"
 #include "talvik_core/archive/object_base.h"
 #include "talvik_core/archive/stream.h"
 
@@ -8,6 +8,7 @@
 #include <compare>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 // The bases of the stored types of the registration table. A record class is
 // its fields and its version gates:
@@ -101,6 +102,8 @@ bool attachRecord()
     static_assert(hasKind(Code, Kind::Record), "the code is not a record row of the registration table");
     static_assert(std::is_base_of_v<Archive::ObjectBase, T>);
     static_assert(T::staticTypeCode() == Code, "a record class is attached under its own code");
+    static_assert(std::is_same_v<decltype(std::declval<const T &>() == std::declval<const T &>()), bool>,
+                  "a record class compares its own fields: declare operator== (= default where it fits)");
     attachObjectFactory(Code, []() -> Archive::ObjectBase * { return new T(); });
     return true;
 }

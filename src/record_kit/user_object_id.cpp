@@ -1,4 +1,4 @@
-#include "forvane/util/user_object_id.h"
+#include "record_kit/user_object_id.h"
 
 void UserObjectId::read(InStream &in)
 {

@@ -1,4 +1,4 @@
-#include "forvane/util/record_stream.h"
+#include "record_kit/record_stream.h"
 #include "orvello_test/record_streams.h"
 
 #include <gtest/gtest.h>

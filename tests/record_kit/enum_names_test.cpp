@@ -1,4 +1,4 @@
-#include "forvane/util/enum_names.h"
+#include "record_kit/enum_names.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

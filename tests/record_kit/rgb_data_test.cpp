@@ -1,4 +1,4 @@
-#include "forvane/util/rgb_data.h"
+#include "record_kit/rgb_data.h"
 #include "orvello_test/record_streams.h"
 
 #include <QVariant>

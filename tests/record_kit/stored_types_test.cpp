@@ -1,7 +1,7 @@
-#include "forvane/util/record_base.h"
-#include "forvane/util/legacy_streamed_data.h"
-#include "forvane/util/rgb_data.h"
-#include "forvane/util/transform_descriptors.h"
+#include "record_kit/record_base.h"
+#include "record_kit/legacy_streamed_data.h"
+#include "record_kit/rgb_data.h"
+#include "record_kit/transform_descriptors.h"
 #include "orvello_test/record_streams.h"
 
 #include <QFile>
@@ -25,10 +25,13 @@ public:
     quint32 value = 0;
     void read(InStream &in) override { value = in.readUInt32(); }
     void write(OutStream &out) const override { out.writeUInt32(value); }
+    friend bool operator==(const TestGuiFeatures &, const TestGuiFeatures &) = default;
 };
 
 class OtherGuiFeatures : public StoredRecord<OtherGuiFeatures, TypeCode::GuiFeatures>
 {
+public:
+    friend bool operator==(const OtherGuiFeatures &, const OtherGuiFeatures &) = default;
 };
 
 // A family registered without a factory and one of its members, with a
@@ -40,6 +43,7 @@ public:
     quint32 length;
     void read(InStream &in) override { length = in.readUInt32(); }
     void write(OutStream &out) const override { out.writeUInt32(length); }
+    friend bool operator==(const TestPlayAction &, const TestPlayAction &) = default;
 };
 
 class TestJumpAction : public StoredRecord<TestJumpAction, 357, TestPlayAction>
@@ -57,6 +61,7 @@ public:
         TestPlayAction::write(out);
         out.writeUInt32(target);
     }
+    friend bool operator==(const TestJumpAction &, const TestJumpAction &) = default;
 };
 
 } // namespace
