@@ -230,6 +230,11 @@ bool RequestBody::growTo(qsizetype size)
 void RequestBody::release()
 {
     m_bytes = QByteArray();
+    // A body refused before it took anything leaves the budget untouched:
+    // the handler may by then have answered, and whoever owns the budget
+    // may be done with it.
+    if (m_charged == 0)
+        return;
     m_budget.give(m_charged);
     m_charged = 0;
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,7 @@ public:
     // that is still to send the rest of its request.
     Net::Socket connectAndSend(const QByteArray &bytes) const
     {
+        sentRequests().fetch_add(1, std::memory_order_release);
         Net::Socket socket;
         EXPECT_TRUE(socket.open(Net::Socket::Stream));
         socket.setOptions(Net::Socket::ReceiveTimeout | Net::Socket::SendTimeout, 15000);
@@ -98,7 +100,23 @@ public:
             response.append(buffer, count);
         }
         socket.close();
+        handledRequests().load(std::memory_order_acquire);
         return response;
+    }
+
+    // What a client did before sending a request happens before the
+    // handler runs, and what the handler did happens before the client reads
+    // the reply: the socket orders them. ThreadSanitizer does not see order
+    // through sockets, so both sides also pass through these counters.
+    static std::atomic<int> &sentRequests()
+    {
+        static std::atomic<int> count{0};
+        return count;
+    }
+    static std::atomic<int> &handledRequests()
+    {
+        static std::atomic<int> count{0};
+        return count;
     }
 
     // A request with a body, closing the connection after the reply.
@@ -146,6 +164,7 @@ private:
     private:
         bool handle(mg_connection *connection)
         {
+            sentRequests().load(std::memory_order_acquire);
             Handler handler;
             {
                 std::lock_guard lock(m_owner.m_mutex);
@@ -153,6 +172,7 @@ private:
             }
             if (handler)
                 handler(connection);
+            handledRequests().fetch_add(1, std::memory_order_release);
             return true;
         }
         CivetTestServer &m_owner;

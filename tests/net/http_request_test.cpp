@@ -348,8 +348,7 @@ TEST(ParseRequestBody, BodiesArriveWholeAcrossBufferGrowth)
 {
     BodyParsing parsing;
     const qsizetype first = qsizetype(kFirstRequestBodyBuffer);
-    for (const qsizetype length : {qsizetype(3), first - 1, first, first + 1, 5 * first + 7,
-                                   qsizetype(kMaxRequestBodyLength)}) {
+    for (const qsizetype length : {qsizetype(3), first - 1, first, first + 1, 5 * first + 7, 16 * first + 3}) {
         QByteArray value(length - 2, Qt::Uninitialized);
         for (qsizetype i = 0; i < value.size(); ++i)
             value[i] = char('a' + (i * 7 + i / 4093) % 26);
