@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forvane/util/record_base.h"
+#include "talvik_core/archive/archive_api.h"
 
 #include <QByteArray>
 #include <QString>

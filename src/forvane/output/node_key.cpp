@@ -1,6 +1,7 @@
 #include "forvane/output/node_key.h"
 
 #include "forvane/output/device_model_names.h"
+#include "forvane/util/record_base.h"
 #include "talvik_core/archive/stream.h"
 
 #include <atomic>
