@@ -46,6 +46,9 @@ function(orvello_add_library name)
         add_library(${name} INTERFACE)
         target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${archive}>")
     endif()
+    if(ORVELLO_CHECK_HEADERS)
+        _orvello_add_header_check(${archive} "${sources}" "${ARG_PUBLIC_DEPENDS};${ARG_DEPENDS}")
+    endif()
     if(ARG_GUI)
         set_property(TARGET ${archive} PROPERTY ORVELLO_GUI ON)
     else()
@@ -58,6 +61,47 @@ function(orvello_add_library name)
         set_property(GLOBAL PROPERTY ORVELLO_FENCE_SCHEDULED ON)
         cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL orvello_check_engine_fence)
     endif()
+endfunction()
+
+# Headers compiled on their own: one generated source per header, without the
+# precompiled header and outside any unity batch, so that a header that
+# compiles only after something else was included fails here. The header is
+# included twice, which also proves its include guard. A header whose own
+# source (x.cpp beside x.h) includes it first needs no source of its own: with
+# unity batches off, as CI builds, that source proves it. The objects are
+# built with everything and linked into nothing.
+function(_orvello_add_header_check archive sources deps)
+    set(checks "")
+    foreach(file IN LISTS sources)
+        if(NOT file MATCHES "\\.h$")
+            continue()
+        endif()
+        get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        file(RELATIVE_PATH header "${PROJECT_SOURCE_DIR}/src" "${file}")
+        if(header MATCHES "^\\.\\./")
+            continue()
+        endif()
+        string(REGEX REPLACE "\\.h$" ".cpp" own_source "${file}")
+        if(EXISTS "${own_source}")
+            file(STRINGS "${own_source}" first_include REGEX "^#include " LIMIT_COUNT 1)
+            if(first_include STREQUAL "#include \"${header}\"")
+                continue()
+            endif()
+        endif()
+        string(MAKE_C_IDENTIFIER "${header}" id)
+        set(check "${CMAKE_CURRENT_BINARY_DIR}/self_contained/${id}.cpp")
+        file(CONFIGURE OUTPUT "${check}" CONTENT "#include \"${header}\"\n#include \"${header}\"\n" @ONLY)
+        list(APPEND checks "${check}")
+    endforeach()
+    if(NOT checks)
+        return()
+    endif()
+    add_library(${archive}_headers OBJECT ${checks})
+    target_include_directories(${archive}_headers PRIVATE
+        "${PROJECT_SOURCE_DIR}/src"
+        "${PROJECT_BINARY_DIR}/generated")
+    target_link_libraries(${archive}_headers PRIVATE ${deps})
+    set_target_properties(${archive}_headers PROPERTIES AUTOMOC OFF AUTORCC OFF UNITY_BUILD OFF)
 endfunction()
 
 # The targets that <target> links, directly (LINK_LIBRARIES of a library
