@@ -106,8 +106,8 @@ inline int runWithDefaults(int argc, char **argv)
 
 } // namespace OrvelloBench
 
-#define ORVELLO_BENCHMARK_MAIN() \
-    int main(int argc, char **argv) \
-    { \
-        return OrvelloBench::runWithDefaults(argc, argv); \
+#define ORVELLO_BENCHMARK_MAIN()                                                                                       \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        return OrvelloBench::runWithDefaults(argc, argv);                                                              \
     }

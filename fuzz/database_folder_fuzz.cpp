@@ -28,7 +28,7 @@ QTemporaryDir *scratch = nullptr;
 QString original;
 QStringList files;
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -56,13 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!OrvelloFuzz::copyFolder(original, folder))
         std::abort();
     QFile replaced(folder + QLatin1Char('/') + files[data[0] % files.size()]);
-    if (!replaced.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || replaced.write(OrvelloFuzz::bytesOf(data + 1, size - 1)) != qint64(size - 1))
+    if (!replaced.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        replaced.write(OrvelloFuzz::bytesOf(data + 1, size - 1)) != qint64(size - 1))
         std::abort();
     replaced.close();
 
-    const uint32_t id = Archive::createDatabase(Archive::makeLocationFormat(INT32_MAX, INT32_MAX),
-                                                Archive::locationArrayDefinitions());
+    const uint32_t id =
+        Archive::createDatabase(Archive::makeLocationFormat(INT32_MAX, INT32_MAX), Archive::locationArrayDefinitions());
     try {
         Archive::LoadRequest request;
         request.path = folder;

@@ -30,7 +30,7 @@ namespace {
 // stored records use the same one.
 constexpr quint16 kFormatVersion = 780;
 
-}  // namespace
+} // namespace
 
 void initialise(int *argc, char ***argv)
 {
@@ -47,8 +47,8 @@ quint16 currentFormatVersion()
 void writeSampleLocationDatabase(const QString &folder)
 {
     using namespace KivTest;
-    const uint32_t id = Archive::createDatabase(Archive::makeLocationFormat(INT32_MAX, INT32_MAX),
-                                                Archive::locationArrayDefinitions());
+    const uint32_t id =
+        Archive::createDatabase(Archive::makeLocationFormat(INT32_MAX, INT32_MAX), Archive::locationArrayDefinitions());
     try {
         Archive::LoadRequest request;
         request.path = folder;
@@ -102,9 +102,7 @@ bool copyFolder(const QString &from, const QString &to)
     return true;
 }
 
-FuzzLocation::FuzzLocation(const QString &projectsFolder)
-    : WorkingFolder(0, 1)
-    , m_projectsFolder(projectsFolder)
+FuzzLocation::FuzzLocation(const QString &projectsFolder) : WorkingFolder(0, 1), m_projectsFolder(projectsFolder)
 {
     setLockWait(std::chrono::milliseconds(0));
 }
@@ -135,4 +133,4 @@ QString FuzzLocation::databaseFolder() const
     return workingFolder() + QLatin1Char('/') + QLatin1String(Archive::kLocationDatabaseName);
 }
 
-}  // namespace OrvelloFuzz
+} // namespace OrvelloFuzz

@@ -62,4 +62,4 @@ private:
     QUuid m_uuid;
 };
 
-}  // namespace OrvelloFuzz
+} // namespace OrvelloFuzz

@@ -60,7 +60,7 @@ void writeRecordSeeds()
         try {
             object = TypeRegistry::createObject(row.code);
         } catch (const std::runtime_error &) {
-            continue;  // a row whose class is still to come
+            continue; // a row whose class is still to come
         }
         for (const quint16 at : {version, quint16(1)}) {
             QByteArray binary;
@@ -70,7 +70,7 @@ void writeRecordSeeds()
                 binaryOut.writeObject(object.get());
                 binaryOut.close();
             } catch (const std::exception &) {
-                continue;  // a record that no longer writes that old layout
+                continue; // a record that no longer writes that old layout
             }
             writeSeed(QStringLiteral("record"), versionPrefix(at) + binary);
             if (at != version)
@@ -100,8 +100,8 @@ void writePackedLocationSeed(const QString &scratch, const QString &location)
 {
     OrvelloFuzz::FuzzLocation document(scratch + QStringLiteral("/projects"));
     document.setUuid(QUuid::fromString(QStringLiteral("{0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9}")));
-    if (!document.createForProject(document.uuid(), QString())
-        || !OrvelloFuzz::copyFolder(location, document.databaseFolder()))
+    if (!document.createForProject(document.uuid(), QString()) ||
+        !OrvelloFuzz::copyFolder(location, document.databaseFolder()))
         throw std::runtime_error("cannot make a working folder");
     const QString packed = scratch + QStringLiteral("/location.dreb");
     if (!document.save(packed, nullptr))
@@ -143,22 +143,22 @@ void writeHeaderSeeds()
 void writeHttpBodySeeds()
 {
     writeSeed(QStringLiteral("http_body"), QByteArray(1, 0) + "--XYZ\r\n"
-                                                            "Content-Disposition: form-data; name=\"title\"\r\n"
-                                                            "\r\n"
-                                                            "Hello\r\n"
-                                                            "--XYZ\r\n"
-                                                            "Content-Disposition: form-data; name=\"file\"; "
-                                                            "filename=\"notes.txt\"\r\n"
-                                                            "Content-Type: text/plain\r\n"
-                                                            "\r\n"
-                                                            "file contents\r\n"
-                                                            "--XYZ--\r\n");
+                                                              "Content-Disposition: form-data; name=\"title\"\r\n"
+                                                              "\r\n"
+                                                              "Hello\r\n"
+                                                              "--XYZ\r\n"
+                                                              "Content-Disposition: form-data; name=\"file\"; "
+                                                              "filename=\"notes.txt\"\r\n"
+                                                              "Content-Type: text/plain\r\n"
+                                                              "\r\n"
+                                                              "file contents\r\n"
+                                                              "--XYZ--\r\n");
     writeSeed(QStringLiteral("http_body"),
               QByteArray(1, 1) + R"({"a": 1, "b": [true, "x", null, 1.5, {"k": "v"}], "big": 18446744073709551615})");
     writeSeed(QStringLiteral("http_body"), QByteArray(1, 2) + "a=1+2&b=%2B&name=%E6%97%A5&flag&&x=1=2");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

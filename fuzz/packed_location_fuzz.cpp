@@ -24,7 +24,7 @@ namespace {
 
 QTemporaryDir *scratch = nullptr;
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = scratch->filePath(QStringLiteral("input.dreb"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(OrvelloFuzz::bytesOf(data, size)) != qint64(size))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(OrvelloFuzz::bytesOf(data, size)) != qint64(size))
         std::abort();
     file.close();
 
@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if (!QFileInfo::exists(location.databaseFolder()))
         return 0;
-    const uint32_t id = Archive::createDatabase(Archive::makeLocationFormat(INT32_MAX, INT32_MAX),
-                                                Archive::locationArrayDefinitions());
+    const uint32_t id =
+        Archive::createDatabase(Archive::makeLocationFormat(INT32_MAX, INT32_MAX), Archive::locationArrayDefinitions());
     try {
         Archive::LoadRequest request;
         request.path = location.databaseFolder();

@@ -53,7 +53,7 @@ void fill(uint32_t databaseId, int count)
     transaction.commit();
 }
 
-void BM_AddManyInOneTransaction(benchmark::State& state)
+void BM_AddManyInOneTransaction(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -68,7 +68,7 @@ void BM_AddManyInOneTransaction(benchmark::State& state)
 }
 BENCHMARK(BM_AddManyInOneTransaction)->Unit(benchmark::kMillisecond);
 
-void BM_OneEditPerTransaction(benchmark::State& state)
+void BM_OneEditPerTransaction(benchmark::State &state)
 {
     constexpr int kTransactions = 10000;
     BenchDatabase database;
@@ -84,7 +84,7 @@ void BM_OneEditPerTransaction(benchmark::State& state)
 }
 BENCHMARK(BM_OneEditPerTransaction)->Unit(benchmark::kMillisecond);
 
-void BM_WalkCommittedArray(benchmark::State& state)
+void BM_WalkCommittedArray(benchmark::State &state)
 {
     BenchDatabase database;
     fill(database.id(), kBulk);
@@ -98,7 +98,7 @@ void BM_WalkCommittedArray(benchmark::State& state)
 }
 BENCHMARK(BM_WalkCommittedArray)->Unit(benchmark::kMillisecond);
 
-void BM_DeliverToArrayListeners(benchmark::State& state)
+void BM_DeliverToArrayListeners(benchmark::State &state)
 {
     constexpr int kListeners = 100;
     BenchDatabase database;
@@ -107,7 +107,7 @@ void BM_DeliverToArrayListeners(benchmark::State& state)
     long long received = 0;
     for (int i = 0; i < kListeners; ++i) {
         listeners.push_back(std::make_unique<Archive::ArrayTransponder>(kArray, database.id()));
-        listeners.back()->setCallback([&](const Archive::ArrayChangeSignal& change) {
+        listeners.back()->setCallback([&](const Archive::ArrayChangeSignal &change) {
             received += static_cast<long long>(change.changes->size());
         });
     }

@@ -37,8 +37,8 @@ public:
     qint32 value = 0;
     QString label;
 
-    void read(InStream& in) override { in.read(value).read(label); }
-    void write(OutStream& out) const override { out.write(value).write(label); }
+    void read(InStream &in) override { in.read(value).read(label); }
+    void write(OutStream &out) const override { out.write(value).write(label); }
 };
 
 const bool sampleRegistered = [] {
@@ -82,8 +82,8 @@ public:
         m_id = Archive::createDatabase(benchFormat(singleFile), schema.data());
     }
     ~BenchDatabase() { Archive::destroyDatabase(m_id); }
-    BenchDatabase(const BenchDatabase&) = delete;
-    BenchDatabase& operator=(const BenchDatabase&) = delete;
+    BenchDatabase(const BenchDatabase &) = delete;
+    BenchDatabase &operator=(const BenchDatabase &) = delete;
 
     uint32_t id() const { return m_id; }
 
@@ -91,7 +91,7 @@ private:
     uint32_t m_id;
 };
 
-Archive::LoadRequest request(const QString& path, bool openExisting)
+Archive::LoadRequest request(const QString &path, bool openExisting)
 {
     Archive::LoadRequest request;
     request.path = path;
@@ -101,7 +101,7 @@ Archive::LoadRequest request(const QString& path, bool openExisting)
 }
 
 // A new database at path holding the records, saved once.
-std::unique_ptr<BenchDatabase> makeSaved(const QString& path, bool singleFile)
+std::unique_ptr<BenchDatabase> makeSaved(const QString &path, bool singleFile)
 {
     auto database = std::make_unique<BenchDatabase>(singleFile);
     Archive::LoadRequest created = request(path, false);
@@ -116,12 +116,12 @@ std::unique_ptr<BenchDatabase> makeSaved(const QString& path, bool singleFile)
     return database;
 }
 
-QString pathFor(const QTemporaryDir& dir, bool singleFile)
+QString pathFor(const QTemporaryDir &dir, bool singleFile)
 {
     return dir.filePath(singleFile ? QStringLiteral("bench.vesk") : QStringLiteral("bench"));
 }
 
-void BM_SaveWhole(benchmark::State& state)
+void BM_SaveWhole(benchmark::State &state)
 {
     const bool singleFile = state.range(0) != 0;
     QTemporaryDir dir;
@@ -132,7 +132,7 @@ void BM_SaveWhole(benchmark::State& state)
 }
 BENCHMARK(BM_SaveWhole)->ArgName("single")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_SaveAfterOneChange(benchmark::State& state)
+void BM_SaveAfterOneChange(benchmark::State &state)
 {
     QTemporaryDir dir;
     auto database = makeSaved(pathFor(dir, false), false);
@@ -159,23 +159,25 @@ struct SampleRow
     QString label;
 };
 
-void checkSqlite(int result, sqlite3* db, int expected = SQLITE_OK)
+void checkSqlite(int result, sqlite3 *db, int expected = SQLITE_OK)
 {
     if (result != expected)
         throw std::runtime_error(std::string("SQLite: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(result)));
 }
 
-void writeSqlite(const QString& path)
+void writeSqlite(const QString &path)
 {
-    sqlite3* db = nullptr;
+    sqlite3 *db = nullptr;
     checkSqlite(sqlite3_open(path.toUtf8().constData(), &db), db);
-    auto exec = [&](const QString& sql) { checkSqlite(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), db); };
+    auto exec = [&](const QString &sql) {
+        checkSqlite(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), db);
+    };
     exec(QStringLiteral("BEGIN"));
     for (uint32_t arrayId = 0; arrayId < kArrays; ++arrayId)
         exec(QStringLiteral("CREATE TABLE array_%1 (id INTEGER PRIMARY KEY, value INTEGER, label TEXT)").arg(arrayId));
     for (int i = 0; i < kRecords; ++i) {
         const QByteArray sql = QStringLiteral("INSERT INTO array_%1 VALUES (?, ?, ?)").arg(i / kPerArray).toUtf8();
-        sqlite3_stmt* insert = nullptr;
+        sqlite3_stmt *insert = nullptr;
         checkSqlite(sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr), db);
         const QByteArray label = Sample::labelOf(i).toUtf8();
         sqlite3_bind_int(insert, 1, i % kPerArray);
@@ -188,22 +190,22 @@ void writeSqlite(const QString& path)
     sqlite3_close(db);
 }
 
-std::vector<std::vector<SampleRow>> readSqlite(const QString& path)
+std::vector<std::vector<SampleRow>> readSqlite(const QString &path)
 {
     std::vector<std::vector<SampleRow>> tables(kArrays);
-    sqlite3* db = nullptr;
+    sqlite3 *db = nullptr;
     checkSqlite(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
     for (uint32_t arrayId = 0; arrayId < kArrays; ++arrayId) {
         const QByteArray sql = QStringLiteral("SELECT id, value, label FROM array_%1").arg(arrayId).toUtf8();
-        sqlite3_stmt* select = nullptr;
+        sqlite3_stmt *select = nullptr;
         checkSqlite(sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr), db);
-        std::vector<SampleRow>& rows = tables[arrayId];
+        std::vector<SampleRow> &rows = tables[arrayId];
         int result = SQLITE_ROW;
         while ((result = sqlite3_step(select)) == SQLITE_ROW) {
             SampleRow row;
             row.id = sqlite3_column_int(select, 0);
             row.value = sqlite3_column_int(select, 1);
-            row.label = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
+            row.label = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, 2)),
                                           sqlite3_column_bytes(select, 2));
             rows.push_back(std::move(row));
         }
@@ -214,7 +216,7 @@ std::vector<std::vector<SampleRow>> readSqlite(const QString& path)
     return tables;
 }
 
-void BM_Load(benchmark::State& state)
+void BM_Load(benchmark::State &state)
 {
     const bool singleFile = state.range(0) != 0;
     QTemporaryDir dir;
@@ -232,8 +234,8 @@ void BM_Load(benchmark::State& state)
                 Archive::loadDatabase(opened, database->id());
             },
             [&] { tables = readSqlite(sqlitePath); });
-        if (Archive::getArrayObjectCount(0, database->id()) != uint32_t(kPerArray)
-            || tables[0].size() != std::size_t(kPerArray))
+        if (Archive::getArrayObjectCount(0, database->id()) != uint32_t(kPerArray) ||
+            tables[0].size() != std::size_t(kPerArray))
             state.SkipWithError("a load lost records");
         // Freeing both results stays outside the timing.
     }
@@ -242,7 +244,7 @@ void BM_Load(benchmark::State& state)
 }
 BENCHMARK(BM_Load)->ArgName("single")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void BM_SavePacked(benchmark::State& state)
+void BM_SavePacked(benchmark::State &state)
 {
     QTemporaryDir dir;
     auto database = makeSaved(pathFor(dir, false), false);

@@ -74,9 +74,9 @@ class RequestBody
 public:
     enum class Outcome {
         Complete,
-        TooLarge,    // longer than the largest body allowed
-        OverBudget,  // the budget is spent by the bodies of other requests
-        Incomplete,  // the client closed the connection or stopped sending
+        TooLarge, // longer than the largest body allowed
+        OverBudget, // the budget is spent by the bodies of other requests
+        Incomplete, // the client closed the connection or stopped sending
     };
 
     explicit RequestBody(RequestBodyBudget &budget = RequestBodyBudget::shared());
@@ -140,4 +140,4 @@ std::vector<std::string> splitPath(std::string_view path);
 // Whether the request came over TLS. Only for a server's request connection.
 bool isSecureRequest(const mg_connection *connection);
 
-}  // namespace Net
+} // namespace Net

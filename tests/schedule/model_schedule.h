@@ -28,14 +28,9 @@ inline Scheduling::Event modelScheduleEvent(quint32 index)
     event.setExtent(extent);
     event.setRecurrenceEnd(Scheduling::RecurrenceEnd());
     switch (index % 3) {
-    case 0:
-        break;
-    case 1:
-        event.setRecurrenceRule(Scheduling::RecurrenceRule::makeDaily(quint16(1 + index % 4)));
-        break;
-    default:
-        event.setRecurrenceRule(Scheduling::RecurrenceRule::makeWeekly(quint8(1u << (index % 7))));
-        break;
+    case 0: break;
+    case 1: event.setRecurrenceRule(Scheduling::RecurrenceRule::makeDaily(quint16(1 + index % 4))); break;
+    default: event.setRecurrenceRule(Scheduling::RecurrenceRule::makeWeekly(quint8(1u << (index % 7)))); break;
     }
     event.setDataObjectId(qint32(index % modelSchedulePlaylistCount));
     return event;

@@ -48,12 +48,12 @@ void summarise(const QString &schedule, const ScheduleModel &model, std::map<QSt
     std::map<quint32, Summary> perEvent;
     for (const ScheduleModelItem &item : model.items()) {
         const Scheduling::EventInstance &instance = *item.instance;
-        perEvent[item.getEventId()].add(QStringLiteral("%1 %2 %3 %4 %5")
-                                            .arg(instance.getOccurrenceDate().toString(Qt::ISODate),
-                                                 instance.getStart().toString(Qt::ISODate))
-                                            .arg(instance.getDuration())
-                                            .arg(item.day)
-                                            .arg(item.overlapCount));
+        perEvent[item.getEventId()].add(
+            QStringLiteral("%1 %2 %3 %4 %5")
+                .arg(instance.getOccurrenceDate().toString(Qt::ISODate), instance.getStart().toString(Qt::ISODate))
+                .arg(instance.getDuration())
+                .arg(item.day)
+                .arg(item.overlapCount));
     }
     for (const auto &[eventId, summary] : perEvent)
         lines[QStringLiteral("%1 %2").arg(schedule).arg(eventId, 4, 10, QLatin1Char('0'))] =
@@ -115,7 +115,8 @@ TEST_F(ScheduleModelReference, ItemsOverAYearAsRecorded)
         ScheduleModel model(&durations);
         model.setOverlapCounting(true);
         model.setLocation(SchedulingTest::lyon());
-        model.setDateRange(SchedulingTest::mixedScheduleRangeStart, SchedulingTest::mixedScheduleRangeStart.addDays(365));
+        model.setDateRange(SchedulingTest::mixedScheduleRangeStart,
+                           SchedulingTest::mixedScheduleRangeStart.addDays(365));
         summarise(QStringLiteral("mixed"), model, actual);
     }
 

@@ -46,10 +46,7 @@ public:
         }
     }
 
-    QString summary() const
-    {
-        return QStringLiteral("%1 %2").arg(m_count).arg(m_hash, 16, 16, QLatin1Char('0'));
-    }
+    QString summary() const { return QStringLiteral("%1 %2").arg(m_count).arg(m_hash, 16, 16, QLatin1Char('0')); }
 
 private:
     qint64 m_count = 0;
@@ -89,10 +86,13 @@ QString expandEvent(const Event &event, AstronomicalEventCalculator &calculator)
             record.add(QStringLiteral("limited %1").arg(text(date)));
     });
     addGuarded(record, QStringLiteral("count"), [&] {
-        record.add(QStringLiteral("count %1 %2").arg(countOccurrences(pair, farEnd)).arg(countOccurrences(pair, first, yearEnd)));
+        record.add(QStringLiteral("count %1 %2")
+                       .arg(countOccurrences(pair, farEnd))
+                       .arg(countOccurrences(pair, first, yearEnd)));
     });
-    record.add(QStringLiteral("last %1 %2").arg(text(getLastOccurrenceDate(pair, QDate(), farEnd)),
-                                                text(getLastOccurrenceDate(pair, first, yearEnd))));
+    record.add(QStringLiteral("last %1 %2")
+                   .arg(text(getLastOccurrenceDate(pair, QDate(), farEnd)),
+                        text(getLastOccurrenceDate(pair, first, yearEnd))));
     record.add(QStringLiteral("end %1").arg(text(event.getLastRecurrenceDate())));
     return record.summary();
 }

@@ -84,8 +84,9 @@ protected:
     Event readBack(const Event &event)
     {
         Event back;
-        SchedulingTest::readBack(GetParam(), SchedulingTest::currentVersion,
-                                 [&](OutStream &out) { event.write(out); }, [&](InStream &in) { back.read(in); });
+        SchedulingTest::readBack(
+            GetParam(), SchedulingTest::currentVersion, [&](OutStream &out) { event.write(out); },
+            [&](InStream &in) { back.read(in); });
         return back;
     }
 };

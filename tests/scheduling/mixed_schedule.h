@@ -31,26 +31,16 @@ inline Scheduling::RecurrenceRule randomRule(std::mt19937 &random)
     std::uniform_int_distribution<int> day(1, 31);
     RecurrenceRule rule;
     switch (kind(random)) {
-    case 0:
-        return rule;
+    case 0: return rule;
     case 1:
-    case 2:
-        return RecurrenceRule::makeDaily(quint16(interval(random)));
+    case 2: return RecurrenceRule::makeDaily(quint16(interval(random)));
     case 3:
     case 4:
-    case 5:
-        rule = RecurrenceRule::makeWeekly(quint8(weekdays(random)));
-        break;
-    case 6:
-        rule = RecurrenceRule::makeMonthlyByDay(quint8(1u << (random() % 5)), quint8(weekdays(random)));
-        break;
-    case 7:
-        rule = RecurrenceRule::makeMonthlyByDate(quint8(day(random)));
-        break;
-    case 8:
-        return RecurrenceRule::makeYearly();
-    default:
-        return RecurrenceRule::makeYearlyByDate(quint16(0xFFF), quint8(day(random) % 28 + 1), 1);
+    case 5: rule = RecurrenceRule::makeWeekly(quint8(weekdays(random))); break;
+    case 6: rule = RecurrenceRule::makeMonthlyByDay(quint8(1u << (random() % 5)), quint8(weekdays(random))); break;
+    case 7: rule = RecurrenceRule::makeMonthlyByDate(quint8(day(random))); break;
+    case 8: return RecurrenceRule::makeYearly();
+    default: return RecurrenceRule::makeYearlyByDate(quint16(0xFFF), quint8(day(random) % 28 + 1), 1);
     }
     rule.setInterval(quint16(interval(random)));
     return rule;
@@ -73,14 +63,9 @@ inline Scheduling::Extent randomExtent(std::mt19937 &random, const QDate &start,
         extent.setStartTime(QTime(int(random() % 24), int(random() % 4) * 15));
     }
     switch (random() % 3) {
-    case 0:
-        extent.setDuration(qint64(random() % 240 + 1) * 60);
-        break;
-    case 1:
-        extent.setEnd(QDateTime(start.addDays(1), QTime(2, 0), Qt::UTC));
-        break;
-    default:
-        break; // as long as its playlist
+    case 0: extent.setDuration(qint64(random() % 240 + 1) * 60); break;
+    case 1: extent.setEnd(QDateTime(start.addDays(1), QTime(2, 0), Qt::UTC)); break;
+    default: break; // as long as its playlist
     }
     return extent;
 }
@@ -96,14 +81,9 @@ inline std::vector<Scheduling::Event> makeMixedSchedule(int count = mixedSchedul
         const bool astronomical = i % 10 < 3;
         event.setExtent(randomExtent(random, start, astronomical));
         switch (random() % 3) {
-        case 0:
-            event.setRecurrenceEnd(RecurrenceEnd::makeCount(qint32(random() % 200 + 1)));
-            break;
-        case 1:
-            event.setRecurrenceEnd(RecurrenceEnd::makeDate(start.addDays(qint64(random() % 1000))));
-            break;
-        default:
-            break;
+        case 0: event.setRecurrenceEnd(RecurrenceEnd::makeCount(qint32(random() % 200 + 1))); break;
+        case 1: event.setRecurrenceEnd(RecurrenceEnd::makeDate(start.addDays(qint64(random() % 1000)))); break;
+        default: break;
         }
         event.setRecurrenceRule(randomRule(random));
         if (random() % 4 == 0) {

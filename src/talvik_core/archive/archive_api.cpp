@@ -15,10 +15,10 @@ Result queryArray(uint32_t arrayId, uint32_t databaseId, Result fallback, Query 
     std::shared_ptr<Database> database;
     try {
         database = getDatabase(databaseId);
-    } catch (const archive_exception&) {
+    } catch (const archive_exception &) {
         return fallback;
     }
-    const Array* array = database->findArray(arrayId);
+    const Array *array = database->findArray(arrayId);
     if (!array)
         return fallback;
     DatabaseLockGuard object(database->objectLock());
@@ -47,7 +47,7 @@ QUuid getSaveUuid(uint32_t databaseId)
     return getDatabase(databaseId)->saveUuid();
 }
 
-void setDatabaseUuid(const QUuid& uuid, uint32_t databaseId)
+void setDatabaseUuid(const QUuid &uuid, uint32_t databaseId)
 {
     getDatabase(databaseId)->setUuid(uuid);
 }
@@ -57,7 +57,7 @@ ObjectPtr getObject(uint32_t arrayId, uint32_t objectId, uint32_t databaseId)
     return getDatabase(databaseId)->getObject(arrayId, objectId);
 }
 
-ObjectPtr getObject(const ObjectTag& tag)
+ObjectPtr getObject(const ObjectTag &tag)
 {
     return getObject(tag.arrayId, tag.objectId, tag.databaseId);
 }
@@ -67,7 +67,7 @@ ObjectPtr getCurrentObject(uint32_t arrayId, uint32_t objectId, uint32_t databas
     return getDatabase(databaseId)->getCurrentObject(arrayId, objectId);
 }
 
-ObjectPtr getCurrentObject(const ObjectTag& tag)
+ObjectPtr getCurrentObject(const ObjectTag &tag)
 {
     return getCurrentObject(tag.arrayId, tag.objectId, tag.databaseId);
 }
@@ -82,33 +82,33 @@ ArrayHandle getCurrentArray(uint32_t arrayId, uint32_t databaseId)
     return ArrayHandle(getDatabase(databaseId), arrayId, true);
 }
 
-Array* findArray(uint32_t arrayId, uint32_t databaseId)
+Array *findArray(uint32_t arrayId, uint32_t databaseId)
 {
     try {
         return getDatabase(databaseId)->findArray(arrayId);
-    } catch (const archive_exception&) {
+    } catch (const archive_exception &) {
         return nullptr;
     }
 }
 
 QString getArrayName(uint32_t arrayId, uint32_t databaseId)
 {
-    return queryArray(arrayId, databaseId, QString(), [](const Array& array) { return array.name(); });
+    return queryArray(arrayId, databaseId, QString(), [](const Array &array) { return array.name(); });
 }
 
 uint64_t getArrayCapacity(uint32_t arrayId, uint32_t databaseId)
 {
-    return queryArray(arrayId, databaseId, uint64_t(0), [](const Array& array) { return array.capacity(); });
+    return queryArray(arrayId, databaseId, uint64_t(0), [](const Array &array) { return array.capacity(); });
 }
 
 uint32_t getArraySlotCount(uint32_t arrayId, uint32_t databaseId)
 {
-    return queryArray(arrayId, databaseId, 0u, [](const Array& array) { return array.slotCount(); });
+    return queryArray(arrayId, databaseId, 0u, [](const Array &array) { return array.slotCount(); });
 }
 
 uint32_t getArrayObjectCount(uint32_t arrayId, uint32_t databaseId)
 {
-    return queryArray(arrayId, databaseId, 0u, [](const Array& array) { return array.liveCount(); });
+    return queryArray(arrayId, databaseId, 0u, [](const Array &array) { return array.liveCount(); });
 }
 
 ObjectPtr editObject(uint32_t arrayId, uint32_t objectId, uint32_t databaseId)
@@ -116,7 +116,7 @@ ObjectPtr editObject(uint32_t arrayId, uint32_t objectId, uint32_t databaseId)
     return getDatabase(databaseId)->editObject(arrayId, objectId);
 }
 
-ObjectPtr editObject(const ObjectTag& tag)
+ObjectPtr editObject(const ObjectTag &tag)
 {
     return editObject(tag.arrayId, tag.objectId, tag.databaseId);
 }
@@ -130,12 +130,12 @@ ArrayHandle editArray(uint32_t arrayId, uint32_t databaseId)
     return ArrayHandle(std::move(database), arrayId, true);
 }
 
-ObjectPtr addObject(uint32_t arrayId, uint32_t& objectId, ObjectPtr object, uint32_t databaseId)
+ObjectPtr addObject(uint32_t arrayId, uint32_t &objectId, ObjectPtr object, uint32_t databaseId)
 {
     return getDatabase(databaseId)->addObject(arrayId, objectId, std::move(object));
 }
 
-void removeObject(uint32_t arrayId, const ObjectPtr& object, uint32_t databaseId)
+void removeObject(uint32_t arrayId, const ObjectPtr &object, uint32_t databaseId)
 {
     getDatabase(databaseId)->removeObject(arrayId, object);
 }
@@ -145,7 +145,7 @@ void guardArray(uint32_t arrayId, uint32_t databaseId)
     getDatabase(databaseId)->guardArray(arrayId);
 }
 
-void restoreObject(uint32_t arrayId, const ObjectPtr& object, uint32_t priorSequence, uint32_t databaseId)
+void restoreObject(uint32_t arrayId, const ObjectPtr &object, uint32_t priorSequence, uint32_t databaseId)
 {
     getDatabase(databaseId)->restoreObject(arrayId, object, priorSequence);
 }
@@ -171,7 +171,7 @@ EditUndoData getEditUndoData(uint32_t databaseId)
     return getDatabase(databaseId)->getEditUndoData();
 }
 
-void applyEditUndoData(const EditUndoData& undoData, uint32_t databaseId)
+void applyEditUndoData(const EditUndoData &undoData, uint32_t databaseId)
 {
     getDatabase(databaseId)->applyEditUndoData(undoData);
 }
@@ -186,13 +186,13 @@ EditUndoData endRecordingEdits(uint32_t databaseId)
     return getDatabase(databaseId)->endRecordingEdits();
 }
 
-std::vector<uint32_t> addedSinceUndoData(const EditUndoData& undoData, uint32_t arrayId)
+std::vector<uint32_t> addedSinceUndoData(const EditUndoData &undoData, uint32_t arrayId)
 {
     std::vector<uint32_t> added;
     auto images = undoData.find(arrayId);
     if (images == undoData.end())
         return added;
-    for (const auto& [objectId, before] : images->second) {
+    for (const auto &[objectId, before] : images->second) {
         if (before.isObject())
             continue;
         if (getObject(arrayId, objectId, 0).isObject())

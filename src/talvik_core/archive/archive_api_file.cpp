@@ -5,7 +5,7 @@
 
 namespace Archive {
 
-void loadDatabase(LoadRequest& request, uint32_t databaseId)
+void loadDatabase(LoadRequest &request, uint32_t databaseId)
 {
     getDatabase(databaseId)->load(request);
 }
@@ -15,25 +15,25 @@ void saveDatabase(uint32_t databaseId, uint32_t flags)
     getDatabase(databaseId)->save((flags & kSaveEvenIfUnmodified) != 0, (flags & kSaveWithNewSaveUuid) != 0);
 }
 
-void saveDatabaseAs(const QString& path, uint16_t formatVersion, int binaryMode, int singleFileMode,
-                    const std::optional<QUuid>& uuid, uint32_t databaseId)
+void saveDatabaseAs(const QString &path, uint16_t formatVersion, int binaryMode, int singleFileMode,
+                    const std::optional<QUuid> &uuid, uint32_t databaseId)
 {
     getDatabase(databaseId)->saveAs(path, formatVersion, binaryMode, singleFileMode, uuid);
 }
 
-QUuid writeDatabaseCopy(const QString& path, uint16_t formatVersion, int binaryMode, int singleFileMode,
-                        const std::optional<QUuid>& uuid, uint32_t databaseId)
+QUuid writeDatabaseCopy(const QString &path, uint16_t formatVersion, int binaryMode, int singleFileMode,
+                        const std::optional<QUuid> &uuid, uint32_t databaseId)
 {
     return getDatabase(databaseId)->writeTo(path, formatVersion, binaryMode, singleFileMode, uuid);
 }
 
-bool saveDatabasePacked(const QString& path, uint16_t formatVersion, int binaryMode, int singleFileMode,
+bool saveDatabasePacked(const QString &path, uint16_t formatVersion, int binaryMode, int singleFileMode,
                         uint32_t databaseId)
 {
     return getDatabase(databaseId)->savePacked(path, formatVersion, binaryMode, singleFileMode);
 }
 
-bool saveArrayToFolder(uint32_t arrayId, const QString& folder, uint32_t databaseId)
+bool saveArrayToFolder(uint32_t arrayId, const QString &folder, uint32_t databaseId)
 {
     return getDatabase(databaseId)->saveArrayToFolder(arrayId, folder);
 }

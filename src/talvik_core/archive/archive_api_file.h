@@ -26,22 +26,22 @@ inline constexpr uint32_t kSaveWithNewSaveUuid = 0x2;
 
 // Code 4 for a database without schema, code 5 when the files cannot be
 // read, version_exception for files of a newer format version.
-void loadDatabase(LoadRequest& request, uint32_t databaseId = 0);
+void loadDatabase(LoadRequest &request, uint32_t databaseId = 0);
 // Writes the database in place when it is modified (or with
 // kSaveEvenIfUnmodified); code 7 when writing fails.
 void saveDatabase(uint32_t databaseId = 0, uint32_t flags = 0);
 // Makes a complete copy the database's new home; code 7.
-void saveDatabaseAs(const QString& path, uint16_t formatVersion, int binaryMode, int singleFileMode,
-                    const std::optional<QUuid>& uuid = std::nullopt, uint32_t databaseId = 0);
+void saveDatabaseAs(const QString &path, uint16_t formatVersion, int binaryMode, int singleFileMode,
+                    const std::optional<QUuid> &uuid = std::nullopt, uint32_t databaseId = 0);
 // A complete copy; the database UUID written. Code 7.
-QUuid writeDatabaseCopy(const QString& path, uint16_t formatVersion, int binaryMode, int singleFileMode,
-                        const std::optional<QUuid>& uuid = std::nullopt, uint32_t databaseId = 0);
+QUuid writeDatabaseCopy(const QString &path, uint16_t formatVersion, int binaryMode, int singleFileMode,
+                        const std::optional<QUuid> &uuid = std::nullopt, uint32_t databaseId = 0);
 // A packed copy; false, with any previous file at path kept, when it could
 // not be written whole.
-bool saveDatabasePacked(const QString& path, uint16_t formatVersion, int binaryMode, int singleFileMode,
+bool saveDatabasePacked(const QString &path, uint16_t formatVersion, int binaryMode, int singleFileMode,
                         uint32_t databaseId = 0);
 // One array as one file in the folder; code 8 for an absent array.
-bool saveArrayToFolder(uint32_t arrayId, const QString& folder, uint32_t databaseId = 0);
+bool saveArrayToFolder(uint32_t arrayId, const QString &folder, uint32_t databaseId = 0);
 // Seconds since 1970 of the last change of the saved file or header file.
 uint32_t getDatabaseFileTime(uint32_t databaseId = 0);
 

@@ -7,7 +7,7 @@
 namespace {
 
 // Renames within the folder, never onto an existing file.
-void renameIfPresent(const QDir& folder, const QString& from, const QString& to)
+void renameIfPresent(const QDir &folder, const QString &from, const QString &to)
 {
     const QString source = folder.filePath(from);
     const QString target = folder.filePath(to);
@@ -18,12 +18,11 @@ void renameIfPresent(const QDir& folder, const QString& from, const QString& to)
 
 } // namespace
 
-ArchiveProject::ArchiveProject(int keepOnClose, int keepCount)
-    : WorkingFolder(keepOnClose, keepCount)
+ArchiveProject::ArchiveProject(int keepOnClose, int keepCount) : WorkingFolder(keepOnClose, keepCount)
 {
 }
 
-void ArchiveProject::prepareLoad(Archive::LoadRequest&, bool)
+void ArchiveProject::prepareLoad(Archive::LoadRequest &, bool)
 {
 }
 
@@ -31,11 +30,11 @@ void ArchiveProject::modifiedChanged(bool)
 {
 }
 
-void ArchiveProject::uuidChanged(const QUuid&)
+void ArchiveProject::uuidChanged(const QUuid &)
 {
 }
 
-void ArchiveProject::setUuid(const QUuid& uuid)
+void ArchiveProject::setUuid(const QUuid &uuid)
 {
     if (uuid == m_uuid)
         return;
@@ -73,17 +72,17 @@ QString TamselBaseProject::projectsFolder() const
     return dataFolder + QStringLiteral("/projects/");
 }
 
-bool TamselBaseProject::writeHeader(QIODevice* device)
+bool TamselBaseProject::writeHeader(QIODevice *device)
 {
     return m_header.write(device);
 }
 
-int TamselBaseProject::readHeader(QIODevice* device, QString& error)
+int TamselBaseProject::readHeader(QIODevice *device, QString &error)
 {
     return m_header.read(device, error);
 }
 
-bool TamselBaseProject::afterExpand(const QString& folder)
+bool TamselBaseProject::afterExpand(const QString &folder)
 {
     const QDir archiveFolder(folder + QStringLiteral("/archive.vesk"));
     const QString staticScene = QStringLiteral("static_scene.vesk");
@@ -93,7 +92,7 @@ bool TamselBaseProject::afterExpand(const QString& folder)
     return true;
 }
 
-void TamselBaseProject::uuidChanged(const QUuid& uuid)
+void TamselBaseProject::uuidChanged(const QUuid &uuid)
 {
     m_header.uuid = uuid;
 }

@@ -23,13 +23,13 @@ public:
 
     // Called by the application framework after it built the request that
     // opens the document's database, before the load.
-    virtual void prepareLoad(Archive::LoadRequest& request, bool isNew);
+    virtual void prepareLoad(Archive::LoadRequest &request, bool isNew);
     virtual void modifiedChanged(bool modified);
-    virtual void uuidChanged(const QUuid& uuid);
+    virtual void uuidChanged(const QUuid &uuid);
 
-    const QUuid& getUuid() const { return m_uuid; }
+    const QUuid &getUuid() const { return m_uuid; }
     // Calls uuidChanged only when the identity really changes.
-    void setUuid(const QUuid& uuid);
+    void setUuid(const QUuid &uuid);
 
     // -1 while the document has no database.
     int getDatabaseId() const { return m_databaseId; }
@@ -62,14 +62,14 @@ public:
 
     QUuid uuid() const override;
     QString projectsFolder() const override;
-    bool writeHeader(QIODevice* device) override;
-    int readHeader(QIODevice* device, QString& error) override;
+    bool writeHeader(QIODevice *device) override;
+    int readHeader(QIODevice *device, QString &error) override;
     // Brings the scene files of projects saved by older versions to the name
     // they have now.
-    bool afterExpand(const QString& folder) override;
-    void uuidChanged(const QUuid& uuid) override;
+    bool afterExpand(const QString &folder) override;
+    void uuidChanged(const QUuid &uuid) override;
 
-    const ProjectHeader& header() const { return m_header; }
+    const ProjectHeader &header() const { return m_header; }
 
 private:
     ProjectHeader m_header;

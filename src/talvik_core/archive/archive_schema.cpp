@@ -12,7 +12,7 @@ struct Row
 {
     uint32_t arrayId;
     uint32_t storageFlags;
-    const char* name;
+    const char *name;
     int64_t capacity;
 };
 
@@ -100,11 +100,11 @@ constexpr std::array locationRows{
 };
 
 template<std::size_t N>
-std::vector<ArrayDefinition> buildTable(const std::array<Row, N>& rows)
+std::vector<ArrayDefinition> buildTable(const std::array<Row, N> &rows)
 {
     std::vector<ArrayDefinition> table;
     table.reserve(N + 1);
-    for (const Row& row : rows)
+    for (const Row &row : rows)
         table.push_back({row.arrayId, row.storageFlags, QString::fromLatin1(row.name), row.capacity});
     table.push_back({kSchemaEnd, 0, QString(), 0});
     return table;
@@ -112,13 +112,13 @@ std::vector<ArrayDefinition> buildTable(const std::array<Row, N>& rows)
 
 } // namespace
 
-const ArrayDefinition* forvaneArrayDefinitions()
+const ArrayDefinition *forvaneArrayDefinitions()
 {
     static const std::vector<ArrayDefinition> table = buildTable(forvaneRows);
     return table.data();
 }
 
-const ArrayDefinition* locationArrayDefinitions()
+const ArrayDefinition *locationArrayDefinitions()
 {
     static const std::vector<ArrayDefinition> table = buildTable(locationRows);
     return table.data();

@@ -14,9 +14,9 @@ using ArrayDefinition = ArraySchema;
 
 // The database of an imported sibling project: 58 arrays; "cuelist" is never
 // stored.
-const ArrayDefinition* forvaneArrayDefinitions();
+const ArrayDefinition *forvaneArrayDefinitions();
 // The location's own database: 12 arrays; "usage_tracker" is never stored.
-const ArrayDefinition* locationArrayDefinitions();
+const ArrayDefinition *locationArrayDefinitions();
 
 // The location database's folder inside the location's working folder, and
 // its header file.

@@ -19,13 +19,11 @@ public:
     using Pointer = ConstObjectPtr<T>;
     using Modification = std::pair<Pointer, Pointer>;
 
-    explicit ArrayChange(const ArrayChangeSignal& signal)
-        : m_arrayId(signal.arrayId)
-        , m_databaseId(signal.databaseId)
+    explicit ArrayChange(const ArrayChangeSignal &signal) : m_arrayId(signal.arrayId), m_databaseId(signal.databaseId)
     {
         if (!signal.changes)
             return;
-        for (const ArrayObjectChange& change : *signal.changes) {
+        for (const ArrayObjectChange &change : *signal.changes) {
             const Pointer newObject(change.newObject);
             const Pointer oldObject(change.oldObject);
             if (change.oldObject.isNull()) {
@@ -42,9 +40,9 @@ public:
 
     uint32_t arrayId() const { return m_arrayId; }
     uint32_t databaseId() const { return m_databaseId; }
-    const std::vector<Pointer>& added() const { return m_added; }
-    const std::vector<Pointer>& removed() const { return m_removed; }
-    const std::vector<Modification>& modified() const { return m_modified; }
+    const std::vector<Pointer> &added() const { return m_added; }
+    const std::vector<Pointer> &removed() const { return m_removed; }
+    const std::vector<Modification> &modified() const { return m_modified; }
     bool isEmpty() const { return m_added.empty() && m_removed.empty() && m_modified.empty(); }
 
 private:

@@ -6,7 +6,7 @@ namespace Archive {
 
 namespace {
 
-bool lessById(const ArrayObjectChange& change, uint32_t objectId)
+bool lessById(const ArrayObjectChange &change, uint32_t objectId)
 {
     return change.objectId < objectId;
 }
@@ -15,7 +15,7 @@ bool lessById(const ArrayObjectChange& change, uint32_t objectId)
 
 ArrayChangeSet::ArrayChangeSet(std::initializer_list<ArrayObjectChange> changes)
 {
-    for (const ArrayObjectChange& change : changes)
+    for (const ArrayObjectChange &change : changes)
         insert(change);
 }
 
@@ -43,7 +43,7 @@ ArrayChangeSet::const_iterator ArrayChangeSet::erase(const_iterator position)
     return m_changes.erase(position);
 }
 
-void mergeChangeSets(ArrayChangeSet& target, const ArrayChangeSet& later)
+void mergeChangeSets(ArrayChangeSet &target, const ArrayChangeSet &later)
 {
     if (target.empty()) {
         target = later;
@@ -52,7 +52,7 @@ void mergeChangeSets(ArrayChangeSet& target, const ArrayChangeSet& later)
     std::vector<ArrayObjectChange> merged;
     merged.reserve(target.size() + later.size());
     auto earlier = target.m_changes.begin();
-    for (const ArrayObjectChange& change : later) {
+    for (const ArrayObjectChange &change : later) {
         for (; earlier != target.m_changes.end() && earlier->objectId < change.objectId; ++earlier)
             merged.push_back(std::move(*earlier));
         const bool known = earlier != target.m_changes.end() && earlier->objectId == change.objectId;

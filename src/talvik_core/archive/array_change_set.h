@@ -50,7 +50,7 @@ public:
     const_iterator erase(const_iterator position);
 
 private:
-    friend void mergeChangeSets(ArrayChangeSet& target, const ArrayChangeSet& later);
+    friend void mergeChangeSets(ArrayChangeSet &target, const ArrayChangeSet &later);
 
     std::vector<ArrayObjectChange> m_changes;
 };
@@ -58,6 +58,6 @@ private:
 // Folds a later change set into an earlier one, so that listeners that batch
 // several commits see each object once with its oldest and newest state; an
 // object added and removed again in between drops out.
-void mergeChangeSets(ArrayChangeSet& target, const ArrayChangeSet& later);
+void mergeChangeSets(ArrayChangeSet &target, const ArrayChangeSet &later);
 
 } // namespace Archive

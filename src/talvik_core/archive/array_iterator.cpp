@@ -60,7 +60,7 @@ ObjectPtr Array::previousObjectUnlocked(uint32_t id) const
 // slots beside them needs only the object lock, which a commit holds while
 // it applies, so a walk never sees half a commit and never waits for a lock
 // that a committing thread holds while it waits for the delivery to end.
-const EditMap* Array::viewRecords() const
+const EditMap *Array::viewRecords() const
 {
     if (m_database->isTransponderThread())
         return nullptr;
@@ -71,7 +71,7 @@ ObjectPtr Array::findCurrentObject(uint32_t id) const
 {
     if (id == noObjectId)
         return {};
-    if (const EditMap* records = viewRecords()) {
+    if (const EditMap *records = viewRecords()) {
         auto record = records->find(EditKey{m_id, id});
         if (record != records->end()) {
             ObjectPtr entry = pendingEntry(record->second);
@@ -89,7 +89,7 @@ ObjectPtr Array::findCurrentObject(uint32_t id) const
 // the transaction are found.
 ObjectPtr Array::nextCurrentObject(uint32_t id) const
 {
-    const EditMap* records = viewRecords();
+    const EditMap *records = viewRecords();
     if (!records)
         return nextObject(id);
     const auto first = firstObjectRecord(*records, m_id);
@@ -122,7 +122,7 @@ ObjectPtr Array::nextCurrentObject(uint32_t id) const
 
 ObjectPtr Array::previousCurrentObject(uint32_t id) const
 {
-    const EditMap* records = viewRecords();
+    const EditMap *records = viewRecords();
     if (!records)
         return previousObject(id);
     const auto first = firstObjectRecord(*records, m_id);
@@ -137,8 +137,8 @@ ObjectPtr Array::previousCurrentObject(uint32_t id) const
 
     // n is one above the next id to look at; entries below n are visited
     // from the highest down.
-    uint64_t n = id == noObjectId ? std::max<uint64_t>(slotCount, uint64_t(std::prev(last)->first.objectId) + 1)
-                                  : uint64_t(id);
+    uint64_t n =
+        id == noObjectId ? std::max<uint64_t>(slotCount, uint64_t(std::prev(last)->first.objectId) + 1) : uint64_t(id);
     auto pending = id == noObjectId ? last : records->lower_bound(EditKey{m_id, id});
     for (;;) {
         const bool entriesLeft = pending != first;
@@ -168,8 +168,7 @@ ObjectPtr Database::getObject(uint32_t arrayId, uint32_t objectId) const
 }
 
 ArrayHandle::ArrayHandle(std::shared_ptr<Database> database, uint32_t arrayId, bool currentView)
-    : m_database(std::move(database))
-    , m_currentView(currentView)
+    : m_database(std::move(database)), m_currentView(currentView)
 {
     m_array = &m_database->array(arrayId);
 }

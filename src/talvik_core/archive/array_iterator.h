@@ -21,13 +21,13 @@ public:
     ArrayHandle(std::shared_ptr<Database> database, uint32_t arrayId, bool currentView);
 
     bool isValid() const { return m_array != nullptr; }
-    Database* database() const { return m_database.get(); }
-    Array* array() const { return m_array; }
+    Database *database() const { return m_database.get(); }
+    Array *array() const { return m_array; }
     uint32_t arrayId() const;
     bool isCurrentView() const { return m_currentView; }
 
     // The object held; null at the start and after the end.
-    const ObjectPtr& current() const { return m_current; }
+    const ObjectPtr &current() const { return m_current; }
     // Moves to the next (previous) object of any type; false at the end.
     bool next();
     bool previous();
@@ -45,7 +45,7 @@ private:
     uint32_t currentId() const;
 
     std::shared_ptr<Database> m_database;
-    Array* m_array = nullptr;
+    Array *m_array = nullptr;
     ObjectPtr m_current;
     bool m_currentView = false;
 };
@@ -86,11 +86,11 @@ public:
         return bool(m_object);
     }
 
-    const ConstObjectPtr<T>& get() const { return m_object; }
-    const T* operator->() const { return m_object.get(); }
-    const T& operator*() const { return *m_object; }
+    const ConstObjectPtr<T> &get() const { return m_object; }
+    const T *operator->() const { return m_object.get(); }
+    const T &operator*() const { return *m_object; }
     uint32_t objectId() const { return m_object ? m_object->getObjectId() : noObjectId; }
-    const ArrayHandle& handle() const { return m_handle; }
+    const ArrayHandle &handle() const { return m_handle; }
 
 private:
     ArrayHandle m_handle;

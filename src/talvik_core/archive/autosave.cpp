@@ -36,7 +36,7 @@ void Database::startAutoSaveTimer()
         m_autoSaveMaxTimerId = startTimer(m_autoSaveMaxDelay, Qt::CoarseTimer);
 }
 
-void Database::timerEvent(QTimerEvent* event)
+void Database::timerEvent(QTimerEvent *event)
 {
     const int timerId = event->timerId();
     if (timerId == 0 || (timerId != m_autoSaveTimerId && timerId != m_autoSaveMaxTimerId))
@@ -46,12 +46,12 @@ void Database::timerEvent(QTimerEvent* event)
     try {
         // A database saved by hand meanwhile is not modified and not written.
         save(false, false);
-    } catch (const std::runtime_error& error) {
+    } catch (const std::runtime_error &error) {
         // The database stays modified; the next change asks for a save again.
         logLine(kAutoSaveLogLevel, "Error autosaving database\n");
         _gDebugPrint("%s\n", error.what());
     }
-    for (int* id : {&m_autoSaveTimerId, &m_autoSaveMaxTimerId}) {
+    for (int *id : {&m_autoSaveTimerId, &m_autoSaveMaxTimerId}) {
         if (*id != 0)
             killTimer(*id);
         *id = 0;

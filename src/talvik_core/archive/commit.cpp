@@ -43,14 +43,14 @@ uint32_t withReuseAndModificationIncremented(uint32_t sequence)
     return reuse | ((sequence + 1) & kModificationMask);
 }
 
-bool checkModify(const Array& array, uint32_t id, const EditRecord& record)
+bool checkModify(const Array &array, uint32_t id, const EditRecord &record)
 {
     if (!array.holdsObject(id))
         return false;
     return record.object.getSequence() - array.sequence(id) == 1 || record.ownTime != 0;
 }
 
-bool checkAdd(const Array& array, uint32_t id, const EditRecord& record)
+bool checkAdd(const Array &array, uint32_t id, const EditRecord &record)
 {
     const uint32_t word = record.object.getSequence();
     if (!record.object.isObject())
@@ -70,14 +70,14 @@ bool checkAdd(const Array& array, uint32_t id, const EditRecord& record)
     return modificationFollows && reuseFollows;
 }
 
-bool checkRemove(const Array& array, uint32_t id, const EditRecord& record)
+bool checkRemove(const Array &array, uint32_t id, const EditRecord &record)
 {
     if (record.ownTime != 0)
         return array.holdsObject(id) || array.allocator().canClaim(id);
     return array.holdsObject(id) && array.sequence(id) == record.aux;
 }
 
-bool checkRestore(const Array& array, uint32_t id, const EditRecord& record)
+bool checkRestore(const Array &array, uint32_t id, const EditRecord &record)
 {
     if (!record.object.isObject() || array.holdsObject(id))
         return false;
@@ -95,26 +95,20 @@ struct ListenerCall
     uint32_t sequence;
 };
 
-void callListener(EditListener& listener, const ListenerCall& call)
+void callListener(EditListener &listener, const ListenerCall &call)
 {
     switch (call.kind) {
-    case ListenerCall::Modified:
-        listener.objectModified(call.arrayId, call.object);
-        break;
-    case ListenerCall::Added:
-        listener.objectAdded(call.arrayId, call.object);
-        break;
-    case ListenerCall::Removed:
-        listener.objectRemoved(call.arrayId, call.objectId, call.sequence);
-        break;
+    case ListenerCall::Modified: listener.objectModified(call.arrayId, call.object); break;
+    case ListenerCall::Added: listener.objectAdded(call.arrayId, call.object); break;
+    case ListenerCall::Removed: listener.objectRemoved(call.arrayId, call.objectId, call.sequence); break;
     }
 }
 
-void deliverArrayChanges(uint32_t databaseId, Array& array, const std::shared_ptr<ArrayChangeSet>& changes)
+void deliverArrayChanges(uint32_t databaseId, Array &array, const std::shared_ptr<ArrayChangeSet> &changes)
 {
-    TransponderList& objectListeners = array.objectTransponders();
+    TransponderList &objectListeners = array.objectTransponders();
     if (!objectListeners.isEmpty()) {
-        for (const ArrayObjectChange& change : *changes) {
+        for (const ArrayObjectChange &change : *changes) {
             const ObjectChangeSignal signal(databaseId, array.id(), change.objectId, change.newObject,
                                             change.oldObject);
             objectListeners.broadcast(signal);
@@ -142,14 +136,14 @@ void Database::commitContext()
     {
         DatabaseLockGuard object(m_objectLock);
         const auto commitTime = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
-        EditListener* const listener = m_editListener;
+        EditListener *const listener = m_editListener;
         if (listener)
             listener->beginCommit(commitTime);
 
         bool modified = false;
         try {
             modified = applyEdits(context->records, commitTime, false);
-        } catch (const archive_exception&) {
+        } catch (const archive_exception &) {
             if (listener)
                 listener->commitFailed();
             emptyChangeSets();
@@ -166,14 +160,14 @@ void Database::commitContext()
     deliverChanges(edit, state, "WARNING - Database::commitContext() transponders took %lldus\n");
 }
 
-bool Database::applyEdits(EditMap& edits, uint32_t time, bool remote)
+bool Database::applyEdits(EditMap &edits, uint32_t time, bool remote)
 {
     // Pass 1: check every record. Nothing is stored and no id moves here,
     // so a failed check leaves the committed state exactly as it was.
     try {
         bool passed = true;
-        for (auto& [key, record] : edits) {
-            const Array& target = array(key.arrayId);
+        for (auto &[key, record] : edits) {
+            const Array &target = array(key.arrayId);
             const uint32_t id = key.objectId;
             bool ok = false;
             switch (record.kind) {
@@ -187,26 +181,17 @@ bool Database::applyEdits(EditMap& edits, uint32_t time, bool remote)
                     record.object.setSequence(withReuseAndModificationIncremented(record.object.getSequence()));
                 ok = checkAdd(target, id, record);
                 break;
-            case EditKind::Remove:
-                ok = checkRemove(target, id, record);
-                break;
-            case EditKind::ArrayGuard:
-                ok = const_cast<Array&>(target).checksum() == record.aux;
-                break;
-            case EditKind::IdRelease:
-                ok = !target.holdsObject(id);
-                break;
-            case EditKind::Restore:
-                ok = checkRestore(target, id, record);
-                break;
-            default:
-                throwError(Error::InternalError, key.arrayId, id);
+            case EditKind::Remove: ok = checkRemove(target, id, record); break;
+            case EditKind::ArrayGuard: ok = const_cast<Array &>(target).checksum() == record.aux; break;
+            case EditKind::IdRelease: ok = !target.holdsObject(id); break;
+            case EditKind::Restore: ok = checkRestore(target, id, record); break;
+            default: throwError(Error::InternalError, key.arrayId, id);
             }
             passed = passed && ok;
         }
         if (!passed)
             throwError(Error::CommitFailure, noObjectId, noObjectId);
-    } catch (const archive_exception&) {
+    } catch (const archive_exception &) {
         if (!remote)
             releaseClaimedIds(edits);
         throw;
@@ -215,20 +200,20 @@ bool Database::applyEdits(EditMap& edits, uint32_t time, bool remote)
     // Pass 2: apply. Every record passed its check under the locks held, so
     // nothing here can fail.
     growSlotsFor(edits);
-    EditListener* const listener = m_editListener;
+    EditListener *const listener = m_editListener;
     std::vector<ListenerCall> listenerCalls;
     bool modified = false;
-    for (auto& [key, record] : edits) {
-        Array& target = array(key.arrayId);
+    for (auto &[key, record] : edits) {
+        Array &target = array(key.arrayId);
         const uint32_t id = key.objectId;
         const uint32_t stamp = record.ownTime != 0 ? record.ownTime : time;
-        ArrayChangeSet& changes = target.changeSet();
+        ArrayChangeSet &changes = target.changeSet();
         ObjectPtr previous;
 
         switch (record.kind) {
         case EditKind::Modify: {
             previous = target.slot(id);
-            ObjectPtr& slot = target.slotRef(id);
+            ObjectPtr &slot = target.slotRef(id);
             slot = ObjectPtr(record.object.sharedPointer(), record.object.getSequence(), stamp);
             changes.insert(ArrayObjectChange{id, slot, previous});
             if (listener)
@@ -241,7 +226,7 @@ bool Database::applyEdits(EditMap& edits, uint32_t time, bool remote)
                 target.allocateId(claimed);
             }
             target.growTo(id);
-            ObjectPtr& slot = target.slotRef(id);
+            ObjectPtr &slot = target.slotRef(id);
             slot = ObjectPtr(record.object.sharedPointer(), record.object.getSequence(), stamp);
             target.setLiveCount(target.liveCount() + 1);
             changes.insert(ArrayObjectChange{id, slot, ObjectPtr()});
@@ -267,7 +252,7 @@ bool Database::applyEdits(EditMap& edits, uint32_t time, bool remote)
         }
         case EditKind::Restore: {
             target.growTo(id);
-            ObjectPtr& slot = target.slotRef(id);
+            ObjectPtr &slot = target.slotRef(id);
             slot = ObjectPtr(record.object.sharedPointer(), record.object.getSequence() + 2, time);
             target.setLiveCount(target.liveCount() + 1);
             changes.insert(ArrayObjectChange{id, slot, ObjectPtr()});
@@ -275,9 +260,7 @@ bool Database::applyEdits(EditMap& edits, uint32_t time, bool remote)
                 listenerCalls.push_back({ListenerCall::Added, key.arrayId, slot, id, 0});
             break;
         }
-        case EditKind::IdRelease:
-            target.releaseId(id);
-            continue;
+        case EditKind::IdRelease: target.releaseId(id); continue;
         default: // array guards: checked, nothing to store
             continue;
         }
@@ -289,18 +272,18 @@ bool Database::applyEdits(EditMap& edits, uint32_t time, bool remote)
     }
 
     if (listener) {
-        for (const ListenerCall& call : listenerCalls)
+        for (const ListenerCall &call : listenerCalls)
             callListener(*listener, call);
     }
     return modified;
 }
 
-void Database::growSlotsFor(const EditMap& edits)
+void Database::growSlotsFor(const EditMap &edits)
 {
     // Records come in id order per array, so the last one that fills a slot
     // names the size the array needs: the slots and the change set each
     // grow once instead of once per record.
-    Array* target = nullptr;
+    Array *target = nullptr;
     std::optional<uint32_t> highest;
     std::size_t changes = 0;
     auto grow = [&] {
@@ -310,9 +293,9 @@ void Database::growSlotsFor(const EditMap& edits)
             target->growTo(*highest);
         target->changeSet().reserve(changes);
     };
-    for (const auto& [key, record] : edits) {
-        if (record.kind != EditKind::Add && record.kind != EditKind::Restore && record.kind != EditKind::Remove
-            && record.kind != EditKind::Modify) {
+    for (const auto &[key, record] : edits) {
+        if (record.kind != EditKind::Add && record.kind != EditKind::Restore && record.kind != EditKind::Remove &&
+            record.kind != EditKind::Modify) {
             continue;
         }
         if (!target || target->id() != key.arrayId) {
@@ -328,12 +311,12 @@ void Database::growSlotsFor(const EditMap& edits)
     grow();
 }
 
-void Database::releaseClaimedIds(const EditMap& edits)
+void Database::releaseClaimedIds(const EditMap &edits)
 {
-    for (const auto& [key, record] : edits) {
+    for (const auto &[key, record] : edits) {
         if (record.kind != EditKind::Add && record.kind != EditKind::IdRelease && record.kind != EditKind::Restore)
             continue;
-        Array* target = findArray(key.arrayId);
+        Array *target = findArray(key.arrayId);
         if (target && !target->holdsObject(key.objectId))
             target->releaseId(key.objectId);
     }
@@ -342,16 +325,16 @@ void Database::releaseClaimedIds(const EditMap& edits)
 void Database::emptyChangeSets()
 {
     for (uint32_t arrayId : m_arrayList) {
-        if (Array* target = findArray(arrayId))
+        if (Array *target = findArray(arrayId))
             target->changeSet().clear();
     }
 }
 
-void Database::deliverChanges(DatabaseUniqueLock& edit, DatabaseUniqueLock& state, const char* warningFormat)
+void Database::deliverChanges(DatabaseUniqueLock &edit, DatabaseUniqueLock &state, const char *warningFormat)
 {
-    std::vector<std::pair<Array*, std::shared_ptr<ArrayChangeSet>>> deliveries;
+    std::vector<std::pair<Array *, std::shared_ptr<ArrayChangeSet>>> deliveries;
     for (uint32_t arrayId : m_arrayList) {
-        Array* target = findArray(arrayId);
+        Array *target = findArray(arrayId);
         if (!target || target->changeSet().empty())
             continue;
         deliveries.emplace_back(target, std::make_shared<ArrayChangeSet>(std::move(target->changeSet())));
@@ -366,7 +349,7 @@ void Database::deliverChanges(DatabaseUniqueLock& edit, DatabaseUniqueLock& stat
     edit.unlock();
 
     const auto start = std::chrono::steady_clock::now();
-    for (const auto& [target, changes] : deliveries)
+    for (const auto &[target, changes] : deliveries)
         deliverArrayChanges(m_id, *target, changes);
     if (postCommit)
         postCommit(m_id);
@@ -376,7 +359,7 @@ void Database::deliverChanges(DatabaseUniqueLock& edit, DatabaseUniqueLock& stat
         _gDebugPrint(warningFormat, micros);
 }
 
-bool Database::handleRemoteEdit(EditMap& edits, uint32_t time)
+bool Database::handleRemoteEdit(EditMap &edits, uint32_t time)
 {
     if (edits.empty())
         return true;
@@ -387,12 +370,12 @@ bool Database::handleRemoteEdit(EditMap& edits, uint32_t time)
     bool applied = true;
     {
         DatabaseLockGuard object(m_objectLock);
-        EditListener* const listener = m_editListener;
+        EditListener *const listener = m_editListener;
         m_editListener = nullptr;
         bool modified = false;
         try {
             modified = applyEdits(edits, time, true);
-        } catch (const archive_exception& error) {
+        } catch (const archive_exception &error) {
             emptyChangeSets();
             applied = false;
             _gDebugPrint("%s - unable to apply remote edits\n", error.what());
@@ -410,13 +393,13 @@ bool Database::handleRemoteEdit(EditMap& edits, uint32_t time)
 void Database::remoteIdOperation(bool allocate, uint32_t arrayId, uint32_t objectId)
 {
     DatabaseLockGuard edit(m_editLock);
-    Array& target = array(arrayId);
-    EditListener* const listener = m_editListener;
+    Array &target = array(arrayId);
+    EditListener *const listener = m_editListener;
     m_editListener = nullptr;
     struct Reattach
     {
-        Database* database;
-        EditListener* listener;
+        Database *database;
+        EditListener *listener;
         ~Reattach() { database->m_editListener = listener; }
     } reattach{this, listener};
 

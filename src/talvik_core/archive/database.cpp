@@ -6,8 +6,7 @@
 
 namespace Archive {
 
-Database::Database(QObject* parent)
-    : QObject(parent)
+Database::Database(QObject *parent) : QObject(parent)
 {
 }
 
@@ -19,9 +18,9 @@ Database::~Database()
     m_undoRecordings.drop();
 }
 
-void Database::setUp(const DatabaseFormat& format, const ArraySchema* schema, uint32_t id)
+void Database::setUp(const DatabaseFormat &format, const ArraySchema *schema, uint32_t id)
 {
-    for (const ArraySchema* entry = schema; entry && entry->arrayId != kSchemaEnd; ++entry) {
+    for (const ArraySchema *entry = schema; entry && entry->arrayId != kSchemaEnd; ++entry) {
         auto array = std::make_unique<Array>(entry->arrayId, entry->capacity);
         array->setName(entry->name);
         array->setStorageFlags(entry->storageFlags);
@@ -52,8 +51,7 @@ void Database::setUp(const DatabaseFormat& format, const ArraySchema* schema, ui
     m_setUp.store(true, std::memory_order_release);
 }
 
-Database::AllLocks::AllLocks(const Database& database)
-    : m_database(database)
+Database::AllLocks::AllLocks(const Database &database) : m_database(database)
 {
     m_database.m_editLock.lock();
     m_database.m_stateLock.lock();
@@ -73,26 +71,26 @@ void Database::tearDown()
 {
     AllLocks locks(*this);
     m_setUp.store(false, std::memory_order_release);
-    for (auto& array : m_arrays) {
+    for (auto &array : m_arrays) {
         if (array)
             array->clear();
     }
 }
 
-Array* Database::findArray(uint32_t arrayId) const
+Array *Database::findArray(uint32_t arrayId) const
 {
     if (!isSetUp() || arrayId >= m_arrays.size())
         return nullptr;
     return m_arrays[arrayId].get();
 }
 
-Array& Database::array(uint32_t arrayId) const
+Array &Database::array(uint32_t arrayId) const
 {
     if (!isSetUp())
         throw archive_exception(Error::DatabaseNotPresent, noObjectId, noObjectId, m_id);
     // Not findArray: a tear-down between the two checks would make a present
     // array look unknown. The arrays outlive a tear-down, emptied.
-    Array* found = arrayId < m_arrays.size() ? m_arrays[arrayId].get() : nullptr;
+    Array *found = arrayId < m_arrays.size() ? m_arrays[arrayId].get() : nullptr;
     if (!found)
         throw archive_exception(Error::ArrayNotPresent, noObjectId, arrayId, m_id);
     return *found;
@@ -110,13 +108,13 @@ QUuid Database::saveUuid() const
     return m_saveUuid;
 }
 
-void Database::setSaveUuid(const QUuid& uuid)
+void Database::setSaveUuid(const QUuid &uuid)
 {
     DatabaseLockGuard state(m_stateLock);
     m_saveUuid = uuid;
 }
 
-void Database::setUuid(const QUuid& uuid)
+void Database::setUuid(const QUuid &uuid)
 {
     {
         DatabaseLockGuard state(m_stateLock);
@@ -142,13 +140,13 @@ bool Database::isModified() const
     return m_modified;
 }
 
-void Database::setEditListener(EditListener* listener)
+void Database::setEditListener(EditListener *listener)
 {
     DatabaseLockGuard state(m_stateLock);
     m_editListener = listener;
 }
 
-void Database::setHooks(const DatabaseHooks& hooks)
+void Database::setHooks(const DatabaseHooks &hooks)
 {
     DatabaseLockGuard state(m_stateLock);
     m_hooks = hooks;

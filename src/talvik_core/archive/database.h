@@ -42,12 +42,12 @@ class Database : public QObject
     Q_OBJECT
 
 public:
-    explicit Database(QObject* parent = nullptr);
+    explicit Database(QObject *parent = nullptr);
     ~Database() override;
 
     // Creates the arrays of the schema (up to its end entry) and takes the
     // format's settings; called once by the registry.
-    void setUp(const DatabaseFormat& format, const ArraySchema* schema, uint32_t id);
+    void setUp(const DatabaseFormat &format, const ArraySchema *schema, uint32_t id);
     // Empties the arrays under all four locks and leaves the database unusable
     // (code 3 from every operation). The array objects themselves live on
     // until the database is deleted, so a thread that still holds the
@@ -56,55 +56,55 @@ public:
     bool isSetUp() const { return m_setUp.load(std::memory_order_acquire); }
 
     uint32_t id() const { return m_id; }
-    const QString& name() const { return m_name; }
+    const QString &name() const { return m_name; }
 
     // The array of that id; code 8 when the schema has none, code 3 after
     // the database was torn down.
-    Array& array(uint32_t arrayId) const;
-    Array* findArray(uint32_t arrayId) const;
+    Array &array(uint32_t arrayId) const;
+    Array *findArray(uint32_t arrayId) const;
     // Array ids in schema order: loads, saves, commits and notifications
     // visit the arrays in this order.
-    const std::vector<uint32_t>& arrayList() const { return m_arrayList; }
+    const std::vector<uint32_t> &arrayList() const { return m_arrayList; }
 
     // Format settings; the file half of the database changes some of them.
     bool isSingleFile() const { return m_singleFile; }
     void setSingleFile(bool singleFile) { m_singleFile = singleFile; }
     bool isBinary() const { return m_binary; }
     void setBinary(bool binary) { m_binary = binary; }
-    const QString& binaryExtension() const { return m_binaryExtension; }
-    const QString& textExtension() const { return m_textExtension; }
-    const QString& headerFileName() const { return m_headerFileName; }
+    const QString &binaryExtension() const { return m_binaryExtension; }
+    const QString &textExtension() const { return m_textExtension; }
+    const QString &headerFileName() const { return m_headerFileName; }
     uint16_t formatVersion() const { return m_formatVersion; }
     void setFormatVersion(uint16_t version) { m_formatVersion = version; }
     int32_t autoSaveDelay() const { return m_autoSaveDelay; }
     int32_t autoSaveMaxDelay() const { return m_autoSaveMaxDelay; }
-    const QString& path() const { return m_path; }
-    void setPath(const QString& path) { m_path = path; }
-    const QByteArray& headerData() const { return m_headerData; }
-    void setHeaderData(const QByteArray& data) { m_headerData = data; }
+    const QString &path() const { return m_path; }
+    void setPath(const QString &path) { m_path = path; }
+    const QByteArray &headerData() const { return m_headerData; }
+    void setHeaderData(const QByteArray &data) { m_headerData = data; }
     QUuid uuid() const;
     QUuid saveUuid() const;
-    void setSaveUuid(const QUuid& uuid);
+    void setSaveUuid(const QUuid &uuid);
 
     // Under the state lock: takes the UUID, marks modified, asks for autosave.
-    void setUuid(const QUuid& uuid);
+    void setUuid(const QUuid &uuid);
     void setModified();
     void clearModified();
     bool isModified() const;
 
-    void setEditListener(EditListener* listener);
-    EditListener* editListener() const { return m_editListener.load(); }
-    void setHooks(const DatabaseHooks& hooks);
-    const DatabaseHooks& hooks() const { return m_hooks; }
+    void setEditListener(EditListener *listener);
+    EditListener *editListener() const { return m_editListener.load(); }
+    void setHooks(const DatabaseHooks &hooks);
+    const DatabaseHooks &hooks() const { return m_hooks; }
 
     // Empties every array under all four locks; keeps the save UUID, the
     // header data and the format.
     void clear();
 
-    DatabaseLock& editLock() const { return m_editLock; }
-    DatabaseLock& stateLock() const { return m_stateLock; }
-    DatabaseLock& objectLock() const { return m_objectLock; }
-    DatabaseLock& transponderLock() const { return m_transponderLock; }
+    DatabaseLock &editLock() const { return m_editLock; }
+    DatabaseLock &stateLock() const { return m_stateLock; }
+    DatabaseLock &objectLock() const { return m_objectLock; }
+    DatabaseLock &transponderLock() const { return m_transponderLock; }
 
     // All four locks, for work that replaces the whole content (load, clear,
     // tear-down). They are taken as edit, state, transponder and object last:
@@ -114,13 +114,13 @@ public:
     class AllLocks
     {
     public:
-        explicit AllLocks(const Database& database);
+        explicit AllLocks(const Database &database);
         ~AllLocks();
-        AllLocks(const AllLocks&) = delete;
-        AllLocks& operator=(const AllLocks&) = delete;
+        AllLocks(const AllLocks &) = delete;
+        AllLocks &operator=(const AllLocks &) = delete;
 
     private:
-        const Database& m_database;
+        const Database &m_database;
     };
 
     // --- Edit transactions (pending_edits.cpp) ---------------------------
@@ -136,13 +136,13 @@ public:
     ObjectPtr editObject(uint32_t arrayId, uint32_t objectId);
     // Records an add under the given id, or under a free one for 0xFFFFFFFF;
     // the id used is written back. Returns the handle as recorded.
-    ObjectPtr addObject(uint32_t arrayId, uint32_t& objectId, ObjectPtr object);
-    void removeObject(uint32_t arrayId, const ObjectPtr& object);
+    ObjectPtr addObject(uint32_t arrayId, uint32_t &objectId, ObjectPtr object);
+    void removeObject(uint32_t arrayId, const ObjectPtr &object);
     // Fails the commit when another commit changed the array meanwhile.
     void guardArray(uint32_t arrayId);
     // Brings a removed object back under its old id; priorSequence is the
     // word it had before its removal, or 0xFFFFFFFF for no check.
-    void restoreObject(uint32_t arrayId, const ObjectPtr& object, uint32_t priorSequence);
+    void restoreObject(uint32_t arrayId, const ObjectPtr &object, uint32_t priorSequence);
     // Puts the given object in place of the committed one, which must still
     // carry the expected word.
     void replaceObject(uint32_t arrayId, uint32_t objectId, uint32_t expectedSequence, ObjectPtr object);
@@ -156,7 +156,7 @@ public:
     void rollbackContext();
 
     // The calling thread's pending records, or null without a transaction.
-    const EditMap* pendingRecords() const;
+    const EditMap *pendingRecords() const;
     // Whether the calling thread has pending objects in the array.
     bool hasPendingObjects(uint32_t arrayId) const;
 
@@ -167,17 +167,17 @@ public:
     void commitContext();
     // Checks and applies one edit map; returns whether a stored array
     // changed. Throws code 1 when a check fails, with nothing applied.
-    bool applyEdits(EditMap& edits, uint32_t time, bool remote);
+    bool applyEdits(EditMap &edits, uint32_t time, bool remote);
     // Applies and broadcasts edits that come from elsewhere; the map stays
     // the caller's. False when they were refused.
-    bool handleRemoteEdit(EditMap& edits, uint32_t time);
+    bool handleRemoteEdit(EditMap &edits, uint32_t time);
     void remoteIdOperation(bool allocate, uint32_t arrayId, uint32_t objectId);
     // Per array in list order: (checksum << 32) | array id.
     std::vector<uint64_t> getArrayChecksums();
 
     // --- Undo data (undo_data.cpp) -----------------------------------------
     EditUndoData getEditUndoData() const;
-    void applyEditUndoData(const EditUndoData& undoData);
+    void applyEditUndoData(const EditUndoData &undoData);
     void beginRecordingEdits();
     // Code 33 when the thread is not recording.
     EditUndoData endRecordingEdits();
@@ -194,7 +194,7 @@ public:
     // one there. Code 4 when not set up; code 5 when it cannot be read (the
     // database is then left as it was before); version_exception for files
     // of a newer format version.
-    void load(LoadRequest& request);
+    void load(LoadRequest &request);
     // Writes the database to its own path when it is modified or writeAll is
     // set. Code 4; code 7 when writing fails, and the database stays modified.
     void save(bool writeAll, bool newSaveUuid);
@@ -203,19 +203,19 @@ public:
     uint32_t fileTime() const;
     // A complete copy elsewhere; returns the database UUID written (the given
     // one, else the database's). The database itself is unchanged. Code 7.
-    QUuid writeTo(const QString& path, uint16_t version, int binaryMode, int singleFileMode,
-                  const std::optional<QUuid>& uuid = std::nullopt);
+    QUuid writeTo(const QString &path, uint16_t version, int binaryMode, int singleFileMode,
+                  const std::optional<QUuid> &uuid = std::nullopt);
     // A complete copy that becomes the database's home. Code 7, and then
     // nothing changes.
-    void saveAs(const QString& path, uint16_t version, int binaryMode, int singleFileMode,
-                const std::optional<QUuid>& uuid = std::nullopt);
+    void saveAs(const QString &path, uint16_t version, int binaryMode, int singleFileMode,
+                const std::optional<QUuid> &uuid = std::nullopt);
     // A copy packed into one gzip-compressed tar file. The file at path is
     // replaced only by a complete one: false, with the previous file kept,
     // when anything fails on the way; code 7 when the copy cannot be written.
-    bool savePacked(const QString& path, uint16_t version, int binaryMode, int singleFileMode);
+    bool savePacked(const QString &path, uint16_t version, int binaryMode, int singleFileMode);
     // The array as one file "<name>.<extension>" in the folder, whatever its
     // chunk size. Code 8 for an absent array, code 7 when writing fails.
-    bool saveArrayToFolder(uint32_t arrayId, const QString& folder);
+    bool saveArrayToFolder(uint32_t arrayId, const QString &folder);
 
     // --- Autosave (autosave.cpp) ---------------------------------------------
     // Whether a change is waiting for its autosave.
@@ -230,21 +230,21 @@ signals:
     void requestAutoSaveTimer();
 
 protected:
-    void timerEvent(QTimerEvent* event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     friend class Array;
 
-    EditContext* context() const { return m_editContexts.get(); }
-    EditContext& requireContext(uint32_t arrayId) const;
+    EditContext *context() const { return m_editContexts.get(); }
+    EditContext &requireContext(uint32_t arrayId) const;
     void refuseOnTransponderThread(uint32_t arrayId, uint32_t objectId) const;
     [[noreturn]] void throwError(int code, uint32_t arrayId, uint32_t objectId) const;
-    void recordUndo(uint32_t arrayId, uint32_t objectId, const ObjectPtr& previous);
-    void releaseClaimedIds(const EditMap& edits);
-    void growSlotsFor(const EditMap& edits);
-    void deliverChanges(DatabaseUniqueLock& editLock, DatabaseUniqueLock& stateLock, const char* warningFormat);
+    void recordUndo(uint32_t arrayId, uint32_t objectId, const ObjectPtr &previous);
+    void releaseClaimedIds(const EditMap &edits);
+    void growSlotsFor(const EditMap &edits);
+    void deliverChanges(DatabaseUniqueLock &editLock, DatabaseUniqueLock &stateLock, const char *warningFormat);
     void emptyChangeSets();
-    void loadExisting(LoadRequest& request);
+    void loadExisting(LoadRequest &request);
 
     using RecordingStack = std::deque<EditUndoData>;
 
@@ -271,7 +271,7 @@ private:
     std::vector<uint32_t> m_arrayList;
     std::atomic<bool> m_modified{false};
     PerThreadStorage<EditContext> m_editContexts;
-    std::atomic<EditListener*> m_editListener{nullptr};
+    std::atomic<EditListener *> m_editListener{nullptr};
     DatabaseHooks m_hooks;
     PerThreadStorage<RecordingStack> m_undoRecordings;
     int m_autoSaveTimerId = 0;

@@ -26,9 +26,7 @@ uint32_t reuseCount(uint32_t sequence)
 } // namespace
 
 Array::Array(uint32_t id, int64_t capacity)
-    : m_id(id)
-    , m_storageFlags(kBinaryFilesFlag)
-    , m_allocator(highestIdFor(capacity))
+    : m_id(id), m_storageFlags(kBinaryFilesFlag), m_allocator(highestIdFor(capacity))
 {
 }
 
@@ -84,15 +82,14 @@ bool Array::holdsObject(uint32_t id) const
 
 bool Array::isRetired(uint32_t id) const
 {
-    return id < m_slots.size() && !m_slots[id].isObject()
-        && reuseCount(m_slots[id].getSequence()) == kMaxReuseCount;
+    return id < m_slots.size() && !m_slots[id].isObject() && reuseCount(m_slots[id].getSequence()) == kMaxReuseCount;
 }
 
 ObjectPtr Array::copyForEdit(uint32_t id) const
 {
     if (!holdsObject(id))
         return {};
-    const ObjectPtr& committed = m_slots[id];
+    const ObjectPtr &committed = m_slots[id];
     std::unique_ptr<ObjectBase> copy = committed->clone();
     if (!copy)
         return {};
@@ -100,7 +97,7 @@ ObjectPtr Array::copyForEdit(uint32_t id) const
     return ObjectPtr(std::move(copy), committed.getSequence(), committed.getTime());
 }
 
-bool Array::allocateId(uint32_t& id)
+bool Array::allocateId(uint32_t &id)
 {
     if (id == noObjectId) {
         for (;;) {
@@ -118,7 +115,7 @@ bool Array::allocateId(uint32_t& id)
         if (holdsObject(id) || isRetired(id) || !m_allocator.claim(id))
             return false;
     }
-    if (EditListener* listener = m_database ? m_database->editListener() : nullptr)
+    if (EditListener *listener = m_database ? m_database->editListener() : nullptr)
         listener->idAllocated(m_id, id);
     return true;
 }
@@ -130,7 +127,7 @@ void Array::releaseId(uint32_t id)
     if (isRetired(id))
         return;
     m_allocator.release(id);
-    if (EditListener* listener = m_database ? m_database->editListener() : nullptr)
+    if (EditListener *listener = m_database ? m_database->editListener() : nullptr)
         listener->idReleased(m_id, id);
 }
 

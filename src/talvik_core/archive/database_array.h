@@ -32,14 +32,14 @@ public:
     static constexpr uint32_t kMaxReuseCount = 0xFF;
 
     Array(uint32_t id, int64_t capacity);
-    Array(const Array&) = delete;
-    Array& operator=(const Array&) = delete;
+    Array(const Array &) = delete;
+    Array &operator=(const Array &) = delete;
 
     uint32_t id() const { return m_id; }
-    const QString& name() const { return m_name; }
-    void setName(const QString& name) { m_name = name; }
-    Database* database() const { return m_database; }
-    void setDatabase(Database* database) { m_database = database; }
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+    Database *database() const { return m_database; }
+    void setDatabase(Database *database) { m_database = database; }
     uint32_t databaseId() const;
 
     // Storage flags: bits 0 to 29 the chunk size, bit 31 binary files, bit 30
@@ -74,7 +74,7 @@ public:
 
     // Takes an id for an add: 0xFFFFFFFF asks for any free id (written back),
     // another value for exactly that one. False when none can be given.
-    bool allocateId(uint32_t& id);
+    bool allocateId(uint32_t &id);
     // Gives an id back; code 10 when its slot holds a record.
     void releaseId(uint32_t id);
     // Puts the id of a slot just emptied into the free list, unless the id is
@@ -84,11 +84,11 @@ public:
     // the next fresh id follows the highest occupied slot, and every empty
     // slot below it that is not retired joins the free list in id order.
     void rebuildFreeList();
-    IdAllocator& allocator() { return m_allocator; }
-    const IdAllocator& allocator() const { return m_allocator; }
+    IdAllocator &allocator() { return m_allocator; }
+    const IdAllocator &allocator() const { return m_allocator; }
 
     void markDirty(uint32_t id);
-    const BitSet& dirtyMarks() const { return m_dirtyMarks; }
+    const BitSet &dirtyMarks() const { return m_dirtyMarks; }
     void clearDirtyMarks() { m_dirtyMarks.clear(); }
 
     // CRC-32 over the live count and every slot's index, word and time (not
@@ -104,7 +104,7 @@ public:
     // Room for count slots in all, so that a loader growing the table slot by
     // slot does not move it again and again.
     void reserveSlots(uint32_t count);
-    ObjectPtr& slotRef(uint32_t id) { return m_slots[id]; }
+    ObjectPtr &slotRef(uint32_t id) { return m_slots[id]; }
     void setLiveCount(uint32_t count) { m_liveCount = count; }
 
     // Reading the committed objects and the calling thread's view, both
@@ -119,12 +119,12 @@ public:
     ObjectPtr previousCurrentObject(uint32_t id) const;
     ObjectPtr editObject(uint32_t id);
 
-    TransponderList& objectTransponders() { return m_objectTransponders; }
-    TransponderList& arrayTransponders() { return m_arrayTransponders; }
-    ArrayChangeSet& changeSet() { return m_changeSet; }
+    TransponderList &objectTransponders() { return m_objectTransponders; }
+    TransponderList &arrayTransponders() { return m_arrayTransponders; }
+    ArrayChangeSet &changeSet() { return m_changeSet; }
 
 private:
-    const EditMap* viewRecords() const;
+    const EditMap *viewRecords() const;
     ObjectPtr nextObjectUnlocked(uint32_t id) const;
     ObjectPtr previousObjectUnlocked(uint32_t id) const;
     [[noreturn]] void throwError(int code, uint32_t objectId) const;
@@ -136,7 +136,7 @@ private:
     uint32_t m_liveCount = 0;
     IdAllocator m_allocator;
     BitSet m_dirtyMarks;
-    Database* m_database = nullptr;
+    Database *m_database = nullptr;
     TransponderList m_objectTransponders;
     TransponderList m_arrayTransponders;
     ArrayChangeSet m_changeSet;

@@ -33,9 +33,9 @@ bool resolveMode(int mode, bool current)
 class StorageFlagsOverride
 {
 public:
-    explicit StorageFlagsOverride(std::vector<Array*> arrays) : m_arrays(std::move(arrays))
+    explicit StorageFlagsOverride(std::vector<Array *> arrays) : m_arrays(std::move(arrays))
     {
-        for (Array* array : m_arrays)
+        for (Array *array : m_arrays)
             m_flags.push_back(array->storageFlags());
     }
     ~StorageFlagsOverride()
@@ -43,30 +43,30 @@ public:
         for (std::size_t i = 0; i < m_arrays.size(); ++i)
             m_arrays[i]->setStorageFlags(m_flags[i]);
     }
-    StorageFlagsOverride(const StorageFlagsOverride&) = delete;
-    StorageFlagsOverride& operator=(const StorageFlagsOverride&) = delete;
+    StorageFlagsOverride(const StorageFlagsOverride &) = delete;
+    StorageFlagsOverride &operator=(const StorageFlagsOverride &) = delete;
 
 private:
-    std::vector<Array*> m_arrays;
+    std::vector<Array *> m_arrays;
     std::vector<uint32_t> m_flags;
 };
 
-std::vector<Array*> arraysOf(const Database& database)
+std::vector<Array *> arraysOf(const Database &database)
 {
-    std::vector<Array*> arrays;
+    std::vector<Array *> arrays;
     for (uint32_t arrayId : database.arrayList())
         arrays.push_back(&database.array(arrayId));
     return arrays;
 }
 
-bool holdsVisibleEntries(const QString& folder)
+bool holdsVisibleEntries(const QString &folder)
 {
     return !QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty();
 }
 
 } // namespace
 
-bool packDatabaseCopy(QIODevice& device, const QString& copyPath)
+bool packDatabaseCopy(QIODevice &device, const QString &copyPath)
 {
     FileArchive archive;
     if (!archive.open(FileArchive::WriteMode, &device, FileArchive::TarGzipFormat, FileArchive::DefaultCompression))
@@ -78,7 +78,7 @@ bool packDatabaseCopy(QIODevice& device, const QString& copyPath)
                                                QDir::Name);
     else
         entries.append(copy);
-    for (const QFileInfo& entry : entries) {
+    for (const QFileInfo &entry : entries) {
         if (!archive.addPath(entry.filePath(), entry.fileName())) {
             logLine(LogLevel::Error, "Cannot pack %s: %s", qUtf8Printable(entry.filePath()),
                     qUtf8Printable(FileArchive::lastErrorString()));
@@ -94,8 +94,8 @@ bool packDatabaseCopy(QIODevice& device, const QString& copyPath)
     return true;
 }
 
-QUuid Database::writeTo(const QString& path, uint16_t version, int binaryMode, int singleFileMode,
-                        const std::optional<QUuid>& uuid)
+QUuid Database::writeTo(const QString &path, uint16_t version, int binaryMode, int singleFileMode,
+                        const std::optional<QUuid> &uuid)
 {
     DatabaseLockGuard state(m_stateLock);
     const bool singleFile = resolveMode(singleFileMode, m_singleFile);
@@ -124,8 +124,8 @@ QUuid Database::writeTo(const QString& path, uint16_t version, int binaryMode, i
     return written;
 }
 
-void Database::saveAs(const QString& path, uint16_t version, int binaryMode, int singleFileMode,
-                      const std::optional<QUuid>& uuid)
+void Database::saveAs(const QString &path, uint16_t version, int binaryMode, int singleFileMode,
+                      const std::optional<QUuid> &uuid)
 {
     DatabaseLockGuard state(m_stateLock);
     if (m_hooks.saveNotification)
@@ -147,7 +147,7 @@ void Database::saveAs(const QString& path, uint16_t version, int binaryMode, int
         m_hooks.saveNotification(m_id, false);
 }
 
-bool Database::savePacked(const QString& path, uint16_t version, int binaryMode, int singleFileMode)
+bool Database::savePacked(const QString &path, uint16_t version, int binaryMode, int singleFileMode)
 {
     DatabaseLockGuard state(m_stateLock);
     const bool singleFile = resolveMode(singleFileMode, m_singleFile);
@@ -163,8 +163,8 @@ bool Database::savePacked(const QString& path, uint16_t version, int binaryMode,
         return false;
     }
     const QString copyPath = singleFile
-        ? temporary.filePath(QFileInfo(path).completeBaseName() + QLatin1Char('.') + extension)
-        : temporary.filePath(QStringLiteral("database"));
+                                 ? temporary.filePath(QFileInfo(path).completeBaseName() + QLatin1Char('.') + extension)
+                                 : temporary.filePath(QStringLiteral("database"));
     writeTo(copyPath, version, binaryMode, singleFileMode, m_uuid);
 
     // The previous packed file is replaced only by a complete one.
@@ -184,10 +184,10 @@ bool Database::savePacked(const QString& path, uint16_t version, int binaryMode,
     return true;
 }
 
-bool Database::saveArrayToFolder(uint32_t arrayId, const QString& folder)
+bool Database::saveArrayToFolder(uint32_t arrayId, const QString &folder)
 {
     DatabaseLockGuard state(m_stateLock);
-    Array& exported = array(arrayId);
+    Array &exported = array(arrayId);
     DatabaseDisk::writeOrRaiseSaveError(
         [&] {
             StorageFlagsOverride flags({&exported});

@@ -12,6 +12,6 @@ namespace Archive {
 // entry cannot be added (a file that cannot be read, anything that is neither
 // file nor folder) or the stream cannot be finished and written out; the
 // device then holds no complete archive and must not replace anything.
-bool packDatabaseCopy(QIODevice& device, const QString& copyPath);
+bool packDatabaseCopy(QIODevice &device, const QString &copyPath);
 
 } // namespace Archive

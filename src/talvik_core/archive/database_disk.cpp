@@ -33,7 +33,7 @@ constexpr qint64 kMaxHeaderFileBytes = qint64(16) << 20;
 class ProgressStage
 {
 public:
-    ProgressStage(ProgressTracker* tracker, std::size_t steps) : m_tracker(tracker)
+    ProgressStage(ProgressTracker *tracker, std::size_t steps) : m_tracker(tracker)
     {
         if (m_tracker)
             m_tracker->pushStage(steps);
@@ -43,8 +43,8 @@ public:
         if (m_tracker)
             m_tracker->popStage();
     }
-    ProgressStage(const ProgressStage&) = delete;
-    ProgressStage& operator=(const ProgressStage&) = delete;
+    ProgressStage(const ProgressStage &) = delete;
+    ProgressStage &operator=(const ProgressStage &) = delete;
 
     void setPosition(std::size_t position)
     {
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    ProgressTracker* m_tracker;
+    ProgressTracker *m_tracker;
 };
 
 struct HeaderFile
@@ -68,7 +68,7 @@ struct HeaderFile
     QUuid saveUuid;
 };
 
-HeaderFile readHeaderFile(const QString& path)
+HeaderFile readHeaderFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -91,13 +91,14 @@ HeaderFile readHeaderFile(const QString& path)
 // The temporary file of a replaced file is named "<file>.XXXXXX"; inside the
 // database folder (and its chunk folders) every such file belongs to a save
 // that never finished.
-void removeSaveTemporaries(const QString& folder, const QStringList& extensions, const QString& headerFileName)
+void removeSaveTemporaries(const QString &folder, const QStringList &extensions, const QString &headerFileName)
 {
     QStringList escaped;
-    for (const QString& extension : extensions)
+    for (const QString &extension : extensions)
         escaped.append(QRegularExpression::escape(extension));
-    const QRegularExpression pattern(QStringLiteral("^(.*\\.(%1)|%2)\\.[A-Za-z0-9]{6}$")
-                                         .arg(escaped.join(QLatin1Char('|')), QRegularExpression::escape(headerFileName)));
+    const QRegularExpression pattern(
+        QStringLiteral("^(.*\\.(%1)|%2)\\.[A-Za-z0-9]{6}$")
+            .arg(escaped.join(QLatin1Char('|')), QRegularExpression::escape(headerFileName)));
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -114,17 +115,17 @@ void removeSaveTemporaries(const QString& folder, const QStringList& extensions,
 
 namespace DatabaseDisk {
 
-void writeOrRaiseSaveError(const std::function<void()>& write, uint32_t databaseId, uint32_t arrayId)
+void writeOrRaiseSaveError(const std::function<void()> &write, uint32_t databaseId, uint32_t arrayId)
 {
     try {
         write();
-    } catch (const std::exception& error) {
+    } catch (const std::exception &error) {
         logLine(LogLevel::Error, "Writing database %u failed: %s", databaseId, error.what());
         throw archive_exception(Error::FileSaveError, noObjectId, arrayId, databaseId);
     }
 }
 
-void writeHeaderFile(const QString& path, const QByteArray& headerData, const QUuid& uuid, const QUuid& saveUuid)
+void writeHeaderFile(const QString &path, const QByteArray &headerData, const QUuid &uuid, const QUuid &saveUuid)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -135,11 +136,11 @@ void writeHeaderFile(const QString& path, const QByteArray& headerData, const QU
         throw std::runtime_error("Error writing to file");
 }
 
-void writeSingleFile(Database& database, const QString& path, bool binary, uint16_t version, const QUuid& uuid,
-                     const QUuid& saveUuid, bool writeAll)
+void writeSingleFile(Database &database, const QString &path, bool binary, uint16_t version, const QUuid &uuid,
+                     const QUuid &saveUuid, bool writeAll)
 {
     DatabaseFiles::OutputFile file(path, binary, version, database.headerData());
-    OutStream& out = file.stream();
+    OutStream &out = file.stream();
     out.beginTag(TypeCode::ArchiveDatabase, true);
     out.writeUuid(uuid).writeUuid(saveUuid);
     for (uint32_t arrayId : database.arrayList()) {
@@ -151,8 +152,8 @@ void writeSingleFile(Database& database, const QString& path, bool binary, uint1
     file.commit();
 }
 
-void writeFolder(Database& database, const QString& path, uint16_t version, const QUuid& uuid,
-                 const QUuid& saveUuid, bool writeAll)
+void writeFolder(Database &database, const QString &path, uint16_t version, const QUuid &uuid, const QUuid &saveUuid,
+                 bool writeAll)
 {
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         throw std::runtime_error("Unable to create folder");
@@ -179,7 +180,7 @@ void writeFolder(Database& database, const QString& path, uint16_t version, cons
     // the next one.
     if (!writeAll) {
         for (uint32_t arrayId : database.arrayList()) {
-            Array& written = database.array(arrayId);
+            Array &written = database.array(arrayId);
             if (written.isStored())
                 written.clearDirtyMarks();
         }
@@ -188,7 +189,7 @@ void writeFolder(Database& database, const QString& path, uint16_t version, cons
 
 } // namespace DatabaseDisk
 
-void Database::load(LoadRequest& request)
+void Database::load(LoadRequest &request)
 {
     if (!isSetUp())
         throw archive_exception(Error::DatabaseNotInitialised, noObjectId, noObjectId, m_id);
@@ -214,7 +215,7 @@ void Database::load(LoadRequest& request)
         m_saveUuid = saveUuid;
         m_headerData = headerData;
         for (std::size_t i = 0; i < m_arrayList.size(); ++i) {
-            Array& loaded = array(m_arrayList[i]);
+            Array &loaded = array(m_arrayList[i]);
             loaded.clear();
             loaded.setStorageFlags(storageFlags[i]);
         }
@@ -234,10 +235,10 @@ void Database::load(LoadRequest& request)
     } else {
         try {
             loadExisting(request);
-        } catch (const version_exception&) {
+        } catch (const version_exception &) {
             restore();
             throw;
-        } catch (const std::exception&) {
+        } catch (const std::exception &) {
             restore();
             throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id);
         }
@@ -247,7 +248,7 @@ void Database::load(LoadRequest& request)
         m_hooks = *request.hooks;
 }
 
-void Database::loadExisting(LoadRequest& request)
+void Database::loadExisting(LoadRequest &request)
 {
     // A save killed part-way left its staged copy beside the database, or
     // (older saves) its temporary files inside it.
@@ -282,7 +283,7 @@ void Database::loadExisting(LoadRequest& request)
             const quint32 arrayId = in->readUInt32();
             if (arrayId == kSchemaEnd)
                 break;
-            Array* found = findArray(arrayId);
+            Array *found = findArray(arrayId);
             if (!found)
                 throw archive_exception(Error::UnknownArray, noObjectId, arrayId, m_id);
             DatabaseFiles::loadArray(*found, in.get(), QString(), request.formatVersion, request.context, nullptr);
@@ -302,8 +303,8 @@ void Database::loadExisting(LoadRequest& request)
     m_singleFile = false;
     for (std::size_t i = 0; i < m_arrayList.size(); ++i) {
         progress.setPosition(i);
-        DatabaseFiles::loadArray(array(m_arrayList[i]), nullptr, request.path, request.formatVersion,
-                                 request.context, &request.fileVersion);
+        DatabaseFiles::loadArray(array(m_arrayList[i]), nullptr, request.path, request.formatVersion, request.context,
+                                 &request.fileVersion);
     }
 }
 

@@ -47,9 +47,9 @@ struct LoadRequest
     // Stream context value 2 in every stream the load reads.
     QVariant context;
     // Installed in the database after loading, when given.
-    const DatabaseHooks* hooks = nullptr;
+    const DatabaseHooks *hooks = nullptr;
     // One stage with one step per array, when given.
-    ProgressTracker* progress = nullptr;
+    ProgressTracker *progress = nullptr;
     // Out: the version of the stream files read (the highest one in the
     // folder form).
     uint16_t fileVersion = 0;
@@ -65,22 +65,22 @@ namespace DatabaseDisk {
 
 // The whole database as one stream file; replaces the file only when the
 // stream was written completely.
-void writeSingleFile(Database& database, const QString& path, bool binary, uint16_t version, const QUuid& uuid,
-                     const QUuid& saveUuid, bool writeAll);
+void writeSingleFile(Database &database, const QString &path, bool binary, uint16_t version, const QUuid &uuid,
+                     const QUuid &saveUuid, bool writeAll);
 // The arrays' files (the changed ones, or all with writeAll) and the header
 // file, as one unit: the new set is written into a folder beside the old one,
 // sharing its unchanged files, and takes the folder's name in one rename
 // (see StagedWrite). A crash at any point leaves one complete save in the
 // folder; what a killed save left beside it is removed by the next save or
 // load. The dirty marks are emptied only once the switch is done.
-void writeFolder(Database& database, const QString& path, uint16_t version, const QUuid& uuid,
-                 const QUuid& saveUuid, bool writeAll);
+void writeFolder(Database &database, const QString &path, uint16_t version, const QUuid &uuid, const QUuid &saveUuid,
+                 bool writeAll);
 // Header data, database UUID, save UUID, as a Qt data stream.
-void writeHeaderFile(const QString& path, const QByteArray& headerData, const QUuid& uuid, const QUuid& saveUuid);
+void writeHeaderFile(const QString &path, const QByteArray &headerData, const QUuid &uuid, const QUuid &saveUuid);
 // Runs a write. Its failure is logged with its own reason and raised as the
 // archive's save error (code 7) for the database and array (-1 for none),
 // so the caller sees one kind of error and the log keeps what went wrong.
-void writeOrRaiseSaveError(const std::function<void()>& write, uint32_t databaseId, uint32_t arrayId);
+void writeOrRaiseSaveError(const std::function<void()> &write, uint32_t databaseId, uint32_t arrayId);
 
 } // namespace DatabaseDisk
 

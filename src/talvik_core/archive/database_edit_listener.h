@@ -19,8 +19,8 @@ public:
     virtual void commitFailed() = 0;
     virtual void idAllocated(uint32_t arrayId, uint32_t objectId) = 0;
     virtual void idReleased(uint32_t arrayId, uint32_t objectId) = 0;
-    virtual void objectModified(uint32_t arrayId, const ObjectPtr& object) = 0;
-    virtual void objectAdded(uint32_t arrayId, const ObjectPtr& object) = 0;
+    virtual void objectModified(uint32_t arrayId, const ObjectPtr &object) = 0;
+    virtual void objectAdded(uint32_t arrayId, const ObjectPtr &object) = 0;
     virtual void objectRemoved(uint32_t arrayId, uint32_t objectId, uint32_t sequence) = 0;
 };
 

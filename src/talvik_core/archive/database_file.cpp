@@ -41,7 +41,7 @@ constexpr qint64 kMinSlotEntryBytes = 2 + 3 * 4 + 2;
 
 // Exactly size bytes; a file that grew meanwhile is refused rather than read
 // past its bound.
-QByteArray readBounded(QFile& file, qint64 size)
+QByteArray readBounded(QFile &file, qint64 size)
 {
     QByteArray data(size, Qt::Uninitialized);
     qint64 done = 0;
@@ -57,7 +57,7 @@ QByteArray readBounded(QFile& file, qint64 size)
     return data;
 }
 
-void readSlot(Array& array, InStream& in, uint16_t expectedVersion, uint64_t idLimit)
+void readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idLimit)
 {
     in.readFramed(TypeCode::ObjectBase, [&] {
         const quint32 id = in.readUInt32();
@@ -74,7 +74,7 @@ void readSlot(Array& array, InStream& in, uint16_t expectedVersion, uint64_t idL
         in.setContextId(kObjectIdContext, std::nullopt);
 
         array.growTo(id);
-        ObjectPtr& slot = array.slotRef(id);
+        ObjectPtr &slot = array.slotRef(id);
         if (!record) {
             slot.setSequence(sequence);
             slot.setTime(time);
@@ -90,8 +90,8 @@ void readSlot(Array& array, InStream& in, uint16_t expectedVersion, uint64_t idL
     });
 }
 
-void readStreamFile(Array& array, const QString& path, bool binary, uint16_t expectedVersion,
-                    const QVariant& context, uint16_t* fileVersion, uint64_t slotCount)
+void readStreamFile(Array &array, const QString &path, bool binary, uint16_t expectedVersion, const QVariant &context,
+                    uint16_t *fileVersion, uint64_t slotCount)
 {
     std::unique_ptr<InStream> in = openInput(path, binary, expectedVersion, nullptr, maxFileBytes(array, slotCount));
     in->setContextValue(kLoadContext, context);
@@ -108,7 +108,7 @@ struct ChunkFile
 };
 
 // "<first>[-<last>].<extension>"
-std::optional<ChunkFile> parseChunkName(const QString& name)
+std::optional<ChunkFile> parseChunkName(const QString &name)
 {
     const QStringList parts = name.section(QLatin1Char('.'), 0, 0).split(QLatin1Char('-'));
     if (parts.size() > 2)
@@ -127,7 +127,7 @@ std::optional<ChunkFile> parseChunkName(const QString& name)
     return chunk;
 }
 
-uint32_t chunkSizeOf(const ChunkFile& chunk)
+uint32_t chunkSizeOf(const ChunkFile &chunk)
 {
     if (!chunk.last)
         return 1;
@@ -139,10 +139,10 @@ uint32_t chunkSizeOf(const ChunkFile& chunk)
     return uint32_t(size);
 }
 
-void loadChunks(Array& array, const QString& chunkFolder, uint16_t expectedVersion, const QVariant& context,
-                uint16_t* fileVersion)
+void loadChunks(Array &array, const QString &chunkFolder, uint16_t expectedVersion, const QVariant &context,
+                uint16_t *fileVersion)
 {
-    const Database& database = *array.database();
+    const Database &database = *array.database();
     QDir dir(chunkFolder);
     QStringList names = dir.entryList({QStringLiteral("*.") + database.binaryExtension()}, QDir::Files);
     const bool binary = !names.isEmpty();
@@ -152,7 +152,7 @@ void loadChunks(Array& array, const QString& chunkFolder, uint16_t expectedVersi
 
     std::vector<ChunkFile> chunks;
     chunks.reserve(std::size_t(names.size()));
-    for (const QString& name : names) {
+    for (const QString &name : names) {
         std::optional<ChunkFile> chunk = parseChunkName(name);
         if (!chunk)
             failFormat();
@@ -161,16 +161,15 @@ void loadChunks(Array& array, const QString& chunkFolder, uint16_t expectedVersi
     if (chunks.empty())
         return;
     // In id order, so the slot table grows run by run.
-    std::sort(chunks.begin(), chunks.end(),
-              [](const ChunkFile& a, const ChunkFile& b) { return a.first < b.first; });
+    std::sort(chunks.begin(), chunks.end(), [](const ChunkFile &a, const ChunkFile &b) { return a.first < b.first; });
     array.setChunkSize(chunkSizeOf(chunks.front()));
-    for (const ChunkFile& chunk : chunks)
+    for (const ChunkFile &chunk : chunks)
         readStreamFile(array, dir.filePath(chunk.name), binary, expectedVersion, context, fileVersion,
                        chunkSizeOf(chunk));
 }
 
-void loadWholeFile(Array& array, const QString& folder, uint16_t expectedVersion, const QVariant& context,
-                   uint16_t* fileVersion)
+void loadWholeFile(Array &array, const QString &folder, uint16_t expectedVersion, const QVariant &context,
+                   uint16_t *fileVersion)
 {
     for (const bool binary : {true, false}) {
         const QString path = folder + QLatin1Char('/') + arrayFileName(array, binary);
@@ -183,29 +182,28 @@ void loadWholeFile(Array& array, const QString& folder, uint16_t expectedVersion
     // No file: the array is empty on disk and stays as it is.
 }
 
-std::size_t firstDirtyFrom(const BitSet& marks, std::size_t first)
+std::size_t firstDirtyFrom(const BitSet &marks, std::size_t first)
 {
     if (first >= marks.size())
         return BitSet::npos;
     return first == 0 ? marks.find_first() : marks.find_next(first - 1);
 }
 
-bool hasDirtyIn(const BitSet& marks, std::size_t first, std::size_t end)
+bool hasDirtyIn(const BitSet &marks, std::size_t first, std::size_t end)
 {
     const std::size_t found = firstDirtyFrom(marks, first);
     return found != BitSet::npos && found < end;
 }
 
-void writeFile(const Array& array, const QString& path, uint16_t version, uint32_t first, uint32_t end,
-               const DatabaseHooks& hooks)
+void writeFile(const Array &array, const QString &path, uint16_t version, uint32_t first, uint32_t end,
+               const DatabaseHooks &hooks)
 {
     OutputFile file(path, array.isBinary(), version);
     writeSlots(array, file.stream(), first, end, hooks);
     file.commit();
 }
 
-void writeChunks(const Array& array, const QString& folder, uint16_t version, bool writeAll,
-                 const DatabaseHooks& hooks)
+void writeChunks(const Array &array, const QString &folder, uint16_t version, bool writeAll, const DatabaseHooks &hooks)
 {
     if (!QDir(folder).mkpath(array.name()))
         throw std::runtime_error("Unable to create folder");
@@ -227,9 +225,10 @@ void writeChunks(const Array& array, const QString& folder, uint16_t version, bo
 // The file's size once it is known to be within the bound and to have no
 // holes: a sparse file of a few kilobytes on disk could otherwise claim
 // gigabytes of memory and of reading zeros.
-qint64 checkedFileSize(QFile& file, qint64 maxBytes)
+qint64 checkedFileSize(QFile &file, qint64 maxBytes)
 {
-    struct stat status{};
+    struct stat status
+    {};
     if (::fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode))
         throw std::runtime_error("Unable to open file, not a regular file");
     const qint64 size = qint64(status.st_size);
@@ -250,7 +249,7 @@ qint64 checkedFileSize(QFile& file, qint64 maxBytes)
     return size;
 }
 
-std::unique_ptr<InStream> openInput(const QString& path, bool binary, uint16_t supportedVersion, QByteArray* header,
+std::unique_ptr<InStream> openInput(const QString &path, bool binary, uint16_t supportedVersion, QByteArray *header,
                                     qint64 maxBytes)
 {
     QFile file(path);
@@ -272,7 +271,7 @@ std::unique_ptr<InStream> openInput(const QString& path, bool binary, uint16_t s
     return in;
 }
 
-qint64 maxFileBytes(const Array& array, uint64_t slotCount)
+qint64 maxFileBytes(const Array &array, uint64_t slotCount)
 {
     // Room for the stream's header and the element's frame besides the slotBound.
     constexpr qint64 kFrameBytes = 64 * 1024;
@@ -282,8 +281,7 @@ qint64 maxFileBytes(const Array& array, uint64_t slotCount)
     return std::min(kMaxStreamFileBytes, kFrameBytes + qint64(slotBound) * kMaxSlotBytes);
 }
 
-OutputFile::OutputFile(const QString& path, bool binary, uint16_t version, const QByteArray& header)
-    : m_file(path)
+OutputFile::OutputFile(const QString &path, bool binary, uint16_t version, const QByteArray &header) : m_file(path)
 {
     if (!m_file.open(QIODevice::WriteOnly))
         throw std::runtime_error("Unable to open file");
@@ -304,9 +302,9 @@ OutputFile::~OutputFile() = default;
 
 void OutputFile::commit()
 {
-    if (auto* binary = dynamic_cast<BinaryOutStream*>(m_stream.get()))
+    if (auto *binary = dynamic_cast<BinaryOutStream *>(m_stream.get()))
         binary->close();
-    else if (auto* text = dynamic_cast<TextOutStream*>(m_stream.get()))
+    else if (auto *text = dynamic_cast<TextOutStream *>(m_stream.get()))
         text->close();
     // QSaveFile remembers any failed write and refuses to commit after one;
     // the commit itself flushes, syncs and renames.
@@ -314,20 +312,20 @@ void OutputFile::commit()
         throw std::runtime_error("Error writing to file");
 }
 
-QString extensionOf(const Array& array, bool binary)
+QString extensionOf(const Array &array, bool binary)
 {
-    const Database* database = array.database();
+    const Database *database = array.database();
     if (!database)
         return QString();
     return binary ? database->binaryExtension() : database->textExtension();
 }
 
-QString arrayFileName(const Array& array, bool binary)
+QString arrayFileName(const Array &array, bool binary)
 {
     return array.name() + QLatin1Char('.') + extensionOf(array, binary);
 }
 
-QString chunkFileName(uint32_t first, uint32_t chunkSize, const QString& extension)
+QString chunkFileName(uint32_t first, uint32_t chunkSize, const QString &extension)
 {
     QString name = QString::number(first);
     if (chunkSize >= 2)
@@ -335,7 +333,7 @@ QString chunkFileName(uint32_t first, uint32_t chunkSize, const QString& extensi
     return name + QLatin1Char('.') + extension;
 }
 
-void readElements(Array& array, InStream& in, uint16_t expectedVersion)
+void readElements(Array &array, InStream &in, uint16_t expectedVersion)
 {
     in.setContextId(kArrayIdContext, array.id());
     in.readFramed(TypeCode::ArchiveArray, [&] {
@@ -352,8 +350,8 @@ void readElements(Array& array, InStream& in, uint16_t expectedVersion)
     in.setContextId(kArrayIdContext, std::nullopt);
 }
 
-void loadArray(Array& array, InStream* stream, const QString& folder, uint16_t expectedVersion,
-               const QVariant& context, uint16_t* fileVersion)
+void loadArray(Array &array, InStream *stream, const QString &folder, uint16_t expectedVersion, const QVariant &context,
+               uint16_t *fileVersion)
 {
     if (!array.isStored())
         return;
@@ -371,8 +369,8 @@ void loadArray(Array& array, InStream* stream, const QString& folder, uint16_t e
     array.rebuildFreeList();
 }
 
-void writeArray(Array& array, OutStream* stream, uint16_t version, const QString& folder, bool writeAll,
-                const DatabaseHooks& hooks)
+void writeArray(Array &array, OutStream *stream, uint16_t version, const QString &folder, bool writeAll,
+                const DatabaseHooks &hooks)
 {
     if (!array.isStored())
         return;
@@ -384,8 +382,8 @@ void writeArray(Array& array, OutStream* stream, uint16_t version, const QString
         array.clearDirtyMarks();
 }
 
-void writeArrayFiles(const Array& array, uint16_t version, const QString& folder, bool writeAll,
-                     const DatabaseHooks& hooks)
+void writeArrayFiles(const Array &array, uint16_t version, const QString &folder, bool writeAll,
+                     const DatabaseHooks &hooks)
 {
     if (!array.isStored() || (!writeAll && array.dirtyMarks().none()))
         return;
@@ -397,7 +395,7 @@ void writeArrayFiles(const Array& array, uint16_t version, const QString& folder
     }
 }
 
-void writeSlots(const Array& array, OutStream& out, uint32_t first, uint32_t end, const DatabaseHooks& hooks)
+void writeSlots(const Array &array, OutStream &out, uint32_t first, uint32_t end, const DatabaseHooks &hooks)
 {
     const uint32_t databaseId = array.databaseId();
     out.beginTag(TypeCode::ArchiveArray, true);
@@ -418,7 +416,7 @@ void writeSlots(const Array& array, OutStream& out, uint32_t first, uint32_t end
 
 } // namespace DatabaseFiles
 
-ObjectPtr loadObjectFile(const QString& path, bool binary, uint16_t formatVersion)
+ObjectPtr loadObjectFile(const QString &path, bool binary, uint16_t formatVersion)
 {
     if (!QFileInfo(path).isFile())
         return {};
@@ -429,20 +427,20 @@ ObjectPtr loadObjectFile(const QString& path, bool binary, uint16_t formatVersio
         if (!object)
             return {};
         return ObjectPtr(std::move(object));
-    } catch (const std::runtime_error& error) {
+    } catch (const std::runtime_error &error) {
         logLine(LogLevel::Warning, "Cannot read object file %s: %s", qUtf8Printable(path), error.what());
         return {};
     }
 }
 
-bool saveObjectFile(const ObjectPtr& object, const QString& path, bool binary, uint16_t formatVersion)
+bool saveObjectFile(const ObjectPtr &object, const QString &path, bool binary, uint16_t formatVersion)
 {
     try {
         DatabaseFiles::OutputFile file(path, binary, formatVersion);
         file.stream().writeFramed(TypeCode::ArchiveFileObjectPtr, [&] { file.stream().writeObject(object.object()); });
         file.commit();
         return true;
-    } catch (const std::runtime_error& error) {
+    } catch (const std::runtime_error &error) {
         logLine(LogLevel::Warning, "Cannot write object file %s: %s", qUtf8Printable(path), error.what());
         return false;
     }

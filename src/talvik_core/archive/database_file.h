@@ -40,15 +40,15 @@ constexpr qint64 kMaxSlotBytes = qint64(8) << 20;
 // std::runtime_error from the stream, also for a file larger than maxBytes
 // or with holes in it (no writer of ours leaves any); version_exception for
 // a file newer than supportedVersion.
-std::unique_ptr<InStream> openInput(const QString& path, bool binary, uint16_t supportedVersion,
-                                    QByteArray* header = nullptr, qint64 maxBytes = kMaxStreamFileBytes);
+std::unique_ptr<InStream> openInput(const QString &path, bool binary, uint16_t supportedVersion,
+                                    QByteArray *header = nullptr, qint64 maxBytes = kMaxStreamFileBytes);
 
 // The size of a file open for reading, once it is known to be at most
 // maxBytes and to have no holes; std::runtime_error otherwise.
-qint64 checkedFileSize(QFile& file, qint64 maxBytes);
+qint64 checkedFileSize(QFile &file, qint64 maxBytes);
 
 // The bytes a file of slotCount slots of the array may take.
-qint64 maxFileBytes(const Array& array, uint64_t slotCount);
+qint64 maxFileBytes(const Array &array, uint64_t slotCount);
 
 // A stream file being written. The file at the path is replaced only by
 // commit(), and only when the whole stream reached the disk; a file that is
@@ -57,12 +57,12 @@ class OutputFile
 {
 public:
     // std::runtime_error "Unable to open file".
-    OutputFile(const QString& path, bool binary, uint16_t version, const QByteArray& header = QByteArray());
+    OutputFile(const QString &path, bool binary, uint16_t version, const QByteArray &header = QByteArray());
     ~OutputFile();
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
 
-    OutStream& stream() { return *m_stream; }
+    OutStream &stream() { return *m_stream; }
     // std::runtime_error "Error writing to file".
     void commit();
 
@@ -72,45 +72,45 @@ private:
 };
 
 // "<array name>.<extension>" and "<first>[-<last>].<extension>" of a chunk.
-QString arrayFileName(const Array& array, bool binary);
-QString chunkFileName(uint32_t first, uint32_t chunkSize, const QString& extension);
+QString arrayFileName(const Array &array, bool binary);
+QString chunkFileName(uint32_t first, uint32_t chunkSize, const QString &extension);
 // The extension of the array's stream kind (its binary bit) in its database.
-QString extensionOf(const Array& array, bool binary);
+QString extensionOf(const Array &array, bool binary);
 
 // Reads one array element into the slots. Records read from a stream of
 // another version than expectedVersion are marked dirty, so that the next
 // save rewrites them in the current form. Code 9 for two records under one
 // id; std::runtime_error for damaged input.
-void readElements(Array& array, InStream& in, uint16_t expectedVersion);
+void readElements(Array &array, InStream &in, uint16_t expectedVersion);
 
 // Finds and reads the array's files in the database folder, or reads its
 // element from the single-file stream. Afterwards the array's allocator is
 // rebuilt from the slots. fileVersion, when given, is raised to the highest
 // version of the files read.
-void loadArray(Array& array, InStream* stream, const QString& folder, uint16_t expectedVersion,
-               const QVariant& context, uint16_t* fileVersion);
+void loadArray(Array &array, InStream *stream, const QString &folder, uint16_t expectedVersion, const QVariant &context,
+               uint16_t *fileVersion);
 
 // Writes the array into the single-file stream, or its files into the folder:
 // the files of changed chunks only, or all of them with writeAll. The dirty
 // marks are emptied unless writeAll is set, so a copy written with writeAll
 // leaves the next ordinary save to rewrite what changed.
-void writeArray(Array& array, OutStream* stream, uint16_t version, const QString& folder, bool writeAll,
-                const DatabaseHooks& hooks);
+void writeArray(Array &array, OutStream *stream, uint16_t version, const QString &folder, bool writeAll,
+                const DatabaseHooks &hooks);
 
 // The array's files in the folder (the changed chunks only, or all with
 // writeAll), leaving the dirty marks as they are.
-void writeArrayFiles(const Array& array, uint16_t version, const QString& folder, bool writeAll,
-                     const DatabaseHooks& hooks);
+void writeArrayFiles(const Array &array, uint16_t version, const QString &folder, bool writeAll,
+                     const DatabaseHooks &hooks);
 
 // One array element of the slots from first up to end.
-void writeSlots(const Array& array, OutStream& out, uint32_t first, uint32_t end, const DatabaseHooks& hooks);
+void writeSlots(const Array &array, OutStream &out, uint32_t first, uint32_t end, const DatabaseHooks &hooks);
 
 } // namespace DatabaseFiles
 
 // A file holding one record, or the null element, framed by code 54.
 // Null when the file is missing, is no regular file, or cannot be read.
-ObjectPtr loadObjectFile(const QString& path, bool binary, uint16_t formatVersion);
+ObjectPtr loadObjectFile(const QString &path, bool binary, uint16_t formatVersion);
 // False on any stream error; the previous file then stays.
-bool saveObjectFile(const ObjectPtr& object, const QString& path, bool binary, uint16_t formatVersion);
+bool saveObjectFile(const ObjectPtr &object, const QString &path, bool binary, uint16_t formatVersion);
 
 } // namespace Archive

@@ -4,8 +4,7 @@
 
 namespace Archive {
 
-IdAllocator::IdAllocator(uint32_t highestId)
-    : m_highestId(std::min(highestId, kLargestId))
+IdAllocator::IdAllocator(uint32_t highestId) : m_highestId(std::min(highestId, kLargestId))
 {
 }
 
@@ -72,7 +71,7 @@ void IdAllocator::reset()
     m_nextId = 0;
 }
 
-void IdAllocator::rebuild(uint32_t nextId, const std::vector<uint32_t>& freeIds)
+void IdAllocator::rebuild(uint32_t nextId, const std::vector<uint32_t> &freeIds)
 {
     reset();
     m_nextId = nextId;

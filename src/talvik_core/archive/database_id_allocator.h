@@ -34,7 +34,7 @@ public:
     void reset();
     // Starts over from a known state: next fresh id and the free ids in the
     // order they are to be reused.
-    void rebuild(uint32_t nextId, const std::vector<uint32_t>& freeIds);
+    void rebuild(uint32_t nextId, const std::vector<uint32_t> &freeIds);
 
     uint32_t nextId() const { return m_nextId; }
     uint32_t highestId() const { return m_highestId; }

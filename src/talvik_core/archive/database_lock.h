@@ -14,8 +14,8 @@ class DatabaseLock
 {
 public:
     DatabaseLock() = default;
-    DatabaseLock(const DatabaseLock&) = delete;
-    DatabaseLock& operator=(const DatabaseLock&) = delete;
+    DatabaseLock(const DatabaseLock &) = delete;
+    DatabaseLock &operator=(const DatabaseLock &) = delete;
 
     void lock()
     {
@@ -37,10 +37,7 @@ public:
 
     // Only the owner itself can get a true answer, so a relaxed read is
     // enough: another thread never sees its own id stored here by mistake.
-    bool isHeldByCurrentThread() const
-    {
-        return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
-    }
+    bool isHeldByCurrentThread() const { return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
     // Threads that found the lock taken and wait for it (or are about to).
     // Lets a caller that holds the lock see that another thread has reached

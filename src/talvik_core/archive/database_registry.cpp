@@ -18,13 +18,13 @@ struct Registry
     int32_t currentId = -1;
 };
 
-Registry& registry()
+Registry &registry()
 {
     static Registry instance;
     return instance;
 }
 
-uint32_t resolve(const Registry& r, uint32_t databaseId)
+uint32_t resolve(const Registry &r, uint32_t databaseId)
 {
     return databaseId == 0 ? static_cast<uint32_t>(r.currentId) : databaseId;
 }
@@ -36,7 +36,7 @@ uint32_t resolve(const Registry& r, uint32_t databaseId)
 
 // The registered database the id names (0 the current one); callers hold the
 // registry's lock.
-auto findPresent(Registry& r, uint32_t databaseId)
+auto findPresent(Registry &r, uint32_t databaseId)
 {
     const uint32_t id = resolve(r, databaseId);
     auto found = r.databases.find(id);
@@ -49,30 +49,30 @@ auto findPresent(Registry& r, uint32_t databaseId)
 
 std::shared_ptr<Database> getDatabase(uint32_t databaseId)
 {
-    Registry& r = registry();
+    Registry &r = registry();
     std::shared_lock lock(r.mutex);
     return findPresent(r, databaseId)->second;
 }
 
 int32_t getCurrentDatabaseId()
 {
-    Registry& r = registry();
+    Registry &r = registry();
     std::shared_lock lock(r.mutex);
     return r.currentId;
 }
 
 void setCurrentDatabaseId(int32_t databaseId)
 {
-    Registry& r = registry();
+    Registry &r = registry();
     std::unique_lock lock(r.mutex);
     if (databaseId != -1 && !r.databases.count(static_cast<uint32_t>(databaseId)))
         throwNotPresent(static_cast<uint32_t>(databaseId));
     r.currentId = databaseId;
 }
 
-uint32_t createDatabase(const DatabaseFormat& format, const ArraySchema* schema, uint32_t databaseId)
+uint32_t createDatabase(const DatabaseFormat &format, const ArraySchema *schema, uint32_t databaseId)
 {
-    Registry& r = registry();
+    Registry &r = registry();
     std::unique_lock lock(r.mutex);
     uint32_t id = databaseId;
     if (id == kChooseDatabaseId) {
@@ -95,7 +95,7 @@ void destroyDatabase(uint32_t databaseId)
 {
     std::shared_ptr<Database> database;
     {
-        Registry& r = registry();
+        Registry &r = registry();
         std::unique_lock lock(r.mutex);
         auto found = findPresent(r, databaseId);
         const uint32_t id = found->first;
@@ -111,7 +111,7 @@ void destroyDatabase(uint32_t databaseId)
 
 bool hasDatabase(uint32_t databaseId)
 {
-    Registry& r = registry();
+    Registry &r = registry();
     std::shared_lock lock(r.mutex);
     if (r.databases.empty())
         return false;

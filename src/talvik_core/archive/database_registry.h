@@ -28,7 +28,7 @@ void setCurrentDatabaseId(int32_t databaseId);
 // Creates and sets up a database under the id, or under the lowest free id
 // from 1 for kChooseDatabaseId. Code 2 when the id is taken.
 inline constexpr uint32_t kChooseDatabaseId = 0xFFFFFFFFu;
-uint32_t createDatabase(const DatabaseFormat& format, const ArraySchema* schema,
+uint32_t createDatabase(const DatabaseFormat &format, const ArraySchema *schema,
                         uint32_t databaseId = kChooseDatabaseId);
 // Unregisters and tears the database down; code 3 when absent.
 void destroyDatabase(uint32_t databaseId);

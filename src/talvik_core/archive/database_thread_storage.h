@@ -19,19 +19,19 @@ class PerThreadStorage
 {
 public:
     PerThreadStorage() : m_key(nextKey()) {}
-    PerThreadStorage(const PerThreadStorage&) = delete;
-    PerThreadStorage& operator=(const PerThreadStorage&) = delete;
+    PerThreadStorage(const PerThreadStorage &) = delete;
+    PerThreadStorage &operator=(const PerThreadStorage &) = delete;
 
-    T* get() const
+    T *get() const
     {
-        auto& values = threadValues();
+        auto &values = threadValues();
         auto found = values.find(m_key);
         return found == values.end() ? nullptr : found->second.get();
     }
 
-    T& create()
+    T &create()
     {
-        auto& slot = threadValues()[m_key];
+        auto &slot = threadValues()[m_key];
         slot = std::make_unique<T>();
         return *slot;
     }
@@ -39,7 +39,7 @@ public:
     // Hands the calling thread's value over to the caller.
     std::unique_ptr<T> take()
     {
-        auto& values = threadValues();
+        auto &values = threadValues();
         auto found = values.find(m_key);
         if (found == values.end())
             return nullptr;
@@ -53,7 +53,7 @@ public:
 private:
     using Values = std::unordered_map<uint64_t, std::unique_ptr<T>>;
 
-    static Values& threadValues()
+    static Values &threadValues()
     {
         thread_local Values values;
         return values;

@@ -9,8 +9,7 @@
 
 namespace Archive {
 
-EditTransaction::EditTransaction(uint32_t databaseId)
-    : m_database(getDatabase(databaseId))
+EditTransaction::EditTransaction(uint32_t databaseId) : m_database(getDatabase(databaseId))
 {
     m_databaseId = m_database->id();
     m_database->beginEdit();
@@ -23,7 +22,7 @@ EditTransaction::~EditTransaction()
         return;
     try {
         m_database->rollbackContext();
-    } catch (const std::exception& error) {
+    } catch (const std::exception &error) {
         _gDebugPrint("%s - rolling back an edit transaction\n", error.what());
     }
 }
@@ -49,8 +48,8 @@ void EditTransaction::rollback()
     m_database->rollbackContext();
 }
 
-bool runTransaction(const std::function<void()>& edit, const std::function<void()>& onFailure,
-                    const std::function<void()>& onSuccess, uint32_t databaseId)
+bool runTransaction(const std::function<void()> &edit, const std::function<void()> &onFailure,
+                    const std::function<void()> &onSuccess, uint32_t databaseId)
 {
     auto fail = [&] {
         if (onFailure)
@@ -61,7 +60,7 @@ bool runTransaction(const std::function<void()>& edit, const std::function<void(
     std::optional<EditTransaction> transaction;
     try {
         transaction.emplace(databaseId);
-    } catch (const archive_exception&) {
+    } catch (const archive_exception &) {
         return fail();
     }
 
@@ -70,7 +69,7 @@ bool runTransaction(const std::function<void()>& edit, const std::function<void(
         transaction->commit();
         if (onSuccess)
             onSuccess();
-    } catch (const archive_exception&) {
+    } catch (const archive_exception &) {
         transaction.reset();
         return fail();
     }

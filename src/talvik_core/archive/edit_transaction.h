@@ -17,8 +17,8 @@ public:
     // Database id 0 is the current default database.
     explicit EditTransaction(uint32_t databaseId = 0);
     ~EditTransaction();
-    EditTransaction(const EditTransaction&) = delete;
-    EditTransaction& operator=(const EditTransaction&) = delete;
+    EditTransaction(const EditTransaction &) = delete;
+    EditTransaction &operator=(const EditTransaction &) = delete;
 
     // Applies the transaction whole or raises the archive error (code 1 for
     // a conflict with another commit) with nothing applied; the transaction
@@ -44,7 +44,7 @@ private:
 // rolled back; failing to open the transaction rolls nothing back, so an
 // outer transaction of the thread stays as it was. Other exceptions pass on
 // after the rollback.
-bool runTransaction(const std::function<void()>& edit, const std::function<void()>& onFailure = {},
-                    const std::function<void()>& onSuccess = {}, uint32_t databaseId = 0);
+bool runTransaction(const std::function<void()> &edit, const std::function<void()> &onFailure = {},
+                    const std::function<void()> &onSuccess = {}, uint32_t databaseId = 0);
 
 } // namespace Archive

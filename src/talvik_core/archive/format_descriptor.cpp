@@ -4,7 +4,7 @@ namespace Archive {
 
 namespace {
 
-DatabaseFormat makeFolderFormat(const QString& name, const QString& headerFileName, int32_t autoSaveDelay,
+DatabaseFormat makeFolderFormat(const QString &name, const QString &headerFileName, int32_t autoSaveDelay,
                                 int32_t autoSaveMaxDelay)
 {
     DatabaseFormat format;

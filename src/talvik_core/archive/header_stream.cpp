@@ -10,20 +10,16 @@ QString parseError()
     return QCoreApplication::translate("QObject", "Error parsing file header");
 }
 
-int streamResult(const QDataStream& in, QString& error)
+int streamResult(const QDataStream &in, QString &error)
 {
     switch (in.status()) {
-    case QDataStream::Ok:
-        return 0;
-    case QDataStream::ReadPastEnd:
-        return -2;
-    default:
-        error = parseError();
-        return -1;
+    case QDataStream::Ok: return 0;
+    case QDataStream::ReadPastEnd: return -2;
+    default: error = parseError(); return -1;
     }
 }
 
-int readMagic(QDataStream& in, quint32 expected, QString& error)
+int readMagic(QDataStream &in, quint32 expected, QString &error)
 {
     quint32 magic = 0;
     in >> magic;
@@ -36,7 +32,7 @@ int readMagic(QDataStream& in, quint32 expected, QString& error)
     return 0;
 }
 
-int readUuid(QDataStream& in, QUuid& uuid, QString& error)
+int readUuid(QDataStream &in, QUuid &uuid, QString &error)
 {
     char bytes[kUuidSize];
     const int got = in.readRawData(bytes, kUuidSize);

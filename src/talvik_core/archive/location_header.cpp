@@ -10,7 +10,7 @@ namespace LocationIdentity {
 
 using HeaderStream::streamResult;
 
-bool write(const QUuid& uuid, QIODevice* device)
+bool write(const QUuid &uuid, QIODevice *device)
 {
     QDataStream out(device);
     out.setByteOrder(QDataStream::BigEndian);
@@ -20,7 +20,7 @@ bool write(const QUuid& uuid, QIODevice* device)
     return out.status() == QDataStream::Ok;
 }
 
-int read(QUuid& uuid, QIODevice* device, QString& error)
+int read(QUuid &uuid, QIODevice *device, QString &error)
 {
     QDataStream in(device);
     in.setByteOrder(QDataStream::BigEndian);

@@ -16,16 +16,16 @@ class QIODevice;
 namespace LocationIdentity {
 
 inline constexpr int kHeaderSize = 22;
-inline constexpr quint32 kMagic = 0x44726562;  // "Dreb"
+inline constexpr quint32 kMagic = 0x44726562; // "Dreb"
 inline constexpr qint16 kVersion = 0;
 
 // Writes the header at the device's position. False when the device did not
 // take all of it.
-bool write(const QUuid& uuid, QIODevice* device);
+bool write(const QUuid &uuid, QIODevice *device);
 
 // kHeaderSize when the header was read and uuid filled; -2 when the device
 // ended before the header was complete (uuid and error untouched); -1 with a
 // translated error text for a file that is no location or is too new.
-int read(QUuid& uuid, QIODevice* device, QString& error);
+int read(QUuid &uuid, QIODevice *device, QString &error);
 
 } // namespace LocationIdentity

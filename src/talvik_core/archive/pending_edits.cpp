@@ -11,7 +11,7 @@ namespace Archive {
 
 namespace {
 
-std::optional<ObjectPtr> pendingEntryOf(const EditContext& context, uint32_t arrayId, uint32_t objectId)
+std::optional<ObjectPtr> pendingEntryOf(const EditContext &context, uint32_t arrayId, uint32_t objectId)
 {
     if (objectId == noObjectId)
         return std::nullopt;
@@ -29,23 +29,23 @@ void Database::refuseOnTransponderThread(uint32_t arrayId, uint32_t objectId) co
         throwError(Error::EditTransactionCallingTransponders, arrayId, objectId);
 }
 
-EditContext& Database::requireContext(uint32_t arrayId) const
+EditContext &Database::requireContext(uint32_t arrayId) const
 {
-    EditContext* found = context();
+    EditContext *found = context();
     if (!found)
         throwError(Error::EditTransactionNotStarted, arrayId, noObjectId);
     return *found;
 }
 
-const EditMap* Database::pendingRecords() const
+const EditMap *Database::pendingRecords() const
 {
-    const EditContext* found = context();
+    const EditContext *found = context();
     return found ? &found->records : nullptr;
 }
 
 bool Database::hasPendingObjects(uint32_t arrayId) const
 {
-    const EditMap* records = pendingRecords();
+    const EditMap *records = pendingRecords();
     return records && firstObjectRecord(*records, arrayId) != endOfObjectRecords(*records, arrayId);
 }
 
@@ -64,8 +64,8 @@ ObjectPtr Database::editObject(uint32_t arrayId, uint32_t objectId)
 {
     refuseOnTransponderThread(arrayId, objectId);
     DatabaseLockGuard edit(m_editLock);
-    EditContext& context = requireContext(arrayId);
-    const Array& target = array(arrayId);
+    EditContext &context = requireContext(arrayId);
+    const Array &target = array(arrayId);
 
     if (std::optional<ObjectPtr> entry = pendingEntryOf(context, arrayId, objectId))
         return entry->isRemovedMarker() ? ObjectPtr() : *entry;
@@ -77,12 +77,12 @@ ObjectPtr Database::editObject(uint32_t arrayId, uint32_t objectId)
     return copy;
 }
 
-ObjectPtr Database::addObject(uint32_t arrayId, uint32_t& objectId, ObjectPtr object)
+ObjectPtr Database::addObject(uint32_t arrayId, uint32_t &objectId, ObjectPtr object)
 {
     refuseOnTransponderThread(arrayId, objectId);
     DatabaseLockGuard edit(m_editLock);
-    EditContext& context = requireContext(arrayId);
-    Array& target = array(arrayId);
+    EditContext &context = requireContext(arrayId);
+    Array &target = array(arrayId);
 
     // An add without a record would count as a live object with nothing in it.
     if (!object.isObject())
@@ -98,15 +98,15 @@ ObjectPtr Database::addObject(uint32_t arrayId, uint32_t& objectId, ObjectPtr ob
     return object;
 }
 
-void Database::removeObject(uint32_t arrayId, const ObjectPtr& object)
+void Database::removeObject(uint32_t arrayId, const ObjectPtr &object)
 {
     // An object that was never stored has no slot to remove from.
     if (!object.isObject() || object->getObjectId() == noObjectId)
         throwError(Error::RemovedInvalidObject, arrayId, noObjectId);
     refuseOnTransponderThread(arrayId, noObjectId);
     DatabaseLockGuard edit(m_editLock);
-    EditContext& context = requireContext(arrayId);
-    const Array& target = array(arrayId);
+    EditContext &context = requireContext(arrayId);
+    const Array &target = array(arrayId);
 
     const uint32_t id = object->getObjectId();
     const std::optional<ObjectPtr> pending = pendingEntryOf(context, arrayId, id);
@@ -121,20 +121,15 @@ void Database::removeObject(uint32_t arrayId, const ObjectPtr& object)
     if (found == context.records.end()) {
         context.records.emplace(key, EditRecord{EditKind::Remove, ObjectPtr(), object.getSequence()});
     } else {
-        EditRecord& record = found->second;
+        EditRecord &record = found->second;
         switch (record.kind) {
-        case EditKind::Modify:
-            record = EditRecord{EditKind::Remove, entry, object.getSequence()};
-            break;
+        case EditKind::Modify: record = EditRecord{EditKind::Remove, entry, object.getSequence()}; break;
         // An object that this transaction brought in (added or restored)
         // leaves nothing behind: only the id it took is given back.
         case EditKind::Add:
         case EditKind::Restore:
-        case EditKind::IdRelease:
-            record = EditRecord{EditKind::IdRelease, ObjectPtr()};
-            break;
-        default:
-            break;
+        case EditKind::IdRelease: record = EditRecord{EditKind::IdRelease, ObjectPtr()}; break;
+        default: break;
         }
     }
 }
@@ -143,20 +138,21 @@ void Database::guardArray(uint32_t arrayId)
 {
     refuseOnTransponderThread(arrayId, noObjectId);
     DatabaseLockGuard edit(m_editLock);
-    EditContext& context = requireContext(arrayId);
-    Array& target = array(arrayId);
-    context.records.emplace(EditKey{arrayId, noObjectId}, EditRecord{EditKind::ArrayGuard, ObjectPtr(), target.checksum()});
+    EditContext &context = requireContext(arrayId);
+    Array &target = array(arrayId);
+    context.records.emplace(EditKey{arrayId, noObjectId},
+                            EditRecord{EditKind::ArrayGuard, ObjectPtr(), target.checksum()});
 }
 
-void Database::restoreObject(uint32_t arrayId, const ObjectPtr& object, uint32_t priorSequence)
+void Database::restoreObject(uint32_t arrayId, const ObjectPtr &object, uint32_t priorSequence)
 {
     if (!object.isObject())
         throwError(Error::RestoredInvalidObject, arrayId, noObjectId);
     const uint32_t id = object->getObjectId();
     refuseOnTransponderThread(arrayId, id);
     DatabaseLockGuard edit(m_editLock);
-    EditContext& context = requireContext(arrayId);
-    Array& target = array(arrayId);
+    EditContext &context = requireContext(arrayId);
+    Array &target = array(arrayId);
 
     if (pendingEntryOf(context, arrayId, id))
         throwError(Error::RestoredObjectHasPendingEdits, arrayId, id);
@@ -173,8 +169,8 @@ void Database::replaceObject(uint32_t arrayId, uint32_t objectId, uint32_t expec
 {
     refuseOnTransponderThread(arrayId, objectId);
     DatabaseLockGuard edit(m_editLock);
-    EditContext& context = requireContext(arrayId);
-    const Array& target = array(arrayId);
+    EditContext &context = requireContext(arrayId);
+    const Array &target = array(arrayId);
 
     if (pendingEntryOf(context, arrayId, objectId))
         throwError(Error::ReplacedObjectHasPendingEdits, arrayId, objectId);
@@ -193,8 +189,8 @@ void Database::replaceObject(uint32_t arrayId, uint32_t objectId, uint32_t expec
 
 ObjectPtr Database::getCurrentObject(uint32_t arrayId, uint32_t objectId) const
 {
-    const Array& target = array(arrayId);
-    const EditContext* pending = isTransponderThread() ? nullptr : context();
+    const Array &target = array(arrayId);
+    const EditContext *pending = isTransponderThread() ? nullptr : context();
     if (pending) {
         if (std::optional<ObjectPtr> entry = pendingEntryOf(*pending, arrayId, objectId))
             return entry->isRemovedMarker() ? ObjectPtr() : *entry;
@@ -223,10 +219,10 @@ void Database::rollbackContext()
     // Every id is given back even when one of them fails; the first failure
     // is reported afterwards.
     std::optional<archive_exception> firstError;
-    for (const auto& [key, record] : context->records) {
+    for (const auto &[key, record] : context->records) {
         if (record.kind != EditKind::Add && record.kind != EditKind::IdRelease && record.kind != EditKind::Restore)
             continue;
-        Array* target = findArray(key.arrayId);
+        Array *target = findArray(key.arrayId);
         if (!target) {
             if (!firstError)
                 firstError.emplace(Error::InternalError, noObjectId, noObjectId, m_id);
@@ -234,7 +230,7 @@ void Database::rollbackContext()
         }
         try {
             target->releaseId(key.objectId);
-        } catch (const archive_exception& error) {
+        } catch (const archive_exception &error) {
             if (!firstError)
                 firstError = error;
         }

@@ -25,8 +25,8 @@ struct EditKey
     uint32_t arrayId;
     uint32_t objectId;
 
-    friend auto operator<=>(const EditKey&, const EditKey&) = default;
-    friend bool operator==(const EditKey&, const EditKey&) = default;
+    friend auto operator<=>(const EditKey &, const EditKey &) = default;
+    friend bool operator==(const EditKey &, const EditKey &) = default;
 };
 
 struct EditRecord
@@ -56,28 +56,25 @@ struct EditContext
 // The object as the thread that holds the record sees it: the writable copy,
 // the added, restored or replacing object, or the removed marker. A guard
 // record stands for no object.
-inline ObjectPtr pendingEntry(const EditRecord& record)
+inline ObjectPtr pendingEntry(const EditRecord &record)
 {
     switch (record.kind) {
     case EditKind::Modify:
     case EditKind::Add:
-    case EditKind::Restore:
-        return record.object;
+    case EditKind::Restore: return record.object;
     case EditKind::Remove:
-    case EditKind::IdRelease:
-        return ObjectPtr::removedMarker();
-    default:
-        return {};
+    case EditKind::IdRelease: return ObjectPtr::removedMarker();
+    default: return {};
     }
 }
 
 // The keys of the object records of one array (array guards excluded).
-inline EditMap::const_iterator firstObjectRecord(const EditMap& records, uint32_t arrayId)
+inline EditMap::const_iterator firstObjectRecord(const EditMap &records, uint32_t arrayId)
 {
     return records.lower_bound(EditKey{arrayId, 0});
 }
 
-inline EditMap::const_iterator endOfObjectRecords(const EditMap& records, uint32_t arrayId)
+inline EditMap::const_iterator endOfObjectRecords(const EditMap &records, uint32_t arrayId)
 {
     return records.lower_bound(EditKey{arrayId, noObjectId});
 }

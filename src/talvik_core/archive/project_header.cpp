@@ -8,7 +8,7 @@
 
 using HeaderStream::streamResult;
 
-bool ProjectHeader::write(QIODevice* device) const
+bool ProjectHeader::write(QIODevice *device) const
 {
     QDataStream out(device);
     out.setByteOrder(QDataStream::BigEndian);
@@ -19,7 +19,7 @@ bool ProjectHeader::write(QIODevice* device) const
     return out.status() == QDataStream::Ok;
 }
 
-int ProjectHeader::read(QIODevice* device, QString& error)
+int ProjectHeader::read(QIODevice *device, QString &error)
 {
     ProjectHeader parsed;
     const int result = parsed.parse(device, error);
@@ -28,7 +28,7 @@ int ProjectHeader::read(QIODevice* device, QString& error)
     return result;
 }
 
-int ProjectHeader::parse(QIODevice* device, QString& error)
+int ProjectHeader::parse(QIODevice *device, QString &error)
 {
     QDataStream in(device);
     in.setByteOrder(QDataStream::BigEndian);

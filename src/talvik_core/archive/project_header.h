@@ -23,19 +23,19 @@ class QIODevice;
 class ProjectHeader
 {
 public:
-    static constexpr quint32 kMagic = 0x5665736b;  // "Vesk"
+    static constexpr quint32 kMagic = 0x5665736b; // "Vesk"
     static constexpr qint16 kCurrentVersion = 4;
     // The creator kind of files written by the sibling product.
     static constexpr uint8_t kSiblingCreator = 1;
 
     // Writes a version 4 header at the device's position. False when the
     // device did not take all of it.
-    bool write(QIODevice* device) const;
+    bool write(QIODevice *device) const;
     // The header's size (22, 23, 27, 28 or 29 for versions 0 to 4); -2 when
     // the device ended before the header was complete (no error text); -1
     // with a translated error text for a file that is no project or is too
     // new. Fields the version lacks read as 0; a failed read changes nothing.
-    int read(QIODevice* device, QString& error);
+    int read(QIODevice *device, QString &error);
 
     int16_t version = 0;
     QUuid uuid;
@@ -47,5 +47,5 @@ public:
     uint8_t secondaryCreator = 0;
 
 private:
-    int parse(QIODevice* device, QString& error);
+    int parse(QIODevice *device, QString &error);
 };

@@ -23,10 +23,8 @@ void registerArrayChangeType()
 
 } // namespace
 
-ObjectTransponder::ObjectTransponder(uint32_t arrayId, uint32_t objectId, uint32_t databaseId, QObject* parent)
-    : QObject(parent)
-    , m_arrayId(arrayId)
-    , m_objectId(objectId)
+ObjectTransponder::ObjectTransponder(uint32_t arrayId, uint32_t objectId, uint32_t databaseId, QObject *parent)
+    : QObject(parent), m_arrayId(arrayId), m_objectId(objectId)
 {
     registerObjectChangeType();
     std::shared_ptr<Database> database = getDatabase(databaseId);
@@ -47,9 +45,9 @@ void ObjectTransponder::setCallback(Callback callback)
     m_callback = std::move(callback);
 }
 
-void ObjectTransponder::signal(const Transponder::Signal& signal)
+void ObjectTransponder::signal(const Transponder::Signal &signal)
 {
-    const auto* change = dynamic_cast<const ObjectChangeSignal*>(&signal);
+    const auto *change = dynamic_cast<const ObjectChangeSignal *>(&signal);
     if (!change || change->objectId != m_objectId)
         return;
     emit objectChanged(*change);
@@ -57,9 +55,8 @@ void ObjectTransponder::signal(const Transponder::Signal& signal)
         m_callback(*change);
 }
 
-ArrayTransponder::ArrayTransponder(uint32_t arrayId, uint32_t databaseId, QObject* parent)
-    : QObject(parent)
-    , m_arrayId(arrayId)
+ArrayTransponder::ArrayTransponder(uint32_t arrayId, uint32_t databaseId, QObject *parent)
+    : QObject(parent), m_arrayId(arrayId)
 {
     registerArrayChangeType();
     std::shared_ptr<Database> database = getDatabase(databaseId);
@@ -78,9 +75,9 @@ void ArrayTransponder::setCallback(Callback callback)
     m_callback = std::move(callback);
 }
 
-void ArrayTransponder::signal(const Transponder::Signal& signal)
+void ArrayTransponder::signal(const Transponder::Signal &signal)
 {
-    const auto* change = dynamic_cast<const ArrayChangeSignal*>(&signal);
+    const auto *change = dynamic_cast<const ArrayChangeSignal *>(&signal);
     if (!change)
         return;
     emit arrayChanged(*change);
@@ -88,8 +85,8 @@ void ArrayTransponder::signal(const Transponder::Signal& signal)
         m_callback(*change);
 }
 
-std::map<uint32_t, DirectoryPositionChange> directoryChanges(const DirectoryBase::PositionMap& before,
-                                                             const DirectoryBase::PositionMap& after)
+std::map<uint32_t, DirectoryPositionChange> directoryChanges(const DirectoryBase::PositionMap &before,
+                                                             const DirectoryBase::PositionMap &after)
 {
     constexpr double absent = std::numeric_limits<double>::infinity();
     std::map<uint32_t, DirectoryPositionChange> changes;
@@ -125,10 +122,10 @@ std::map<uint32_t, DirectoryPositionChange> directoryChanges(const DirectoryBase
     return changes;
 }
 
-void DirectoryTransponderBase::emitDirectoryChanges(ArrayId arrayId, const DirectoryBase::PositionMap& before,
-                                                    const DirectoryBase::PositionMap& after)
+void DirectoryTransponderBase::emitDirectoryChanges(ArrayId arrayId, const DirectoryBase::PositionMap &before,
+                                                    const DirectoryBase::PositionMap &after)
 {
-    for (const auto& [objectId, change] : directoryChanges(before, after))
+    for (const auto &[objectId, change] : directoryChanges(before, after))
         emit objectChanged(arrayId, objectId, change.newPosition, change.oldPosition);
 }
 

@@ -41,11 +41,11 @@ public:
     ObjectChangeSignal() = default;
     ObjectChangeSignal(uint32_t databaseId, uint32_t arrayId, uint32_t objectId, ObjectPtr newObject,
                        ObjectPtr oldObject)
-        : databaseId(databaseId)
-        , arrayId(arrayId)
-        , objectId(objectId)
-        , newObject(std::move(newObject))
-        , oldObject(std::move(oldObject))
+        : databaseId(databaseId),
+          arrayId(arrayId),
+          objectId(objectId),
+          newObject(std::move(newObject)),
+          oldObject(std::move(oldObject))
     {
     }
 
@@ -72,11 +72,11 @@ class ObjectTransponder : public QObject, public Transponder
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(const ObjectChangeSignal&)>;
+    using Callback = std::function<void(const ObjectChangeSignal &)>;
 
     // Database id 0 is the default database at the time of construction.
     // Code 8 for an array the database lacks, code 3 for an unknown database.
-    ObjectTransponder(uint32_t arrayId, uint32_t objectId, uint32_t databaseId = 0, QObject* parent = nullptr);
+    ObjectTransponder(uint32_t arrayId, uint32_t objectId, uint32_t databaseId = 0, QObject *parent = nullptr);
     ~ObjectTransponder() override;
 
     void setCallback(Callback callback);
@@ -85,10 +85,10 @@ public:
     uint32_t arrayId() const { return m_arrayId; }
     uint32_t objectId() const { return m_objectId; }
 
-    void signal(const Transponder::Signal& signal) override;
+    void signal(const Transponder::Signal &signal) override;
 
 signals:
-    void objectChanged(const Archive::ObjectChangeSignal& change);
+    void objectChanged(const Archive::ObjectChangeSignal &change);
 
 private:
     uint32_t m_databaseId;
@@ -104,9 +104,9 @@ class ArrayTransponder : public QObject, public Transponder
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(const ArrayChangeSignal&)>;
+    using Callback = std::function<void(const ArrayChangeSignal &)>;
 
-    ArrayTransponder(uint32_t arrayId, uint32_t databaseId = 0, QObject* parent = nullptr);
+    ArrayTransponder(uint32_t arrayId, uint32_t databaseId = 0, QObject *parent = nullptr);
     ~ArrayTransponder() override;
 
     void setCallback(Callback callback);
@@ -114,10 +114,10 @@ public:
     uint32_t databaseId() const { return m_databaseId; }
     uint32_t arrayId() const { return m_arrayId; }
 
-    void signal(const Transponder::Signal& signal) override;
+    void signal(const Transponder::Signal &signal) override;
 
 signals:
-    void arrayChanged(const Archive::ArrayChangeSignal& change);
+    void arrayChanged(const Archive::ArrayChangeSignal &change);
 
 private:
     uint32_t m_databaseId;
@@ -133,8 +133,8 @@ struct DirectoryPositionChange
     double newPosition;
     double oldPosition;
 };
-std::map<uint32_t, DirectoryPositionChange> directoryChanges(const DirectoryBase::PositionMap& before,
-                                                             const DirectoryBase::PositionMap& after);
+std::map<uint32_t, DirectoryPositionChange> directoryChanges(const DirectoryBase::PositionMap &before,
+                                                             const DirectoryBase::PositionMap &after);
 
 // A transponder on a directory object that reports moves of its entries.
 class DirectoryTransponderBase : public ObjectTransponder
@@ -146,8 +146,8 @@ public:
 
     // Emits objectChanged for every entry whose position differs, in
     // ascending object id order.
-    void emitDirectoryChanges(ArrayId arrayId, const DirectoryBase::PositionMap& before,
-                              const DirectoryBase::PositionMap& after);
+    void emitDirectoryChanges(ArrayId arrayId, const DirectoryBase::PositionMap &before,
+                              const DirectoryBase::PositionMap &after);
 
 signals:
     void objectChanged(Archive::ArrayId arrId, Archive::ObjectId objId, double newNum, double oldNum);

@@ -8,15 +8,15 @@ namespace Archive {
 EditUndoData Database::getEditUndoData() const
 {
     EditUndoData undoData;
-    const EditContext* pending = context();
+    const EditContext *pending = context();
     if (!pending)
         return undoData;
 
     DatabaseLockGuard object(m_objectLock);
-    for (const auto& [key, record] : pending->records) {
+    for (const auto &[key, record] : pending->records) {
         if (record.kind == EditKind::ArrayGuard)
             continue;
-        const Array* target = findArray(key.arrayId);
+        const Array *target = findArray(key.arrayId);
         if (!target)
             continue;
         ObjectPtr committed = target->slot(key.objectId);
@@ -25,10 +25,10 @@ EditUndoData Database::getEditUndoData() const
     return undoData;
 }
 
-void Database::applyEditUndoData(const EditUndoData& undoData)
+void Database::applyEditUndoData(const EditUndoData &undoData)
 {
-    for (const auto& [arrayId, images] : undoData) {
-        for (const auto& [objectId, before] : images) {
+    for (const auto &[arrayId, images] : undoData) {
+        for (const auto &[objectId, before] : images) {
             const ObjectPtr committed = getObject(arrayId, objectId);
             const bool hadObject = before.isObject();
             const bool hasObject = committed.isObject();
@@ -44,7 +44,7 @@ void Database::applyEditUndoData(const EditUndoData& undoData)
 
 void Database::beginRecordingEdits()
 {
-    RecordingStack* stack = m_undoRecordings.get();
+    RecordingStack *stack = m_undoRecordings.get();
     if (!stack)
         stack = &m_undoRecordings.create();
     stack->emplace_front();
@@ -52,7 +52,7 @@ void Database::beginRecordingEdits()
 
 EditUndoData Database::endRecordingEdits()
 {
-    RecordingStack* stack = m_undoRecordings.get();
+    RecordingStack *stack = m_undoRecordings.get();
     if (!stack)
         throwError(Error::NotRecordingEdits, noObjectId, noObjectId);
     EditUndoData frame = std::move(stack->front());
@@ -67,12 +67,12 @@ bool Database::isRecordingEdits() const
     return m_undoRecordings.get() != nullptr;
 }
 
-void Database::recordUndo(uint32_t arrayId, uint32_t objectId, const ObjectPtr& previous)
+void Database::recordUndo(uint32_t arrayId, uint32_t objectId, const ObjectPtr &previous)
 {
-    RecordingStack* stack = m_undoRecordings.get();
+    RecordingStack *stack = m_undoRecordings.get();
     if (!stack)
         return;
-    for (EditUndoData& frame : *stack)
+    for (EditUndoData &frame : *stack)
         frame[arrayId].emplace(objectId, previous);
 }
 

@@ -13,14 +13,14 @@ namespace {
 // The build may hand these in as compile definitions; without them the
 // running application sets its own through VersionStamp::setCurrent.
 #ifdef ORVELLO_VERSION
-constexpr const char* kCompiledVersion = ORVELLO_VERSION;
+constexpr const char *kCompiledVersion = ORVELLO_VERSION;
 #else
-constexpr const char* kCompiledVersion = "";
+constexpr const char *kCompiledVersion = "";
 #endif
 #ifdef ORVELLO_SOURCE_REVISION
-constexpr const char* kCompiledRevision = ORVELLO_SOURCE_REVISION;
+constexpr const char *kCompiledRevision = ORVELLO_SOURCE_REVISION;
 #else
-constexpr const char* kCompiledRevision = "";
+constexpr const char *kCompiledRevision = "";
 #endif
 
 VersionStamp compiledStamp()
@@ -38,7 +38,7 @@ struct RunningBuild
     VersionStamp stamp = compiledStamp();
 };
 
-RunningBuild& runningBuild()
+RunningBuild &runningBuild()
 {
     static RunningBuild build;
     return build;
@@ -46,7 +46,7 @@ RunningBuild& runningBuild()
 
 } // namespace
 
-void VersionStamp::write(QDataStream& out, const VersionStamp& stamp)
+void VersionStamp::write(QDataStream &out, const VersionStamp &stamp)
 {
     out << quint32(stamp.recordVersion) << SoftwareVersion::toByteArray(stamp.softwareVersion);
     if (stamp.recordVersion >= 1)
@@ -55,7 +55,7 @@ void VersionStamp::write(QDataStream& out, const VersionStamp& stamp)
         out << stamp.buildDate;
 }
 
-void VersionStamp::read(QDataStream& in, VersionStamp& stamp)
+void VersionStamp::read(QDataStream &in, VersionStamp &stamp)
 {
     quint32 recordVersion = 0;
     QByteArray versionBytes;
@@ -72,14 +72,14 @@ void VersionStamp::read(QDataStream& in, VersionStamp& stamp)
 
 VersionStamp VersionStamp::current()
 {
-    RunningBuild& build = runningBuild();
+    RunningBuild &build = runningBuild();
     std::lock_guard lock(build.mutex);
     return build.stamp;
 }
 
-void VersionStamp::setCurrent(const VersionStamp& stamp)
+void VersionStamp::setCurrent(const VersionStamp &stamp)
 {
-    RunningBuild& build = runningBuild();
+    RunningBuild &build = runningBuild();
     std::lock_guard lock(build.mutex);
     build.stamp = stamp;
     build.stamp.recordVersion = kCurrentRecordVersion;
@@ -93,12 +93,12 @@ QByteArray VersionStamp::currentHeaderData()
     return data;
 }
 
-void VersionStamp::writeCurrent(Archive::LoadRequest& request)
+void VersionStamp::writeCurrent(Archive::LoadRequest &request)
 {
     request.headerData = currentHeaderData();
 }
 
-std::optional<VersionStamp> VersionStamp::fromHeaderData(const QByteArray& headerData)
+std::optional<VersionStamp> VersionStamp::fromHeaderData(const QByteArray &headerData)
 {
     QDataStream in(headerData);
     VersionStamp stamp;
@@ -118,17 +118,17 @@ std::uint32_t expectedFirmwareVersion(std::uint32_t deviceType)
     constexpr SoftwareVersion v2_16_4(2, 16, 4);
     // Indexed by device type code minus 101.
     constexpr std::array<SoftwareVersion, 19> kExpected = {
-        v2_16_0, v2_16_0, v2_16_0,  // 101-103 FEQ 80, FEQ 44, FEQ 08
-        v2_8_0,  v2_8_0,            // 104-105 WUH, FEQ A
-        v2_16_0,                    // 106 FEQ D
-        v2_8_0,                     // 107 WUK
-        v2_16_0,                    // 108 YOQ
-        v2_16_0, v2_16_0,           // 109-110 ZUV 20, ZUV 10
-        v2_16_4, v2_16_4, v2_16_4,  // 111-113 DVW5, DVW8, DVWA
-        v2_16_0,                    // 114 FEQ G4
-        v2_16_2,                    // 115 FEQ D4
-        v2_16_3, v2_16_3, v2_16_3,  // 116-118 JNU, JNU 5, JNU 8
-        v2_16_4,                    // 119 FEQ 84
+        v2_16_0, v2_16_0, v2_16_0, // 101-103 FEQ 80, FEQ 44, FEQ 08
+        v2_8_0,  v2_8_0, // 104-105 WUH, FEQ A
+        v2_16_0, // 106 FEQ D
+        v2_8_0, // 107 WUK
+        v2_16_0, // 108 YOQ
+        v2_16_0, v2_16_0, // 109-110 ZUV 20, ZUV 10
+        v2_16_4, v2_16_4, v2_16_4, // 111-113 DVW5, DVW8, DVWA
+        v2_16_0, // 114 FEQ G4
+        v2_16_2, // 115 FEQ D4
+        v2_16_3, v2_16_3, v2_16_3, // 116-118 JNU, JNU 5, JNU 8
+        v2_16_4, // 119 FEQ 84
     };
     if (deviceType < kFirst || deviceType >= kFirst + kExpected.size())
         return 0;
@@ -138,19 +138,49 @@ std::uint32_t expectedFirmwareVersion(std::uint32_t deviceType)
 namespace FirmwareVersions {
 namespace {
 constexpr SoftwareVersion kFurther[10] = {
-    {2, 16, 0}, {2, 8, 0}, {2, 16, 0}, {2, 8, 0}, {2, 16, 0},
+    {2, 16, 0}, {2, 8, 0},  {2, 16, 0}, {2, 8, 0},  {2, 16, 0},
     {2, 16, 0}, {2, 16, 0}, {2, 16, 2}, {2, 16, 3}, {2, 16, 4},
 };
-}  // namespace
+} // namespace
 
-const SoftwareVersion& further1() { return kFurther[0]; }
-const SoftwareVersion& further2() { return kFurther[1]; }
-const SoftwareVersion& further3() { return kFurther[2]; }
-const SoftwareVersion& further4() { return kFurther[3]; }
-const SoftwareVersion& further5() { return kFurther[4]; }
-const SoftwareVersion& further6() { return kFurther[5]; }
-const SoftwareVersion& further7() { return kFurther[6]; }
-const SoftwareVersion& further8() { return kFurther[7]; }
-const SoftwareVersion& further9() { return kFurther[8]; }
-const SoftwareVersion& further10() { return kFurther[9]; }
-}  // namespace FirmwareVersions
+const SoftwareVersion &further1()
+{
+    return kFurther[0];
+}
+const SoftwareVersion &further2()
+{
+    return kFurther[1];
+}
+const SoftwareVersion &further3()
+{
+    return kFurther[2];
+}
+const SoftwareVersion &further4()
+{
+    return kFurther[3];
+}
+const SoftwareVersion &further5()
+{
+    return kFurther[4];
+}
+const SoftwareVersion &further6()
+{
+    return kFurther[5];
+}
+const SoftwareVersion &further7()
+{
+    return kFurther[6];
+}
+const SoftwareVersion &further8()
+{
+    return kFurther[7];
+}
+const SoftwareVersion &further9()
+{
+    return kFurther[8];
+}
+const SoftwareVersion &further10()
+{
+    return kFurther[9];
+}
+} // namespace FirmwareVersions

@@ -30,26 +30,26 @@ struct VersionStamp
     // As the compiler's date macro writes it: "Mar  7 2024".
     QString buildDate;
 
-    static void write(QDataStream& out, const VersionStamp& stamp);
+    static void write(QDataStream &out, const VersionStamp &stamp);
     // Fields the stamp's record version lacks are left empty.
-    static void read(QDataStream& in, VersionStamp& stamp);
+    static void read(QDataStream &in, VersionStamp &stamp);
 
     // The stamp of the running build.
     static VersionStamp current();
     // The application sets its version and source revision once at start-up,
     // before any database is saved; until then the stamp carries what the
     // core library was compiled with.
-    static void setCurrent(const VersionStamp& stamp);
+    static void setCurrent(const VersionStamp &stamp);
 
     // Replaces the request's header data with the running build's stamp, so
     // that the database writes it into its header file with every save.
-    static void writeCurrent(Archive::LoadRequest& request);
+    static void writeCurrent(Archive::LoadRequest &request);
     static QByteArray currentHeaderData();
     // The stamp that header data found in a file holds; none when the data
     // is too short or damaged.
-    static std::optional<VersionStamp> fromHeaderData(const QByteArray& headerData);
+    static std::optional<VersionStamp> fromHeaderData(const QByteArray &headerData);
 
-    friend bool operator==(const VersionStamp&, const VersionStamp&) = default;
+    friend bool operator==(const VersionStamp &, const VersionStamp &) = default;
 };
 
 // The firmware that each of the maker's remote device types (codes 101 to
@@ -63,14 +63,14 @@ std::uint32_t expectedFirmwareVersion(std::uint32_t deviceType);
 // 2.16.4, all releases. Nothing reads them yet; each accessor hands out the
 // one constant, never a copy.
 namespace FirmwareVersions {
-const SoftwareVersion& further1();
-const SoftwareVersion& further2();
-const SoftwareVersion& further3();
-const SoftwareVersion& further4();
-const SoftwareVersion& further5();
-const SoftwareVersion& further6();
-const SoftwareVersion& further7();
-const SoftwareVersion& further8();
-const SoftwareVersion& further9();
-const SoftwareVersion& further10();
-}  // namespace FirmwareVersions
+const SoftwareVersion &further1();
+const SoftwareVersion &further2();
+const SoftwareVersion &further3();
+const SoftwareVersion &further4();
+const SoftwareVersion &further5();
+const SoftwareVersion &further6();
+const SoftwareVersion &further7();
+const SoftwareVersion &further8();
+const SoftwareVersion &further9();
+const SoftwareVersion &further10();
+} // namespace FirmwareVersions

@@ -34,31 +34,31 @@ Table makeReflectedTable()
 }
 
 // Function-local statics: initialised once, thread-safely, on first use.
-const Table& msbFirstTable()
+const Table &msbFirstTable()
 {
     static const Table table = makeMsbFirstTable();
     return table;
 }
 
-const Table& reflectedTable()
+const Table &reflectedTable()
 {
     static const Table table = makeReflectedTable();
     return table;
 }
 
-uint32_t msbFirst(const void* data, std::size_t length, uint32_t crc)
+uint32_t msbFirst(const void *data, std::size_t length, uint32_t crc)
 {
-    const Table& table = msbFirstTable();
-    const auto* bytes = static_cast<const unsigned char*>(data);
+    const Table &table = msbFirstTable();
+    const auto *bytes = static_cast<const unsigned char *>(data);
     for (std::size_t i = 0; i < length; ++i)
         crc = (crc << 8) ^ table[(crc >> 24) ^ bytes[i]];
     return crc;
 }
 
-uint32_t reflected(const void* data, std::size_t length, uint32_t crc)
+uint32_t reflected(const void *data, std::size_t length, uint32_t crc)
 {
-    const Table& table = reflectedTable();
-    const auto* bytes = static_cast<const unsigned char*>(data);
+    const Table &table = reflectedTable();
+    const auto *bytes = static_cast<const unsigned char *>(data);
     for (std::size_t i = 0; i < length; ++i)
         crc = (crc >> 8) ^ table[(crc ^ bytes[i]) & 0xFFu];
     return crc;
@@ -66,32 +66,32 @@ uint32_t reflected(const void* data, std::size_t length, uint32_t crc)
 
 } // namespace
 
-uint32_t crc32Update(const void* data, std::size_t length, uint32_t crc)
+uint32_t crc32Update(const void *data, std::size_t length, uint32_t crc)
 {
     return msbFirst(data, length, crc);
 }
 
-bool crc32Matches(const void* data, std::size_t length, uint32_t expected, uint32_t crc)
+bool crc32Matches(const void *data, std::size_t length, uint32_t expected, uint32_t crc)
 {
     return crc32Update(data, length, crc) == expected;
 }
 
-uint32_t crc32BzipUpdate(const void* data, std::size_t length, uint32_t crc)
+uint32_t crc32BzipUpdate(const void *data, std::size_t length, uint32_t crc)
 {
     return ~msbFirst(data, length, ~crc);
 }
 
-bool crc32BzipMatches(const void* data, std::size_t length, uint32_t expected, uint32_t crc)
+bool crc32BzipMatches(const void *data, std::size_t length, uint32_t expected, uint32_t crc)
 {
     return crc32BzipUpdate(data, length, crc) == expected;
 }
 
-uint32_t crc32ReflectedUpdate(const void* data, std::size_t length, uint32_t crc)
+uint32_t crc32ReflectedUpdate(const void *data, std::size_t length, uint32_t crc)
 {
     return ~reflected(data, length, ~crc);
 }
 
-bool crc32ReflectedMatches(const void* data, std::size_t length, uint32_t expected, uint32_t crc)
+bool crc32ReflectedMatches(const void *data, std::size_t length, uint32_t expected, uint32_t crc)
 {
     return crc32ReflectedUpdate(data, length, crc) == expected;
 }

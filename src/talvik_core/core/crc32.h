@@ -15,11 +15,11 @@
 //
 // The tables are built on first use; every routine is safe on any thread.
 
-uint32_t crc32Update(const void* data, std::size_t length, uint32_t crc);
-bool crc32Matches(const void* data, std::size_t length, uint32_t expected, uint32_t crc);
+uint32_t crc32Update(const void *data, std::size_t length, uint32_t crc);
+bool crc32Matches(const void *data, std::size_t length, uint32_t expected, uint32_t crc);
 
-uint32_t crc32BzipUpdate(const void* data, std::size_t length, uint32_t crc);
-bool crc32BzipMatches(const void* data, std::size_t length, uint32_t expected, uint32_t crc);
+uint32_t crc32BzipUpdate(const void *data, std::size_t length, uint32_t crc);
+bool crc32BzipMatches(const void *data, std::size_t length, uint32_t expected, uint32_t crc);
 
-uint32_t crc32ReflectedUpdate(const void* data, std::size_t length, uint32_t crc);
-bool crc32ReflectedMatches(const void* data, std::size_t length, uint32_t expected, uint32_t crc);
+uint32_t crc32ReflectedUpdate(const void *data, std::size_t length, uint32_t crc);
+bool crc32ReflectedMatches(const void *data, std::size_t length, uint32_t expected, uint32_t crc);

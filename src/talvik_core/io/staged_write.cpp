@@ -73,20 +73,23 @@ bool lockedUnderName(int fd, const QByteArray &name)
 {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return false;
-    struct stat opened{};
-    struct stat named{};
-    return ::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev
-        && opened.st_ino == named.st_ino;
+    struct stat opened
+    {};
+    struct stat named
+    {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
 }
 
 bool copyFileAt(int fromFolder, int toFolder, const char *name)
 {
     const Descriptor from(::openat(fromFolder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status{};
+    struct stat status
+    {};
     if (!from.isValid() || ::fstat(from.get(), &status) != 0)
         return false;
-    const Descriptor to(::openat(toFolder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                 status.st_mode & 0777));
+    const Descriptor to(
+        ::openat(toFolder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, status.st_mode & 0777));
     if (!to.isValid())
         return false;
     char buffer[64 * 1024];
@@ -124,12 +127,14 @@ void linkTree(int fromFolder, int toFolder, const QString &where)
         const char *name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        struct stat status{};
+        struct stat status
+        {};
         if (::fstatat(fromFolder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             throwSystem(QStringLiteral("Cannot read %1/%2").arg(where, QFile::decodeName(name)), errno);
         if (S_ISDIR(status.st_mode)) {
             if (::mkdirat(toFolder, name, status.st_mode & 0777) != 0)
-                throwSystem(QStringLiteral("Cannot make a folder for %1/%2").arg(where, QFile::decodeName(name)), errno);
+                throwSystem(QStringLiteral("Cannot make a folder for %1/%2").arg(where, QFile::decodeName(name)),
+                            errno);
             const Descriptor from(::openat(fromFolder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             const Descriptor to(::openat(toFolder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!from.isValid() || !to.isValid())
@@ -152,7 +157,8 @@ bool syncTree(const QString &folder)
 {
     if (!syncFolder(folder))
         return false;
-    const QFileInfoList children = QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    const QFileInfoList children =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo &child : children) {
         if (!syncTree(child.filePath()))
             return false;
@@ -205,7 +211,8 @@ bool StagedFile::open(const QString &target)
         }
         // A file replaced keeps its permissions; a new one gets those of a
         // document.
-        struct stat previous{};
+        struct stat previous
+        {};
         const mode_t mode = ::stat(encoded(m_target).constData(), &previous) == 0 ? (previous.st_mode & 07777) : 0644;
         ::fchmod(fd, mode);
         if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
@@ -266,8 +273,7 @@ void StagedFile::cancel()
     m_file.close();
 }
 
-StagedFolder::StagedFolder(const QString &target)
-    : m_target(cleanTarget(target))
+StagedFolder::StagedFolder(const QString &target) : m_target(cleanTarget(target))
 {
     for (int attempt = 0; attempt < 5 && m_fd < 0; ++attempt) {
         QByteArray name = encoded(m_target + kSavingInfix + QLatin1String("XXXXXX"));
@@ -308,7 +314,8 @@ void StagedFolder::switchToTarget()
         throwSystem(QStringLiteral("Cannot flush %1").arg(m_staged), errno);
     const QByteArray staged = encoded(m_staged);
     const QByteArray target = encoded(m_target);
-    struct stat status{};
+    struct stat status
+    {};
     if (::lstat(target.constData(), &status) != 0) {
         if (::rename(staged.constData(), target.constData()) != 0)
             throwSystem(QStringLiteral("Cannot move %1 into place").arg(m_target), errno);
@@ -381,4 +388,4 @@ void removeLeftovers(const QString &target)
     }
 }
 
-}  // namespace StagedWrite
+} // namespace StagedWrite

@@ -82,4 +82,4 @@ void removeLeftovers(const QString &target);
 // Whether the name is one a staged write of some target uses.
 bool isStagedName(const QString &name);
 
-}  // namespace StagedWrite
+} // namespace StagedWrite

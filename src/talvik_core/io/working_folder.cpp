@@ -24,7 +24,7 @@ QString errnoText(int error)
     return QString::fromStdString(std::generic_category().message(error));
 }
 
-QString lockPathOf(const QString& folder)
+QString lockPathOf(const QString &folder)
 {
     return folder + QLatin1Char('/') + QLatin1String(WorkingFolder::kLockFileName);
 }
@@ -46,7 +46,7 @@ struct TrialLock
     std::unique_ptr<QLockFile> lock;
 };
 
-TrialLock tryTrialLock(const QString& folder)
+TrialLock tryTrialLock(const QString &folder)
 {
     const QString lockPath = lockPathOf(folder);
     auto lock = std::make_unique<QLockFile>(lockPath);
@@ -62,16 +62,15 @@ TrialLock tryTrialLock(const QString& folder)
 // and removes the emptied folder. An instance that takes the folder over in
 // between finds it empty and expands its document afresh; the final rmdir
 // then fails on its lock file and leaves the folder to it.
-void removeFreeFolder(FreeFolder& folder)
+void removeFreeFolder(FreeFolder &folder)
 {
     if (!folder.lock) {
         FileUtils::removePath(folder.path);
         return;
     }
     const QDir dir(folder.path);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
         if (entry != QLatin1String(WorkingFolder::kLockFileName))
             FileUtils::removePath(dir.filePath(entry));
     }
@@ -81,9 +80,7 @@ void removeFreeFolder(FreeFolder& folder)
 
 } // namespace
 
-WorkingFolder::WorkingFolder(int keepOnClose, int keepCount)
-    : m_keepCount(keepCount)
-    , m_keepOnClose(keepOnClose)
+WorkingFolder::WorkingFolder(int keepOnClose, int keepCount) : m_keepCount(keepCount), m_keepOnClose(keepOnClose)
 {
 }
 
@@ -112,7 +109,7 @@ WorkingFolder::~WorkingFolder()
     }
 }
 
-void WorkingFolder::setProjectPath(const QString& path)
+void WorkingFolder::setProjectPath(const QString &path)
 {
     if (path == m_projectPath)
         return;
@@ -122,12 +119,12 @@ void WorkingFolder::setProjectPath(const QString& path)
         m_renameTarget = base + folderName(path, uuid());
 }
 
-QDateTime WorkingFolder::folderTime(const QString&) const
+QDateTime WorkingFolder::folderTime(const QString &) const
 {
     return {};
 }
 
-int WorkingFolder::prepareExisting(const QString&, QString&)
+int WorkingFolder::prepareExisting(const QString &, QString &)
 {
     return 0;
 }
@@ -137,22 +134,22 @@ bool WorkingFolder::confirmBreakLock()
     return false;
 }
 
-bool WorkingFolder::writeHeader(QIODevice*)
+bool WorkingFolder::writeHeader(QIODevice *)
 {
     return true;
 }
 
-int WorkingFolder::readHeader(QIODevice*, QString&)
+int WorkingFolder::readHeader(QIODevice *, QString &)
 {
     return 0;
 }
 
-bool WorkingFolder::afterExpand(const QString&)
+bool WorkingFolder::afterExpand(const QString &)
 {
     return true;
 }
 
-bool WorkingFolder::writeContents(QFileDevice*, quint64&, ProgressTracker*)
+bool WorkingFolder::writeContents(QFileDevice *, quint64 &, ProgressTracker *)
 {
     return false;
 }
@@ -169,7 +166,7 @@ bool WorkingFolder::isLocked() const
     return m_lock && m_lock->isLocked();
 }
 
-QString WorkingFolder::folderName(const QString& projectPath, const QUuid& uuid)
+QString WorkingFolder::folderName(const QString &projectPath, const QUuid &uuid)
 {
     const QString uuidText = uuid.toString(QUuid::WithBraces);
     if (projectPath.isEmpty())
@@ -193,14 +190,14 @@ void WorkingFolder::releaseLock()
     m_lock.reset();
 }
 
-void WorkingFolder::cleanUp(const QString& base)
+void WorkingFolder::cleanUp(const QString &base)
 {
     const QFileInfoList folders =
         QDir(base).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
 
     std::vector<FreeFolder> undated;
     std::multimap<QDateTime, FreeFolder> dated;
-    for (const QFileInfo& info : folders) {
+    for (const QFileInfo &info : folders) {
         const QString path = info.absoluteFilePath();
         TrialLock trial = tryTrialLock(path);
         if (!trial.free)
@@ -217,12 +214,12 @@ void WorkingFolder::cleanUp(const QString& base)
         removeFreeFolder(dated.begin()->second);
         dated.erase(dated.begin());
     }
-    for (FreeFolder& folder : undated)
+    for (FreeFolder &folder : undated)
         removeFreeFolder(folder);
     // The trial locks of the folders kept are released as `dated` goes.
 }
 
-bool WorkingFolder::createAndLock(const QString& folder)
+bool WorkingFolder::createAndLock(const QString &folder)
 {
     bool created = false;
     if (!QFileInfo(folder).isDir()) {
@@ -247,7 +244,7 @@ bool WorkingFolder::createAndLock(const QString& folder)
     return false;
 }
 
-int WorkingFolder::takeOver(const QString& folder)
+int WorkingFolder::takeOver(const QString &folder)
 {
     m_lock = std::make_unique<QLockFile>(lockPathOf(folder));
     m_lock->setStaleLockTime(0);
@@ -262,20 +259,20 @@ int WorkingFolder::takeOver(const QString& folder)
     return OpenFailed;
 }
 
-bool WorkingFolder::expand(QFile& file, const QString& folder, ProgressTracker* progress)
+bool WorkingFolder::expand(QFile &file, const QString &folder, ProgressTracker *progress)
 {
     FileArchive archive;
     archive.setProgressTracker(progress);
     archive.setReservedNames(reservedNames());
-    bool expanded = archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) &&
-                    archive.extractAll(folder, progress);
+    bool expanded =
+        archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) && archive.extractAll(folder, progress);
     if (!expanded && m_lastError.isEmpty())
         m_lastError = FileArchive::lastErrorString();
     expanded = archive.close() && expanded;
     return expanded && afterExpand(folder);
 }
 
-bool WorkingFolder::createForProject(const QUuid& uuid, const QString& projectPath)
+bool WorkingFolder::createForProject(const QUuid &uuid, const QString &projectPath)
 {
     m_lastError.clear();
     const QString base = projectsBase();
@@ -290,7 +287,7 @@ bool WorkingFolder::createForProject(const QUuid& uuid, const QString& projectPa
     return true;
 }
 
-int WorkingFolder::open(const QString& path, ProgressTracker* progress)
+int WorkingFolder::open(const QString &path, ProgressTracker *progress)
 {
     m_lastError.clear();
     const QString base = projectsBase();
@@ -336,7 +333,7 @@ int WorkingFolder::open(const QString& path, ProgressTracker* progress)
     return Opened;
 }
 
-bool WorkingFolder::save(const QString& path, ProgressTracker* progress)
+bool WorkingFolder::save(const QString &path, ProgressTracker *progress)
 {
     m_lastError.clear();
     // A save killed part-way left its staged file beside the document.

@@ -58,12 +58,12 @@ public:
     // Releases the lock; moves the working folder to the name for a changed
     // project path, or deletes it unless it is to be kept.
     virtual ~WorkingFolder();
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
 
     // Records a new file path for the document; the working folder takes the
     // matching name when the document is destroyed.
-    virtual void setProjectPath(const QString& path);
+    virtual void setProjectPath(const QString &path);
 
     // --- Hooks -----------------------------------------------------------
     virtual QUuid uuid() const = 0;
@@ -71,38 +71,38 @@ public:
     virtual QString projectsFolder() const = 0;
     // When that working folder was last used; a null time marks it for
     // deletion by the clean-up.
-    virtual QDateTime folderTime(const QString& folder) const;
+    virtual QDateTime folderTime(const QString &folder) const;
     // Tidies a working folder that is about to be reused; a non-zero result
     // aborts the open with that code.
-    virtual int prepareExisting(const QString& folder, QString& error);
+    virtual int prepareExisting(const QString &folder, QString &error);
     // Whether a lock held by another instance may be broken.
     virtual bool confirmBreakLock();
     // Writes what precedes the packed data.
-    virtual bool writeHeader(QIODevice* device);
+    virtual bool writeHeader(QIODevice *device);
     // Reads it back and takes the document's identity from it; negative when
     // the file is not valid (error set).
-    virtual int readHeader(QIODevice* device, QString& error);
+    virtual int readHeader(QIODevice *device, QString &error);
     // Upgrades a freshly expanded folder.
-    virtual bool afterExpand(const QString& folder);
+    virtual bool afterExpand(const QString &folder);
     // Packs the working folder into the device; any failure must give false,
     // so that the save is abandoned.
-    virtual bool writeContents(QFileDevice* device, quint64& packedSize, ProgressTracker* progress);
+    virtual bool writeContents(QFileDevice *device, quint64 &packedSize, ProgressTracker *progress);
 
     // --- Operations ------------------------------------------------------
     // A fresh, locked working folder for a new document.
-    bool createForProject(const QUuid& uuid, const QString& projectPath);
+    bool createForProject(const QUuid &uuid, const QString &projectPath);
     // Expands the packed file into its working folder, reusing an existing
     // one, and locks it. An OpenResult, or the non-zero code of
     // prepareExisting.
-    int open(const QString& path, ProgressTracker* progress);
+    int open(const QString &path, ProgressTracker *progress);
     // Writes header and packed contents to path through a save file: the
     // file at path is replaced only when everything was written.
-    bool save(const QString& path, ProgressTracker* progress);
+    bool save(const QString &path, ProgressTracker *progress);
 
-    const QString& lastError() const { return m_lastError; }
-    const QString& projectPath() const { return m_projectPath; }
-    const QString& workingFolder() const { return m_workingFolder; }
-    const QString& renameTarget() const { return m_renameTarget; }
+    const QString &lastError() const { return m_lastError; }
+    const QString &projectPath() const { return m_projectPath; }
+    const QString &workingFolder() const { return m_workingFolder; }
+    const QString &renameTarget() const { return m_renameTarget; }
     int keepCount() const { return m_keepCount; }
     int keepOnClose() const { return m_keepOnClose; }
     bool isLocked() const;
@@ -111,20 +111,20 @@ public:
 
     // "{uuid}-<md5 hex of the path>", or "{uuid}" for a document without a
     // path.
-    static QString folderName(const QString& projectPath, const QUuid& uuid);
+    static QString folderName(const QString &projectPath, const QUuid &uuid);
 
 protected:
     // The projects folder ending in '/', or empty.
     QString projectsBase() const;
     // Deletes old working folders that no instance holds, leaving room for
     // keepCount - 1 dated ones beside the one about to be made.
-    void cleanUp(const QString& base);
-    bool createAndLock(const QString& folder);
+    void cleanUp(const QString &base);
+    bool createAndLock(const QString &folder);
     // 0 when the existing folder's lock was taken, possibly after breaking
     // it; an OpenResult otherwise.
-    int takeOver(const QString& folder);
-    bool expand(QFile& file, const QString& folder, ProgressTracker* progress);
-    void setLastError(const QString& error) { m_lastError = error; }
+    int takeOver(const QString &folder);
+    bool expand(QFile &file, const QString &folder, ProgressTracker *progress);
+    void setLastError(const QString &error) { m_lastError = error; }
     void releaseLock();
 
 private:

@@ -7,11 +7,11 @@
 namespace OrvelloTest {
 
 // The archive error code a callable raises, or -1 when it raises none.
-inline int errorCodeOf(const std::function<void()>& action)
+inline int errorCodeOf(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const Archive::archive_exception& error) {
+    } catch (const Archive::archive_exception &error) {
         return error.code();
     }
     return -1;

@@ -12,7 +12,7 @@ namespace {
 
 const QString kModeOption = QStringLiteral("--orvello-child");
 
-std::map<std::string, ChildMain>& modes()
+std::map<std::string, ChildMain> &modes()
 {
     static std::map<std::string, ChildMain> registered;
     return registered;
@@ -20,12 +20,12 @@ std::map<std::string, ChildMain>& modes()
 
 } // namespace
 
-ChildMode::ChildMode(const char* name, ChildMain main)
+ChildMode::ChildMode(const char *name, ChildMain main)
 {
     modes()[name] = std::move(main);
 }
 
-std::optional<int> runChildModeIfAsked(const QStringList& arguments)
+std::optional<int> runChildModeIfAsked(const QStringList &arguments)
 {
     if (arguments.size() < 3 || arguments.at(1) != kModeOption)
         return std::nullopt;
@@ -35,7 +35,7 @@ std::optional<int> runChildModeIfAsked(const QStringList& arguments)
     return found->second(arguments.mid(3));
 }
 
-std::unique_ptr<QProcess> startChild(const QString& mode, const QStringList& arguments)
+std::unique_ptr<QProcess> startChild(const QString &mode, const QStringList &arguments)
 {
     auto child = std::make_unique<QProcess>();
     child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -43,7 +43,7 @@ std::unique_ptr<QProcess> startChild(const QString& mode, const QStringList& arg
     return child;
 }
 
-bool waitForChildLine(QProcess& child, const QByteArray& text, int timeoutMs)
+bool waitForChildLine(QProcess &child, const QByteArray &text, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     QByteArray seen;

@@ -17,8 +17,8 @@ namespace OrvelloTest {
 
 // Commits a copy of the record to the database (0: the current default)
 // under the id, or under a new id when none is given; gives the id used.
-inline quint32 commitRecord(quint32 arrayId, const Archive::ObjectBase &record,
-                            quint32 objectId = Archive::noObjectId, quint32 databaseId = 0)
+inline quint32 commitRecord(quint32 arrayId, const Archive::ObjectBase &record, quint32 objectId = Archive::noObjectId,
+                            quint32 databaseId = 0)
 {
     Archive::EditTransaction transaction(databaseId);
     Archive::addObject(arrayId, objectId, Archive::ObjectPtr(record.clone()), databaseId);
@@ -31,17 +31,16 @@ class ScopedDatabase
 public:
     enum class Default { Leave, Become };
 
-    ScopedDatabase(const Archive::DatabaseFormat& format, const Archive::ArraySchema* schema,
+    ScopedDatabase(const Archive::DatabaseFormat &format, const Archive::ArraySchema *schema,
                    uint32_t id = Archive::kChooseDatabaseId, Default makeDefault = Default::Leave)
-        : m_id(Archive::createDatabase(format, schema, id)),
-          m_database(Archive::getDatabase(m_id))
+        : m_id(Archive::createDatabase(format, schema, id)), m_database(Archive::getDatabase(m_id))
     {
         if (makeDefault == Default::Become) {
             m_previousDefault = Archive::getCurrentDatabaseId();
             Archive::setCurrentDatabaseId(qint32(m_id));
         }
     }
-    ScopedDatabase(const Archive::DatabaseFormat& format, const std::vector<Archive::ArraySchema>& schema,
+    ScopedDatabase(const Archive::DatabaseFormat &format, const std::vector<Archive::ArraySchema> &schema,
                    uint32_t id = Archive::kChooseDatabaseId)
         : ScopedDatabase(format, schema.data(), id)
     {
@@ -54,18 +53,17 @@ public:
         if (m_previousDefault >= 0 && Archive::hasDatabase(uint32_t(m_previousDefault)))
             Archive::setCurrentDatabaseId(m_previousDefault);
     }
-    ScopedDatabase(const ScopedDatabase&) = delete;
-    ScopedDatabase& operator=(const ScopedDatabase&) = delete;
+    ScopedDatabase(const ScopedDatabase &) = delete;
+    ScopedDatabase &operator=(const ScopedDatabase &) = delete;
 
     uint32_t id() const { return m_id; }
     // Commits a copy of the record to this database; gives the id used.
-    quint32 commit(quint32 arrayId, const Archive::ObjectBase &record,
-                   quint32 objectId = Archive::noObjectId) const
+    quint32 commit(quint32 arrayId, const Archive::ObjectBase &record, quint32 objectId = Archive::noObjectId) const
     {
         return commitRecord(arrayId, record, objectId, m_id);
     }
-    Archive::Database& operator*() const { return *m_database; }
-    Archive::Database* operator->() const { return m_database.get(); }
+    Archive::Database &operator*() const { return *m_database; }
+    Archive::Database *operator->() const { return m_database.get(); }
 
 private:
     uint32_t m_id;

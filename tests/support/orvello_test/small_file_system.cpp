@@ -18,7 +18,8 @@ SmallFileSystem::SmallFileSystem(std::uint64_t bytes)
     const QByteArray options = "size=" + QByteArray::number(qulonglong(bytes)) + ",mode=0755";
     if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                 options.constData()) != 0) {
-        m_error = QStringLiteral("cannot mount a tmpfs (%1); needs root").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        m_error =
+            QStringLiteral("cannot mount a tmpfs (%1); needs root").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
     m_mounted = true;
@@ -33,10 +34,11 @@ SmallFileSystem::~SmallFileSystem()
 
 std::uint64_t SmallFileSystem::usedBytes() const
 {
-    struct statvfs space{};
+    struct statvfs space
+    {};
     if (::statvfs(QFile::encodeName(m_dir.path()).constData(), &space) != 0)
         return 0;
     return std::uint64_t(space.f_blocks - space.f_bfree) * space.f_frsize;
 }
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

@@ -96,7 +96,7 @@ TEST(ArchiveApi, EveryFunctionRefusesAnUnknownDatabase)
         [] { Archive::isEditing(5); },
         [] { Archive::beginRecordingEdits(5); },
     };
-    for (const auto& call : calls)
+    for (const auto &call : calls)
         EXPECT_EQ(errorCodeOf(call), Error::DatabaseNotPresent);
 }
 

@@ -44,7 +44,7 @@ public:
     QUuid uuid() const override { return getUuid(); }
     QString projectsFolder() const override { return {}; }
     void modifiedChanged(bool modified) override { modifiedCalls.push_back(modified); }
-    void uuidChanged(const QUuid& uuid) override { uuidCalls.push_back(uuid); }
+    void uuidChanged(const QUuid &uuid) override { uuidCalls.push_back(uuid); }
 
     std::vector<bool> modifiedCalls;
     std::vector<QUuid> uuidCalls;
@@ -55,9 +55,8 @@ public:
 class DataFolderGuard
 {
 public:
-    explicit DataFolderGuard(const QString& folder)
-        : m_saved(qEnvironmentVariableIsSet("XDG_DATA_HOME") ? std::optional(qgetenv("XDG_DATA_HOME"))
-                                                               : std::nullopt)
+    explicit DataFolderGuard(const QString &folder)
+        : m_saved(qEnvironmentVariableIsSet("XDG_DATA_HOME") ? std::optional(qgetenv("XDG_DATA_HOME")) : std::nullopt)
     {
         qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
     }
@@ -75,7 +74,7 @@ private:
 
 // A project file as the framework of the given header version wrote it: its
 // header, then its packed archive folder.
-void writeProjectFile(const QString& path, const ProjectHeader& header, const QString& archiveFolder)
+void writeProjectFile(const QString &path, const ProjectHeader &header, const QString &archiveFolder)
 {
     constexpr int kSizeOfVersion[] = {22, 23, 27, 28, 29};
     QBuffer current;
@@ -100,8 +99,8 @@ public:
     explicit Cue(QString name) : name(std::move(name)) {}
     QString name;
 
-    void read(InStream& in) override { in.read(name); }
-    void write(OutStream& out) const override { out.write(name); }
+    void read(InStream &in) override { in.read(name); }
+    void write(OutStream &out) const override { out.write(name); }
 };
 
 const bool cueRegistered = [] {
@@ -116,12 +115,12 @@ constexpr uint32_t kCues = 5;
 class LocationDocument : public ArchiveProject
 {
 public:
-    explicit LocationDocument(const QString& projects) : ArchiveProject(0, 6), m_projects(projects) {}
+    explicit LocationDocument(const QString &projects) : ArchiveProject(0, 6), m_projects(projects) {}
 
     QUuid uuid() const override { return getUuid(); }
     QString projectsFolder() const override { return m_projects; }
-    bool writeHeader(QIODevice* device) override { return LocationIdentity::write(getUuid(), device); }
-    int readHeader(QIODevice* device, QString& error) override
+    bool writeHeader(QIODevice *device) override { return LocationIdentity::write(getUuid(), device); }
+    int readHeader(QIODevice *device, QString &error) override
     {
         QUuid read;
         const int result = LocationIdentity::read(read, device, error);
@@ -129,7 +128,7 @@ public:
             setUuid(read);
         return result;
     }
-    bool writeContents(QFileDevice* device, quint64& packedSize, ProgressTracker* progress) override
+    bool writeContents(QFileDevice *device, quint64 &packedSize, ProgressTracker *progress) override
     {
         FileArchive archive;
         archive.setProgressTracker(progress);
@@ -139,7 +138,7 @@ public:
         packedSize = archive.blockRoundedBytes();
         return archive.close();
     }
-    void prepareLoad(Archive::LoadRequest& request, bool isNew) override
+    void prepareLoad(Archive::LoadRequest &request, bool isNew) override
     {
         VersionStamp::writeCurrent(request);
         preparedNew = isNew;
@@ -189,7 +188,7 @@ TEST(LocationDocument, DatabaseLivesInTheWorkingFolderAndTravelsInTheFile)
         document.loadDatabase(false);
         EXPECT_TRUE(document.preparedNew);
         const uint32_t id = uint32_t(document.getDatabaseId());
-        for (const char* name : {"house lights", "walk-in", "show"}) {
+        for (const char *name : {"house lights", "walk-in", "show"}) {
             Archive::EditTransaction transaction(id);
             uint32_t objectId = Archive::noObjectId;
             Archive::addObject(kCues, objectId, Archive::ObjectPtr::make<Cue>(name), id);
@@ -218,7 +217,7 @@ TEST(LocationDocument, DatabaseLivesInTheWorkingFolderAndTravelsInTheFile)
     const uint32_t id = uint32_t(reopened.getDatabaseId());
     QStringList names;
     for (uint32_t objectId = 0; objectId < Archive::getArraySlotCount(kCues, id); ++objectId) {
-        if (const Cue* cue = Archive::getObject(kCues, objectId, id).as<Cue>())
+        if (const Cue *cue = Archive::getObject(kCues, objectId, id).as<Cue>())
             names << cue->name;
     }
     EXPECT_EQ(names, (QStringList{"house lights", "walk-in", "show"}));
@@ -268,7 +267,7 @@ TEST(TamselBaseProject, ExpandingRenamesTheSceneFilesOfOlderProjects)
 {
     struct Case
     {
-        const char* name;
+        const char *name;
         int16_t version;
         QStringList files;
         QStringList expected;
@@ -278,13 +277,16 @@ TEST(TamselBaseProject, ExpandingRenamesTheSceneFilesOfOlderProjects)
         {"scene of version 2", 2, {"scene.vesk"}, {"static_scene.vesk"}},
         {"scene of version 3 stays", 3, {"scene.vesk"}, {"scene.vesk"}},
         {"palette wins over scene", 1, {"palette.vesk", "scene.vesk"}, {"scene.vesk", "static_scene.vesk"}},
-        {"never onto an existing file", 4, {"palette.vesk", "static_scene.vesk"}, {"palette.vesk", "static_scene.vesk"}},
+        {"never onto an existing file",
+         4,
+         {"palette.vesk", "static_scene.vesk"},
+         {"palette.vesk", "static_scene.vesk"}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir temp;
         const DataFolderGuard guard(temp.filePath("data"));
-        for (const QString& name : c.files)
+        for (const QString &name : c.files)
             temp.writeFile("source/archive.vesk/" + name, name.toUtf8());
 
         ProjectHeader header;

@@ -19,10 +19,10 @@ struct Row
     uint32_t flags;
     QString name;
     int64_t capacity;
-    friend bool operator==(const Row&, const Row&) = default;
+    friend bool operator==(const Row &, const Row &) = default;
 };
 
-void PrintTo(const Row& row, std::ostream* os)
+void PrintTo(const Row &row, std::ostream *os)
 {
     *os << row.arrayId << " " << std::hex << row.flags << std::dec << " " << row.name.toStdString() << " "
         << row.capacity;
@@ -49,7 +49,7 @@ std::map<QString, std::vector<Row>> expectedTables()
     return tables;
 }
 
-std::vector<Row> rowsOf(const Archive::ArrayDefinition* table)
+std::vector<Row> rowsOf(const Archive::ArrayDefinition *table)
 {
     std::vector<Row> rows;
     for (; table->arrayId != Archive::kSchemaEnd; ++table)

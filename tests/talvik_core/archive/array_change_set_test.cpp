@@ -23,7 +23,7 @@ TEST(ArrayChangeSet, KeepsIdOrderAndTheFirstChangeOfAnId)
     EXPECT_FALSE(set.insert({5, marked(4), ObjectPtr()}));
 
     std::vector<uint32_t> ids;
-    for (const auto& change : set)
+    for (const auto &change : set)
         ids.push_back(change.objectId);
     EXPECT_EQ(ids, (std::vector<uint32_t>{2, 5, 9}));
     ASSERT_NE(set.find(5), set.end());

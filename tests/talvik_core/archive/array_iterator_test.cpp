@@ -19,7 +19,7 @@ class ArrayIteratorTest : public ::testing::Test
 {
 protected:
     ScopedDatabase database;
-    Archive::Array& notes() { return database->array(kNotes); }
+    Archive::Array &notes() { return database->array(kNotes); }
 
     // Records at the given ids of the notes array, each valued by its id.
     void fill(std::initializer_list<uint32_t> ids)
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-uint32_t idOf(const ObjectPtr& object)
+uint32_t idOf(const ObjectPtr &object)
 {
     return object.isObject() ? object->getObjectId() : Archive::noObjectId;
 }
@@ -162,7 +162,7 @@ TEST_F(ArrayIteratorTest, AListenerWalksWhileTheNextCommitWaitsForIt)
     std::thread committer;
     std::vector<uint32_t> seen;
     Archive::ArrayTransponder listener(kTags);
-    listener.setCallback([&](const Archive::ArrayChangeSignal&) {
+    listener.setCallback([&](const Archive::ArrayChangeSignal &) {
         // The next commit takes the edit and state locks and then waits for
         // this delivery; reading the current view here must not wait for it.
         committer = std::thread([] { addCommitted(kNotes, 5, 0, 5); });

@@ -15,7 +15,7 @@ namespace {
 
 // Runs the event loop until the condition holds. The guard only keeps a
 // broken build from hanging; nothing here measures time.
-bool waitFor(const std::function<bool()>& condition)
+bool waitFor(const std::function<bool()> &condition)
 {
     if (condition())
         return true;
@@ -35,7 +35,7 @@ bool waitFor(const std::function<bool()>& condition)
 class AutoSavedDatabase
 {
 public:
-    AutoSavedDatabase(const QString& path, int32_t delay, int32_t maxDelay) : m_database(testFormat(delay, maxDelay))
+    AutoSavedDatabase(const QString &path, int32_t delay, int32_t maxDelay) : m_database(testFormat(delay, maxDelay))
     {
         m_hooks.saveNotification = [this](uint32_t, bool starting) {
             if (!starting) {
@@ -49,7 +49,7 @@ public:
     }
 
     uint32_t id() const { return m_database.id(); }
-    Archive::Database& database() const { return *m_database; }
+    Archive::Database &database() const { return *m_database; }
     int saves() const { return m_saves; }
     std::thread::id saveThread() const { return m_saveThread; }
 

@@ -74,7 +74,7 @@ TEST_F(CommitTest, AFailedCheckAppliesNothingAtAll)
     const uint32_t checksum = database->array(kNotes).checksum();
     int deliveries = 0;
     Archive::ArrayTransponder listener(kNotes);
-    listener.setCallback([&](const Archive::ArrayChangeSignal&) { ++deliveries; });
+    listener.setCallback([&](const Archive::ArrayChangeSignal &) { ++deliveries; });
 
     uint32_t added = Archive::noObjectId;
     uint32_t addedTag = Archive::noObjectId;
@@ -90,7 +90,7 @@ TEST_F(CommitTest, AFailedCheckAppliesNothingAtAll)
         try {
             transaction.commit();
             FAIL() << "the commit must fail";
-        } catch (const Archive::archive_exception& error) {
+        } catch (const Archive::archive_exception &error) {
             EXPECT_EQ(error.code(), Error::CommitFailure);
             EXPECT_EQ(error.databaseId(), database.id());
         }
@@ -146,7 +146,7 @@ TEST_F(CommitTest, AGuardOnAnUnchangedArrayNeitherNotifiesNorModifies)
     database->clearModified();
     int deliveries = 0;
     Archive::ArrayTransponder listener(kTags);
-    listener.setCallback([&](const Archive::ArrayChangeSignal&) { ++deliveries; });
+    listener.setCallback([&](const Archive::ArrayChangeSignal &) { ++deliveries; });
     int hookCalls = 0;
     Archive::DatabaseHooks hooks;
     hooks.postCommit = [&](uint32_t) { ++hookCalls; };
@@ -201,10 +201,13 @@ struct ListenerLog : Archive::EditListener
     void commitFailed() override { calls.push_back("failed"); }
     void idAllocated(uint32_t a, uint32_t o) override { calls.push_back(note("allocated", a, o)); }
     void idReleased(uint32_t a, uint32_t o) override { calls.push_back(note("released", a, o)); }
-    void objectModified(uint32_t a, const ObjectPtr& p) override { calls.push_back(note("modified", a, p->getObjectId())); }
-    void objectAdded(uint32_t a, const ObjectPtr& p) override { calls.push_back(note("added", a, p->getObjectId())); }
+    void objectModified(uint32_t a, const ObjectPtr &p) override
+    {
+        calls.push_back(note("modified", a, p->getObjectId()));
+    }
+    void objectAdded(uint32_t a, const ObjectPtr &p) override { calls.push_back(note("added", a, p->getObjectId())); }
     void objectRemoved(uint32_t a, uint32_t o, uint32_t) override { calls.push_back(note("removed", a, o)); }
-    static std::string note(const char* what, uint32_t a, uint32_t o)
+    static std::string note(const char *what, uint32_t a, uint32_t o)
     {
         return std::string(what) + " " + std::to_string(a) + "/" + std::to_string(o);
     }
@@ -245,8 +248,8 @@ TEST_F(CommitTest, TheEditListenerHearsEveryStep)
     database->setEditListener(nullptr);
 
     const std::vector<std::string> expected = {
-        "allocated 2/5", "begin", "modified 1/0", "removed 1/1", "added 2/5", "succeeded",
-        "allocated 2/6", "released 2/6", "begin", "failed",
+        "allocated 2/5", "begin",         "modified 1/0", "removed 1/1", "added 2/5",
+        "succeeded",     "allocated 2/6", "released 2/6", "begin",       "failed",
     };
     EXPECT_EQ(log.calls, expected);
 }
@@ -256,8 +259,8 @@ TEST_F(CommitTest, RemoteEditsApplyAndNotify)
     const uint32_t id = addCommitted(kNotes, 1);
     std::vector<uint32_t> changedIds;
     Archive::ArrayTransponder listener(kNotes);
-    listener.setCallback([&](const Archive::ArrayChangeSignal& signal) {
-        for (const auto& change : *signal.changes)
+    listener.setCallback([&](const Archive::ArrayChangeSignal &signal) {
+        for (const auto &change : *signal.changes)
             changedIds.push_back(change.objectId);
     });
 
@@ -288,9 +291,8 @@ TEST_F(CommitTest, ASlowDeliveryIsReported)
 {
     Os::SystemLog::setStderrCopy(Os::SystemLog::StderrCopy::Always);
     Archive::ArrayTransponder slow(kNotes);
-    slow.setCallback([](const Archive::ArrayChangeSignal&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(6));
-    });
+    slow.setCallback(
+        [](const Archive::ArrayChangeSignal &) { std::this_thread::sleep_for(std::chrono::milliseconds(6)); });
     testing::internal::CaptureStderr();
     addCommitted(kNotes, 1);
     const std::string output = testing::internal::GetCapturedStderr();
@@ -324,12 +326,11 @@ TEST_F(CommitTest, ConcurrentCommitsOfDisjointObjectsAllLand)
                     ++failures;
                 // Readers of committed objects run beside the commits.
                 Archive::ArrayHandle walk = Archive::getArray(kNotes);
-                while (walk.next()) {
-                }
+                while (walk.next()) {}
             }
         });
     }
-    for (auto& thread : threads)
+    for (auto &thread : threads)
         thread.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(Archive::getArrayObjectCount(kNotes), uint32_t(kThreads * kPerThread));

@@ -20,7 +20,7 @@ namespace {
 class SavedDatabase
 {
 public:
-    explicit SavedDatabase(const OrvelloTest::TempDir& dir, const Archive::DatabaseHooks* hooks = nullptr)
+    explicit SavedDatabase(const OrvelloTest::TempDir &dir, const Archive::DatabaseHooks *hooks = nullptr)
         : m_path(dir.filePath("home"))
     {
         Archive::LoadRequest created = newRequest(m_path);
@@ -37,15 +37,15 @@ public:
     }
 
     uint32_t id() const { return m_database.id(); }
-    Archive::Database& database() const { return *m_database; }
-    const QString& path() const { return m_path; }
+    Archive::Database &database() const { return *m_database; }
+    const QString &path() const { return m_path; }
 
 private:
     ScopedDatabase m_database;
     QString m_path;
 };
 
-std::vector<uint32_t> flagsOf(const Archive::Database& database)
+std::vector<uint32_t> flagsOf(const Archive::Database &database)
 {
     std::vector<uint32_t> flags;
     for (uint32_t arrayId : database.arrayList())
@@ -64,7 +64,7 @@ void expectSameStoredSlots(uint32_t expected, uint32_t actual)
 class ScopedEnvironment
 {
 public:
-    ScopedEnvironment(const char* name, const QByteArray& value)
+    ScopedEnvironment(const char *name, const QByteArray &value)
         : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
     {
         qputenv(name, value);
@@ -78,7 +78,7 @@ public:
     }
 
 private:
-    const char* m_name;
+    const char *m_name;
     bool m_had;
     QByteArray m_old;
 };
@@ -123,8 +123,9 @@ TEST(DatabaseCopy, WriteToOneFileChecksTheExtension)
     SavedDatabase saved(dir);
     const QUuid given = QUuid::createUuid();
 
-    EXPECT_EQ(errorCodeOf([&] { Archive::writeDatabaseCopy(dir.filePath("copy.veskt"), kVersion, 1, 1, given, saved.id()); }),
-              Error::FileSaveError);
+    EXPECT_EQ(
+        errorCodeOf([&] { Archive::writeDatabaseCopy(dir.filePath("copy.veskt"), kVersion, 1, 1, given, saved.id()); }),
+        Error::FileSaveError);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("copy.veskt")));
 
     const QString path = dir.filePath("copy.vesk");
@@ -183,8 +184,9 @@ TEST(DatabaseCopy, SaveAsMakesTheCopyTheHome)
     const QUuid oldSaveUuid = saved.database().saveUuid();
 
     dir.writeFile("taken/file", "x");
-    EXPECT_EQ(errorCodeOf([&] { Archive::saveDatabaseAs(dir.filePath("taken"), kVersion, 0, 0, std::nullopt, saved.id()); }),
-              Error::FileSaveError);
+    EXPECT_EQ(
+        errorCodeOf([&] { Archive::saveDatabaseAs(dir.filePath("taken"), kVersion, 0, 0, std::nullopt, saved.id()); }),
+        Error::FileSaveError);
     EXPECT_EQ(notifications, std::vector<bool>{true});
     EXPECT_EQ(saved.database().path(), saved.path());
 
@@ -229,7 +231,7 @@ TEST(DatabaseCopy, PackedCopyHoldsTheHeaderFileBesideTheArrays)
 
     const std::optional<QStringList> entries = FileArchive::listArchiveEntries(packed);
     ASSERT_TRUE(entries);
-    for (const char* name : {".test_project", "entries.vesk", "singles/9.vesk", "chunked/100-199.vesk"})
+    for (const char *name : {".test_project", "entries.vesk", "singles/9.vesk", "chunked/100-199.vesk"})
         EXPECT_TRUE(entries->contains(name)) << name;
 
     const QString unpacked = dir.filePath("unpacked");
@@ -263,8 +265,8 @@ TEST(DatabaseCopy, PackingFailuresKeepThePreviousPackedFile)
             throw std::runtime_error("disk gone");
         // The copy is written under a staged name beside "database" and
         // takes that name once complete.
-        for (const QFileInfo& folder : QDir(scratch.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            for (const QFileInfo& copy : QDir(folder.filePath()).entryInfoList({"database*"}, QDir::Dirs)) {
+        for (const QFileInfo &folder : QDir(scratch.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            for (const QFileInfo &copy : QDir(folder.filePath()).entryInfoList({"database*"}, QDir::Dirs)) {
                 const QByteArray fifo = QFile::encodeName(copy.filePath() + "/zz.fifo");
                 ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
             }
@@ -320,7 +322,7 @@ TEST(DatabaseCopy, ArrayExportIsOneFileWhateverTheChunkSize)
     ASSERT_TRUE(QDir().mkpath(folder));
     addEntry(saved.id(), kScratch, 6);
 
-    for (const auto& [arrayId, name] : {std::pair{kChunked, "chunked.vesk"}, std::pair{kScratch, "scratch.vesk"}}) {
+    for (const auto &[arrayId, name] : {std::pair{kChunked, "chunked.vesk"}, std::pair{kScratch, "scratch.vesk"}}) {
         SCOPED_TRACE(name);
         const uint32_t flags = saved.database().array(arrayId).storageFlags();
         ASSERT_TRUE(Archive::saveArrayToFolder(arrayId, folder, saved.id()));

@@ -45,8 +45,10 @@ void fill(uint32_t databaseId)
 
 // Fills a new database at path and stores it with `store`, an ordinary save
 // unless told otherwise.
-void saveFilled(const QString& path, const std::function<void(const ScopedDatabase&)>& store =
-                                         [](const ScopedDatabase& saved) { Archive::saveDatabase(saved.id()); })
+void saveFilled(
+    const QString &path, const std::function<void(const ScopedDatabase &)> &store = [](const ScopedDatabase &saved) {
+        Archive::saveDatabase(saved.id());
+    })
 {
     ScopedDatabase saved;
     startNew(saved.id(), path);
@@ -54,7 +56,7 @@ void saveFilled(const QString& path, const std::function<void(const ScopedDataba
     store(saved);
 }
 
-uint16_t streamVersionOf(const QString& path)
+uint16_t streamVersionOf(const QString &path)
 {
     return Archive::DatabaseFiles::openInput(path, true, 0xFFFF)->version();
 }
@@ -73,8 +75,8 @@ TEST(DatabaseDisk, FolderFormKeepsEverySlotAndIdentity)
     Archive::saveDatabase(saved.id(), Archive::kSaveWithNewSaveUuid);
     EXPECT_FALSE(saved->isModified());
 
-    for (const char* file : {".test_project", "entries.vesk", "chunked/0-99.vesk", "chunked/100-199.vesk",
-                             "singles/5.vesk", "small.vesk"})
+    for (const char *file :
+         {".test_project", "entries.vesk", "chunked/0-99.vesk", "chunked/100-199.vesk", "singles/5.vesk", "small.vesk"})
         EXPECT_TRUE(QFileInfo(path + "/" + file).isFile()) << file;
     EXPECT_FALSE(QFileInfo::exists(path + "/scratch.vesk"));
     EXPECT_EQ(QDir(path + "/singles").entryList(QDir::Files), QStringList{"5.vesk"});
@@ -83,8 +85,8 @@ TEST(DatabaseDisk, FolderFormKeepsEverySlotAndIdentity)
     Archive::LoadRequest request = openRequest(path);
     std::vector<std::pair<uint64_t, uint64_t>> reports;
     ProgressTracker progress(
-        [](uint64_t done, uint64_t total, void* user) {
-            static_cast<std::vector<std::pair<uint64_t, uint64_t>>*>(user)->emplace_back(done, total);
+        [](uint64_t done, uint64_t total, void *user) {
+            static_cast<std::vector<std::pair<uint64_t, uint64_t>> *>(user)->emplace_back(done, total);
         },
         nullptr, &reports);
     request.progress = &progress;
@@ -110,7 +112,7 @@ TEST(DatabaseDisk, FolderFormKeepsEverySlotAndIdentity)
     EXPECT_EQ(Archive::getArrayObjectCount(kEntries, loaded.id()), 2u);
     EXPECT_EQ(Archive::getArrayObjectCount(kScratch, loaded.id()), 0u);
     EXPECT_EQ(loaded->array(kChunked).checksum(), saved->array(kChunked).checksum());
-    const Entry* entry = Archive::getObject(kEntries, 0, loaded.id()).as<Entry>();
+    const Entry *entry = Archive::getObject(kEntries, 0, loaded.id()).as<Entry>();
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->text, "0");
     EXPECT_EQ(entry->loadContext, QVariant(QStringLiteral("per-load state")));
@@ -121,10 +123,10 @@ struct Form
 {
     bool singleFile;
     bool binary;
-    const char* name;
+    const char *name;
 };
 
-void PrintTo(const Form& form, std::ostream* os)
+void PrintTo(const Form &form, std::ostream *os)
 {
     *os << form.name;
 }
@@ -132,8 +134,7 @@ void PrintTo(const Form& form, std::ostream* os)
 // In the folder form each array's files keep the kind they were found in (the
 // schema's for new ones); only a single file takes the database's kind.
 class DatabaseDiskForms : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(DatabaseDiskForms, SaveInPlaceAndLoadBack)
 {
@@ -186,7 +187,7 @@ TEST_P(DatabaseDiskForms, RecordsReadWithTheirObjectAndArrayIds)
     int entries = 0;
     for (uint32_t arrayId : {kEntries, kChunked, kSingles, kSmall}) {
         for (uint32_t id = 0; id < Archive::getArraySlotCount(arrayId, loaded.id()); ++id) {
-            const Entry* entry = Archive::getObject(arrayId, id, loaded.id()).as<Entry>();
+            const Entry *entry = Archive::getObject(arrayId, id, loaded.id()).as<Entry>();
             if (!entry)
                 continue;
             ++entries;
@@ -200,8 +201,10 @@ TEST_P(DatabaseDiskForms, RecordsReadWithTheirObjectAndArrayIds)
 INSTANTIATE_TEST_SUITE_P(Forms, DatabaseDiskForms,
                          ::testing::Values(Form{false, true, "binary.dreb"}, Form{true, true, "single.vesk"},
                                            Form{true, false, "single.veskt"}),
-                         [](const auto& info) { return std::string(info.param.singleFile ? "Single" : "Folder") +
-                                                       (info.param.binary ? "Binary" : "Text"); });
+                         [](const auto &info) {
+                             return std::string(info.param.singleFile ? "Single" : "Folder") +
+                                    (info.param.binary ? "Binary" : "Text");
+                         });
 
 TEST(DatabaseDisk, ChunkSizeComesFromTheFileNames)
 {
@@ -244,7 +247,7 @@ TEST(DatabaseDisk, SaveInPlaceRewritesOnlyChangedFiles)
     const QByteArray secondChunk = fileBytes(path + "/chunked/100-199.vesk");
     EXPECT_GT(secondChunk.size(), 0);
     // Files that a save must not touch are removed: a rewrite brings them back.
-    for (const char* file : {"chunked/100-199.vesk", "entries.vesk", "small.vesk"})
+    for (const char *file : {"chunked/100-199.vesk", "entries.vesk", "small.vesk"})
         ASSERT_TRUE(QFile::remove(path + "/" + file));
 
     setValue(database.id(), kChunked, 0, 99);
@@ -253,7 +256,7 @@ TEST(DatabaseDisk, SaveInPlaceRewritesOnlyChangedFiles)
 
     EXPECT_NE(fileBytes(path + "/chunked/0-99.vesk"), firstChunk);
     EXPECT_TRUE(QFileInfo::exists(path + "/singles/5.vesk"));
-    for (const char* file : {"chunked/100-199.vesk", "entries.vesk", "small.vesk"})
+    for (const char *file : {"chunked/100-199.vesk", "entries.vesk", "small.vesk"})
         EXPECT_FALSE(QFileInfo::exists(path + "/" + file)) << file;
     EXPECT_TRUE(database->array(kChunked).dirtyMarks().none());
 
@@ -261,7 +264,7 @@ TEST(DatabaseDisk, SaveInPlaceRewritesOnlyChangedFiles)
     // next ordinary save still writes them.
     setValue(database.id(), kEntries, 0, 97);
     Archive::saveDatabase(database.id(), Archive::kSaveEvenIfUnmodified);
-    for (const char* file : {"chunked/100-199.vesk", "entries.vesk", "small.vesk"})
+    for (const char *file : {"chunked/100-199.vesk", "entries.vesk", "small.vesk"})
         EXPECT_TRUE(QFileInfo::exists(path + "/" + file)) << file;
     EXPECT_TRUE(database->array(kEntries).dirtyMarks().any());
     EXPECT_FALSE(database->isModified());
@@ -290,7 +293,7 @@ TEST(DatabaseDisk, FilesOfAnotherVersionAreRewrittenInTheCurrentOne)
 {
     OrvelloTest::TempDir dir;
     const QString path = dir.filePath("db");
-    saveFilled(path, [&](const ScopedDatabase& saved) { saved->writeTo(path, kVersion - 10, 0, 0); });
+    saveFilled(path, [&](const ScopedDatabase &saved) { saved->writeTo(path, kVersion - 10, 0, 0); });
     ASSERT_EQ(streamVersionOf(path + "/entries.vesk"), kVersion - 10);
 
     ScopedDatabase loaded;
@@ -300,7 +303,7 @@ TEST(DatabaseDisk, FilesOfAnotherVersionAreRewrittenInTheCurrentOne)
 
     loaded->setModified();
     Archive::saveDatabase(loaded.id());
-    for (const char* file : {"entries.vesk", "chunked/0-99.vesk", "chunked/100-199.vesk", "singles/5.vesk"})
+    for (const char *file : {"entries.vesk", "chunked/0-99.vesk", "chunked/100-199.vesk", "singles/5.vesk"})
         EXPECT_EQ(streamVersionOf(path + "/" + file), kVersion) << file;
 }
 
@@ -308,7 +311,7 @@ TEST(DatabaseDisk, NewerFilesRaiseTheVersionError)
 {
     OrvelloTest::TempDir dir;
     const QString path = dir.filePath("db");
-    saveFilled(path, [&](const ScopedDatabase& saved) { saved->writeTo(path, kVersion + 1, 0, 0); });
+    saveFilled(path, [&](const ScopedDatabase &saved) { saved->writeTo(path, kVersion + 1, 0, 0); });
     ScopedDatabase loaded;
     Archive::LoadRequest request = openRequest(path);
     EXPECT_THROW(Archive::loadDatabase(request, loaded.id()), version_exception);
@@ -319,11 +322,11 @@ TEST(DatabaseDisk, NewerFilesRaiseTheVersionError)
 // A folder saved from a filled database, damaged by the case's own step.
 struct Damage
 {
-    const char* name;
-    std::function<QString(const QString& folder)> damage;  // gives the path to load
+    const char *name;
+    std::function<QString(const QString &folder)> damage; // gives the path to load
 };
 
-void writeHeader(const QString& path, const QUuid& uuid, bool withSaveUuid)
+void writeHeader(const QString &path, const QUuid &uuid, bool withSaveUuid)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -333,7 +336,7 @@ void writeHeader(const QString& path, const QUuid& uuid, bool withSaveUuid)
         out << QUuid::createUuid();
 }
 
-void writeArrayFile(const QString& path, const std::function<void(OutStream&)>& body)
+void writeArrayFile(const QString &path, const std::function<void(OutStream &)> &body)
 {
     BinaryOutStream out(kVersion);
     out.open(path);
@@ -344,31 +347,31 @@ void writeArrayFile(const QString& path, const std::function<void(OutStream&)>& 
 TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas)
 {
     const std::vector<Damage> cases{
-        {"missing path", [](const QString& folder) { return folder + "/absent"; }},
+        {"missing path", [](const QString &folder) { return folder + "/absent"; }},
         {"single file with another suffix",
-         [](const QString& folder) {
+         [](const QString &folder) {
              QFile::copy(folder + "/entries.vesk", folder + "/database.bin");
              return folder + "/database.bin";
          }},
         {"missing header file",
-         [](const QString& folder) {
+         [](const QString &folder) {
              QFile::remove(folder + "/.test_project");
              return folder;
          }},
         {"null database UUID",
-         [](const QString& folder) {
+         [](const QString &folder) {
              writeHeader(folder + "/.test_project", QUuid(), true);
              return folder;
          }},
         {"garbage array file",
-         [](const QString& folder) {
+         [](const QString &folder) {
              QFile file(folder + "/entries.vesk");
              file.open(QIODevice::WriteOnly | QIODevice::Truncate);
              file.write("not a stream at all");
              return folder;
          }},
         {"truncated array file",
-         [](const QString& folder) {
+         [](const QString &folder) {
              const QByteArray bytes = fileBytes(folder + "/entries.vesk");
              QFile file(folder + "/entries.vesk");
              file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -376,13 +379,13 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
              return folder;
          }},
         {"two records under one id",
-         [](const QString& folder) {
+         [](const QString &folder) {
              QFile::copy(folder + "/singles/5.vesk", folder + "/singles/5-5.vesk");
              return folder;
          }},
         {"unknown record type",
-         [](const QString& folder) {
-             writeArrayFile(folder + "/small.vesk", [](OutStream& out) {
+         [](const QString &folder) {
+             writeArrayFile(folder + "/small.vesk", [](OutStream &out) {
                  out.writeFramed(TypeCode::ArchiveArray, [&] {
                      out.writeUInt32(1);
                      out.writeFramed(TypeCode::ObjectBase, [&] {
@@ -394,8 +397,8 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
              return folder;
          }},
         {"object id far beyond the array",
-         [](const QString& folder) {
-             writeArrayFile(folder + "/small.vesk", [](OutStream& out) {
+         [](const QString &folder) {
+             writeArrayFile(folder + "/small.vesk", [](OutStream &out) {
                  out.writeFramed(TypeCode::ArchiveArray, [&] {
                      out.writeUInt32(1);
                      out.writeFramed(TypeCode::ObjectBase, [&] {
@@ -407,8 +410,8 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
              return folder;
          }},
         {"slot at the array's capacity",
-         [](const QString& folder) {
-             writeArrayFile(folder + "/small.vesk", [](OutStream& out) {
+         [](const QString &folder) {
+             writeArrayFile(folder + "/small.vesk", [](OutStream &out) {
                  out.writeFramed(TypeCode::ArchiveArray, [&] {
                      out.writeUInt32(1);
                      out.writeFramed(TypeCode::ObjectBase, [&] {
@@ -420,8 +423,8 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
              return folder;
          }},
         {"more slots than the array's capacity",
-         [](const QString& folder) {
-             writeArrayFile(folder + "/small.vesk", [](OutStream& out) {
+         [](const QString &folder) {
+             writeArrayFile(folder + "/small.vesk", [](OutStream &out) {
                  out.writeFramed(TypeCode::ArchiveArray, [&] {
                      out.writeUInt32(1000);
                      for (quint32 id = 0; id < 1000; ++id) {
@@ -435,8 +438,8 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
              return folder;
          }},
         {"chunk past the array's capacity",
-         [](const QString& folder) {
-             writeArrayFile(folder + "/singles/60.vesk", [](OutStream& out) {
+         [](const QString &folder) {
+             writeArrayFile(folder + "/singles/60.vesk", [](OutStream &out) {
                  out.writeFramed(TypeCode::ArchiveArray, [&] {
                      out.writeUInt32(1);
                      out.writeFramed(TypeCode::ObjectBase, [&] {
@@ -448,14 +451,14 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
              return folder;
          }},
         {"array file with holes",
-         [](const QString& folder) {
+         [](const QString &folder) {
              QFile file(folder + "/entries.vesk");
              file.open(QIODevice::ReadWrite);
              file.resize(qint64(4) << 30);
              return folder;
          }},
         {"array file larger than the array can hold",
-         [](const QString& folder) {
+         [](const QString &folder) {
              // Capacity 5: at most a few slots' worth of megabytes.
              QFile file(folder + "/small.vesk");
              file.open(QIODevice::Append);
@@ -465,25 +468,25 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
              return folder;
          }},
         {"header file with holes",
-         [](const QString& folder) {
+         [](const QString &folder) {
              QFile file(folder + "/.test_project");
              file.open(QIODevice::ReadWrite);
              file.resize(qint64(1) << 30);
              return folder;
          }},
         {"chunk name that would mark the array unstored",
-         [](const QString& folder) {
+         [](const QString &folder) {
              QFile::rename(folder + "/singles/5.vesk", folder + "/singles/0-1073741822.vesk");
              return folder;
          }},
         {"chunk name that is no number",
-         [](const QString& folder) {
+         [](const QString &folder) {
              QFile::rename(folder + "/singles/5.vesk", folder + "/singles/five.vesk");
              return folder;
          }},
     };
 
-    for (const Damage& damage : cases) {
+    for (const Damage &damage : cases) {
         SCOPED_TRACE(damage.name);
         OrvelloTest::TempDir dir;
         const QString folder = dir.filePath("db");
@@ -497,7 +500,7 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
         try {
             Archive::loadDatabase(request, loaded.id());
             ADD_FAILURE() << "the load succeeded";
-        } catch (const Archive::archive_exception& error) {
+        } catch (const Archive::archive_exception &error) {
             EXPECT_EQ(error.code(), Error::FileOpenError);
             EXPECT_EQ(error.databaseId(), loaded.id());
         }
@@ -531,9 +534,8 @@ TEST(DatabaseDisk, HeaderWithoutSaveUuidGivesANullSaveUuid)
 {
     OrvelloTest::TempDir dir;
     const QString folder = dir.filePath("db");
-    saveFilled(folder, [](const ScopedDatabase& saved) {
-        Archive::saveDatabase(saved.id(), Archive::kSaveWithNewSaveUuid);
-    });
+    saveFilled(folder,
+               [](const ScopedDatabase &saved) { Archive::saveDatabase(saved.id(), Archive::kSaveWithNewSaveUuid); });
     const QUuid uuid = QUuid::createUuid();
     writeHeader(folder + "/.test_project", uuid, false);
 
@@ -784,7 +786,8 @@ namespace {
 
 std::uint64_t peakMemoryBytes()
 {
-    struct rusage usage{};
+    struct rusage usage
+    {};
     ::getrusage(RUSAGE_SELF, &usage);
     return std::uint64_t(usage.ru_maxrss) * 1024;
 }
@@ -799,7 +802,7 @@ const std::vector<std::pair<uint32_t, uint32_t>> kStamped{
 void stamp(uint32_t databaseId, int generation)
 {
     Archive::EditTransaction transaction(databaseId);
-    for (const auto& [arrayId, objectId] : kStamped) {
+    for (const auto &[arrayId, objectId] : kStamped) {
         if (Archive::getObject(arrayId, objectId, databaseId).isObject())
             Archive::editObject(arrayId, objectId, databaseId).as<Entry>()->value = generation;
         else {
@@ -812,7 +815,7 @@ void stamp(uint32_t databaseId, int generation)
 
 // Saves the database at the path in place again and again, each save a new
 // generation, saying "saved <n>" after each, until it is killed.
-[[maybe_unused]] const OrvelloTest::ChildMode saveLoop("database-save-loop", [](const QStringList& arguments) -> int {
+[[maybe_unused]] const OrvelloTest::ChildMode saveLoop("database-save-loop", [](const QStringList &arguments) -> int {
     const QString path = arguments.value(0);
     ScopedDatabase database;
     int generation = 0;
@@ -830,7 +833,7 @@ void stamp(uint32_t databaseId, int generation)
     }
 });
 
-int lastSavedGeneration(const QByteArray& output)
+int lastSavedGeneration(const QByteArray &output)
 {
     const qsizetype at = output.lastIndexOf("saved ");
     if (at < 0)
@@ -887,10 +890,10 @@ TEST(DatabaseDisk, SaveKilledPartWayLeavesOneCompleteSave)
         ScopedDatabase loaded;
         loadExisting(loaded.id(), path);
         std::set<int> generations;
-        for (const auto& [arrayId, objectId] : kStamped)
+        for (const auto &[arrayId, objectId] : kStamped)
             generations.insert(valueOf(Archive::getObject(arrayId, objectId, loaded.id())));
-        ASSERT_EQ(generations.size(), 1u) << "arrays of two saves: " << *generations.begin() << " and "
-                                          << *generations.rbegin();
+        ASSERT_EQ(generations.size(), 1u)
+            << "arrays of two saves: " << *generations.begin() << " and " << *generations.rbegin();
         EXPECT_GE(*generations.begin(), reported) << "a save reported done was lost";
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{"db"});
@@ -914,13 +917,14 @@ TEST(DatabaseDisk, LeftoversOfKilledSavesAreRemovedByTheNextLoadOrSave)
         saveFilled(folder);
         const QStringList planted{"db/entries.vesk.AbC123", "db/chunked/0-99.vesk.Xy12Z9", "db/.test_project.q1w2e3",
                                   "db.saving-AbCdEf/entries.vesk", "db.saving-123456"};
-        for (const QString& name : planted)
+        for (const QString &name : planted)
             dir.writeFile(name, "left over");
         dir.writeFile("db/notes.txt.backup", "the user's");
         dir.writeFile("db.savings", "the user's");
         // A save of another process under way holds its staged folder.
         dir.writeFile("db.saving-Held01/entries.vesk", "being written");
-        const int held = ::open(QFile::encodeName(dir.filePath("db.saving-Held01")).constData(), O_RDONLY | O_DIRECTORY);
+        const int held =
+            ::open(QFile::encodeName(dir.filePath("db.saving-Held01")).constData(), O_RDONLY | O_DIRECTORY);
         ASSERT_GE(held, 0);
         ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
@@ -934,7 +938,7 @@ TEST(DatabaseDisk, LeftoversOfKilledSavesAreRemovedByTheNextLoadOrSave)
             addEntry(database.id(), kEntries, 5);
             Archive::saveDatabase(database.id());
         }
-        for (const QString& name : planted)
+        for (const QString &name : planted)
             EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
         EXPECT_TRUE(log.contains("left by a save that did not finish"));
         EXPECT_EQ(fileBytes(dir.filePath("db/notes.txt.backup")), "the user's");
@@ -954,17 +958,17 @@ TEST(DatabaseDisk, SlotsAtOrPastTheCapacityAreRefused)
     schema.insert(schema.end() - 1, {kNone, Archive::kBinaryFilesFlag, "none", 0});
     struct Case
     {
-        const char* file;
+        const char *file;
         uint32_t arrayId;
         uint32_t id;
         bool loads;
     };
     const Case cases[] = {
-        {"small.vesk", kSmall, 4, true},     {"small.vesk", kSmall, 5, false},
+        {"small.vesk", kSmall, 4, true},         {"small.vesk", kSmall, 5, false},
         {"singles/49.vesk", kSingles, 49, true}, {"singles/50.vesk", kSingles, 50, false},
-        {"none.vesk", kNone, 0, true},       {"none.vesk", kNone, 1, false},
+        {"none.vesk", kNone, 0, true},           {"none.vesk", kNone, 1, false},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.file) + " id " + std::to_string(c.id));
         OrvelloTest::TempDir dir;
         const QString folder = dir.filePath("db");
@@ -974,7 +978,7 @@ TEST(DatabaseDisk, SlotsAtOrPastTheCapacityAreRefused)
             Archive::saveDatabase(saved.id(), Archive::kSaveEvenIfUnmodified);
         }
         QDir().mkpath(QFileInfo(folder + "/" + c.file).absolutePath());
-        writeArrayFile(folder + "/" + c.file, [&](OutStream& out) {
+        writeArrayFile(folder + "/" + c.file, [&](OutStream &out) {
             out.writeFramed(TypeCode::ArchiveArray, [&] {
                 out.writeUInt32(1);
                 out.writeFramed(TypeCode::ObjectBase, [&] {

@@ -39,14 +39,14 @@ public:
     QVariant objectIdContext;
     QVariant arrayIdContext;
 
-    void read(InStream& in) override
+    void read(InStream &in) override
     {
         in.readAs<qint32>(value).read(text);
         loadContext = in.contextValue(2);
         objectIdContext = in.contextValue(0);
         arrayIdContext = in.contextValue(1);
     }
-    void write(OutStream& out) const override { out.writeAs<qint32>(value).write(text); }
+    void write(OutStream &out) const override { out.writeAs<qint32>(value).write(text); }
 };
 
 inline const bool entryRegistered = [] {
@@ -57,11 +57,11 @@ inline const bool entryRegistered = [] {
 inline constexpr uint16_t kVersion = 780;
 
 // Arrays of the test schema, one per storage form.
-inline constexpr uint32_t kEntries = 1;  // one file, capacity 1000
-inline constexpr uint32_t kChunked = 2;  // chunks of 100, capacity 1000
-inline constexpr uint32_t kSingles = 3;  // chunks of 1, capacity 50
-inline constexpr uint32_t kScratch = 4;  // never stored, capacity 100
-inline constexpr uint32_t kSmall = 5;    // one file, capacity 5
+inline constexpr uint32_t kEntries = 1; // one file, capacity 1000
+inline constexpr uint32_t kChunked = 2; // chunks of 100, capacity 1000
+inline constexpr uint32_t kSingles = 3; // chunks of 1, capacity 50
+inline constexpr uint32_t kScratch = 4; // never stored, capacity 100
+inline constexpr uint32_t kSmall = 5; // one file, capacity 5
 
 inline std::vector<Archive::ArraySchema> testSchema()
 {
@@ -92,13 +92,13 @@ inline Archive::DatabaseFormat testFormat(int32_t autoSaveDelay = INT32_MAX, int
 class ScopedDatabase : public OrvelloTest::ScopedDatabase
 {
 public:
-    explicit ScopedDatabase(const Archive::DatabaseFormat& format = testFormat())
+    explicit ScopedDatabase(const Archive::DatabaseFormat &format = testFormat())
         : OrvelloTest::ScopedDatabase(format, testSchema())
     {
     }
 };
 
-inline Archive::LoadRequest newRequest(const QString& path)
+inline Archive::LoadRequest newRequest(const QString &path)
 {
     Archive::LoadRequest request;
     request.path = path;
@@ -107,7 +107,7 @@ inline Archive::LoadRequest newRequest(const QString& path)
     return request;
 }
 
-inline Archive::LoadRequest openRequest(const QString& path)
+inline Archive::LoadRequest openRequest(const QString &path)
 {
     Archive::LoadRequest request = newRequest(path);
     request.openExisting = true;
@@ -115,7 +115,7 @@ inline Archive::LoadRequest openRequest(const QString& path)
 }
 
 // Starts a new database at path in a registered database.
-inline void startNew(uint32_t databaseId, const QString& path)
+inline void startNew(uint32_t databaseId, const QString &path)
 {
     Archive::LoadRequest request = newRequest(path);
     Archive::loadDatabase(request, databaseId);
@@ -123,7 +123,7 @@ inline void startNew(uint32_t databaseId, const QString& path)
 
 // Loads the database kept at path; the request carries back what the files
 // held (header data, file version).
-inline Archive::LoadRequest loadExisting(uint32_t databaseId, const QString& path)
+inline Archive::LoadRequest loadExisting(uint32_t databaseId, const QString &path)
 {
     Archive::LoadRequest request = openRequest(path);
     Archive::loadDatabase(request, databaseId);
@@ -153,15 +153,15 @@ inline void setValue(uint32_t databaseId, uint32_t arrayId, uint32_t objectId, i
     transaction.commit();
 }
 
-inline int valueOf(const Archive::ObjectPtr& object)
+inline int valueOf(const Archive::ObjectPtr &object)
 {
-    const Entry* entry = object.as<Entry>();
+    const Entry *entry = object.as<Entry>();
     return entry ? entry->value : -1;
 }
 
 using OrvelloTest::errorCodeOf;
 
-inline QByteArray fileBytes(const QString& path)
+inline QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -174,7 +174,7 @@ struct SlotImage
     uint32_t sequence;
     uint32_t time;
     int value;
-    friend bool operator==(const SlotImage&, const SlotImage&) = default;
+    friend bool operator==(const SlotImage &, const SlotImage &) = default;
 };
 
 inline std::vector<SlotImage> slotsOf(uint32_t databaseId, uint32_t arrayId)
@@ -188,7 +188,7 @@ inline std::vector<SlotImage> slotsOf(uint32_t databaseId, uint32_t arrayId)
     return images;
 }
 
-inline void PrintTo(const SlotImage& image, std::ostream* os)
+inline void PrintTo(const SlotImage &image, std::ostream *os)
 {
     *os << "{" << image.id << ", " << std::hex << image.sequence << std::dec << ", " << image.time << ", "
         << image.value << "}";

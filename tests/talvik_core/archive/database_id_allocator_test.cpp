@@ -23,12 +23,13 @@ TEST(IdAllocator, HandsOutFreshIdsThenReusesFreedOnesInOrder)
 
 TEST(IdAllocator, ReusesFreedIdsOnlyPastTheThreshold)
 {
-    struct Case {
+    struct Case
+    {
         uint32_t released;
         uint32_t expected;
     };
     // 150 ids handed out from a capacity of 1000; ids 0.. released in order.
-    for (const Case& c : {Case{100, 150}, Case{101, 0}}) {
+    for (const Case &c : {Case{100, 150}, Case{101, 0}}) {
         IdAllocator allocator(999);
         for (int i = 0; i < 150; ++i)
             allocator.allocate();

@@ -35,7 +35,7 @@ TEST_F(DatabaseRegistryTest, AnEmptyRegistryHasNoDefault)
     try {
         Archive::getDatabase(0);
         FAIL();
-    } catch (const Archive::archive_exception& error) {
+    } catch (const Archive::archive_exception &error) {
         EXPECT_EQ(error.code(), Error::DatabaseNotPresent);
         EXPECT_STREQ(error.what(), "Archive error 3 (ObjId 4294967295, ArrayId 4294967295, dbId 4294967295)");
     }
@@ -60,7 +60,7 @@ TEST_F(DatabaseRegistryTest, ATakenIdIsRefused)
     try {
         create(5);
         FAIL();
-    } catch (const Archive::archive_exception& error) {
+    } catch (const Archive::archive_exception &error) {
         EXPECT_EQ(error.code(), Error::DatabaseAlreadyPresent);
         EXPECT_EQ(error.databaseId(), 5u);
     }
@@ -122,7 +122,7 @@ TEST_F(DatabaseRegistryTest, LookupsRunWhileDatabasesComeAndGo)
                     try {
                         Archive::getArrayObjectCount(kNotes, id);
                         Archive::getObject(kNotes, 0, id);
-                    } catch (const Archive::archive_exception& error) {
+                    } catch (const Archive::archive_exception &error) {
                         EXPECT_EQ(error.code(), Error::DatabaseNotPresent);
                     }
                 }
@@ -135,7 +135,7 @@ TEST_F(DatabaseRegistryTest, LookupsRunWhileDatabasesComeAndGo)
         Archive::destroyDatabase(id);
     }
     done = true;
-    for (auto& reader : readers)
+    for (auto &reader : readers)
         reader.join();
 }
 

@@ -2,7 +2,6 @@
 
 #include "talvik_core/archive/database_array.h"
 
-
 using namespace DatabaseTest;
 using Archive::Array;
 using Archive::ObjectPtr;
@@ -32,7 +31,8 @@ TEST(Database, SetUpCreatesTheSchemaArraysInOrder)
 
 TEST(Database, AutosaveMaximumDelayIsAtLeastFourTimesTheDelay)
 {
-    struct Case {
+    struct Case
+    {
         int32_t delay, maxDelay, expected;
     };
     const Case cases[] = {
@@ -41,7 +41,7 @@ TEST(Database, AutosaveMaximumDelayIsAtLeastFourTimesTheDelay)
         {INT32_MAX, 1234, 1234},
     };
     const auto schema = testSchema();
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         Archive::DatabaseFormat format = testFormat();
         format.autoSaveDelay = c.delay;
         format.autoSaveMaxDelay = c.maxDelay;
@@ -113,7 +113,7 @@ TEST(DatabaseArray, RefusesIdsOutsideTheCapacityOrInUse)
 {
     ScopedDatabase database;
     const uint32_t used = addCommitted(kSmall, 1);
-    Array& array = database->array(kSmall);
+    Array &array = database->array(kSmall);
 
     uint32_t tooHigh = 5;
     EXPECT_FALSE(array.allocateId(tooHigh));
@@ -125,7 +125,7 @@ TEST(DatabaseArray, RefusesIdsOutsideTheCapacityOrInUse)
     try {
         array.releaseId(used);
         FAIL() << "releasing an occupied id must fail";
-    } catch (const Archive::archive_exception& error) {
+    } catch (const Archive::archive_exception &error) {
         EXPECT_EQ(error.code(), Archive::Error::RecoverIdFailed);
         EXPECT_EQ(error.objectId(), used);
         EXPECT_EQ(error.arrayId(), kSmall);
@@ -149,8 +149,8 @@ TEST(DatabaseArray, StorageFlagsKeepChunkSizeAndKindApart)
 TEST(DatabaseArray, NeverStoredArraysKeepNoDirtyMarks)
 {
     ScopedDatabase database;
-    Array& scratch = database->array(kScratch);
-    Array& notes = database->array(kNotes);
+    Array &scratch = database->array(kScratch);
+    Array &notes = database->array(kNotes);
     const uint32_t before = scratch.checksum();
     scratch.growTo(3);
     scratch.markDirty(3);
@@ -164,7 +164,7 @@ TEST(DatabaseArray, NeverStoredArraysKeepNoDirtyMarks)
 
 // A bit-at-a-time CRC over the big-endian words, written apart from the
 // array's table-driven one.
-uint32_t referenceChecksum(const std::vector<uint32_t>& words)
+uint32_t referenceChecksum(const std::vector<uint32_t> &words)
 {
     uint32_t crc = 0;
     for (uint32_t word : words) {
@@ -177,7 +177,7 @@ uint32_t referenceChecksum(const std::vector<uint32_t>& words)
     return crc;
 }
 
-std::vector<uint32_t> checksumWords(const Array& array)
+std::vector<uint32_t> checksumWords(const Array &array)
 {
     std::vector<uint32_t> words{array.liveCount()};
     for (uint32_t id = 0; id < array.slotCount(); ++id) {
@@ -190,7 +190,7 @@ std::vector<uint32_t> checksumWords(const Array& array)
 TEST(DatabaseArray, ChecksumCoversLiveCountAndSlotWordsOnly)
 {
     ScopedDatabase database;
-    Array& notes = database->array(kNotes);
+    Array &notes = database->array(kNotes);
     EXPECT_EQ(notes.checksum(), referenceChecksum({0}));
 
     for (int i = 0; i < 700; ++i) // more slots than one block of the CRC feed
@@ -245,7 +245,7 @@ TEST(DatabaseArray, AnIdWhoseReuseCountIsSpentIsRetired)
 {
     const std::vector<Archive::ArraySchema> schema = {{1, 0, "pair", 2}, {Archive::kSchemaEnd, 0, QString(), 0}};
     const uint32_t pairDb = Archive::createDatabase(testFormat(), schema.data());
-    Array& pair = Archive::getDatabase(pairDb)->array(1);
+    Array &pair = Archive::getDatabase(pairDb)->array(1);
 
     wearOut(pairDb, 1, 0);
     EXPECT_EQ(pair.sequence(0) >> 24, 0xFFu);

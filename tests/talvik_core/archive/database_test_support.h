@@ -20,10 +20,10 @@
 namespace DatabaseTest {
 
 // Arrays of the test schema.
-inline constexpr uint32_t kNotes = 1;      // capacity 1000
-inline constexpr uint32_t kTags = 2;       // capacity 200
-inline constexpr uint32_t kScratch = 4;    // never stored, capacity 100
-inline constexpr uint32_t kSmall = 6;      // capacity 5
+inline constexpr uint32_t kNotes = 1; // capacity 1000
+inline constexpr uint32_t kTags = 2; // capacity 200
+inline constexpr uint32_t kScratch = 4; // never stored, capacity 100
+inline constexpr uint32_t kSmall = 6; // capacity 5
 
 class Note : public Archive::Record<Note, 9001>
 {
@@ -99,9 +99,9 @@ inline void setValueCommitted(uint32_t arrayId, uint32_t objectId, int value, ui
     transaction.commit();
 }
 
-inline int valueOf(const Archive::ObjectPtr& object)
+inline int valueOf(const Archive::ObjectPtr &object)
 {
-    const Note* note = object.as<Note>();
+    const Note *note = object.as<Note>();
     return note ? note->value : -1;
 }
 

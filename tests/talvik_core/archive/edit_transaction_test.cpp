@@ -43,7 +43,7 @@ TEST_F(EditTransactionTest, RecordOperationsNeedATransactionAndAnArray)
         [&] { Archive::guardArray(kNotes); },
         [&] { Archive::replaceObject(kNotes, id, 0, ObjectPtr::make<Note>(3)); },
     };
-    for (const auto& operation : outside)
+    for (const auto &operation : outside)
         EXPECT_EQ(errorCodeOf(operation), Error::EditTransactionNotStarted);
 
     EditTransaction transaction;
@@ -88,7 +88,7 @@ TEST_F(EditTransactionTest, EditThenRemoveRemovesAtCommit)
 TEST_F(EditTransactionTest, AddThenRemoveLeavesTheIdFree)
 {
     for (bool commit : {true, false}) {
-        Archive::Array& small = database->array(kSmall);
+        Archive::Array &small = database->array(kSmall);
         const std::size_t freeBefore = small.allocator().freeCount();
         uint32_t id = Archive::noObjectId;
         {
@@ -223,7 +223,8 @@ TEST_F(EditTransactionTest, PendingEditsStayWithTheirThread)
     // commits.
     std::barrier bothEdited(2);
     std::barrier bothLooked(2);
-    struct Seen {
+    struct Seen
+    {
         int ownShared = 0, ownAdded = 0, theirAdded = 0, doomedValue = 0;
     };
     Seen seen[2];
@@ -262,13 +263,15 @@ TEST_F(EditTransactionTest, PendingEditsStayWithTheirThread)
 
 TEST_F(EditTransactionTest, RunTransactionCommitsOrReportsFailure)
 {
-    struct Outcome {
+    struct Outcome
+    {
         bool result;
         int failures, successes;
     };
-    auto run = [](const std::function<void()>& edit) {
+    auto run = [](const std::function<void()> &edit) {
         Outcome outcome{false, 0, 0};
-        outcome.result = Archive::runTransaction(edit, [&] { ++outcome.failures; }, [&] { ++outcome.successes; });
+        outcome.result = Archive::runTransaction(
+            edit, [&] { ++outcome.failures; }, [&] { ++outcome.successes; });
         return outcome;
     };
 

@@ -18,7 +18,7 @@ TEST(FormatDescriptor, LocationAndFrameworkFormats)
         {Archive::makeLocationFormat(5000, 60000), "Kiv", ".kiv_project", 5000, 60000},
         {Archive::makeFrameworkFormat(INT_MAX, INT_MAX), "Tamsel", ".tamsel_project", INT_MAX, INT_MAX},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         EXPECT_EQ(c.format.name, c.name);
         EXPECT_FALSE(c.format.singleFile);

@@ -18,7 +18,7 @@ struct ReadResult
     qint64 position;
 };
 
-ReadResult readFrom(const QByteArray& bytes, const QUuid& before = QUuid())
+ReadResult readFrom(const QByteArray &bytes, const QUuid &before = QUuid())
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -72,7 +72,7 @@ TEST(LocationIdentity, ForeignAndNewerFilesAreRefused)
 {
     struct Case
     {
-        const char* name;
+        const char *name;
         QByteArray bytes;
         QString error;
     };
@@ -84,7 +84,7 @@ TEST(LocationIdentity, ForeignAndNewerFilesAreRefused)
         {"version 1 without uuid", QByteArray("Dreb\x00\x01", 6), "File format is too new"},
     };
     const QUuid before = QUuid::createUuid();
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ReadResult read = readFrom(c.bytes, before);
         EXPECT_EQ(read.result, -1);

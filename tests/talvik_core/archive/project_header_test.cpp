@@ -14,7 +14,7 @@ QByteArray headerBytes(char version)
     return QByteArray("Vesk\x00", 5) + version + kUuidBytes;
 }
 
-int readFrom(const QByteArray& bytes, ProjectHeader& header, QString& error, qint64* position = nullptr)
+int readFrom(const QByteArray &bytes, ProjectHeader &header, QString &error, qint64 *position = nullptr)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -87,7 +87,7 @@ TEST(ProjectHeader, ReadsEveryVersionWithTheFieldsItHas)
         {4, QByteArray("\x07\x00\x00\x01\x2c\x02\x00", 7), 29, 7, 300, 2, 0},
         {4, QByteArray("\x07\xff\xff\xff\xff\x01\x01", 7), 29, 7, -1, 1, 1},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "version " << int(c.version) << " kind " << int(c.creatorKind));
         // Fields the version lacks read as 0 even over a used header.
         ProjectHeader header;
@@ -125,7 +125,7 @@ TEST(ProjectHeader, ForeignAndNewerFilesAreRefused)
 {
     struct Case
     {
-        const char* name;
+        const char *name;
         QByteArray bytes;
         QString error;
     };
@@ -136,7 +136,7 @@ TEST(ProjectHeader, ForeignAndNewerFilesAreRefused)
         {"version 0x7fff", QByteArray("Vesk\x7f\xff", 6) + kUuidBytes, "File format is too new"},
         {"version 0xffff", QByteArray("Vesk\xff\xff", 6) + kUuidBytes, "File format is too new"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ProjectHeader header;
         QString error;

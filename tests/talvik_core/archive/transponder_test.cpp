@@ -28,7 +28,7 @@ protected:
     std::unique_ptr<ObjectTransponder> objectListener(uint32_t arrayId, uint32_t objectId)
     {
         auto listener = std::make_unique<ObjectTransponder>(arrayId, objectId);
-        listener->setCallback([this, arrayId](const Archive::ObjectChangeSignal& change) {
+        listener->setCallback([this, arrayId](const Archive::ObjectChangeSignal &change) {
             log.push_back("object " + std::to_string(arrayId) + "/" + std::to_string(change.objectId));
         });
         return listener;
@@ -37,7 +37,7 @@ protected:
     std::unique_ptr<ArrayTransponder> arrayListener(uint32_t arrayId)
     {
         auto listener = std::make_unique<ArrayTransponder>(arrayId);
-        listener->setCallback([this, arrayId](const Archive::ArrayChangeSignal& change) {
+        listener->setCallback([this, arrayId](const Archive::ArrayChangeSignal &change) {
             log.push_back("array " + std::to_string(arrayId) + " (" + std::to_string(change.changes->size()) + ")");
         });
         return listener;
@@ -87,7 +87,7 @@ TEST_F(TransponderTest, ChangeSetsTellAddedModifiedAndRemoved)
     const ObjectPtr oldRemoved = Archive::getObject(kNotes, removed);
     std::shared_ptr<const Archive::ArrayChangeSet> delivered;
     ArrayTransponder listener(kNotes);
-    listener.setCallback([&](const Archive::ArrayChangeSignal& change) { delivered = change.changes; });
+    listener.setCallback([&](const Archive::ArrayChangeSignal &change) { delivered = change.changes; });
 
     EditTransaction transaction;
     Archive::editObject(kNotes, modified).as<Note>()->value = 10;
@@ -118,7 +118,7 @@ TEST_F(TransponderTest, ATypedChangeKeepsOnlyItsRecordType)
     std::unique_ptr<Archive::ArrayChange<Note>> notes;
     std::unique_ptr<Archive::ArrayChange<Tag>> tags;
     ArrayTransponder listener(kNotes);
-    listener.setCallback([&](const Archive::ArrayChangeSignal& change) {
+    listener.setCallback([&](const Archive::ArrayChangeSignal &change) {
         notes = std::make_unique<Archive::ArrayChange<Note>>(change);
         tags = std::make_unique<Archive::ArrayChange<Tag>>(change);
     });
@@ -156,7 +156,7 @@ TEST_F(TransponderTest, ListenersMayReadButNotEdit)
     int valueSeen = 0;
     bool wasTransponderThread = false;
     ArrayTransponder listener(kNotes);
-    listener.setCallback([&](const Archive::ArrayChangeSignal&) {
+    listener.setCallback([&](const Archive::ArrayChangeSignal &) {
         wasTransponderThread = Archive::isTransponderThread();
         valueSeen = valueOf(Archive::getObject(kNotes, id));
         EXPECT_FALSE(Archive::isEditing());
@@ -184,12 +184,14 @@ TEST_F(TransponderTest, QtSignalsCarryTheChangeAlsoAcrossThreads)
     QObject receiver;
     std::vector<uint32_t> queued;
     int direct = 0;
-    QObject::connect(&arrays, &ArrayTransponder::arrayChanged, &receiver,
-                     [&](const Archive::ArrayChangeSignal& change) {
-                         for (const auto& c : *change.changes)
-                             queued.push_back(c.objectId);
-                     }, Qt::QueuedConnection);
-    QObject::connect(&object, &ObjectTransponder::objectChanged, [&](const Archive::ObjectChangeSignal& change) {
+    QObject::connect(
+        &arrays, &ArrayTransponder::arrayChanged, &receiver,
+        [&](const Archive::ArrayChangeSignal &change) {
+            for (const auto &c : *change.changes)
+                queued.push_back(c.objectId);
+        },
+        Qt::QueuedConnection);
+    QObject::connect(&object, &ObjectTransponder::objectChanged, [&](const Archive::ObjectChangeSignal &change) {
         EXPECT_EQ(change.objectId, id);
         EXPECT_EQ(valueOf(change.newObject), 5);
         EXPECT_EQ(valueOf(change.oldObject), 1);
@@ -208,7 +210,7 @@ TEST_F(TransponderTest, ADefaultDatabaseListenerStaysWithThatDatabase)
     ArrayTransponder listener(kNotes, 0);
     EXPECT_EQ(listener.databaseId(), database.id());
     int deliveries = 0;
-    listener.setCallback([&](const Archive::ArrayChangeSignal&) { ++deliveries; });
+    listener.setCallback([&](const Archive::ArrayChangeSignal &) { ++deliveries; });
 
     ScopedDatabase other;
     Archive::setCurrentDatabaseId(int32_t(other.id()));
@@ -257,16 +259,16 @@ TEST(ChangeSetMerge, FoldsALaterCommitIntoAnEarlierOne)
     using Archive::ArrayObjectChange;
     const ObjectPtr none;
     ArrayChangeSet target{
-        {1, note(1, 11), none},         // added
-        {2, note(2, 22), note(2, 20)},  // modified
-        {3, note(3, 33), note(3, 30)},  // modified
+        {1, note(1, 11), none}, // added
+        {2, note(2, 22), note(2, 20)}, // modified
+        {3, note(3, 33), note(3, 30)}, // modified
     };
     const ArrayChangeSet later{
-        {1, none, note(1, 11)},          // removed again: drops out
-        {2, note(2, 23), note(2, 22)},   // modified again
-        {3, none, note(3, 33)},          // removed
-        {4, note(4, 44), none},          // new
-        {5, none, none},                 // nothing at all
+        {1, none, note(1, 11)}, // removed again: drops out
+        {2, note(2, 23), note(2, 22)}, // modified again
+        {3, none, note(3, 33)}, // removed
+        {4, note(4, 44), none}, // new
+        {5, none, none}, // nothing at all
     };
     Archive::mergeChangeSets(target, later);
 

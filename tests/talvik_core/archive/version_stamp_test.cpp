@@ -13,7 +13,7 @@
 
 namespace {
 
-QByteArray utf16(const char* text)
+QByteArray utf16(const char *text)
 {
     const QString string = QString::fromLatin1(text);
     QByteArray bytes;
@@ -28,8 +28,8 @@ QByteArray u32(quint32 value)
 }
 
 // Record version 2 of 2.16.4 RC3, commit "ab12", built "Mar  7 2024".
-const QByteArray kStampBytes = u32(2) + u32(4) + QByteArray("\x02\x10\x04\x43", 4) + u32(8) + utf16("ab12") +
-                               u32(22) + utf16("Mar  7 2024");
+const QByteArray kStampBytes =
+    u32(2) + u32(4) + QByteArray("\x02\x10\x04\x43", 4) + u32(8) + utf16("ab12") + u32(22) + utf16("Mar  7 2024");
 
 VersionStamp sampleStamp()
 {
@@ -40,7 +40,7 @@ VersionStamp sampleStamp()
     return stamp;
 }
 
-VersionStamp readStamp(const QByteArray& bytes)
+VersionStamp readStamp(const QByteArray &bytes)
 {
     QDataStream in(bytes);
     VersionStamp stamp;
@@ -153,13 +153,21 @@ TEST(ExpectedFirmwareVersion, WideCodesAreNotTruncated)
 TEST(ExpectedFirmwareVersion, FurtherVersionConstants)
 {
     using namespace FirmwareVersions;
-    const std::array<const SoftwareVersion*, 10> constants = {
+    const std::array<const SoftwareVersion *, 10> constants = {
         &further1(), &further2(), &further3(), &further4(), &further5(),
         &further6(), &further7(), &further8(), &further9(), &further10(),
     };
     const std::array<SoftwareVersion, 10> expected = {{
-        {2, 16, 0}, {2, 8, 0}, {2, 16, 0}, {2, 8, 0}, {2, 16, 0},
-        {2, 16, 0}, {2, 16, 0}, {2, 16, 2}, {2, 16, 3}, {2, 16, 4},
+        {2, 16, 0},
+        {2, 8, 0},
+        {2, 16, 0},
+        {2, 8, 0},
+        {2, 16, 0},
+        {2, 16, 0},
+        {2, 16, 0},
+        {2, 16, 2},
+        {2, 16, 3},
+        {2, 16, 4},
     }};
     for (size_t i = 0; i < constants.size(); ++i) {
         EXPECT_EQ(constants[i]->packed(), expected[i].packed()) << "constant " << i + 1;

@@ -10,9 +10,10 @@ namespace {
 const char kDigits[] = "123456789";
 const std::size_t kDigitCount = 9;
 
-struct CheckValue {
-    const char* name;
-    uint32_t (*update)(const void*, std::size_t, uint32_t);
+struct CheckValue
+{
+    const char *name;
+    uint32_t (*update)(const void *, std::size_t, uint32_t);
     uint32_t expected;
 };
 
@@ -24,13 +25,13 @@ const CheckValue kCheckValues[] = {
 
 TEST(Crc32, StandardCheckValuesOfTheNineDigits)
 {
-    for (const CheckValue& c : kCheckValues)
+    for (const CheckValue &c : kCheckValues)
         EXPECT_EQ(c.update(kDigits, kDigitCount, 0), c.expected) << c.name;
 }
 
 TEST(Crc32, ZeroBytesReturnTheGivenValue)
 {
-    for (const CheckValue& c : kCheckValues) {
+    for (const CheckValue &c : kCheckValues) {
         EXPECT_EQ(c.update(nullptr, 0, 0x12345678u), 0x12345678u) << c.name;
         EXPECT_EQ(c.update(kDigits, 0, 0), 0u) << c.name;
     }
@@ -38,7 +39,7 @@ TEST(Crc32, ZeroBytesReturnTheGivenValue)
 
 TEST(Crc32, UpdatesContinueAcrossPieces)
 {
-    for (const CheckValue& c : kCheckValues) {
+    for (const CheckValue &c : kCheckValues) {
         const uint32_t first = c.update(kDigits, 4, 0);
         EXPECT_EQ(c.update(kDigits + 4, kDigitCount - 4, first), c.expected) << c.name;
     }
@@ -55,7 +56,7 @@ TEST(Crc32, MatchesComparesWithTheExpectedValue)
 }
 
 // A plain bit-at-a-time register as an independent reference for the table.
-uint32_t bitwiseMsbFirst(const std::string& bytes, uint32_t crc)
+uint32_t bitwiseMsbFirst(const std::string &bytes, uint32_t crc)
 {
     for (unsigned char byte : bytes) {
         crc ^= uint32_t(byte) << 24;

@@ -102,7 +102,8 @@ QString makeFixture(const TempDir &temp, const QString &name, const QString &kin
 
 std::uint64_t peakMemoryBytes()
 {
-    struct rusage usage{};
+    struct rusage usage
+    {};
     ::getrusage(RUSAGE_SELF, &usage);
     return std::uint64_t(usage.ru_maxrss) * 1024;
 }
@@ -136,7 +137,7 @@ QString errorText()
     return QStringLiteral("last error %1: %2").arg(FileArchive::lastError()).arg(FileArchive::lastErrorString());
 }
 
-}  // namespace
+} // namespace
 
 // Bodies that expand far beyond their size stop at the ratio ceiling soon
 // after the grace bytes, with little on disk and little memory used, and say
@@ -171,9 +172,9 @@ TEST(FileArchiveBounds, BombsStopAtTheRatioCeiling)
 
     // The same body with the ceiling lifted unpacks whole: the ceiling, not
     // the reader, stopped it.
-    EXPECT_TRUE(unpack(cases[0].archive, temp.filePath("lifted"), FileArchive::TarGzipFormat,
-                       [](FileArchive &archive) { archive.setRatioLimit(0); }))
-        << errorText().toStdString();
+    EXPECT_TRUE(unpack(cases[0].archive, temp.filePath("lifted"), FileArchive::TarGzipFormat, [](FileArchive &archive) {
+        archive.setRatioLimit(0);
+    })) << errorText().toStdString();
     EXPECT_EQ(QFileInfo(temp.filePath("lifted/zeros.bin")).size(), qint64(96) << 20);
 }
 
@@ -191,8 +192,8 @@ TEST(FileArchiveBounds, SparseEntryClaimingGigabytesIsRefusedBeforeWriting)
         ASSERT_TRUE(file.resize(qint64(10) << 30));
     }
     const QString archivePath = temp.filePath("sparse.tgz");
-    const OrvelloTest::ToolResult tar =
-        OrvelloTest::runTool("tar", {"--sparse", "--format=posix", "-czf", archivePath, "-C", temp.filePath("source"), "holes.bin"});
+    const OrvelloTest::ToolResult tar = OrvelloTest::runTool(
+        "tar", {"--sparse", "--format=posix", "-czf", archivePath, "-C", temp.filePath("source"), "holes.bin"});
     ASSERT_EQ(tar.exitCode, 0) << tar.errors.toStdString();
     ASSERT_LT(QFileInfo(archivePath).size(), 64 * 1024);
 
@@ -286,9 +287,9 @@ TEST(FileArchiveBounds, ReservedNamesAreNeitherUnpackedNorPacked)
     const QString target = temp.filePath("out");
     temp.writeFile("out/.lock", "mine");
     OrvelloTest::LogCapture log;
-    ASSERT_TRUE(unpack(archivePath, target, FileArchive::TarGzipFormat,
-                       [](FileArchive &archive) { archive.setReservedNames({".lock"}); }))
-        << errorText().toStdString();
+    ASSERT_TRUE(unpack(archivePath, target, FileArchive::TarGzipFormat, [](FileArchive &archive) {
+        archive.setReservedNames({".lock"});
+    })) << errorText().toStdString();
     EXPECT_EQ(TempDir::readFile(target + "/.lock"), "mine");
     EXPECT_EQ(TempDir::readFile(target + "/kept.txt"), "kept.txt");
     EXPECT_EQ(TempDir::readFile(target + "/.lockless"), ".lockless");

@@ -40,12 +40,12 @@ const QUuid kUuid("{00112233-4455-6677-8899-aabbccddeeff}");
 using IoTest::Tree;
 
 // The lock file is left out: it comes and goes with the lock.
-Tree snapshot(const QString& root)
+Tree snapshot(const QString &root)
 {
     return IoTest::snapshot(root, QStringLiteral(".lock"));
 }
 
-void writeFile(const QString& path, const QByteArray& contents)
+void writeFile(const QString &path, const QByteArray &contents)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -54,7 +54,7 @@ void writeFile(const QString& path, const QByteArray& contents)
 }
 
 // A database folder with hidden, nested, empty and binary entries.
-void fillDatabase(const QString& database)
+void fillDatabase(const QString &database)
 {
     writeFile(database + "/" + kHeaderFile, QByteArray("header\0data", 11));
     writeFile(database + "/playlist.vesk", QByteArray(10000, '\x5a'));
@@ -62,14 +62,14 @@ void fillDatabase(const QString& database)
     QDir().mkpath(database + "/empty");
 }
 
-QByteArray readAll(const QString& path)
+QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Another instance holding the folder's lock.
-std::unique_ptr<QLockFile> holdLock(const QString& folder)
+std::unique_ptr<QLockFile> holdLock(const QString &folder)
 {
     auto lock = std::make_unique<QLockFile>(folder + "/.lock");
     EXPECT_TRUE(lock->tryLock(0));
@@ -78,7 +78,7 @@ std::unique_ptr<QLockFile> holdLock(const QString& folder)
 
 // A lock file as an instance leaves it, naming the given process, but held by
 // nobody.
-void writeAbandonedLock(const QString& folder, qint64 pid)
+void writeAbandonedLock(const QString &folder, qint64 pid)
 {
     const QString path = folder + "/.lock";
     QByteArray contents;
@@ -101,7 +101,7 @@ qint64 deadProcessId()
 
 // The body of a hostile location: the sample database and a lock file that
 // names a process long gone, as another instance's would.
-QString makeLocationWithLockEntry(const QString& path)
+QString makeLocationWithLockEntry(const QString &path)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -118,7 +118,7 @@ QString makeLocationWithLockEntry(const QString& path)
 
 // Another instance that has the location open: it opens the file given, says
 // "holding" and keeps the document open until its standard input closes.
-[[maybe_unused]] const OrvelloTest::ChildMode holdLocation("hold-location", [](const QStringList& arguments) {
+[[maybe_unused]] const OrvelloTest::ChildMode holdLocation("hold-location", [](const QStringList &arguments) {
     TestDocument document(arguments.value(0));
     if (document.open(arguments.value(1), nullptr) != WorkingFolder::Opened) {
         std::fprintf(stderr, "open failed: %s\n", qPrintable(document.lastError()));
@@ -127,42 +127,42 @@ QString makeLocationWithLockEntry(const QString& path)
     std::printf("holding\n");
     std::fflush(stdout);
     char line[16];
-    while (std::fgets(line, sizeof line, stdin)) {
-    }
+    while (std::fgets(line, sizeof line, stdin)) {}
     return 0;
 });
 
 // Saves the location again and again, each save with a new generation in
 // the database, saying "saved <n>" after each, until it is killed.
-[[maybe_unused]] const OrvelloTest::ChildMode saveLocationLoop("save-location-loop", [](const QStringList& arguments) -> int {
-    TestDocument document(arguments.value(0));
-    if (document.open(arguments.value(1), nullptr) != WorkingFolder::Opened) {
-        std::fprintf(stderr, "open failed: %s\n", qPrintable(document.lastError()));
-        return 1;
-    }
-    for (int generation = 1;; ++generation) {
-        QFile file(document.databaseFolder() + "/generation.vesk");
-        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(generation)) <= 0)
-            return 1;
-        file.close();
-        if (!document.save(arguments.value(1), nullptr)) {
-            std::fprintf(stderr, "save failed: %s\n", qPrintable(document.lastError()));
+[[maybe_unused]] const OrvelloTest::ChildMode
+    saveLocationLoop("save-location-loop", [](const QStringList &arguments) -> int {
+        TestDocument document(arguments.value(0));
+        if (document.open(arguments.value(1), nullptr) != WorkingFolder::Opened) {
+            std::fprintf(stderr, "open failed: %s\n", qPrintable(document.lastError()));
             return 1;
         }
-        std::printf("saved %d\n", generation);
-        std::fflush(stdout);
-    }
-});
+        for (int generation = 1;; ++generation) {
+            QFile file(document.databaseFolder() + "/generation.vesk");
+            if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(generation)) <= 0)
+                return 1;
+            file.close();
+            if (!document.save(arguments.value(1), nullptr)) {
+                std::fprintf(stderr, "save failed: %s\n", qPrintable(document.lastError()));
+                return 1;
+            }
+            std::printf("saved %d\n", generation);
+            std::fflush(stdout);
+        }
+    });
 
 class WorkingFolderTest : public ::testing::Test
 {
 protected:
     QString projects() const { return temp.filePath("locations"); }
-    QString locationFile(const QString& name = "show.ovl") const { return temp.filePath(name); }
+    QString locationFile(const QString &name = "show.ovl") const { return temp.filePath(name); }
 
     // A saved location with the sample database; the document that wrote it
     // is gone, its working folder deleted.
-    QString makeLocationFile(const QString& name = "show.ovl")
+    QString makeLocationFile(const QString &name = "show.ovl")
     {
         TestDocument writer(projects());
         writer.documentUuid = kUuid;
@@ -192,7 +192,7 @@ TEST(WorkingFolderName, NamedByUuidAndTheDigestOfThePath)
         {QString::fromUtf8("/home/user/Shows/Zürich.ovl"),
          "{00112233-4455-6677-8899-aabbccddeeff}-30a77be31239508c1d18e61e84564afe"},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(WorkingFolder::folderName(c.path, kUuid), c.name) << c.path.toStdString();
 }
 
@@ -250,8 +250,7 @@ TEST_F(WorkingFolderTest, SavedLocationIsTheIdentityHeaderFollowedByATarGz)
     const QString file = makeLocationFile();
     const QByteArray bytes = readAll(file);
 
-    const QByteArray header = QByteArray("Dreb\x00\x00", 6) +
-                              QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    const QByteArray header = QByteArray("Dreb\x00\x00", 6) + QByteArray::fromHex("00112233445566778899aabbccddeeff");
     ASSERT_GT(bytes.size(), 22);
     EXPECT_EQ(bytes.left(22), header);
     EXPECT_EQ(bytes.mid(22, 2), QByteArray("\x1f\x8b"));
@@ -299,7 +298,7 @@ TEST_F(WorkingFolderTest, FilesThatAreNoLocationAreRefusedBeforeAnyFolderIsMade)
 {
     struct Case
     {
-        const char* name;
+        const char *name;
         QByteArray contents;
         QString error;
     };
@@ -307,7 +306,7 @@ TEST_F(WorkingFolderTest, FilesThatAreNoLocationAreRefusedBeforeAnyFolderIsMade)
         {"other format", QByteArray("PK\x03\x04") + QByteArray(40, '\0'), "Unrecognised file format"},
         {"newer version", QByteArray("Dreb\x00\x01", 6) + QByteArray(40, '\0'), "File format is too new"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(locationFile(), c.contents);
         TestDocument document(projects());
@@ -331,7 +330,7 @@ TEST_F(WorkingFolderTest, DamagedBodyFailsTheOpenAndReleasesTheLock)
     flipped[22 + 80] = char(flipped[22 + 80] ^ 0x10);
     struct Case
     {
-        const char* name;
+        const char *name;
         QByteArray contents;
     };
     const Case cases[] = {
@@ -340,7 +339,7 @@ TEST_F(WorkingFolderTest, DamagedBodyFailsTheOpenAndReleasesTheLock)
         {"not gzip", good.left(22) + QByteArray(200, 'x')},
         {"header only", good.left(22)},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(locationFile("damaged.ovl"), c.contents);
         QString folder;
@@ -393,7 +392,7 @@ TEST_F(WorkingFolderTest, FolderLockedByAnotherInstanceAsksBeforeBreaking)
 
     struct Case
     {
-        const char* name;
+        const char *name;
         bool liveHolder;
         bool answer;
         int result;
@@ -405,7 +404,7 @@ TEST_F(WorkingFolderTest, FolderLockedByAnotherInstanceAsksBeforeBreaking)
         {"declined, abandoned lock", false, false, WorkingFolder::OpenDeclined, ""},
         {"abandoned lock broken", false, true, WorkingFolder::Opened, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<QLockFile> holder;
         if (c.liveHolder)
@@ -457,7 +456,7 @@ TEST_F(WorkingFolderTest, FailingToTidyAReusedFolderAbortsWithItsCode)
     struct RefusingDocument : TestDocument
     {
         using TestDocument::TestDocument;
-        int prepareExisting(const QString&, QString& error) override
+        int prepareExisting(const QString &, QString &error) override
         {
             error = "Failed to remove old cached data";
             return 1;
@@ -476,23 +475,23 @@ TEST_F(WorkingFolderTest, FailedSaveLeavesThePreviousFileUntouched)
 {
     struct Case
     {
-        const char* name;
-        std::function<void(TestDocument&, ProgressTracker&)> spoil;
+        const char *name;
+        std::function<void(TestDocument &, ProgressTracker &)> spoil;
     };
     const std::vector<Case> cases{
         {"unpackable entry",
-         [](TestDocument& document, ProgressTracker&) {
+         [](TestDocument &document, ProgressTracker &) {
              const QByteArray pipe = QFile::encodeName(document.databaseFolder() + "/pipe");
              ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
          }},
-        {"header not written", [](TestDocument& document, ProgressTracker&) { document.failHeader = true; }},
-        {"cancelled", [](TestDocument&, ProgressTracker& progress) { progress.cancel(); }},
+        {"header not written", [](TestDocument &document, ProgressTracker &) { document.failHeader = true; }},
+        {"cancelled", [](TestDocument &, ProgressTracker &progress) { progress.cancel(); }},
         {"database folder gone",
-         [](TestDocument& document, ProgressTracker&) { QDir(document.databaseFolder()).removeRecursively(); }},
+         [](TestDocument &document, ProgressTracker &) { QDir(document.databaseFolder()).removeRecursively(); }},
     };
     const QString file = makeLocationFile();
     const QByteArray previous = readAll(file);
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TestDocument document(projects());
         ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened);
@@ -644,8 +643,8 @@ TEST_F(WorkingFolderTest, CleanUpKeepsTheNewestFreeFoldersAndEveryHeldOne)
     TestDocument document(projects(), 0, 6);
     ASSERT_TRUE(document.createForProject(kUuid, ""));
 
-    QStringList expected{"dated1", "dated2", "dated3", "dated4", "dated5", "held",
-                         QFileInfo(document.workingFolder()).fileName()};
+    QStringList expected{
+        "dated1", "dated2", "dated3", "dated4", "dated5", "held", QFileInfo(document.workingFolder()).fileName()};
     expected.sort();
     EXPECT_EQ(QDir(projects()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), expected);
     EXPECT_TRUE(holder->isLocked());

@@ -29,9 +29,8 @@ inline const QString kHeaderFile = QStringLiteral(".kiv_project");
 class TestDocument : public WorkingFolder
 {
 public:
-    TestDocument(const QString& projectsFolder, int keepOnClose = 0, int keepCount = 6)
-        : WorkingFolder(keepOnClose, keepCount)
-        , m_projectsFolder(projectsFolder)
+    TestDocument(const QString &projectsFolder, int keepOnClose = 0, int keepCount = 6)
+        : WorkingFolder(keepOnClose, keepCount), m_projectsFolder(projectsFolder)
     {
         setLockWait(std::chrono::milliseconds(300));
     }
@@ -46,13 +45,13 @@ public:
     QUuid uuid() const override { return documentUuid; }
     QString projectsFolder() const override { return m_projectsFolder; }
 
-    QDateTime folderTime(const QString& folder) const override
+    QDateTime folderTime(const QString &folder) const override
     {
         const QFileInfo header(folder + "/" + kDatabaseFolder + "/" + kHeaderFile);
         return header.exists() ? header.lastModified() : QDateTime();
     }
 
-    int prepareExisting(const QString& folder, QString& error) override
+    int prepareExisting(const QString &folder, QString &error) override
     {
         ++preparedFolders;
         const QString database = folder + "/" + kDatabaseFolder;
@@ -69,12 +68,12 @@ public:
         return answerBreakLock;
     }
 
-    bool writeHeader(QIODevice* device) override
+    bool writeHeader(QIODevice *device) override
     {
         return !failHeader && LocationIdentity::write(documentUuid, device);
     }
 
-    int readHeader(QIODevice* device, QString& error) override
+    int readHeader(QIODevice *device, QString &error) override
     {
         QUuid read;
         const int result = LocationIdentity::read(read, device, error);
@@ -83,7 +82,7 @@ public:
         return result;
     }
 
-    bool afterExpand(const QString&) override
+    bool afterExpand(const QString &) override
     {
         ++expandedFolders;
         return true;
@@ -91,7 +90,7 @@ public:
 
     // Packs as the location does: the add's own result is not looked at, the
     // packer's close must tell.
-    bool writeContents(QFileDevice* device, quint64& packedSize, ProgressTracker* progress) override
+    bool writeContents(QFileDevice *device, quint64 &packedSize, ProgressTracker *progress) override
     {
         FileArchive archive;
         archive.setProgressTracker(progress);
