@@ -63,10 +63,10 @@ void writeSampleLocationDatabase(const QString &folder)
         add(Kiv::OverrideProperties::arrayId, Kiv::OverrideProperties::objectId, fullOverrideProperties());
         add(Project::arrayId, 3, fullProject());
         add(Kiv::Panorama::arrayId, 0, fullPanorama());
-        MediaClip clip(1, QStringLiteral("Opening"));
+        Forvane::MediaClip clip(1, QStringLiteral("Opening"));
         clip.setSourceResourceKey(fileKey);
         clip.setSourcePath(QStringLiteral("/media/opening.mov"));
-        add(MediaClip::locationArrayId, 0, clip);
+        add(Forvane::MediaClip::locationArrayId, 0, clip);
         add(Playlist::arrayId, 0, fullPlaylist());
         add(Kiv::PanoramaContentInstance::arrayId, 0, fullContentInstance());
         add(Kiv::MediaResource::arrayId, 0, fullMediaResource());

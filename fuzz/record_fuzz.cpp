@@ -5,13 +5,9 @@
 //
 // Input: the format version (two bytes, big-endian), then the body.
 
-#include "fuzz_support.h"
+#include "object_round_trip.h"
 
 #include "talvik_core/archive/binary_stream.h"
-#include "talvik_core/archive/object_base.h"
-
-#include <exception>
-#include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -21,22 +17,5 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 2)
-        return 0;
-    const quint16 version = quint16(data[0] << 8 | data[1]);
-    try {
-        BinaryInStream in;
-        in.openBuffer(OrvelloFuzz::bytesOf(data + 2, size - 2), version);
-        const std::unique_ptr<Archive::ObjectBase> object = in.readObject();
-        if (!object)
-            return 0;
-        QByteArray written;
-        BinaryOutStream out(version);
-        out.openBuffer(&written);
-        out.writeObject(object.get());
-        out.close();
-    } catch (const std::exception &) {
-        // A refused body is the reader doing its job.
-    }
-    return 0;
+    return OrvelloFuzz::roundTripObject<BinaryInStream, BinaryOutStream>(data, size);
 }

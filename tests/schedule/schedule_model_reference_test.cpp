@@ -14,8 +14,8 @@
 
 #include "schedule/schedule_model.h"
 
-#include <QFile>
-#include <QTextStream>
+
+#include "orvello_test/reference_table.h"
 
 #include <gtest/gtest.h>
 
@@ -120,32 +120,7 @@ TEST_F(ScheduleModelReference, ItemsOverAYearAsRecorded)
         summarise(QStringLiteral("mixed"), model, actual);
     }
 
-    QFile file(referencePath);
-    if (qEnvironmentVariableIsSet("ORVELLO_WRITE_REFERENCE")) {
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
-        QTextStream out(&file);
-        for (const auto &[key, value] : actual)
-            out << key << ' ' << value << '\n';
-        GTEST_SKIP() << "Recorded " << actual.size() << " lines in " << qPrintable(referencePath);
-    }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << qPrintable(referencePath);
-    std::map<QString, QString> expected;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QStringList fields = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (fields.size() == 4)
-            expected[fields[0] + QLatin1Char(' ') + fields[1]] = fields[2] + QLatin1Char(' ') + fields[3];
-    }
-    ASSERT_EQ(expected.size(), actual.size());
-    int differing = 0;
-    for (const auto &[key, value] : expected) {
-        const auto found = actual.find(key);
-        ASSERT_NE(found, actual.end()) << qPrintable(key);
-        if (found->second != value && ++differing <= 20)
-            ADD_FAILURE() << qPrintable(key) << ": expected " << qPrintable(value) << ", got "
-                          << qPrintable(found->second);
-    }
-    EXPECT_EQ(differing, 0);
+    OrvelloTest::expectReferenceTable(referencePath, actual);
 }
 
 } // namespace

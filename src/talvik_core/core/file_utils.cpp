@@ -1,5 +1,6 @@
 #include "talvik_core/core/file_utils.h"
 
+#include "os/file_descriptor.h"
 #include "talvik_core/core/debug.h"
 
 #include <QCoreApplication>
@@ -28,25 +29,7 @@ namespace {
 // Removal works on descriptors (openat, unlinkat) rather than on paths, so
 // that a link swapped in while the tree is being removed is still only
 // unlinked and never descended into.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-    bool isValid() const { return m_fd >= 0; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
+using Descriptor = Os::FileDescriptor;
 
 std::optional<std::vector<std::string>> listEntries(int directoryFd)
 {

@@ -251,13 +251,6 @@ bool isReservedName(const ArchiveSettings &settings, const QString &name)
     return false;
 }
 
-void FileDescriptor::reset()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-}
-
 ProgressStage::ProgressStage(ProgressTracker *tracker)
     : m_tracker(tracker)
 {

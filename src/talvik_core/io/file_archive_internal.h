@@ -2,6 +2,7 @@
 
 // Shared by the halves of FileArchive; not for other users.
 
+#include "os/file_descriptor.h"
 #include "talvik_core/io/file_archive.h"
 
 #include <QString>
@@ -119,44 +120,7 @@ private:
     std::vector<unsigned char> m_output;
 };
 
-// An owned POSIX file descriptor.
-class FileDescriptor
-{
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(FileDescriptor &&other) noexcept
-        : m_fd(other.release())
-    {
-    }
-    FileDescriptor &operator=(FileDescriptor &&other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_fd = other.release();
-        }
-        return *this;
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-
-    int get() const { return m_fd; }
-    bool isValid() const { return m_fd >= 0; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    void reset();
-
-private:
-    int m_fd = -1;
-};
+using FileDescriptor = Os::FileDescriptor;
 
 // A default progress stage for the length of a scope, when there is a tracker.
 class ProgressStage

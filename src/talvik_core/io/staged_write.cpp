@@ -1,5 +1,6 @@
 #include "talvik_core/io/staged_write.h"
 
+#include "os/file_descriptor.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 
@@ -37,23 +38,7 @@ QString systemText(int error)
     throw std::runtime_error(QStringLiteral("%1: %2").arg(what, systemText(error)).toStdString());
 }
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    bool isValid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
+using Descriptor = Os::FileDescriptor;
 
 QByteArray encoded(const QString &path)
 {

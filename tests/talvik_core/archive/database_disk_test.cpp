@@ -344,6 +344,20 @@ void writeArrayFile(const QString &path, const std::function<void(OutStream &)> 
     out.close();
 }
 
+// An array file of one empty slot with that id.
+void writeOneEmptySlot(const QString &path, quint32 id)
+{
+    writeArrayFile(path, [id](OutStream &out) {
+        out.writeFramed(TypeCode::ArchiveArray, [&] {
+            out.writeUInt32(1);
+            out.writeFramed(TypeCode::ObjectBase, [&] {
+                out.writeUInt32(id).writeUInt32(0x01000001).writeUInt32(1);
+                out.writeNull();
+            });
+        });
+    });
+}
+
 TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas)
 {
     const std::vector<Damage> cases{
@@ -398,28 +412,12 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
          }},
         {"object id far beyond the array",
          [](const QString &folder) {
-             writeArrayFile(folder + "/small.vesk", [](OutStream &out) {
-                 out.writeFramed(TypeCode::ArchiveArray, [&] {
-                     out.writeUInt32(1);
-                     out.writeFramed(TypeCode::ObjectBase, [&] {
-                         out.writeUInt32(4000000000u).writeUInt32(0x01000001).writeUInt32(1);
-                         out.writeNull();
-                     });
-                 });
-             });
+             writeOneEmptySlot(folder + "/small.vesk", 4000000000u);
              return folder;
          }},
         {"slot at the array's capacity",
          [](const QString &folder) {
-             writeArrayFile(folder + "/small.vesk", [](OutStream &out) {
-                 out.writeFramed(TypeCode::ArchiveArray, [&] {
-                     out.writeUInt32(1);
-                     out.writeFramed(TypeCode::ObjectBase, [&] {
-                         out.writeUInt32(5).writeUInt32(0x01000001).writeUInt32(1);
-                         out.writeNull();
-                     });
-                 });
-             });
+             writeOneEmptySlot(folder + "/small.vesk", 5);
              return folder;
          }},
         {"more slots than the array's capacity",
@@ -439,15 +437,7 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
          }},
         {"chunk past the array's capacity",
          [](const QString &folder) {
-             writeArrayFile(folder + "/singles/60.vesk", [](OutStream &out) {
-                 out.writeFramed(TypeCode::ArchiveArray, [&] {
-                     out.writeUInt32(1);
-                     out.writeFramed(TypeCode::ObjectBase, [&] {
-                         out.writeUInt32(60).writeUInt32(0x01000001).writeUInt32(1);
-                         out.writeNull();
-                     });
-                 });
-             });
+             writeOneEmptySlot(folder + "/singles/60.vesk", 60);
              return folder;
          }},
         {"array file with holes",
