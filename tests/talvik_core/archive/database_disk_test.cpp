@@ -344,6 +344,14 @@ void writeArrayFile(const QString &path, const std::function<void(OutStream &)> 
     out.close();
 }
 
+// Grows an existing file to size without writing its data: a file of holes.
+void makeSparse(const QString &path, qint64 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << qPrintable(path);
+    ASSERT_TRUE(file.resize(size)) << qPrintable(path);
+}
+
 // An array file of one empty slot with that id.
 void writeOneEmptySlot(const QString &path, quint32 id)
 {
@@ -442,9 +450,7 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
          }},
         {"array file with holes",
          [](const QString &folder) {
-             QFile file(folder + "/entries.vesk");
-             file.open(QIODevice::ReadWrite);
-             file.resize(qint64(4) << 30);
+             makeSparse(folder + "/entries.vesk", qint64(4) << 30);
              return folder;
          }},
         {"array file larger than the array can hold",
@@ -459,9 +465,7 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
          }},
         {"header file with holes",
          [](const QString &folder) {
-             QFile file(folder + "/.test_project");
-             file.open(QIODevice::ReadWrite);
-             file.resize(qint64(1) << 30);
+             makeSparse(folder + "/.test_project", qint64(1) << 30);
              return folder;
          }},
         {"chunk name that would mark the array unstored",
@@ -840,11 +844,7 @@ TEST(DatabaseDisk, SparseArrayFileIsRefusedWithoutReadingIt)
     OrvelloTest::TempDir dir;
     const QString folder = dir.filePath("db");
     saveFilled(folder);
-    {
-        QFile file(folder + "/entries.vesk");
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.resize(qint64(3700) << 20));
-    }
+    makeSparse(folder + "/entries.vesk", qint64(3700) << 20);
     const std::uint64_t memoryBefore = peakMemoryBytes();
     QElapsedTimer timer;
     timer.start();
