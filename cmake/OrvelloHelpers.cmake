@@ -197,16 +197,18 @@ function(orvello_use_common_pch target)
         <string> <vector>)
 endfunction()
 
-# orvello_add_test(<name> [DEPENDS <libs>...] [SOURCES <files>...] [GUI]
+# orvello_add_test(<name> [DEPENDS <libs>...] [SOURCES <files>...] [GUI | WIDGETS]
 #                  [EXCLUDE <regex>] [LABELS ...] [TIMEOUT <seconds>])
 #
 # One GoogleTest program for one library. Without SOURCES every *_test.cpp below
 # the folder belongs to it, but those whose path matches EXCLUDE (the folders of
-# another test program). A folder without tests yet makes no program. Every test case becomes its own CTest test, so CTest
-# runs them in parallel. GUI programs get a GUI application as their test main;
-# every program runs on the offscreen platform.
+# another test program). A folder without tests yet makes no program. Every
+# test case becomes its own CTest test, so CTest runs them in parallel. GUI
+# programs get a GUI application as their test main, WIDGETS programs a widget
+# application and the screenshot helpers; every program runs on the offscreen
+# platform.
 function(orvello_add_test name)
-    cmake_parse_arguments(ARG "GUI" "TIMEOUT;EXCLUDE" "DEPENDS;SOURCES;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;WIDGETS" "TIMEOUT;EXCLUDE" "DEPENDS;SOURCES;LABELS" ${ARGN})
     set(sources ${ARG_SOURCES})
     if(NOT sources)
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -228,6 +230,8 @@ function(orvello_add_test name)
     set(test_main orvello_test_main)
     if(ARG_GUI)
         set(test_main orvello_test_gui_main)
+    elseif(ARG_WIDGETS)
+        set(test_main orvello_test_widgets_main orvello_test_widgets)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} orvello_test_support ${test_main} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE
@@ -247,6 +251,33 @@ function(orvello_add_test name)
             ENVIRONMENT "${environment}"
             TIMEOUT ${ARG_TIMEOUT}
             LABELS "${ARG_LABELS}")
+endfunction()
+
+# orvello_add_screenshot_test(<name> SOURCES <files>... [DEPENDS <libs>...])
+#
+# A GoogleTest program whose tests show widgets on a real X server and grab
+# them (orvello_test/screenshot.h). It runs as one CTest test under xvfb-run;
+# the PNGs are kept in <build>/screenshots as the test's artefacts. Screenshot
+# programs take turns, as parallel xvfb-run calls can pick the same display.
+function(orvello_add_screenshot_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "DEPENDS;SOURCES" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} orvello_test_widgets orvello_test_screenshot_main
+        GTest::gtest)
+    target_compile_definitions(${name} PRIVATE
+        ORVELLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+        ORVELLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    add_test(NAME ${name}
+        COMMAND xvfb-run --auto-servernum "--server-args=-screen 0 1920x1200x24 -nolisten tcp"
+            $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "ORVELLO_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots;ORVELLO_TEST=1"
+        RESOURCE_LOCK xvfb
+        TIMEOUT ${ARG_TIMEOUT}
+        LABELS screenshot)
 endfunction()
 
 # orvello_add_benchmark(<name> SOURCES <files>... [DEPENDS <libs>...])
