@@ -42,7 +42,8 @@ RGBData normaliseStored(const RGBData &colour, quint32 level)
 {
     if (level == 0)
         return colour;
-    return scaleLevels(colour, [level](quint32 l) { return (l * ColourGradient::fullLevel + (level + 1) / 2) / level; });
+    return scaleLevels(colour,
+                       [level](quint32 l) { return (l * ColourGradient::fullLevel + (level + 1) / 2) / level; });
 }
 
 // ...the two ends of an interpolation without.

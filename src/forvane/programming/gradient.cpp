@@ -46,7 +46,9 @@ const QSharedDataPointer<Gradient::Data> &Gradient::sharedEmptyData()
     return empty;
 }
 
-Gradient::Gradient() : d(sharedEmptyData()) {}
+Gradient::Gradient() : d(sharedEmptyData())
+{
+}
 
 Gradient::Gradient(const Gradient &other) = default;
 Gradient &Gradient::operator=(const Gradient &other) = default;

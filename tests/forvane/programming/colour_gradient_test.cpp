@@ -55,8 +55,7 @@ ColourGradient readGradient(const std::vector<StoredPoint> &points, quint16 vers
 }
 
 class ColourGradientRoundTrip : public ::testing::TestWithParam<StreamForm>
-{
-};
+{};
 
 TEST_P(ColourGradientRoundTrip, DefaultAndEveryField)
 {
@@ -88,7 +87,8 @@ TEST(ColourGradientTest, StoredFormHoldsTheLowSixteenBitsOfAnId)
         id = next;
     }
     ASSERT_EQ(id, 65536u);
-    const QByteArray body = OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.write(gradient); });
+    const QByteArray body =
+        OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.write(gradient); });
     const auto copy = OrvelloTest::readRecordAt<ColourGradient>(body, OrvelloTest::currentFormatVersion);
     EXPECT_EQ(copy.getIdToPosition(), (std::map<quint32, quint16>{{0, 21}}));
     EXPECT_EQ(copy.getPoint(0).colour, white);
@@ -229,12 +229,9 @@ TEST(ColourGradientTest, ColourAtAPositionInterpolatesBetweenNeighbours)
         RGBData expected;
     };
     const Case cases[] = {
-        {5, RGBData(0, 0, 0, 7, 100, RGBData::AllSet)},
-        {10, RGBData(0, 0, 0, 7, 100, RGBData::AllSet)},
-        {15, RGBData(50, 100, 25, 255, 150, RGBData::AllSet)},
-        {11, RGBData(10, 20, 5, 255, 110, RGBData::AllSet)},
-        {20, RGBData(100, 200, 50, 9, 200, RGBData::AllSet)},
-        {65535, RGBData(100, 200, 50, 9, 200, RGBData::AllSet)},
+        {5, RGBData(0, 0, 0, 7, 100, RGBData::AllSet)},        {10, RGBData(0, 0, 0, 7, 100, RGBData::AllSet)},
+        {15, RGBData(50, 100, 25, 255, 150, RGBData::AllSet)}, {11, RGBData(10, 20, 5, 255, 110, RGBData::AllSet)},
+        {20, RGBData(100, 200, 50, 9, 200, RGBData::AllSet)},  {65535, RGBData(100, 200, 50, 9, 200, RGBData::AllSet)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.position);
@@ -380,7 +377,8 @@ TEST(GradientTest, ReadReplacesOnlyWhatWasStored)
         {"stops as ARGB, the first of a repeated position",
          storedStops(QStringLiteral("New"), {{0.75, 0x80102030u}, {0.1, 0xFF000000u}, {0.75, 0xFFFFFFFFu}}),
          QStringLiteral("New"),
-         {{0.1, RGBData(0, 0, 0, 255, 128, RGBData::AllSet)}, {0.75, RGBData(0x10, 0x20, 0x30, 0x80, 128, RGBData::AllSet)}}},
+         {{0.1, RGBData(0, 0, 0, 255, 128, RGBData::AllSet)},
+          {0.75, RGBData(0x10, 0x20, 0x30, 0x80, 128, RGBData::AllSet)}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,7 +394,8 @@ TEST(GradientTest, WritesNameCountAndArgbStops)
     Gradient gradient;
     gradient.setName(QStringLiteral("G"));
     gradient.setStops({{0.0, RGBData(1, 2, 3, 4, 5, 0)}, {1.0, white}});
-    const QByteArray body = OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.write(gradient); });
+    const QByteArray body =
+        OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.write(gradient); });
     EXPECT_EQ(body, storedStops(QStringLiteral("G"), {{0.0, 0x04010203u}, {1.0, 0xFFFFFFFFu}}));
 
     for (StreamForm form : {StreamForm::Binary, StreamForm::Text}) {
