@@ -92,8 +92,8 @@ constexpr std::array<BrandRow, variantCount> brands = {{
 }};
 
 // Compared after upper-casing and removing every blank, in this order. The
-// touch stations announce the names of the controllers they share a panel
-// with, so those names give the station codes.
+// names that controllers 6, 8 and 9 share with the touch stations give the
+// station codes (116 to 118).
 constexpr std::array<std::pair<std::u16string_view, int>, 36> announcedModelNames = {{
     {u"KMQ", 1},     {u"PYV", 1},     {u"KMQX", 2},    {u"PYVX", 2},       {u"GWZ", 3},    {u"PGWZ", 3},
     {u"HDY", 4},     {u"MERIDEL", 4}, {u"HDY+", 5},    {u"MERIDELPRO", 5}, {u"JNU", 116},  {u"P-VR", 116},
