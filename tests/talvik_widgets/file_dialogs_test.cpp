@@ -128,7 +128,7 @@ TEST_F(FileDialogsTest, OpenDialogsStartWhereTheLastChoiceWasAndRememberIt)
 
     QFile::remove(first);
     const QString elsewhere = QFileInfo(file("elsewhere/x")).absolutePath();
-    EXPECT_EQ(Talvik::getOpenFileName(nullptr, QStringLiteral("File/LastProject"), elsewhere), second);
+    EXPECT_EQ(Talvik::getOpenFileName(nullptr, "File/LastProject", elsewhere), second);
     EXPECT_EQ(start3, elsewhere) << "the caller's folder wins";
     EXPECT_EQ(remembered("File/LastProject"), second);
     EXPECT_TRUE(driver.unexpected().isEmpty());

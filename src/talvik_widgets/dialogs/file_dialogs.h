@@ -24,6 +24,7 @@ struct RememberedPath
         : settingsKey(settingsKey), fallbackLocation(fallbackLocation), subFolder(subFolder)
     {
     }
+    RememberedPath(const char *settingsKey) : RememberedPath(QString::fromUtf8(settingsKey)) {}
 
     // Empty: nothing is remembered.
     QString settingsKey;
