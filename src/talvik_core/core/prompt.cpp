@@ -91,6 +91,12 @@ QStringList LogPrompter::chooseFiles(const FileChoice &choice)
     return {};
 }
 
+QString LogPrompter::chooseSaveFile(const SaveFileChoice &choice)
+{
+    logString(LogLevel::Info, QStringLiteral("%1: no file to save to chosen without a user").arg(choice.caption));
+    return {};
+}
+
 Prompter &prompter()
 {
     Prompter *installed = installedPrompter.load(std::memory_order_acquire);

@@ -63,6 +63,21 @@ struct FileChoice
     bool multipleFiles = false;
 };
 
+// A save-file dialog. It starts where the settings key remembers the last
+// save, with the suggested name, and makes the chosen name end in "." and
+// the suffix. Filters are "Name (*.ext)" texts. The prompter asks before an
+// existing file is replaced but never removes it: a writer replaces its
+// target through a save file or a temporary name, so that a failed write
+// leaves the old file whole.
+struct SaveFileChoice
+{
+    QString caption;
+    QString settingsKey;
+    QString suggestedName;
+    QStringList filters;
+    QString suffix;
+};
+
 class Prompter
 {
 public:
@@ -75,17 +90,21 @@ public:
                                   PromptButton defaultButton) = 0;
     // The chosen files, empty when the user cancelled.
     virtual QStringList chooseFiles(const FileChoice &choice) = 0;
+    // The path to save to, empty when the user cancelled or declined to
+    // replace an existing file.
+    virtual QString chooseSaveFile(const SaveFileChoice &choice) = 0;
 };
 
 // Writes every prompt to the log (errors at level "error", warnings at
 // "warning", the rest at "info") and answers questions with their default
-// button and file choices with nothing.
+// button and file choices (open and save) with nothing.
 class LogPrompter : public Prompter
 {
 public:
     void message(const PromptMessage &message) override;
     PromptButton question(const PromptMessage &message, PromptButtons buttons, PromptButton defaultButton) override;
     QStringList chooseFiles(const FileChoice &choice) override;
+    QString chooseSaveFile(const SaveFileChoice &choice) override;
 };
 
 // The process-wide prompter: the one installed last, or the log prompter.

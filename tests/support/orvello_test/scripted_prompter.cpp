@@ -23,6 +23,12 @@ void ScriptedPrompter::answerFiles(QStringList files)
     m_fileAnswers.push_back(std::move(files));
 }
 
+void ScriptedPrompter::answerSaveFile(QString path)
+{
+    std::lock_guard lock(m_mutex);
+    m_saveAnswers.push_back(std::move(path));
+}
+
 std::vector<ScriptedPrompter::Prompt> ScriptedPrompter::prompts() const
 {
     std::lock_guard lock(m_mutex);
@@ -34,7 +40,8 @@ std::vector<ScriptedPrompter::Prompt> ScriptedPrompter::prompts(Talvik::PromptSe
     std::lock_guard lock(m_mutex);
     std::vector<Prompt> result;
     for (const Prompt &prompt : m_prompts) {
-        if (prompt.kind != Kind::FileChoice && prompt.message.severity == severity)
+        const bool fileChoice = prompt.kind == Kind::FileChoice || prompt.kind == Kind::SaveFileChoice;
+        if (!fileChoice && prompt.message.severity == severity)
             result.push_back(prompt);
     }
     return result;
@@ -53,6 +60,8 @@ QStringList ScriptedPrompter::summaries() const
     for (const Prompt &prompt : m_prompts) {
         if (prompt.kind == Kind::FileChoice)
             result.append(prompt.fileChoice.caption);
+        else if (prompt.kind == Kind::SaveFileChoice)
+            result.append(prompt.saveFileChoice.caption);
         else
             result.append(prompt.message.title + QStringLiteral(": ") + prompt.message.text);
     }
@@ -72,7 +81,7 @@ bool ScriptedPrompter::hasUnscriptedPrompts() const
 std::size_t ScriptedPrompter::pendingAnswers() const
 {
     std::lock_guard lock(m_mutex);
-    return m_answers.size() + m_fileAnswers.size();
+    return m_answers.size() + m_fileAnswers.size() + m_saveAnswers.size();
 }
 
 void ScriptedPrompter::clear()
@@ -81,6 +90,7 @@ void ScriptedPrompter::clear()
     m_prompts.clear();
     m_answers.clear();
     m_fileAnswers.clear();
+    m_saveAnswers.clear();
 }
 
 void ScriptedPrompter::message(const Talvik::PromptMessage &message)
@@ -125,6 +135,22 @@ QStringList ScriptedPrompter::chooseFiles(const Talvik::FileChoice &choice)
     }
     m_prompts.push_back(prompt);
     return prompt.files;
+}
+
+QString ScriptedPrompter::chooseSaveFile(const Talvik::SaveFileChoice &choice)
+{
+    std::lock_guard lock(m_mutex);
+    Prompt prompt;
+    prompt.kind = Kind::SaveFileChoice;
+    prompt.saveFileChoice = choice;
+    prompt.scripted = !m_saveAnswers.empty();
+    if (prompt.scripted) {
+        if (!m_saveAnswers.front().isEmpty())
+            prompt.files.append(m_saveAnswers.front());
+        m_saveAnswers.pop_front();
+    }
+    m_prompts.push_back(prompt);
+    return prompt.files.value(0);
 }
 
 }  // namespace OrvelloTest

@@ -14,12 +14,12 @@ namespace OrvelloTest {
 // Stands in for the user: installed for its lifetime as the process-wide
 // prompter, it records every prompt and answers questions and file choices
 // from queues. A question with no answer queued takes its default button,
-// a file choice with none queued is cancelled; both are recorded as
+// a file choice (open or save) with none queued is cancelled; both are recorded as
 // unscripted so that a test can insist on having foreseen every prompt.
 class ScriptedPrompter : public Talvik::Prompter
 {
 public:
-    enum class Kind { Message, Question, FileChoice };
+    enum class Kind { Message, Question, FileChoice, SaveFileChoice };
 
     struct Prompt
     {
@@ -28,7 +28,9 @@ public:
         Talvik::PromptButtons buttons;
         Talvik::PromptButton defaultButton = Talvik::PromptButton::NoButton;
         Talvik::FileChoice fileChoice;
+        Talvik::SaveFileChoice saveFileChoice;
         Talvik::PromptButton answer = Talvik::PromptButton::NoButton;
+        // The files chosen; for a save choice the one path, or none.
         QStringList files;
         bool scripted = true;
     };
@@ -43,6 +45,8 @@ public:
     void answer(Talvik::PromptButton button);
     // Queues the files chosen at the next file choice (empty = cancelled).
     void answerFiles(QStringList files);
+    // Queues the path chosen at the next save choice (empty = cancelled).
+    void answerSaveFile(QString path);
 
     std::vector<Prompt> prompts() const;
     // The prompts of one severity, in order.
@@ -59,12 +63,14 @@ public:
     Talvik::PromptButton question(const Talvik::PromptMessage &message, Talvik::PromptButtons buttons,
                                   Talvik::PromptButton defaultButton) override;
     QStringList chooseFiles(const Talvik::FileChoice &choice) override;
+    QString chooseSaveFile(const Talvik::SaveFileChoice &choice) override;
 
 private:
     mutable std::mutex m_mutex;
     std::vector<Prompt> m_prompts;
     std::deque<Talvik::PromptButton> m_answers;
     std::deque<QStringList> m_fileAnswers;
+    std::deque<QString> m_saveAnswers;
     Talvik::Prompter *m_previous = nullptr;
 };
 

@@ -88,3 +88,41 @@ TEST(PromptTest, ButtonNames)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PromptTest, SaveChoicesAreLoggedOrAnsweredFromTheirOwnQueue)
+{
+    Talvik::SaveFileChoice choice;
+    choice.caption = "Save Location As";
+    choice.settingsKey = "File/LastProject";
+    choice.suggestedName = "Main";
+    choice.suffix = "ovl";
+    {
+        OrvelloTest::LogCapture log;
+        EXPECT_TRUE(Talvik::prompter().chooseSaveFile(choice).isEmpty());
+        EXPECT_TRUE(log.contains("Save Location As: no file to save to chosen without a user"));
+    }
+
+    OrvelloTest::ScriptedPrompter prompter;
+    prompter.answerFiles({"/tmp/open.ovl"});
+    prompter.answerSaveFile("/tmp/first.ovl");
+    prompter.answerSaveFile(QString());
+    EXPECT_EQ(Talvik::prompter().chooseSaveFile(choice), "/tmp/first.ovl") << "not the open answer";
+    EXPECT_TRUE(Talvik::prompter().chooseSaveFile(choice).isEmpty()) << "a scripted cancel";
+    EXPECT_FALSE(prompter.hasUnscriptedPrompts());
+    EXPECT_EQ(prompter.pendingAnswers(), 1u);
+    EXPECT_TRUE(Talvik::prompter().chooseSaveFile(choice).isEmpty());
+    EXPECT_TRUE(prompter.hasUnscriptedPrompts());
+
+    const auto prompts = prompter.prompts();
+    ASSERT_EQ(prompts.size(), 3u);
+    EXPECT_EQ(prompts[0].kind, OrvelloTest::ScriptedPrompter::Kind::SaveFileChoice);
+    EXPECT_EQ(prompts[0].saveFileChoice.settingsKey, "File/LastProject");
+    EXPECT_EQ(prompts[0].files, QStringList{"/tmp/first.ovl"});
+    EXPECT_TRUE(prompts[1].files.isEmpty());
+    EXPECT_EQ(prompter.summaries(), (QStringList{"Save Location As", "Save Location As", "Save Location As"}));
+    EXPECT_TRUE(prompter.prompts(PromptSeverity::Information).empty());
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include "talvik_widgets/dialogs/file_dialogs.h"
+
+#include "application_framework/settings/versioned_settings.h"
+#include "talvik_core/core/file_utils.h"
+#include "talvik_core/core/log.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <optional>
+
+namespace Talvik {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Talvik::FileDialogs", text);
+}
+
+void remember(const RememberedPath &path, const QString &value)
+{
+    if (!path.settingsKey.isEmpty())
+        VersionedSettings::instance().setValue(path.settingsKey, value);
+}
+
+QString fallbackFolder(const RememberedPath &path)
+{
+    QString folder = QStandardPaths::writableLocation(path.fallbackLocation);
+    if (path.subFolder.isEmpty())
+        return folder;
+    folder += QLatin1Char('/') + path.subFolder;
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        logString(LogLevel::Warning, QStringLiteral("Cannot make the folder %1 for a file dialog").arg(folder));
+    return folder;
+}
+
+// Runs the dialog and gives the chosen files; none when cancelled.
+QStringList runDialog(QFileDialog &dialog, QString *selectedFilter)
+{
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles();
+}
+
+QStringList openFiles(QWidget *parent, const RememberedPath &path, const QString &dir, const QString &caption,
+                      const QString &filter, QString *selectedFilter, QFileDialog::FileMode mode)
+{
+    QFileDialog dialog(parent, caption, dir.isEmpty() ? startFolder(path, false) : dir, filter);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const QStringList files = runDialog(dialog, selectedFilter);
+    if (!files.isEmpty())
+        remember(path, files.first());
+    return files;
+}
+
+QString saveFileName(QWidget *parent, const QString &caption, const QString &filter, const QString &suffix,
+                     const QString &defaultName, const RememberedPath &path, int flags, SaveFileStatus *status)
+{
+    const auto finish = [status](SaveFileStatus result, const QString &chosen = QString()) {
+        if (status)
+            *status = result;
+        return chosen;
+    };
+
+    QString start = startFolder(path, true);
+    if (!start.isEmpty() && !defaultName.isEmpty()) {
+        const QFileInfo info(start);
+        start = QDir(info.isFile() ? info.absolutePath() : start).filePath(defaultName);
+    }
+
+    QFileDialog dialog(parent, caption, start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The question is asked below, once the suffix is on the name: the
+    // dialog's own would ask about a name the file will not have.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList chosen = runDialog(dialog, nullptr);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return finish(SaveFileStatus::Cancelled);
+
+    QString result = chosen.first();
+    const QFileInfo chosenInfo(result);
+    QString name = chosenInfo.fileName();
+    const QString original = name;
+    if (FileUtils::sanitiseFileName(name, QLatin1Char('_')) != original)
+        result = QDir(chosenInfo.absolutePath()).filePath(name);
+    if (!suffix.isEmpty() && !result.endsWith(QLatin1Char('.') + suffix))
+        result += QLatin1Char('.') + suffix;
+
+    // Before the question: a declined replacement still moves the next
+    // dialog to where the user was.
+    remember(path, QFileInfo(result).absoluteFilePath());
+
+    if ((flags & ConfirmOverwrite) && QFileInfo::exists(result) &&
+        askOverwrite(result, false, parent) != OverwriteAnswer::Overwrite)
+        return finish(SaveFileStatus::OverwriteDeclined);
+    return finish(SaveFileStatus::Chosen, result);
+}
+
+std::optional<QByteArray> sha1Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!hash.addData(&file))
+        return std::nullopt;
+    return hash.result();
+}
+
+}  // namespace
+
+QString startFolder(const RememberedPath &path, bool forFolder)
+{
+    const QString stored = path.settingsKey.isEmpty()
+                               ? QString()
+                               : VersionedSettings::instance().value(path.settingsKey, QString(), true).toString();
+    if (stored.isEmpty())
+        return fallbackFolder(path);
+    const QFileInfo info(stored);
+    if (forFolder)
+        return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    return info.exists() ? stored : info.absolutePath();
+}
+
+QString getOpenFileName(QWidget *parent, const RememberedPath &path, const QString &dir, const QString &caption,
+                        const QString &filter, QString *selectedFilter)
+{
+    return openFiles(parent, path, dir, caption, filter, selectedFilter, QFileDialog::ExistingFile).value(0);
+}
+
+QStringList getOpenFileNames(QWidget *parent, const RememberedPath &path, const QString &dir, const QString &caption,
+                             const QString &filter, QString *selectedFilter)
+{
+    return openFiles(parent, path, dir, caption, filter, selectedFilter, QFileDialog::ExistingFiles);
+}
+
+QString getExistingDirectory(QWidget *parent, const RememberedPath &path, const QString &dir, const QString &caption)
+{
+    QFileDialog dialog(parent, caption, dir.isEmpty() ? startFolder(path, true) : dir);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const QString chosen = runDialog(dialog, nullptr).value(0);
+    if (!chosen.isEmpty())
+        remember(path, QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filterName, const QString &suffix,
+                        const QString &defaultName, const RememberedPath &path, int flags, SaveFileStatus *status)
+{
+    const QString filter =
+        filterName.isEmpty() ? QString() : filterName + QStringLiteral(" (*.") + suffix + QLatin1Char(')');
+    return saveFileName(parent, caption, filter, suffix, defaultName, path, flags, status);
+}
+
+QString getSaveFileName(QWidget *parent, const SaveFileChoice &choice, int flags, SaveFileStatus *status)
+{
+    return saveFileName(parent, choice.caption, choice.filters.join(QStringLiteral(";;")), choice.suffix,
+                        choice.suggestedName, RememberedPath(choice.settingsKey), flags, status);
+}
+
+OverwriteAnswer askOverwrite(const QString &path, bool offerSkip, QWidget *parent)
+{
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(tr("Overwrite"));
+    box.setText(tr("%1 already exists.").arg(path));
+    box.setInformativeText(tr("Do you want to overwrite it?"));
+    QPushButton *overwrite = box.addButton(tr("Overwrite"), QMessageBox::YesRole);
+    QPushButton *skip = offerSkip ? box.addButton(tr("Skip"), QMessageBox::NoRole) : nullptr;
+    // Return must not replace a file by accident.
+    box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return OverwriteAnswer::Overwrite;
+    if (skip && box.clickedButton() == skip)
+        return OverwriteAnswer::Skip;
+    return OverwriteAnswer::Cancel;
+}
+
+bool sameFileContents(const QString &first, const QString &second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return false;
+    if (first == second)
+        return true;
+    const std::optional<QByteArray> a = sha1Of(first);
+    const std::optional<QByteArray> b = sha1Of(second);
+    return a && b && *a == *b;
+}
+
+}  // namespace Talvik

@@ -1,0 +1,98 @@
+#include "talvik_widgets/dialogs/message_box_prompter.h"
+
+#include "talvik_widgets/dialogs/file_dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+#include <functional>
+
+namespace Talvik {
+
+namespace {
+
+// Widgets exist on the GUI thread only; a worker's prompt waits there for
+// its answer. Without an application there is nobody to ask.
+template<typename Result>
+Result onGuiThread(const std::function<Result()> &ask)
+{
+    QCoreApplication *const application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        return ask();
+    Result result{};
+    QMetaObject::invokeMethod(
+        application, [&] { result = ask(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+QMessageBox::Icon iconFor(PromptSeverity severity)
+{
+    switch (severity) {
+    case PromptSeverity::Warning:
+        return QMessageBox::Warning;
+    case PromptSeverity::Error:
+        return QMessageBox::Critical;
+    case PromptSeverity::Question:
+        return QMessageBox::Question;
+    case PromptSeverity::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+PromptButton showBox(const PromptMessage &message, PromptButtons buttons, PromptButton defaultButton)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setIcon(iconFor(message.severity));
+    box.setWindowTitle(message.title);
+    box.setText(message.text);
+    box.setInformativeText(message.informativeText);
+    // The button values are QMessageBox's own.
+    box.setStandardButtons(QMessageBox::StandardButtons(buttons.toInt()));
+    if (defaultButton != PromptButton::NoButton)
+        box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
+    box.exec();
+    const auto clicked = PromptButton(box.standardButton(box.clickedButton()));
+    if (clicked != PromptButton::NoButton)
+        return clicked;
+    // Closed without a button (a box without an escape button): the answer
+    // that commits to nothing.
+    return buttons.testFlag(PromptButton::Cancel) ? PromptButton::Cancel : defaultButton;
+}
+
+}  // namespace
+
+void MessageBoxPrompter::message(const PromptMessage &message)
+{
+    onGuiThread<PromptButton>([&] { return showBox(message, PromptButton::Ok, PromptButton::Ok); });
+}
+
+PromptButton MessageBoxPrompter::question(const PromptMessage &message, PromptButtons buttons,
+                                          PromptButton defaultButton)
+{
+    return onGuiThread<PromptButton>([&] { return showBox(message, buttons, defaultButton); });
+}
+
+QStringList MessageBoxPrompter::chooseFiles(const FileChoice &choice)
+{
+    return onGuiThread<QStringList>([&] {
+        QString selectedFilter = choice.selectedFilter;
+        const QString filter = choice.filters.join(QStringLiteral(";;"));
+        if (choice.multipleFiles) {
+            return getOpenFileNames(QApplication::activeWindow(), RememberedPath(choice.settingsKey), choice.startPath,
+                                    choice.caption, filter, &selectedFilter);
+        }
+        const QString file = getOpenFileName(QApplication::activeWindow(), RememberedPath(choice.settingsKey),
+                                             choice.startPath, choice.caption, filter, &selectedFilter);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    });
+}
+
+QString MessageBoxPrompter::chooseSaveFile(const SaveFileChoice &choice)
+{
+    return onGuiThread<QString>(
+        [&] { return getSaveFileName(QApplication::activeWindow(), choice, ConfirmOverwrite, nullptr); });
+}
+
+}  // namespace Talvik
