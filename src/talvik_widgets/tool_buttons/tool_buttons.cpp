@@ -27,8 +27,10 @@ bool TalvikToolButton::event(QEvent *event)
         return handled;
     }
     case QEvent::Polish:
-        if (const QAction *action = defaultAction())
-            followVisibility(action);
+        // A polish can come from inside show(), where showing again would
+        // show twice; the action events have shown the button already.
+        if (const QAction *action = defaultAction(); action && !action->isVisible())
+            setVisible(false);
         return QToolButton::event(event);
     default: return QToolButton::event(event);
     }
@@ -36,11 +38,12 @@ bool TalvikToolButton::event(QEvent *event)
 
 void TalvikToolButton::followVisibility(const QAction *action)
 {
-    // Only a change: showing a button that is already on its way to the
-    // screen would show it twice.
-    if (isHidden() != action->isVisible())
-        return;
-    setVisible(action->isVisible());
+    // An explicit hide, so that showing the parent later leaves the button
+    // hidden; showing only undoes such a hide.
+    if (!action->isVisible())
+        setVisible(false);
+    else if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+        setVisible(true);
 }
 
 ToolButtonWithoutMenuArrow::ToolButtonWithoutMenuArrow(QWidget *parent) : QToolButton(parent)
