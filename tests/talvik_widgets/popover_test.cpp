@@ -469,3 +469,20 @@ TEST_F(PopoverTest, TheDefaultDelegateIsUsedByLaterPopoversOnly)
     Popover::setDefaultDelegate(nullptr);
     EXPECT_EQ(Popover::defaultDelegate(), before.popover()->delegate());
 }
+
+TEST_F(PopoverTest, AClosedPopoverIsNotPlacedAgainWhileItWaitsToBeDeleted)
+{
+    CornerCloseDelegate delegate;
+    SizedContent content({100, 50}, {100, 50});
+    const Popover::Handle handle =
+        Popover::show(&content, window.get(), QRect(180, 100, 40, 20), Qt::BottomEdge, true, &delegate);
+    QCoreApplication::processEvents();
+    const std::vector<int> edges = delegate.edges;
+    handle.popover()->resize(10, 10);
+    Popover::closeAll();
+    // The content leaving asks for a layout; placing the closed popover
+    // without its window would tell the delegate it lost its arrow.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(delegate.edges, edges);
+    settle();
+}

@@ -443,7 +443,9 @@ void PopoverWidget::place()
 
 bool PopoverWidget::event(QEvent *event)
 {
-    if (event->type() == QEvent::LayoutRequest) {
+    // A closed popover, out of its window and waiting to be deleted, has
+    // nothing left to place: the request comes from its content leaving.
+    if (event->type() == QEvent::LayoutRequest && m_content && parentWidget()) {
         const QSize before = size();
         adjustSize();
         if (size() != before)
