@@ -242,6 +242,13 @@ TEST_F(PopoverTest, APressInAMenuOfTheContentKeepsThePopoverOpen)
     EXPECT_EQ(chosen.count(), 1);
     EXPECT_TRUE(handle.isOpen());
     EXPECT_EQ(Popover::openCount(), 1);
+
+    // While the menu is open, Escape is the menu's.
+    menu.popup(window->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::keyClick(menu.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(Popover::openCount(), 1);
 }
 
 TEST_F(PopoverTest, TheWheelOutsideTheNewestPopoverTurnsNothing)
@@ -485,4 +492,18 @@ TEST_F(PopoverTest, AClosedPopoverIsNotPlacedAgainWhileItWaitsToBeDeleted)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(delegate.edges, edges);
     settle();
+}
+
+TEST_F(PopoverTest, APopoverHiddenWithItsWindowDoesNotComeBackEmpty)
+{
+    SizedContent content({100, 50}, {100, 50});
+    QPointer<PopoverWidget> popover =
+        Popover::show(&content, window.get(), QRect(180, 100, 40, 20), Qt::BottomEdge).popover();
+    window->hide();
+    EXPECT_EQ(Popover::openCount(), 0);
+    EXPECT_EQ(content.parentWidget(), nullptr);
+    settle();
+    EXPECT_TRUE(popover.isNull());
+    window->show();
+    EXPECT_EQ(Popover::openCount(), 0);
 }

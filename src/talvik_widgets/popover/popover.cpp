@@ -479,6 +479,9 @@ void PopoverWidget::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     openPopovers().removeOne(this);
     releaseContent();
+    // Hidden with its window rather than closed, it would come back empty
+    // when the window shows again: a popover that hides is finished.
+    deleteLater();
 }
 
 void PopoverWidget::paintEvent(QPaintEvent *)
