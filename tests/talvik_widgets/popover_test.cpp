@@ -5,7 +5,7 @@
 #include "talvik_widgets/popover/popover.h"
 #include "talvik_widgets/popover/popover_widget.h"
 
-#include "notify_hook.h"
+#include "orvello_test/notify_hook.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -81,7 +81,7 @@ protected:
         return button;
     }
 
-    PopoverNotifyHook hook;
+    OrvelloTest::NotifyHook hook{&Popover::filterApplicationEvent};
     std::unique_ptr<QWidget> window;
 };
 

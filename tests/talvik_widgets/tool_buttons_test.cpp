@@ -5,7 +5,7 @@
 #include "talvik_widgets/popover/popover_widget_action.h"
 #include "talvik_widgets/tool_buttons/tool_buttons.h"
 
-#include "notify_hook.h"
+#include "orvello_test/notify_hook.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    PopoverNotifyHook hook;
+    OrvelloTest::NotifyHook hook{&Popover::filterApplicationEvent};
     std::unique_ptr<QMainWindow> window;
     QToolBar *toolBar = nullptr;
 };
