@@ -234,6 +234,13 @@ function(orvello_add_test name)
         set(test_main orvello_test_widgets_main orvello_test_widgets)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} orvello_test_support ${test_main} GTest::gtest GTest::gmock)
+    if(ARG_WIDGETS)
+        # QTest's mouse functions deliver through the window, as the window
+        # system does, so that application-wide filters see them. Their inline
+        # definitions change with this macro, so it holds for the whole program
+        # or for none of it.
+        target_compile_definitions(${name} PRIVATE QTEST_QPA_MOUSE_HANDLING)
+    endif()
     target_compile_definitions(${name} PRIVATE
         ORVELLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         ORVELLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,7 +1,3 @@
-// Mouse functions of QTest deliver through the window, as the window system
-// does, so that the popover filter sees them.
-#define QTEST_QPA_MOUSE_HANDLING
-
 #include "talvik_widgets/popover/popover.h"
 #include "talvik_widgets/popover/popover_widget.h"
 

@@ -1,5 +1,3 @@
-#define QTEST_QPA_MOUSE_HANDLING
-
 #include "talvik_widgets/popover/popover.h"
 #include "talvik_widgets/popover/popover_widget.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
