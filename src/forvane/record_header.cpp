@@ -13,15 +13,28 @@ void read(InStream &in, NumberedName &header, Order olderOrder)
         in.readFramed(TypeCode::UserObjectId, [&] { header.read(in); });
         return;
     }
-    if (olderOrder == NameFirst) {
+    switch (olderOrder) {
+    case NameFirst: {
         const QString name = in.readString();
-        const quint32 number = in.readUInt32();
-        header = NumberedName(qint32(number), name);
+        header = NumberedName(qint32(in.readUInt32()), name);
         return;
     }
-    const quint32 number = in.readUInt32();
-    const QString name = in.readString();
-    header = NumberedName(qint32(number), name);
+    case NumberFirst: {
+        const quint32 number = in.readUInt32();
+        header = NumberedName(qint32(number), in.readString());
+        return;
+    }
+    case NameFirstUInt16: {
+        const QString name = in.readString();
+        header = NumberedName(qint32(in.readUInt16()), name);
+        return;
+    }
+    case NumberFirstUInt16: {
+        const quint16 number = in.readUInt16();
+        header = NumberedName(qint32(number), in.readString());
+        return;
+    }
+    }
 }
 
 void write(OutStream &out, const NumberedName &header)

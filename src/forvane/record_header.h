@@ -13,10 +13,15 @@ namespace Forvane {
 namespace RecordHeader {
 
 enum Order {
-    // The name, then the number (media clips, compositions, pixel matrices).
+    // The name, then the uint32 number (media clips, compositions, pixel
+    // matrices).
     NameFirst,
-    // The number, then the name (adjustments).
+    // The uint32 number, then the name (adjustments).
     NumberFirst,
+    // The same two orders with a uint16 number, from the records that kept
+    // their numbers in 16 bits until the framed header came.
+    NameFirstUInt16,
+    NumberFirstUInt16,
 };
 
 // An old header's name is made single-line; the framed form is taken as

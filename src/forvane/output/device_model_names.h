@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 
@@ -18,6 +19,11 @@ public:
     virtual QString deviceTypeName(quint8 type, quint8 brandVariant, bool shortForm) const = 0;
     // The name of the maker's manufacturer for a brand variant.
     virtual QString manufacturerName(quint8 brandVariant, bool shortForm) const = 0;
+    // The touch screen of a maker device type, width by height in pixels;
+    // an invalid size for a type without one.
+    virtual QSize deviceTypeScreenSize(quint8 type) const = 0;
+    // The DMX outputs of a maker device type; 0 for a type without any.
+    virtual int dmxOutputCount(quint8 type) const = 0;
 
 protected:
     DeviceModelNames() = default;

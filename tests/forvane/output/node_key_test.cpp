@@ -41,6 +41,8 @@ public:
     {
         return QStringLiteral("Maker %1%2").arg(brandVariant).arg(shortForm ? "s" : "");
     }
+    QSize deviceTypeScreenSize(quint8 type) const override { return QSize(type, 1); }
+    int dmxOutputCount(quint8 type) const override { return type; }
 };
 
 class ScopedDeviceModelNames

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "talvik_core/core/software_version.h"
+
+#include <QList>
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+
+// The settings store of the application. Each software version keeps its
+// entries in a group named after the version ("2.16.4", "2.17.0.BETA3"), so
+// that an older and a newer installation can run side by side without
+// reading each other's changes; a newly installed version takes over what
+// the newest older version stored, key by key, the first time it reads it.
+//
+// Two keys inside a version group steer the store: "ClearSettingsOnStartup"
+// (the next start of that version empties the store) and
+// "InheritsOlderVersions" (absent means true; false stops fall-back reads
+// below that group). With a zero version the store is unversioned: keys are
+// used as given and nothing is inherited.
+//
+// Neither the store nor Qt's settings under it report write failures.
+class VersionedSettings : public QObject
+{
+public:
+    // How childKeys completes the current group from older ones.
+    enum class ChildKeysMode {
+        CurrentOnly = 0,
+        OlderWhileEmpty = 1,
+        MergeOlder = 2,
+    };
+
+    // The application's default settings (organisation and application names
+    // of the application object, native format, user scope).
+    explicit VersionedSettings(SoftwareVersion version, QObject *parent = nullptr);
+    // The settings of the named organisation and application.
+    VersionedSettings(const QString &organisation, const QString &application, SoftwareVersion version,
+                      QObject *parent = nullptr);
+
+    // The process-wide store, made on first use with the version that the
+    // application object's version text names (zero, so unversioned, when it
+    // names none). Never deleted.
+    static VersionedSettings &instance();
+    // Puts another store in the place of the process-wide one (tests point
+    // it at a temporary folder); the caller keeps it alive while it is
+    // installed. Null goes back to the process-wide store. Gives the store
+    // installed before (null for the process-wide one).
+    static VersionedSettings *setInstance(VersionedSettings *store);
+
+    SoftwareVersion version() const { return m_version; }
+    // Empty while the version is zero.
+    QString versionGroup() const { return m_versionGroup; }
+    // The older version groups found at start-up, newest first.
+    QStringList olderVersionGroups() const;
+
+    // The key's value in the current version group; when it has none and
+    // inherit is set, the newest older group's value, which is then copied
+    // into the current group. The default when no group has one.
+    QVariant value(const QString &key, const QVariant &defaultValue = QVariant(), bool inherit = true);
+    void setValue(const QString &key, const QVariant &value);
+    // From the current group and, with allVersions, from every older group.
+    void remove(const QString &key, bool allVersions = false);
+    void removeGroup(const QString &group, bool allVersions = false);
+
+    // The stored list, completed (up to maximum items, without repeats) from
+    // older groups when inherit is set. Nothing is written back.
+    QList<QVariant> listValue(const QString &key, int maximum, bool inherit = true);
+    // Most-recently-used update: the value moves or goes to the front, and a
+    // full list loses its last item.
+    void prependToList(const QString &key, const QVariant &value, int maximum);
+
+    // Keys "group/name" of the group's children. Children taken from older
+    // groups are copied into the current group.
+    QStringList childKeys(const QString &group, ChildKeysMode mode);
+    QStringList childKeys(const QString &group, bool inherit);
+    // Children of a group at the top of the store, outside every version group.
+    QStringList unversionedChildKeys(const QString &group);
+
+    // The next start of this version begins with an empty store.
+    void clearOnNextStartup();
+
+    // Writes pending changes to disk now (Qt also does so on its own).
+    void sync() { m_settings.sync(); }
+    QString fileName() const { return m_settings.fileName(); }
+
+private:
+    struct OlderGroup
+    {
+        QString group;
+        bool inheritsOlder = true;
+    };
+
+    void start(SoftwareVersion version);
+    void findOlderVersions();
+    void clearWhenAsked();
+    QString composedKey(const QString &key) const;
+    // Runs visit on the older groups, newest first, until it returns false or
+    // a group that does not inherit has been visited.
+    void walkOlderGroups(const std::function<bool(const QString &group)> &visit) const;
+
+    QSettings m_settings;
+    SoftwareVersion m_version;
+    QString m_versionGroup;
+    std::map<SoftwareVersion, OlderGroup, std::greater<>> m_olderVersions;
+};

@@ -1,0 +1,334 @@
+#include "application_framework/settings/versioned_settings.h"
+
+#include "orvello_test/settings_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+const SoftwareVersion v2_16_4(2, 16, 4);
+
+using Entries = std::initializer_list<std::pair<const char *, const char *>>;
+
+void seed(OrvelloTest::SettingsScope &scope, Entries entries)
+{
+    const auto settings = scope.raw();
+    for (const auto &[key, value] : entries)
+        settings->setValue(QString::fromLatin1(key), QString::fromLatin1(value));
+}
+
+QString raw(OrvelloTest::SettingsScope &scope, const char *key)
+{
+    return scope.raw()->value(QString::fromLatin1(key)).toString();
+}
+
+TEST(VersionedSettingsTest, KeysLiveInTheGroupOfTheirVersion)
+{
+    OrvelloTest::SettingsScope scope(SoftwareVersion(2, 17, 0, SoftwareVersion::Beta + 3));
+    scope.store().setValue("Preference/Network/WebServerPort", 20080);
+
+    EXPECT_EQ(scope.store().versionGroup(), "2.17.0.BETA3");
+    EXPECT_EQ(scope.rawEntries(), QStringList{"2.17.0.BETA3/Preference/Network/WebServerPort=20080"});
+    EXPECT_EQ(scope.store().value("Preference/Network/WebServerPort").toInt(), 20080);
+}
+
+TEST(VersionedSettingsTest, AFirstReadCopiesTheNewestOlderValueForward)
+{
+    OrvelloTest::SettingsScope scope;
+    seed(scope, {{"2.16.3/A", "from 2.16.3"},
+                 {"2.16.1/A", "from 2.16.1"},
+                 {"2.16.1/B", "from 2.16.1"},
+                 {"2.17.0/A", "from a newer version"},
+                 {"2.16.4/C", "own"}});
+    VersionedSettings &store = scope.restart(v2_16_4);
+
+    EXPECT_EQ(store.value("A").toString(), "from 2.16.3");
+    EXPECT_EQ(store.value("B").toString(), "from 2.16.1");
+    EXPECT_EQ(store.value("C").toString(), "own");
+    EXPECT_EQ(store.value("D", "default").toString(), "default");
+    EXPECT_EQ(store.value("A", "default", false).toString(), "from 2.16.3") << "copied by the first read";
+
+    EXPECT_EQ(raw(scope, "2.16.4/A"), "from 2.16.3");
+    EXPECT_EQ(raw(scope, "2.16.4/B"), "from 2.16.1");
+    EXPECT_EQ(raw(scope, "2.16.3/A"), "from 2.16.3") << "the older group keeps its copy";
+    EXPECT_FALSE(scope.raw()->contains("2.16.4/D"));
+}
+
+TEST(VersionedSettingsTest, WithoutInheritanceNothingOlderIsRead)
+{
+    OrvelloTest::SettingsScope scope;
+    seed(scope, {{"2.16.3/A", "older"}});
+    VersionedSettings &store = scope.restart(v2_16_4);
+
+    EXPECT_EQ(store.value("A", "default", false).toString(), "default");
+    EXPECT_FALSE(scope.raw()->contains("2.16.4/A"));
+}
+
+TEST(VersionedSettingsTest, AGroupThatDoesNotInheritIsReadButNothingBelowIt)
+{
+    OrvelloTest::SettingsScope scope;
+    seed(scope, {{"2.16.3/InheritsOlderVersions", "false"},
+                 {"2.16.3/Own", "2.16.3"},
+                 {"2.16.1/Own", "2.16.1"},
+                 {"2.16.1/Below", "2.16.1"}});
+    VersionedSettings &store = scope.restart(v2_16_4);
+
+    EXPECT_EQ(store.value("Own").toString(), "2.16.3");
+    EXPECT_FALSE(store.value("Below").isValid());
+}
+
+TEST(VersionedSettingsTest, AfterADowngradeTheSameAndNewerGroupsAreNeverRead)
+{
+    OrvelloTest::SettingsScope scope;
+    seed(scope, {{"2.16.4/A", "newer"}, {"2.16.3.RC2/A", "candidate"}, {"2.16.3/B", "same"}});
+    VersionedSettings &store = scope.restart(SoftwareVersion(2, 16, 3));
+
+    EXPECT_EQ(store.olderVersionGroups(), QStringList{"2.16.3.RC2"});
+    EXPECT_EQ(store.value("A").toString(), "candidate");
+    EXPECT_EQ(store.value("B").toString(), "same");
+}
+
+TEST(VersionedSettingsTest, OlderGroupsAreOrderedByNumbersThenReleaseRcBetaDebug)
+{
+    OrvelloTest::SettingsScope scope;
+    seed(scope, {{"2.16.4.BETA3/x", "1"},
+                 {"2.16.4.BETA12/x", "1"},
+                 {"2.16.4.RC1/x", "1"},
+                 {"2.16.4.DEBUG40/x", "1"},
+                 {"2.16.3/x", "1"},
+                 {"2.9.0/x", "1"},
+                 {"2.16.5/x", "1"},
+                 {"2.16.4/x", "1"}});
+    VersionedSettings &store = scope.restart(v2_16_4);
+
+    EXPECT_EQ(store.olderVersionGroups(),
+              (QStringList{"2.16.4.RC1", "2.16.4.BETA12", "2.16.4.BETA3", "2.16.4.DEBUG40", "2.16.3", "2.9.0"}));
+}
+
+TEST(VersionedSettingsTest, OddlyNamedGroupsCountAsOlderButAreReadUnderTheirCanonicalName)
+{
+    OrvelloTest::SettingsScope scope;
+    seed(scope, {{"2.16/A", "short name"},
+                 {"2.15.1 RC2/A", "blank before the kind"},
+                 {"File/RecentFile1", "an unversioned key"},
+                 {"2.14.0/A", "canonical"}});
+    VersionedSettings &store = scope.restart(v2_16_4);
+
+    EXPECT_EQ(store.olderVersionGroups(), (QStringList{"2.16.0", "2.15.1.RC2", "2.14.0"}));
+    EXPECT_EQ(store.value("A").toString(), "canonical");
+    EXPECT_EQ(store.unversionedChildKeys("File"), QStringList{"File/RecentFile1"});
+}
+
+TEST(VersionedSettingsTest, AZeroVersionIsUnversioned)
+{
+    OrvelloTest::SettingsScope scope;
+    seed(scope, {{"2.16.3/A", "versioned"}});
+    VersionedSettings &store = scope.store();
+    store.setValue("A", "top");
+
+    EXPECT_TRUE(store.versionGroup().isEmpty());
+    EXPECT_TRUE(store.olderVersionGroups().isEmpty());
+    EXPECT_EQ(store.value("A").toString(), "top");
+    EXPECT_EQ(scope.rawEntries(), (QStringList{"2.16.3/A=versioned", "A=top"}));
+}
+
+TEST(VersionedSettingsTest, AskingForAClearStartEmptiesTheWholeStoreOnce)
+{
+    struct Case
+    {
+        const char *name;
+        SoftwareVersion version;
+        const char *flagKey;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"versioned",
+         v2_16_4,
+         "2.16.4/ClearSettingsOnStartup",
+         {"2.16.4/ClearSettingsOnStartup=false", "2.16.4/InheritsOlderVersions=false"}},
+        {"unversioned",
+         SoftwareVersion(),
+         "ClearSettingsOnStartup",
+         {"ClearSettingsOnStartup=false", "InheritsOlderVersions=false"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvelloTest::SettingsScope scope;
+        seed(scope, {{"2.16.4/A", "mine"}, {"2.16.3/A", "older"}, {"Top", "level"}});
+        scope.raw()->setValue(QString::fromLatin1(c.flagKey), true);
+
+        VersionedSettings &store = scope.restart(c.version);
+        EXPECT_EQ(scope.rawEntries(), c.after);
+        EXPECT_FALSE(store.value("A").isValid()) << "the older groups are gone too";
+
+        store.setValue("Kept", "yes");
+        scope.restart(c.version);
+        EXPECT_EQ(scope.store().value("Kept").toString(), "yes") << "a second start does not clear again";
+    }
+}
+
+TEST(VersionedSettingsTest, ClearOnNextStartupTakesEffectAtTheNextStore)
+{
+    OrvelloTest::SettingsScope scope(v2_16_4);
+    scope.store().setValue("A", "1");
+    scope.store().clearOnNextStartup();
+    EXPECT_EQ(scope.store().value("A").toString(), "1");
+
+    scope.restart(v2_16_4);
+    EXPECT_EQ(scope.rawEntries(),
+              (QStringList{"2.16.4/ClearSettingsOnStartup=false", "2.16.4/InheritsOlderVersions=false"}));
+}
+
+TEST(VersionedSettingsTest, RemoveTakesTheKeyFromOneOrEveryVersionGroup)
+{
+    for (bool allVersions : {false, true}) {
+        SCOPED_TRACE(allVersions);
+        OrvelloTest::SettingsScope scope;
+        seed(scope, {{"2.16.4/K", "4"},
+                     {"2.16.3/K", "3"},
+                     {"2.16.1/K", "1"},
+                     {"2.16.5/K", "newer"},
+                     {"2.16.4/G/a", "4"},
+                     {"2.16.4/G/b", "4"},
+                     {"2.16.3/G/a", "3"},
+                     {"2.16.4/Gx", "not in the group"}});
+        VersionedSettings &store = scope.restart(v2_16_4);
+        store.remove("K", allVersions);
+        store.removeGroup("G", allVersions);
+
+        QStringList expected{"2.16.4/Gx=not in the group", "2.16.5/K=newer"};
+        if (!allVersions)
+            expected << "2.16.1/K=1"
+                     << "2.16.3/G/a=3"
+                     << "2.16.3/K=3";
+        expected.sort();
+        EXPECT_EQ(scope.rawEntries(), expected);
+    }
+}
+
+TEST(VersionedSettingsTest, ListsAreCompletedFromOlderGroupsUpToTheMaximum)
+{
+    struct Case
+    {
+        const char *name;
+        int maximum;
+        bool inherit;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"no inheritance", 5, false, {"a", "b"}},
+        {"completed without repeats, stopping at the group that does not inherit", 10, true, {"a", "b", "c", "d", "e"}},
+        {"stops at the maximum", 3, true, {"a", "b", "c"}},
+        {"a current list longer than the maximum stays whole", 1, true, {"a", "b"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvelloTest::SettingsScope scope;
+        {
+            const auto settings = scope.raw();
+            settings->setValue("2.16.4/L", QStringList{"a", "b"});
+            settings->setValue("2.16.3/L", QStringList{"b", "c", "d"});
+            settings->setValue("2.16.2/L", QStringList{"e"});
+            settings->setValue("2.16.2/InheritsOlderVersions", false);
+            settings->setValue("2.16.1/L", QStringList{"f"});
+        }
+        VersionedSettings &store = scope.restart(v2_16_4);
+        QStringList got;
+        for (const QVariant &item : store.listValue("L", c.maximum, c.inherit))
+            got.append(item.toString());
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(scope.raw()->value("2.16.4/L").toStringList(), (QStringList{"a", "b"})) << "nothing written back";
+    }
+}
+
+TEST(VersionedSettingsTest, PrependToListMovesKnownItemsAndDropsTheLastOfAFullList)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList before;
+        const char *item;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"new item into an empty list", {}, "x", {"x"}},
+        {"known item moves to the front", {"a", "b", "c"}, "c", {"c", "a", "b"}},
+        {"known item in a full list drops nothing", {"a", "b", "c", "d"}, "b", {"b", "a", "c", "d"}},
+        {"new item into a full list drops the last", {"a", "b", "c", "d"}, "x", {"x", "a", "b", "c"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvelloTest::SettingsScope scope(v2_16_4);
+        scope.raw()->setValue("2.16.3/L", QStringList{"older"});
+        if (!c.before.isEmpty())
+            scope.store().setValue("L", c.before);
+        scope.store().prependToList("L", QString::fromLatin1(c.item), 4);
+        EXPECT_EQ(scope.raw()->value("2.16.4/L").toStringList(), c.after);
+    }
+}
+
+TEST(VersionedSettingsTest, ChildKeysTakeOlderGroupsByMode)
+{
+    struct Case
+    {
+        const char *name;
+        bool currentEmpty;
+        VersionedSettings::ChildKeysMode mode;
+        QStringList keys;
+    };
+    using Mode = VersionedSettings::ChildKeysMode;
+    const Case cases[] = {
+        {"current only", false, Mode::CurrentOnly, {"G/a"}},
+        {"older while empty: current has some", false, Mode::OlderWhileEmpty, {"G/a"}},
+        {"older while empty: the first older group with some", true, Mode::OlderWhileEmpty, {"G/b", "G/c"}},
+        {"merge down to the group that does not inherit", false, Mode::MergeOlder, {"G/a", "G/b", "G/c", "G/d"}},
+        {"merge into an empty group", true, Mode::MergeOlder, {"G/a", "G/b", "G/c", "G/d"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvelloTest::SettingsScope scope;
+        if (!c.currentEmpty)
+            seed(scope, {{"2.16.4/G/a", "current"}});
+        seed(scope, {{"2.16.3/G/b", "3"},
+                     {"2.16.3/G/c", "3"},
+                     {"2.16.2/G/a", "2"},
+                     {"2.16.2/G/d", "2"},
+                     {"2.16.2/InheritsOlderVersions", "false"},
+                     {"2.16.1/G/e", "1"}});
+        VersionedSettings &store = scope.restart(v2_16_4);
+        QStringList keys = store.childKeys("G", c.mode);
+        keys.sort();
+        EXPECT_EQ(keys, c.keys);
+        for (const QString &key : keys) {
+            EXPECT_TRUE(scope.raw()->contains("2.16.4/" + key)) << key.toStdString() << " copied forward";
+        }
+        if (!c.currentEmpty && c.mode == Mode::MergeOlder) {
+            EXPECT_EQ(raw(scope, "2.16.4/G/a"), "current") << "an own key is not replaced";
+        }
+    }
+}
+
+TEST(VersionedSettingsTest, ChildKeysWithABoolMergeOrStay)
+{
+    OrvelloTest::SettingsScope scope;
+    seed(scope, {{"2.16.4/G/a", "current"}, {"2.16.3/G/b", "older"}});
+    VersionedSettings &store = scope.restart(v2_16_4);
+
+    EXPECT_EQ(store.childKeys("G", false), QStringList{"G/a"});
+    EXPECT_EQ(store.childKeys("G", true), (QStringList{"G/a", "G/b"}));
+}
+
+TEST(VersionedSettingsTest, ReplacementsOfTheProcessWideStoreNest)
+{
+    OrvelloTest::SettingsScope outer(v2_16_4);
+    {
+        OrvelloTest::SettingsScope inner(SoftwareVersion(3, 0, 0));
+        EXPECT_EQ(&VersionedSettings::instance(), &inner.store());
+    }
+    EXPECT_EQ(&VersionedSettings::instance(), &outer.store());
+}
+
+}  // namespace
