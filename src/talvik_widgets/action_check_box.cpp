@@ -5,13 +5,11 @@
 
 namespace Talvik {
 
-ActionCheckBox::ActionCheckBox(QWidget *parent)
-    : QCheckBox(parent)
+ActionCheckBox::ActionCheckBox(QWidget *parent) : QCheckBox(parent)
 {
 }
 
-ActionCheckBox::ActionCheckBox(QAction *action, QWidget *parent)
-    : QCheckBox(parent)
+ActionCheckBox::ActionCheckBox(QAction *action, QWidget *parent) : QCheckBox(parent)
 {
     bind(action);
 }

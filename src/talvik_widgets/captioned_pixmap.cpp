@@ -6,8 +6,7 @@
 
 namespace Talvik {
 
-CaptionedPixmap::CaptionedPixmap(QWidget *parent)
-    : QWidget(parent)
+CaptionedPixmap::CaptionedPixmap(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -58,21 +58,18 @@ std::unique_ptr<QPixmap> paintTexture(const QColor &first, const QColor &second,
 
 } // namespace
 
-CheckerboardBrush::CheckerboardBrush(int size)
-    : CheckerboardBrush(QColor(128, 128, 128), QColor(192, 192, 192), size)
+CheckerboardBrush::CheckerboardBrush(int size) : CheckerboardBrush(QColor(128, 128, 128), QColor(192, 192, 192), size)
 {
 }
 
 CheckerboardBrush::CheckerboardBrush(const QColor &first, const QColor &second, int size)
-    : m_first(first)
-    , m_second(second)
-    , m_size(size)
+    : m_first(first), m_second(second), m_size(size)
 {
     (void)cacheCreated;
     auto &entries = textureCache().entries;
     auto found = entries.find(keyOf(first, second, size));
     if (found == entries.end())
-        found = entries.emplace(keyOf(first, second, size), TextureEntry {paintTexture(first, second, size), 0}).first;
+        found = entries.emplace(keyOf(first, second, size), TextureEntry{paintTexture(first, second, size), 0}).first;
     ++found->second.useCount;
     m_brush.setTexture(*found->second.texture);
 }

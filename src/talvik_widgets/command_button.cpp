@@ -22,8 +22,7 @@ constexpr int verticalPadding = 10;
 
 } // namespace
 
-CommandButton::CommandButton(QWidget *parent)
-    : QPushButton(parent)
+CommandButton::CommandButton(QWidget *parent) : QPushButton(parent)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum, QSizePolicy::PushButton);
     policy.setHeightForWidth(true);
@@ -75,8 +74,8 @@ QSize CommandButton::sizeHint() const
     const int titleAdvance = QFontMetrics(titleFont()).horizontalAdvance(text());
     const int base = titleAdvance < 136 ? 152 : titleAdvance + textInsets;
     const int width = std::max(QPushButton::sizeHint().width(), base);
-    const int height = std::max(titleHeight() + descriptionHeight(base) + verticalPadding,
-                                m_description.isEmpty() ? 41 : 60);
+    const int height =
+        std::max(titleHeight() + descriptionHeight(base) + verticalPadding, m_description.isEmpty() ? 41 : 60);
     return QSize(width, height);
 }
 

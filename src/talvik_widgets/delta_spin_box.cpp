@@ -13,11 +13,7 @@ namespace {
 class ComputingSize
 {
 public:
-    explicit ComputingSize(bool &flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
+    explicit ComputingSize(bool &flag) : m_flag(flag) { m_flag = true; }
     ~ComputingSize() { m_flag = false; }
 
 private:
@@ -26,8 +22,7 @@ private:
 
 } // namespace
 
-DeltaSpinBox::DeltaSpinBox(QWidget *parent)
-    : QSpinBox(parent)
+DeltaSpinBox::DeltaSpinBox(QWidget *parent) : QSpinBox(parent)
 {
     setKeyboardTracking(false);
 }
@@ -77,8 +72,7 @@ QString DeltaSpinBox::textFromValue(int value) const
     return QSpinBox::textFromValue(value);
 }
 
-DeltaDoubleSpinBox::DeltaDoubleSpinBox(QWidget *parent)
-    : QDoubleSpinBox(parent)
+DeltaDoubleSpinBox::DeltaDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
 {
     setKeyboardTracking(false);
 }

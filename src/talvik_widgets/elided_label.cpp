@@ -9,14 +9,11 @@
 
 namespace Talvik {
 
-ElidedLabel::ElidedLabel(QWidget *parent)
-    : ElidedLabel(QString(), parent)
+ElidedLabel::ElidedLabel(QWidget *parent) : ElidedLabel(QString(), parent)
 {
 }
 
-ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
-    : QFrame(parent)
-    , m_text(text)
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QFrame(parent), m_text(text)
 {
     updateSizePolicy();
     elide();

@@ -47,7 +47,7 @@ private:
     Qt::TextElideMode m_elideMode = Qt::ElideMiddle;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_isElided = false;
-    mutable QSize m_sizeHint {-1, -1};
+    mutable QSize m_sizeHint{-1, -1};
 };
 
 } // namespace Talvik

@@ -23,14 +23,10 @@ QString kitIconPath(KitIcon icon)
 {
     initialiseKitResources();
     switch (icon) {
-    case KitIcon::Document:
-        return "talvik:/talvik_widgets/icons/document.png";
-    case KitIcon::LaunchNew:
-        return "talvik:/talvik_widgets/icons/launch_dialog/new.png";
-    case KitIcon::LaunchOpen:
-        return "talvik:/talvik_widgets/icons/launch_dialog/open.png";
-    case KitIcon::LaunchExit:
-        return "talvik:/talvik_widgets/icons/launch_dialog/exit.png";
+    case KitIcon::Document: return "talvik:/talvik_widgets/icons/document.png";
+    case KitIcon::LaunchNew: return "talvik:/talvik_widgets/icons/launch_dialog/new.png";
+    case KitIcon::LaunchOpen: return "talvik:/talvik_widgets/icons/launch_dialog/open.png";
+    case KitIcon::LaunchExit: return "talvik:/talvik_widgets/icons/launch_dialog/exit.png";
     }
     return QString();
 }

@@ -6,13 +6,11 @@
 
 namespace Talvik {
 
-MultiLineEdit::MultiLineEdit(QWidget *parent)
-    : MultiLineEdit(QString(), parent)
+MultiLineEdit::MultiLineEdit(QWidget *parent) : MultiLineEdit(QString(), parent)
 {
 }
 
-MultiLineEdit::MultiLineEdit(const QString &text, QWidget *parent)
-    : QPlainTextEdit(text, parent)
+MultiLineEdit::MultiLineEdit(const QString &text, QWidget *parent) : QPlainTextEdit(text, parent)
 {
     setWordWrapMode(QTextOption::WrapAnywhere);
     setFrameShape(QFrame::Box);
@@ -79,10 +77,10 @@ void MultiLineEdit::refit()
         return;
     const int frame = frameWidth();
     const QRect layoutArea(0, 0, width() - 2 * frame, 0);
-    const int textHeight = fontMetrics()
-                               .boundingRect(layoutArea, Qt::TextWrapAnywhere | Qt::AlignTop | Qt::AlignHCenter,
-                                             toPlainText())
-                               .height();
+    const int textHeight =
+        fontMetrics()
+            .boundingRect(layoutArea, Qt::TextWrapAnywhere | Qt::AlignTop | Qt::AlignHCenter, toPlainText())
+            .height();
     const int height = std::min(textHeight + 3 * frame, m_bottomLimit - m_topLimit);
     int top = m_anchorTop;
     if (m_anchorTop < m_topLimit)

@@ -11,8 +11,7 @@
 
 namespace Talvik {
 
-RecentFileDelegate::RecentFileDelegate(QObject *parent)
-    : QAbstractItemDelegate(parent)
+RecentFileDelegate::RecentFileDelegate(QObject *parent) : QAbstractItemDelegate(parent)
 {
 }
 
@@ -47,13 +46,12 @@ void RecentFileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (option.state & QStyle::State_MouseOver)
         painter->fillRect(row, option.palette.color(QPalette::AlternateBase));
 
-    if ((option.state & QStyle::State_HasFocus) && option.version > 0
-        && option.type == QStyleOption::SO_ViewItem) {
+    if ((option.state & QStyle::State_HasFocus) && option.version > 0 && option.type == QStyleOption::SO_ViewItem) {
         QStyleOptionFocusRect focus;
         static_cast<QStyleOption &>(focus) = option;
         focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-        const QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Normal
-                                                                                   : QPalette::Disabled;
+        const QPalette::ColorGroup group =
+            (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
         focus.backgroundColor = option.palette.color(
             group, (option.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
         QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter);

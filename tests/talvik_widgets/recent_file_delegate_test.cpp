@@ -25,14 +25,11 @@ public:
         QFont font;
     };
 
-    RecordingEngine()
-        : QPaintEngine(QPaintEngine::AllFeatures)
-    {
-    }
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
 
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override { }
+    void updateState(const QPaintEngineState &) override {}
     void drawPixmap(const QRectF &target, const QPixmap &, const QRectF &) override
     {
         pixmaps.push_back(target.translated(painter()->transform().dx(), painter()->transform().dy()));
@@ -41,12 +38,12 @@ public:
     {
         texts.push_back({item.text(), position, item.font()});
     }
-    void drawPath(const QPainterPath &) override { }
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
-    void drawRects(const QRectF *, int) override { }
-    void drawLines(const QLineF *, int) override { }
-    void drawEllipse(const QRectF &) override { }
-    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override { }
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawEllipse(const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
     Type type() const override { return User; }
 
     const Text *find(const QString &text) const
@@ -65,10 +62,7 @@ public:
 class RecordingDevice : public QPaintDevice
 {
 public:
-    explicit RecordingDevice(QSize size)
-        : m_size(size)
-    {
-    }
+    explicit RecordingDevice(QSize size) : m_size(size) {}
     QPaintEngine *paintEngine() const override { return &engine; }
 
     mutable RecordingEngine engine;
@@ -77,23 +71,16 @@ protected:
     int metric(PaintDeviceMetric metric) const override
     {
         switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
         case PdmDpiX:
         case PdmDpiY:
         case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return QPaintDevice::metric(metric);
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return QPaintDevice::metric(metric);
         }
     }
 
