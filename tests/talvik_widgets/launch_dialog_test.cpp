@@ -10,11 +10,14 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileOpenEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -393,4 +396,35 @@ TEST_F(LaunchDialogTest, TheFormIsBuiltAsDescribed)
     }
     dialog.setButtonText(5, "ignored");
     EXPECT_NE(dialog.findChild<QListView *>("recentFileList")->itemDelegate(), nullptr);
+}
+
+TEST_F(LaunchDialogTest, ExtraWidgetsSitUnderTheirAnchorsAndReplaceEachOther)
+{
+    LaunchDialog dialog(&recentFiles);
+    auto *layout = qobject_cast<QVBoxLayout *>(dialog.layout());
+    ASSERT_NE(layout, nullptr);
+    QWidget *list = listOf(dialog);
+
+    auto *underButtons = new QLabel("under the buttons");
+    auto *underList = new QLabel("under the list");
+    auto *underHeader = new QLabel("under the header");
+    dialog.setExtraWidget(2, underButtons);
+    dialog.setExtraWidget(1, underList);
+    dialog.setExtraWidget(0, underHeader);
+    EXPECT_EQ(layout->indexOf(underHeader), 1);
+    EXPECT_EQ(layout->indexOf(list), 2);
+    EXPECT_EQ(layout->indexOf(underList), 3);
+    EXPECT_EQ(layout->count(), 6);
+    EXPECT_EQ(layout->indexOf(underButtons), 5);
+
+    QPointer<QLabel> replaced = underList;
+    auto *replacement = new QLabel("replacement");
+    dialog.setExtraWidget(1, replacement);
+    EXPECT_TRUE(replaced.isNull());
+    EXPECT_EQ(layout->indexOf(replacement), 3);
+
+    QPointer<QLabel> emptied = replacement;
+    dialog.setExtraWidget(1, nullptr);
+    EXPECT_TRUE(emptied.isNull());
+    EXPECT_EQ(layout->count(), 5);
 }
