@@ -38,6 +38,7 @@ public:
     // bytes at all give a text variable without a text.
     void setText(const char *bytes, qsizetype count = -1);
     void setText(QByteArrayView bytes) { setText(bytes.data() ? bytes.data() : "", bytes.size()); }
+    void setText(const QByteArray &bytes) { setText(QByteArrayView(bytes)); }
     // Most significant byte first.
     void setIpAddress(quint32 address);
     void clear() { *this = TriggerVariable(); }
