@@ -14,6 +14,48 @@ bool equalInOrder(const EventInstance &a, const EventInstance &b)
     return !less(a, b) && !less(b, a);
 }
 
+// Sorts by start into buckets of a few entries each, then each bucket on
+// its own. A year's fill is tens of thousands of entries spread evenly over
+// the range, where a comparison sort of the whole spends most of its time on
+// entries that lie far apart. Entries bunched at one start (or an invalid
+// one far from the rest) end up in few buckets and are sorted as before.
+template<class Entry>
+void sortByStart(std::vector<Entry> &entries, std::size_t first)
+{
+    const auto begin = entries.begin() + std::ptrdiff_t(first);
+    const std::size_t count = entries.size() - first;
+    constexpr std::size_t entriesPerBucket = 8;
+    if (count < 64 * entriesPerBucket) {
+        std::sort(begin, entries.end());
+        return;
+    }
+    const auto [low, high] = std::minmax_element(begin, entries.end(), [](const Entry &a, const Entry &b) {
+        return a.startMSecs < b.startMSecs;
+    });
+    const quint64 lowest = quint64(low->startMSecs);
+    const quint64 span = quint64(high->startMSecs) - lowest;
+    const std::size_t bucketCount = count / entriesPerBucket;
+    const quint64 width = span / bucketCount + 1;
+    const auto bucketOf = [&](const Entry &entry) { return std::size_t((quint64(entry.startMSecs) - lowest) / width); };
+
+    std::vector<std::size_t> bucketStart(bucketCount + 1, 0);
+    for (auto it = begin; it != entries.end(); ++it)
+        ++bucketStart[bucketOf(*it) + 1];
+    for (std::size_t bucket = 0; bucket < bucketCount; ++bucket)
+        bucketStart[bucket + 1] += bucketStart[bucket];
+    std::vector<Entry> sorted(count);
+    std::vector<std::size_t> next(bucketStart.begin(), bucketStart.end() - 1);
+    for (auto it = begin; it != entries.end(); ++it)
+        sorted[next[bucketOf(*it)]++] = *it;
+    for (std::size_t bucket = 0; bucket < bucketCount; ++bucket) {
+        const auto bucketBegin = sorted.begin() + std::ptrdiff_t(bucketStart[bucket]);
+        const auto bucketEnd = sorted.begin() + std::ptrdiff_t(bucketStart[bucket + 1]);
+        if (bucketEnd - bucketBegin > 1)
+            std::sort(bucketBegin, bucketEnd);
+    }
+    std::copy(sorted.begin(), sorted.end(), begin);
+}
+
 } // namespace
 
 AbstractModel::AbstractModel(QObject *parent) : QObject(parent) {}
@@ -92,8 +134,8 @@ void AbstractModel::settleOrder() const
     }
     if (m_settledCount == m_order.size())
         return;
+    sortByStart(m_order, m_settledCount);
     const auto settledEnd = m_order.begin() + std::ptrdiff_t(m_settledCount);
-    std::sort(settledEnd, m_order.end());
     std::inplace_merge(m_order.begin(), settledEnd, m_order.end());
     m_settledCount = m_order.size();
 }
