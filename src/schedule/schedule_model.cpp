@@ -215,22 +215,14 @@ void ScheduleModel::addAllItems()
     // backward walk of addItems then counts the earlier items still running
     // at the new start, back to the latest one that has ended and counted
     // no overlap itself. Starts only grow, so an item that has ended stays
-    // ended: the running items are kept in a Fenwick tree by position and
-    // the walk's stop as the latest ended item of count zero, which gives
-    // the walk's counts without walking (a year holds tens of thousands of
-    // overlapping items).
+    // ended, and the walk's stop, the latest ended item of count zero, only
+    // moves on. The count is then the number of running items less those
+    // at or before the stop, both kept as the items come (a year holds tens
+    // of thousands of overlapping items, too many to walk).
     const auto total = static_cast<qsizetype>(instances.size());
-    std::vector<qint32> running(std::size_t(total) + 1, 0);
-    const auto mark = [&](qsizetype position, qint32 step) {
-        for (qsizetype i = position + 1; i <= total; i += i & -i)
-            running[std::size_t(i)] += step;
-    };
-    const auto runningBefore = [&](qsizetype position) {
-        qint32 sum = 0;
-        for (qsizetype i = position; i > 0; i -= i & -i)
-            sum += running[std::size_t(i)];
-        return sum;
-    };
+    std::vector<char> isRunning(std::size_t(total), 0);
+    qint32 running = 0;
+    qint32 runningUpToStop = 0;
     using Ending = std::pair<qint64, qsizetype>; // end, position
     std::priority_queue<Ending, std::vector<Ending>, std::greater<>> runningEnds;
     std::priority_queue<Ending, std::vector<Ending>, std::greater<>> runningZeroEnds;
@@ -248,15 +240,23 @@ void ScheduleModel::addAllItems()
             continue;
         const qint64 start = instance.getStartMSecs();
         while (!runningEnds.empty() && runningEnds.top().first <= start) {
-            mark(runningEnds.top().second, -1);
+            const qsizetype ended = runningEnds.top().second;
+            isRunning[std::size_t(ended)] = 0;
+            --running;
+            if (ended <= stop)
+                --runningUpToStop;
             runningEnds.pop();
         }
+        qsizetype newStop = stop;
         while (!runningZeroEnds.empty() && runningZeroEnds.top().first <= start) {
-            stop = std::max(stop, runningZeroEnds.top().second);
+            newStop = std::max(newStop, runningZeroEnds.top().second);
             runningZeroEnds.pop();
         }
-        item.overlapCount = runningBefore(counted) - runningBefore(stop + 1);
-        mark(counted, +1);
+        for (; stop < newStop; ++stop)
+            runningUpToStop += isRunning[std::size_t(stop + 1)];
+        item.overlapCount = running - runningUpToStop;
+        isRunning[std::size_t(counted)] = 1;
+        ++running;
         runningEnds.emplace(instance.getEndMSecs(), counted);
         if (item.overlapCount == 0)
             runningZeroEnds.emplace(instance.getEndMSecs(), counted);
