@@ -192,7 +192,7 @@ void AbstractModel::settleWhenMostlyStale()
 {
     // Edits that nobody reads in between (a drag preview following the
     // pointer) would otherwise grow the order without end.
-    if (m_staleCount > m_instanceCount + slotsPerBlock)
+    if (m_staleCount > m_instanceCount + staleAllowance)
         settleOrder();
 }
 

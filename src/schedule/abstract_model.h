@@ -198,6 +198,9 @@ private:
     // Instances live in fixed blocks so that their addresses stay put;
     // erased places are reused. A block is as large as a busy week needs.
     static constexpr std::size_t slotsPerBlock = 1024;
+    // Stale order entries allowed beyond one per held instance before the
+    // order is settled unasked.
+    static constexpr std::size_t staleAllowance = 1024;
     std::vector<std::unique_ptr<Slot[]>> m_blocks;
     std::size_t m_slotsUsed = 0;
     std::vector<Slot *> m_freeSlots;

@@ -178,4 +178,20 @@ TEST_F(AbstractModelTest, ResizingReSortsAndClearingEmpties)
     EXPECT_TRUE(model.insertInstance(late)) << "nothing left to collide with";
 }
 
+TEST_F(AbstractModelTest, LongRunsOfUnreadEditsStayCorrect)
+{
+    // A drag preview resizes and moves instances many times between two
+    // reads of the order; what piles up in between is cleared on the way.
+    for (int hour = 8; hour < 18; ++hour)
+        ASSERT_TRUE(insert(EventInstance(quint32(hour % 3), QDate(), at(2024, 5, 1, hour), 600)));
+    for (int round = 0; round < 400; ++round) {
+        for (int hour = 8; hour < 18; ++hour)
+            resize(EventInstance(quint32(hour % 3), QDate(), at(2024, 5, 1, hour), round % 2 ? 1200 : 600),
+                   round % 2 ? 600 : 1200);
+        insert(EventInstance(unstored, QDate(), at(2024, 5, 1, 8 + round % 10), 300));
+        removeEvent(unstored);
+    }
+    expectAgreement(0);
+}
+
 } // namespace
