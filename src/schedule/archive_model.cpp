@@ -52,7 +52,12 @@ Archive::ConstObjectPtr<Event> ArchiveModel::findEvent(quint32 eventId) const
 {
     if (eventId == EventInstance::unstoredEventId)
         return Archive::ConstObjectPtr<Event>(m_unstoredEvent);
-    return Archive::ConstObjectPtr<Event>(Archive::getObject(m_arrayId, eventId));
+    if (!m_resolving)
+        return Archive::ConstObjectPtr<Event>(Archive::getObject(m_arrayId, eventId));
+    auto [held, inserted] = m_resolvingEvents.try_emplace(eventId);
+    if (inserted)
+        held->second = Archive::ConstObjectPtr<Event>(Archive::getObject(m_arrayId, eventId));
+    return held->second;
 }
 
 void ArchiveModel::populate(const QDate &from, const QDate &to)
@@ -166,6 +171,18 @@ void ArchiveModel::updateAutomaticDurations()
 
 void ArchiveModel::resolveAutomaticDurations(const std::vector<const EventInstance *> &instances)
 {
+    // The events read stay for this walk only: the next one may come after
+    // a commit.
+    struct ResolvingScope
+    {
+        explicit ResolvingScope(ArchiveModel &model) : model(model) { model.m_resolving = true; }
+        ~ResolvingScope()
+        {
+            model.m_resolving = false;
+            model.m_resolvingEvents.clear();
+        }
+        ArchiveModel &model;
+    } scope(*this);
     std::vector<std::pair<EventInstance, qint64>> resized;
     std::vector<EventInstance> dropped;
     for (const EventInstance *instance : instances) {

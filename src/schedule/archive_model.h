@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class AstronomicalEventCalculator;
@@ -97,6 +98,11 @@ private:
     // The views' preview copy: its instances are sized like those of the
     // event it will become.
     std::shared_ptr<const Event> m_unstoredEvent;
+    // While open ends are resolved each event is read from the archive once
+    // rather than once per instance: a year repeats a daily event hundreds
+    // of times, and every read takes the archive's locks.
+    bool m_resolving = false;
+    mutable std::unordered_map<quint32, Archive::ConstObjectPtr<Event>> m_resolvingEvents;
 };
 
 // Whether two events run at the same times: extents, rules, recurrence ends,

@@ -21,6 +21,17 @@ namespace {
 constexpr qint64 secondsPerDay = 86400;
 constexpr quint32 previewEventId = Scheduling::EventInstance::unstoredEventId;
 
+// Whole days from the origin to the moment, rounded down; what getDayOffset
+// gives for the two date-times.
+qint32 dayOffsetOfMSecs(qint64 originMSecs, qint64 momentMSecs)
+{
+    const qint64 seconds = (momentMSecs - originMSecs) / 1000;
+    qint64 days = seconds / secondsPerDay;
+    if (seconds % secondsPerDay < 0)
+        --days;
+    return qint32(days);
+}
+
 bool overlaps(const Scheduling::EventInstance &a, const Scheduling::EventInstance &b)
 {
     return a.getStartMSecs() < b.getEndMSecs() && b.getStartMSecs() < a.getEndMSecs();
@@ -32,7 +43,6 @@ ScheduleModel::ScheduleModel(Kiv::MediaMetaDataSource *mediaClipModel, QObject *
     : QObject(parent)
     , m_playlistLengths(std::make_unique<EventInstanceModel::PlaylistLengths>())
     , m_instanceModel(std::make_unique<EventInstanceModel>(mediaClipModel, m_playlistLengths.get()))
-    , m_items(ItemContainer::ctor_args_list(), ItemContainer::allocator_type(&m_nodePool))
 {
     m_instanceModel->setExpansionFlag(true);
     connect(m_instanceModel.get(), &Scheduling::AbstractModel::scheduleObjectsChanged, this,
@@ -189,62 +199,64 @@ void ScheduleModel::dropItems()
 
 void ScheduleModel::addAllItems()
 {
-    const auto &instances = m_instanceModel->instancesInOrder();
+    const auto instances = m_instanceModel->instancesInOrder();
     const bool positive = std::all_of(instances.begin(), instances.end(),
                                       [](const Scheduling::EventInstance &i) { return i.getDuration() > 0; });
     if (!m_items.empty() || !positive) {
+        std::vector<const Scheduling::EventInstance *> all;
+        all.reserve(instances.size());
         for (const Scheduling::EventInstance &instance : instances)
-            addItem(instance);
+            all.push_back(&instance);
+        addItems(all);
         return;
     }
     // Into an empty model the instances come in the items' own order, so
     // each item is the last one so far and no later count changes. The
-    // backward walk of addItem then counts the earlier items still running
+    // backward walk of addItems then counts the earlier items still running
     // at the new start, back to the latest one that has ended and counted
     // no overlap itself. Starts only grow, so an item that has ended stays
-    // ended: the running items are kept in a Fenwick tree by position and
-    // the walk's stop as the latest ended item of count zero, which gives
-    // the walk's counts without walking (a year holds tens of thousands of
-    // overlapping items).
+    // ended, and the walk's stop, the latest ended item of count zero, only
+    // moves on. The count is then the number of running items less those
+    // at or before the stop, both kept as the items come (a year holds tens
+    // of thousands of overlapping items, too many to walk).
     const auto total = static_cast<qsizetype>(instances.size());
-    std::vector<qint32> running(std::size_t(total) + 1, 0);
-    const auto mark = [&](qsizetype position, qint32 step) {
-        for (qsizetype i = position + 1; i <= total; i += i & -i)
-            running[std::size_t(i)] += step;
-    };
-    const auto runningBefore = [&](qsizetype position) {
-        qint32 sum = 0;
-        for (qsizetype i = position; i > 0; i -= i & -i)
-            sum += running[std::size_t(i)];
-        return sum;
-    };
+    std::vector<char> isRunning(std::size_t(total), 0);
+    qint32 running = 0;
+    qint32 runningUpToStop = 0;
     using Ending = std::pair<qint64, qsizetype>; // end, position
     std::priority_queue<Ending, std::vector<Ending>, std::greater<>> runningEnds;
     std::priority_queue<Ending, std::vector<Ending>, std::greater<>> runningZeroEnds;
     qsizetype stop = -1;
     qsizetype counted = 0;
 
-    auto &inOrder = m_items.get<ByOrder>();
-    const QDateTime &origin = m_instanceModel->getRangeStart();
+    m_items.reserve(instances.size());
+    const std::optional<qint64> origin = originMSecs();
     for (const Scheduling::EventInstance &instance : instances) {
-        const auto position = inOrder.insert(inOrder.end(), ScheduleModelItem(&instance));
-        if (position->instance != &instance)
-            continue;
-        const ScheduleModelItem &item = *position;
-        item.day = getDayOffset(origin, instance.getStart());
+        // The instance model holds no two instances equal in its order, so
+        // every one gets its item.
+        const ScheduleModelItem &item = m_items.emplace_back(&instance);
+        item.day = dayOffset(origin, instance);
         if (!m_overlapCounting || instance.getEventId() == previewEventId)
             continue;
         const qint64 start = instance.getStartMSecs();
         while (!runningEnds.empty() && runningEnds.top().first <= start) {
-            mark(runningEnds.top().second, -1);
+            const qsizetype ended = runningEnds.top().second;
+            isRunning[std::size_t(ended)] = 0;
+            --running;
+            if (ended <= stop)
+                --runningUpToStop;
             runningEnds.pop();
         }
+        qsizetype newStop = stop;
         while (!runningZeroEnds.empty() && runningZeroEnds.top().first <= start) {
-            stop = std::max(stop, runningZeroEnds.top().second);
+            newStop = std::max(newStop, runningZeroEnds.top().second);
             runningZeroEnds.pop();
         }
-        item.overlapCount = runningBefore(counted) - runningBefore(stop + 1);
-        mark(counted, +1);
+        for (; stop < newStop; ++stop)
+            runningUpToStop += isRunning[std::size_t(stop + 1)];
+        item.overlapCount = running - runningUpToStop;
+        isRunning[std::size_t(counted)] = 1;
+        ++running;
         runningEnds.emplace(instance.getEndMSecs(), counted);
         if (item.overlapCount == 0)
             runningZeroEnds.emplace(instance.getEndMSecs(), counted);
@@ -254,56 +266,115 @@ void ScheduleModel::addAllItems()
 
 void ScheduleModel::addItemsOfEvent(quint32 eventId)
 {
-    for (const Scheduling::EventInstance *instance : m_instanceModel->getInstancesOfEvent(eventId))
-        addItem(*instance);
+    addItems(m_instanceModel->getInstancesOfEvent(eventId));
 }
 
-void ScheduleModel::addItem(const Scheduling::EventInstance &instance)
+void ScheduleModel::addItems(const std::vector<const Scheduling::EventInstance *> &instances)
 {
-    auto &inOrder = m_items.get<ByOrder>();
-    const auto [position, inserted] = inOrder.insert(ScheduleModelItem(&instance));
-    if (!inserted)
-        return;
-    const ScheduleModelItem &item = *position;
-    item.day = getDayOffset(m_instanceModel->getRangeStart(), instance.getStart());
-    if (!m_overlapCounting || instance.getEventId() == previewEventId)
+    const Scheduling::EventInstanceOrder less;
+    const auto itemBefore = [&less](const ScheduleModelItem &item, const Scheduling::EventInstance *instance) {
+        return less(*item.instance, *instance);
+    };
+    // The instances that get an item, by their turn: one equal in the
+    // instance order to an item held, or to one earlier in turn, gets none.
+    std::vector<std::size_t> turns;
+    turns.reserve(instances.size());
+    for (std::size_t turn = 0; turn < instances.size(); ++turn) {
+        const Scheduling::EventInstance *instance = instances[turn];
+        const auto held = std::lower_bound(m_items.begin(), m_items.end(), instance, itemBefore);
+        if (held == m_items.end() || less(*instance, *held->instance))
+            turns.push_back(turn);
+    }
+    std::stable_sort(turns.begin(), turns.end(), [&](std::size_t a, std::size_t b) {
+        return less(*instances[a], *instances[b]);
+    });
+    turns.erase(std::unique(turns.begin(), turns.end(),
+                            [&](std::size_t a, std::size_t b) {
+                                return !less(*instances[a], *instances[b]) && !less(*instances[b], *instances[a]);
+                            }),
+                turns.end());
+    if (turns.empty())
         return;
 
-    countOverlapOnLaterItems(position, +1);
-    for (auto earlier = position; earlier != inOrder.begin();) {
-        --earlier;
-        if (earlier->getEventId() == previewEventId)
+    // One merge instead of an insertion each: room is made at the end and
+    // the held items after the first fresh one move up in one pass from the
+    // back. Until its turn comes an item counts as absent, so each count
+    // comes out as if the items had been inserted one after another.
+    ItemsInOrder fresh;
+    fresh.reserve(turns.size());
+    for (std::size_t turn : turns)
+        fresh.emplace_back(instances[turn]);
+    const std::size_t heldCount = m_items.size();
+    m_items.insert(m_items.end(), fresh.begin(), fresh.end());
+    std::vector<char> absent(m_items.size(), 0);
+    std::vector<std::size_t> positionOfTurn(instances.size());
+    std::size_t from = heldCount;
+    std::size_t to = m_items.size();
+    for (std::size_t i = fresh.size(); i-- > 0;) {
+        // Searched rather than compared item by item: the comparison reads
+        // each instance through its pointer.
+        const auto heldBegin = m_items.begin();
+        const auto later = std::lower_bound(heldBegin, heldBegin + std::ptrdiff_t(from), fresh[i].instance, itemBefore);
+        const auto laterCount = std::size_t(heldBegin + std::ptrdiff_t(from) - later);
+        std::move_backward(later, heldBegin + std::ptrdiff_t(from), heldBegin + std::ptrdiff_t(to));
+        from -= laterCount;
+        to -= laterCount;
+        positionOfTurn[turns[i]] = --to;
+        absent[to] = 1;
+        m_items[to] = std::move(fresh[i]);
+    }
+    std::sort(turns.begin(), turns.end());
+
+    const std::optional<qint64> origin = originMSecs();
+    for (std::size_t turn : turns) {
+        const std::size_t position = positionOfTurn[turn];
+        absent[position] = 0;
+        const ScheduleModelItem &item = m_items[position];
+        const Scheduling::EventInstance &instance = *item.instance;
+        item.day = dayOffset(origin, instance);
+        if (!m_overlapCounting || instance.getEventId() == previewEventId)
             continue;
-        if (overlaps(*earlier->instance, instance))
-            ++item.overlapCount;
-        else if (earlier->overlapCount == 0)
-            break;
+        countOverlapOnLaterItems(position, +1, &absent);
+        for (std::size_t earlier = position; earlier > 0;) {
+            --earlier;
+            const ScheduleModelItem &other = m_items[earlier];
+            if (absent[earlier] || other.getEventId() == previewEventId)
+                continue;
+            if (overlaps(*other.instance, instance))
+                ++item.overlapCount;
+            else if (other.overlapCount == 0)
+                break;
+        }
     }
 }
 
-void ScheduleModel::countOverlapOnLaterItems(ItemsInOrder::const_iterator position, qint32 step)
+void ScheduleModel::countOverlapOnLaterItems(std::size_t position, qint32 step, const std::vector<char> *absent)
 {
-    const Scheduling::EventInstance &instance = *position->instance;
+    const Scheduling::EventInstance &instance = *m_items[position].instance;
     const qint64 end = instance.getEndMSecs();
-    for (auto later = std::next(position); later != m_items.get<ByOrder>().end(); ++later) {
-        if (later->getEventId() == previewEventId)
-            continue;
-        if (later->instance->getStartMSecs() > end)
+    // Starts only grow along the items, so the first later start past the
+    // end, whosever it is, ends the walk.
+    for (std::size_t later = position + 1; later < m_items.size(); ++later) {
+        const ScheduleModelItem &item = m_items[later];
+        if (item.instance->getStartMSecs() > end)
             break;
-        if (overlaps(*later->instance, instance))
-            later->overlapCount += step;
+        if (item.getEventId() == previewEventId || (absent && (*absent)[later]))
+            continue;
+        if (overlaps(*item.instance, instance))
+            item.overlapCount += step;
     }
 }
 
 void ScheduleModel::removeItemsOfEvent(quint32 eventId)
 {
-    auto &byEvent = m_items.get<ByEvent>();
-    const auto [begin, end] = byEvent.equal_range(eventId);
+    const auto ofEvent = [eventId](const ScheduleModelItem &item) { return item.getEventId() == eventId; };
     if (m_overlapCounting && eventId != previewEventId) {
-        for (auto it = begin; it != end; ++it)
-            countOverlapOnLaterItems(m_items.project<ByOrder>(it), -1);
+        for (std::size_t position = 0; position < m_items.size(); ++position) {
+            if (ofEvent(m_items[position]))
+                countOverlapOnLaterItems(position, -1);
+        }
     }
-    byEvent.erase(begin, end);
+    std::erase_if(m_items, ofEvent);
 }
 
 QString ScheduleModel::getEventTitle(const ScheduleModelItem &item) const
@@ -353,9 +424,22 @@ qint32 ScheduleModel::getDayOffset(const QDateTime &origin, const QDateTime &mom
 {
     if (!origin.isValid() || !moment.isValid())
         return 0;
-    const qint64 seconds = origin.secsTo(moment);
-    qint64 days = seconds / secondsPerDay;
-    if (seconds % secondsPerDay < 0)
-        --days;
-    return qint32(days);
+    return dayOffsetOfMSecs(origin.toMSecsSinceEpoch(), moment.toMSecsSinceEpoch());
+}
+
+std::optional<qint64> ScheduleModel::originMSecs() const
+{
+    const QDateTime &origin = m_instanceModel->getRangeStart();
+    if (!origin.isValid())
+        return std::nullopt;
+    return origin.toMSecsSinceEpoch();
+}
+
+qint32 ScheduleModel::dayOffset(const std::optional<qint64> &originMSecs, const Scheduling::EventInstance &instance)
+{
+    // The start's own milliseconds: a year of items would otherwise convert
+    // both date-times once per item.
+    if (!originMSecs || !instance.getStart().isValid())
+        return 0;
+    return dayOffsetOfMSecs(*originMSecs, instance.getStartMSecs());
 }

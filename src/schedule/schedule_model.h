@@ -9,14 +9,10 @@
 #include <QRect>
 #include <QString>
 
-#include <boost/multi_index/indexed_by.hpp>
-#include <boost/multi_index/ordered_index.hpp>
-#include <boost/multi_index/tag.hpp>
-#include <boost/multi_index_container.hpp>
-
-#include <map>
+#include <cstddef>
 #include <memory>
-#include <memory_resource>
+#include <optional>
+#include <vector>
 
 struct LocationData;
 
@@ -33,8 +29,8 @@ class Playlist;
 
 // One instance as the calendar views lay it out. The views write the
 // rectangles; the model keeps the day and how many earlier items overlap it.
-// Only the instance is a key of the model's container, so the rest may be
-// changed through the container's const access.
+// The model orders its items by the instance alone, so the rest may be
+// changed through its const access.
 struct ScheduleModelItem
 {
     explicit ScheduleModelItem(const Scheduling::EventInstance *shown) : instance(shown), eventId(shown->getEventId())
@@ -46,8 +42,8 @@ struct ScheduleModelItem
     mutable QRect rect;
     mutable QList<QRect> dayRects;
     const Scheduling::EventInstance *instance;
-    // The instance's, kept beside it: the by-event index compares it on
-    // every insertion, and reading it through the pointer misses the cache.
+    // The instance's, kept beside it: finding an event's items reads it for
+    // every item, and reading it through the pointer misses the cache.
     quint32 eventId;
     mutable qint32 overlapCount = 0;
     // Of the instance's start, relative to the range start (earlier: negative).
@@ -64,31 +60,12 @@ class ScheduleModel : public QObject
     Q_OBJECT
 
 public:
-    struct ByEvent
-    {
-    };
-    struct ByOrder
-    {
-    };
-    struct ItemEventId
-    {
-        using result_type = quint32;
-        quint32 operator()(const ScheduleModelItem &item) const { return item.eventId; }
-    };
-    struct ItemInstance
-    {
-        using result_type = const Scheduling::EventInstance &;
-        const Scheduling::EventInstance &operator()(const ScheduleModelItem &item) const { return *item.instance; }
-    };
-    using ItemContainer = boost::multi_index_container<
-        ScheduleModelItem,
-        boost::multi_index::indexed_by<
-            boost::multi_index::ordered_non_unique<boost::multi_index::tag<ByEvent>, ItemEventId>,
-            boost::multi_index::ordered_unique<boost::multi_index::tag<ByOrder>, ItemInstance,
-                                               Scheduling::EventInstanceOrder>>,
-        // From the model's own pool, like the instances' nodes.
-        std::pmr::polymorphic_allocator<ScheduleModelItem>>;
-    using ItemsInOrder = ItemContainer::index<ByOrder>::type;
+    // The items in the instance order, one per instance (an instance equal
+    // in that order to one shown already gets none). A vector, because a
+    // year is tens of thousands of items built at once and walked in order;
+    // an edit of one event moves the later items, which costs a copy of the
+    // vector at most. Positions and references hold until the items change.
+    using ItemsInOrder = std::vector<ScheduleModelItem>;
 
     // The metadata source is not owned; it gives the clip lengths of
     // playlists played by events without an explicit end.
@@ -116,7 +93,7 @@ public:
     void removeAllEvents();
     void rebuildItems();
 
-    const ItemsInOrder &items() const { return m_items.get<ByOrder>(); }
+    const ItemsInOrder &items() const { return m_items; }
     quint64 getItemCount() const { return m_items.size(); }
     EventInstanceModel &getInstanceModel() const { return *m_instanceModel; }
     const EventInstanceModel::PlaylistLengths &getPlaylistLengths() const { return *m_playlistLengths; }
@@ -141,21 +118,27 @@ signals:
 private:
     void dropItems();
     void addAllItems();
-    void addItem(const Scheduling::EventInstance &instance);
+    // Adds an item for each instance in turn, with the counts as if each
+    // were inserted and counted before the next one.
+    void addItems(const std::vector<const Scheduling::EventInstance *> &instances);
     void addItemsOfEvent(quint32 eventId);
     void removeItemsOfEvent(quint32 eventId);
     // Adds step to the overlap count of each later item that overlaps the
-    // item at position (the preview copy's items take no part).
-    void countOverlapOnLaterItems(ItemsInOrder::const_iterator position, qint32 step);
+    // item at position; the preview copy's items and those marked in
+    // `absent` (when given) take no part.
+    void countOverlapOnLaterItems(std::size_t position, qint32 step, const std::vector<char> *absent = nullptr);
     // Re-expands the events that last as long as the playlist when its
     // length changed; whether their instances changed.
     bool refreshPlaylistLength(qint32 playlistId);
+    // The range start for dayOffset; none while the range start is invalid.
+    std::optional<qint64> originMSecs() const;
+    // getDayOffset from the range start to the instance's start.
+    static qint32 dayOffset(const std::optional<qint64> &originMSecs, const Scheduling::EventInstance &instance);
     // updateEvent without the signal.
     bool updateEventItems(const Scheduling::Event &event);
 
     bool m_overlapCounting = false;
     std::unique_ptr<EventInstanceModel::PlaylistLengths> m_playlistLengths;
     std::unique_ptr<EventInstanceModel> m_instanceModel;
-    std::pmr::unsynchronized_pool_resource m_nodePool;
-    ItemContainer m_items;
+    ItemsInOrder m_items;
 };

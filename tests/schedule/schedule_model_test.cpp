@@ -240,6 +240,64 @@ TEST_F(ScheduleModelTest, OverlapCountsAfterEditsMatchAFreshModel)
     EXPECT_EQ(signals_.take().first, 4);
 }
 
+TEST_F(ScheduleModelTest, IncrementalEditsKeepEveryCountExact)
+{
+    // With positive lengths an overlap count is the number of earlier items
+    // that overlap, whatever order the items came in.
+    model.setOverlapCounting(true);
+    std::vector<quint32> ids;
+    for (int i = 0; i < 6; ++i)
+        ids.push_back(location.addEvent(timedEvent(at(2024, 5, 1, 8 + i % 3, 25 * i % 60), 2400 + 1500 * i,
+                                                   RecurrenceRule::makeDaily(quint16(1 + i % 2)))));
+    model.setDateRange(QDate(2024, 5, 1), QDate(2024, 5, 6));
+    const std::vector<Shown> stored = shown();
+
+    const auto expectExact = [this](int step) {
+        const Scheduling::EventInstanceOrder less;
+        const auto &items = model.items();
+        std::vector<const Scheduling::EventInstance *> instances;
+        for (const Scheduling::EventInstance &instance : model.getInstanceModel().instancesInOrder())
+            instances.push_back(&instance);
+        ASSERT_EQ(items.size(), instances.size()) << "step " << step;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i].instance, instances[i]) << "step " << step << ", item " << i;
+            if (i > 0) {
+                EXPECT_TRUE(less(*items[i - 1].instance, *items[i].instance)) << "step " << step;
+            }
+            EXPECT_EQ(items[i].day, ScheduleModel::getDayOffset(model.getInstanceModel().getRangeStart(),
+                                                                items[i].instance->getStart()));
+            if (items[i].getEventId() == unstored) {
+                EXPECT_EQ(items[i].overlapCount, 0) << "step " << step;
+                continue;
+            }
+            qint32 earlier = 0;
+            for (std::size_t j = 0; j < i; ++j)
+                earlier += items[j].getEventId() != unstored && ScheduleModel::itemsOverlap(items[j], items[i]);
+            EXPECT_EQ(items[i].overlapCount, earlier) << "step " << step << ", item " << i;
+        }
+    };
+
+    for (int step = 0; step < 24; ++step) {
+        // A stored event edited in place and the drag preview, each moving
+        // over the others' instances.
+        Scheduling::Event edited = *location.event(ids[std::size_t(step) % ids.size()]);
+        Scheduling::Extent extent = edited.getExtent();
+        extent.setStartTime(QTime(7 + step % 5, 10 * (step % 6)));
+        extent.setDuration(1800 + 900 * (step % 4));
+        edited.setExtent(extent);
+        EXPECT_TRUE(model.updateEvent(edited));
+        expectExact(step);
+        EXPECT_TRUE(model.updateEvent(
+            timedEvent(at(2024, 5, 2, 6 + step % 6, 5 * step % 60), 3600 * (1 + step % 3), RecurrenceRule::makeDaily(1))));
+        expectExact(step);
+    }
+
+    model.removeAllEvents();
+    for (quint32 id : ids)
+        model.updateEvent(*location.event(id));
+    EXPECT_EQ(shown(), stored);
+}
+
 TEST_F(ScheduleModelTest, PlaylistChanges)
 {
     durations.durations = {{1, 300000}, {2, 900000}};
