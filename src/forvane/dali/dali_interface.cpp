@@ -67,9 +67,8 @@ void DaliInterface::readLegacyDevices(InStream &in)
         for (qint32 id : ids)
             patches.push_back({quint32(id), 1});
     }
-    handToLegacyData(in, [&](LegacyStreamedData &data, quint32 objectId) {
-        data.daliPatches[objectId] = std::move(patches);
-    });
+    handToLegacyData(
+        in, [&](LegacyStreamedData &data, quint32 objectId) { data.daliPatches[objectId] = std::move(patches); });
 }
 
 void DaliInterface::read(InStream &in)
@@ -109,12 +108,9 @@ quint32 DaliInterface::groupCapacity(quint8 kind)
 {
     switch (kind) {
     case legacyGroupKind:
-    case extraGroupKind:
-        return 16;
-    case fixedGroupKind:
-        return 32;
-    default:
-        return 0;
+    case extraGroupKind: return 16;
+    case fixedGroupKind: return 32;
+    default: return 0;
     }
 }
 

@@ -39,10 +39,8 @@ constexpr BitText statusTexts[] = {
 };
 
 constexpr BitText failureTexts[] = {
-    {0x04, QT_TRANSLATE_NOOP("Dali", "Circuit")},
-    {0x08, QT_TRANSLATE_NOOP("Dali", "Battery Duration")},
-    {0x10, QT_TRANSLATE_NOOP("Dali", "Battery")},
-    {0x20, QT_TRANSLATE_NOOP("Dali", "Lamp")},
+    {0x04, QT_TRANSLATE_NOOP("Dali", "Circuit")}, {0x08, QT_TRANSLATE_NOOP("Dali", "Battery Duration")},
+    {0x10, QT_TRANSLATE_NOOP("Dali", "Battery")}, {0x20, QT_TRANSLATE_NOOP("Dali", "Lamp")},
     {0x40, QT_TRANSLATE_NOOP("Dali", "Unit")},
 };
 
@@ -111,14 +109,10 @@ QString EmergencyBallastData::statusText() const
 QString EmergencyBallastData::testKindText() const
 {
     switch (testInfo & 0x03) {
-    case 0x03:
-        return translate("Function/Duration");
-    case 0x01:
-        return translate("Function");
-    case 0x02:
-        return translate("Duration");
-    default:
-        return translate("Unknown");
+    case 0x03: return translate("Function/Duration");
+    case 0x01: return translate("Function");
+    case 0x02: return translate("Duration");
+    default: return translate("Unknown");
     }
 }
 
@@ -226,10 +220,9 @@ void MonitoringState::read(InStream &in)
 
 void MonitoringState::write(OutStream &out) const
 {
-    out.writeSequence(TypeCode::Vector, m_ballasts,
-                      [](OutStream &stream, const std::unique_ptr<AbstractBallastData> &slot) {
-                          stream.writeObject(slot);
-                      });
+    out.writeSequence(
+        TypeCode::Vector, m_ballasts,
+        [](OutStream &stream, const std::unique_ptr<AbstractBallastData> &slot) { stream.writeObject(slot); });
     writeByteSet(out, indexSet1);
     writeByteSet(out, indexSet2);
     out.write(flag1).write(flag2).write(schedule1).write(schedule2);
@@ -261,13 +254,13 @@ bool operator==(const MonitoringState &a, const MonitoringState &b)
         if (!sameBallast(a.m_ballasts[i].get(), b.m_ballasts[i].get()))
             return false;
     }
-    return a.indexSet1 == b.indexSet1 && a.indexSet2 == b.indexSet2 && a.flag1 == b.flag1 && a.flag2 == b.flag2
-           && a.schedule1 == b.schedule1 && a.schedule2 == b.schedule2 && a.date1 == b.date1 && a.date2 == b.date2
-           && a.date3 == b.date3 && a.date4 == b.date4 && a.byte1 == b.byte1 && a.byte2 == b.byte2
-           && a.byte3 == b.byte3 && a.flag3 == b.flag3 && a.byte4 == b.byte4 && a.date5 == b.date5
-           && a.dateList == b.dateList && a.m_runtimeWord == b.m_runtimeWord && a.m_runtimeLong1 == b.m_runtimeLong1
-           && a.m_runtimeByte1 == b.m_runtimeByte1 && a.m_runtimeLong2 == b.m_runtimeLong2
-           && a.m_runtimeByte2 == b.m_runtimeByte2;
+    return a.indexSet1 == b.indexSet1 && a.indexSet2 == b.indexSet2 && a.flag1 == b.flag1 && a.flag2 == b.flag2 &&
+           a.schedule1 == b.schedule1 && a.schedule2 == b.schedule2 && a.date1 == b.date1 && a.date2 == b.date2 &&
+           a.date3 == b.date3 && a.date4 == b.date4 && a.byte1 == b.byte1 && a.byte2 == b.byte2 && a.byte3 == b.byte3 &&
+           a.flag3 == b.flag3 && a.byte4 == b.byte4 && a.date5 == b.date5 && a.dateList == b.dateList &&
+           a.m_runtimeWord == b.m_runtimeWord && a.m_runtimeLong1 == b.m_runtimeLong1 &&
+           a.m_runtimeByte1 == b.m_runtimeByte1 && a.m_runtimeLong2 == b.m_runtimeLong2 &&
+           a.m_runtimeByte2 == b.m_runtimeByte2;
 }
 
 } // namespace Forvane::DaliMonitoring

@@ -213,10 +213,9 @@ std::optional<Date> nextEveryNYears(const Moment &at, quint8 n, quint16 monthMas
     if (a % n == 0) {
         if (inMask(today.month())) {
             const bool byWeekday = mode == DaliTestSchedule::YearlyByWeekday;
-            const bool qualifies =
-                byWeekday ? (ordinal == 0 && hasWeekday(today, weekday, true))
-                                || ordinalDate(today.year(), today.month(), ordinal, weekday) == today
-                          : today.day() == day;
+            const bool qualifies = byWeekday ? (ordinal == 0 && hasWeekday(today, weekday, true)) ||
+                                                   ordinalDate(today.year(), today.month(), ordinal, weekday) == today
+                                             : today.day() == day;
             if (qualifies && at.timeLeftToday())
                 return today;
             if (byWeekday && ordinal != 0) {
@@ -384,17 +383,13 @@ bool DaliTestSchedule::nextDate(const DaliTestSchedule &schedule, const DateTime
 
     std::optional<Date> result;
     switch (schedule.m_kind) {
-    case EveryNDays:
-        result = nextEveryNDays(at, schedule.payloadWord(0));
-        break;
-    case EveryNWeeks:
-        result = nextEveryNWeeks(at, p[0], p[1]);
-        break;
+    case EveryNDays: result = nextEveryNDays(at, schedule.payloadWord(0)); break;
+    case EveryNWeeks: result = nextEveryNWeeks(at, p[0], p[1]); break;
     case EveryNMonths: {
         const quint8 mode = p[1];
         const quint32 dayMask = schedule.payloadLong(4);
-        if (mode > MonthlyByDays || (mode == MonthlyByDays && dayMask == 0)
-            || (mode == MonthlyByWeekday && p[4] > lastOrdinal))
+        if (mode > MonthlyByDays || (mode == MonthlyByDays && dayMask == 0) ||
+            (mode == MonthlyByWeekday && p[4] > lastOrdinal))
             return false;
         result = nextEveryNMonths(at, p[0], mode, p[4], p[5], dayMask);
         break;
@@ -407,8 +402,7 @@ bool DaliTestSchedule::nextDate(const DaliTestSchedule &schedule, const DateTime
         result = nextEveryNYears(at, p[0], monthMask, mode, p[5], p[5], p[6]);
         break;
     }
-    default:
-        return false;
+    default: return false;
     }
     if (!result || result->year() < firstStorableYear || result->year() > lastStorableYear)
         return false;
@@ -425,9 +419,7 @@ void DaliTestSchedule::read(InStream &in)
     m_kind = in.readUInt8();
     m_payload = {};
     switch (m_kind) {
-    case EveryNDays:
-        setPayloadWord(0, in.readUInt16());
-        break;
+    case EveryNDays: setPayloadWord(0, in.readUInt16()); break;
     case EveryNWeeks:
         m_payload[0] = in.readUInt8();
         m_payload[1] = in.readUInt8();
@@ -453,8 +445,7 @@ void DaliTestSchedule::read(InStream &in)
             m_payload[5] = in.readUInt8();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -462,12 +453,8 @@ void DaliTestSchedule::write(OutStream &out) const
 {
     out.writeUInt8(m_hour).writeUInt8(m_minute).writeUInt8(m_kind);
     switch (m_kind) {
-    case EveryNDays:
-        out.writeUInt16(payloadWord(0));
-        break;
-    case EveryNWeeks:
-        out.writeUInt8(m_payload[0]).writeUInt8(m_payload[1]);
-        break;
+    case EveryNDays: out.writeUInt16(payloadWord(0)); break;
+    case EveryNWeeks: out.writeUInt8(m_payload[0]).writeUInt8(m_payload[1]); break;
     case EveryNMonths:
         out.writeUInt8(m_payload[0]).writeUInt8(m_payload[1]);
         if (m_payload[1] == MonthlyByDays)
@@ -482,8 +469,7 @@ void DaliTestSchedule::write(OutStream &out) const
         else if (m_payload[4] == YearlyByDay)
             out.writeUInt8(m_payload[5]);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -494,10 +480,8 @@ bool operator==(const DaliTestSchedule &a, const DaliTestSchedule &b)
     const DaliTestSchedule::Payload &p = a.m_payload;
     const DaliTestSchedule::Payload &q = b.m_payload;
     switch (a.m_kind) {
-    case DaliTestSchedule::EveryNDays:
-        return a.payloadWord(0) == b.payloadWord(0);
-    case DaliTestSchedule::EveryNWeeks:
-        return p[0] == q[0] && p[1] == q[1];
+    case DaliTestSchedule::EveryNDays: return a.payloadWord(0) == b.payloadWord(0);
+    case DaliTestSchedule::EveryNWeeks: return p[0] == q[0] && p[1] == q[1];
     case DaliTestSchedule::EveryNMonths:
         if (p[0] != q[0] || p[1] != q[1])
             return false;
@@ -514,8 +498,7 @@ bool operator==(const DaliTestSchedule &a, const DaliTestSchedule &b)
         if (p[4] == DaliTestSchedule::YearlyByDay)
             return p[5] == q[5];
         return true;
-    default:
-        return true;
+    default: return true;
     }
 }
 

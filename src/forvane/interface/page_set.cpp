@@ -166,10 +166,9 @@ void PageSet::read(InStream &in)
     }
     if (in.since(firstIdentifierVersion))
         in.read(identifier);
-    if (in.until(lastWithoutDefaultTemplateVersion)
-        && std::none_of(templates.begin(), templates.end(), [](const PageTemplateEntry &entry) {
-               return entry.type == PageTemplateEntry::defaultType;
-           }))
+    if (in.until(lastWithoutDefaultTemplateVersion) &&
+        std::none_of(templates.begin(), templates.end(),
+                     [](const PageTemplateEntry &entry) { return entry.type == PageTemplateEntry::defaultType; }))
         templates.push_back({PageTemplateEntry::defaultType, 0});
     if (in.since(firstWelcomeVersion))
         in.read(welcome);

@@ -21,7 +21,10 @@ inline constexpr StationModelClass lastTouch = 99;
 inline constexpr StationModelClass withExtraWord = 103;
 inline constexpr StationModelClass none = 255;
 
-inline constexpr bool isTouch(StationModelClass modelClass) { return modelClass <= lastTouch; }
+inline constexpr bool isTouch(StationModelClass modelClass)
+{
+    return modelClass <= lastTouch;
+}
 inline constexpr bool isPhysical(StationModelClass modelClass)
 {
     return modelClass > lastTouch && modelClass < none;

@@ -111,8 +111,7 @@ TEST(DaliIntegrationSettingsTest, ShortAndLongStoredTables)
     for (quint32 i = 0; i < 18; ++i)
         body = entry(body, 100 + i, 1, 2);
     body.put(quint32(4)).tag(TypeCode::Array).put(quint32(0));
-    const auto settings =
-        OrvelloTest::readObjectBody<DaliIntegrationSettings>(StreamForm::Binary, body.bytes(), 780);
+    const auto settings = OrvelloTest::readObjectBody<DaliIntegrationSettings>(StreamForm::Binary, body.bytes(), 780);
     ASSERT_TRUE(settings);
     EXPECT_TRUE(settings->getFlag());
     EXPECT_EQ(settings->objectAt(1, 0), 10);

@@ -220,8 +220,8 @@ void appendGroupMap(RawBody &body, quint32 index, const QString &name, quint64 m
 // The flag and the test settings that end every layout.
 QByteArray tail(const RawBody &fields)
 {
-    const QByteArray settings = OrvelloTest::writeStreamBody(
-        StreamForm::Binary, [](OutStream &out) { out.write(DaliTestSettings()); });
+    const QByteArray settings =
+        OrvelloTest::writeStreamBody(StreamForm::Binary, [](OutStream &out) { out.write(DaliTestSettings()); });
     return fields.bytes() + RawBody().put(true).bytes() + settings;
 }
 
@@ -320,8 +320,8 @@ TEST(DaliInterfaceOldLayouts, From611TheGroupTableAndDeviceMaps)
                                        .put(quint8(4))
                                        .put(quint32(0))
                                        .bytes();
-    const QByteArray settings = OrvelloTest::writeStreamBody(
-        StreamForm::Binary, [](OutStream &out) { out.write(DaliTestSettings()); });
+    const QByteArray settings =
+        OrvelloTest::writeStreamBody(StreamForm::Binary, [](OutStream &out) { out.write(DaliTestSettings()); });
     const auto line = readAt(611, fields.bytes() + deviceBytes + RawBody().put(false).bytes() + settings);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->groupCount(24), 1u) << "a kind the file holds replaces the constructor's groups";
@@ -342,8 +342,8 @@ TEST(DaliInterfaceTest, WrittenLayoutOfANewLine)
             expected.put(quint8(0));
     }
     expected.tag(TypeCode::Map).put(quint32(0)).put(false);
-    const QByteArray settings = OrvelloTest::writeStreamBody(
-        StreamForm::Binary, [](OutStream &out) { out.write(DaliTestSettings()); });
+    const QByteArray settings =
+        OrvelloTest::writeStreamBody(StreamForm::Binary, [](OutStream &out) { out.write(DaliTestSettings()); });
     EXPECT_EQ(body, expected.bytes() + settings);
 }
 

@@ -217,21 +217,22 @@ TEST(DaliMonitoringTest, SlotsMixingNullPlainAndEmergencyBallasts)
 {
     const QByteArray body = stateBody(4, [](RawBody &b, quint32 i) {
         switch (i) {
-        case 0:
-            b.tag(TypeCode::Null);
-            break;
-        case 1:
-            b.tag(TypeCode::DaliMonitoringBallastData).put(true);
-            break;
+        case 0: b.tag(TypeCode::Null); break;
+        case 1: b.tag(TypeCode::DaliMonitoringBallastData).put(true); break;
         case 2:
             b.tag(TypeCode::DaliMonitoringEmergencyBallastData).put(false);
             putDate(b);
             putDate(b);
-            b.put(quint8(3)).put(quint8(1)).put(true).put(quint8(2)).put(quint16(3)).put(quint8(4)).put(quint16(5))
+            b.put(quint8(3))
+                .put(quint8(1))
+                .put(true)
+                .put(quint8(2))
+                .put(quint16(3))
+                .put(quint8(4))
+                .put(quint16(5))
                 .put(quint8(6));
             break;
-        default:
-            b.tag(TypeCode::Null);
+        default: b.tag(TypeCode::Null);
         }
     });
     const MonitoringState state = OrvelloTest::readRecordAt<MonitoringState>(body, 780);

@@ -96,13 +96,19 @@ TEST(DaliSceneTest, PropertiesWriteTheirSettingsFramed)
     EXPECT_EQ(properties.testSchedule(true), DaliTestSchedule());
 
     // Two false flags and two monthly schedules: the 1st at 00:00.
-    const RawBody monthly =
-        RawBody().tag(TypeCode::DaliTestSchedule).put(quint8(0)).put(quint8(0)).put(quint8(2)).put(quint8(1))
-            .put(quint8(0)).put(quint8(1)).put(quint8(0));
-    EXPECT_EQ(OrvelloTest::writeObjectBody(StreamForm::Binary, DaliProjectProperties()),
-              RawBody().tag(TypeCode::DaliProjectProperties).tag(TypeCode::DaliTestSettings).put(false).put(false)
-                      .bytes()
-                  + monthly.bytes() + monthly.bytes());
+    const RawBody monthly = RawBody()
+                                .tag(TypeCode::DaliTestSchedule)
+                                .put(quint8(0))
+                                .put(quint8(0))
+                                .put(quint8(2))
+                                .put(quint8(1))
+                                .put(quint8(0))
+                                .put(quint8(1))
+                                .put(quint8(0));
+    EXPECT_EQ(
+        OrvelloTest::writeObjectBody(StreamForm::Binary, DaliProjectProperties()),
+        RawBody().tag(TypeCode::DaliProjectProperties).tag(TypeCode::DaliTestSettings).put(false).put(false).bytes() +
+            monthly.bytes() + monthly.bytes());
 }
 
 TEST(DaliSceneTest, CloneCopiesWithoutId)

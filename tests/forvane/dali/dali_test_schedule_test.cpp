@@ -118,20 +118,45 @@ TEST(DaliTestScheduleTest, StoredBodyPerKind)
         QByteArray body;
     };
     const Case cases[] = {
-        {DaliTestSchedule(), RawBody(frame).put(quint8(0)).put(quint8(0)).put(quint8(2)).put(quint8(1)).put(quint8(0))
-                                 .put(quint8(1)).put(quint8(0)).bytes()},
+        {DaliTestSchedule(), RawBody(frame)
+                                 .put(quint8(0))
+                                 .put(quint8(0))
+                                 .put(quint8(2))
+                                 .put(quint8(1))
+                                 .put(quint8(0))
+                                 .put(quint8(1))
+                                 .put(quint8(0))
+                                 .bytes()},
         {daily(7, 9, 30), RawBody(frame).put(quint8(9)).put(quint8(30)).put(quint8(0)).put(quint16(7)).bytes()},
-        {weekly(2, 0x41), RawBody(frame).put(quint8(0)).put(quint8(0)).put(quint8(1)).put(quint8(2)).put(quint8(0x41))
-                              .bytes()},
-        {monthly(DaliTestSchedule::makeMonthlyByDays(0x40000001u)),
-         RawBody(frame).put(quint8(0)).put(quint8(0)).put(quint8(2)).put(quint8(1)).put(quint8(1))
-             .put(quint32(0x40000001u)).bytes()},
-        {yearly(DaliTestSchedule::makeYearlyByDay(29, 0x0002)),
-         RawBody(frame).put(quint8(0)).put(quint8(0)).put(quint8(3)).put(quint8(1)).put(quint16(2)).put(quint8(0))
-             .put(quint8(29)).bytes()},
-        {yearly(DaliTestSchedule::makeYearlyByWeekday(6, 7, 0x0400)),
-         RawBody(frame).put(quint8(0)).put(quint8(0)).put(quint8(3)).put(quint8(1)).put(quint16(0x0400))
-             .put(quint8(1)).put(quint8(6)).put(quint8(7)).bytes()},
+        {weekly(2, 0x41),
+         RawBody(frame).put(quint8(0)).put(quint8(0)).put(quint8(1)).put(quint8(2)).put(quint8(0x41)).bytes()},
+        {monthly(DaliTestSchedule::makeMonthlyByDays(0x40000001u)), RawBody(frame)
+                                                                        .put(quint8(0))
+                                                                        .put(quint8(0))
+                                                                        .put(quint8(2))
+                                                                        .put(quint8(1))
+                                                                        .put(quint8(1))
+                                                                        .put(quint32(0x40000001u))
+                                                                        .bytes()},
+        {yearly(DaliTestSchedule::makeYearlyByDay(29, 0x0002)), RawBody(frame)
+                                                                    .put(quint8(0))
+                                                                    .put(quint8(0))
+                                                                    .put(quint8(3))
+                                                                    .put(quint8(1))
+                                                                    .put(quint16(2))
+                                                                    .put(quint8(0))
+                                                                    .put(quint8(29))
+                                                                    .bytes()},
+        {yearly(DaliTestSchedule::makeYearlyByWeekday(6, 7, 0x0400)), RawBody(frame)
+                                                                          .put(quint8(0))
+                                                                          .put(quint8(0))
+                                                                          .put(quint8(3))
+                                                                          .put(quint8(1))
+                                                                          .put(quint16(0x0400))
+                                                                          .put(quint8(1))
+                                                                          .put(quint8(6))
+                                                                          .put(quint8(7))
+                                                                          .bytes()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.schedule.getKind()));
@@ -187,8 +212,7 @@ TEST(DaliTestScheduleTest, MakersSetIntervalOneAndTheirFields)
 {
     EXPECT_EQ(DaliTestSchedule::makeWeekly(0xFF), (DaliTestSchedule::Payload{1, 0x7F, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(DaliTestSchedule::makeMonthlyByWeekday(2, 3), (DaliTestSchedule::Payload{1, 0, 0, 0, 2, 3, 0, 0}));
-    EXPECT_EQ(DaliTestSchedule::makeMonthlyByDays(0x04030201u),
-              (DaliTestSchedule::Payload{1, 1, 0, 0, 1, 2, 3, 4}));
+    EXPECT_EQ(DaliTestSchedule::makeMonthlyByDays(0x04030201u), (DaliTestSchedule::Payload{1, 1, 0, 0, 1, 2, 3, 4}));
     EXPECT_EQ(DaliTestSchedule::makeYearlyByDay(9, 0xF123), (DaliTestSchedule::Payload{1, 0, 0x23, 0x01, 0, 9, 0, 0}));
     EXPECT_EQ(DaliTestSchedule::makeYearlyByWeekday(6, 7, 0x0800),
               (DaliTestSchedule::Payload{1, 0, 0x00, 0x08, 1, 6, 7, 0}));
@@ -238,46 +262,42 @@ TEST(DaliTestScheduleNextDate, WorkedCases)
         {"weekly, into next week", weekly(1, monday | thursday), friday, at(2024, 1, 1), QDate(2024, 1, 22)},
         {"weekly, today with time left", weekly(1, monday | thursday, 13), at(2024, 1, 18, 12), at(2024, 1, 1),
          QDate(2024, 1, 18)},
-        {"fortnightly, the reference's week", weekly(2, fridayBit), at(2024, 1, 11, 8), wednesday,
-         QDate(2024, 1, 12)},
+        {"fortnightly, the reference's week", weekly(2, fridayBit), at(2024, 1, 11, 8), wednesday, QDate(2024, 1, 12)},
         {"fortnightly, the week after", weekly(2, fridayBit), at(2024, 1, 15, 8), wednesday, QDate(2024, 1, 26)},
         {"weekly, empty mask: Monday of the next test week", weekly(2, 0), at(2024, 1, 15, 8), wednesday,
          QDate(2024, 1, 22)},
         {"monthly, day 31 only", monthly(DaliTestSchedule::makeMonthlyByDays(1u << 30)), at(2024, 1, 31, 1),
          at(2024, 1, 1), QDate(2024, 3, 31)},
-        {"monthly, day 31 only from April", monthly(DaliTestSchedule::makeMonthlyByDays(1u << 30)),
-         at(2024, 4, 2), at(2024, 1, 1), QDate(2024, 5, 31)},
+        {"monthly, day 31 only from April", monthly(DaliTestSchedule::makeMonthlyByDays(1u << 30)), at(2024, 4, 2),
+         at(2024, 1, 1), QDate(2024, 5, 31)},
         {"monthly, fifth Friday falls back to the fourth", monthly(DaliTestSchedule::makeMonthlyByWeekday(5, 5)),
          at(2024, 2, 1), at(2024, 1, 1), QDate(2024, 2, 23)},
         {"monthly, fifth Friday that exists", monthly(DaliTestSchedule::makeMonthlyByWeekday(5, 5)), at(2024, 3, 1),
          at(2024, 1, 1), QDate(2024, 3, 29)},
-        {"monthly, last day without weekday", monthly(DaliTestSchedule::makeMonthlyByWeekday(6, 0)),
-         at(2023, 2, 3), at(2023, 1, 1), QDate(2023, 2, 28)},
+        {"monthly, last day without weekday", monthly(DaliTestSchedule::makeMonthlyByWeekday(6, 0)), at(2023, 2, 3),
+         at(2023, 1, 1), QDate(2023, 2, 28)},
         {"monthly, third day without weekday", monthly(DaliTestSchedule::makeMonthlyByWeekday(3, 0)),
          at(2023, 2, 3, 12), at(2023, 1, 1), QDate(2023, 3, 3)},
         {"monthly, every third month", monthly(DaliTestSchedule::makeMonthlyByWeekday(1, 0), 3), at(2024, 2, 10),
          at(2024, 1, 20), QDate(2024, 4, 1)},
         {"monthly ordinal 0 with a weekday: the next such day this month",
-         monthly(DaliTestSchedule::makeMonthlyByWeekday(0, 1)), at(2024, 1, 16), at(2024, 1, 1),
-         QDate(2024, 1, 22)},
+         monthly(DaliTestSchedule::makeMonthlyByWeekday(0, 1)), at(2024, 1, 16), at(2024, 1, 1), QDate(2024, 1, 22)},
         {"monthly ordinal 0 without weekday: tomorrow", monthly(DaliTestSchedule::makeMonthlyByWeekday(0, 0)),
          at(2024, 1, 16, 1), at(2024, 1, 1), QDate(2024, 1, 17)},
         {"monthly ordinal 0 without weekday on the last day: next test month",
-         monthly(DaliTestSchedule::makeMonthlyByWeekday(0, 0)), at(2024, 1, 31, 1), at(2024, 1, 1),
-         QDate(2024, 2, 1)},
-        {"yearly, 29 February", yearly(DaliTestSchedule::makeYearlyByDay(29, 0x0002)), at(2024, 3, 1),
-         at(2020, 1, 1), QDate(2028, 2, 29)},
+         monthly(DaliTestSchedule::makeMonthlyByWeekday(0, 0)), at(2024, 1, 31, 1), at(2024, 1, 1), QDate(2024, 2, 1)},
+        {"yearly, 29 February", yearly(DaliTestSchedule::makeYearlyByDay(29, 0x0002)), at(2024, 3, 1), at(2020, 1, 1),
+         QDate(2028, 2, 29)},
         {"yearly, later this month", yearly(DaliTestSchedule::makeYearlyByDay(20, 0x0001)), at(2024, 1, 10),
          at(2020, 1, 1), QDate(2024, 1, 20)},
         {"yearly every second year", yearly(DaliTestSchedule::makeYearlyByDay(1, 0x0001), 2), at(2024, 1, 10),
          at(2020, 6, 1), QDate(2026, 1, 1)},
         {"yearly, weekday byte 0 counts as Sunday", yearly(DaliTestSchedule::makeYearlyByWeekday(0, 0, 0x0001)),
          at(2024, 1, 8), at(2020, 1, 1), QDate(2024, 1, 14)},
-        {"yearly, last Sunday of October", yearly(DaliTestSchedule::makeYearlyByWeekday(6, 7, 0x0200)),
-         at(2024, 11, 1), at(2020, 1, 1), QDate(2025, 10, 26)},
+        {"yearly, last Sunday of October", yearly(DaliTestSchedule::makeYearlyByWeekday(6, 7, 0x0200)), at(2024, 11, 1),
+         at(2020, 1, 1), QDate(2025, 10, 26)},
         {"default, any moment", DaliTestSchedule(), at(2024, 5, 17, 15), at(2020, 1, 1), QDate(2024, 6, 1)},
-        {"default, midnight on the first", DaliTestSchedule(), at(2024, 5, 1, 0, 0), at(2020, 1, 1),
-         QDate(2024, 6, 1)},
+        {"default, midnight on the first", DaliTestSchedule(), at(2024, 5, 1, 0, 0), at(2020, 1, 1), QDate(2024, 6, 1)},
         {"default, December", DaliTestSchedule(), at(2024, 12, 1, 0, 0), at(2020, 1, 1), QDate(2025, 1, 1)},
     };
     for (const DueCase &c : cases)
@@ -344,7 +364,7 @@ TEST(DaliTestScheduleNextDate, DatesOutsideTheCalendarRaiseARangeError)
     DateTime badMonth = at(2024, 1, 1);
     badMonth.month = 12;
     DateTime badDay = at(2023, 2, 1);
-    badDay.day = 28;  // 29 February 2023
+    badDay.day = 28; // 29 February 2023
     DateTime unset;
     EXPECT_THROW(DaliTestSchedule::nextDate(DaliTestSchedule(), badMonth, at(2024, 1, 1), out), std::out_of_range);
     EXPECT_THROW(DaliTestSchedule::nextDate(DaliTestSchedule(), at(2024, 1, 1), badDay, out), std::out_of_range);

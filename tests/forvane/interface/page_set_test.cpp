@@ -206,12 +206,9 @@ TEST(PageSetOldLayouts, IdentifierFrom431)
         std::optional<PageKey> expected;
     };
     const Case cases[] = {
-        {430, 2, 12, {}, {}},
-        {431, 2, 12, {}, PageKey{0, 12}},
-        {700, 5, 12, {}, {}},
-        {700, 4, 12, {}, PageKey{0, 12}},
-        {700, 2, 0xFFFFFFFF, {}, {}},
-        {701, 9, 0, PageKey{3, 12}, PageKey{3, 12}},
+        {430, 2, 12, {}, {}},         {431, 2, 12, {}, PageKey{0, 12}},
+        {700, 5, 12, {}, {}},         {700, 4, 12, {}, PageKey{0, 12}},
+        {700, 2, 0xFFFFFFFF, {}, {}}, {701, 9, 0, PageKey{3, 12}, PageKey{3, 12}},
         {701, 2, 0, {}, {}},
     };
     for (const Case &c : cases) {

@@ -24,8 +24,9 @@ const bool typesRegistered = [] {
 
 StationModel panelModel(StationModelClass modelClass)
 {
-    return StationModel(QStringLiteral("Panel"), QUuid::fromString(QStringLiteral("{01234567-89ab-cdef-0123-456789abcdef}")),
-                        modelClass, QSize(1024, 768));
+    return StationModel(QStringLiteral("Panel"),
+                        QUuid::fromString(QStringLiteral("{01234567-89ab-cdef-0123-456789abcdef}")), modelClass,
+                        QSize(1024, 768));
 }
 
 Station plainStation()
@@ -130,8 +131,8 @@ TEST(StationTest, ModelSizeBefore388)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->getModel().screenSize, QSize(800, 480));
 
-    const auto current = OrvelloTest::readObjectBody<Station>(
-        StreamForm::Binary, stationPart(TypeCode::Station, 5, true).bytes(), 388);
+    const auto current =
+        OrvelloTest::readObjectBody<Station>(StreamForm::Binary, stationPart(TypeCode::Station, 5, true).bytes(), 388);
     ASSERT_TRUE(current);
     EXPECT_EQ(current->getModel().screenSize, QSize(480, 272));
 }
@@ -194,7 +195,7 @@ TEST_F(StationNames, NamedUnnamedAndMissingStations)
         qint32 id;
         bool withNumber;
         const char *text;
-        int flag;  // -1: left alone
+        int flag; // -1: left alone
     };
     const Case cases[] = {
         {qint32(lobby), false, "Lobby", 0},

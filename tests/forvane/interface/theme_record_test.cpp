@@ -40,8 +40,11 @@ TEST(ThemeRecordTest, OlderLayoutsAreDropped)
         QByteArray rest;
     };
     const Case cases[] = {
-        {354, RawBody().put(QStringLiteral("text")).put(QStringList{QStringLiteral("a"), QStringLiteral("b")})
-                  .put(QStringLiteral("more")).bytes()},
+        {354, RawBody()
+                  .put(QStringLiteral("text"))
+                  .put(QStringList{QStringLiteral("a"), QStringLiteral("b")})
+                  .put(QStringLiteral("more"))
+                  .bytes()},
         {355, RawBody().put(QStringLiteral("text")).tag(TypeCode::Vector).put(quint32(0)).put(quint8(1)).bytes()},
         {371, RawBody()
                   .put(QStringLiteral("text"))

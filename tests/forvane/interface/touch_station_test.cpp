@@ -95,7 +95,7 @@ TEST(TouchStationTest, CreateStationForModelByClass)
     struct Case
     {
         StationModelClass modelClass;
-        quint32 code;  // 0: none
+        quint32 code; // 0: none
     };
     const Case cases[] = {{0, 454}, {99, 454}, {100, 455}, {103, 455}, {254, 455}, {255, 0}};
     for (const Case &c : cases) {
@@ -136,8 +136,8 @@ TEST(TouchStationTest, TextsUuidsNamesAndCode)
         qint32 code;
         qint32 length;
     } codes[] = {
-        {"0042", 42, 4}, {"1234", 1234, 4}, {"abc", 0, 3}, {"2147483647", 2147483647, 10},
-        {"2147483648", 0, 10}, {"", 0, 0}, {"-12", -12, 3},
+        {"0042", 42, 4},       {"1234", 1234, 4}, {"abc", 0, 3},   {"2147483647", 2147483647, 10},
+        {"2147483648", 0, 10}, {"", 0, 0},        {"-12", -12, 3},
     };
     for (const auto &c : codes) {
         SCOPED_TRACE(c.digits);
@@ -212,7 +212,11 @@ QByteArray stationBody(quint16 version)
     body.tag(TypeCode::Map).put(quint32(1)).put(quint8(1)).put(QStringLiteral("one"));
     if (version < 465)
         return body.bytes();
-    body.tag(TypeCode::Map).put(quint32(1)).put(quint8(4)).tag(TypeCode::TouchStationValue).put(someUuid)
+    body.tag(TypeCode::Map)
+        .put(quint32(1))
+        .put(quint8(4))
+        .tag(TypeCode::TouchStationValue)
+        .put(someUuid)
         .put(QStringLiteral("four"));
     if (version < 528)
         return body.bytes();
@@ -234,8 +238,8 @@ QByteArray stationBody(quint16 version)
 
 TEST(TouchStationOldLayouts, EveryThresholdOfTheStoredItems)
 {
-    const quint16 versions[] = {354, 355, 369, 370, 374, 375, 381, 382, 402, 403, 464, 465, 526, 527,
-                                528, 529, 530, 531, 731, 732, 733, 734, 780};
+    const quint16 versions[] = {354, 355, 369, 370, 374, 375, 381, 382, 402, 403, 464, 465,
+                                526, 527, 528, 529, 530, 531, 731, 732, 733, 734, 780};
     for (quint16 version : versions) {
         SCOPED_TRACE(version);
         const auto station =
