@@ -80,7 +80,11 @@ void DaliInterface::read(InStream &in)
         const quint8 kinds = in.readUInt8();
         for (quint8 i = 0; i < kinds; ++i) {
             const quint8 kind = in.readUInt8();
-            in.read(m_groups[kind]);
+            // With the constructor's kind 24 a file could bring a 256th kind,
+            // whose count no longer fits its byte: that kind is dropped.
+            GroupMap dropped;
+            GroupMap *groups = groupsFor(kind);
+            in.read(groups ? *groups : dropped);
         }
         in.read(m_devices);
     } else {

@@ -347,4 +347,25 @@ TEST(DaliInterfaceTest, WrittenLayoutOfANewLine)
     EXPECT_EQ(body, expected.bytes() + settings);
 }
 
+TEST(DaliInterfaceOldLayouts, A256thKindFromAFileIsDropped)
+{
+    // 255 kinds other than 24, beside the constructor's kind 24.
+    RawBody fields = headerFramed();
+    fields.put(quint8(255));
+    for (int kind = 0; kind < 256; ++kind) {
+        if (kind == 24)
+            continue;
+        fields.put(quint8(kind));
+        appendGroupMap(fields, 0, QStringLiteral("k"), 0);
+    }
+    const QByteArray deviceMaps = RawBody().tag(TypeCode::Map).put(quint32(0)).bytes();
+    const QByteArray settings =
+        OrvelloTest::writeStreamBody(StreamForm::Binary, [](OutStream &out) { out.write(DaliTestSettings()); });
+    const auto line = readAt(780, fields.bytes() + deviceMaps + RawBody().put(false).bytes() + settings);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->groupTable().size(), 255u);
+    EXPECT_EQ(line->groupTable().count(255), 0u);
+    EXPECT_TRUE(OrvelloTest::expectRoundTrip(StreamForm::Binary, *line));
+}
+
 } // namespace
