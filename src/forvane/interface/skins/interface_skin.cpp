@@ -126,7 +126,7 @@ bool operator==(const InterfaceSkin &a, const InterfaceSkin &b)
         return false;
     auto ib = b.m_properties.begin();
     for (const auto &[key, property] : a.m_properties) {
-        if (key != ib->first || !property->equals(*ib->second))
+        if (key != ib->first || !property->sameStoredValue(*ib->second))
             return false;
         ++ib;
     }

@@ -68,6 +68,8 @@ public:
     // The kind number; 0 for an absent key.
     int getPropertyKind(const QString &key) const;
 
+    // Compares what the skin stores: of each property its kind, key, label
+    // and value.
     friend bool operator==(const InterfaceSkin &a, const InterfaceSkin &b);
 
 private:

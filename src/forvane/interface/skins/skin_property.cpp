@@ -68,6 +68,11 @@ bool SkinProperty::equals(const SkinProperty &other) const
            && m_flag == other.m_flag && sameOwnFields(other);
 }
 
+bool SkinProperty::sameStoredValue(const SkinProperty &other) const
+{
+    return kind() == other.kind() && m_key == other.m_key && m_label == other.m_label && m_value == other.m_value;
+}
+
 IntSkinProperty::IntSkinProperty(const QString &key, const QString &label, const QVariant &value, const QString &unit,
                                  qint32 minimum, qint32 maximum, const QString &secondText, bool flag)
     : m_unit(unit), m_minimum(minimum), m_maximum(maximum), m_secondText(secondText)

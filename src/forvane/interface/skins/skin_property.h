@@ -56,6 +56,8 @@ public:
 
     // Same kind and equal fields, the kind's own included.
     bool equals(const SkinProperty &other) const;
+    // Same kind, key, label and value: all that a skin keeps of a property.
+    bool sameStoredValue(const SkinProperty &other) const;
 
 protected:
     SkinProperty() = default;
