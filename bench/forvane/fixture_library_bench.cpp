@@ -66,7 +66,8 @@ private:
         }
         model->elements.resize(cellsPerModel);
         quint32 id = modelId;
-        Archive::addObject(FixtureModel::arrayId, id, Archive::ObjectPtr(std::shared_ptr<Archive::ObjectBase>(model)), m_id);
+        Archive::addObject(FixtureModel::arrayId, id, Archive::ObjectPtr(std::shared_ptr<Archive::ObjectBase>(model)),
+                           m_id);
 
         std::vector<quint32> elements(cellsPerModel);
         for (quint32 matrix = 0; matrix < matrixCount; ++matrix) {
@@ -127,9 +128,9 @@ void BM_RebuildAllCellsThroughTheSource(benchmark::State &state)
                                for (quint32 f = 0; f < fixturesPerMatrix; ++f) {
                                    const quint32 fixture = matrix * fixturesPerMatrix + f;
                                    const PixmatFixtureShape &shape = shapes[fixture];
-                                   const std::vector<PixelCell> placed = placePixmatPixels(
-                                       shape, QPoint(int(f % 2) * gridWidth, int(f / 2) * gridHeight),
-                                       quint16(f % 2 * 90));
+                                   const std::vector<PixelCell> placed =
+                                       placePixmatPixels(shape, QPoint(int(f % 2) * gridWidth, int(f / 2) * gridHeight),
+                                                         quint16(f % 2 * 90));
                                    for (std::size_t i = 0; i < placed.size(); ++i)
                                        cells[placed[i]].emplace_back(fixture, shape.elementIds[i]);
                                }
