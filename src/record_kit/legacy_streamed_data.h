@@ -25,12 +25,14 @@ class InStream;
 
 // Types of the records above this library that some tables hold as read
 // from an old file; their readers make them, the repairs consume them.
-class FixtureModelSpec;
-class FixtureModelElement;
 class DaliEl;
-class Pixture;
 class ContentTargetInstance;
 class TolvPassThroughBus;
+namespace Forvane {
+class FixtureModelSpec;
+class FixtureModelElement;
+class Pixture;
+} // namespace Forvane
 
 // What the records of an imported project held in older file formats and the
 // current forms have no place for. The loader makes one per load and hands it
@@ -181,11 +183,11 @@ public:
     // Ids of DALI fixtures (set with growing).
     BitSet daliFixtureIds;
     // Table 0: per fixture id, the model specification the fixture embedded.
-    std::map<quint32, std::shared_ptr<FixtureModelSpec>> fixtureModelSpecs;
+    std::map<quint32, std::shared_ptr<Forvane::FixtureModelSpec>> fixtureModelSpecs;
     // Table 1: per fixture id, its patch-point names.
     std::map<quint32, std::map<qint32, QString>> patchPointNames;
     // Table 2: per fixture element id, the element definition it embedded.
-    std::map<quint32, std::shared_ptr<FixtureModelElement>> elementDefinitions;
+    std::map<quint32, std::shared_ptr<Forvane::FixtureModelElement>> elementDefinitions;
     // Table 3: per object id, the 16-bit codes of its element definitions (a
     // later reader replaces an earlier list).
     std::map<quint32, std::vector<quint16>> elementDefinitionCodes;
@@ -200,7 +202,7 @@ public:
     // Table 8: per canvas owner, its old background image.
     std::map<Key, BackgroundImage> backgroundImages;
     // Table 9: per pixture container id, its old flat table of pixtures.
-    std::map<quint32, std::shared_ptr<std::vector<Pixture>>> pixtureTables;
+    std::map<quint32, std::shared_ptr<std::vector<Forvane::Pixture>>> pixtureTables;
     // Tables 10 to 12: per trigger action id, what old files stored in place
     // of the current reference: an interface page id, a composition id, a
     // 16-bit trigger number.
