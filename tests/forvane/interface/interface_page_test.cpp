@@ -126,8 +126,9 @@ TEST(InterfacePageTest, PageGates)
         EXPECT_EQ(page->getControlIds(), c.controls) << c.version;
         EXPECT_EQ(page->getReferenceA(), 3) << c.version;
         EXPECT_EQ(page->getNavigation().buttons, std::vector<quint8>{3}) << c.version;
-        if (c.version < 300)
+        if (c.version < 300) {
             EXPECT_EQ(page->getName(), "Two lines") << c.version;
+        }
     }
 }
 
