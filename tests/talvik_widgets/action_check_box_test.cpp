@@ -14,6 +14,8 @@ TEST(ActionCheckBox, AClickTogglesBoxAndActionOnce)
     QWidget form;
     QAction action("Snap to grid");
     ActionCheckBox box(&action, &form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_TRUE(action.isCheckable());
     QSignalSpy triggered(&action, &QAction::triggered);
     QSignalSpy toggled(&action, &QAction::toggled);
@@ -69,12 +71,15 @@ TEST(ActionCheckBox, LosingTheActionLeavesAnUnboundUsableBox)
     other.setChecked(false);
 
     ActionCheckBox first(deleted.get(), &form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     deleted.reset();
     EXPECT_EQ(first.action(), nullptr);
     QTest::mouseClick(&first, Qt::LeftButton);
     EXPECT_TRUE(first.isChecked());
 
     ActionCheckBox second(&removed, &form);
+    second.show();
     second.setAction(&other);
     EXPECT_EQ(second.action(), &other);
     EXPECT_TRUE(removed.isCheckable());

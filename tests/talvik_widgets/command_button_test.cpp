@@ -43,6 +43,8 @@ TEST(CommandButton, ClicksLikeAPushButton)
     CommandButton button;
     button.setText("Exit");
     button.resize(button.sizeHint());
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
     QSignalSpy clicked(&button, &QPushButton::clicked);
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicked.count(), 1);

@@ -219,6 +219,14 @@ TEST_F(LaunchDialogTest, RightClicksNeitherSelectNorOpen)
     ScriptedHandler handler({true});
     DialogDriver driver(dialog, {[](LaunchDialog &shown) {
                             QWidget *viewport = listOf(shown)->viewport();
+                            // Clicks arrive as from the window system, so a right click also
+                            // asks for the row's menu: dismiss every menu that comes up.
+                            QTimer menuCloser;
+                            QObject::connect(&menuCloser, &QTimer::timeout, [] {
+                                if (QWidget *popup = QApplication::activePopupWidget())
+                                    popup->close();
+                            });
+                            menuCloser.start(20);
                             QTest::mouseClick(viewport, Qt::RightButton, {}, centreOf(shown, 0));
                             QTest::mouseDClick(viewport, Qt::RightButton, {}, centreOf(shown, 0));
                             QTest::mouseClick(viewport, Qt::MiddleButton, {}, centreOf(shown, 0));
