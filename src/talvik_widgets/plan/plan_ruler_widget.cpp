@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace Talvik {
 
 PlanRulerWidget::PlanRulerWidget(Qt::Orientation orientation, QWidget *parent)
