@@ -41,6 +41,8 @@ public:
         auto *item = new QGraphicsRectItem(rect);
         item->setFlag(QGraphicsItem::ItemIsSelectable);
         item->setBrush(QColor(230, 160, 60));
+        // Without a pen the bounding rectangle is the rectangle itself.
+        item->setPen(Qt::NoPen);
         addItem(item);
         return item;
     }
