@@ -100,6 +100,9 @@ PlanView::PlanView(QWidget *parent)
     setAttribute(Qt::WA_MouseTracking);
     setResizeAnchor(QGraphicsView::AnchorViewCenter);
     grabGesture(Qt::PinchGesture);
+    // Scroll bars come and go with the zoom; the minimap stays beside them.
+    horizontalScrollBar()->installEventFilter(this);
+    verticalScrollBar()->installEventFilter(this);
     retranslate();
 }
 
@@ -712,15 +715,19 @@ void PlanView::layoutMinimap()
     int x = 0;
     int y = 0;
     if (m_minimapCorner & 8)
-        x = width() - size.width() - (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
+        x = width() - size.width() - (verticalScrollBar()->isVisibleTo(this) ? verticalScrollBar()->width() : 0);
     if (m_minimapCorner & 4)
-        y = height() - size.height() - (horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0);
+        y = height() - size.height()
+            - (horizontalScrollBar()->isVisibleTo(this) ? horizontalScrollBar()->height() : 0);
     m_minimap->move(x, y);
     m_minimap->setVisibleRect(visibleSceneRect());
 }
 
 bool PlanView::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == horizontalScrollBar() || watched == verticalScrollBar())
+        && (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize))
+        layoutMinimap();
     if (watched == m_minimap) {
         switch (event->type()) {
         case QEvent::Enter:
