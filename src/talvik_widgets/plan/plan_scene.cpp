@@ -426,10 +426,21 @@ void PlanScene::drawGridDots(QPainter *painter, const QRectF &exposed)
         r &= sceneRect();
     if (r.isEmpty())
         return;
-    const double cw = m_gridUnit * m_gridSpacing.x();
-    const double ch = m_gridUnit * m_gridSpacing.y();
+    double cw = m_gridUnit * m_gridSpacing.x();
+    double ch = m_gridUnit * m_gridSpacing.y();
     if (cw <= 0 || ch <= 0)
         return;
+    // Dots follow the lines' visibility: a lattice of a few pixels on a
+    // full-HD plan is millions of points and costs far more than a frame.
+    // Where only the major cells are far enough apart, the dots mark those.
+    const double s = viewScale();
+    const double m = minGridSpacingPixels;
+    if (s * cw < m || s * ch < m) {
+        cw *= m_gridSubdivisions.x();
+        ch *= m_gridSubdivisions.y();
+        if (s * cw < m || s * ch < m)
+            return;
+    }
     const double xFrom = std::floor(r.x() / cw) * cw;
     const double xTo = std::floor((r.x() + r.width()) / cw) * cw;
     const double yFrom = std::floor(r.y() / ch) * ch;

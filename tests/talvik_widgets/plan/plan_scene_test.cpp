@@ -78,15 +78,22 @@ TEST_F(GridFixture, OneSubdivisionMakesEveryLineMajorAndTheBorderStaysClear)
     EXPECT_EQ(scene.asymmetricGridSpacing(), QPoint(10, 10)) << "refused";
 }
 
-TEST_F(GridFixture, DotsAtAnyScaleAndNoGridWithoutSpacing)
+TEST_F(GridFixture, DotsThinOutLikeLinesAndAnUnknownStyleDrawsNothing)
 {
     scene.setGridStyle(PlanScene::DotGrid);
-    const QImage dots = renderBackground(scene, view, 0.2);
-    EXPECT_EQ(dots.pixelColor(2, 2), QColor(Qt::black)) << "the dot at (10, 10)";
+    const QImage fine = renderBackground(scene, view, 1.0);
+    EXPECT_EQ(fine.pixelColor(10, 10), QColor(Qt::black));
+    EXPECT_EQ(fine.pixelColor(15, 10), QColor(Qt::white));
+    // Dots closer than the minimum spacing mark the major cells only.
+    const QImage major = renderBackground(scene, view, 0.2);
+    EXPECT_EQ(major.pixelColor(2, 2), QColor(Qt::white)) << "no dot at (10, 10)";
+    EXPECT_EQ(major.pixelColor(10, 10), QColor(Qt::black)) << "the dot at (50, 50)";
+    const QImage none = renderBackground(scene, view, 0.09);
+    EXPECT_EQ(none.pixelColor(4, 4), QColor(Qt::white));
 
     scene.setGridStyle(7);
-    const QImage none = renderBackground(scene, view, 1.0);
-    EXPECT_EQ(none.pixelColor(10, 25), QColor(Qt::white));
+    const QImage unknown = renderBackground(scene, view, 1.0);
+    EXPECT_EQ(unknown.pixelColor(10, 25), QColor(Qt::white));
 }
 
 TEST(PlanScene, GridSettersEmitOnlyOnChange)
