@@ -1,5 +1,7 @@
 #pragma once
 
+#include "talvik_widgets/plan/plan_transform_controller.h"
+
 #include <QFrame>
 #include <QGraphicsView>
 #include <QPointer>
@@ -8,7 +10,6 @@ class QToolButton;
 
 namespace Talvik {
 
-class PlanTransformController;
 class TalvikSlider;
 
 // The overview inside a minimap: a non-interactive view that always shows

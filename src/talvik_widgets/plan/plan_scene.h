@@ -8,6 +8,7 @@
 #include <QGraphicsScene>
 #include <QPen>
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>

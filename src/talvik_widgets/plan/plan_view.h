@@ -1,6 +1,8 @@
 #pragma once
 
 #include "talvik_widgets/plan/auto_scroll_controller.h"
+#include "talvik_widgets/plan/plan_minimap.h"
+#include "talvik_widgets/plan/plan_scene.h"
 #include "talvik_widgets/plan/plan_transform_controller.h"
 #include "talvik_widgets/translatable_widget.h"
 
@@ -16,9 +18,7 @@ class QActionGroup;
 
 namespace Talvik {
 
-class PlanMinimap;
 class PlanRulerWidget;
-class PlanScene;
 
 // Asks a plan view to show a scene rectangle, now or at its first resize.
 class FitInViewRequestEvent : public QEvent
