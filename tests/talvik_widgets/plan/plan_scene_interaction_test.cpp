@@ -219,11 +219,13 @@ TEST_F(InteractionFixture, AMoveCommitsAsItGoesWithOneSequenceNumber)
     move(QPointF(150, 130));
     release(QPointF(150, 130));
 
-    ASSERT_EQ(scene.commits.size(), 2u);
+    // On a slow machine the timer may fire once more before the release.
+    ASSERT_GE(scene.commits.size(), 2u);
     EXPECT_TRUE(scene.commits.back().final);
     QPointF total;
     for (const auto &c : scene.commits) {
         EXPECT_EQ(c.sequence, 0);
+        EXPECT_EQ(c.final, &c == &scene.commits.back());
         total += c.offset;
     }
     EXPECT_EQ(total, QPointF(40, 20));
