@@ -187,3 +187,24 @@ TEST_F(ViewFixture, EnteringAndLeavingReachTheScene)
     EXPECT_FALSE(scene.isPointerInView());
     EXPECT_EQ(scene.cursorWidget(), nullptr);
 }
+
+TEST_F(ViewFixture, AMiddleButtonRectangleZoomsTheViewUnderThePointer)
+{
+    showWithViewport(QSize(600, 400));
+    QWidget *viewport = view.viewport();
+    QTest::mouseMove(viewport, QPoint(100, 100));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(viewport, &enter);
+    ASSERT_TRUE(scene.isPointerInView());
+    const QPointF from = view.mapToScene(QPoint(100, 100));
+    QTest::mousePress(viewport, Qt::MiddleButton, {}, QPoint(100, 100));
+    QTest::mouseMove(viewport, QPoint(160, 120));
+    QTest::mouseMove(viewport, QPoint(400, 260));
+    EXPECT_EQ(scene.interactionState(), Talvik::PlanScene::ZoomRect);
+    const QPointF to = view.mapToScene(QPoint(400, 260));
+    QTest::mouseRelease(viewport, Qt::MiddleButton, {}, QPoint(400, 260));
+    EXPECT_EQ(scene.interactionState(), Talvik::PlanScene::Idle);
+    EXPECT_GT(controller.zoomLevel(), 150);
+    const QRectF shown = view.visibleSceneRect();
+    EXPECT_TRUE(shown.contains(QRectF(from, to).adjusted(1, 1, -1, -1)));
+}
