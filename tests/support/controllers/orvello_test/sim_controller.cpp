@@ -4,7 +4,11 @@
 #include "controller_network/messages/session_messages.h"
 
 #include <QTcpSocket>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QPointer>
 #include <QTimer>
+#include <QUdpSocket>
 
 #include <algorithm>
 
@@ -79,6 +83,11 @@ void SimController::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         ++m_accepted;
+        if (m_options.refuseSessions) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         m_connections.push_back(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -159,6 +168,9 @@ void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
         reply(socket, buffer);
         return;
     }
+    case NetMessage::SyncControl:
+        answerSync(socket);
+        return;
     case NetMessage::ProjectDownload:
     case NetMessage::OverrideDownload: {
         const QByteArray data = m_options.downloadData;
@@ -177,6 +189,73 @@ void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
     default:
         return;
     }
+}
+
+bool SimController::listenDatagrams(const QHostAddress &address, quint16 port, const QHostAddress &group)
+{
+    m_udp = new QUdpSocket(this);
+    if (!m_udp->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+        return false;
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip() == address)
+                m_udp->joinMulticastGroup(group, interface);
+        }
+    }
+    connect(m_udp, &QUdpSocket::readyRead, this, &SimController::onDatagrams);
+    return true;
+}
+
+void SimController::onDatagrams()
+{
+    while (m_udp->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_udp->receiveDatagram();
+        const QByteArray frame = datagram.data();
+        m_datagrams.push_back(frame);
+        if (NetMessage::frameType(frame) == NetMessage::Authentication
+            && NetMessage::readAuthSubCommand(frame) == NetMessage::AuthLogin && m_options.grantedGroups) {
+            NetMessage::Buffer buffer;
+            NetMessage::buildAuthLoginResult(buffer, *m_options.grantedGroups);
+            const QByteArrayView answer = NetMessage::messageBytes(buffer);
+            // From the port the controller advertises, where the application
+            // looks for its datagrams.
+            m_udp->writeDatagram(reinterpret_cast<const char *>(answer.data()), answer.size(),
+                                 datagram.senderAddress(), quint16(datagram.senderPort()));
+        }
+    }
+}
+
+void SimController::answerSync(QTcpSocket *socket)
+{
+    using Answer = SimOptions::SyncAnswer;
+    NetMessage::SyncProgressFields fields;
+    fields.kind = NetMessage::SyncComplete;
+    fields.progress = 10;
+    fields.total = 10;
+    switch (m_options.syncAnswer) {
+    case Answer::Silence:
+        return;
+    case Answer::Fail:
+        fields.kind = NetMessage::SyncFailed;
+        break;
+    case Answer::UnequalCounts:
+        fields.progress = 7;
+        break;
+    case Answer::Succeed:
+    case Answer::Delay:
+        break;
+    }
+    NetMessage::Buffer buffer;
+    NetMessage::buildSyncProgress(buffer, fields);
+    if (m_options.syncAnswer != Answer::Delay) {
+        reply(socket, buffer);
+        return;
+    }
+    const QPointer<QTcpSocket> target(socket);
+    QTimer::singleShot(m_options.syncDelayMs, this, [this, target, buffer] {
+        if (target)
+            reply(target, buffer);
+    });
 }
 
 }  // namespace OrvelloTest

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QTcpSocket;
+class QUdpSocket;
 
 namespace OrvelloTest {
 
@@ -45,6 +46,8 @@ struct SimOptions
     std::optional<qint64> ackOverride;
     // Sent in pieces, then an empty DATA_NEXT, after a download request.
     QByteArray downloadData;
+    // Accepts connections and closes them at once.
+    bool refuseSessions = false;
 };
 
 class SimController : public QObject
@@ -75,7 +78,16 @@ public:
     void sendRaw(const QByteArray &bytes, int pieceSize = 0);
     void dropConnections();
 
+    // Also hears datagrams on the address and port, joined to the group on
+    // the interface of that address; logs them with the session frames and
+    // answers logins to their sender.
+    bool listenDatagrams(const QHostAddress &address, quint16 port, const QHostAddress &group);
+    const std::vector<QByteArray> &datagrams() const { return m_datagrams; }
+
 private:
+    void onDatagrams();
+    // The answer to a sync request, as the options say.
+    void answerSync(QTcpSocket *socket);
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void handleFrame(QTcpSocket *socket, const QByteArray &frame);
@@ -87,6 +99,8 @@ private:
     std::map<QTcpSocket *, QByteArray> m_pending;
     std::vector<QByteArray> m_received;
     QByteArray m_uploaded;
+    QUdpSocket *m_udp = nullptr;
+    std::vector<QByteArray> m_datagrams;
     int m_accepted = 0;
 };
 
