@@ -502,4 +502,41 @@ TEST_F(DiscoveredControllers, DatagramLoginCarriesTheKeyAndTheName)
               makeControllerLoginResponseFromHash(hashControllerPassword(QStringLiteral("pw")), 0x1234));
 }
 
+TEST_F(DiscoveredControllers, MalformedDatagramsChangeNothing)
+{
+    startSim(QStringLiteral("2.16.4"), 24);
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    ASSERT_TRUE(waitFound(key));
+    const QHostAddress us(QString::fromLatin1(NetnsPair::kAddressA));
+
+    NetMessage::NodeStatusRecord status;
+    status.statusNumber7 = 666;
+    NetMessage::Buffer buffer;
+    const quint16 length = NetMessage::buildNodeStatus(buffer, status);
+    const QByteArray forgedStatus = NetMessage::messageBytes(buffer).toByteArray();
+    ASSERT_EQ(forgedStatus.size(), length);
+    QByteArray longer = forgedStatus;
+    longer[6] = char((length + 4) >> 8);
+    longer[7] = char((length + 4) & 0xFF);
+    QByteArray shorter = forgedStatus;
+    shorter[7] = char(shorter[7] - 4);
+    const QByteArray forged[] = {
+        forgedStatus.first(11), forgedStatus.chopped(1), forgedStatus + QByteArray(4, '\0'), longer, shorter,
+        QByteArray(2000, '\x93'),
+    };
+    for (const QByteArray &bytes : forged)
+        ASSERT_TRUE(sim->sendDatagram(bytes, us, NodeController::kFirstPort));
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(controller->getNodeInfo(key).statusTime, 0);
+
+    // The well-formed one is taken: the path was open all along.
+    status.statusNumber7 = 7;
+    NetMessage::buildNodeStatus(buffer, status);
+    const QByteArray good = NetMessage::messageBytes(buffer).toByteArray();
+    ASSERT_TRUE(sim->sendDatagram(good, us, NodeController::kFirstPort));
+    ASSERT_TRUE(waitUntil([&] { return controller->getNodeInfo(key).statusTime != 0; }, 3000));
+    EXPECT_EQ(controller->getNodeInfo(key).status, status);
+}
+
 }  // namespace

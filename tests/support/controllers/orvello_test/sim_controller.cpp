@@ -206,6 +206,11 @@ bool SimController::listenDatagrams(const QHostAddress &address, quint16 port, c
     return true;
 }
 
+bool SimController::sendDatagram(const QByteArray &bytes, const QHostAddress &to, quint16 port)
+{
+    return m_udp && m_udp->writeDatagram(bytes, to, port) == bytes.size();
+}
+
 void SimController::onDatagrams()
 {
     while (m_udp->hasPendingDatagrams()) {

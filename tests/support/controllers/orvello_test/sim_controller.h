@@ -83,6 +83,9 @@ public:
     // answers logins to their sender.
     bool listenDatagrams(const QHostAddress &address, quint16 port, const QHostAddress &group);
     const std::vector<QByteArray> &datagrams() const { return m_datagrams; }
+    // Raw bytes from the datagram socket, so from the address and port the
+    // controller is known by.
+    bool sendDatagram(const QByteArray &bytes, const QHostAddress &to, quint16 port);
 
 private:
     void onDatagrams();
