@@ -543,6 +543,12 @@ void NodeController::loseNode(const NodeKey &key, NodeEntry *entry, const char *
     logLine(kTraceLevel, "%s %s", qPrintable(nameOf(key)), why);
     entry->resetSession();
     entry->deleteLater();
+    // A direct address gets a fresh session at the next walk, not another
+    // attempt with this one before the event loop deletes it.
+    for (auto &[address, direct] : m_directAddresses) {
+        if (direct.entry.data() == entry)
+            direct.entry.clear();
+    }
     {
         std::lock_guard lock(m_tableLock);
         m_nodes.erase(key);

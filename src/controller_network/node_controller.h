@@ -77,8 +77,6 @@ public:
 
     void start();
     void stop();
-    // Forwards to stop(), for callers that end the service by that name.
-    void destroyInstance() { stop(); }
 
     NodeInfo getNodeInfo(const Forvane::NodeKey &key) const;
     std::map<Forvane::NodeKey, NodeInfo> getAllNodeInfo() const;

@@ -42,6 +42,8 @@ public:
     // A second call does nothing.
     static void create(NodeController *nodeController);
     static void destroy();
+    // The name the application's shutdown uses.
+    static void destroyInstance() { destroy(); }
     static PlaylistFeedbackManager *instance();
 
     // Only the first replication of a controller is asked; for any other

@@ -254,6 +254,30 @@ TEST_F(DirectControllers, ReconnectReauthenticatesWithTheRememberedDigest)
     EXPECT_EQ(controller.loginWithHash(key, QStringLiteral("op"), hashControllerPassword(QStringLiteral("pw"))), 0);
 }
 
+TEST_F(DirectControllers, LegacyFirmwareIsReauthenticatedWithoutTheName)
+{
+    SimOptions options;
+    options.grantedGroups = 4;
+    SimController &sim = addSim(86, options);
+    controller.setDirectAddresses({textOf(sim)});
+    const NodeKey key = keyOf(QStringLiteral("0086"));
+    ASSERT_TRUE(waitReady(key));
+    ASSERT_EQ(controller.login(key, QStringLiteral("op"), QStringLiteral("pw")), 4);
+
+    // The controller comes back with firmware that knows only "admin": once
+    // lost, it is found again and the remembered login goes in the old form.
+    sim.options().version = SoftwareVersion::fromString(QStringLiteral("2.9.0 BETA2"));
+    sim.dropConnections();
+    ASSERT_TRUE(waitUntil([&] { return !controller.getNodeInfo(key).has(NodeInfo::Connected); }, 3000));
+    clock.offset = 20000;
+    controller.tick();
+    ASSERT_FALSE(controller.hasNode(key));
+    ASSERT_TRUE(waitUntil([&] { return controller.hasNode(key) && sim.acceptedCount() == 2; }, 5000));
+    EXPECT_TRUE(controller.getNodeInfo(key).has(NodeInfo::VersionMismatch));
+    ASSERT_TRUE(waitUntil([&] { return NetMessage::frameLength(*sim.lastOf(NetMessage::Authentication)) == 45; },
+                          3000));
+}
+
 TEST_F(DirectControllers, SetCredentialsNeedsASession)
 {
     SimController &sim = addSim(81);
