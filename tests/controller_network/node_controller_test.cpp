@@ -459,14 +459,12 @@ TEST_F(DiscoveredControllers, FoundConnectedKeptAndLost)
     EXPECT_EQ(controller->getNodeInfo(key).sourceAddress.ip(), QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)));
 
     // Status kept.
-    NetMessage::NodeStatusRecord status;
-    status.statusUuid = QUuid::createUuid();
-    status.statusNumber7 = 42;
-    NetMessage::Buffer buffer;
-    NetMessage::buildNodeStatus(buffer, status);
-    sim->sendFrame(buffer);
+    sim->options().projectUuid = QUuid::createUuid();
+    sim->options().projectRevision = 42;
+    sim->sendStatus();
     ASSERT_TRUE(waitUntil([&] { return controller->getNodeInfo(key).status.statusNumber7 == 42; }, 3000));
-    EXPECT_EQ(controller->getNodeInfo(key).status.statusUuid, status.statusUuid);
+    EXPECT_EQ(controller->getNodeInfo(key).status.statusUuid, sim->options().projectUuid);
+    EXPECT_NE(controller->getNodeInfo(key).statusTime, 0);
 
     // Silent: lost at the first tick past 10 000 ms.
     stopResponder();

@@ -69,6 +69,16 @@ void SimController::sendRaw(const QByteArray &bytes, int pieceSize)
     QTimer::singleShot(2, this, [this, rest, pieceSize] { sendRaw(rest, pieceSize); });
 }
 
+void SimController::sendStatus()
+{
+    NetMessage::NodeStatusRecord status;
+    status.statusUuid = m_options.projectUuid;
+    status.statusNumber7 = m_options.projectRevision;
+    NetMessage::Buffer buffer;
+    NetMessage::buildNodeStatus(buffer, status);
+    sendFrame(buffer);
+}
+
 void SimController::dropConnections()
 {
     for (QTcpSocket *socket : std::exchange(m_connections, {})) {

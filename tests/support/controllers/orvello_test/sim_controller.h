@@ -77,6 +77,8 @@ public:
     // one piece per event-loop turn so that the peer reads them apart.
     void sendRaw(const QByteArray &bytes, int pieceSize = 0);
     void dropConnections();
+    // NODE_STATUS with the options' project UUID and revision.
+    void sendStatus();
 
     // Also hears datagrams on the address and port, joined to the group on
     // the interface of that address; logs them with the session frames and
