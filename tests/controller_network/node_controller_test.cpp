@@ -40,9 +40,11 @@ NodeKey keyOf(const QString &serial, quint8 type = 1)
 struct TestClock
 {
     qint64 offset = 0;
+    // When set, the clock stands still there.
+    std::optional<qint64> fixed;
     std::function<qint64()> function()
     {
-        return [this] { return millisecondsSinceBoot() + offset; };
+        return [this] { return fixed ? *fixed : millisecondsSinceBoot() + offset; };
     }
 };
 
@@ -178,10 +180,10 @@ TEST_F(DirectControllers, SilentControllersAreLostAtTheFirstTickPastTenSeconds)
     sim.dropConnections();
     ASSERT_TRUE(waitUntil([&] { return !controller.getNodeInfo(key).has(NodeInfo::Connected); }, 3000));
 
-    clock.offset = heard + 10000 - millisecondsSinceBoot();
+    clock.fixed = heard + 10000;
     controller.tick();
     EXPECT_TRUE(controller.hasNode(key));
-    clock.offset = heard + 10001 - millisecondsSinceBoot() + 1;
+    clock.fixed = heard + 10001;
     controller.tick();
     EXPECT_FALSE(controller.hasNode(key));
     EXPECT_EQ(events.lost, std::vector<NodeKey>{key});
@@ -469,10 +471,10 @@ TEST_F(DiscoveredControllers, FoundConnectedKeptAndLost)
     // Silent: lost at the first tick past 10 000 ms.
     stopResponder();
     const qint64 heard = controller->getNodeInfo(key).lastHeard;
-    clock.offset = heard + 10000 - millisecondsSinceBoot();
+    clock.fixed = heard + 10000;
     controller->tick();
     EXPECT_TRUE(controller->hasNode(key));
-    clock.offset = heard + 10002 - millisecondsSinceBoot();
+    clock.fixed = heard + 10001;
     controller->tick();
     EXPECT_FALSE(controller->hasNode(key));
     EXPECT_EQ(events.lost, std::vector<NodeKey>{key});
