@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <limits>
 
 using OrvelloTest::SimController;
@@ -288,4 +293,34 @@ TEST_F(SessionFixture, UuidListIsCollectedAndASecondRequestRefused)
         return finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }, 3000));
     EXPECT_EQ(uuids, sent);
+}
+
+TEST(SessionConnect, AConnectLeftPendingIsResetAfterFiveSeconds)
+{
+    // A listener that never accepts, its queue filled: further connects get
+    // no answer at all, as from a host that drops them.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(QHostAddress(QStringLiteral("127.0.0.150")).toIPv4Address());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 2; ++i) {
+        fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        connect(fillers.back(), reinterpret_cast<sockaddr *>(&address), sizeof address);
+    }
+    waitUntil([] { return false; }, 200);
+
+    NodeEntry entry(nullptr, true);
+    entry.connectTo(QStringLiteral("127.0.0.150"), ntohs(address.sin_port));
+    EXPECT_FALSE(waitUntil([&] { return !entry.info.has(NodeInfo::Connecting); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !entry.info.has(NodeInfo::Connecting); }, 4000));
+    EXPECT_FALSE(entry.isConnected());
+    for (int filler : fillers)
+        close(filler);
+    close(listener);
 }
