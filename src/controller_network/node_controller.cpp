@@ -1,0 +1,1144 @@
+#include "controller_network/node_controller.h"
+
+#include "controller_network/devices/device_model_tables.h"
+#include "controller_network/devices/device_types.h"
+#include "controller_network/messages/session_messages.h"
+#include "net/socket.h"
+#include "talvik_core/core/clock.h"
+#include "talvik_core/core/log.h"
+#include "talvik_core/core/password_hash.h"
+
+#include <QNetworkInterface>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+using Forvane::NodeKey;
+
+namespace {
+
+constexpr unsigned kTraceLevel = 132;
+
+quint32 unsignedValue(const Discovery::Pairs &pairs, const QString &key, quint32 absent)
+{
+    const auto found = pairs.find(key);
+    if (found == pairs.end())
+        return absent;
+    bool ok = false;
+    const quint32 value = found->second.toUInt(&ok);
+    return ok ? value : 0;
+}
+
+qint32 signedValue(const QString &text)
+{
+    bool ok = false;
+    const qint32 value = text.toInt(&ok);
+    return ok ? value : 0;
+}
+
+quint32 yesNo(const Discovery::Pairs &pairs, const QString &key)
+{
+    const auto found = pairs.find(key);
+    if (found == pairs.end())
+        return 2;
+    return found->second == QLatin1String("yes") ? 1 : 0;
+}
+
+int deviceTypeOf(const NodeKey &key)
+{
+    if (const auto *maker = std::get_if<Forvane::HardwareType>(&key.getType()))
+        return *maker;
+    return Forvane::unsetHardwareType;
+}
+
+QNetworkAddressEntry addressEntry(const QHostAddress &address, int prefixLength)
+{
+    QNetworkAddressEntry entry;
+    entry.setIp(address);
+    entry.setPrefixLength(prefixLength);
+    return entry;
+}
+
+bool hasAddress(const NodeInfo &info)
+{
+    return !info.sourceAddress.ip().isNull();
+}
+
+}  // namespace
+
+NodeController::NodeController(QObject *parent)
+    : QObject(parent)
+    , m_discovery(new DiscoveryController(this))
+    , m_clock(&millisecondsSinceBoot)
+{
+    m_waitTimer.setSingleShot(true);
+    connect(&m_waitTimer, &QTimer::timeout, this, &NodeController::onWaitTimeout);
+}
+
+NodeController::~NodeController()
+{
+    stop();
+    for (auto &[key, entry] : m_nodes)
+        delete entry;
+    for (auto &[address, direct] : m_directAddresses)
+        delete direct.entry.data();
+}
+
+// ---- start and stop ----
+
+QUdpSocket *NodeController::bindDatagramSocket(const QHostAddress &address)
+{
+    auto *socket = new QUdpSocket(this);
+    connect(socket, &QUdpSocket::readyRead, this, &NodeController::onUdpReadyRead);
+    for (int i = 0; i < kPortCount; ++i) {
+        if (socket->bind(address, quint16(kFirstPort + i), QAbstractSocket::DontShareAddress))
+            return socket;
+    }
+    return socket;
+}
+
+void NodeController::start()
+{
+    QUdpSocket *group = bindDatagramSocket(QHostAddress(kGroupAddress));
+    if (group->state() != QAbstractSocket::BoundState)
+        qDebug("failed to bind pUdpSocket");
+    m_sockets[-1] = group;
+    m_interfaceMonitor.start([this](NetworkInterfaceMonitor::InterfaceState state, int index,
+                                    const QHostAddress &address, int) { return onInterface(state, index, address); });
+    m_discovery->start([this](const Discovery::Pairs &pairs, const QHostAddress &sender, quint16, int index) {
+        onDiscoveryReply(pairs, sender, index);
+    });
+    m_tickTimerId = startTimer(kTickMs, Qt::CoarseTimer);
+}
+
+void NodeController::stop()
+{
+    if (!m_announcedKey.isNull()) {
+        NodeEntry *entry = entryOf(m_announcedKey);
+        if (entry && entry->isConnected() && !entry->info.has(NodeInfo::Unreachable))
+            entry->select(false);
+        m_announcedKey = NodeKey();
+    }
+    m_discovery->stop();
+    m_interfaceMonitor.stop();
+    m_credentials.clear();
+    for (auto &[index, socket] : m_sockets)
+        delete socket;
+    m_sockets.clear();
+    if (m_tickTimerId)
+        killTimer(m_tickTimerId);
+    m_tickTimerId = 0;
+}
+
+void NodeController::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_tickTimerId)
+        tick();
+    else
+        QObject::timerEvent(event);
+}
+
+bool NodeController::onInterface(NetworkInterfaceMonitor::InterfaceState state, int index,
+                                 const QHostAddress &address)
+{
+    if (state == NetworkInterfaceMonitor::Removed || state == NetworkInterfaceMonitor::Changed) {
+        const auto found = m_sockets.find(index);
+        if (found != m_sockets.end()) {
+            delete found->second;
+            m_sockets.erase(found);
+        }
+        m_discovery->removeInterface(index);
+        if (state == NetworkInterfaceMonitor::Removed)
+            return true;
+    }
+    QUdpSocket *socket = bindDatagramSocket(address);
+    if (socket->state() != QAbstractSocket::BoundState) {
+        qDebug("failed to bind pUdpSocket to %s", qPrintable(address.toString()));
+        delete socket;
+        return false;
+    }
+    const auto group = m_sockets.find(-1);
+    if (state == NetworkInterfaceMonitor::Added && group != m_sockets.end())
+        group->second->joinMulticastGroup(QHostAddress(kGroupAddress), QNetworkInterface::interfaceFromIndex(index));
+    socket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
+    socket->setSocketOption(QAbstractSocket::MulticastTtlOption, 16);
+    if (m_sockets.count(index))
+        delete m_sockets[index];
+    m_sockets[index] = socket;
+    m_discovery->addInterface(index, address);
+    return true;
+}
+
+// ---- the table ----
+
+NodeEntry *NodeController::entryOf(const NodeKey &key) const
+{
+    const auto found = m_nodes.find(key);
+    return found == m_nodes.end() ? nullptr : found->second;
+}
+
+std::optional<NodeKey> NodeController::keyOf(const NodeEntry *entry) const
+{
+    const auto found = m_keys.find(entry);
+    if (found == m_keys.end())
+        return std::nullopt;
+    return found->second;
+}
+
+QString NodeController::nameOf(const NodeKey &key, const NodeEntry *) const
+{
+    return key.getModelName(0, false) + QLatin1Char(' ') + key.getSerial();
+}
+
+NodeInfo NodeController::getNodeInfo(const NodeKey &key) const
+{
+    const NodeEntry *entry = entryOf(key);
+    return entry ? entry->info : NodeInfo();
+}
+
+std::map<NodeKey, NodeInfo> NodeController::getAllNodeInfo() const
+{
+    std::map<NodeKey, NodeInfo> all;
+    for (const auto &[key, entry] : m_nodes)
+        all.emplace(key, entry->info);
+    return all;
+}
+
+std::vector<std::pair<QString, NodeInfo>> NodeController::getNodesOfType(quint8 type, quint8 wheel) const
+{
+    std::vector<std::pair<QString, NodeInfo>> nodes;
+    for (const auto &[key, entry] : m_nodes) {
+        if (deviceTypeOf(key) == type && entry->info.wheel == wheel)
+            nodes.emplace_back(key.getSerial(), entry->info);
+    }
+    return nodes;
+}
+
+std::optional<std::pair<QString, NodeInfo>> NodeController::findNodeOfType(quint8 type, quint8 wheel) const
+{
+    auto nodes = getNodesOfType(type, wheel);
+    if (nodes.empty())
+        return std::nullopt;
+    return nodes.front();
+}
+
+bool NodeController::isReadyEntry(const NodeEntry &entry) const
+{
+    return hasAddress(entry.info) && entry.info.has(NodeInfo::Connected)
+        && !entry.info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch);
+}
+
+bool NodeController::isReady(const NodeKey &key) const
+{
+    const NodeEntry *entry = entryOf(key);
+    return entry && isReadyEntry(*entry);
+}
+
+bool NodeController::isUninitialised(const NodeKey &key) const
+{
+    const NodeEntry *entry = entryOf(key);
+    return key.isKnownType() && entry && entry->info.has(NodeInfo::Uninitialised);
+}
+
+std::optional<quint32> NodeController::sessionGroups(const NodeKey &key) const
+{
+    const NodeEntry *entry = entryOf(key);
+    if (!entry)
+        return std::nullopt;
+    return entry->groups;
+}
+
+// ---- discovery ----
+
+void NodeController::onDiscoveryReply(const Discovery::Pairs &pairs, const QHostAddress &sender, int interfaceIndex)
+{
+    for (const char *required : {"type", "port", "serial", "version", "subnet"}) {
+        if (!pairs.count(QString::fromLatin1(required)))
+            return;
+    }
+    const int type = parseModelName(pairs.at(QStringLiteral("type")));
+    const NodeKey key(Forvane::HardwareType(type), pairs.at(QStringLiteral("serial")));
+
+    NodeDiscoveryInfo record;
+    record.type = key.getType();
+    record.firmwareVersion = SoftwareVersion::fromString(pairs.at(QStringLiteral("version")));
+    record.senderAddress = sender;
+    record.port = quint16(signedValue(pairs.at(QStringLiteral("port"))));
+    record.prefixLength = quint16(signedValue(pairs.at(QStringLiteral("subnet"))));
+    record.interfaceIndex = interfaceIndex;
+
+    if (const auto ipv4 = pairs.find(QStringLiteral("ipv4")); ipv4 != pairs.end())
+        record.ipv4 = ipv4->second;
+    if (const auto gateway = pairs.find(QStringLiteral("gwv4")); gateway != pairs.end()) {
+        record.gateway = gateway->second.contains(QLatin1Char('.')) ? QHostAddress(gateway->second).toIPv4Address()
+                                                                     : unsignedValue(pairs, QStringLiteral("gwv4"), 0);
+    }
+    record.revision = unsignedValue(pairs, QStringLiteral("revision"), 1);
+    record.dhcp = yesNo(pairs, QStringLiteral("dhcp"));
+
+    if (isPlaybackControllerType(type)) {
+        record.patchCapacity = unsignedValue(pairs, QStringLiteral("patchCapacity"), 0);
+        if (const auto variant = pairs.find(QStringLiteral("variant")); variant != pairs.end())
+            record.variant = quint8(parseVariant(variant->second));
+        record.httpPort = 80;
+        record.httpsPort = 443;
+        if (const auto web = pairs.find(QStringLiteral("web")); web != pairs.end()) {
+            const QStringList parts = web->second.split(QLatin1Char('/'));
+            if (parts.size() == 2) {
+                bool ok = false;
+                const quint32 http = parts[0].toUInt(&ok);
+                record.httpPort = ok ? http : 80;
+                const quint32 https = parts[1].toUInt(&ok);
+                record.httpsPort = ok ? https : 443;
+            }
+        }
+        record.initialised = yesNo(pairs, QStringLiteral("uninitialised")) != 1;
+        record.multicastKey = unsignedValue(pairs, QStringLiteral("multicastKey"), 0);
+    } else if (isRemoteDeviceType(type)) {
+        record.wheel = unsignedValue(pairs, QStringLiteral("wheel"), 0);
+        record.testModeFlags = pairs.count(QStringLiteral("test_mode")) ? 128 : 0;
+        record.watchdog = yesNo(pairs, QStringLiteral("watchdog"));
+    } else {
+        return;
+    }
+    nodeFoundStep(key, record);
+}
+
+bool NodeController::computeVersionMismatch(const NodeInfo &info) const
+{
+    const int type = info.deviceType();
+    if (isPlaybackControllerType(type))
+        return info.firmwareVersion != kApplicationVersion;
+    if (isRemoteDeviceType(type))
+        return !isRemoteDeviceFirmwareCurrent(type, info.firmwareVersion);
+    return true;
+}
+
+bool NodeController::isUnreachable(const QHostAddress &address, int prefixLength, int interfaceIndex)
+{
+    const QNetworkInterface interface = QNetworkInterface::interfaceFromIndex(interfaceIndex);
+    for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+        if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        if (address.isInSubnet(entry.ip(), entry.prefixLength()) && entry.ip().isInSubnet(address, prefixLength))
+            return false;
+    }
+    return true;
+}
+
+NodeEntry *NodeController::makeEntry(bool handshake)
+{
+    auto *entry = new NodeEntry(this, handshake);
+    entry->setFrameHandler([this](NodeEntry &from, QByteArrayView frame) { dispatch(from, frame); });
+    connect(entry, &NodeEntry::sessionReady, this, [this, entry] {
+        if (const auto key = keyOf(entry)) {
+            emit nodeConnected(*key);
+            reauthenticate(*key, *entry);
+        }
+    });
+    connect(entry, &NodeEntry::sessionInfoChanged, this,
+            [this, entry](quint32 oldKey, quint32 newKey, quint32 oldGroups, quint32 newGroups) {
+                if (const auto key = keyOf(entry)) {
+                    logLine(kTraceLevel, "%s sent NetMessage::AUTHENTICATION, session key: %x -> %x, groups: %x -> %x",
+                            qPrintable(nameOf(*key)), oldKey, newKey, oldGroups, newGroups);
+                    reauthenticate(*key, *entry);
+                } else {
+                    logLine(kTraceLevel,
+                            "Direct Node [%p] sent NetMessage::AUTHENTICATION, session key: %x -> %x, groups: %x -> %x",
+                            static_cast<void *>(entry), oldKey, newKey, oldGroups, newGroups);
+                }
+            });
+    connect(entry, &NodeEntry::loginResult, this, [this, entry](quint32, quint32 groups) {
+        if (m_awaitedType == NetMessage::Authentication && m_waitTimer.isActive()) {
+            m_waitTimer.stop();
+            m_waitLoop.quit();
+            return;
+        }
+        const auto key = keyOf(entry);
+        if (key && (groups & NetMessage::authenticatedGroup)) {
+            logLine(kTraceLevel, "%s now authenticated (AUTH_LOGIN_RESULT)", qPrintable(nameOf(*key)));
+            emit nodeAuthenticated(*key);
+        }
+    });
+    connect(entry, &NodeEntry::uploadProgress, this, [this, entry](quint64 acknowledged, quint64 total, bool first) {
+        if (const auto key = keyOf(entry)) {
+            const UploadProgressKiB kib = uploadProgressKiB(acknowledged, total, *key, first);
+            emit nodeUploadProgress(*key, int(kib.progress), int(kib.total));
+        }
+    });
+    connect(entry, &NodeEntry::uploadResult, this, [this, entry](int result, bool firmware) {
+        const auto key = keyOf(entry);
+        if (!key)
+            return;
+        emit nodeUploadResult(*key, result);
+        // A controller reloads itself after new firmware; it comes back as new.
+        if (firmware && result == NodeEntry::Success)
+            loseNode(*key, entry, "lost (firmware reload)");
+    });
+    connect(entry, &NodeEntry::downloadProgress, this, [this, entry](qint64 received) {
+        if (const auto key = keyOf(entry))
+            emit nodeDownloadProgress(*key, int(received), 0);
+    });
+    connect(entry, &NodeEntry::downloadResult, this, [this, entry](int result) {
+        if (const auto key = keyOf(entry))
+            emit nodeDownloadResult(*key, result);
+    });
+    return entry;
+}
+
+void NodeController::initialiseNode(NodeEntry &entry, const NodeDiscoveryInfo &record)
+{
+    NodeInfo &info = entry.info;
+    info.type = record.type;
+    info.status.patchCapacity = record.patchCapacity;
+    info.variant = record.variant;
+    info.revision = qint32(record.revision);
+    info.firmwareVersion = record.firmwareVersion;
+    info.sourceAddress = addressEntry(record.senderAddress, record.prefixLength);
+    info.status.gateway = record.gateway;
+    info.configuredAddress = info.sourceAddress;
+    if (!record.ipv4.isEmpty())
+        info.configuredAddress.setIp(QHostAddress(record.ipv4));
+    if (record.dhcp == 1)
+        info.status.optionFlags |= 1;
+    info.wheel = quint16(record.wheel);
+    info.port = record.port;
+    info.interfaceIndex = record.interfaceIndex;
+    info.webPort = quint16(record.httpPort);
+    info.secureWebPort = quint16(record.httpsPort);
+    info.lastHeard = now();
+    if (!info.has(NodeInfo::Direct) && isUnreachable(record.senderAddress, record.prefixLength, record.interfaceIndex))
+        info.flags |= NodeInfo::Unreachable;
+    const int type = info.deviceType();
+    if (isPlaybackControllerType(type)) {
+        info.flags = computeVersionMismatch(info) ? info.flags | NodeInfo::VersionMismatch
+                                                  : info.flags & ~NodeInfo::VersionMismatch;
+        info.flags = record.initialised ? info.flags & ~NodeInfo::Uninitialised : info.flags | NodeInfo::Uninitialised;
+        logLine(kTraceLevel, "Node initialise [%p]: %x -> %x, groups %x", static_cast<void *>(&entry),
+                entry.multicastKey, record.multicastKey, entry.groups);
+        entry.multicastKey = record.multicastKey;
+    } else if (isRemoteDeviceType(type)) {
+        info.flags |= NodeInfo::RemoteDevice;
+        if (computeVersionMismatch(info))
+            info.flags |= NodeInfo::VersionMismatch;
+        info.status.testModeFlags = record.testModeFlags;
+        if (record.watchdog == 1)
+            info.status.optionFlags |= 2;
+    }
+}
+
+void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &record)
+{
+    const int type = deviceTypeOf(key);
+    NodeEntry *entry = entryOf(key);
+    if (!entry) {
+        std::lock_guard lock(m_tableLock);
+        entry = makeEntry(isPlaybackControllerType(type));
+        m_nodes[key] = entry;
+        m_keys[entry] = key;
+        initialiseNode(*entry, record);
+        logLine(kTraceLevel, "%s found [%p]", qPrintable(nameOf(key)), static_cast<void *>(entry));
+        emit nodeFound(key);
+        if (isPlaybackControllerType(type) && hasAddress(entry->info)
+            && !entry->info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch))
+            entry->connectTo(record.senderAddress.toString(), record.port);
+        return;
+    }
+    NodeInfo &info = entry->info;
+    if (info.has(NodeInfo::Direct))
+        return;
+
+    bool changed = false;
+    bool moved = false;
+    if (hasAddress(info) && record.interfaceIndex != info.interfaceIndex && !info.has(NodeInfo::Unreachable))
+        return;
+    if (record.firmwareVersion != info.firmwareVersion) {
+        info.firmwareVersion = record.firmwareVersion;
+        info.flags = computeVersionMismatch(info) ? info.flags | NodeInfo::VersionMismatch
+                                                  : info.flags & ~NodeInfo::VersionMismatch;
+        changed = true;
+    }
+    if (info.has(NodeInfo::Uninitialised) == record.initialised) {
+        info.flags ^= NodeInfo::Uninitialised;
+        changed = true;
+    }
+    if (record.multicastKey != entry->multicastKey) {
+        logLine(kTraceLevel, "%s multicast key changed (reset?) %x -> %x, mask 0", qPrintable(nameOf(key)),
+                entry->multicastKey, record.multicastKey);
+        entry->multicastKey = record.multicastKey;
+        if (record.multicastKey != 0) {
+            entry->groups = 0;
+            emit nodeUnauthenticated(key);
+        } else {
+            emit nodeAuthenticated(key);
+        }
+    }
+    const auto checkSubnet = [&](int interfaceIndex) {
+        if (isUnreachable(record.senderAddress, record.prefixLength, interfaceIndex)) {
+            info.flags |= NodeInfo::Unreachable;
+            info.status = NetMessage::NodeStatusRecord();
+            if (record.gateway != 0)
+                info.status.gateway = record.gateway;
+        } else {
+            info.flags &= ~NodeInfo::Unreachable;
+        }
+    };
+    const QNetworkAddressEntry heard = addressEntry(record.senderAddress, record.prefixLength);
+    if (heard == info.sourceAddress && record.port == info.port) {
+        if (!record.ipv4.isEmpty() && info.configuredAddress.ip() != QHostAddress(record.ipv4)) {
+            info.configuredAddress.setIp(QHostAddress(record.ipv4));
+            changed = true;
+        }
+    } else {
+        checkSubnet(record.interfaceIndex);
+        entry->resetSession();
+        info.configuredAddress = heard;
+        info.sourceAddress = heard;
+        info.port = record.port;
+        if (!record.ipv4.isEmpty())
+            info.configuredAddress.setIp(QHostAddress(record.ipv4));
+        changed = moved = true;
+    }
+    if (record.dhcp != 2 && (info.status.optionFlags & 1) != record.dhcp) {
+        info.status.optionFlags = (info.status.optionFlags & ~1u) | record.dhcp;
+        changed = true;
+    }
+    if (info.wheel != quint16(record.wheel)) {
+        info.wheel = quint16(record.wheel);
+        changed = true;
+    }
+    if (record.interfaceIndex != info.interfaceIndex) {
+        checkSubnet(record.interfaceIndex);
+        entry->resetSession();
+        info.interfaceIndex = record.interfaceIndex;
+        changed = moved = true;
+    }
+    info.webPort = quint16(record.httpPort);
+    info.secureWebPort = quint16(record.httpsPort);
+    info.lastHeard = now();
+    if (isControllerType(deviceTypeOf(key)) && hasAddress(info)
+        && !info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch) && !moved) {
+        if (entry->isConnected()) {
+            NetMessage::Buffer buffer;
+            NetMessage::buildNodeInfoRequest(buffer);
+            entry->sendFrame(buffer);
+        } else if (!info.has(NodeInfo::Connecting)) {
+            entry->connectTo(record.senderAddress.toString(), record.port);
+        }
+    }
+    if (info.status.testModeFlags != record.testModeFlags) {
+        info.status.testModeFlags = record.testModeFlags;
+        changed = true;
+    }
+    if (record.watchdog != 2 && ((info.status.optionFlags >> 1) & 1) != record.watchdog) {
+        info.status.optionFlags = (info.status.optionFlags & ~2u) | (record.watchdog << 1);
+        changed = true;
+    }
+    if (changed)
+        emit nodeConfigChanged(key);
+}
+
+void NodeController::loseNode(const NodeKey &key, NodeEntry *entry, const char *why)
+{
+    logLine(kTraceLevel, "%s %s", qPrintable(nameOf(key)), why);
+    entry->resetSession();
+    entry->deleteLater();
+    // A direct address gets a fresh session at the next walk, not another
+    // attempt with this one before the event loop deletes it.
+    for (auto &[address, direct] : m_directAddresses) {
+        if (direct.entry.data() == entry)
+            direct.entry.clear();
+    }
+    {
+        std::lock_guard lock(m_tableLock);
+        m_nodes.erase(key);
+        m_keys.erase(entry);
+    }
+    if (m_announcedKey == key)
+        m_announcedKey = NodeKey();
+    if (m_selectedKey == key) {
+        m_selectedKey = NodeKey();
+        emit nodeSelectionChanged(m_selectedKey);
+    }
+    emit nodeLost(key);
+}
+
+void NodeController::tick()
+{
+    m_interfaceMonitor.refresh();
+    m_discovery->sendRequest();
+
+    const qint64 current = now();
+    std::vector<std::pair<NodeKey, NodeEntry *>> lost;
+    for (const auto &[key, entry] : m_nodes) {
+        const NodeInfo &info = entry->info;
+        const bool quiet = !hasAddress(info) || current - info.lastHeard <= kSilenceMs
+            || info.has(NodeInfo::Uploading | NodeInfo::Downloading);
+        if (!quiet)
+            lost.emplace_back(key, entry);
+    }
+    for (const auto &[key, entry] : lost)
+        loseNode(key, entry, "lost");
+
+    NetMessage::Buffer keepAlive;
+    NetMessage::buildKeepAlive(keepAlive);
+    NetMessage::Buffer infoRequest;
+    NetMessage::buildNodeInfoRequest(infoRequest);
+    for (auto &[address, direct] : m_directAddresses) {
+        if (NodeEntry *entry = direct.entry.data()) {
+            if (entry->isConnected()) {
+                entry->sendFrame(keepAlive);
+                // Asked here, once per tick, rather than on every answer: a
+                // prompt controller would otherwise be asked as fast as it
+                // answers.
+                entry->sendFrame(infoRequest);
+            } else if (!entry->info.has(NodeInfo::Connecting)
+                       && qint64(std::min<quint32>(direct.attempts, 5)) * 60000 < current - direct.lastAttempt) {
+                ++direct.attempts;
+                direct.lastAttempt = current;
+                direct.found = false;
+                entry->connectTo(address.first, quint16(address.second));
+            }
+        } else if (!direct.answered || current - direct.lastAttempt > 300000) {
+            direct.entry = makeDirectEntry(address);
+            direct.attempts = 1;
+            direct.lastAttempt = current;
+            direct.found = false;
+            direct.answered = false;
+        }
+    }
+}
+
+// ---- direct addresses ----
+
+NodeEntry *NodeController::makeDirectEntry(const DirectKey &address)
+{
+    NodeEntry *entry = makeEntry(true);
+    entry->info.flags = NodeInfo::Direct;
+    entry->info.host = address.first;
+    entry->connectTo(address.first, quint16(address.second));
+    return entry;
+}
+
+void NodeController::setDirectAddresses(const QSet<QString> &texts)
+{
+    std::map<DirectKey, DirectEntry> old = std::exchange(m_directAddresses, {});
+    for (const QString &text : texts) {
+        const QStringList parts = text.split(QLatin1Char(':'));
+        DirectKey address;
+        if (parts.size() == 1) {
+            address = {text, kFirstPort};
+        } else if (parts.size() == 2) {
+            bool ok = false;
+            const uint port = parts[1].toUInt(&ok);
+            if (!ok || port == 0 || port > 65535)
+                continue;
+            address = {parts[0], port};
+        } else {
+            continue;
+        }
+        if (address.first.isEmpty() || m_directAddresses.count(address))
+            continue;
+        if (const auto kept = old.find(address); kept != old.end()) {
+            m_directAddresses.insert(old.extract(kept));
+            continue;
+        }
+        DirectEntry direct;
+        direct.entry = makeDirectEntry(address);
+        direct.lastAttempt = now();
+        m_directAddresses.emplace(address, direct);
+    }
+    for (auto &[address, direct] : old) {
+        if (!direct.found && direct.entry)
+            direct.entry->deleteLater();
+    }
+}
+
+void NodeController::onNodeInfo(NodeEntry &entry, QByteArrayView frame)
+{
+    if (!entry.info.has(NodeInfo::Direct))
+        return;
+    const auto direct = std::find_if(m_directAddresses.begin(), m_directAddresses.end(),
+                                     [&](const auto &item) { return item.second.entry.data() == &entry; });
+    if (direct == m_directAddresses.end())
+        return;
+    const NetMessage::NodeInfoFrame node = NetMessage::readNodeInfo(frame);
+    if (!isPlaybackControllerType(node.deviceType)) {
+        direct->second.answered = true;
+        direct->second.lastAttempt = now();
+        entry.resetSession();
+        entry.deleteLater();
+        direct->second.entry.clear();
+        return;
+    }
+    NodeDiscoveryInfo record;
+    record.type = Forvane::HardwareType(node.deviceType);
+    record.variant = node.variant;
+    record.revision = node.revision;
+    record.firmwareVersion = node.version;
+    record.senderAddress = entry.peerAddress();
+    record.port = entry.peerPort();
+    record.prefixLength = node.prefixLength;
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        const auto entries = interface.addressEntries();
+        const bool holds = std::any_of(entries.begin(), entries.end(), [&](const QNetworkAddressEntry &e) {
+            return record.senderAddress.isInSubnet(e.ip(), e.prefixLength());
+        });
+        if (holds) {
+            record.interfaceIndex = interface.index();
+            break;
+        }
+    }
+    record.httpPort = node.httpPort;
+    record.httpsPort = node.httpsPort;
+    record.initialised = !node.uninitialised;
+    record.dhcp = 0;
+    record.watchdog = 2;
+    directNodeFound(NodeKey(record.type, node.serial), record, &entry);
+    direct->second.found = true;
+}
+
+void NodeController::directNodeFound(const NodeKey &key, const NodeDiscoveryInfo &record, NodeEntry *entry)
+{
+    NodeEntry *existing = entryOf(key);
+    if (!existing) {
+        {
+            std::lock_guard lock(m_tableLock);
+            m_nodes[key] = entry;
+            m_keys[entry] = key;
+            initialiseNode(*entry, record);
+        }
+        logLine(kTraceLevel, "%s found (direct)", qPrintable(nameOf(key)));
+        emit nodeFound(key);
+        if (isReadyEntry(*entry)) {
+            NetMessage::Buffer buffer;
+            NetMessage::buildNodeInfoRequest(buffer);
+            entry->sendFrame(buffer);
+        }
+        reauthenticate(key, *entry);
+        return;
+    }
+    if (existing != entry || !existing->info.has(NodeInfo::Direct))
+        return;
+    NodeInfo &info = existing->info;
+    bool changed = false;
+    if (record.firmwareVersion != info.firmwareVersion) {
+        info.firmwareVersion = record.firmwareVersion;
+        info.flags = computeVersionMismatch(info) ? info.flags | NodeInfo::VersionMismatch
+                                                  : info.flags & ~NodeInfo::VersionMismatch;
+        changed = true;
+    }
+    if (info.has(NodeInfo::Uninitialised) == record.initialised) {
+        info.flags ^= NodeInfo::Uninitialised;
+        changed = true;
+    }
+    info.webPort = quint16(record.httpPort);
+    info.secureWebPort = quint16(record.httpsPort);
+    info.lastHeard = now();
+    if (changed)
+        emit nodeConfigChanged(key);
+}
+
+// ---- datagrams and the dispatcher ----
+
+void NodeController::onUdpReadyRead()
+{
+    auto *socket = qobject_cast<QUdpSocket *>(sender());
+    if (!socket)
+        return;
+    NetMessage::Buffer buffer;
+    while (socket->hasPendingDatagrams()) {
+        QHostAddress from;
+        quint16 fromPort = 0;
+        const qint64 read = socket->readDatagram(reinterpret_cast<char *>(buffer.data()), qint64(buffer.size()),
+                                                 &from, &fromPort);
+        if (read < NetMessage::headerLength)
+            continue;
+        const QByteArrayView datagram(buffer.data(), qsizetype(read));
+        if (!NetMessage::isValidDatagram(datagram) || NetMessage::frameLength(datagram) != read)
+            continue;
+        std::vector<NodeEntry *> targets;
+        for (const auto &[key, entry] : m_nodes) {
+            if (entry->info.sourceAddress.ip().isEqual(from, QHostAddress::ConvertV4MappedToIPv4)
+                && entry->info.port == fromPort)
+                targets.push_back(entry);
+        }
+        for (NodeEntry *entry : targets)
+            entry->dispatch(datagram);
+    }
+}
+
+void NodeController::dispatch(NodeEntry &entry, QByteArrayView frame)
+{
+    const auto key = keyOf(&entry);
+    switch (NetMessage::frameType(frame)) {
+    case NetMessage::Result:
+        if (NetMessage::readResultType(frame) == m_awaitedType && m_waitTimer.isActive()) {
+            m_awaitedResult = qint32(NetMessage::readResultCode(frame));
+            m_waitTimer.stop();
+            m_waitLoop.quit();
+        }
+        return;
+    case NetMessage::NodeInfo:
+        onNodeInfo(entry, frame);
+        return;
+    case NetMessage::NodeStatus: {
+        const auto status = NetMessage::readNodeStatus(frame);
+        if (!status)
+            return;
+        NetMessage::NodeStatusRecord comparable = *status;
+        comparable.clock = entry.info.status.clock;
+        comparable.utcOffsetMinutes = entry.info.status.utcOffsetMinutes;
+        const bool changed = !(comparable == entry.info.status);
+        entry.info.status = *status;
+        entry.info.statusTime = now();
+        if (key) {
+            if (changed)
+                emit nodeConfigChanged(*key);
+            const QDateTime local = QDateTime::fromSecsSinceEpoch(status->clock + qint64(status->utcOffsetMinutes) * 60,
+                                                                  Qt::UTC);
+            emit nodeClockChanged(*key, QDateTime(local.date(), local.time(), Qt::LocalTime));
+        }
+        return;
+    }
+    case NetMessage::SyncProgress: {
+        const auto progress = NetMessage::readSyncProgress(frame);
+        if (!key || !progress)
+            return;
+        if (progress->kind == NetMessage::SyncInProgress)
+            emit nodeOrvelloSyncProgress(*key, int(progress->progress), int(progress->total),
+                                         int(progress->fileProgress), int(progress->fileTotal));
+        else
+            emit nodeOrvelloSyncComplete(*key, int(progress->progress), int(progress->total));
+        return;
+    }
+    case NetMessage::PlaylistState:
+        if (key)
+            emit nodePlaylistStateChanged(*key, NetMessage::readPlaylistState(frame));
+        return;
+    default:
+        return;
+    }
+}
+
+// ---- selection ----
+
+void NodeController::setSelectedNode(const NodeKey &key)
+{
+    if (key == m_selectedKey)
+        return;
+    m_selectedKey = key;
+    emit nodeSelectionChanged(key);
+}
+
+void NodeController::announceSelection(bool on)
+{
+    if (!m_selectedKey.isNull())
+        announce(on ? m_selectedKey : NodeKey());
+}
+
+void NodeController::announce(const NodeKey &key)
+{
+    if (key == m_announcedKey)
+        return;
+    if (NodeEntry *old = m_announcedKey.isNull() ? nullptr : entryOf(m_announcedKey)) {
+        if (old->isConnected() && !old->info.has(NodeInfo::Unreachable))
+            old->select(false);
+    }
+    m_announcedKey = key;
+    if (NodeEntry *entry = key.isNull() ? nullptr : entryOf(key))
+        entry->select(true);
+}
+
+// ---- waits and logins ----
+
+void NodeController::onWaitTimeout()
+{
+    m_awaitedType = 0;
+    m_waitLoop.quit();
+}
+
+int NodeController::waitFor(quint32 type, int timeoutMs)
+{
+    if (m_waitTimer.isActive())
+        return 1;
+    m_awaitedType = type;
+    // An answer that carries no result code (a login answer) must not
+    // report the code of an earlier wait.
+    m_awaitedResult = 0;
+    m_waitTimer.start(timeoutMs);
+    m_waitLoop.exec();
+    const bool answered = m_awaitedType == type;
+    m_awaitedType = 0;
+    return answered ? m_awaitedResult : 1;
+}
+
+bool NodeController::isAuthenticated(const NodeKey &key) const
+{
+    const NodeEntry *entry = entryOf(key);
+    if (!key.isKnownType() || !entry || (!isReadyEntry(*entry) && entry->multicastKey == 0))
+        return true;
+    return (entry->groups & NetMessage::authenticatedGroup) != 0;
+}
+
+bool NodeController::isLoginFree(const NodeKey &key) const
+{
+    const NodeEntry *entry = entryOf(key);
+    return key.isKnownType() && entry && entry->multicastKey == 0;
+}
+
+bool NodeController::isLoggedInAs(const NodeKey &key, const QString &userName) const
+{
+    const auto credentials = getStoredCredentials(key);
+    return isAuthenticated(key) && credentials && credentials->userName == userName;
+}
+
+std::optional<NodeController::Credentials> NodeController::getStoredCredentials(const NodeKey &key) const
+{
+    const auto found = m_credentials.find(key);
+    if (found == m_credentials.end())
+        return std::nullopt;
+    return found->second;
+}
+
+int NodeController::login(const NodeKey &key, const QString &userName, const QString &password)
+{
+    return loginWithHash(key, userName, hashControllerPassword(password));
+}
+
+int NodeController::loginWithHash(const NodeKey &key, const QString &userName, const QByteArray &passwordHash)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || m_waitTimer.isActive())
+        return NothingSent;
+    NetMessage::Buffer buffer;
+    if (isReadyEntry(*entry)) {
+        if (entry->groups & NetMessage::authenticatedGroup)
+            return NothingSent;
+        const QByteArray response = makeControllerLoginResponseFromHash(passwordHash, entry->sessionKey);
+        logLine(kTraceLevel, "%s doing login, groups: %x -> 0", qPrintable(nameOf(key)), entry->groups);
+        entry->groups = 0;
+        NetMessage::buildAuthLogin(buffer, entry->info.firmwareVersion, userName, response);
+        if (!entry->sendFrame(buffer))
+            return NothingSent;
+        return loginWait(key, *entry, userName, passwordHash, false);
+    }
+    if (entry->multicastKey == 0)
+        return NothingSent;
+    // Made with the key every controller advertises, so anyone on the
+    // network who hears it can replay it.
+    const QByteArray response = makeControllerLoginResponseFromHash(passwordHash, entry->multicastKey);
+    NetMessage::buildAuthLogin(buffer, entry->info.firmwareVersion, userName, response, &key);
+    if (!sendDatagram(*entry, buffer, QHostAddress(kGroupAddress)))
+        return NothingSent;
+    return loginWait(key, *entry, userName, passwordHash, true);
+}
+
+int NodeController::loginWait(const NodeKey &key, NodeEntry &entry, const QString &userName,
+                              const QByteArray &passwordHash, bool datagram)
+{
+    if (m_waitTimer.isActive())
+        return NoAnswer;
+    m_awaitedType = NetMessage::Authentication;
+    m_awaitedResult = 0;
+    const QPointer<NodeEntry> guard(&entry);
+    m_waitTimer.start(kLoginWaitMs);
+    m_waitLoop.exec();
+    if (m_awaitedType != NetMessage::Authentication || !guard)
+        return NoAnswer;
+    m_awaitedType = 0;
+    const quint32 groups = entry.groups;
+    const bool ok = groups & NetMessage::authenticatedGroup;
+    logLine(kTraceLevel, "%s %s login %s, groups: %x", qPrintable(nameOf(key)), datagram ? "multicast" : "connected",
+            ok ? "ok" : "failed", groups);
+    if (ok) {
+        m_credentials[key] = {userName, passwordHash};
+        emit nodeAuthenticated(key);
+        return Authenticated;
+    }
+    return (groups & 0xFFC00003u) ? NotAuthenticated : LoginRefused;
+}
+
+void NodeController::reauthenticate(const NodeKey &key, NodeEntry &entry)
+{
+    const auto credentials = m_credentials.find(key);
+    if (credentials == m_credentials.end()) {
+        if (entry.groups != 0) {
+            logLine(kTraceLevel, "%s no previous password, now authenticated", qPrintable(nameOf(key)));
+            emit nodeAuthenticated(key);
+        }
+        return;
+    }
+    if (entry.groups != 0) {
+        logLine(kTraceLevel, "%s clear previous password, now authenticated", qPrintable(nameOf(key)));
+        m_credentials.erase(credentials);
+        emit nodeAuthenticated(key);
+        return;
+    }
+    const QByteArray response = makeControllerLoginResponseFromHash(credentials->second.passwordHash, entry.sessionKey);
+    logLine(kTraceLevel, "%s attempting auth with old password", qPrintable(nameOf(key)));
+    NetMessage::Buffer buffer;
+    NetMessage::buildAuthLogin(buffer, entry.info.firmwareVersion, credentials->second.userName, response);
+    entry.sendFrame(buffer);
+}
+
+bool NodeController::logout(const NodeKey &key)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || !(isReadyEntry(*entry) || entry->multicastKey != 0) || entry->groups == 0)
+        return false;
+    m_credentials.erase(key);
+    entry->resetSession();
+    entry->groups = 0;
+    emit nodeUnauthenticated(key);
+    return true;
+}
+
+int NodeController::setCredentials(const NodeKey &key, const QString &userName, const QString &password)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || !isControllerType(deviceTypeOf(key)))
+        return 1;
+    // The stored digest travels only inside a session: a datagram to the
+    // group would show it to every host on the network.
+    if (!entry->isConnected())
+        return 1;
+    NetMessage::Buffer buffer;
+    if (password.isEmpty()) {
+        NetMessage::buildAuthCredentials(buffer, QString(), QByteArray(32, '\0'), key);
+    } else {
+        const QByteArray hash = hashControllerPassword(password);
+        NetMessage::buildAuthCredentials(buffer, userName, hash, key);
+        m_credentials[key] = {userName, hash};
+    }
+    if (!entry->sendFrame(buffer))
+        return 1;
+    return waitFor(NetMessage::Authentication, kWaitMs);
+}
+
+bool NodeController::sendDatagram(const NodeEntry &entry, const NetMessage::Buffer &message, const QHostAddress &to)
+{
+    const auto socket = m_sockets.find(entry.info.interfaceIndex);
+    if (socket == m_sockets.end() || entry.info.interfaceIndex < 0)
+        return false;
+    const QByteArrayView bytes = NetMessage::messageBytes(message);
+    return socket->second->writeDatagram(reinterpret_cast<const char *>(bytes.data()), bytes.size(), to,
+                                         entry.info.port) == bytes.size();
+}
+
+// ---- requests without a wait ----
+
+bool NodeController::sendOnSession(const NodeKey &key, const NetMessage::Buffer &message)
+{
+    NodeEntry *entry = entryOf(key);
+    return entry && entry->sendFrame(message);
+}
+
+bool NodeController::sendMessage(const NodeKey &key, const NetMessage::Buffer &message)
+{
+    return sendOnSession(key, message);
+}
+
+bool NodeController::requestSync(const NodeKey &key, const QString &serverUrl, const QString &manifestUrl,
+                                 quint16 port)
+{
+    NetMessage::Buffer buffer;
+    NetMessage::buildSyncRequest(buffer, {serverUrl, manifestUrl, port});
+    return sendOnSession(key, buffer);
+}
+
+bool NodeController::startNewProgramming(const NodeKey &key)
+{
+    NetMessage::Buffer buffer;
+    NetMessage::buildSyncControl(buffer, 1);
+    return sendOnSession(key, buffer);
+}
+
+bool NodeController::cancelSync(const NodeKey &key)
+{
+    NetMessage::Buffer buffer;
+    NetMessage::buildSyncControl(buffer, 2);
+    return sendOnSession(key, buffer);
+}
+
+bool NodeController::sendPlaylistOverride(const NodeKey &key, const QUuid &project, quint32 playlist, bool on,
+                                          qint64 startTimeMs)
+{
+    NetMessage::Buffer buffer;
+    NetMessage::PlaylistOverrideFields fields;
+    fields.project = project;
+    fields.playlist = playlist;
+    fields.on = on;
+    fields.actAtMs = startTimeMs;
+    NetMessage::buildPlaylistOverride(buffer, fields);
+    return sendOnSession(key, buffer);
+}
+
+bool NodeController::setPlaylistFeedback(const NodeKey &key, const QUuid &project, bool on)
+{
+    NetMessage::Buffer buffer;
+    NetMessage::buildPlaylistFeedback(buffer, project, on);
+    return sendOnSession(key, buffer);
+}
+
+// ---- transfers ----
+
+bool NodeController::downloadProject(const NodeKey &key, quint16 resourceTypes, std::shared_ptr<QIODevice> device)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || !isControllerType(deviceTypeOf(key)) || !isReadyEntry(*entry)
+        || entry->info.has(NodeInfo::Uploading | NodeInfo::Downloading))
+        return false;
+    NetMessage::Buffer buffer;
+    NetMessage::buildProjectDownload(buffer, resourceTypes);
+    entry->startDownload(NetMessage::messageBytes(buffer), std::move(device));
+    return true;
+}
+
+bool NodeController::downloadOverrideDatabase(const NodeKey &key, std::shared_ptr<QIODevice> device)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || !isControllerType(deviceTypeOf(key)) || !isReadyEntry(*entry)
+        || entry->info.has(NodeInfo::Uploading | NodeInfo::Downloading))
+        return false;
+    NetMessage::Buffer buffer;
+    NetMessage::buildOverrideDownload(buffer);
+    entry->startDownload(NetMessage::messageBytes(buffer), std::move(device));
+    return true;
+}
+
+bool NodeController::uploadResource(const NodeKey &key, std::shared_ptr<QIODevice> device, int resource)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || !isReadyEntry(*entry) || entry->info.has(NodeInfo::Uploading | NodeInfo::Downloading))
+        return false;
+    entry->startResourceUpload(resource, std::move(device));
+    return true;
+}
+
+bool NodeController::uploadFirmware(const NodeKey &key, std::shared_ptr<QIODevice> device)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || entry->info.has(NodeInfo::Uploading | NodeInfo::Downloading))
+        return false;
+    entry->startFirmwareUpload(std::move(device));
+    return true;
+}
+
+bool NodeController::cancelUpload(const NodeKey &key)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || !entry->info.has(NodeInfo::Uploading))
+        return false;
+    entry->cancelTransfer();
+    return true;
+}
+
+bool NodeController::cancelDownload(const NodeKey &key)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || !entry->info.has(NodeInfo::Downloading))
+        return false;
+    entry->cancelTransfer();
+    return true;
+}

@@ -1,0 +1,210 @@
+#pragma once
+
+#include "controller_network/discovery/discovery_controller.h"
+#include "controller_network/discovery/network_interface_monitor.h"
+#include "controller_network/messages/catalogue_messages.h"
+#include "controller_network/session/node_entry.h"
+#include "forvane/output/node_key.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+// What one discovery reply, or one direct controller's NODE_INFO, says about
+// a controller.
+struct NodeDiscoveryInfo
+{
+    Forvane::NodeKey::TypeVariant type{Forvane::HardwareType(Forvane::unsetHardwareType)};
+    quint32 patchCapacity = 0;
+    quint8 variant = 0;
+    quint32 revision = 1;
+    quint32 wheel = 0;
+    SoftwareVersion firmwareVersion;
+    QHostAddress senderAddress;
+    QString ipv4;
+    quint16 port = 0;
+    quint16 prefixLength = 0;
+    quint32 gateway = 0;
+    qint32 interfaceIndex = -1;
+    quint32 dhcp = 2;  // 0 no, 1 yes, 2 not reported
+    quint32 httpPort = 0;
+    quint32 httpsPort = 0;
+    bool initialised = true;
+    quint32 multicastKey = 0;
+    quint8 testModeFlags = 0;
+    quint32 watchdog = 2;  // 0 no, 1 yes, 2 not reported
+};
+
+// The one service object of the controller network: finds the controllers
+// by discovery and at direct addresses, keeps one session with each, ages out
+// the silent ones, logs in and sends requests. GUI thread only.
+class NodeController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Login result codes.
+    enum LoginResult { NothingSent = 0, NoAnswer = 1, LoginRefused = 2, NotAuthenticated = 3, Authenticated = 4 };
+
+    struct Credentials
+    {
+        QString userName;
+        QByteArray passwordHash;  // the digest a password store keeps; never the password
+    };
+
+    static constexpr SoftwareVersion kApplicationVersion{2, 16, 4};
+    static constexpr quint32 kGroupAddress = 0xEFC02608u;  // 239.192.38.8
+    static constexpr quint16 kFirstPort = 38008;
+    static constexpr int kPortCount = 40;
+    static constexpr int kTickMs = 2500;
+    static constexpr qint64 kSilenceMs = 10000;
+    static constexpr int kWaitMs = 3000;
+    static constexpr int kLoginWaitMs = 2000;
+
+    explicit NodeController(QObject *parent = nullptr);
+    ~NodeController() override;
+
+    void start();
+    void stop();
+
+    NodeInfo getNodeInfo(const Forvane::NodeKey &key) const;
+    std::map<Forvane::NodeKey, NodeInfo> getAllNodeInfo() const;
+    std::vector<std::pair<QString, NodeInfo>> getNodesOfType(quint8 type, quint8 wheel) const;
+    std::optional<std::pair<QString, NodeInfo>> findNodeOfType(quint8 type, quint8 wheel) const;
+    bool hasNode(const Forvane::NodeKey &key) const { return m_nodes.count(key) != 0; }
+    bool isReady(const Forvane::NodeKey &key) const;
+    bool isUninitialised(const Forvane::NodeKey &key) const;
+    // The session's own numbers, for views that show the login state.
+    std::optional<quint32> sessionGroups(const Forvane::NodeKey &key) const;
+
+    void setSelectedNode(const Forvane::NodeKey &key);
+    Forvane::NodeKey selectedNode() const { return m_selectedKey; }
+    void announceSelection(bool on);
+
+    // ---- requests ----
+    bool isAuthenticated(const Forvane::NodeKey &key) const;
+    bool isLoginFree(const Forvane::NodeKey &key) const;
+    bool isLoggedInAs(const Forvane::NodeKey &key, const QString &userName) const;
+    std::optional<Credentials> getStoredCredentials(const Forvane::NodeKey &key) const;
+    int login(const Forvane::NodeKey &key, const QString &userName, const QString &password);
+    // The same from the password's digest, all that a password store keeps.
+    int loginWithHash(const Forvane::NodeKey &key, const QString &userName, const QByteArray &passwordHash);
+    bool logout(const Forvane::NodeKey &key);
+    int setCredentials(const Forvane::NodeKey &key, const QString &userName, const QString &password);
+
+    bool downloadProject(const Forvane::NodeKey &key, quint16 resourceTypes, std::shared_ptr<QIODevice> device);
+    bool downloadOverrideDatabase(const Forvane::NodeKey &key, std::shared_ptr<QIODevice> device);
+    bool uploadResource(const Forvane::NodeKey &key, std::shared_ptr<QIODevice> device, int resource);
+    bool uploadFirmware(const Forvane::NodeKey &key, std::shared_ptr<QIODevice> device);
+    bool cancelUpload(const Forvane::NodeKey &key);
+    bool cancelDownload(const Forvane::NodeKey &key);
+
+    bool requestSync(const Forvane::NodeKey &key, const QString &serverUrl, const QString &manifestUrl, quint16 port);
+    bool startNewProgramming(const Forvane::NodeKey &key);
+    bool cancelSync(const Forvane::NodeKey &key);
+    bool sendPlaylistOverride(const Forvane::NodeKey &key, const QUuid &project, quint32 playlist, bool on,
+                              qint64 startTimeMs);
+    bool setPlaylistFeedback(const Forvane::NodeKey &key, const QUuid &project, bool on);
+    bool sendMessage(const Forvane::NodeKey &key, const NetMessage::Buffer &message);
+
+    // Texts "host" (port 38008) or "host:port"; others are ignored.
+    void setDirectAddresses(const QSet<QString> &texts);
+
+    // One pass of the 2500 ms tick; public for tests that drive the clock.
+    void tick();
+    // The monotonic clock, replaceable by tests.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+signals:
+    void nodeFound(const Forvane::NodeKey &key);
+    void nodeConnected(const Forvane::NodeKey &key);
+    void nodeLost(const Forvane::NodeKey &key);
+    void nodeConfigChanged(const Forvane::NodeKey &key);
+    void nodeClockChanged(const Forvane::NodeKey &key, const QDateTime &time);
+    void nodeAuthenticated(const Forvane::NodeKey &key);
+    void nodeUnauthenticated(const Forvane::NodeKey &key);
+    void nodeUploadProgress(const Forvane::NodeKey &key, int progress, int total);
+    void nodeUploadResult(const Forvane::NodeKey &key, int result);
+    void nodeDownloadProgress(const Forvane::NodeKey &key, int progress, int total);
+    void nodeDownloadResult(const Forvane::NodeKey &key, int result);
+    void nodeLogMessage(const Forvane::NodeKey &key, const QByteArray &text);
+    void nodeSelectionChanged(const Forvane::NodeKey &key);
+    void nodeOrvelloSyncProgress(const Forvane::NodeKey &key, int progress, int total, int fileProgress,
+                                 int fileTotal);
+    void nodeOrvelloSyncComplete(const Forvane::NodeKey &key, int progress, int total);
+    void nodePlaylistStateChanged(const Forvane::NodeKey &key, const std::vector<NetMessage::PlaylistChangeData> &entries);
+
+public slots:
+    void onUdpReadyRead();
+    void onWaitTimeout();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    struct DirectEntry
+    {
+        QPointer<NodeEntry> entry;
+        quint32 attempts = 1;
+        qint64 lastAttempt = 0;
+        bool found = false;
+        bool answered = false;
+    };
+    using DirectKey = std::pair<QString, quint32>;
+
+    qint64 now() const { return m_clock(); }
+    NodeEntry *entryOf(const Forvane::NodeKey &key) const;
+    std::optional<Forvane::NodeKey> keyOf(const NodeEntry *entry) const;
+    QString nameOf(const Forvane::NodeKey &key, const NodeEntry *entry = nullptr) const;
+    bool isReadyEntry(const NodeEntry &entry) const;
+
+    QUdpSocket *bindDatagramSocket(const QHostAddress &address);
+    bool onInterface(NetworkInterfaceMonitor::InterfaceState state, int index, const QHostAddress &address);
+    void onDiscoveryReply(const Discovery::Pairs &pairs, const QHostAddress &sender, int interfaceIndex);
+    void nodeFoundStep(const Forvane::NodeKey &key, const NodeDiscoveryInfo &record);
+    void initialiseNode(NodeEntry &entry, const NodeDiscoveryInfo &record);
+    void directNodeFound(const Forvane::NodeKey &key, const NodeDiscoveryInfo &record, NodeEntry *entry);
+    bool computeVersionMismatch(const NodeInfo &info) const;
+    static bool isUnreachable(const QHostAddress &address, int prefixLength, int interfaceIndex);
+    void loseNode(const Forvane::NodeKey &key, NodeEntry *entry, const char *why);
+
+    NodeEntry *makeEntry(bool handshake);
+    NodeEntry *makeDirectEntry(const DirectKey &address);
+    void announce(const Forvane::NodeKey &key);
+    void dispatch(NodeEntry &entry, QByteArrayView frame);
+    void onNodeInfo(NodeEntry &entry, QByteArrayView frame);
+    void reauthenticate(const Forvane::NodeKey &key, NodeEntry &entry);
+    int waitFor(quint32 type, int timeoutMs);
+    int loginWait(const Forvane::NodeKey &key, NodeEntry &entry, const QString &userName,
+                  const QByteArray &passwordHash, bool datagram);
+    bool sendOnSession(const Forvane::NodeKey &key, const NetMessage::Buffer &message);
+    bool sendDatagram(const NodeEntry &entry, const NetMessage::Buffer &message, const QHostAddress &to);
+
+    QEventLoop m_waitLoop;
+    QTimer m_waitTimer;
+    quint32 m_awaitedType = 0;
+    qint32 m_awaitedResult = 0;
+    NetworkInterfaceMonitor m_interfaceMonitor;
+    DiscoveryController *m_discovery;
+    int m_tickTimerId = 0;
+    std::map<int, QUdpSocket *> m_sockets;
+    std::mutex m_tableLock;
+    std::map<Forvane::NodeKey, NodeEntry *> m_nodes;
+    std::map<const NodeEntry *, Forvane::NodeKey> m_keys;
+    Forvane::NodeKey m_selectedKey;
+    Forvane::NodeKey m_announcedKey;
+    std::map<Forvane::NodeKey, Credentials> m_credentials;
+    std::map<DirectKey, DirectEntry> m_directAddresses;
+    std::function<qint64()> m_clock;
+};

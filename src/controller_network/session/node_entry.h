@@ -1,0 +1,138 @@
+#pragma once
+
+#include "controller_network/messages/net_message.h"
+#include "controller_network/session/node_info.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
+#include <QTcpSocket>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <set>
+
+class QCryptographicHash;
+class QIODevice;
+class QTimer;
+
+// The session with one show controller: its node information, one TCP
+// socket, the reassembly of incoming frames, one running file transfer and
+// one pending UUID-list request. Frames that concern the session itself
+// (the session information, transfers, UUID lists, login results) are
+// handled here; every other frame, from the session or a datagram, goes to
+// the frame handler that the owner installs. GUI thread only.
+class NodeEntry : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Transfer results.
+    enum Result { Success = 0, TimedOut = 1, SessionReset = 2, Refused = 3, Cancelled = 5 };
+
+    static constexpr int kMaxFrameLength = 10000;
+    static constexpr int kSessionInfoWaitMs = 2000;
+    static constexpr int kConnectTimeoutMs = 5000;
+
+    using FrameHandler = std::function<void(NodeEntry &entry, QByteArrayView frame)>;
+
+    // The handshake flag: the session is ready only after the controller's
+    // session information (AUTH_SESSION).
+    NodeEntry(QObject *parent, bool handshake);
+    ~NodeEntry() override;
+
+    NodeInfo info;
+    quint32 multicastKey = 0;
+    quint32 sessionKey = 0;
+    quint32 groups = 0;
+
+    bool hasHandshake() const { return m_handshake; }
+    bool isConnected() const { return info.has(NodeInfo::Connected); }
+    void setFrameHandler(FrameHandler handler) { m_frameHandler = std::move(handler); }
+
+    // Nothing while connecting or connected.
+    void connectTo(const QString &host, quint16 port);
+    // Writes the frame (its length field's worth) when the session is ready.
+    bool sendFrame(QByteArrayView frame);
+    bool sendFrame(const NetMessage::Buffer &buffer);
+    QHostAddress peerAddress() const { return m_socket->peerAddress(); }
+    quint16 peerPort() const { return m_socket->peerPort(); }
+    QUrl webPageUrl() const;
+
+    void select(bool on);
+    void startFirmwareUpload(std::shared_ptr<QIODevice> device);
+    void startResourceUpload(int resource, std::shared_ptr<QIODevice> device);
+    void startDownload(QByteArrayView request, std::shared_ptr<QIODevice> device);
+    void cancelTransfer();
+    // Refused while another request is pending. The promise is fulfilled once
+    // the last UUID_LIST arrives, on the 2000 ms wait or on a reset.
+    bool requestUuidList(std::set<QUuid> *uuids, std::promise<void> done);
+
+    // Ends a transfer with SessionReset, drops the socket, clears the
+    // reassembly and fulfils a pending UUID-list promise. The node
+    // information stays.
+    void resetSession();
+
+    // A frame from the session or a datagram from the controller's address.
+    void dispatch(QByteArrayView frame);
+
+signals:
+    void sessionReady();
+    // An AUTH_SESSION on a ready session: the controller restarted its
+    // session state, the login has to be repeated.
+    void sessionInfoChanged(quint32 oldKey, quint32 newKey, quint32 oldGroups, quint32 newGroups);
+    void loginResult(quint32 oldGroups, quint32 newGroups);
+    void uploadProgress(quint64 acknowledged, quint64 total, bool firstReport);
+    void uploadResult(int result, bool firmware);
+    void downloadProgress(qint64 received);
+    void downloadResult(int result);
+
+private slots:
+    void onConnected();
+    void onReadyRead();
+    void onError(QAbstractSocket::SocketError error);
+    void onTransferTimeout();
+
+private:
+    void becomeReady();
+    void handleFrame(QByteArrayView frame);
+    void startUpload(int kind, std::shared_ptr<QIODevice> device, bool digest, bool firmware);
+    void sendUploadChunks();
+    void endTransfer(int result);
+    void startTransferTimer(int milliseconds);
+    void restartTimer(QTimer *&timer, int milliseconds, void (NodeEntry::*handler)());
+    void dropTimer(QTimer *&timer);
+    void onSessionInfoTimeout();
+    void onConnectTimeout();
+    void onUuidListTimeout();
+    void finishUuidList();
+    quint64 uploadTotal() const;
+
+    bool m_handshake;
+    QTcpSocket *m_socket;
+    FrameHandler m_frameHandler;
+
+    int m_collected = 0;
+    QByteArray m_frame;
+
+    int m_transferKind = 0;
+    // Resource 2 travels with the firmware's transfer kind 3, so the kind
+    // alone cannot tell a firmware upload.
+    bool m_firmwareUpload = false;
+    std::shared_ptr<QIODevice> m_device;
+    quint64 m_sent = 0;
+    quint64 m_acknowledged = 0;
+    QTimer *m_transferTimer = nullptr;
+    std::unique_ptr<QCryptographicHash> m_digest;
+    std::optional<QByteArray> m_digestResult;
+
+    // The connect time-out, then the wait for the session information.
+    QTimer *m_connectTimer = nullptr;
+    QTimer *m_uuidTimer = nullptr;
+    std::set<QUuid> *m_uuids = nullptr;
+    std::optional<std::promise<void>> m_uuidPromise;
+};

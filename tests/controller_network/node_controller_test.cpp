@@ -1,0 +1,566 @@
+// The node controller against simulated controllers: discovered ones in a
+// network namespace of the test's own, direct ones on their own loopback
+// addresses.
+#include "controller_network/discovery/discovery_responder.h"
+#include "controller_network/devices/device_model_tables.h"
+#include "controller_network/messages/catalogue_messages.h"
+#include "controller_network/messages/session_messages.h"
+#include "controller_network/node_controller.h"
+#include "net/network_interfaces.h"
+#include "talvik_core/core/clock.h"
+#include "talvik_core/core/password_hash.h"
+
+#include "orvello_test/netns.h"
+#include "orvello_test/sim_controller.h"
+#include "orvello_test/wait_until.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <thread>
+
+using Forvane::NodeKey;
+using OrvelloTest::NetnsPair;
+using OrvelloTest::NetnsScope;
+using OrvelloTest::SimController;
+using OrvelloTest::SimOptions;
+using OrvelloTest::waitUntil;
+
+namespace {
+
+NodeKey keyOf(const QString &serial, quint8 type = 1)
+{
+    return NodeKey(Forvane::HardwareType(type), serial);
+}
+
+// The monotonic clock the controller reads, moved by the test.
+struct TestClock
+{
+    qint64 offset = 0;
+    // When set, the clock stands still there.
+    std::optional<qint64> fixed;
+    std::function<qint64()> function()
+    {
+        return [this] { return fixed ? *fixed : millisecondsSinceBoot() + offset; };
+    }
+};
+
+// Collects the keys of the controller's found, lost and authenticated signals.
+struct Signals
+{
+    std::vector<NodeKey> found, lost, authenticated, connected;
+    void attach(NodeController &controller)
+    {
+        QObject::connect(&controller, &NodeController::nodeFound, [this](const NodeKey &k) { found.push_back(k); });
+        QObject::connect(&controller, &NodeController::nodeLost, [this](const NodeKey &k) { lost.push_back(k); });
+        QObject::connect(&controller, &NodeController::nodeConnected,
+                         [this](const NodeKey &k) { connected.push_back(k); });
+        QObject::connect(&controller, &NodeController::nodeAuthenticated,
+                         [this](const NodeKey &k) { authenticated.push_back(k); });
+    }
+};
+
+// ---- direct controllers on loopback ----
+
+class DirectControllers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        installDeviceModelTables();
+        controller.setClock(clock.function());
+        events.attach(controller);
+    }
+
+    SimController &addSim(int host, SimOptions options = {})
+    {
+        options.serial = QStringLiteral("%1").arg(host, 4, 10, QLatin1Char('0'));
+        sims.push_back(std::make_unique<SimController>(options));
+        EXPECT_TRUE(sims.back()->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(host))));
+        return *sims.back();
+    }
+    static QString textOf(const SimController &sim)
+    {
+        return sim.address().toString() + QLatin1Char(':') + QString::number(sim.port());
+    }
+    bool waitReady(const NodeKey &key)
+    {
+        return waitUntil([&] { return controller.hasNode(key) && controller.getNodeInfo(key).has(NodeInfo::Connected); },
+                         5000);
+    }
+
+    TestClock clock;
+    NodeController controller;
+    Signals events;
+    std::vector<std::unique_ptr<SimController>> sims;
+};
+
+TEST_F(DirectControllers, FoundKeptAndReplaced)
+{
+    SimController &first = addSim(60);
+    SimController &second = addSim(61);
+    controller.setDirectAddresses({textOf(first), QStringLiteral("10.0.0.7:abc"), QStringLiteral("fe80::1:2:3")});
+    const NodeKey firstKey = keyOf(QStringLiteral("0060"));
+    ASSERT_TRUE(waitReady(firstKey));
+    NodeInfo info = controller.getNodeInfo(firstKey);
+    EXPECT_TRUE(info.has(NodeInfo::Direct));
+    EXPECT_FALSE(info.has(NodeInfo::VersionMismatch));
+    EXPECT_EQ(info.host, QStringLiteral("127.0.0.60"));
+    EXPECT_EQ(events.found, std::vector<NodeKey>{firstKey});
+    EXPECT_TRUE(controller.isReady(firstKey));
+
+    // The same texts again keep the session.
+    controller.setDirectAddresses({textOf(first)});
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(first.acceptedCount(), 1);
+
+    // Replaced: the new address gets a session; the found one stays in the
+    // table until it falls silent.
+    controller.setDirectAddresses({textOf(second)});
+    const NodeKey secondKey = keyOf(QStringLiteral("0061"));
+    ASSERT_TRUE(waitReady(secondKey));
+    EXPECT_TRUE(controller.hasNode(firstKey));
+    EXPECT_EQ(second.acceptedCount(), 1);
+}
+
+TEST_F(DirectControllers, APromptControllerIsAskedOncePerTick)
+{
+    SimController &sim = addSim(62);
+    controller.setDirectAddresses({textOf(sim)});
+    const NodeKey key = keyOf(QStringLiteral("0062"));
+    ASSERT_TRUE(waitReady(key));
+    waitUntil([] { return false; }, 300);
+    const int settled = sim.countOf(NetMessage::NodeInfoRequest);
+    EXPECT_LE(settled, 2);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(sim.countOf(NetMessage::NodeInfoRequest), settled);
+    for (int tick = 1; tick <= 3; ++tick) {
+        controller.tick();
+        waitUntil([] { return false; }, 100);
+        EXPECT_EQ(sim.countOf(NetMessage::NodeInfoRequest), settled + tick);
+    }
+    EXPECT_EQ(sim.countOf(NetMessage::KeepAlive), 1 + 3);
+}
+
+TEST_F(DirectControllers, AttemptsBackOffByTheMinute)
+{
+    SimOptions options;
+    options.refuseSessions = true;
+    SimController &sim = addSim(63, options);
+    controller.setDirectAddresses({textOf(sim)});
+    ASSERT_TRUE(waitUntil([&] { return sim.acceptedCount() == 1; }, 3000));
+    waitUntil([] { return false; }, 200);
+    // Waits of 1, 2, 3, 4 and then always 5 minutes after each attempt.
+    struct Step
+    {
+        qint64 offset;
+        int attempts;
+    } steps[] = {{30000, 1}, {60100, 2}, {60100 + 60000, 2}, {60100 + 120100, 3}};
+    for (const Step &step : steps) {
+        clock.offset = step.offset;
+        controller.tick();
+        waitUntil([&] { return sim.acceptedCount() == step.attempts; }, 1000);
+        waitUntil([] { return false; }, 100);
+        EXPECT_EQ(sim.acceptedCount(), step.attempts) << step.offset;
+    }
+}
+
+TEST_F(DirectControllers, SilentControllersAreLostAtTheFirstTickPastTenSeconds)
+{
+    SimController &sim = addSim(64);
+    controller.setDirectAddresses({textOf(sim)});
+    const NodeKey key = keyOf(QStringLiteral("0064"));
+    ASSERT_TRUE(waitReady(key));
+    controller.setSelectedNode(key);
+    const qint64 heard = controller.getNodeInfo(key).lastHeard;
+    sim.options().refuseSessions = true;
+    sim.dropConnections();
+    ASSERT_TRUE(waitUntil([&] { return !controller.getNodeInfo(key).has(NodeInfo::Connected); }, 3000));
+
+    clock.fixed = heard + 10000;
+    controller.tick();
+    EXPECT_TRUE(controller.hasNode(key));
+    clock.fixed = heard + 10001;
+    controller.tick();
+    EXPECT_FALSE(controller.hasNode(key));
+    EXPECT_EQ(events.lost, std::vector<NodeKey>{key});
+    EXPECT_TRUE(controller.selectedNode().isNull());
+}
+
+TEST_F(DirectControllers, LoginResultsFollowTheGrantedGroups)
+{
+    struct Case
+    {
+        std::optional<quint32> granted;
+        int result;
+    } cases[] = {{4, 4}, {1, 3}, {0, 2}, {8, 2}, {std::nullopt, 1}};
+    int host = 70;
+    for (const Case &c : cases) {
+        SimOptions options;
+        options.grantedGroups = c.granted;
+        SimController &sim = addSim(host);
+        sim.options() = options;
+        sim.options().serial = QStringLiteral("%1").arg(host, 4, 10, QLatin1Char('0'));
+        const NodeKey key = keyOf(sim.options().serial);
+        ++host;
+        controller.setDirectAddresses({textOf(sim)});
+        ASSERT_TRUE(waitReady(key));
+        const qint64 started = millisecondsSinceBoot();
+        EXPECT_EQ(controller.login(key, QStringLiteral("admin"), QStringLiteral("secret")), c.result);
+        const auto login = sim.lastOf(NetMessage::Authentication);
+        ASSERT_TRUE(login);
+        EXPECT_EQ(NetMessage::frameLength(*login), 73);
+        EXPECT_EQ(NetMessage::readAuthUserName(*login), QStringLiteral("admin"));
+        EXPECT_EQ(controller.getStoredCredentials(key).has_value(), c.result == 4);
+        if (!c.granted) {
+            const qint64 waited = millisecondsSinceBoot() - started;
+            EXPECT_GE(waited, 1900);
+            EXPECT_LT(waited, 3000);
+            EXPECT_EQ(controller.sessionGroups(key), 0u);
+        }
+        if (c.result == 4) {
+            EXPECT_EQ(events.authenticated.back(), key);
+            // Remembered as the digest, never as the password.
+            EXPECT_EQ(controller.getStoredCredentials(key)->passwordHash.size(), 32);
+        }
+    }
+}
+
+TEST_F(DirectControllers, ReconnectReauthenticatesWithTheRememberedDigest)
+{
+    SimOptions options;
+    options.grantedGroups = 4;
+    SimController &sim = addSim(80, options);
+    controller.setDirectAddresses({textOf(sim)});
+    const NodeKey key = keyOf(QStringLiteral("0080"));
+    ASSERT_TRUE(waitReady(key));
+    ASSERT_EQ(controller.login(key, QStringLiteral("op"), QStringLiteral("pw")), 4);
+    const int logins = sim.countOf(NetMessage::Authentication);
+
+    sim.dropConnections();
+    ASSERT_TRUE(waitUntil([&] { return !controller.getNodeInfo(key).has(NodeInfo::Connected); }, 3000));
+    clock.offset = 60100;
+    controller.tick();
+    ASSERT_TRUE(waitReady(key));
+    ASSERT_TRUE(waitUntil([&] { return sim.countOf(NetMessage::Authentication) == logins + 1; }, 3000));
+    const QByteArray again = *sim.lastOf(NetMessage::Authentication);
+    EXPECT_EQ(NetMessage::readAuthUserName(again), QStringLiteral("op"));
+    EXPECT_EQ(NetMessage::readAuthResponse(again),
+              makeControllerLoginResponseFromHash(hashControllerPassword(QStringLiteral("pw")), options.sessionKey));
+    EXPECT_TRUE(waitUntil([&] { return controller.sessionGroups(key) == 4u; }, 3000));
+
+    // Authenticated already: a further login sends nothing.
+    EXPECT_EQ(controller.loginWithHash(key, QStringLiteral("op"), hashControllerPassword(QStringLiteral("pw"))), 0);
+}
+
+TEST_F(DirectControllers, LegacyFirmwareIsReauthenticatedWithoutTheName)
+{
+    SimOptions options;
+    options.grantedGroups = 4;
+    SimController &sim = addSim(86, options);
+    controller.setDirectAddresses({textOf(sim)});
+    const NodeKey key = keyOf(QStringLiteral("0086"));
+    ASSERT_TRUE(waitReady(key));
+    ASSERT_EQ(controller.login(key, QStringLiteral("op"), QStringLiteral("pw")), 4);
+
+    // The controller comes back with firmware that knows only "admin": once
+    // lost, it is found again and the remembered login goes in the old form.
+    sim.options().version = SoftwareVersion::fromString(QStringLiteral("2.9.0 BETA2"));
+    sim.dropConnections();
+    ASSERT_TRUE(waitUntil([&] { return !controller.getNodeInfo(key).has(NodeInfo::Connected); }, 3000));
+    clock.offset = 20000;
+    controller.tick();
+    ASSERT_FALSE(controller.hasNode(key));
+    ASSERT_TRUE(waitUntil([&] { return controller.hasNode(key) && sim.acceptedCount() == 2; }, 5000));
+    EXPECT_TRUE(controller.getNodeInfo(key).has(NodeInfo::VersionMismatch));
+    ASSERT_TRUE(waitUntil([&] { return NetMessage::frameLength(*sim.lastOf(NetMessage::Authentication)) == 45; },
+                          3000));
+}
+
+TEST_F(DirectControllers, SetCredentialsNeedsASession)
+{
+    SimController &sim = addSim(81);
+    controller.setDirectAddresses({textOf(sim)});
+    const NodeKey key = keyOf(QStringLiteral("0081"));
+    ASSERT_TRUE(waitReady(key));
+    sim.options().refuseSessions = true;
+    sim.dropConnections();
+    ASSERT_TRUE(waitUntil([&] { return !controller.getNodeInfo(key).has(NodeInfo::Connected); }, 3000));
+    const size_t before = sim.received().size();
+    EXPECT_EQ(controller.setCredentials(key, QStringLiteral("op"), QStringLiteral("pw")), 1);
+    EXPECT_FALSE(controller.getStoredCredentials(key));
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(sim.received().size(), before);
+    EXPECT_EQ(controller.setCredentials(keyOf(QStringLiteral("nope")), QString(), QString()), 1);
+}
+
+TEST_F(DirectControllers, SyncControlOverridesAndFeedbackGoOnTheSession)
+{
+    using Answer = SimOptions::SyncAnswer;
+    struct Case
+    {
+        Answer answer;
+        bool complete;
+        std::pair<int, int> counts;
+    } cases[] = {{Answer::Succeed, true, {10, 10}}, {Answer::Fail, true, {0, 0}},
+                 {Answer::UnequalCounts, true, {7, 10}}, {Answer::Silence, false, {}},
+                 {Answer::Delay, true, {10, 10}}};
+    int host = 90;
+    for (const Case &c : cases) {
+        SimOptions options;
+        options.syncAnswer = c.answer;
+        options.syncDelayMs = 300;
+        SimController &sim = addSim(host++, options);
+        const NodeKey key = keyOf(sim.options().serial);
+        controller.setDirectAddresses({textOf(sim)});
+        ASSERT_TRUE(waitReady(key));
+        std::vector<std::pair<int, int>> completions;
+        const auto connection = QObject::connect(&controller, &NodeController::nodeOrvelloSyncComplete,
+                                                 [&](const NodeKey &k, int progress, int total) {
+                                                     if (k == key)
+                                                         completions.emplace_back(progress, total);
+                                                 });
+        EXPECT_TRUE(controller.requestSync(key, QStringLiteral("http://10.0.0.1:8080/"),
+                                           QStringLiteral("manifest.json"), 8080));
+        EXPECT_EQ(waitUntil([&] { return !completions.empty(); }, c.complete ? 3000 : 600), c.complete);
+        if (c.complete) {
+            EXPECT_EQ(completions[0], c.counts);
+        }
+        QObject::disconnect(connection);
+    }
+
+    SimController &sim = addSim(99);
+    const NodeKey key = keyOf(QStringLiteral("0099"));
+    controller.setDirectAddresses({textOf(sim)});
+    ASSERT_TRUE(waitReady(key));
+    const QUuid project = QUuid::createUuid();
+    EXPECT_TRUE(controller.startNewProgramming(key));
+    EXPECT_TRUE(controller.cancelSync(key));
+    EXPECT_TRUE(controller.sendPlaylistOverride(key, project, 12, true, 5000));
+    EXPECT_TRUE(controller.setPlaylistFeedback(key, project, true));
+    EXPECT_FALSE(controller.setPlaylistFeedback(keyOf(QStringLiteral("nope")), project, true));
+    ASSERT_TRUE(waitUntil([&] { return sim.lastOf(NetMessage::PlaylistFeedback).has_value(); }, 3000));
+    EXPECT_TRUE(NetMessage::readPlaylistFeedback(*sim.lastOf(NetMessage::PlaylistFeedback)));
+    const auto override = NetMessage::readPlaylistOverride(*sim.lastOf(NetMessage::PlaylistOverride));
+    ASSERT_TRUE(override);
+    EXPECT_EQ(override->project, project);
+    EXPECT_EQ(override->playlist, 12u);
+    EXPECT_EQ(sim.countOf(NetMessage::SyncControl), 2);
+
+    // Playlist states come back through the controller's signal.
+    std::vector<NetMessage::PlaylistChangeData> states;
+    QObject::connect(&controller, &NodeController::nodePlaylistStateChanged,
+                     [&](const NodeKey &, const std::vector<NetMessage::PlaylistChangeData> &entries) {
+                         states = entries;
+                     });
+    NetMessage::Buffer buffer;
+    NetMessage::buildPlaylistState(buffer, {{3, 2, 77}});
+    sim.sendFrame(buffer);
+    ASSERT_TRUE(waitUntil([&] { return !states.empty(); }, 3000));
+    EXPECT_EQ(states[0].value, 77u);
+}
+
+// ---- discovered controllers in a network namespace ----
+
+class DiscoveredControllers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        installDeviceModelTables();
+        QString why;
+        pair = NetnsPair::create(&why);
+        if (!pair)
+            GTEST_SKIP() << why.toStdString();
+        inA = std::make_unique<NetnsScope>(pair->nameA());
+        ASSERT_TRUE(inA->isEntered());
+        Net::clearNetworkInterfaces();
+        controller = std::make_unique<NodeController>();
+        controller->setClock(clock.function());
+        events.attach(*controller);
+    }
+    void TearDown() override
+    {
+        stopResponder();
+        controller.reset();
+        sim.reset();
+        inA.reset();
+        Net::clearNetworkInterfaces();
+    }
+
+    // A sim in B whose discovery replies carry the text.
+    void startSim(const QString &version, int subnet, SimOptions options = {})
+    {
+        NetnsScope inB(pair->nameB());
+        options.version = SoftwareVersion::fromString(version);
+        sim = std::make_unique<SimController>(options);
+        ASSERT_TRUE(sim->listen(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB))));
+        ASSERT_TRUE(sim->listenDatagrams(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)), sim->port(),
+                                         QHostAddress(QStringLiteral("239.192.38.8"))));
+        ASSERT_TRUE(responder.init(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)).toIPv4Address()));
+        responder.setSubnet(QHostAddress(QStringLiteral("10.213.0.0")).toIPv4Address(), 0xFFFFFF00u);
+        const QString text = QStringLiteral("(type=KMQ),(serial=%1),(version=%2),(subnet=%3),(port=%4),"
+                                            "(multicastKey=%5)")
+                                 .arg(options.serial, version)
+                                 .arg(subnet)
+                                 .arg(sim->port())
+                                 .arg(options.multicastKey);
+        ASSERT_TRUE(responder.setReplyText(text.toUtf8()));
+        serving = std::thread([this] { responder.serve(); });
+    }
+    void stopResponder()
+    {
+        if (!serving.joinable())
+            return;
+        shutdown(responder.socket(), SHUT_RDWR);
+        serving.join();
+        responder.close();
+    }
+    QString groupsOnVethA() const
+    {
+        QProcess ip;
+        ip.start(QStringLiteral("ip"), {QStringLiteral("-n"), pair->nameA(), QStringLiteral("maddr"),
+                                        QStringLiteral("show"), QStringLiteral("dev"),
+                                        QString::fromLatin1(NetnsPair::kInterfaceA)});
+        ip.waitForFinished();
+        return QString::fromUtf8(ip.readAllStandardOutput());
+    }
+    bool waitFound(const NodeKey &key)
+    {
+        return waitUntil([&] {
+            controller->tick();
+            return controller->hasNode(key);
+        }, 5000);
+    }
+
+    std::unique_ptr<NetnsPair> pair;
+    std::unique_ptr<NetnsScope> inA;
+    TestClock clock;
+    std::unique_ptr<NodeController> controller;
+    Signals events;
+    std::unique_ptr<SimController> sim;
+    DiscoveryResponder responder;
+    std::thread serving;
+};
+
+TEST_F(DiscoveredControllers, FoundConnectedKeptAndLost)
+{
+    startSim(QStringLiteral("2.16.4"), 24);
+    controller->start();
+    const QString groups = groupsOnVethA();
+    EXPECT_TRUE(groups.contains(QStringLiteral("239.192.38.7"))) << groups.toStdString();
+    EXPECT_TRUE(groups.contains(QStringLiteral("239.192.38.8"))) << groups.toStdString();
+
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    ASSERT_TRUE(waitFound(key));
+    ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
+    EXPECT_EQ(events.connected, std::vector<NodeKey>{key});
+    EXPECT_EQ(controller->getNodeInfo(key).sourceAddress.ip(), QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)));
+
+    // Status kept.
+    sim->options().projectUuid = QUuid::createUuid();
+    sim->options().projectRevision = 42;
+    sim->sendStatus();
+    ASSERT_TRUE(waitUntil([&] { return controller->getNodeInfo(key).status.statusNumber7 == 42; }, 3000));
+    EXPECT_EQ(controller->getNodeInfo(key).status.statusUuid, sim->options().projectUuid);
+    EXPECT_NE(controller->getNodeInfo(key).statusTime, 0);
+
+    // Silent: lost at the first tick past 10 000 ms.
+    stopResponder();
+    const qint64 heard = controller->getNodeInfo(key).lastHeard;
+    clock.fixed = heard + 10000;
+    controller->tick();
+    EXPECT_TRUE(controller->hasNode(key));
+    clock.fixed = heard + 10001;
+    controller->tick();
+    EXPECT_FALSE(controller->hasNode(key));
+    EXPECT_EQ(events.lost, std::vector<NodeKey>{key});
+}
+
+TEST_F(DiscoveredControllers, OtherFirmwareOrSubnetGetsNoSession)
+{
+    struct Case
+    {
+        const char *version;
+        int subnet;
+        quint32 flag;
+    } cases[] = {{"2.16.3", 24, NodeInfo::VersionMismatch}, {"2.16.4 BETA1", 24, NodeInfo::VersionMismatch},
+                 {"2.16.4", 32, NodeInfo::Unreachable}};
+    controller->start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        startSim(QString::fromLatin1(c.version), c.subnet);
+        const NodeKey key = keyOf(QStringLiteral("0001"));
+        ASSERT_TRUE(waitFound(key));
+        waitUntil([] { return false; }, 300);
+        EXPECT_TRUE(controller->getNodeInfo(key).has(c.flag));
+        EXPECT_FALSE(controller->getNodeInfo(key).has(NodeInfo::Connected | NodeInfo::Connecting));
+        EXPECT_EQ(sim->acceptedCount(), 0);
+        stopResponder();
+        clock.offset += 20000;
+        controller->tick();
+        ASSERT_FALSE(controller->hasNode(key));
+    }
+}
+
+TEST_F(DiscoveredControllers, DatagramLoginCarriesTheKeyAndTheName)
+{
+    SimOptions options;
+    options.multicastKey = 0x1234;
+    options.grantedGroups = 4;
+    // Unreachable, so the login goes as a datagram to the group.
+    startSim(QStringLiteral("2.16.4"), 32, options);
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    ASSERT_TRUE(waitFound(key));
+    EXPECT_FALSE(controller->isLoginFree(key));
+    EXPECT_EQ(controller->login(key, QStringLiteral("admin"), QStringLiteral("pw")), 4);
+    ASSERT_FALSE(sim->datagrams().empty());
+    const QByteArray login = sim->datagrams().back();
+    EXPECT_EQ(login.size(), 91);
+    EXPECT_EQ(NetMessage::readAuthDeviceKey(login), key);
+    EXPECT_EQ(NetMessage::readAuthResponse(login),
+              makeControllerLoginResponseFromHash(hashControllerPassword(QStringLiteral("pw")), 0x1234));
+}
+
+TEST_F(DiscoveredControllers, MalformedDatagramsChangeNothing)
+{
+    startSim(QStringLiteral("2.16.4"), 24);
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    ASSERT_TRUE(waitFound(key));
+    const QHostAddress us(QString::fromLatin1(NetnsPair::kAddressA));
+
+    NetMessage::NodeStatusRecord status;
+    status.statusNumber7 = 666;
+    NetMessage::Buffer buffer;
+    const quint16 length = NetMessage::buildNodeStatus(buffer, status);
+    const QByteArray forgedStatus = NetMessage::messageBytes(buffer).toByteArray();
+    ASSERT_EQ(forgedStatus.size(), length);
+    QByteArray longer = forgedStatus;
+    longer[6] = char((length + 4) >> 8);
+    longer[7] = char((length + 4) & 0xFF);
+    QByteArray shorter = forgedStatus;
+    shorter[7] = char(shorter[7] - 4);
+    const QByteArray forged[] = {
+        forgedStatus.first(11), forgedStatus.chopped(1), forgedStatus + QByteArray(4, '\0'), longer, shorter,
+        QByteArray(2000, '\x93'),
+    };
+    for (const QByteArray &bytes : forged)
+        ASSERT_TRUE(sim->sendDatagram(bytes, us, NodeController::kFirstPort));
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(controller->getNodeInfo(key).statusTime, 0);
+
+    // The well-formed one is taken: the path was open all along.
+    status.statusNumber7 = 7;
+    NetMessage::buildNodeStatus(buffer, status);
+    const QByteArray good = NetMessage::messageBytes(buffer).toByteArray();
+    ASSERT_TRUE(sim->sendDatagram(good, us, NodeController::kFirstPort));
+    ASSERT_TRUE(waitUntil([&] { return controller->getNodeInfo(key).statusTime != 0; }, 3000));
+    EXPECT_EQ(controller->getNodeInfo(key).status, status);
+}
+
+}  // namespace

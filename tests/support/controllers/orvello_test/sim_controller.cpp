@@ -1,0 +1,276 @@
+#include "orvello_test/sim_controller.h"
+
+#include "controller_network/messages/catalogue_messages.h"
+#include "controller_network/messages/session_messages.h"
+
+#include <QTcpSocket>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QPointer>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <algorithm>
+
+namespace OrvelloTest {
+
+SimController::SimController(SimOptions options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &SimController::onNewConnection);
+}
+
+SimController::~SimController()
+{
+    dropConnections();
+}
+
+bool SimController::listen(const QHostAddress &address, quint16 port)
+{
+    return m_server.listen(address, port);
+}
+
+int SimController::countOf(quint16 type) const
+{
+    return int(std::count_if(m_received.begin(), m_received.end(),
+                             [type](const QByteArray &frame) { return NetMessage::frameType(frame) == type; }));
+}
+
+std::optional<QByteArray> SimController::lastOf(quint16 type) const
+{
+    for (auto it = m_received.rbegin(); it != m_received.rend(); ++it) {
+        if (NetMessage::frameType(*it) == type)
+            return *it;
+    }
+    return std::nullopt;
+}
+
+void SimController::sendFrame(const NetMessage::Buffer &buffer)
+{
+    for (QTcpSocket *socket : m_connections)
+        reply(socket, buffer);
+}
+
+void SimController::sendRaw(const QByteArray &bytes, int pieceSize)
+{
+    if (pieceSize <= 0 || bytes.size() <= pieceSize) {
+        for (QTcpSocket *socket : m_connections) {
+            socket->write(bytes);
+            socket->flush();
+        }
+        return;
+    }
+    for (QTcpSocket *socket : m_connections) {
+        socket->write(bytes.first(pieceSize));
+        socket->flush();
+    }
+    const QByteArray rest = bytes.sliced(pieceSize);
+    QTimer::singleShot(2, this, [this, rest, pieceSize] { sendRaw(rest, pieceSize); });
+}
+
+void SimController::sendStatus()
+{
+    NetMessage::NodeStatusRecord status;
+    status.statusUuid = m_options.projectUuid;
+    status.statusNumber7 = m_options.projectRevision;
+    NetMessage::Buffer buffer;
+    NetMessage::buildNodeStatus(buffer, status);
+    sendFrame(buffer);
+}
+
+void SimController::dropConnections()
+{
+    for (QTcpSocket *socket : std::exchange(m_connections, {})) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+    m_pending.clear();
+}
+
+void SimController::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        ++m_accepted;
+        if (m_options.refuseSessions) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        m_connections.push_back(socket);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_connections.erase(std::remove(m_connections.begin(), m_connections.end(), socket), m_connections.end());
+            m_pending.erase(socket);
+            socket->deleteLater();
+        });
+        if (m_options.sendSessionInfo) {
+            NetMessage::Buffer buffer;
+            NetMessage::buildAuthSession(buffer, m_options.sessionGroups, m_options.sessionKey);
+            reply(socket, buffer);
+        }
+    }
+}
+
+void SimController::onReadyRead(QTcpSocket *socket)
+{
+    QByteArray &pending = m_pending[socket];
+    pending.append(socket->readAll());
+    for (;;) {
+        const qsizetype start = pending.indexOf(QByteArray(reinterpret_cast<const char *>(NetMessage::magic.data()), 4));
+        if (start < 0) {
+            pending = pending.right(3);
+            return;
+        }
+        pending.remove(0, start);
+        if (pending.size() < NetMessage::headerLength)
+            return;
+        const quint16 length = NetMessage::frameLength(pending);
+        if (length < NetMessage::headerLength) {
+            pending.remove(0, 1);
+            continue;
+        }
+        if (pending.size() < length)
+            return;
+        const QByteArray frame = pending.first(length);
+        pending.remove(0, length);
+        handleFrame(socket, frame);
+    }
+}
+
+void SimController::reply(QTcpSocket *socket, const NetMessage::Buffer &buffer)
+{
+    const QByteArrayView frame = NetMessage::messageBytes(buffer);
+    socket->write(frame.data(), frame.size());
+    socket->flush();
+}
+
+void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
+{
+    m_received.push_back(frame);
+    NetMessage::Buffer buffer;
+    switch (NetMessage::frameType(frame)) {
+    case NetMessage::NodeInfoRequest: {
+        NetMessage::NodeInfoFrame info;
+        info.deviceType = m_options.deviceType;
+        info.variant = m_options.variant;
+        info.serial = m_options.serial;
+        info.version = m_options.version;
+        info.prefixLength = m_options.prefixLength;
+        NetMessage::buildNodeInfo(buffer, info);
+        reply(socket, buffer);
+        return;
+    }
+    case NetMessage::Authentication:
+        if (NetMessage::readAuthSubCommand(frame) == NetMessage::AuthLogin && m_options.grantedGroups) {
+            NetMessage::buildAuthLoginResult(buffer, *m_options.grantedGroups);
+            reply(socket, buffer);
+        }
+        return;
+    case NetMessage::DataFirst:
+    case NetMessage::DataNext: {
+        if (NetMessage::frameType(frame) == NetMessage::DataFirst)
+            m_uploaded.clear();
+        m_uploaded.append(NetMessage::readDataChunk(frame));
+        const qint64 count = m_options.ackOverride.value_or(m_uploaded.size());
+        NetMessage::buildDataAck(buffer, NetMessage::readTransferKind(frame), count);
+        reply(socket, buffer);
+        return;
+    }
+    case NetMessage::SyncControl:
+        answerSync(socket);
+        return;
+    case NetMessage::ProjectDownload:
+    case NetMessage::OverrideDownload: {
+        const QByteArray data = m_options.downloadData;
+        for (qsizetype offset = 0; offset < data.size(); offset += 1000) {
+            const QByteArray chunk = data.mid(offset, 1000);
+            if (offset == 0)
+                NetMessage::buildDataFirst(buffer, 0, quint64(data.size()), chunk);
+            else
+                NetMessage::buildDataNext(buffer, 0, quint64(offset), chunk);
+            reply(socket, buffer);
+        }
+        NetMessage::buildDataNext(buffer, 0, quint64(data.size()), {});
+        reply(socket, buffer);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+bool SimController::listenDatagrams(const QHostAddress &address, quint16 port, const QHostAddress &group)
+{
+    m_udp = new QUdpSocket(this);
+    if (!m_udp->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+        return false;
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip() == address)
+                m_udp->joinMulticastGroup(group, interface);
+        }
+    }
+    connect(m_udp, &QUdpSocket::readyRead, this, &SimController::onDatagrams);
+    return true;
+}
+
+bool SimController::sendDatagram(const QByteArray &bytes, const QHostAddress &to, quint16 port)
+{
+    return m_udp && m_udp->writeDatagram(bytes, to, port) == bytes.size();
+}
+
+void SimController::onDatagrams()
+{
+    while (m_udp->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_udp->receiveDatagram();
+        const QByteArray frame = datagram.data();
+        m_datagrams.push_back(frame);
+        if (NetMessage::frameType(frame) == NetMessage::Authentication
+            && NetMessage::readAuthSubCommand(frame) == NetMessage::AuthLogin && m_options.grantedGroups) {
+            NetMessage::Buffer buffer;
+            NetMessage::buildAuthLoginResult(buffer, *m_options.grantedGroups);
+            const QByteArrayView answer = NetMessage::messageBytes(buffer);
+            // From the port the controller advertises, where the application
+            // looks for its datagrams.
+            m_udp->writeDatagram(reinterpret_cast<const char *>(answer.data()), answer.size(),
+                                 datagram.senderAddress(), quint16(datagram.senderPort()));
+        }
+    }
+}
+
+void SimController::answerSync(QTcpSocket *socket)
+{
+    using Answer = SimOptions::SyncAnswer;
+    NetMessage::SyncProgressFields fields;
+    fields.kind = NetMessage::SyncComplete;
+    fields.progress = 10;
+    fields.total = 10;
+    switch (m_options.syncAnswer) {
+    case Answer::Silence:
+        return;
+    case Answer::Fail:
+        fields.kind = NetMessage::SyncFailed;
+        break;
+    case Answer::UnequalCounts:
+        fields.progress = 7;
+        break;
+    case Answer::Succeed:
+    case Answer::Delay:
+        break;
+    }
+    NetMessage::Buffer buffer;
+    NetMessage::buildSyncProgress(buffer, fields);
+    if (m_options.syncAnswer != Answer::Delay) {
+        reply(socket, buffer);
+        return;
+    }
+    const QPointer<QTcpSocket> target(socket);
+    QTimer::singleShot(m_options.syncDelayMs, this, [this, target, buffer] {
+        if (target)
+            reply(target, buffer);
+    });
+}
+
+}  // namespace OrvelloTest

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "controller_network/messages/net_message.h"
+#include "talvik_core/core/software_version.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+class QTcpSocket;
+class QUdpSocket;
+
+namespace OrvelloTest {
+
+// A show controller in the test process: a TCP listener on an address of the
+// test's choosing (each sim its own 127.0.0.k, or a namespace's address)
+// speaking the session side of the controller messages. It logs every frame
+// it gets and answers as its options say.
+struct SimOptions
+{
+    enum class SyncAnswer { Succeed, Fail, UnequalCounts, Silence, Delay };
+
+    quint8 deviceType = 1;
+    QString serial = QStringLiteral("0001");
+    SoftwareVersion version{2, 16, 4};
+    quint8 variant = 0;
+    quint16 prefixLength = 24;
+    quint32 multicastKey = 0;
+    // AUTH_SESSION on every new connection; without it the session never
+    // becomes ready on our side.
+    bool sendSessionInfo = true;
+    quint32 sessionKey = 0x5e55;
+    quint32 sessionGroups = 0;
+    // The answer to a login; nothing when unset.
+    std::optional<quint32> grantedGroups;
+    QUuid projectUuid;
+    quint32 projectRevision = 0;
+    SyncAnswer syncAnswer = SyncAnswer::Succeed;
+    int syncDelayMs = 500;
+    // The DATA_ACK count after an upload chunk: the bytes so far when unset.
+    std::optional<qint64> ackOverride;
+    // Sent in pieces, then an empty DATA_NEXT, after a download request.
+    QByteArray downloadData;
+    // Accepts connections and closes them at once.
+    bool refuseSessions = false;
+};
+
+class SimController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SimController(SimOptions options = {}, QObject *parent = nullptr);
+    ~SimController() override;
+
+    SimOptions &options() { return m_options; }
+    bool listen(const QHostAddress &address, quint16 port = 0);
+    quint16 port() const { return m_server.serverPort(); }
+    QHostAddress address() const { return m_server.serverAddress(); }
+
+    // Every complete frame received, in order, over all connections.
+    const std::vector<QByteArray> &received() const { return m_received; }
+    int countOf(quint16 type) const;
+    std::optional<QByteArray> lastOf(quint16 type) const;
+    QByteArray uploaded() const { return m_uploaded; }
+    int connectionCount() const { return int(m_connections.size()); }
+    int acceptedCount() const { return m_accepted; }
+
+    // A frame (its length field's worth) to every open connection.
+    void sendFrame(const NetMessage::Buffer &buffer);
+    // Raw bytes to every open connection, in pieces of at most pieceSize,
+    // one piece per event-loop turn so that the peer reads them apart.
+    void sendRaw(const QByteArray &bytes, int pieceSize = 0);
+    void dropConnections();
+    // NODE_STATUS with the options' project UUID and revision.
+    void sendStatus();
+
+    // Also hears datagrams on the address and port, joined to the group on
+    // the interface of that address; logs them with the session frames and
+    // answers logins to their sender.
+    bool listenDatagrams(const QHostAddress &address, quint16 port, const QHostAddress &group);
+    const std::vector<QByteArray> &datagrams() const { return m_datagrams; }
+    // Raw bytes from the datagram socket, so from the address and port the
+    // controller is known by.
+    bool sendDatagram(const QByteArray &bytes, const QHostAddress &to, quint16 port);
+
+private:
+    void onDatagrams();
+    // The answer to a sync request, as the options say.
+    void answerSync(QTcpSocket *socket);
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void handleFrame(QTcpSocket *socket, const QByteArray &frame);
+    void reply(QTcpSocket *socket, const NetMessage::Buffer &buffer);
+
+    SimOptions m_options;
+    QTcpServer m_server;
+    std::vector<QTcpSocket *> m_connections;
+    std::map<QTcpSocket *, QByteArray> m_pending;
+    std::vector<QByteArray> m_received;
+    QByteArray m_uploaded;
+    QUdpSocket *m_udp = nullptr;
+    std::vector<QByteArray> m_datagrams;
+    int m_accepted = 0;
+};
+
+}  // namespace OrvelloTest
