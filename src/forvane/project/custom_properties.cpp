@@ -1,10 +1,23 @@
 #include "forvane/project/custom_properties.h"
 
+#include "talvik_core/core/log.h"
+
 #include <optional>
 
 namespace Forvane {
 
 ORVELLO_ATTACH_RECORD(CustomProperties)
+
+namespace {
+
+// Values put back or copied in bulk have no caller that could take a refusal.
+void logDroppedValue(quint32 arrayId, const QString &name)
+{
+    logLine(LogLevel::Warning, "A value of custom property '%s' of array %u was not added: the stored form holds no more",
+            qPrintable(name), arrayId);
+}
+
+} // namespace
 
 const std::vector<quint32> &CustomProperties::supportedArrays()
 {
@@ -182,12 +195,14 @@ void CustomProperties::addValues(quint32 arrayId, quint32 objectId, const std::m
             continue;
         auto found = names.find(name);
         if (found == names.end()) {
-            if (names.size() >= maxNames)
+            if (names.size() >= maxNames) {
+                logDroppedValue(arrayId, name);
                 continue;
+            }
             found = names.emplace(name, Values()).first;
         }
-        if (!found->second.contains(objectId))
-            storeValue(found->second, objectId, text);
+        if (!found->second.contains(objectId) && !storeValue(found->second, objectId, text))
+            logDroppedValue(arrayId, name);
     }
 }
 
@@ -208,8 +223,9 @@ void CustomProperties::copyValues(quint32 arrayId, quint32 fromObjectId, quint32
         return;
     for (auto &[name, values] : entry->second) {
         const auto from = values.find(fromObjectId);
-        if (from != values.end() && !values.contains(toObjectId))
-            storeValue(values, toObjectId, QString(from->second));
+        if (from != values.end() && !values.contains(toObjectId)
+            && !storeValue(values, toObjectId, QString(from->second)))
+            logDroppedValue(arrayId, name);
     }
 }
 

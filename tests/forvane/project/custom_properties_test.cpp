@@ -2,6 +2,8 @@
 
 #include "forvane/project/custom_properties.h"
 
+#include "orvello_test/log_capture.h"
+
 #include <gtest/gtest.h>
 
 using namespace Forvane;
@@ -149,10 +151,23 @@ TEST(CustomPropertiesTest, CountsStayWithinTheirStoredWidths)
         ASSERT_TRUE(properties.addProperty(0, QString::number(name)));
     EXPECT_FALSE(properties.addProperty(0, "one too many"));
     EXPECT_EQ(properties.propertyCount(0), 255);
+    // Values put back in bulk cannot be refused to a caller: a dropped one is
+    // logged.
+    OrvelloTest::LogCapture log;
+    properties.addValues(0, 1, {{"new", "v"}});
+    EXPECT_TRUE(log.contains("custom property 'new' of array 0 was not added"));
+    EXPECT_EQ(properties.propertyCount(0), 255);
 
     for (quint32 object = 0; object < 65535; ++object)
         ASSERT_TRUE(properties.setValue(1, object, "p", "v"));
     EXPECT_FALSE(properties.setValue(1, 65535, "p", "v"));
+    properties.addProperty(1, "q");
+    properties.setValue(1, 0, "q", "v");
+    log.clear();
+    properties.copyValues(1, 0, 65535);
+    EXPECT_TRUE(log.contains("custom property 'p' of array 1 was not added"));
+    EXPECT_EQ(properties.value(1, 65535, "q"), "v");
+    EXPECT_EQ(properties.value(1, 65535, "p"), "");
     // Changing a value that is there is still allowed.
     EXPECT_TRUE(properties.setValue(1, 0, "p", "w"));
 
