@@ -1,4 +1,5 @@
 #include "application_framework/gui/style/tamsel_style.h"
+#include "talvik_widgets/input/segmented_control.h"
 #include "talvik_widgets/utilities/special_value_text_selector.h"
 
 #include <QCalendarWidget>
@@ -182,6 +183,24 @@ TEST_F(TamselStyleTest, toolButtonsAndCalendars)
     EXPECT_EQ(calendar.weekdayTextFormat(Qt::Sunday).foreground().color(), dark);
     EXPECT_EQ(calendar.weekdayTextFormat(Qt::Saturday).foreground().color(), dark);
     EXPECT_NE(calendar.weekdayTextFormat(Qt::Monday).foreground().color(), dark);
+}
+
+TEST_F(TamselStyleTest, segmentedControlsTakeTheLinkColours)
+{
+    Talvik::SegmentedControl control;
+    style->polish(&control);
+    const QPalette palette = control.palette();
+    const QColor link = style->standardPalette().color(QPalette::Link);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        EXPECT_EQ(palette.color(group, QPalette::Highlight), link);
+        EXPECT_EQ(palette.color(group, QPalette::Button), link);
+        EXPECT_EQ(palette.color(group, QPalette::Text), link);
+        EXPECT_EQ(palette.color(group, QPalette::Light), QColor(0xe6, 0xe6, 0xe6));
+        EXPECT_EQ(palette.color(group, QPalette::HighlightedText), QColor(0xff, 0xff, 0xff));
+    }
+    EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Highlight), QColor(0xc0, 0xc0, 0xc0));
+    EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::HighlightedText), QColor(0xfd, 0xfd, 0xfd));
+    EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Base), style->standardPalette().color(QPalette::Base));
 }
 
 TEST_F(TamselStyleTest, sharedFontsAndDimmedPalette)
