@@ -42,10 +42,11 @@ private:
     ProgressHandler &m_progress;
 };
 
+// A packer that failed without a reason still fails visibly.
 void reportError(MessageHandler &handler, const QString &error)
 {
-    if (!error.isEmpty())
-        handler.message(error);
+    handler.message(error.isEmpty() ? QCoreApplication::translate("TalvikApp", "The file could not be written.")
+                                    : error);
 }
 
 } // namespace

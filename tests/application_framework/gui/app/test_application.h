@@ -138,6 +138,11 @@ public:
         return writtenFormat;
     }
     unsigned backupsToKeep() override { return keep; }
+    void saveDatabaseInto(const QString &workingFolder, const QUuid &, uint32_t databaseId) override
+    {
+        Archive::saveDatabaseAs(workingFolder + QStringLiteral("/archive.dreb"), writtenFormat, 0, 0, std::nullopt,
+                                databaseId);
+    }
     const QList<ArchiveListener> &archiveListeners() override
     {
         record(QStringLiteral("archiveListeners"));
