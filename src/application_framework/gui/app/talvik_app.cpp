@@ -1,6 +1,7 @@
 #include "application_framework/gui/app/talvik_app.h"
 
 #include "application_framework/gui/app/prompt_message_handler.h"
+#include "application_framework/gui/single_instance/single_instance.h"
 #include "application_framework/settings/file_opened_event.h"
 #include "application_framework/settings/recent_files.h"
 #include "talvik_core/archive/archive_api.h"
@@ -753,12 +754,23 @@ void TalvikApp::requestFileOpen(const QString &path)
         QCoreApplication::postEvent(this, new FileOpenedEvent(path));
         return;
     }
-    if (QWidget *window = activeWindow() ? activeWindow() : nullptr) {
+    // The copy that was started is in front; bring this one's window there.
+    QWidget *window = activeWindow();
+    const QWidgetList windows = topLevelWidgets();
+    for (qsizetype i = 0; !window && i < windows.size(); ++i)
+        if (windows.at(i)->isVisible() && windows.at(i)->isWindow() && !(windows.at(i)->windowType() == Qt::Popup))
+            window = windows.at(i);
+    if (window) {
         window->raise();
         window->activateWindow();
     }
     if (!takeFileOpenRequest(path))
         openProjectFile(path);
+}
+
+void TalvikApp::listenForOtherStarts(Talvik::SingleInstance &guard)
+{
+    connect(&guard, &Talvik::SingleInstance::fileOpenRequested, this, &TalvikApp::requestFileOpen);
 }
 
 bool TalvikApp::event(QEvent *event)

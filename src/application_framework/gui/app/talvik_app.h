@@ -27,6 +27,10 @@ class PersistentRecentFiles;
 class QAction;
 class UndoController;
 
+namespace Talvik {
+class SingleInstance;
+}
+
 namespace Archive {
 class archive_exception;
 }
@@ -216,6 +220,9 @@ public:
     // before launch it waits for the launch step; afterwards it is opened
     // like a recent file, unless the application takes it itself.
     void requestFileOpen(const QString &path);
+    // Files that later starts of the program hand over arrive as file-open
+    // requests.
+    void listenForOtherStarts(Talvik::SingleInstance &guard);
 
     // --- Hooks -----------------------------------------------------------
     virtual QString projectText(unsigned id);
