@@ -9,6 +9,7 @@
 #include "talvik_core/core/software_version.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QList>
 #include <QString>

@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include <climits>
+#include <optional>
 #include <vector>
 
 namespace AppTest {
