@@ -1,16 +1,18 @@
+#include "orvello_test/application_factory.h"
 #include "orvello_test/child_process.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 // For widget programs: a widget application on the offscreen platform, so that
-// QTest can click, type and drag without a display.
+// QTest can click, type and drag without a display. A program that tests an
+// application base builds its own application object (application_factory.h).
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (const std::optional<int> code = OrvelloTest::runChildModeIfAsked(app.arguments()))
+    const std::unique_ptr<QApplication> app = OrvelloTest::makeApplication(argc, argv);
+    if (const std::optional<int> code = OrvelloTest::runChildModeIfAsked(app->arguments()))
         return *code;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

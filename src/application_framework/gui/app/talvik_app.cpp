@@ -1,0 +1,842 @@
+#include "application_framework/gui/app/talvik_app.h"
+
+#include "application_framework/gui/app/prompt_message_handler.h"
+#include "application_framework/gui/single_instance/single_instance.h"
+#include "application_framework/settings/file_opened_event.h"
+#include "application_framework/settings/recent_files.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_api_file.h"
+#include "talvik_core/archive/archive_command.h"
+#include "talvik_core/archive/archive_exception.h"
+#include "talvik_core/archive/archive_project.h"
+#include "talvik_core/archive/database_registry.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "talvik_core/archive/version_stamp.h"
+#include "talvik_core/core/log.h"
+#include "talvik_core/core/prompt.h"
+#include "talvik_widgets/utilities/widget_utilities.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QKeySequence>
+#include <QSaveFile>
+#include <QThread>
+#include <QWidget>
+
+namespace {
+
+constexpr int64_t kReportIntervalMs = 1000;
+
+const QString &emptyString()
+{
+    static const QString empty;
+    return empty;
+}
+
+// Closes a progress stage on every way out of the scope that opened it.
+class StageScope
+{
+public:
+    StageScope(ProgressHandler &progress, std::uint64_t steps) : m_progress(progress)
+    {
+        m_progress.pushStage(steps, kReportIntervalMs);
+    }
+    StageScope(ProgressHandler &progress, const std::vector<std::uint64_t> &weights) : m_progress(progress)
+    {
+        m_progress.pushWeightedStage(weights, kReportIntervalMs);
+    }
+    ~StageScope() { close(); }
+    StageScope(const StageScope &) = delete;
+    StageScope &operator=(const StageScope &) = delete;
+    void close()
+    {
+        if (m_open)
+            m_progress.popStage();
+        m_open = false;
+    }
+
+private:
+    ProgressHandler &m_progress;
+    bool m_open = true;
+};
+
+QString idText(quint32 id)
+{
+    return id == Archive::archive_exception::noId ? TalvikApp::tr("INVALID") : QString::number(id);
+}
+
+} // namespace
+
+ArchiveProjectInitialiser::~ArchiveProjectInitialiser() = default;
+
+QEvent::Type RunOnMainEvent::eventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void RunOnMainEvent::run()
+{
+    Q_ASSERT(m_function);
+    m_function();
+    if (m_done)
+        m_done->set_value();
+}
+
+// Holds the busy count at 1 for one New, Open or open-file run.
+class TalvikApp::BusyScope
+{
+public:
+    explicit BusyScope(ScopeLockable &guard) : m_guard(guard)
+    {
+        if (m_guard.lockCount() != 0)
+            return;
+        m_guard.setLockCount(1);
+        m_guard.lock();
+        m_held = true;
+    }
+    ~BusyScope()
+    {
+        if (m_held)
+            m_guard.unlock();
+    }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+    bool held() const { return m_held; }
+
+private:
+    ScopeLockable &m_guard;
+    bool m_held = false;
+};
+
+TalvikApp::TalvikApp(int &argc, char **argv) : QApplication(argc, argv)
+{
+    QDir::setSearchPaths(QStringLiteral("talvik"), {QStringLiteral(":/")});
+
+    ArchiveCommand::setEditDoneHook([this] { setProjectModified(true); });
+    ArchiveCommand::setArchiveErrorHook([this](const QString &commandText, const Archive::archive_exception &error) {
+        showArchiveError(tr("Edit error"), tr("An internal error occurred when editing via %1").arg(commandText),
+                         error);
+    });
+    ArchiveCommand::setOtherErrorHook([](const QString &commandText) {
+        Talvik::showError(QObject::tr("Edit error"), QObject::tr("An unknown error occurred when editing via:"),
+                          commandText);
+    });
+    m_hookSet.postCommit = [this](uint32_t databaseId) { onCommit(databaseId); };
+
+    createActions();
+}
+
+TalvikApp::~TalvikApp()
+{
+    ArchiveCommand::resetHooks();
+    clearTransponders();
+    // Without the unload steps: the application's own parts are gone already.
+    m_hasProject = false;
+    m_project.reset();
+}
+
+void TalvikApp::createActions()
+{
+    struct Spec
+    {
+        QKeySequence::StandardKey key;
+        QAction::MenuRole role;
+        bool enabled;
+    };
+    static constexpr Spec specs[ActionCount] = {
+        {QKeySequence::New, QAction::NoRole, true},
+        {QKeySequence::Open, QAction::NoRole, true},
+        {QKeySequence::Save, QAction::NoRole, false},
+        {QKeySequence::SaveAs, QAction::NoRole, false},
+        {QKeySequence::UnknownKey, QAction::NoRole, false},
+        {QKeySequence::Close, QAction::NoRole, false},
+        {QKeySequence::Quit, QAction::QuitRole, true},
+        {QKeySequence::Preferences, QAction::PreferencesRole, true},
+        {QKeySequence::UnknownKey, QAction::AboutRole, true},
+        {QKeySequence::HelpContents, QAction::NoRole, true},
+    };
+    for (int i = 0; i < ActionCount; ++i) {
+        QAction *action = new QAction(this);
+        if (specs[i].key != QKeySequence::UnknownKey)
+            action->setShortcuts(specs[i].key);
+        if (specs[i].role != QAction::NoRole)
+            action->setMenuRole(specs[i].role);
+        action->setEnabled(specs[i].enabled);
+        m_actions[i] = action;
+    }
+    m_actions[NewAction]->setShortcutContext(Qt::WindowShortcut);
+    connect(m_actions[NewAction], &QAction::triggered, this, [this] { newProject(); });
+    connect(m_actions[OpenAction], &QAction::triggered, this, [this] { openProject(); });
+    connect(m_actions[SaveAction], &QAction::triggered, this, [this] { saveProject(); });
+    connect(m_actions[SaveAsAction], &QAction::triggered, this, [this] { saveProjectAs(); });
+    connect(m_actions[ArchiveAction], &QAction::triggered, this, [this] { archiveProject(); });
+    connect(m_actions[CloseAction], &QAction::triggered, this, [this] { closeProject(); });
+    connect(m_actions[ExitAction], &QAction::triggered, this, [this] { quit(); });
+    retranslateActions();
+}
+
+void TalvikApp::retranslateActions()
+{
+    const auto setText = [](QAction *action, const QString &text) {
+        action->setText(text);
+        action->setToolTip(QString());
+        Talvik::setActionToolTip(action, QKeySequence(), QString());
+    };
+    for (int i = NewAction; i <= CloseAction; ++i)
+        setText(m_actions[i], projectText(unsigned(i)));
+    setText(m_actions[ExitAction], tr("Exit"));
+    setText(m_actions[PreferencesAction], tr("Preferences..."));
+    setText(m_actions[HelpAction], tr("Help"));
+    m_actions[AboutAction]->setText(projectText(TextAbout));
+}
+
+QString TalvikApp::projectText(unsigned id)
+{
+    switch (id) {
+    case TextNew: return tr("New Project...");
+    case TextOpen: return tr("Open Project...");
+    case TextSave: return tr("Save Project");
+    case TextSaveAs: return tr("Save Project As New...");
+    case TextArchive: return tr("Archive Project");
+    case TextClose: return tr("Close Project");
+    case TextOpenDialogTitle: return tr("Choose a project to open");
+    case TextFileType: return applicationName() + QStringLiteral(" projects");
+    case TextNewTitle: return tr("New project");
+    case TextOpenTitle: return tr("Open project");
+    case TextCreateFailed: return tr("Failed to create the project");
+    case TextOpenFailed: return tr("Failed to open the project");
+    case TextCannotOpen: return tr("Cannot open the project");
+    case TextNewerVersion:
+        return tr("The project %2 was saved in a newer version of %1.").arg(applicationName(), QStringLiteral("%2"));
+    case TextValidationError: return tr("There was an error detected while validating the project.");
+    case TextActivationError: return tr("An error occurred while opening the project.");
+    case TextClosingPrevious: return tr("Closing previous project...");
+    case TextSaveDialogTitle: return tr("Choose a location for the project");
+    case TextSaveFailed: return tr("Failed to save project");
+    case TextSaveError: return tr("There was an error when saving the project.");
+    case TextArchiveDialogTitle: return tr("Choose a location for the archive");
+    case TextArchives: return tr("Project archives");
+    case TextModifiedTitle: return tr("Project is modified");
+    case TextModifiedQuestion: return tr("The project is modified. Do you want to save changes?");
+    case TextRevertTitle: return tr("Revert project");
+    case TextRevertQuestion:
+        return tr("The project, %1, is already open. Do you want to lose any changes and revert to the saved "
+                  "version?");
+    case TextOldVersion: return tr("The project %1 was last saved in an old software version (%2).");
+    case TextSavingData: return tr("Saving project data...");
+    case TextAbout: return tr("About");
+    default: return QStringLiteral("???");
+    }
+}
+
+// --- Hooks with a base behaviour ---------------------------------------
+
+ProgressHandler &TalvikApp::getDefaultProgressHandler()
+{
+    static ProgressHandler handler;
+    return handler;
+}
+
+ProgressHandler TalvikApp::createProgressHandler() { return ProgressHandler(); }
+QString TalvikApp::archiveFileStem() { return QStringLiteral("archive"); }
+void TalvikApp::initialiseApplication(ProgressHandler &) {}
+
+std::unique_ptr<ArchiveProjectInitialiser> TalvikApp::createProjectInitialiser()
+{
+    return std::make_unique<ArchiveProjectInitialiser>(QUuid::createUuid());
+}
+
+bool TalvikApp::handleOpenError(const Archive::LoadRequest &, const Archive::archive_exception &, MessageHandler &)
+{
+    return false;
+}
+
+unsigned TalvikApp::backupsToKeep() { return 0; }
+
+QString TalvikApp::openProjectDialog()
+{
+    Talvik::FileChoice choice;
+    choice.caption = projectText(TextOpenDialogTitle);
+    choice.settingsKey = QStringLiteral("File/LastProject");
+    choice.filters = {QStringLiteral("%1 (*.%2)").arg(projectText(TextFileType), projectFileExtension())};
+    const QStringList files = Talvik::prompter().chooseFiles(choice);
+    return files.isEmpty() ? QString() : files.first();
+}
+
+QString TalvikApp::projectPath() { return m_project ? m_project->projectPath() : QString(); }
+void TalvikApp::saveDatabaseInto(const QString &, const QUuid &, uint32_t) {}
+int32_t TalvikApp::copyDatabaseInto(const QString &, const QUuid &, MessageHandler &) { return -1; }
+void TalvikApp::ensureRootObjects(uint32_t) {}
+void TalvikApp::initialiseNewProject(uint32_t, ArchiveProjectInitialiser &) {}
+
+int TalvikApp::afterProjectLoaded(ArchiveProject &, uint16_t, ProgressHandler &, MessageHandler &)
+{
+    return 0;
+}
+
+void TalvikApp::beforeSaveAs(ProgressHandler &) {}
+void TalvikApp::afterSaveAs(bool) {}
+void TalvikApp::beforeArchive(ProgressHandler &) {}
+void TalvikApp::afterArchive(bool) {}
+void TalvikApp::aboutToReplaceProject() {}
+void TalvikApp::projectReplaced() {}
+bool TalvikApp::writeProjectFiles(int, const QString &, ArchiveProject &, MessageHandler &) { return true; }
+void TalvikApp::projectIdentityChanged(const QString &, const QUuid &) {}
+bool TalvikApp::projectActivated(uint32_t, ProgressHandler &) { return false; }
+void TalvikApp::projectDeactivated(uint32_t, ProgressHandler &) {}
+void TalvikApp::showProject(int32_t) {}
+void TalvikApp::updateModifiedIndicator(bool) {}
+void TalvikApp::onArchiveEdit() {}
+bool TalvikApp::takeFileOpenRequest(const QString &) { return false; }
+
+// --- State -----------------------------------------------------------
+
+bool TalvikApp::hasOpenProject() const { return m_project && m_project->getDatabaseId() != -1; }
+
+const QString &TalvikApp::getProjectPath() const { return m_project ? m_project->projectPath() : emptyString(); }
+
+const QString &TalvikApp::getWorkingFolderPath() const
+{
+    return m_project ? m_project->workingFolder() : emptyString();
+}
+
+const SoftwareVersion &TalvikApp::getProjectVersion() const
+{
+    static const SoftwareVersion none;
+    static thread_local SoftwareVersion current;
+    if (!m_project)
+        return none;
+    current = m_project->getSoftwareVersion();
+    return current;
+}
+
+void TalvikApp::setProjectPath(const QString &path)
+{
+    if (!path.isEmpty() && m_recentFiles)
+        m_recentFiles->add(path);
+    emit projectPathChanged(path);
+}
+
+void TalvikApp::setProjectVersion(const SoftwareVersion &version)
+{
+    if (!m_project || m_project->getSoftwareVersion() == version)
+        return;
+    m_project->setSoftwareVersion(version);
+    emit projectVersionChanged(version);
+}
+
+void TalvikApp::setSaveEnabled(bool enabled) { m_actions[SaveAction]->setEnabled(enabled); }
+
+void TalvikApp::setDocumentActionsEnabled(bool enabled)
+{
+    for (Action action : {SaveAsAction, ArchiveAction, CloseAction})
+        m_actions[action]->setEnabled(enabled);
+}
+
+void TalvikApp::announceModified(bool modified)
+{
+    setSaveEnabled(modified);
+    updateModifiedIndicator(modified);
+    emit projectModifiedChanged(modified);
+}
+
+void TalvikApp::setProjectModified(bool modified)
+{
+    if (m_project)
+        m_project->setModified(modified);
+    announceModified(modified);
+}
+
+void TalvikApp::updateProjectActions(int databaseId)
+{
+    setDocumentActionsEnabled(databaseId != -1);
+    showProject(databaseId);
+}
+
+void TalvikApp::deactivateProject(ProgressHandler &progress)
+{
+    projectDeactivated(uint32_t(m_project->getDatabaseId()), progress);
+    projectIdentityChanged(QString(), QUuid());
+}
+
+void TalvikApp::showArchiveError(const QString &title, const QString &text, const Archive::archive_exception &error)
+{
+    const QString detail = Archive::archive_exception::errorText(error.code()) + QLatin1Char('\n') +
+                           tr("Database %1 Array %2 Object %3")
+                               .arg(idText(error.databaseId()), idText(error.arrayId()), idText(error.objectId()));
+    logLine(LogLevel::Error, "%s: %s (%s)", qPrintable(title), qPrintable(text), error.what());
+    Talvik::showError(title, text, detail);
+}
+
+// --- Questions -------------------------------------------------------
+
+bool TalvikApp::maybeSave()
+{
+    if (!hasOpenProject() || !m_project->isModified())
+        return true;
+    const Talvik::PromptButton answer =
+        Talvik::ask(projectText(TextModifiedTitle), projectText(TextModifiedQuestion),
+                    Talvik::PromptButton::Save | Talvik::PromptButton::Discard | Talvik::PromptButton::Cancel,
+                    Talvik::PromptButton::Save);
+    switch (answer) {
+    case Talvik::PromptButton::Save: return saveProject();
+    case Talvik::PromptButton::Discard: return true;
+    default: return false;
+    }
+}
+
+int TalvikApp::checkReopen(const QString &path, bool withoutQuestion)
+{
+    if (!hasOpenProject() || path != m_project->projectPath())
+        return 2;
+    if (!withoutQuestion) {
+        // Yes stands for "Lose Changes": the question is asked whether or
+        // not anything changed, since the saved version replaces the open one.
+        const Talvik::PromptButton answer =
+            Talvik::ask(projectText(TextRevertTitle), projectText(TextRevertQuestion).arg(path),
+                        Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel, Talvik::PromptButton::Cancel);
+        if (answer != Talvik::PromptButton::Yes)
+            return 0;
+    }
+    ProgressHandler progress = createProgressHandler();
+    unloadProject(progress);
+    setDocumentActionsEnabled(false);
+    showProject(-1);
+    return 1;
+}
+
+// --- New, open, close ------------------------------------------------
+
+bool TalvikApp::newProject()
+{
+    BusyScope busy(m_busy);
+    if (!busy.held() || !maybeSave())
+        return false;
+    const std::unique_ptr<ArchiveProjectInitialiser> initialiser = createProjectInitialiser();
+    if (!initialiser)
+        return false;
+    ProgressHandler progress = createProgressHandler();
+    const bool result = loadProject(QString(), initialiser.get(), progress);
+    if (result)
+        setProjectModified(true);
+    return result;
+}
+
+bool TalvikApp::openProject()
+{
+    BusyScope busy(m_busy);
+    if (!busy.held() || !maybeSave())
+        return false;
+    const QString path = openProjectDialog();
+    if (path.isEmpty() || checkReopen(path, true) == 0)
+        return false;
+    ProgressHandler progress = createProgressHandler();
+    return loadProject(path, nullptr, progress);
+}
+
+bool TalvikApp::openProjectFile(const QString &path)
+{
+    BusyScope busy(m_busy);
+    if (!busy.held() || checkReopen(path, false) == 0 || !maybeSave())
+        return false;
+    ProgressHandler progress = createProgressHandler();
+    return loadProject(path, nullptr, progress);
+}
+
+bool TalvikApp::closeProject()
+{
+    if (!hasOpenProject())
+        return true;
+    if (!maybeSave())
+        return false;
+    ProgressHandler progress = createProgressHandler();
+    progress.setTitle(projectText(TextClose));
+    {
+        StageScope stage(progress, 1);
+        unloadProject(progress);
+    }
+    setDocumentActionsEnabled(false);
+    showProject(-1);
+    return true;
+}
+
+bool TalvikApp::quit()
+{
+    const bool closed = closeProject();
+    if (closed)
+        QCoreApplication::exit(0);
+    return closed;
+}
+
+bool TalvikApp::loadProject(const QString &path, ArchiveProjectInitialiser *initialiser, ProgressHandler &progress)
+{
+    const bool isNew = initialiser != nullptr;
+    StageScope stage(progress, isNew ? std::vector<std::uint64_t>{2, 4, 1, 1} : std::vector<std::uint64_t>{1, 2, 4, 1, 1});
+    const QString title = projectText(isNew ? TextNewTitle : TextOpenTitle);
+    progress.setTitle(title);
+    progress.setDetail(QString());
+
+    std::unique_ptr<ArchiveProject> newProject = createProject(!isNew);
+    if (isNew) {
+        if (!newProject->createForProject(initialiser->uuid(), QString())) {
+            Talvik::showError(title, projectText(TextCreateFailed), newProject->lastError());
+            return false;
+        }
+    } else {
+        progress.setDetail(tr("Expanding file..."));
+        const int opened = newProject->open(path, &progress);
+        if (opened == WorkingFolder::OpenDeclined)
+            return false;
+        if (opened != WorkingFolder::Opened) {
+            Talvik::showError(title, projectText(TextOpenFailed), newProject->lastError());
+            return false;
+        }
+        progress.advance();
+    }
+
+    PromptMessageHandler handler(title, QString());
+    Archive::LoadRequest params = databaseParameters(newProject->workingFolder(), !isNew);
+    newProject->prepareLoad(params, isNew);
+    params.hooks = &m_hookSet;
+    params.progress = &progress;
+
+    const int32_t previousCurrent = Archive::getCurrentDatabaseId();
+    const int32_t previousOpen = hasOpenProject() ? m_project->getDatabaseId() : -1;
+    int32_t newId = -1;
+    bool backupOffered = false;
+    // Stays valid when the pointer has passed to m_project.
+    ArchiveProject *const loading = newProject.get();
+
+    const auto rollBack = [&] {
+        if (newId != -1) {
+            try {
+                Archive::clearDatabase(uint32_t(newId));
+                Archive::destroyDatabase(uint32_t(newId));
+            } catch (const Archive::archive_exception &error) {
+                logLine(LogLevel::Error, "Rolling back database %d: %s", newId, error.what());
+            }
+            newId = -1;
+            loading->setDatabaseId(-1);
+        }
+        if (previousCurrent == -1)
+            Archive::setCurrentDatabaseId(-1);
+        else if (Archive::hasDatabase(uint32_t(previousCurrent)))
+            Archive::setCurrentDatabaseId(previousCurrent);
+    };
+
+    try {
+        progress.setDetail(tr("Opening database..."));
+        newId = int32_t(createDatabase());
+        newProject->setDatabaseId(newId);
+        newProject->setModified(false);
+        Archive::loadDatabase(params, uint32_t(newId));
+        if (isNew) {
+            Archive::setDatabaseUuid(initialiser->uuid(), uint32_t(newId));
+            newProject->setUuid(initialiser->uuid());
+            newProject->setSoftwareVersion(VersionStamp::current().softwareVersion);
+        } else {
+            newProject->setUuid(Archive::getDatabaseUuid(uint32_t(newId)));
+            newProject->setSoftwareVersion(readSavedVersion(params));
+            if (params.fileVersion != formatVersion()) {
+                if (!offerBackupOfOldVersion(path, newProject->getSoftwareVersion())) {
+                    rollBack();
+                    return false;
+                }
+                backupOffered = true;
+            }
+        }
+    } catch (const Archive::archive_exception &error) {
+        if (isNew) {
+            showArchiveError(title, projectText(TextCreateFailed), error);
+        } else {
+            const QString message = projectText(TextOpenFailed) + QStringLiteral(": ") + path;
+            handler.setText(message);
+            if (!handleOpenError(params, error, handler))
+                showArchiveError(title, message, error);
+            if (m_recentFiles)
+                m_recentFiles->remove(path);
+        }
+        rollBack();
+        return false;
+    } catch (const version_exception &) {
+        const QString version = SoftwareVersion::toString(readSavedVersion(params));
+        Talvik::showError(projectText(TextCannotOpen), projectText(TextNewerVersion).arg(path),
+                          tr("You must use version %1 or later to open it.").arg(version));
+        if (m_recentFiles)
+            m_recentFiles->remove(path);
+        rollBack();
+        return false;
+    }
+
+    progress.advance();
+    handler.setText(projectText(TextValidationError));
+    const int checked = initialiseLoadedProject(*newProject, params.fileVersion, progress, handler, initialiser);
+    if (checked != 0) {
+        if (!isNew && checked == 1 && m_recentFiles)
+            m_recentFiles->remove(path);
+        rollBack();
+        return false;
+    }
+
+    progress.advance();
+    if (previousOpen != -1) {
+        progress.setTitle(projectText(TextClosingPrevious));
+        progress.setDetail(QString());
+        progress.setSilent(true);
+        unloadProject(progress);
+        progress.setSilent(false);
+    }
+
+    m_project = std::move(newProject);
+    m_hasProject = true;
+    setProjectPath(path);
+    progress.advance();
+
+    const int activated = activateProject(uint32_t(newId), progress);
+    bool modified = false;
+    if (activated == 0) {
+        rollBack();
+        m_hasProject = false;
+        m_project.reset();
+    } else {
+        modified = activated == 2 || backupOffered;
+    }
+    stage.close();
+
+    if (newId != previousOpen)
+        updateProjectActions(newId);
+    modified = modified && m_project;
+    if (m_project)
+        m_project->setModified(modified);
+    announceModified(modified);
+    return m_project != nullptr;
+}
+
+int TalvikApp::initialiseLoadedProject(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
+                                       MessageHandler &handler, ArchiveProjectInitialiser *initialiser)
+{
+    const uint32_t id = uint32_t(project.getDatabaseId());
+    try {
+        Archive::EditTransaction transaction(id);
+        ensureRootObjects(id);
+        if (initialiser)
+            initialiseNewProject(id, *initialiser);
+        const int result = afterProjectLoaded(project, formatVersion, progress, handler);
+        if (result == 0)
+            transaction.commit();
+        return result;
+    } catch (const Archive::archive_exception &error) {
+        handler.message(QString::fromUtf8(error.what()));
+        return 1;
+    }
+}
+
+int TalvikApp::activateProject(uint32_t databaseId, ProgressHandler &progress)
+{
+    try {
+        Archive::setCurrentDatabaseId(int32_t(databaseId));
+        projectIdentityChanged(m_project->workingFolder(), Archive::getDatabaseUuid(0));
+        const bool changed = projectActivated(databaseId, progress);
+        connectArchiveListeners();
+        return changed ? 2 : 1;
+    } catch (const Archive::archive_exception &error) {
+        showArchiveError(tr("Error"), projectText(TextActivationError), error);
+        clearTransponders();
+        return 0;
+    }
+}
+
+void TalvikApp::unloadProject(ProgressHandler &progress)
+{
+    clearTransponders();
+    const uint32_t id = uint32_t(m_project->getDatabaseId());
+    deactivateProject(progress);
+    try {
+        Archive::clearDatabase(id);
+        Archive::destroyDatabase(id);
+    } catch (const Archive::archive_exception &error) {
+        logLine(LogLevel::Error, "Closing database %u: %s", id, error.what());
+    }
+    Archive::setCurrentDatabaseId(-1);
+    m_hasProject = false;
+    m_project.reset();
+    announceModified(false);
+}
+
+// --- Old versions ----------------------------------------------------
+
+bool TalvikApp::offerBackupOfOldVersion(const QString &path, const SoftwareVersion &version)
+{
+    const QString versionText = SoftwareVersion::toString(version);
+    Talvik::PromptMessage message;
+    message.severity = Talvik::PromptSeverity::Question;
+    message.title = tr("Save a backup");
+    message.text = projectText(TextOldVersion).arg(path, versionText);
+    message.informativeText = tr("Do you want to save a backup of the current file before making any changes?");
+    const Talvik::PromptButton answer = Talvik::prompter().question(
+        message, Talvik::PromptButton::Save | Talvik::PromptButton::Ignore | Talvik::PromptButton::Cancel,
+        Talvik::PromptButton::Save);
+    if (answer == Talvik::PromptButton::Ignore)
+        return true;
+    if (answer != Talvik::PromptButton::Save)
+        return false;
+
+    const QString suggested = QFileInfo(path).completeBaseName() + QStringLiteral(".bck_") + versionText +
+                              QLatin1Char('.') + projectFileExtension();
+    for (;;) {
+        const QString target =
+            askSaveFile(projectText(TextSaveDialogTitle), projectText(TextFileType), projectFileExtension(), suggested);
+        if (target.isEmpty())
+            return false;
+        // QFile::copy refuses an existing target, and the user has already
+        // agreed to replace it: copy beside it and rename over it.
+        QSaveFile out(target);
+        QFile in(path);
+        bool copied = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+        while (copied && !in.atEnd()) {
+            const QByteArray block = in.read(1 << 20);
+            copied = !block.isEmpty() && out.write(block) == block.size();
+        }
+        copied = copied && in.error() == QFileDevice::NoError && out.commit();
+        if (copied)
+            return true;
+        const QString reason = out.errorString().isEmpty() ? in.errorString() : out.errorString();
+        Talvik::showError(tr("Save a backup"), tr("Failed to save the backup %1").arg(target), reason);
+    }
+}
+
+QString TalvikApp::askSaveFile(const QString &title, const QString &fileType, const QString &suffix,
+                               const QString &suggestedName)
+{
+    Talvik::SaveFileChoice choice;
+    choice.caption = title;
+    choice.settingsKey = QStringLiteral("File/LastProject");
+    choice.suggestedName = suggestedName;
+    if (!fileType.isEmpty())
+        choice.filters = {QStringLiteral("%1 (*.%2)").arg(fileType, suffix)};
+    choice.suffix = suffix;
+    QString path = Talvik::prompter().chooseSaveFile(choice);
+    const QString ending = QLatin1Char('.') + suffix;
+    if (!path.isEmpty() && !path.endsWith(ending))
+        path += ending;
+    return path;
+}
+
+// --- Events, listeners, launch ---------------------------------------
+
+void TalvikApp::onCommit(uint32_t)
+{
+    if (!m_hasProject)
+        return;
+    if (QThread::currentThread() == thread())
+        onArchiveEdit();
+    else
+        QMetaObject::invokeMethod(this, "onArchiveEdit", Qt::QueuedConnection);
+}
+
+void TalvikApp::applicationLaunched(ProgressHandler &progress)
+{
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    m_recentFiles = new PersistentRecentFiles(QStringLiteral("File/RecentFile"), 5, this);
+    m_recentFiles->load();
+    connect(m_recentFiles, &RecentFiles::triggered, this, [this](const QString &path) { openProjectFile(path); });
+    initialiseApplication(progress);
+    m_launched = true;
+}
+
+void TalvikApp::requestFileOpen(const QString &path)
+{
+    if (!m_launched) {
+        QCoreApplication::postEvent(this, new FileOpenedEvent(path));
+        return;
+    }
+    // The copy that was started is in front; bring this one's window there.
+    QWidget *window = activeWindow();
+    const QWidgetList windows = topLevelWidgets();
+    for (qsizetype i = 0; !window && i < windows.size(); ++i)
+        if (windows.at(i)->isVisible() && windows.at(i)->isWindow() && !(windows.at(i)->windowType() == Qt::Popup))
+            window = windows.at(i);
+    if (window) {
+        window->raise();
+        window->activateWindow();
+    }
+    if (!takeFileOpenRequest(path))
+        openProjectFile(path);
+}
+
+void TalvikApp::listenForOtherStarts(Talvik::SingleInstance &guard)
+{
+    connect(&guard, &Talvik::SingleInstance::fileOpenRequested, this, &TalvikApp::requestFileOpen);
+}
+
+bool TalvikApp::event(QEvent *event)
+{
+    if (event->type() == QEvent::FileOpen) {
+        requestFileOpen(static_cast<QFileOpenEvent *>(event)->file());
+        return true;
+    }
+    if (event->type() == FileOpenedEvent::eventType()) {
+        const QString path = static_cast<FileOpenedEvent *>(event)->path();
+        if (!path.isEmpty()) {
+            ProgressHandler progress = createProgressHandler();
+            if (!loadProject(path, nullptr, progress) && !hasOpenProject())
+                updateProjectActions(-1);
+        }
+        return true;
+    }
+    if (event->type() == RunOnMainEvent::eventType()) {
+        static_cast<RunOnMainEvent *>(event)->run();
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+void TalvikApp::connectArchiveListeners()
+{
+    for (const ArchiveListener &listener : archiveListeners()) {
+        if (listener.objectId != Archive::noObjectId) {
+            auto transponder = std::make_unique<Archive::ObjectTransponder>(listener.arrayId, listener.objectId, 0);
+            if (listener.slotSignature)
+                connect(transponder.get(), SIGNAL(objectChanged(const Archive::ObjectChangeSignal &)), this,
+                        listener.slotSignature);
+            else if (listener.objectCallback)
+                transponder->setCallback(listener.objectCallback);
+            m_objectTransponders[Archive::ObjectTag(0, listener.arrayId, listener.objectId)] = std::move(transponder);
+        } else {
+            auto transponder = std::make_unique<Archive::ArrayTransponder>(listener.arrayId, 0);
+            if (listener.slotSignature)
+                connect(transponder.get(), SIGNAL(arrayChanged(const Archive::ArrayChangeSignal &)), this,
+                        listener.slotSignature);
+            else if (listener.arrayCallback)
+                transponder->setCallback(listener.arrayCallback);
+            m_arrayTransponders[listener.arrayId] = std::move(transponder);
+        }
+    }
+}
+
+void TalvikApp::clearTransponders()
+{
+    m_arrayTransponders.clear();
+    m_objectTransponders.clear();
+}
+
+QString TalvikApp::findResourceFile(const QString &relativePath)
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString installed = programFolder + QStringLiteral("/../share/orvello/") + relativePath;
+    if (QFileInfo::exists(installed))
+        return QDir::cleanPath(installed);
+    // A program run from its build folder, which lies inside the source tree.
+    QDir folder(programFolder);
+    do {
+        if (QFileInfo::exists(folder.filePath(QStringLiteral("src/application_framework/CMakeLists.txt")))) {
+            const QString candidate = folder.filePath(relativePath);
+            return QFileInfo::exists(candidate) ? QDir::cleanPath(candidate) : QString();
+        }
+    } while (folder.cdUp());
+    return QString();
+}

@@ -1,0 +1,313 @@
+#pragma once
+
+#include "talvik_core/archive/database_disk.h"
+#include "talvik_core/archive/database_format.h"
+#include "talvik_core/archive/object_base.h"
+#include "talvik_core/archive/transponder.h"
+#include "talvik_core/core/progress_tracker.h"
+#include "talvik_core/core/scope_lock.h"
+#include "talvik_core/core/software_version.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+
+class ArchiveProject;
+class MessageHandler;
+class PersistentRecentFiles;
+class QAction;
+class UndoController;
+
+namespace Talvik {
+class SingleInstance;
+}
+
+namespace Archive {
+class archive_exception;
+}
+
+// One registration of interest in the open location's database: a slot of
+// the application object (in the form the string-based QObject::connect
+// takes, "1onThingsChanged(const Archive::ArrayChangeSignal &)"), or a
+// callable when there is no slot. An object id of noObjectId means the whole
+// array.
+struct ArchiveListener
+{
+    ArchiveListener(uint32_t arrayId, const char *slotSignature)
+        : slotSignature(slotSignature), arrayId(arrayId)
+    {
+    }
+    ArchiveListener(uint32_t arrayId, uint32_t objectId, const char *slotSignature)
+        : slotSignature(slotSignature), arrayId(arrayId), objectId(objectId)
+    {
+    }
+    ArchiveListener(uint32_t arrayId, Archive::ArrayTransponder::Callback callback)
+        : arrayCallback(std::move(callback)), arrayId(arrayId)
+    {
+    }
+    ArchiveListener(uint32_t arrayId, uint32_t objectId, Archive::ObjectTransponder::Callback callback)
+        : objectCallback(std::move(callback)), arrayId(arrayId), objectId(objectId)
+    {
+    }
+
+    const char *slotSignature = nullptr;
+    Archive::ArrayTransponder::Callback arrayCallback;
+    Archive::ObjectTransponder::Callback objectCallback;
+    uint32_t arrayId = 0;
+    uint32_t objectId = 0xFFFFFFFFu;
+};
+
+// What a new location starts with: the identity its database and project get.
+class ArchiveProjectInitialiser
+{
+public:
+    explicit ArchiveProjectInitialiser(const QUuid &uuid = QUuid::createUuid()) : m_uuid(uuid) {}
+    virtual ~ArchiveProjectInitialiser();
+    const QUuid &uuid() const { return m_uuid; }
+
+private:
+    QUuid m_uuid;
+};
+
+// Runs a callable on the thread of the object it is posted to; a waiting
+// thread passes a promise that is kept once the callable has run.
+class RunOnMainEvent : public QEvent
+{
+public:
+    explicit RunOnMainEvent(std::function<void()> function, std::promise<void> *done = nullptr)
+        : QEvent(eventType()), m_function(std::move(function)), m_done(done)
+    {
+    }
+    static QEvent::Type eventType();
+    void run();
+
+private:
+    std::function<void()> m_function;
+    std::promise<void> *m_done;
+};
+
+// The application base: a QApplication that owns the one open document, the
+// location, and runs new, open, save, close and quit on it in one fixed
+// order of steps. What depends on the application's content (the project
+// class, the database schema, the records a location must hold, what the
+// windows show) is asked through the virtual hooks below; the base only
+// sequences them, keeps the standard actions' states and reports failures.
+//
+// Every question and message goes through Talvik::prompter(), so that the
+// application shows message boxes and tests answer from a script.
+class TalvikApp : public QApplication
+{
+    Q_OBJECT
+
+public:
+    enum Action {
+        NewAction,
+        OpenAction,
+        SaveAction,
+        SaveAsAction,
+        ArchiveAction,
+        CloseAction,
+        ExitAction,
+        PreferencesAction,
+        AboutAction,
+        HelpAction,
+        ActionCount
+    };
+
+    // Text ids of projectText.
+    enum Text : unsigned {
+        TextNew = 0,
+        TextOpen = 1,
+        TextSave = 2,
+        TextSaveAs = 3,
+        TextArchive = 4,
+        TextClose = 5,
+        TextOpenDialogTitle = 6,
+        TextFileType = 7,
+        TextNewTitle = 8,
+        TextOpenTitle = 9,
+        TextCreateFailed = 10,
+        TextOpenFailed = 11,
+        TextCannotOpen = 12,
+        TextNewerVersion = 13,
+        TextValidationError = 14,
+        TextActivationError = 15,
+        TextClosingPrevious = 16,
+        TextSaveDialogTitle = 17,
+        TextSaveFailed = 18,
+        TextSaveError = 19,
+        TextArchiveDialogTitle = 20,
+        TextArchives = 21,
+        TextModifiedTitle = 22,
+        TextModifiedQuestion = 23,
+        TextRevertTitle = 24,
+        TextRevertQuestion = 25,
+        TextOldVersion = 26,
+        TextSavingData = 27,
+        TextAbout = 28,
+    };
+
+    TalvikApp(int &argc, char **argv);
+    ~TalvikApp() override;
+
+    static TalvikApp *instance() { return qobject_cast<TalvikApp *>(QCoreApplication::instance()); }
+
+    QAction *action(Action which) const { return m_actions[which]; }
+
+    // --- Operations ------------------------------------------------------
+    // Each returns false at once when refused (busy, cancelled, failed).
+    bool newProject();
+    bool openProject();
+    bool openProjectFile(const QString &path);
+    bool closeProject();
+    bool quit();
+    // The save question; false tells the caller to stop.
+    bool maybeSave();
+    bool saveProject();
+    void saveProjectAs();
+    void archiveProject();
+
+    void setProjectModified(bool modified);
+    const QString &getProjectPath() const;
+    const QString &getWorkingFolderPath() const;
+    const SoftwareVersion &getProjectVersion() const;
+    void setProjectPath(const QString &path);
+    void setProjectVersion(const SoftwareVersion &version);
+    void updateProjectActions(int databaseId);
+    void deactivateProject(ProgressHandler &progress);
+    void retranslateActions();
+
+    bool loadProject(const QString &path, ArchiveProjectInitialiser *initialiser, ProgressHandler &progress);
+    // 2: not the open location's file; 1: it was, and it is closed now;
+    // 0: the user cancelled.
+    int checkReopen(const QString &path, bool withoutQuestion);
+    void unloadProject(ProgressHandler &progress);
+    void showArchiveError(const QString &title, const QString &text, const Archive::archive_exception &error);
+
+    void applicationLaunched(ProgressHandler &progress);
+    void connectArchiveListeners();
+    void clearTransponders();
+    PersistentRecentFiles *getRecentFiles() const { return m_recentFiles; }
+    bool isLaunched() const { return m_launched; }
+    bool isBusy() const { return m_busy.lockCount() != 0; }
+    ArchiveProject *project() const { return m_project.get(); }
+    // True while a location is open.
+    bool hasOpenProject() const;
+
+    bool copyProjectTo(ArchiveProject &target, const QString &path, bool archive, ProgressHandler &progress,
+                       MessageHandler &handler);
+    bool writeProjectFilesAndSave(int mode, const QString &path, ArchiveProject &project, MessageHandler &handler);
+    void pruneBackups(const QString &path, unsigned keep);
+    void makeBackup();
+    // The name a backup of the file saved at the time gets.
+    static QString backupName(const QString &path, const QDateTime &time);
+
+    // A file the application ships: beside the installed program in
+    // ../share/orvello, else in the source tree the program was built from.
+    // Empty when neither has it.
+    static QString findResourceFile(const QString &relativePath);
+
+    // A path handed over by another start of the program, or by the system:
+    // before launch it waits for the launch step; afterwards it is opened
+    // like a recent file, unless the application takes it itself.
+    void requestFileOpen(const QString &path);
+    // Files that later starts of the program hand over arrive as file-open
+    // requests.
+    void listenForOtherStarts(Talvik::SingleInstance &guard);
+
+    // --- Hooks -----------------------------------------------------------
+    virtual QString projectText(unsigned id);
+    virtual ProgressHandler &getDefaultProgressHandler();
+    virtual ProgressHandler createProgressHandler();
+    virtual const QString &projectFileExtension() = 0;
+    virtual QString archiveFileStem();
+    virtual void initialiseApplication(ProgressHandler &progress);
+    virtual std::unique_ptr<ArchiveProjectInitialiser> createProjectInitialiser();
+    virtual std::unique_ptr<ArchiveProject> createProject(bool keepWorkingFolder) = 0;
+    virtual Archive::LoadRequest databaseParameters(const QString &workingFolder, bool loadExisting) = 0;
+    virtual uint32_t createDatabase() = 0;
+    virtual bool handleOpenError(const Archive::LoadRequest &parameters, const Archive::archive_exception &error,
+                                 MessageHandler &handler);
+    virtual SoftwareVersion readSavedVersion(const Archive::LoadRequest &parameters) = 0;
+    virtual uint16_t formatVersion() = 0;
+    virtual unsigned backupsToKeep();
+    virtual QString openProjectDialog();
+    virtual QString projectPath();
+    virtual void saveDatabaseInto(const QString &workingFolder, const QUuid &uuid, uint32_t databaseId);
+    virtual int32_t copyDatabaseInto(const QString &workingFolder, const QUuid &uuid, MessageHandler &handler);
+    virtual const QList<ArchiveListener> &archiveListeners() = 0;
+    virtual void ensureRootObjects(uint32_t databaseId);
+    virtual void initialiseNewProject(uint32_t databaseId, ArchiveProjectInitialiser &initialiser);
+    // 0 accepts; anything else refuses the location, 1 also drops the file
+    // from the recent list.
+    virtual int afterProjectLoaded(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
+                                   MessageHandler &handler);
+    virtual void beforeSaveAs(ProgressHandler &progress);
+    virtual void afterSaveAs(bool succeeded);
+    virtual void beforeArchive(ProgressHandler &progress);
+    virtual void afterArchive(bool succeeded);
+    virtual void aboutToReplaceProject();
+    virtual void projectReplaced();
+    // Mode 0 save, 1 save-as, 2 archive.
+    virtual bool writeProjectFiles(int mode, const QString &path, ArchiveProject &project, MessageHandler &handler);
+    virtual void projectIdentityChanged(const QString &workingFolder, const QUuid &databaseUuid);
+    // True marks the location modified.
+    virtual bool projectActivated(uint32_t databaseId, ProgressHandler &progress);
+    virtual void projectDeactivated(uint32_t databaseId, ProgressHandler &progress);
+    // -1: no location.
+    virtual void showProject(int32_t databaseId);
+    virtual void updateModifiedIndicator(bool modified);
+    Q_INVOKABLE virtual void onArchiveEdit();
+    // A file-open request after launch: true when the application took it
+    // (its launch dialog, say); otherwise the base opens the file.
+    virtual bool takeFileOpenRequest(const QString &path);
+
+signals:
+    void projectPathChanged(const QString &path);
+    void projectVersionChanged(const SoftwareVersion &version);
+    void projectModifiedChanged(bool modified);
+    void saveOperationCompleted();
+
+protected:
+    bool event(QEvent *event) override;
+    // False when the user declined to open a file of an older format.
+    bool offerBackupOfOldVersion(const QString &path, const SoftwareVersion &version);
+    int initialiseLoadedProject(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
+                                MessageHandler &handler, ArchiveProjectInitialiser *initialiser);
+    // 0 failed (rolled back), 1 activated, 2 activated and changed.
+    int activateProject(uint32_t databaseId, ProgressHandler &progress);
+    // New, Open and open-file hold it for their whole run; a second one
+    // started from inside a modal question is refused.
+    ScopeLockable &busyGuard() { return m_busy; }
+
+private:
+    class BusyScope;
+    void onCommit(uint32_t databaseId);
+    void createActions();
+    void setSaveEnabled(bool enabled);
+    void setDocumentActionsEnabled(bool enabled);
+    void announceModified(bool modified);
+    QString askSaveFile(const QString &title, const QString &fileType, const QString &suffix,
+                        const QString &suggestedName);
+
+    Archive::DatabaseHooks m_hookSet;
+    std::map<uint32_t, std::unique_ptr<Archive::ArrayTransponder>> m_arrayTransponders;
+    std::map<Archive::ObjectTag, std::unique_ptr<Archive::ObjectTransponder>> m_objectTransponders;
+    std::unique_ptr<ArchiveProject> m_project;
+    // Read by the commit dispatcher on committing threads.
+    std::atomic<bool> m_hasProject{false};
+    PersistentRecentFiles *m_recentFiles = nullptr;
+    ScopeLockable m_busy;
+    bool m_launched = false;
+    QAction *m_actions[ActionCount] = {};
+};

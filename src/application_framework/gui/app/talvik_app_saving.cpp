@@ -1,0 +1,285 @@
+// Save, save-as and archive copies of the open location, with dated backups
+// of the file a save replaces.
+#include "application_framework/gui/app/talvik_app.h"
+
+#include "application_framework/gui/app/prompt_message_handler.h"
+#include "application_framework/settings/recent_files.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_api_file.h"
+#include "talvik_core/archive/archive_exception.h"
+#include "talvik_core/archive/archive_project.h"
+#include "talvik_core/archive/version_stamp.h"
+#include "talvik_core/core/log.h"
+#include "talvik_core/core/prompt.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <map>
+
+namespace {
+
+constexpr int64_t kReportIntervalMs = 1000;
+
+class StageScope
+{
+public:
+    StageScope(ProgressHandler &progress, const std::vector<std::uint64_t> &weights) : m_progress(progress)
+    {
+        if (weights.size() == 1)
+            m_progress.pushStage(weights.front(), kReportIntervalMs);
+        else
+            m_progress.pushWeightedStage(weights, kReportIntervalMs);
+    }
+    ~StageScope() { m_progress.popStage(); }
+    StageScope(const StageScope &) = delete;
+    StageScope &operator=(const StageScope &) = delete;
+
+private:
+    ProgressHandler &m_progress;
+};
+
+// A packer that failed without a reason still fails visibly.
+void reportError(MessageHandler &handler, const QString &error)
+{
+    handler.message(error.isEmpty() ? QCoreApplication::translate("TalvikApp", "The file could not be written.")
+                                    : error);
+}
+
+} // namespace
+
+QString TalvikApp::backupName(const QString &path, const QDateTime &time)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("_bak_") +
+                               time.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")) + QLatin1Char('.') +
+                               info.suffix());
+}
+
+bool TalvikApp::saveProject()
+{
+    if (!hasOpenProject())
+        return true;
+    QString path = m_project->projectPath();
+    const bool firstSave = path.isEmpty();
+    if (firstSave) {
+        path = askSaveFile(projectText(TextSaveDialogTitle), projectText(TextFileType), projectFileExtension(),
+                           QString());
+        if (path.isEmpty())
+            return false;
+    }
+    PromptMessageHandler handler(projectText(TextSave), projectText(TextSaveError));
+    try {
+        if (!writeProjectFiles(0, path, *m_project, handler))
+            return false;
+        Archive::saveDatabase(uint32_t(m_project->getDatabaseId()), 0);
+
+        if (!firstSave) {
+            const unsigned keep = backupsToKeep();
+            pruneBackups(path, keep);
+            if (keep != 0)
+                makeBackup();
+        }
+
+        ProgressHandler progress = createProgressHandler();
+        bool saved = false;
+        {
+            StageScope stage(progress, {1});
+            saved = m_project->save(path, &progress);
+        }
+        if (!saved) {
+            reportError(handler, m_project->lastError());
+            return false;
+        }
+        m_project->setProjectPath(path);
+        setProjectPath(path);
+        setProjectVersion(VersionStamp::current().softwareVersion);
+        setProjectModified(false);
+        emit saveOperationCompleted();
+        return true;
+    } catch (const Archive::archive_exception &error) {
+        showArchiveError(projectText(TextSave), projectText(TextSaveFailed), error);
+        return false;
+    }
+}
+
+void TalvikApp::pruneBackups(const QString &path, unsigned keep)
+{
+    if (!m_project)
+        return;
+    const QFileInfo info(path);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix();
+    QDir folder = info.dir();
+    const QStringList names =
+        folder.entryList({QStringLiteral("*.") + suffix}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+    const QRegularExpression backupPattern(QStringLiteral("(.*)_bak(.*)\\.") + QRegularExpression::escape(suffix) +
+                                           QLatin1Char('$'));
+    static const QRegularExpression datePattern(
+        QStringLiteral("_([0-9]{4})-([0-9]{2})-([0-9]{2})_([0-9]{2})-([0-9]{2})-([0-9]{2})"));
+
+    std::map<QDateTime, QString> backups;
+    unsigned count = 0;
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = backupPattern.match(name);
+        if (!match.hasMatch() || match.captured(1) != base)
+            continue;
+        const QRegularExpressionMatch date = datePattern.match(match.captured(2));
+        if (!date.hasMatch())
+            continue;
+        const QDateTime time(QDate(date.captured(1).toInt(), date.captured(2).toInt(), date.captured(3).toInt()),
+                             QTime(date.captured(4).toInt(), date.captured(5).toInt(), date.captured(6).toInt()));
+        backups[time] = name;
+        ++count;
+    }
+    for (auto it = backups.begin(); count >= keep && it != backups.end(); ++it) {
+        if (!folder.remove(it->second))
+            logLine(LogLevel::Warning, "Could not remove the old backup %s", qPrintable(folder.filePath(it->second)));
+        --count;
+        if (count < keep)
+            break;
+    }
+}
+
+void TalvikApp::makeBackup()
+{
+    if (!m_project)
+        return;
+    const QString path = m_project->projectPath();
+    const QString backup = backupName(path, QDateTime::currentDateTime());
+    // A copy, not a rename: the file stays where it is until the save file
+    // replaces it whole, so a failed save leaves it untouched.
+    if (QFileInfo::exists(backup))
+        QFile::remove(backup);
+    if (!QFile::copy(path, backup))
+        logLine(LogLevel::Warning, "Could not back up %s as %s", qPrintable(path), qPrintable(backup));
+}
+
+void TalvikApp::saveProjectAs()
+{
+    if (!hasOpenProject())
+        return;
+    const QString path = askSaveFile(projectText(TextSaveDialogTitle), projectText(TextFileType),
+                                     projectFileExtension(), projectPath());
+    if (path.isEmpty())
+        return;
+    std::unique_ptr<ArchiveProject> newProject = createProject(true);
+    PromptMessageHandler handler(projectText(TextSaveAs), projectText(TextSaveError));
+    ProgressHandler progress = createProgressHandler();
+    try {
+        bool ok = false;
+        {
+            StageScope stage(progress, {1, 4});
+            beforeSaveAs(progress);
+            progress.advance();
+            ok = copyProjectTo(*newProject, path, false, progress, handler);
+            if (ok) {
+                aboutToReplaceProject();
+                std::swap(m_project, newProject);
+                projectReplaced();
+            }
+            afterSaveAs(ok);
+        }
+        if (ok) {
+            setProjectPath(path);
+            setProjectVersion(VersionStamp::current().softwareVersion);
+            projectIdentityChanged(m_project->workingFolder(), m_project->getUuid());
+            setProjectModified(false);
+            emit saveOperationCompleted();
+        }
+    } catch (const Archive::archive_exception &error) {
+        showArchiveError(projectText(TextSaveAs), projectText(TextSaveFailed), error);
+    }
+    // The previous project object after a success, the unused one after a
+    // failure. After a success the database is the new project's: the old
+    // object must not take it along.
+    if (newProject && newProject.get() != m_project.get() && hasOpenProject() &&
+        newProject->getDatabaseId() == m_project->getDatabaseId())
+        newProject->setDatabaseId(-1);
+    newProject.reset();
+}
+
+void TalvikApp::archiveProject()
+{
+    if (!hasOpenProject())
+        return;
+    const QString stem = archiveFileStem();
+    const QString extension = projectFileExtension();
+    QString suggested;
+    if (!m_project->projectPath().isEmpty()) {
+        suggested = QFileInfo(m_project->projectPath()).completeBaseName();
+        if (!suggested.endsWith(QLatin1Char('.') + stem))
+            suggested += QLatin1Char('.') + stem;
+        suggested += QLatin1Char('.') + extension;
+    }
+    const QString target =
+        askSaveFile(projectText(TextArchiveDialogTitle), QString(), stem + QLatin1Char('.') + extension, suggested);
+    if (target.isEmpty())
+        return;
+    std::unique_ptr<ArchiveProject> newProject = createProject(false);
+    PromptMessageHandler handler(projectText(TextArchive), projectText(TextSaveError));
+    ProgressHandler progress = createProgressHandler();
+    try {
+        StageScope stage(progress, {1, 4});
+        beforeArchive(progress);
+        progress.advance();
+        const bool ok = copyProjectTo(*newProject, target, true, progress, handler);
+        afterArchive(ok);
+    } catch (const Archive::archive_exception &error) {
+        showArchiveError(projectText(TextArchive), projectText(TextSaveFailed), error);
+    }
+}
+
+bool TalvikApp::copyProjectTo(ArchiveProject &target, const QString &path, bool archive, ProgressHandler &progress,
+                              MessageHandler &handler)
+{
+    progress.setTitle(projectText(TextSavingData));
+    StageScope stage(progress, {4});
+    const QUuid uuid = QUuid::createUuid();
+    target.setUuid(uuid);
+    if (!target.createForProject(uuid, path)) {
+        reportError(handler, target.lastError());
+        return false;
+    }
+    progress.advance();
+    if (archive) {
+        const int32_t id = copyDatabaseInto(target.workingFolder(), uuid, handler);
+        if (id == -1)
+            return false;
+        target.setDatabaseId(id);
+        target.setModified(false);
+    } else {
+        target.setDatabaseId(m_project->getDatabaseId());
+        target.setModified(false);
+        saveDatabaseInto(target.workingFolder(), uuid, uint32_t(m_project->getDatabaseId()));
+    }
+    progress.advance();
+    target.setModified(true);
+    const bool ok = writeProjectFilesAndSave(archive ? 2 : 1, path, target, handler);
+    if (archive) {
+        const uint32_t id = uint32_t(target.getDatabaseId());
+        Archive::clearDatabase(id);
+        Archive::destroyDatabase(id);
+        target.setDatabaseId(-1);
+        target.setModified(false);
+    }
+    if (!ok)
+        return false;
+    progress.advance();
+    if (target.save(path, &progress))
+        return true;
+    reportError(handler, target.lastError());
+    return false;
+}
+
+bool TalvikApp::writeProjectFilesAndSave(int mode, const QString &path, ArchiveProject &project,
+                                         MessageHandler &handler)
+{
+    const bool ok = writeProjectFiles(mode, path, project, handler);
+    if (ok)
+        Archive::saveDatabase(uint32_t(project.getDatabaseId()), 0);
+    return ok;
+}

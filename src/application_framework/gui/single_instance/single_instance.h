@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+namespace Talvik {
+
+// Only one copy of the application runs at a time. The first copy takes a
+// lock file named by the key in the user's runtime folder (a copy that
+// crashed leaves a lock that the next start takes over, as the process that
+// held it is gone) and listens on a local socket of the same name. A later
+// copy finds the lock held: it hands the file it was started for to the
+// running copy (sendFile) and ends.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    class InstanceNotUniqueException : public std::exception
+    {
+    public:
+        const char *what() const noexcept override { return "Another instance is running"; }
+    };
+
+    explicit SingleInstance(const QString &key, bool throwIfNotUnique = false, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // True while this process holds the key.
+    bool isUnique() const;
+    // From a copy that is not unique: passes the path to the running copy.
+    // False when none answered.
+    bool sendFile(const QString &path, int timeoutMs = 5000) const;
+
+    const QString &key() const { return m_key; }
+
+signals:
+    // In the running copy: another start asked for the file.
+    void fileOpenRequested(const QString &path);
+
+private:
+    void onNewConnection();
+
+    QString m_key;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+};
+
+} // namespace Talvik

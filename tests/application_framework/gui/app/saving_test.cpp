@@ -1,0 +1,182 @@
+#include "test_application.h"
+
+#include "application_framework/settings/recent_files.h"
+
+#include "talvik_core/archive/edit_transaction.h"
+
+#include "orvello_test/scripted_prompter.h"
+#include "orvello_test/settings_scope.h"
+#include "orvello_test/temp_dir.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QAction>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace AppTest;
+using OrvelloTest::ScriptedPrompter;
+
+namespace {
+
+class Saving : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app().reset(m_temp.filePath(QStringLiteral("projects")));
+        if (!app().isLaunched()) {
+            ProgressHandler progress;
+            app().applicationLaunched(progress);
+        }
+        app().getRecentFiles()->clear();
+        QDir().mkpath(m_temp.filePath(QStringLiteral("shows")));
+        m_path = m_temp.filePath(QStringLiteral("shows/Show.ovtest"));
+        ASSERT_TRUE(app().newProject());
+        m_prompter.answerSaveFile(m_path);
+        ASSERT_TRUE(app().saveProject());
+        m_prompter.clear();
+    }
+    void TearDown() override { app().reset(m_temp.filePath(QStringLiteral("projects"))); }
+
+    QStringList folderEntries() const
+    {
+        return QDir(m_temp.filePath(QStringLiteral("shows"))).entryList(QDir::Files, QDir::Name);
+    }
+    void touch(const QString &name) const { m_temp.writeFile(QStringLiteral("shows/") + name, "x"); }
+
+    OrvelloTest::TempDir m_temp;
+    OrvelloTest::SettingsScope m_settings;
+    ScriptedPrompter m_prompter;
+    QString m_path;
+};
+
+} // namespace
+
+TEST_F(Saving, BackupsAreKeptToTheNumberAskedFor)
+{
+    const QStringList untouchable{
+        "Other_bak_2020-01-01_00-00-00.ovtest",  // another file's backup
+        "Show_bak_note.ovtest",                  // no date
+        "Show_bak_2020-01-01_00-00-00.txt",      // another suffix
+        "Show.ovtest.keep",
+    };
+    struct Case
+    {
+        unsigned keep;
+        QStringList existing;
+        int backupsAfter;
+        QStringList survivors;
+    };
+    const std::vector<Case> cases{
+        {1, {"Show_bak_2021-01-01_10-00-00.ovtest", "Show_bak_2022-01-01_10-00-00.ovtest"}, 1, {}},
+        {0, {"Show_bak_2021-01-01_10-00-00.ovtest", "Show_bak_2022-01-01_10-00-00.ovtest"}, 0, {}},
+        {3,
+         {"Show_bak_2021-01-01_10-00-00.ovtest", "Show_bak_2022-01-01_10-00-00.ovtest"},
+         3,
+         {"Show_bak_2021-01-01_10-00-00.ovtest", "Show_bak_2022-01-01_10-00-00.ovtest"}},
+        // The oldest go first, by the date in the name, whatever order the
+        // folder lists them in.
+        {2,
+         {"Show_bak_2023-06-01_10-00-00.ovtest", "Show_bak_2021-01-01_10-00-00.ovtest",
+          "Show_bak_2022-12-31_23-59-59.ovtest"},
+         2,
+         {"Show_bak_2023-06-01_10-00-00.ovtest"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keep);
+        for (const QString &name : folderEntries())
+            if (name != QStringLiteral("Show.ovtest"))
+                QFile::remove(m_temp.filePath(QStringLiteral("shows/") + name));
+        for (const QString &name : untouchable + c.existing)
+            touch(name);
+        const QByteArray before = OrvelloTest::TempDir::readFile(m_path);
+        app().keep = c.keep;
+        app().setProjectModified(true);
+        ASSERT_TRUE(app().saveProject());
+
+        QStringList backups;
+        for (const QString &name : folderEntries())
+            if (name.startsWith(QStringLiteral("Show_bak_2")) && name.endsWith(QStringLiteral(".ovtest")))
+                backups.append(name);
+        EXPECT_EQ(backups.size(), c.backupsAfter);
+        for (const QString &name : untouchable)
+            EXPECT_TRUE(folderEntries().contains(name)) << name.toStdString();
+        for (const QString &name : c.survivors)
+            EXPECT_TRUE(backups.contains(name)) << name.toStdString();
+        // The new backup holds what the file held before the save.
+        if (c.keep != 0) {
+            const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+            QString newest;
+            for (const QString &name : backups)
+                if (name.contains(today))
+                    newest = name;
+            ASSERT_FALSE(newest.isEmpty());
+            EXPECT_EQ(OrvelloTest::TempDir::readFile(m_temp.filePath(QStringLiteral("shows/") + newest)), before);
+        }
+        EXPECT_TRUE(QFile::exists(m_path));
+        EXPECT_FALSE(app().project()->isModified());
+    }
+}
+
+TEST_F(Saving, AFailedPackLeavesThePreviousFileWhole)
+{
+    const QByteArray before = OrvelloTest::TempDir::readFile(m_path);
+    app().keep = 1;
+    app().setProjectModified(true);
+    Location::failPacking = true;
+    QSignalSpy completed(&app(), &TalvikApp::saveOperationCompleted);
+    EXPECT_FALSE(app().saveProject());
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(m_path), before);
+    EXPECT_TRUE(app().project()->isModified());
+    EXPECT_TRUE(app().action(TalvikApp::SaveAction)->isEnabled());
+    EXPECT_EQ(completed.count(), 0);
+    ASSERT_EQ(m_prompter.count(), 1u);
+    EXPECT_EQ(m_prompter.prompts().front().message.title, QStringLiteral("Save Project"));
+    EXPECT_EQ(m_prompter.prompts().front().message.text, QStringLiteral("There was an error when saving the project."));
+}
+
+TEST_F(Saving, SaveAsCarriesOnInTheNewFileAndLeavesTheOldOne)
+{
+    const QByteArray before = OrvelloTest::TempDir::readFile(m_path);
+    {
+        Archive::EditTransaction transaction(0);
+        uint32_t id = Archive::noObjectId;
+        Archive::addObject(kCues, id, Archive::ObjectPtr::make<Cue>(QStringLiteral("added")), 0);
+        transaction.commit();
+    }
+    app().setProjectModified(true);
+    const QString other = m_temp.filePath(QStringLiteral("shows/Other.ovtest"));
+    QSignalSpy paths(&app(), &TalvikApp::projectPathChanged);
+    m_prompter.answerSaveFile(other);
+    app().saveProjectAs();
+    EXPECT_EQ(app().getProjectPath(), other);
+    ASSERT_EQ(paths.count(), 1);
+    EXPECT_EQ(paths.at(0).at(0).toString(), other);
+    EXPECT_EQ(app().getRecentFiles()->at(0), other);
+    EXPECT_FALSE(app().project()->isModified());
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(m_path), before);
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_EQ(m_prompter.prompts().front().saveFileChoice.suggestedName, m_path);
+
+    // The new file opens with what was added.
+    ASSERT_TRUE(app().closeProject());
+    ASSERT_TRUE(app().openProjectFile(other));
+    EXPECT_EQ(Archive::getArrayObjectCount(kCues, 0), 2u);
+}
+
+TEST_F(Saving, ArchiveWithoutACopyHookFailsQuietlyAndLeavesTheLocation)
+{
+    const QString target = m_temp.filePath(QStringLiteral("shows/Show.archive.ovtest"));
+    m_prompter.answerSaveFile(target);
+    QSignalSpy paths(&app(), &TalvikApp::projectPathChanged);
+    app().archiveProject();
+    ASSERT_EQ(m_prompter.count(), 1u);
+    EXPECT_EQ(m_prompter.prompts().front().saveFileChoice.suggestedName, QStringLiteral("Show.archive.ovtest"));
+    EXPECT_EQ(m_prompter.prompts().front().saveFileChoice.suffix, QStringLiteral("archive.ovtest"));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(paths.count(), 0);
+    EXPECT_EQ(app().getProjectPath(), m_path);
+}
