@@ -6,6 +6,7 @@
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/wait_until.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using Forvane::NodeKey;
@@ -83,6 +84,8 @@ TEST_F(FeedbackFixture, PlaylistTwoHundredClearsEverything)
 TEST_F(FeedbackFixture, OnlyTheFirstReplicationIsAskedAndTheSwitchGoesOnTheSession)
 {
     installDeviceModelTables();
+    // Later tests of the same program expect no tables installed.
+    const auto uninstall = qScopeGuard([] { Forvane::setDeviceModelNames(nullptr); });
     SimOptions options;
     options.serial = QStringLiteral("0120");
     SimController sim(options);

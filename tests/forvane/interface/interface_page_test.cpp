@@ -7,6 +7,7 @@
 #include "record_kit/stored_types.h"
 #include "orvello_test/record_streams.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace Forvane;
@@ -235,6 +236,8 @@ TEST(InterfacePageTest, DisplayNames)
 TEST(InterfacePageTest, SwitcherButtonCountsByScreen)
 {
     installDeviceModelTables();
+    // Later tests of the same program expect no tables installed.
+    const auto uninstall = qScopeGuard([] { Forvane::setDeviceModelNames(nullptr); });
     EXPECT_EQ(InterfacePageSwitcher::maxButtonCount(1, 1, QSize(800, 480)), 8);
     EXPECT_EQ(InterfacePageSwitcher::maxButtonCount(2, 1, QSize(800, 480)), 6);
     EXPECT_EQ(InterfacePageSwitcher::maxButtonCount(2, 2, QSize(1024, 768)), 13);
