@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using OrvelloTest::NetnsPair;
@@ -32,7 +33,24 @@ struct Fleet
     std::vector<std::unique_ptr<SimController>> sims;
     QSet<QString> addresses;
     QString whyNot;
+    // Last, so that side A is left before the simulated controllers close.
+    std::optional<NetnsScope> inA;
 
+    // Makes the fleet and enters side A, with the interface list read again
+    // there; false after marking the benchmark skipped.
+    bool enter(benchmark::State &state)
+    {
+        installDeviceModelTables();
+        if (!make()) {
+            state.SkipWithError(qPrintable(whyNot));
+            return false;
+        }
+        inA.emplace(pair->nameA());
+        Net::clearNetworkInterfaces();
+        return true;
+    }
+
+private:
     bool make()
     {
         pair = NetnsPair::create(&whyNot);
@@ -67,24 +85,28 @@ int readyCount(const NodeController &controller)
     return ready;
 }
 
+// Starts the controller on the fleet's addresses and waits for a session with
+// every one; false after marking the benchmark skipped.
+bool startAll(NodeController &controller, const Fleet &fleet, benchmark::State &state)
+{
+    controller.setDirectAddresses(fleet.addresses);
+    controller.start();
+    if (!OrvelloTest::waitUntil([&] { return readyCount(controller) == kControllers; }, 30000)) {
+        state.SkipWithError("not every controller got a session");
+        return false;
+    }
+    return true;
+}
+
 void BM_StartToFiftySessions(benchmark::State &state)
 {
-    installDeviceModelTables();
     Fleet fleet;
-    if (!fleet.make()) {
-        state.SkipWithError(qPrintable(fleet.whyNot));
+    if (!fleet.enter(state))
         return;
-    }
-    NetnsScope inA(fleet.pair->nameA());
-    Net::clearNetworkInterfaces();
     for (auto _ : state) {
         NodeController controller;
-        controller.setDirectAddresses(fleet.addresses);
-        controller.start();
-        if (!OrvelloTest::waitUntil([&] { return readyCount(controller) == kControllers; }, 30000)) {
-            state.SkipWithError("not every controller got a session");
+        if (!startAll(controller, fleet, state))
             return;
-        }
         state.PauseTiming();
         controller.stop();
         state.ResumeTiming();
@@ -94,21 +116,12 @@ BENCHMARK(BM_StartToFiftySessions)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 void BM_TickWithFiftyControllers(benchmark::State &state)
 {
-    installDeviceModelTables();
     Fleet fleet;
-    if (!fleet.make()) {
-        state.SkipWithError(qPrintable(fleet.whyNot));
+    if (!fleet.enter(state))
         return;
-    }
-    NetnsScope inA(fleet.pair->nameA());
-    Net::clearNetworkInterfaces();
     NodeController controller;
-    controller.setDirectAddresses(fleet.addresses);
-    controller.start();
-    if (!OrvelloTest::waitUntil([&] { return readyCount(controller) == kControllers; }, 30000)) {
-        state.SkipWithError("not every controller got a session");
+    if (!startAll(controller, fleet, state))
         return;
-    }
     for (auto _ : state) {
         controller.tick();
         state.PauseTiming();

@@ -64,6 +64,16 @@ bool hasAddress(const NodeInfo &info)
     return !info.sourceAddress.ip().isNull();
 }
 
+// Cancels the entry's transfer when it goes the given way (Uploading or
+// Downloading); false when there is none such.
+bool cancelTransferOf(NodeEntry *entry, quint32 direction)
+{
+    if (!entry || !entry->info.has(direction))
+        return false;
+    entry->cancelTransfer();
+    return true;
+}
+
 }  // namespace
 
 NodeController::NodeController(QObject *parent)
@@ -1083,28 +1093,29 @@ bool NodeController::setPlaylistFeedback(const NodeKey &key, const QUuid &projec
 
 // ---- transfers ----
 
-bool NodeController::downloadProject(const NodeKey &key, quint16 resourceTypes, std::shared_ptr<QIODevice> device)
+bool NodeController::startControllerDownload(const NodeKey &key, QByteArrayView request,
+                                             std::shared_ptr<QIODevice> device)
 {
     NodeEntry *entry = entryOf(key);
     if (!entry || !isControllerType(deviceTypeOf(key)) || !isReadyEntry(*entry)
         || entry->info.has(NodeInfo::Uploading | NodeInfo::Downloading))
         return false;
+    entry->startDownload(request, std::move(device));
+    return true;
+}
+
+bool NodeController::downloadProject(const NodeKey &key, quint16 resourceTypes, std::shared_ptr<QIODevice> device)
+{
     NetMessage::Buffer buffer;
     NetMessage::buildProjectDownload(buffer, resourceTypes);
-    entry->startDownload(NetMessage::messageBytes(buffer), std::move(device));
-    return true;
+    return startControllerDownload(key, NetMessage::messageBytes(buffer), std::move(device));
 }
 
 bool NodeController::downloadOverrideDatabase(const NodeKey &key, std::shared_ptr<QIODevice> device)
 {
-    NodeEntry *entry = entryOf(key);
-    if (!entry || !isControllerType(deviceTypeOf(key)) || !isReadyEntry(*entry)
-        || entry->info.has(NodeInfo::Uploading | NodeInfo::Downloading))
-        return false;
     NetMessage::Buffer buffer;
     NetMessage::buildOverrideDownload(buffer);
-    entry->startDownload(NetMessage::messageBytes(buffer), std::move(device));
-    return true;
+    return startControllerDownload(key, NetMessage::messageBytes(buffer), std::move(device));
 }
 
 bool NodeController::uploadResource(const NodeKey &key, std::shared_ptr<QIODevice> device, int resource)
@@ -1127,18 +1138,10 @@ bool NodeController::uploadFirmware(const NodeKey &key, std::shared_ptr<QIODevic
 
 bool NodeController::cancelUpload(const NodeKey &key)
 {
-    NodeEntry *entry = entryOf(key);
-    if (!entry || !entry->info.has(NodeInfo::Uploading))
-        return false;
-    entry->cancelTransfer();
-    return true;
+    return cancelTransferOf(entryOf(key), NodeInfo::Uploading);
 }
 
 bool NodeController::cancelDownload(const NodeKey &key)
 {
-    NodeEntry *entry = entryOf(key);
-    if (!entry || !entry->info.has(NodeInfo::Downloading))
-        return false;
-    entry->cancelTransfer();
-    return true;
+    return cancelTransferOf(entryOf(key), NodeInfo::Downloading);
 }

@@ -168,6 +168,10 @@ private:
     std::optional<Forvane::NodeKey> keyOf(const NodeEntry *entry) const;
     QString nameOf(const Forvane::NodeKey &key, const NodeEntry *entry = nullptr) const;
     bool isReadyEntry(const NodeEntry &entry) const;
+    // Starts a download that the request asks of a ready controller with no
+    // transfer under way; false, with nothing sent, otherwise.
+    bool startControllerDownload(const Forvane::NodeKey &key, QByteArrayView request,
+                                 std::shared_ptr<QIODevice> device);
 
     QUdpSocket *bindDatagramSocket(const QHostAddress &address);
     bool onInterface(NetworkInterfaceMonitor::InterfaceState state, int index, const QHostAddress &address);

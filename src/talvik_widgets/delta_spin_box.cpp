@@ -20,6 +20,26 @@ private:
     bool &m_flag;
 };
 
+// Both boxes enter and leave delta mode alike, with no value signal: the
+// suffix is put away while the field is blank and comes back after. enter runs
+// the box's own steps before the field is cleared.
+template<typename Box, typename Enter>
+void switchDeltaMode(Box &box, QLineEdit *edit, int &mode, QString &savedSuffix, bool on, Enter enter)
+{
+    const bool wereBlocked = box.blockSignals(true);
+    mode = on ? 1 : 0;
+    if (on) {
+        savedSuffix = box.suffix();
+        box.setSuffix(QString());
+        enter();
+        edit->clear();
+    } else {
+        box.setSuffix(savedSuffix);
+        savedSuffix.clear();
+    }
+    box.blockSignals(wereBlocked);
+}
+
 } // namespace
 
 DeltaSpinBox::DeltaSpinBox(QWidget *parent) : QSpinBox(parent)
@@ -31,18 +51,8 @@ void DeltaSpinBox::setDeltaMode(bool on)
 {
     if (on == isDeltaMode())
         return;
-    const bool wereBlocked = blockSignals(true);
-    m_deltaMode = on ? 1 : 0;
-    if (on) {
-        m_savedSuffix = suffix();
-        setSuffix(QString());
-        setValue(std::numeric_limits<int>::max());
-        lineEdit()->clear();
-    } else {
-        setSuffix(m_savedSuffix);
-        m_savedSuffix.clear();
-    }
-    blockSignals(wereBlocked);
+    switchDeltaMode(*this, lineEdit(), m_deltaMode, m_savedSuffix, on,
+                    [this] { setValue(std::numeric_limits<int>::max()); });
 }
 
 void DeltaSpinBox::stepBy(int steps)
@@ -81,17 +91,7 @@ void DeltaDoubleSpinBox::setDeltaMode(bool on)
 {
     if (on == isDeltaMode())
         return;
-    const bool wereBlocked = blockSignals(true);
-    m_deltaMode = on ? 1 : 0;
-    if (on) {
-        m_savedSuffix = suffix();
-        setSuffix(QString());
-        lineEdit()->clear();
-    } else {
-        setSuffix(m_savedSuffix);
-        m_savedSuffix.clear();
-    }
-    blockSignals(wereBlocked);
+    switchDeltaMode(*this, lineEdit(), m_deltaMode, m_savedSuffix, on, [] {});
 }
 
 void DeltaDoubleSpinBox::stepBy(int steps)

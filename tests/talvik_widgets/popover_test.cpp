@@ -1,6 +1,7 @@
 #include "talvik_widgets/popover/popover.h"
 #include "talvik_widgets/popover/popover_widget.h"
 
+#include "orvello_test/hinted_widget.h"
 #include "orvello_test/notify_hook.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <memory>
 
 using namespace Talvik;
+using OrvelloTest::HintedWidget;
 
 void PrintTo(const QRect &rect, std::ostream *out)
 {
@@ -24,25 +26,6 @@ void PrintTo(const QRect &rect, std::ostream *out)
 }
 
 namespace {
-
-// Content whose hints a test sets, as a panel that grows while it is open.
-class SizedContent : public QWidget
-{
-public:
-    SizedContent(QSize hint, QSize minimum) : m_hint(hint), m_minimum(minimum) {}
-    QSize sizeHint() const override { return m_hint; }
-    QSize minimumSizeHint() const override { return m_minimum; }
-    void setHints(QSize hint, QSize minimum)
-    {
-        m_hint = hint;
-        m_minimum = minimum;
-        updateGeometry();
-    }
-
-private:
-    QSize m_hint;
-    QSize m_minimum;
-};
 
 // Deletes the popovers that closed, as the event loop would.
 void settle()
@@ -146,7 +129,7 @@ TEST_F(PopoverTest, PlacesBesideTheAnchorFlipsAndClampsToTheWindow)
     for (const PlacementCase &c : cases) {
         SCOPED_TRACE(c.name);
         QPushButton *anchor = addButton(c.anchor);
-        SizedContent content(c.hint, c.minimum);
+        HintedWidget content(c.hint, c.minimum);
         const Popover::Handle handle = Popover::show(&content, window.get(), c.anchor, c.edge);
         ASSERT_TRUE(handle.isOpen());
         QCoreApplication::processEvents();
@@ -167,7 +150,7 @@ TEST_F(PopoverTest, TheAnchorRectangleIsTakenIntoTheWindowsCoordinates)
     auto *panel = new QWidget(window.get());
     panel->setGeometry(50, 40, 300, 200);
     panel->show();
-    SizedContent content({100, 50}, {100, 50});
+    HintedWidget content({100, 50}, {100, 50});
     const Popover::Handle handle = Popover::show(&content, panel, QRect(10, 20, 40, 20), Qt::BottomEdge);
     QCoreApplication::processEvents();
     EXPECT_EQ(handle.popover()->anchorRect(), QRect(60, 60, 40, 20));
@@ -177,7 +160,7 @@ TEST_F(PopoverTest, TheAnchorRectangleIsTakenIntoTheWindowsCoordinates)
 TEST_F(PopoverTest, GrowingContentIsPlacedAgainAndKeepsTheFlippedSide)
 {
     const QRect anchor(180, 150, 40, 20);
-    SizedContent content({100, 50}, {100, 50});
+    HintedWidget content({100, 50}, {100, 50});
     const Popover::Handle handle = Popover::show(&content, window.get(), anchor, Qt::BottomEdge);
     QCoreApplication::processEvents();
     PopoverWidget *popover = handle.popover();
@@ -202,7 +185,7 @@ TEST_F(PopoverTest, APressOutsideClosesAndOnTheAnchorGoesNoFurther)
     QPushButton *other = addButton({20, 250, 60, 20});
     QSignalSpy anchorPressed(anchor, &QPushButton::pressed);
     QSignalSpy otherClicked(other, &QPushButton::clicked);
-    SizedContent content({100, 50}, {100, 50});
+    HintedWidget content({100, 50}, {100, 50});
 
     Popover::Handle handle = Popover::show(&content, window.get(), anchor->geometry(), Qt::BottomEdge);
     QTest::mouseClick(&content, Qt::LeftButton, {}, QPoint(50, 25));
@@ -316,8 +299,8 @@ TEST_F(PopoverTest, HidingTheAnchorClosesItsPopoverAndEveryNewerOne)
 {
     QPushButton *firstAnchor = addButton({20, 20, 60, 20});
     QPushButton *secondAnchor = addButton({300, 20, 60, 20});
-    SizedContent firstContent({100, 50}, {100, 50});
-    SizedContent secondContent({100, 50}, {100, 50});
+    HintedWidget firstContent({100, 50}, {100, 50});
+    HintedWidget secondContent({100, 50}, {100, 50});
 
     const Popover::Handle first = Popover::show(&firstContent, firstAnchor, firstAnchor->rect(), Qt::BottomEdge);
     Popover::show(&secondContent, secondAnchor, secondAnchor->rect(), Qt::BottomEdge);
@@ -335,8 +318,8 @@ TEST_F(PopoverTest, HidingTheAnchorClosesItsPopoverAndEveryNewerOne)
 
 TEST_F(PopoverTest, ResizingOrPressingTheWindowFrameClosesAll)
 {
-    SizedContent first({100, 50}, {100, 50});
-    SizedContent second({100, 50}, {100, 50});
+    HintedWidget first({100, 50}, {100, 50});
+    HintedWidget second({100, 50}, {100, 50});
     Popover::show(&first, window.get(), QRect(20, 20, 40, 20), Qt::BottomEdge);
     Popover::show(&second, window.get(), QRect(200, 20, 40, 20), Qt::BottomEdge);
     window->resize(420, 300);
@@ -353,7 +336,7 @@ TEST_F(PopoverTest, ContentGoesBackToItsParentAndHandlesStaySafe)
 {
     auto *owner = new QWidget(window.get());
     owner->setGeometry(0, 200, 100, 100);
-    auto *content = new SizedContent({100, 50}, {100, 50});
+    auto *content = new HintedWidget({100, 50}, {100, 50});
     content->setParent(owner);
     content->hide();
 
@@ -373,7 +356,7 @@ TEST_F(PopoverTest, ContentGoesBackToItsParentAndHandlesStaySafe)
     EXPECT_EQ(copy.contentWidget(), nullptr);
 
     // A closed popover's handle has no content left, so it closes all.
-    SizedContent other({100, 50}, {100, 50});
+    HintedWidget other({100, 50}, {100, 50});
     Popover::show(&other, window.get(), QRect(20, 20, 40, 20), Qt::BottomEdge);
     Popover::Handle(copy).close();
     EXPECT_EQ(Popover::openCount(), 0);
@@ -386,7 +369,7 @@ TEST_F(PopoverTest, ContentGoesBackToItsParentAndHandlesStaySafe)
 
 TEST_F(PopoverTest, ClosingAWindowUnderAnOpenPopoverLeavesTheContentAlive)
 {
-    QPointer<SizedContent> content = new SizedContent({100, 50}, {100, 50});
+    QPointer<HintedWidget> content = new HintedWidget({100, 50}, {100, 50});
     Popover::show(content, window.get(), QRect(180, 100, 40, 20), Qt::BottomEdge);
     window.reset();
     EXPECT_EQ(Popover::openCount(), 0);
@@ -402,8 +385,8 @@ TEST_F(PopoverTest, CloseStopsAtThePopoverHoldingTheWidget)
     auto *firstLayout = new QVBoxLayout(&first);
     auto *field = new QSpinBox;
     firstLayout->addWidget(field);
-    SizedContent second({100, 50}, {100, 50});
-    SizedContent third({100, 50}, {100, 50});
+    HintedWidget second({100, 50}, {100, 50});
+    HintedWidget third({100, 50}, {100, 50});
     Popover::show(&first, window.get(), QRect(20, 20, 40, 20), Qt::BottomEdge);
     Popover::show(&second, window.get(), QRect(150, 20, 40, 20), Qt::BottomEdge);
     Popover::show(&third, window.get(), QRect(300, 20, 40, 20), Qt::BottomEdge);
@@ -435,7 +418,7 @@ public:
 TEST_F(PopoverTest, TheDelegatesCloseButtonTracksTheMouseAndCloses)
 {
     CornerCloseDelegate delegate;
-    SizedContent content({100, 50}, {100, 50});
+    HintedWidget content({100, 50}, {100, 50});
     const Popover::Handle handle =
         Popover::show(&content, window.get(), QRect(180, 100, 40, 20), Qt::BottomEdge, true, &delegate);
     QCoreApplication::processEvents();
@@ -462,8 +445,8 @@ TEST_F(PopoverTest, TheDelegatesCloseButtonTracksTheMouseAndCloses)
 TEST_F(PopoverTest, TheDefaultDelegateIsUsedByLaterPopoversOnly)
 {
     CornerCloseDelegate delegate;
-    SizedContent first({100, 50}, {100, 50});
-    SizedContent second({100, 50}, {100, 50});
+    HintedWidget first({100, 50}, {100, 50});
+    HintedWidget second({100, 50}, {100, 50});
     const Popover::Handle before = Popover::show(&first, window.get(), QRect(20, 20, 40, 20), Qt::BottomEdge);
     Popover::setDefaultDelegate(&delegate);
     const Popover::Handle after = Popover::show(&second, window.get(), QRect(200, 20, 40, 20), Qt::BottomEdge);
@@ -476,7 +459,7 @@ TEST_F(PopoverTest, TheDefaultDelegateIsUsedByLaterPopoversOnly)
 TEST_F(PopoverTest, AClosedPopoverIsNotPlacedAgainWhileItWaitsToBeDeleted)
 {
     CornerCloseDelegate delegate;
-    SizedContent content({100, 50}, {100, 50});
+    HintedWidget content({100, 50}, {100, 50});
     const Popover::Handle handle =
         Popover::show(&content, window.get(), QRect(180, 100, 40, 20), Qt::BottomEdge, true, &delegate);
     QCoreApplication::processEvents();
@@ -492,7 +475,7 @@ TEST_F(PopoverTest, AClosedPopoverIsNotPlacedAgainWhileItWaitsToBeDeleted)
 
 TEST_F(PopoverTest, APopoverHiddenWithItsWindowDoesNotComeBackEmpty)
 {
-    SizedContent content({100, 50}, {100, 50});
+    HintedWidget content({100, 50}, {100, 50});
     QPointer<PopoverWidget> popover =
         Popover::show(&content, window.get(), QRect(180, 100, 40, 20), Qt::BottomEdge).popover();
     window->hide();

@@ -1,6 +1,8 @@
 #include "talvik_widgets/lists/shrink_wrapped_list_view.h"
 #include "talvik_widgets/utilities/layout_utilities.h"
 
+#include "orvello_test/hinted_widget.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace Talvik;
+using OrvelloTest::HintedWidget;
 
 namespace {
 
@@ -217,22 +220,6 @@ TEST(LayoutHelpers, FormColumnsLineUp)
     EXPECT_EQ(otherGrid->columnMinimumWidth(0), width);
     EXPECT_EQ(alignFormColumns({grid, otherGrid}, 500), 500);
 }
-
-namespace {
-
-class HintedWidget : public QWidget
-{
-public:
-    HintedWidget(QSize hint, QSize minimum) : m_hint(hint), m_minimum(minimum) {}
-    QSize sizeHint() const override { return m_hint; }
-    QSize minimumSizeHint() const override { return m_minimum; }
-
-private:
-    QSize m_hint;
-    QSize m_minimum;
-};
-
-} // namespace
 
 TEST(LayoutHelpers, SmartSizesAreWhatALayoutGrants)
 {

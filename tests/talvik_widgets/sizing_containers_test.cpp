@@ -2,6 +2,8 @@
 #include "talvik_widgets/containers/shrink_wrapped_stacked_widget.h"
 #include "talvik_widgets/containers/smooth_resizing_container.h"
 
+#include "orvello_test/hinted_widget.h"
+
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -11,29 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace Talvik;
-
-namespace {
-
-// A content whose hints a test sets and changes.
-class HintedWidget : public QWidget
-{
-public:
-    HintedWidget(QSize hint, QSize minimum) : m_hint(hint), m_minimum(minimum) {}
-    QSize sizeHint() const override { return m_hint; }
-    QSize minimumSizeHint() const override { return m_minimum; }
-    void setHints(QSize hint, QSize minimum)
-    {
-        m_hint = hint;
-        m_minimum = minimum;
-        updateGeometry();
-    }
-
-private:
-    QSize m_hint;
-    QSize m_minimum;
-};
-
-} // namespace
+using OrvelloTest::HintedWidget;
 
 class SemiScrollAreaTest : public ::testing::Test
 {

@@ -18,23 +18,45 @@ bool spansFirstTwoColumns(QGridLayout *grid, QLayoutItem *item, int row, int oth
     return grid->itemAtPosition(row, otherColumn) == item;
 }
 
-int smartMinimum(int minimum, int hint, int minimumHint, int maximum, QSizePolicy::Policy policy)
+// A widget's size limits, hints and policy along one axis.
+struct AxisSizes
 {
-    int size = minimum;
-    if (minimum <= 0 && policy != QSizePolicy::Ignored) {
-        if ((policy & QSizePolicy::ShrinkFlag) || minimumHint >= hint)
-            size = minimumHint;
+    int minimum;
+    int maximum;
+    int hint;
+    int minimumHint;
+    QSizePolicy::Policy policy;
+};
+
+int smartMinimum(const AxisSizes &axis)
+{
+    int size = axis.minimum;
+    if (axis.minimum <= 0 && axis.policy != QSizePolicy::Ignored) {
+        if ((axis.policy & QSizePolicy::ShrinkFlag) || axis.minimumHint >= axis.hint)
+            size = axis.minimumHint;
         else
-            size = hint;
+            size = axis.hint;
     }
-    return std::max(0, std::min(size, maximum));
+    return std::max(0, std::min(size, axis.maximum));
 }
 
-int smartMaximum(int maximum, int hint, int minimumHint, int minimum, QSizePolicy::Policy policy)
+int smartMaximum(const AxisSizes &axis)
 {
-    if (maximum == QWIDGETSIZE_MAX && !(policy & QSizePolicy::GrowFlag))
-        return std::max({hint, minimumHint, minimum});
-    return maximum;
+    if (axis.maximum == QWIDGETSIZE_MAX && !(axis.policy & QSizePolicy::GrowFlag))
+        return std::max({axis.hint, axis.minimumHint, axis.minimum});
+    return axis.maximum;
+}
+
+// Applies a rule for one axis to the widget's width and to its height.
+QSize onBothAxes(const QWidget *widget, int (*rule)(const AxisSizes &))
+{
+    const QSize hint = widget->sizeHint();
+    const QSize minimumHint = widget->minimumSizeHint();
+    const QSize minimum = widget->minimumSize();
+    const QSize maximum = widget->maximumSize();
+    const QSizePolicy policy = widget->sizePolicy();
+    return {rule({minimum.width(), maximum.width(), hint.width(), minimumHint.width(), policy.horizontalPolicy()}),
+            rule({minimum.height(), maximum.height(), hint.height(), minimumHint.height(), policy.verticalPolicy()})};
 }
 
 } // namespace
@@ -129,26 +151,12 @@ void setRetainSizeWhenHidden(QWidget *widget)
 
 QSize smartMinimumSize(const QWidget *widget)
 {
-    const QSize hint = widget->sizeHint();
-    const QSize minimumHint = widget->minimumSizeHint();
-    const QSize minimum = widget->minimumSize();
-    const QSize maximum = widget->maximumSize();
-    const QSizePolicy policy = widget->sizePolicy();
-    return {
-        smartMinimum(minimum.width(), hint.width(), minimumHint.width(), maximum.width(), policy.horizontalPolicy()),
-        smartMinimum(minimum.height(), hint.height(), minimumHint.height(), maximum.height(), policy.verticalPolicy())};
+    return onBothAxes(widget, smartMinimum);
 }
 
 QSize smartMaximumSize(const QWidget *widget)
 {
-    const QSize hint = widget->sizeHint();
-    const QSize minimumHint = widget->minimumSizeHint();
-    const QSize minimum = widget->minimumSize();
-    const QSize maximum = widget->maximumSize();
-    const QSizePolicy policy = widget->sizePolicy();
-    return {
-        smartMaximum(maximum.width(), hint.width(), minimumHint.width(), minimum.width(), policy.horizontalPolicy()),
-        smartMaximum(maximum.height(), hint.height(), minimumHint.height(), minimum.height(), policy.verticalPolicy())};
+    return onBothAxes(widget, smartMaximum);
 }
 
 } // namespace Talvik
