@@ -639,7 +639,8 @@ protected:
     }
 
     // A sim in B whose discovery replies carry the text.
-    void startSim(const QString &version, int subnet, SimOptions options = {})
+    void startSim(const QString &version, int subnet, SimOptions options = {},
+                  const QString &model = QStringLiteral("KMQ"))
     {
         NetnsScope inB(pair->nameB());
         options.version = SoftwareVersion::fromString(version);
@@ -649,12 +650,13 @@ protected:
                                          QHostAddress(QStringLiteral("239.192.38.8"))));
         ASSERT_TRUE(responder.init(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)).toIPv4Address()));
         responder.setSubnet(QHostAddress(QStringLiteral("10.213.0.0")).toIPv4Address(), 0xFFFFFF00u);
-        const QString text = QStringLiteral("(type=KMQ),(serial=%1),(version=%2),(subnet=%3),(port=%4),"
+        const QString text = QStringLiteral("(type=%6),(serial=%1),(version=%2),(subnet=%3),(port=%4),"
                                             "(multicastKey=%5)")
                                  .arg(options.serial, version)
                                  .arg(subnet)
                                  .arg(sim->port())
-                                 .arg(options.multicastKey);
+                                 .arg(options.multicastKey)
+                                 .arg(model);
         ASSERT_TRUE(responder.setReplyText(text.toUtf8()));
         serving = std::thread([this] { responder.serve(); });
     }
@@ -803,6 +805,56 @@ TEST_F(DiscoveredControllers, SettingsByDatagramNeedTheRememberedLogin)
     EXPECT_EQ(NetMessage::readNodeSettingsUserName(sent), QStringLiteral("op"));
     EXPECT_EQ(NetMessage::readNodeSettingsResponse(sent),
               makeControllerLoginResponseFromHash(hashControllerPassword(QStringLiteral("pw")), 0x1234));
+}
+
+TEST_F(DiscoveredControllers, RemoteDevicesTakeSettingsAndModelSettingByDatagram)
+{
+    SimOptions options;
+    options.resultCodes[NetMessage::NodeSettings] = 0;
+    options.resultCodes[NetMessage::ModelSetting] = 0;
+    startSim(QStringLiteral("2.16.4"), 24, options, QStringLiteral("DVW5"));
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"), 111);
+    ASSERT_TRUE(waitFound(key));
+    ASSERT_TRUE(controller->getNodeInfo(key).has(NodeInfo::RemoteDevice));
+    int changes = 0;
+    QObject::connect(controller.get(), &NodeController::nodeConfigChanged, [&](const NodeKey &k) {
+        if (k == key)
+            ++changes;
+    });
+
+    const NetMessage::ModelSettingBytes setting{1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(controller->setModelSetting(key, setting), 0);
+    EXPECT_EQ(controller->getNodeInfo(key).modelSetting, setting);
+    EXPECT_EQ(changes, 1);
+    ASSERT_FALSE(sim->datagrams().empty());
+    EXPECT_EQ(NetMessage::readModelSetting(sim->datagrams().back()), setting);
+
+    // A refused setting is not kept.
+    sim->options().resultCodes[NetMessage::ModelSetting] = 3;
+    EXPECT_EQ(controller->setModelSetting(key, {9, 9, 9, 9, 9, 9, 9}), 3);
+    EXPECT_EQ(controller->getNodeInfo(key).modelSetting, setting);
+    EXPECT_EQ(changes, 1);
+
+    NetMessage::NodeSettingsRecord settings;
+    settings.words = {5, 6, 7, 8};
+    EXPECT_EQ(controller->setSettings(key, settings), 0);
+    EXPECT_EQ(NetMessage::readNodeSettingsKey(sim->datagrams().back()), key);
+}
+
+TEST_F(DiscoveredControllers, OlderFirmwareGetsTheReplacedModelCode)
+{
+    SimOptions options;
+    options.resultCodes[NetMessage::NodeSettings] = 0;
+    startSim(QStringLiteral("2.13.5"), 32, options, QStringLiteral("JNU"));
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"), 116);
+    ASSERT_TRUE(waitFound(key));
+    NetMessage::NodeSettingsRecord settings;
+    settings.words = {5, 6, 7, 8};
+    EXPECT_EQ(controller->setSettings(key, settings), 0);
+    ASSERT_FALSE(sim->datagrams().empty());
+    EXPECT_EQ(NetMessage::readNodeSettingsKey(sim->datagrams().back()), keyOf(QStringLiteral("0001"), 6));
 }
 
 TEST_F(DiscoveredControllers, MalformedDatagramsChangeNothing)
