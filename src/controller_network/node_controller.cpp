@@ -2,6 +2,7 @@
 
 #include "controller_network/devices/device_model_tables.h"
 #include "controller_network/devices/device_types.h"
+#include "controller_network/messages/further_messages.h"
 #include "controller_network/messages/session_messages.h"
 #include "net/socket.h"
 #include "talvik_core/core/clock.h"
@@ -826,6 +827,27 @@ void NodeController::dispatch(NodeEntry &entry, QByteArrayView frame)
         if (key)
             emit nodePlaylistStateChanged(*key, NetMessage::readPlaylistState(frame));
         return;
+    case NetMessage::Log:
+        if (key && NetMessage::readLogSelector(frame) == NetMessage::logTextSelector)
+            emit nodeLogMessage(*key, NetMessage::readLogText(frame).toUtf8());
+        return;
+    case NetMessage::RdmMessage:
+        switch (NetMessage::readRdmSubCommand(frame)) {
+        case NetMessage::RdmDeviceFound: {
+            const auto universe = NetMessage::readRdmUniverse(frame);
+            const auto info = NetMessage::readRdmDeviceInfo(frame);
+            if (key && universe && info)
+                emit rdmDeviceFound(*key, *universe, *info);
+            return;
+        }
+        case NetMessage::RdmDescription:
+            // A description is the device's, whichever controller saw it.
+            if (const auto description = NetMessage::readRdmDescription(frame))
+                emit rdmParamDescriptionUpdated(description->first, description->second);
+            return;
+        default:
+            return;
+        }
     default:
         return;
     }
@@ -1144,4 +1166,255 @@ bool NodeController::cancelUpload(const NodeKey &key)
 bool NodeController::cancelDownload(const NodeKey &key)
 {
     return cancelTransferOf(entryOf(key), NodeInfo::Downloading);
+}
+
+// ---- clock ----
+
+bool NodeController::setClock(const NodeKey &key, const QDateTime &time)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || !isReadyEntry(*entry))
+        return false;
+    NetMessage::Buffer buffer;
+    NetMessage::buildSetClock(buffer, time.toLocalTime());
+    if (!entry->sendFrame(buffer))
+        return false;
+    return waitFor(NetMessage::SetClock, kWaitMs) == 0;
+}
+
+// ---- settings ----
+
+namespace {
+
+// Firmware before 2.14 knows the newer remote models only by the codes of
+// the models they replace.
+bool knowsNewRemoteCodes(SoftwareVersion firmware)
+{
+    if (firmware.getMajor() != 2)
+        return firmware.getMajor() > 2;
+    if (firmware.getMinor() != 14)
+        return firmware.getMinor() > 14;
+    return !(firmware.getPatch() == 0 && firmware.getKind() != SoftwareVersion::Release);
+}
+
+}  // namespace
+
+int NodeController::setSettings(const NodeKey &key, const NetMessage::NodeSettingsRecord &settings)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry)
+        return 1;
+    const NodeInfo &info = entry->info;
+    const bool remote = info.has(NodeInfo::RemoteDevice);
+    if (!remote) {
+        if (isReadyEntry(*entry)) {
+            NetMessage::Buffer buffer;
+            NetMessage::buildNodeSettings(buffer, settings);
+            if (!entry->sendFrame(buffer))
+                return 1;
+            return waitFor(NetMessage::NodeSettings, kWaitMs);
+        }
+        // Reachable but its session is not open yet: the session is the
+        // way, so the caller tries again once it is.
+        if (!info.sourceAddress.ip().isNull() && !info.has(NodeInfo::Unreachable)
+            && !info.has(NodeInfo::VersionMismatch))
+            return 1;
+    }
+    // These settings must not travel unauthenticated over the network.
+    if (settings.words[1] & 0x40000u)
+        return 2;
+    std::optional<NetMessage::LoginCredentials> login;
+    if (!remote && entry->multicastKey != 0) {
+        const auto remembered = m_credentials.find(key);
+        if (remembered == m_credentials.end())
+            return 3;
+        login = NetMessage::LoginCredentials{
+            remembered->second.userName,
+            makeControllerLoginResponseFromHash(remembered->second.passwordHash, entry->multicastKey)};
+    }
+    NodeKey sentKey = key;
+    if (!knowsNewRemoteCodes(info.firmwareVersion)) {
+        static const std::map<int, quint8> older{{116, 6}, {117, 8}, {118, 9}};
+        const auto replaced = older.find(deviceTypeOf(key));
+        if (replaced != older.end())
+            sentKey = NodeKey(Forvane::HardwareType(replaced->second), key.getSerial());
+    }
+    NetMessage::Buffer buffer;
+    NetMessage::buildNodeSettingsByKey(buffer, sentKey, settings.words, login);
+    sendDatagram(*entry, buffer, remote ? QHostAddress(QHostAddress::Broadcast) : QHostAddress(kGroupAddress));
+    // A datagram that could not go out ends in the wait's time-out.
+    return waitFor(NetMessage::NodeSettings, kWaitMs);
+}
+
+int NodeController::setModelSetting(const NodeKey &key, const NetMessage::ModelSettingBytes &setting)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || !entry->info.has(NodeInfo::RemoteDevice))
+        return 1;
+    NetMessage::Buffer buffer;
+    NetMessage::buildModelSetting(buffer, quint8(deviceTypeOf(key)), setting);
+    sendDatagram(*entry, buffer, entry->info.sourceAddress.ip());
+    const int result = waitFor(NetMessage::ModelSetting, kWaitMs);
+    // The wait runs the event loop: the node may have gone meanwhile.
+    entry = entryOf(key);
+    if (result == 0 && entry) {
+        entry->info.modelSetting = setting;
+        emit nodeConfigChanged(key);
+    }
+    return result;
+}
+
+// ---- user accounts ----
+
+int NodeController::sendAndWait(const NodeKey &key, const NetMessage::Buffer &message)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || entry->info.has(NodeInfo::RemoteDevice) || !isReadyEntry(*entry) || !entry->sendFrame(message))
+        return 1;
+    return waitFor(NetMessage::frameType(NetMessage::messageBytes(message)), kWaitMs);
+}
+
+int NodeController::addControllerUser(const NodeKey &key, const QString &name, quint32 groups,
+                                      const QString &password)
+{
+    if (!hasNode(key))
+        return 2;
+    const QByteArray hash = hashControllerPassword(password);
+    NetMessage::Buffer buffer;
+    NetMessage::buildUserAdd(buffer, name, groups, hash);
+    const int result = sendAndWait(key, buffer);
+    // Bit 16 of the option flags: the controller keeps accounts apart from
+    // the login of this application.
+    NodeEntry *entry = entryOf(key);
+    if (result == 0 && entry && !(entry->info.status.optionFlags & 0x10000u))
+        m_credentials[key] = {name, hash};
+    return result;
+}
+
+int NodeController::removeControllerUser(const NodeKey &key, const QString &name)
+{
+    NetMessage::Buffer buffer;
+    NetMessage::buildUserRemove(buffer, name);
+    return sendAndWait(key, buffer);
+}
+
+int NodeController::changeControllerUser(const NodeKey &key, const QString &name,
+                                         const std::optional<QString> &newName, std::optional<quint32> groups,
+                                         const std::optional<QByteArray> &passwordHash)
+{
+    NetMessage::Buffer buffer;
+    NetMessage::buildUserChange(buffer, name, newName, groups, passwordHash);
+    return sendAndWait(key, buffer);
+}
+
+int NodeController::setControllerGroups(const NodeKey &key, quint32 groups)
+{
+    NetMessage::Buffer buffer;
+    NetMessage::buildUserGroups(buffer, groups);
+    return sendAndWait(key, buffer);
+}
+
+// ---- RDM ----
+
+bool NodeController::sendRdmRequest0(const NodeKey &key, const Rdm::UniverseKey &universe, quint8 value)
+{
+    NetMessage::Buffer buffer;
+    NetMessage::buildRdmDiscover(buffer, universe, value);
+    return sendOnSession(key, buffer);
+}
+
+bool NodeController::sendRdmRequest2(const NodeKey &key, const Rdm::UniverseKey &universe,
+                                     const Rdm::DeviceId &device, quint8 value)
+{
+    NetMessage::Buffer buffer;
+    NetMessage::buildRdmSetByte(buffer, universe, device, value);
+    return sendOnSession(key, buffer);
+}
+
+bool NodeController::sendRdmRequest3(const NodeKey &key, const Rdm::UniverseKey &universe,
+                                     const Rdm::DeviceId &device, quint16 number)
+{
+    NetMessage::Buffer buffer;
+    NetMessage::buildRdmNumber(buffer, NetMessage::RdmNumber3, universe, device, number);
+    return sendOnSession(key, buffer);
+}
+
+bool NodeController::sendRdmRequest4(const NodeKey &key, const Rdm::UniverseKey &universe,
+                                     const Rdm::DeviceId &device, quint16 number)
+{
+    NetMessage::Buffer buffer;
+    NetMessage::buildRdmNumber(buffer, NetMessage::RdmNumber4, universe, device, number);
+    return sendOnSession(key, buffer);
+}
+
+// ---- log forwarding ----
+
+namespace {
+constexpr quint8 logStop = 2;
+constexpr quint8 logStart = 5;
+constexpr quint8 logRequest = 8;
+}  // namespace
+
+void NodeController::setLogNode(const NodeKey &key, bool on)
+{
+    if (!on || (!m_logKey.isNull() && key != m_logKey)) {
+        // One controller forwards at a time: the previous one stops first.
+        if (hasNode(m_logKey)) {
+            NetMessage::Buffer buffer;
+            NetMessage::buildLogSelector(buffer, logStop);
+            sendOnSession(m_logKey, buffer);
+        }
+        if (!on) {
+            m_logKey = NodeKey();
+            return;
+        }
+    }
+    if (isReady(key)) {
+        NetMessage::Buffer buffer;
+        NetMessage::buildLogSelector(buffer, logStart);
+        sendOnSession(key, buffer);
+        m_logKey = key;
+    }
+}
+
+bool NodeController::sendLogRequest(const NodeKey &key)
+{
+    NetMessage::Buffer buffer;
+    NetMessage::buildLogSelector(buffer, logRequest);
+    return sendOnSession(key, buffer);
+}
+
+// ---- further message types ----
+
+bool NodeController::sendType48(const NodeKey &key)
+{
+    if (!isReady(key))
+        return false;
+    NetMessage::Buffer buffer;
+    NetMessage::buildType48(buffer);
+    return sendOnSession(key, buffer);
+}
+
+int NodeController::sendType58(const NodeKey &key, const QByteArray &text)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || !entry->isConnected())
+        return 1;
+    NetMessage::Buffer buffer;
+    NetMessage::buildType58(buffer, text, std::min<qsizetype>(text.size(), NetMessage::maxType58Text));
+    if (!entry->sendFrame(buffer))
+        return 1;
+    return waitFor(NetMessage::Type58, kWaitMs);
+}
+
+int NodeController::sendType60(const NodeKey &key)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || !entry->isConnected())
+        return 1;
+    NetMessage::Buffer buffer;
+    NetMessage::buildType60(buffer);
+    if (!entry->sendFrame(buffer))
+        return 1;
+    return waitFor(NetMessage::Type60, kWaitMs);
 }

@@ -118,6 +118,42 @@ public:
     bool setPlaylistFeedback(const Forvane::NodeKey &key, const QUuid &project, bool on);
     bool sendMessage(const Forvane::NodeKey &key, const NetMessage::Buffer &message);
 
+    // The controller's clock from a local date and time; true when the
+    // controller took it.
+    bool setClock(const Forvane::NodeKey &key, const QDateTime &time);
+
+    // Result codes: 0 taken, 1 not sent or no answer, 2 a datagram may not
+    // carry these settings, 3 the controller needs a login first; others
+    // are the controller's.
+    int setSettings(const Forvane::NodeKey &key, const NetMessage::NodeSettingsRecord &settings);
+    int setModelSetting(const Forvane::NodeKey &key, const NetMessage::ModelSettingBytes &setting);
+
+    // The controller's user accounts; each answers with the controller's
+    // result, 1 when nothing was sent or no answer came.
+    int addControllerUser(const Forvane::NodeKey &key, const QString &name, quint32 groups, const QString &password);
+    int removeControllerUser(const Forvane::NodeKey &key, const QString &name);
+    int changeControllerUser(const Forvane::NodeKey &key, const QString &name, const std::optional<QString> &newName,
+                             std::optional<quint32> groups, const std::optional<QByteArray> &passwordHash);
+    int setControllerGroups(const Forvane::NodeKey &key, quint32 groups);
+
+    // Device discovery and parameters behind a controller's outputs.
+    bool sendRdmRequest0(const Forvane::NodeKey &key, const Rdm::UniverseKey &universe, quint8 value);
+    bool sendRdmRequest2(const Forvane::NodeKey &key, const Rdm::UniverseKey &universe, const Rdm::DeviceId &device,
+                         quint8 value);
+    bool sendRdmRequest3(const Forvane::NodeKey &key, const Rdm::UniverseKey &universe, const Rdm::DeviceId &device,
+                         quint16 number);
+    bool sendRdmRequest4(const Forvane::NodeKey &key, const Rdm::UniverseKey &universe, const Rdm::DeviceId &device,
+                         quint16 number);
+
+    // Forwards one controller's log through nodeLogMessage; off stops it.
+    void setLogNode(const Forvane::NodeKey &key, bool on);
+    bool sendLogRequest(const Forvane::NodeKey &key);
+    Forvane::NodeKey logNode() const { return m_logKey; }
+
+    bool sendType48(const Forvane::NodeKey &key);
+    int sendType58(const Forvane::NodeKey &key, const QByteArray &text);
+    int sendType60(const Forvane::NodeKey &key);
+
     // Texts "host" (port 38008) or "host:port"; others are ignored.
     void setDirectAddresses(const QSet<QString> &texts);
 
@@ -140,6 +176,8 @@ signals:
     void nodeDownloadResult(const Forvane::NodeKey &key, int result);
     void nodeLogMessage(const Forvane::NodeKey &key, const QByteArray &text);
     void nodeSelectionChanged(const Forvane::NodeKey &key);
+    void rdmDeviceFound(const Forvane::NodeKey &key, const Rdm::UniverseKey &universe, const Rdm::DeviceInfo &info);
+    void rdmParamDescriptionUpdated(const Rdm::DescriptionKey &key, const QByteArray &description);
     void nodeOrvelloSyncProgress(const Forvane::NodeKey &key, int progress, int total, int fileProgress,
                                  int fileTotal);
     void nodeOrvelloSyncComplete(const Forvane::NodeKey &key, int progress, int total);
@@ -194,6 +232,7 @@ private:
                   const QByteArray &passwordHash, bool datagram);
     bool sendOnSession(const Forvane::NodeKey &key, const NetMessage::Buffer &message);
     bool sendDatagram(const NodeEntry &entry, const NetMessage::Buffer &message, const QHostAddress &to);
+    int sendAndWait(const Forvane::NodeKey &key, const NetMessage::Buffer &message);
 
     QEventLoop m_waitLoop;
     QTimer m_waitTimer;
@@ -208,6 +247,7 @@ private:
     std::map<const NodeEntry *, Forvane::NodeKey> m_keys;
     Forvane::NodeKey m_selectedKey;
     Forvane::NodeKey m_announcedKey;
+    Forvane::NodeKey m_logKey;
     std::map<Forvane::NodeKey, Credentials> m_credentials;
     std::map<DirectKey, DirectEntry> m_directAddresses;
     std::function<qint64()> m_clock;

@@ -4,6 +4,7 @@
 #include "controller_network/discovery/discovery_responder.h"
 #include "controller_network/devices/device_model_tables.h"
 #include "controller_network/messages/catalogue_messages.h"
+#include "controller_network/messages/further_messages.h"
 #include "controller_network/messages/session_messages.h"
 #include "controller_network/node_controller.h"
 #include "net/network_interfaces.h"
@@ -363,6 +364,252 @@ TEST_F(DirectControllers, SyncControlOverridesAndFeedbackGoOnTheSession)
     EXPECT_EQ(states[0].value, 77u);
 }
 
+// ---- requests that set, edit and forward ----
+
+TEST_F(DirectControllers, SetClockSendsTheLocalFieldsAndReportsTheAnswer)
+{
+    SimOptions options;
+    options.resultCodes[NetMessage::SetClock] = 0;
+    SimController &sim = addSim(100, options);
+    controller.setDirectAddresses({textOf(sim)});
+    const NodeKey key = keyOf(sim.options().serial);
+    ASSERT_TRUE(waitReady(key));
+
+    const QDateTime time(QDate(2024, 12, 31), QTime(23, 59, 58), Qt::LocalTime);
+    EXPECT_TRUE(controller.setClock(key, time));
+    const auto sent = sim.lastOf(NetMessage::SetClock);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(NetMessage::readSetClock(*sent), (NetMessage::ClockFields{58, 59, 23, 2, 30, 11, 24}));
+
+    sim.options().resultCodes[NetMessage::SetClock] = 6;
+    EXPECT_FALSE(controller.setClock(key, time));
+    EXPECT_FALSE(controller.setClock(keyOf(QStringLiteral("nope")), time));
+    EXPECT_EQ(sim.countOf(NetMessage::SetClock), 2);
+}
+
+TEST_F(DirectControllers, SettingsGoOnTheSessionOfAReadyController)
+{
+    SimOptions options;
+    options.resultCodes[NetMessage::NodeSettings] = 7;
+    SimController &sim = addSim(101, options);
+    controller.setDirectAddresses({textOf(sim)});
+    const NodeKey key = keyOf(sim.options().serial);
+    ASSERT_TRUE(waitReady(key));
+
+    NetMessage::NodeSettingsRecord settings;
+    settings.words = {1, 0x40000, 3, 4};
+    settings.number8 = 99;
+    settings.settingsByte = 5;
+    // Over the session the datagram-only restriction does not apply.
+    EXPECT_EQ(controller.setSettings(key, settings), 7);
+    const auto sent = sim.lastOf(NetMessage::NodeSettings);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(NetMessage::readNodeSettings(*sent), settings);
+
+    EXPECT_EQ(controller.setSettings(keyOf(QStringLiteral("nope")), settings), 1);
+    // A playback controller has no model setting: nothing is sent.
+    EXPECT_EQ(controller.setModelSetting(key, {1, 2, 3, 4, 5, 6, 7}), 1);
+    EXPECT_EQ(sim.countOf(NetMessage::ModelSetting), 0);
+    EXPECT_EQ(controller.getNodeInfo(key).modelSetting, (NetMessage::ModelSettingBytes{}));
+}
+
+TEST_F(DirectControllers, UserAccountsAreEditedAndAGoodAddIsRemembered)
+{
+    SimOptions options;
+    options.resultCodes[NetMessage::UserAccount] = 0;
+    SimController &sim = addSim(102, options);
+    controller.setDirectAddresses({textOf(sim)});
+    const NodeKey key = keyOf(sim.options().serial);
+    ASSERT_TRUE(waitReady(key));
+
+    EXPECT_EQ(controller.addControllerUser(key, QStringLiteral("op"), 4, QStringLiteral("pw")), 0);
+    auto sent = NetMessage::readUserAccount(*sim.lastOf(NetMessage::UserAccount));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->subCommand, NetMessage::UserAdd);
+    EXPECT_EQ(sent->name, QStringLiteral("op"));
+    EXPECT_EQ(sent->groups, 4u);
+    EXPECT_EQ(sent->passwordHash, hashControllerPassword(QStringLiteral("pw")));
+    const auto remembered = controller.getStoredCredentials(key);
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(remembered->userName, QStringLiteral("op"));
+    EXPECT_EQ(remembered->passwordHash, hashControllerPassword(QStringLiteral("pw")));
+
+    // A refused add leaves the earlier login in place.
+    sim.options().resultCodes[NetMessage::UserAccount] = 9;
+    EXPECT_EQ(controller.addControllerUser(key, QStringLiteral("other"), 4, QStringLiteral("x")), 9);
+    EXPECT_EQ(controller.getStoredCredentials(key)->userName, QStringLiteral("op"));
+
+    sim.options().resultCodes[NetMessage::UserAccount] = 0;
+    EXPECT_EQ(controller.removeControllerUser(key, QStringLiteral("old")), 0);
+    sent = NetMessage::readUserAccount(*sim.lastOf(NetMessage::UserAccount));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->subCommand, NetMessage::UserRemove);
+    EXPECT_EQ(sent->name, QStringLiteral("old"));
+
+    EXPECT_EQ(controller.changeControllerUser(key, QStringLiteral("op"), QStringLiteral("op2"), std::nullopt,
+                                              std::nullopt),
+              0);
+    sent = NetMessage::readUserAccount(*sim.lastOf(NetMessage::UserAccount));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->subCommand, NetMessage::UserChange);
+    EXPECT_EQ(sent->newName, QStringLiteral("op2"));
+    EXPECT_FALSE(sent->groups);
+    EXPECT_FALSE(sent->passwordHash);
+
+    EXPECT_EQ(controller.setControllerGroups(key, 0x30), 0);
+    sent = NetMessage::readUserAccount(*sim.lastOf(NetMessage::UserAccount));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->subCommand, NetMessage::UserGroups);
+    EXPECT_EQ(sent->groups, 0x30u);
+
+    const int before = sim.countOf(NetMessage::UserAccount);
+    const NodeKey unknown = keyOf(QStringLiteral("nope"));
+    EXPECT_EQ(controller.addControllerUser(unknown, QStringLiteral("a"), 4, QStringLiteral("b")), 2);
+    EXPECT_EQ(controller.removeControllerUser(unknown, QStringLiteral("a")), 1);
+    EXPECT_EQ(controller.setControllerGroups(unknown, 1), 1);
+    EXPECT_EQ(sim.countOf(NetMessage::UserAccount), before);
+}
+
+TEST_F(DirectControllers, RdmRequestsGoOutAndTheAnswersAreSignalled)
+{
+    SimController &sim = addSim(103);
+    controller.setDirectAddresses({textOf(sim)});
+    const NodeKey key = keyOf(sim.options().serial);
+    ASSERT_TRUE(waitReady(key));
+
+    const Rdm::UniverseKey universe(4, 12);
+    const Rdm::DeviceId device = Rdm::DeviceId::make(0x4d41, 17, 0xabcdef);
+    EXPECT_TRUE(controller.sendRdmRequest0(key, universe, 3));
+    EXPECT_TRUE(controller.sendRdmRequest2(key, universe, device, 9));
+    EXPECT_TRUE(controller.sendRdmRequest3(key, universe, device, 0x120));
+    EXPECT_TRUE(controller.sendRdmRequest4(key, universe, device, 0x121));
+    EXPECT_FALSE(controller.sendRdmRequest0(keyOf(QStringLiteral("nope")), universe, 3));
+    ASSERT_TRUE(waitUntil([&] { return sim.countOf(NetMessage::RdmMessage) == 4; }, 3000));
+    std::vector<int> subCommands;
+    for (const QByteArray &frame : sim.received()) {
+        if (NetMessage::frameType(frame) != NetMessage::RdmMessage)
+            continue;
+        subCommands.push_back(NetMessage::readRdmSubCommand(frame));
+        EXPECT_EQ(NetMessage::readRdmUniverse(frame), universe);
+        if (subCommands.back() != NetMessage::RdmDiscover) {
+            EXPECT_EQ(NetMessage::readRdmDevice(frame), device);
+        }
+    }
+    EXPECT_EQ(subCommands, (std::vector<int>{0, 2, 3, 4}));
+
+    std::vector<std::tuple<NodeKey, Rdm::UniverseKey, Rdm::DeviceInfo>> devices;
+    std::vector<std::pair<Rdm::DescriptionKey, QByteArray>> descriptions;
+    std::vector<QByteArray> logs;
+    QObject::connect(&controller, &NodeController::rdmDeviceFound,
+                     [&](const NodeKey &k, const Rdm::UniverseKey &u, const Rdm::DeviceInfo &i) {
+                         devices.emplace_back(k, u, i);
+                     });
+    QObject::connect(&controller, &NodeController::rdmParamDescriptionUpdated,
+                     [&](const Rdm::DescriptionKey &k, const QByteArray &d) { descriptions.emplace_back(k, d); });
+    QObject::connect(&controller, &NodeController::nodeLogMessage,
+                     [&](const NodeKey &, const QByteArray &text) { logs.push_back(text); });
+
+    // Cut short: the length field says 20 bytes, too few for a device.
+    NetMessage::Buffer buffer;
+    Rdm::DeviceInfo info;
+    info.id = device;
+    info.field1 = 0x0102;
+    info.field7 = 77;
+    NetMessage::buildRdmDeviceFound(buffer, universe, info);
+    NetMessage::writeHeader(buffer, NetMessage::RdmMessage, 20);
+    sim.sendFrame(buffer);
+    NetMessage::buildLogText(buffer, QStringLiteral("fence"));
+    sim.sendFrame(buffer);
+    ASSERT_TRUE(waitUntil([&] { return !logs.empty(); }, 3000));
+    EXPECT_TRUE(devices.empty());
+
+    NetMessage::buildRdmDeviceFound(buffer, universe, info);
+    sim.sendFrame(buffer);
+    const auto descriptionKey = Rdm::DescriptionKey::make(device, 0x8001, 2);
+    NetMessage::buildRdmDescription(buffer, descriptionKey, QByteArrayView("Dimmer curve"));
+    sim.sendFrame(buffer);
+    ASSERT_TRUE(waitUntil([&] { return !devices.empty() && !descriptions.empty(); }, 3000));
+    EXPECT_EQ(std::get<0>(devices[0]), key);
+    EXPECT_EQ(std::get<1>(devices[0]), universe);
+    EXPECT_EQ(std::get<2>(devices[0]), info);
+    EXPECT_EQ(descriptions[0].first, descriptionKey);
+    EXPECT_TRUE(descriptions[0].second.startsWith("Dimmer curve"));
+}
+
+TEST_F(DirectControllers, LogForwardingMovesBetweenControllers)
+{
+    SimController &first = addSim(104);
+    SimController &second = addSim(105);
+    controller.setDirectAddresses({textOf(first), textOf(second)});
+    const NodeKey firstKey = keyOf(first.options().serial);
+    const NodeKey secondKey = keyOf(second.options().serial);
+    ASSERT_TRUE(waitReady(firstKey));
+    ASSERT_TRUE(waitReady(secondKey));
+    const auto selectors = [](const SimController &sim) {
+        std::vector<int> values;
+        for (const QByteArray &frame : sim.received()) {
+            if (NetMessage::frameType(frame) == NetMessage::Log)
+                values.push_back(NetMessage::readLogSelector(frame));
+        }
+        return values;
+    };
+
+    controller.setLogNode(firstKey, true);
+    EXPECT_EQ(controller.logNode(), firstKey);
+    controller.setLogNode(secondKey, true);
+    EXPECT_EQ(controller.logNode(), secondKey);
+    EXPECT_TRUE(controller.sendLogRequest(secondKey));
+    controller.setLogNode(secondKey, false);
+    EXPECT_TRUE(controller.logNode().isNull());
+    // An unknown controller never becomes the log source.
+    controller.setLogNode(keyOf(QStringLiteral("nope")), true);
+    EXPECT_TRUE(controller.logNode().isNull());
+    EXPECT_FALSE(controller.sendLogRequest(keyOf(QStringLiteral("nope"))));
+
+    EXPECT_TRUE(waitUntil([&] { return selectors(second).size() == 3; }, 3000));
+    EXPECT_EQ(selectors(first), (std::vector<int>{5, 2}));
+    EXPECT_EQ(selectors(second), (std::vector<int>{5, 8, 2}));
+
+    std::vector<std::pair<NodeKey, QByteArray>> logs;
+    QObject::connect(&controller, &NodeController::nodeLogMessage,
+                     [&](const NodeKey &k, const QByteArray &text) { logs.emplace_back(k, text); });
+    NetMessage::Buffer buffer;
+    // Other selectors carry nothing to show.
+    NetMessage::buildLogSelector(buffer, 5);
+    second.sendFrame(buffer);
+    NetMessage::buildLogText(buffer, QStringLiteral("disk almost full"));
+    second.sendFrame(buffer);
+    ASSERT_TRUE(waitUntil([&] { return !logs.empty(); }, 3000));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].first, secondKey);
+    EXPECT_EQ(logs[0].second, QByteArray("disk almost full"));
+}
+
+TEST_F(DirectControllers, FurtherMessageTypesAndTheirAnswers)
+{
+    SimOptions options;
+    options.resultCodes[NetMessage::Type58] = 4;
+    options.resultCodes[NetMessage::Type60] = 0;
+    SimController &sim = addSim(106, options);
+    controller.setDirectAddresses({textOf(sim)});
+    const NodeKey key = keyOf(sim.options().serial);
+    ASSERT_TRUE(waitReady(key));
+
+    EXPECT_TRUE(controller.sendType48(key));
+    EXPECT_EQ(controller.sendType58(key, QByteArray("reboot now")), 4);
+    EXPECT_EQ(controller.sendType60(key), 0);
+    ASSERT_TRUE(waitUntil([&] { return sim.countOf(NetMessage::Type48) == 1; }, 3000));
+    EXPECT_EQ(sim.lastOf(NetMessage::Type48)->size(), 12);
+    EXPECT_EQ(NetMessage::readType58(*sim.lastOf(NetMessage::Type58)), QByteArray("reboot now"));
+
+    const NodeKey unknown = keyOf(QStringLiteral("nope"));
+    EXPECT_FALSE(controller.sendType48(unknown));
+    EXPECT_EQ(controller.sendType58(unknown, QByteArray("x")), 1);
+    EXPECT_EQ(controller.sendType60(unknown), 1);
+    EXPECT_EQ(sim.countOf(NetMessage::Type58), 1);
+    EXPECT_EQ(sim.countOf(NetMessage::Type60), 1);
+}
+
 // ---- discovered controllers in a network namespace ----
 
 class DiscoveredControllers : public ::testing::Test
@@ -392,7 +639,8 @@ protected:
     }
 
     // A sim in B whose discovery replies carry the text.
-    void startSim(const QString &version, int subnet, SimOptions options = {})
+    void startSim(const QString &version, int subnet, SimOptions options = {},
+                  const QString &model = QStringLiteral("KMQ"))
     {
         NetnsScope inB(pair->nameB());
         options.version = SoftwareVersion::fromString(version);
@@ -402,12 +650,13 @@ protected:
                                          QHostAddress(QStringLiteral("239.192.38.8"))));
         ASSERT_TRUE(responder.init(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)).toIPv4Address()));
         responder.setSubnet(QHostAddress(QStringLiteral("10.213.0.0")).toIPv4Address(), 0xFFFFFF00u);
-        const QString text = QStringLiteral("(type=KMQ),(serial=%1),(version=%2),(subnet=%3),(port=%4),"
+        const QString text = QStringLiteral("(type=%6),(serial=%1),(version=%2),(subnet=%3),(port=%4),"
                                             "(multicastKey=%5)")
                                  .arg(options.serial, version)
                                  .arg(subnet)
                                  .arg(sim->port())
-                                 .arg(options.multicastKey);
+                                 .arg(options.multicastKey)
+                                 .arg(model);
         ASSERT_TRUE(responder.setReplyText(text.toUtf8()));
         serving = std::thread([this] { responder.serve(); });
     }
@@ -524,6 +773,88 @@ TEST_F(DiscoveredControllers, DatagramLoginCarriesTheKeyAndTheName)
     EXPECT_EQ(NetMessage::readAuthDeviceKey(login), key);
     EXPECT_EQ(NetMessage::readAuthResponse(login),
               makeControllerLoginResponseFromHash(hashControllerPassword(QStringLiteral("pw")), 0x1234));
+}
+
+TEST_F(DiscoveredControllers, SettingsByDatagramNeedTheRememberedLogin)
+{
+    SimOptions options;
+    options.multicastKey = 0x1234;
+    options.grantedGroups = 4;
+    options.resultCodes[NetMessage::NodeSettings] = 0;
+    // Unreachable, so the settings go as a datagram to the group.
+    startSim(QStringLiteral("2.16.4"), 32, options);
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    ASSERT_TRUE(waitFound(key));
+
+    NetMessage::NodeSettingsRecord settings;
+    settings.words = {1, 2, 3, 4};
+    EXPECT_EQ(controller->setSettings(key, settings), 3);
+    NetMessage::NodeSettingsRecord restricted = settings;
+    restricted.words[1] |= 0x40000;
+    EXPECT_EQ(controller->setSettings(key, restricted), 2);
+    for (const QByteArray &datagram : sim->datagrams())
+        EXPECT_NE(NetMessage::frameType(datagram), NetMessage::NodeSettingsByKey);
+
+    ASSERT_EQ(controller->login(key, QStringLiteral("op"), QStringLiteral("pw")), 4);
+    EXPECT_EQ(controller->setSettings(key, settings), 0);
+    const QByteArray sent = sim->datagrams().back();
+    EXPECT_EQ(NetMessage::frameType(sent), NetMessage::NodeSettingsByKey);
+    EXPECT_EQ(NetMessage::readNodeSettingsKey(sent), key);
+    EXPECT_EQ(NetMessage::readNodeSettingsWords(sent), settings.words);
+    EXPECT_EQ(NetMessage::readNodeSettingsUserName(sent), QStringLiteral("op"));
+    EXPECT_EQ(NetMessage::readNodeSettingsResponse(sent),
+              makeControllerLoginResponseFromHash(hashControllerPassword(QStringLiteral("pw")), 0x1234));
+}
+
+TEST_F(DiscoveredControllers, RemoteDevicesTakeSettingsAndModelSettingByDatagram)
+{
+    SimOptions options;
+    options.resultCodes[NetMessage::NodeSettings] = 0;
+    options.resultCodes[NetMessage::ModelSetting] = 0;
+    startSim(QStringLiteral("2.16.4"), 24, options, QStringLiteral("DVW5"));
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"), 111);
+    ASSERT_TRUE(waitFound(key));
+    ASSERT_TRUE(controller->getNodeInfo(key).has(NodeInfo::RemoteDevice));
+    int changes = 0;
+    QObject::connect(controller.get(), &NodeController::nodeConfigChanged, [&](const NodeKey &k) {
+        if (k == key)
+            ++changes;
+    });
+
+    const NetMessage::ModelSettingBytes setting{1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(controller->setModelSetting(key, setting), 0);
+    EXPECT_EQ(controller->getNodeInfo(key).modelSetting, setting);
+    EXPECT_EQ(changes, 1);
+    ASSERT_FALSE(sim->datagrams().empty());
+    EXPECT_EQ(NetMessage::readModelSetting(sim->datagrams().back()), setting);
+
+    // A refused setting is not kept.
+    sim->options().resultCodes[NetMessage::ModelSetting] = 3;
+    EXPECT_EQ(controller->setModelSetting(key, {9, 9, 9, 9, 9, 9, 9}), 3);
+    EXPECT_EQ(controller->getNodeInfo(key).modelSetting, setting);
+    EXPECT_EQ(changes, 1);
+
+    NetMessage::NodeSettingsRecord settings;
+    settings.words = {5, 6, 7, 8};
+    EXPECT_EQ(controller->setSettings(key, settings), 0);
+    EXPECT_EQ(NetMessage::readNodeSettingsKey(sim->datagrams().back()), key);
+}
+
+TEST_F(DiscoveredControllers, OlderFirmwareGetsTheReplacedModelCode)
+{
+    SimOptions options;
+    options.resultCodes[NetMessage::NodeSettings] = 0;
+    startSim(QStringLiteral("2.13.5"), 32, options, QStringLiteral("JNU"));
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"), 116);
+    ASSERT_TRUE(waitFound(key));
+    NetMessage::NodeSettingsRecord settings;
+    settings.words = {5, 6, 7, 8};
+    EXPECT_EQ(controller->setSettings(key, settings), 0);
+    ASSERT_FALSE(sim->datagrams().empty());
+    EXPECT_EQ(NetMessage::readNodeSettingsKey(sim->datagrams().back()), keyOf(QStringLiteral("0001"), 6));
 }
 
 TEST_F(DiscoveredControllers, MalformedDatagramsChangeNothing)

@@ -150,6 +150,12 @@ void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
 {
     m_received.push_back(frame);
     NetMessage::Buffer buffer;
+    if (const auto code = m_options.resultCodes.find(NetMessage::frameType(frame));
+        code != m_options.resultCodes.end()) {
+        NetMessage::buildResult(buffer, code->first, code->second);
+        reply(socket, buffer);
+        return;
+    }
     switch (NetMessage::frameType(frame)) {
     case NetMessage::NodeInfoRequest: {
         NetMessage::NodeInfoFrame info;
@@ -227,6 +233,17 @@ void SimController::onDatagrams()
         const QNetworkDatagram datagram = m_udp->receiveDatagram();
         const QByteArray frame = datagram.data();
         m_datagrams.push_back(frame);
+        quint16 type = NetMessage::frameType(frame);
+        if (type == NetMessage::NodeSettingsByKey)
+            type = NetMessage::NodeSettings;
+        if (const auto code = m_options.resultCodes.find(type); code != m_options.resultCodes.end()) {
+            NetMessage::Buffer buffer;
+            NetMessage::buildResult(buffer, code->first, code->second);
+            const QByteArrayView answer = NetMessage::messageBytes(buffer);
+            m_udp->writeDatagram(reinterpret_cast<const char *>(answer.data()), answer.size(),
+                                 datagram.senderAddress(), quint16(datagram.senderPort()));
+            continue;
+        }
         if (NetMessage::frameType(frame) == NetMessage::Authentication
             && NetMessage::readAuthSubCommand(frame) == NetMessage::AuthLogin && m_options.grantedGroups) {
             NetMessage::Buffer buffer;

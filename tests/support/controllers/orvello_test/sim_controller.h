@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QUuid>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,10 @@ struct SimOptions
     QByteArray downloadData;
     // Accepts connections and closes them at once.
     bool refuseSessions = false;
+    // RESULT with the code after a request of the type, on the session or
+    // by datagram; a NODE_SETTINGS_BY_KEY datagram is answered as
+    // NODE_SETTINGS. Types not here get no answer.
+    std::map<quint16, quint32> resultCodes;
 };
 
 class SimController : public QObject
