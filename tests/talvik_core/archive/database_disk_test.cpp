@@ -131,6 +131,14 @@ void PrintTo(const Form &form, std::ostream *os)
     *os << form.name;
 }
 
+Archive::DatabaseFormat formatOf(const Form &form)
+{
+    Archive::DatabaseFormat format = testFormat();
+    format.singleFile = form.singleFile;
+    format.binary = form.binary;
+    return format;
+}
+
 // In the folder form each array's files keep the kind they were found in (the
 // schema's for new ones); only a single file takes the database's kind.
 class DatabaseDiskForms : public ::testing::TestWithParam<Form>
@@ -140,9 +148,7 @@ TEST_P(DatabaseDiskForms, SaveInPlaceAndLoadBack)
 {
     const Form form = GetParam();
     OrvelloTest::TempDir dir;
-    Archive::DatabaseFormat format = testFormat();
-    format.singleFile = form.singleFile;
-    format.binary = form.binary;
+    const Archive::DatabaseFormat format = formatOf(form);
     const QString path = dir.filePath(form.name);
 
     ScopedDatabase saved(format);
@@ -171,9 +177,7 @@ TEST_P(DatabaseDiskForms, RecordsReadWithTheirObjectAndArrayIds)
 {
     const Form form = GetParam();
     OrvelloTest::TempDir dir;
-    Archive::DatabaseFormat format = testFormat();
-    format.singleFile = form.singleFile;
-    format.binary = form.binary;
+    const Archive::DatabaseFormat format = formatOf(form);
     const QString path = dir.filePath(form.name);
     {
         ScopedDatabase saved(format);
