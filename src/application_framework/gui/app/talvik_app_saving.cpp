@@ -152,8 +152,8 @@ void TalvikApp::makeBackup()
     const QString backup = backupName(path, QDateTime::currentDateTime());
     // A copy, not a rename: the file stays where it is until the save file
     // replaces it whole, so a failed save leaves it untouched.
-    if (QFileInfo::exists(backup))
-        QFile::remove(backup);
+    // QFile::copy refuses an existing target; removing a missing one is a no-op.
+    QFile::remove(backup);
     if (!QFile::copy(path, backup))
         logLine(LogLevel::Warning, "Could not back up %s as %s", qPrintable(path), qPrintable(backup));
 }
