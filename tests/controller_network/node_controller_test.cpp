@@ -87,6 +87,18 @@ protected:
     {
         return sim.address().toString() + QLatin1Char(':') + QString::number(sim.port());
     }
+    // Points the controller at this simulator alone; returns its key.
+    NodeKey useOnly(SimController &sim)
+    {
+        controller.setDirectAddresses({textOf(sim)});
+        return keyOf(sim.options().serial);
+    }
+    // Closes the simulator's sessions and waits until the controller sees it.
+    bool dropAndWaitLost(SimController &sim, const NodeKey &key)
+    {
+        sim.dropConnections();
+        return waitUntil([&] { return !controller.getNodeInfo(key).has(NodeInfo::Connected); }, 3000);
+    }
     bool waitReady(const NodeKey &key)
     {
         return waitUntil([&] { return controller.hasNode(key) && controller.getNodeInfo(key).has(NodeInfo::Connected); },
@@ -130,8 +142,7 @@ TEST_F(DirectControllers, FoundKeptAndReplaced)
 TEST_F(DirectControllers, APromptControllerIsAskedOncePerTick)
 {
     SimController &sim = addSim(62);
-    controller.setDirectAddresses({textOf(sim)});
-    const NodeKey key = keyOf(QStringLiteral("0062"));
+    const NodeKey key = useOnly(sim);
     ASSERT_TRUE(waitReady(key));
     waitUntil([] { return false; }, 300);
     const int settled = sim.countOf(NetMessage::NodeInfoRequest);
@@ -172,14 +183,12 @@ TEST_F(DirectControllers, AttemptsBackOffByTheMinute)
 TEST_F(DirectControllers, SilentControllersAreLostAtTheFirstTickPastTenSeconds)
 {
     SimController &sim = addSim(64);
-    controller.setDirectAddresses({textOf(sim)});
-    const NodeKey key = keyOf(QStringLiteral("0064"));
+    const NodeKey key = useOnly(sim);
     ASSERT_TRUE(waitReady(key));
     controller.setSelectedNode(key);
     const qint64 heard = controller.getNodeInfo(key).lastHeard;
     sim.options().refuseSessions = true;
-    sim.dropConnections();
-    ASSERT_TRUE(waitUntil([&] { return !controller.getNodeInfo(key).has(NodeInfo::Connected); }, 3000));
+    ASSERT_TRUE(dropAndWaitLost(sim, key));
 
     clock.fixed = heard + 10000;
     controller.tick();
@@ -235,14 +244,12 @@ TEST_F(DirectControllers, ReconnectReauthenticatesWithTheRememberedDigest)
     SimOptions options;
     options.grantedGroups = 4;
     SimController &sim = addSim(80, options);
-    controller.setDirectAddresses({textOf(sim)});
-    const NodeKey key = keyOf(QStringLiteral("0080"));
+    const NodeKey key = useOnly(sim);
     ASSERT_TRUE(waitReady(key));
     ASSERT_EQ(controller.login(key, QStringLiteral("op"), QStringLiteral("pw")), 4);
     const int logins = sim.countOf(NetMessage::Authentication);
 
-    sim.dropConnections();
-    ASSERT_TRUE(waitUntil([&] { return !controller.getNodeInfo(key).has(NodeInfo::Connected); }, 3000));
+    ASSERT_TRUE(dropAndWaitLost(sim, key));
     clock.offset = 60100;
     controller.tick();
     ASSERT_TRUE(waitReady(key));
@@ -262,16 +269,14 @@ TEST_F(DirectControllers, LegacyFirmwareIsReauthenticatedWithoutTheName)
     SimOptions options;
     options.grantedGroups = 4;
     SimController &sim = addSim(86, options);
-    controller.setDirectAddresses({textOf(sim)});
-    const NodeKey key = keyOf(QStringLiteral("0086"));
+    const NodeKey key = useOnly(sim);
     ASSERT_TRUE(waitReady(key));
     ASSERT_EQ(controller.login(key, QStringLiteral("op"), QStringLiteral("pw")), 4);
 
     // The controller comes back with firmware that knows only "admin": once
     // lost, it is found again and the remembered login goes in the old form.
     sim.options().version = SoftwareVersion::fromString(QStringLiteral("2.9.0 BETA2"));
-    sim.dropConnections();
-    ASSERT_TRUE(waitUntil([&] { return !controller.getNodeInfo(key).has(NodeInfo::Connected); }, 3000));
+    ASSERT_TRUE(dropAndWaitLost(sim, key));
     clock.offset = 20000;
     controller.tick();
     ASSERT_FALSE(controller.hasNode(key));
@@ -284,12 +289,10 @@ TEST_F(DirectControllers, LegacyFirmwareIsReauthenticatedWithoutTheName)
 TEST_F(DirectControllers, SetCredentialsNeedsASession)
 {
     SimController &sim = addSim(81);
-    controller.setDirectAddresses({textOf(sim)});
-    const NodeKey key = keyOf(QStringLiteral("0081"));
+    const NodeKey key = useOnly(sim);
     ASSERT_TRUE(waitReady(key));
     sim.options().refuseSessions = true;
-    sim.dropConnections();
-    ASSERT_TRUE(waitUntil([&] { return !controller.getNodeInfo(key).has(NodeInfo::Connected); }, 3000));
+    ASSERT_TRUE(dropAndWaitLost(sim, key));
     const size_t before = sim.received().size();
     EXPECT_EQ(controller.setCredentials(key, QStringLiteral("op"), QStringLiteral("pw")), 1);
     EXPECT_FALSE(controller.getStoredCredentials(key));
@@ -371,8 +374,7 @@ TEST_F(DirectControllers, SetClockSendsTheLocalFieldsAndReportsTheAnswer)
     SimOptions options;
     options.resultCodes[NetMessage::SetClock] = 0;
     SimController &sim = addSim(100, options);
-    controller.setDirectAddresses({textOf(sim)});
-    const NodeKey key = keyOf(sim.options().serial);
+    const NodeKey key = useOnly(sim);
     ASSERT_TRUE(waitReady(key));
 
     const QDateTime time(QDate(2024, 12, 31), QTime(23, 59, 58), Qt::LocalTime);
@@ -392,8 +394,7 @@ TEST_F(DirectControllers, SettingsGoOnTheSessionOfAReadyController)
     SimOptions options;
     options.resultCodes[NetMessage::NodeSettings] = 7;
     SimController &sim = addSim(101, options);
-    controller.setDirectAddresses({textOf(sim)});
-    const NodeKey key = keyOf(sim.options().serial);
+    const NodeKey key = useOnly(sim);
     ASSERT_TRUE(waitReady(key));
 
     NetMessage::NodeSettingsRecord settings;
@@ -418,8 +419,7 @@ TEST_F(DirectControllers, UserAccountsAreEditedAndAGoodAddIsRemembered)
     SimOptions options;
     options.resultCodes[NetMessage::UserAccount] = 0;
     SimController &sim = addSim(102, options);
-    controller.setDirectAddresses({textOf(sim)});
-    const NodeKey key = keyOf(sim.options().serial);
+    const NodeKey key = useOnly(sim);
     ASSERT_TRUE(waitReady(key));
 
     EXPECT_EQ(controller.addControllerUser(key, QStringLiteral("op"), 4, QStringLiteral("pw")), 0);
@@ -473,8 +473,7 @@ TEST_F(DirectControllers, UserAccountsAreEditedAndAGoodAddIsRemembered)
 TEST_F(DirectControllers, RdmRequestsGoOutAndTheAnswersAreSignalled)
 {
     SimController &sim = addSim(103);
-    controller.setDirectAddresses({textOf(sim)});
-    const NodeKey key = keyOf(sim.options().serial);
+    const NodeKey key = useOnly(sim);
     ASSERT_TRUE(waitReady(key));
 
     const Rdm::UniverseKey universe(4, 12);
@@ -591,8 +590,7 @@ TEST_F(DirectControllers, FurtherMessageTypesAndTheirAnswers)
     options.resultCodes[NetMessage::Type58] = 4;
     options.resultCodes[NetMessage::Type60] = 0;
     SimController &sim = addSim(106, options);
-    controller.setDirectAddresses({textOf(sim)});
-    const NodeKey key = keyOf(sim.options().serial);
+    const NodeKey key = useOnly(sim);
     ASSERT_TRUE(waitReady(key));
 
     EXPECT_TRUE(controller.sendType48(key));
