@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 using namespace Forvane;
@@ -112,6 +113,15 @@ RawBody header(quint8 kind)
     return RawBody().put(kind).put(quint8(2)).put(quint8(0x45));
 }
 
+// Single-byte fields as the stream writes them.
+QByteArray octets(std::initializer_list<quint8> values)
+{
+    RawBody body;
+    for (quint8 value : values)
+        body.put(value);
+    return body.bytes();
+}
+
 TEST(DaliMacroTest, ReadsOlderLayouts)
 {
     DaliMacro level;
@@ -156,25 +166,10 @@ TEST(DaliMacroTest, ReadsOlderLayouts)
         {"XY bytes before 260", 259, narrowVariable + header(7).put(quint8(2)).put(quint8(0)).put(quint8(50)).bytes(),
          xyNarrow},
         {"XY bytes and RGB from 260", 260,
-         narrowVariable + header(7)
-                              .put(quint8(2))
-                              .put(quint8(0))
-                              .put(quint8(50))
-                              .put(quint8(7))
-                              .put(quint8(8))
-                              .put(quint8(9))
-                              .bytes(),
+         narrowVariable + header(7).bytes() + octets({2, 0, 50, 7, 8, 9}),
          xyRgb},
         {"XY bytes up to 654", 654,
-         narrowVariable + header(7)
-                              .put(quint8(6))
-                              .put(quint8(2))
-                              .put(quint8(0))
-                              .put(quint8(50))
-                              .put(quint8(7))
-                              .put(quint8(8))
-                              .put(quint8(9))
-                              .bytes(),
+         narrowVariable + header(7).bytes() + octets({6, 2, 0, 50, 7, 8, 9}),
          [&] {
              DaliMacro m = xyRgb;
              m.setExtraByte(6);
@@ -197,15 +192,7 @@ TEST(DaliMacroTest, ReadsOlderLayouts)
          narrowVariable + header(8).put(quint8(0)).put(quint8(60)).put(quint8(1)).put(quint32(0x11223344)).bytes(),
          temperatureWord},
         {"RGBWA", 700,
-         narrowVariable + header(9)
-                              .put(quint8(0))
-                              .put(quint8(1))
-                              .put(quint8(2))
-                              .put(quint8(3))
-                              .put(quint8(4))
-                              .put(quint8(5))
-                              .put(quint8(6))
-                              .bytes(),
+         narrowVariable + header(9).bytes() + octets({0, 1, 2, 3, 4, 5, 6}),
          [&] {
              DaliMacro m = level;
              m.setRgbwa(1, 2, 3, 4, 5, 6);
