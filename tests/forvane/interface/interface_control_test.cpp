@@ -1,6 +1,7 @@
 #include "forvane/interface/controls/interface_control.h"
 
 #include "forvane/interface/themes/interface_theme.h"
+#include "interface_database.h"
 #include "record_kit/stored_types.h"
 #include "orvello_test/record_streams.h"
 
@@ -10,11 +11,6 @@ using namespace Forvane;
 using namespace OrvelloTest;
 
 namespace {
-
-const bool registered = [] {
-    registerArchiveTypes();
-    return true;
-}();
 
 void writeCommon(OutStream &out)
 {

@@ -1,12 +1,22 @@
 #pragma once
 
-// A throw-away database of the imported-project arrays that touch interfaces
-// live in, the default database while it lives.
+// Shared set-up of the interface tests: the stored types entered before any
+// test runs, and a throw-away database of the imported-project arrays that
+// touch interfaces live in, the default database while it lives.
 
 #include "orvello_test/record_streams.h"
 #include "orvello_test/scoped_database.h"
+#include "record_kit/stored_types.h"
 
 namespace InterfaceTest {
+
+inline const bool typesRegistered = [] {
+    registerArchiveTypes();
+    return true;
+}();
+
+// A throw-away database of the imported-project arrays that touch interfaces
+// live in, the default database while it lives.
 
 class ScopedInterfaceDatabase : public OrvelloTest::ScopedDatabase
 {

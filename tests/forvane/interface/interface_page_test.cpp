@@ -15,11 +15,6 @@ using namespace OrvelloTest;
 
 namespace {
 
-const bool registered = [] {
-    registerArchiveTypes();
-    return true;
-}();
-
 Gradient sampleGradient(const QString &name)
 {
     Gradient gradient;

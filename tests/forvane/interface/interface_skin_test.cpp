@@ -1,5 +1,6 @@
 #include "forvane/interface/skins/interface_skin.h"
 
+#include "interface_database.h"
 #include "record_kit/stored_types.h"
 #include "orvello_test/record_streams.h"
 
@@ -9,11 +10,6 @@ using namespace Forvane;
 using namespace OrvelloTest;
 
 namespace {
-
-const bool registered = [] {
-    registerArchiveTypes();
-    return true;
-}();
 
 SkinTransition transition(qint32 duration, qint32 curve)
 {

@@ -2,6 +2,7 @@
 
 #include "forvane/interface/themes/theme_image_path.h"
 #include "forvane/programming/gradient.h"
+#include "interface_database.h"
 #include "record_kit/stored_types.h"
 #include "orvello_test/log_capture.h"
 #include "orvello_test/record_streams.h"
@@ -17,11 +18,6 @@ using namespace Forvane;
 using namespace OrvelloTest;
 
 namespace {
-
-const bool registered = [] {
-    registerArchiveTypes();
-    return true;
-}();
 
 QByteArray md5(const QByteArray &bytes)
 {

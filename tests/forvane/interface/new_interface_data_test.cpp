@@ -16,11 +16,6 @@ using namespace OrvelloTest;
 
 namespace {
 
-const bool registered = [] {
-    registerArchiveTypes();
-    return true;
-}();
-
 Gradient sampleGradient()
 {
     Gradient gradient;

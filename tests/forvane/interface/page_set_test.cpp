@@ -1,5 +1,6 @@
 #include "forvane/interface/page_set.h"
 
+#include "interface_database.h"
 #include "record_kit/stored_types.h"
 
 #include "orvello_test/record_streams.h"
@@ -12,11 +13,6 @@ namespace {
 
 using OrvelloTest::RawBody;
 using OrvelloTest::StreamForm;
-
-const bool typesRegistered = [] {
-    registerArchiveTypes();
-    return true;
-}();
 
 PageSet filledSet()
 {

@@ -1,5 +1,6 @@
 #include "forvane/interface/skins/skin_property.h"
 
+#include "interface_database.h"
 #include "record_kit/stored_types.h"
 #include "orvello_test/record_streams.h"
 
@@ -11,11 +12,6 @@ using namespace Forvane;
 using namespace OrvelloTest;
 
 namespace {
-
-const bool registered = [] {
-    registerArchiveTypes();
-    return true;
-}();
 
 TEST(SkinPropertyTest, KindsAndCodesAndEmptyForms)
 {

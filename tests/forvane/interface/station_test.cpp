@@ -1,5 +1,6 @@
 #include "forvane/interface/station.h"
 
+#include "interface_database.h"
 #include "record_kit/stored_types.h"
 #include "talvik_core/archive/archive_api.h"
 
@@ -16,11 +17,6 @@ namespace {
 
 using OrvelloTest::RawBody;
 using OrvelloTest::StreamForm;
-
-const bool typesRegistered = [] {
-    registerArchiveTypes();
-    return true;
-}();
 
 StationModel panelModel(StationModelClass modelClass)
 {

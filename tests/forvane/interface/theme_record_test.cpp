@@ -1,5 +1,6 @@
 #include "forvane/interface/theme_record.h"
 
+#include "interface_database.h"
 #include "record_kit/stored_types.h"
 
 #include "orvello_test/record_streams.h"
@@ -12,11 +13,6 @@ namespace {
 
 using OrvelloTest::RawBody;
 using OrvelloTest::StreamForm;
-
-const bool typesRegistered = [] {
-    registerArchiveTypes();
-    return true;
-}();
 
 const QUuid themeUuid = QUuid::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
 

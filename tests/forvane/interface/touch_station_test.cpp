@@ -1,5 +1,6 @@
 #include "forvane/interface/touch_station.h"
 
+#include "interface_database.h"
 #include "record_kit/stored_types.h"
 
 #include "orvello_test/record_streams.h"
@@ -15,11 +16,6 @@ namespace {
 
 using OrvelloTest::RawBody;
 using OrvelloTest::StreamForm;
-
-const bool typesRegistered = [] {
-    registerArchiveTypes();
-    return true;
-}();
 
 const QUuid someUuid = QUuid::fromString(QStringLiteral("{abcdefab-cdef-abcd-efab-cdefabcdefab}"));
 
