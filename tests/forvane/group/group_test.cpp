@@ -237,16 +237,6 @@ protected:
         };
         return table;
     }
-    static Archive::DatabaseFormat format()
-    {
-        Archive::DatabaseFormat format;
-        format.name = "groups";
-        format.binaryExtension = "vesk";
-        format.textExtension = "veskt";
-        format.headerFileName = ".groups";
-        format.formatVersion = currentVersion;
-        return format;
-    }
 
     void addGroup(quint32 id, std::vector<FixOrGroupKey> members, bool modelGroup = false)
     {
@@ -269,8 +259,8 @@ protected:
         return std::dynamic_pointer_cast<Group>(object.sharedPointer());
     }
 
-    OrvelloTest::ScopedDatabase database{format(), schema(), Archive::kChooseDatabaseId,
-                                         OrvelloTest::ScopedDatabase::Default::Become};
+    OrvelloTest::ScopedDatabase database{OrvelloTest::projectDatabaseFormat("groups", currentVersion), schema(),
+                                         Archive::kChooseDatabaseId, OrvelloTest::ScopedDatabase::Default::Become};
 };
 
 TEST_F(GroupWalkTest, CyclesEndEveryWalkAndCannotBeExtended)

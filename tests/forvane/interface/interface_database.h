@@ -22,7 +22,9 @@ class ScopedInterfaceDatabase : public OrvelloTest::ScopedDatabase
 {
 public:
     ScopedInterfaceDatabase()
-        : OrvelloTest::ScopedDatabase(format(), schema(), Archive::kChooseDatabaseId, Default::Become)
+        : OrvelloTest::ScopedDatabase(
+              OrvelloTest::projectDatabaseFormat("interfaces", OrvelloTest::currentFormatVersion), schema(),
+              Archive::kChooseDatabaseId, Default::Become)
     {
     }
 
@@ -39,16 +41,6 @@ private:
             {Archive::kSchemaEnd, 0, QString(), 0},
         };
         return table;
-    }
-    static Archive::DatabaseFormat format()
-    {
-        Archive::DatabaseFormat format;
-        format.name = "interfaces";
-        format.binaryExtension = "vesk";
-        format.textExtension = "veskt";
-        format.headerFileName = ".interfaces";
-        format.formatVersion = OrvelloTest::currentFormatVersion;
-        return format;
     }
 };
 

@@ -71,7 +71,9 @@ struct LoadContext
 class ScopedProjectDatabase : public OrvelloTest::ScopedDatabase
 {
 public:
-    ScopedProjectDatabase() : OrvelloTest::ScopedDatabase(format(), schema(), Archive::kChooseDatabaseId, Default::Become)
+    ScopedProjectDatabase()
+        : OrvelloTest::ScopedDatabase(OrvelloTest::projectDatabaseFormat("records", currentVersion), schema(),
+                                      Archive::kChooseDatabaseId, Default::Become)
     {
     }
 
@@ -86,16 +88,6 @@ private:
             {Archive::kSchemaEnd, 0, QString(), 0},
         };
         return table;
-    }
-    static Archive::DatabaseFormat format()
-    {
-        Archive::DatabaseFormat format;
-        format.name = "records";
-        format.binaryExtension = "vesk";
-        format.textExtension = "veskt";
-        format.headerFileName = ".records";
-        format.formatVersion = currentVersion;
-        return format;
     }
 };
 

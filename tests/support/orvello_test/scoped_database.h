@@ -26,6 +26,19 @@ inline quint32 commitRecord(quint32 arrayId, const Archive::ObjectBase &record, 
     return objectId;
 }
 
+// The format of a test database of imported-project arrays: files named
+// after it, stamped with the version given.
+inline Archive::DatabaseFormat projectDatabaseFormat(const QString &name, quint16 version)
+{
+    Archive::DatabaseFormat format;
+    format.name = name;
+    format.binaryExtension = "vesk";
+    format.textExtension = "veskt";
+    format.headerFileName = "." + name;
+    format.formatVersion = version;
+    return format;
+}
+
 class ScopedDatabase
 {
 public:
