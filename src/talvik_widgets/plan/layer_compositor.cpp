@@ -1,5 +1,7 @@
 #include "talvik_widgets/plan/layer_compositor.h"
 
+#include "talvik_widgets/plan/plan_geometry.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -16,14 +18,6 @@ bool fuzzyEqual(const QRectF &a, const QRectF &b)
         && qFuzzyCompare(a.width(), b.width()) && qFuzzyCompare(a.height(), b.height());
 }
 
-// qFuzzyCompare fails for values around 0, where the rectangles of a plan
-// start; comparing with 1 added keeps the relative test meaningful there.
-bool fuzzyEqualCoordinates(const QRectF &a, const QRectF &b)
-{
-    return qFuzzyCompare(1 + a.x(), 1 + b.x()) && qFuzzyCompare(1 + a.y(), 1 + b.y())
-        && qFuzzyCompare(1 + a.width(), 1 + b.width()) && qFuzzyCompare(1 + a.height(), 1 + b.height());
-}
-
 } // namespace
 
 CompositableLayer::CompositableLayer(QObject *parent)
@@ -38,7 +32,7 @@ QRectF CompositableLayer::boundingRect() const
 
 void CompositableLayer::setRect(const QRectF &rect)
 {
-    if (fuzzyEqualCoordinates(rect, m_rect))
+    if (fuzzyEqualPlanRects(rect, m_rect))
         return;
     const QRectF old = boundingRect();
     m_rect = rect;

@@ -1,6 +1,7 @@
 #include "talvik_widgets/plan/plan_minimap.h"
 
 #include "talvik_widgets/input/talvik_slider.h"
+#include "talvik_widgets/plan/plan_geometry.h"
 #include "talvik_widgets/plan/plan_transform_controller.h"
 
 #include <QAction>
@@ -11,16 +12,6 @@
 #include <QWheelEvent>
 
 namespace Talvik {
-
-namespace {
-
-bool fuzzyEqual(const QRectF &a, const QRectF &b)
-{
-    return qFuzzyCompare(1 + a.x(), 1 + b.x()) && qFuzzyCompare(1 + a.y(), 1 + b.y())
-        && qFuzzyCompare(1 + a.width(), 1 + b.width()) && qFuzzyCompare(1 + a.height(), 1 + b.height());
-}
-
-} // namespace
 
 PlanMinimapView::PlanMinimapView()
 {
@@ -50,7 +41,7 @@ void PlanMinimapView::setScene(QGraphicsScene *scene)
 
 void PlanMinimapView::setVisibleRect(const QRectF &rect)
 {
-    if (fuzzyEqual(rect, m_visibleRect) || !scene())
+    if (fuzzyEqualPlanRects(rect, m_visibleRect) || !scene())
         return;
     m_visibleRect = rect & scene()->sceneRect();
     viewport()->update();

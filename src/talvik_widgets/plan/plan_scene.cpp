@@ -1,5 +1,7 @@
 #include "talvik_widgets/plan/plan_scene.h"
 
+#include "talvik_widgets/plan/plan_geometry.h"
+
 #include <QApplication>
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
@@ -26,12 +28,6 @@ QPen cosmeticPen(const QColor &colour)
     QPen pen(colour, 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     pen.setCosmetic(true);
     return pen;
-}
-
-bool fuzzyEqual(const QRectF &a, const QRectF &b)
-{
-    return qFuzzyCompare(1 + a.x(), 1 + b.x()) && qFuzzyCompare(1 + a.y(), 1 + b.y())
-        && qFuzzyCompare(1 + a.width(), 1 + b.width()) && qFuzzyCompare(1 + a.height(), 1 + b.height());
 }
 
 } // namespace
@@ -239,7 +235,7 @@ void PlanScene::setBackgroundImageMultiply(bool on)
 void PlanScene::setBackgroundImageRect(const QRect &rect)
 {
     ImageLayer &layer = *backgroundImageLayer();
-    if (fuzzyEqual(layer.rect(), QRectF(rect)))
+    if (fuzzyEqualPlanRects(layer.rect(), QRectF(rect)))
         return;
     const QRectF old = layer.boundingRect();
     layer.setRect(QRectF(rect));
