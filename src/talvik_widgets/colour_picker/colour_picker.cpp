@@ -2,6 +2,8 @@
 
 #include "talvik_core/core/colour.h"
 #include "talvik_widgets/colour/colour_label.h"
+#include "talvik_widgets/colour/colour_palette.h"
+#include "talvik_widgets/colour/colour_palette_editor.h"
 #include "talvik_widgets/colour/colour_spin_box.h"
 #include "talvik_widgets/colour/rgb_colour.h"
 #include "talvik_widgets/colour_picker/colour_picker_icons.h"
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -242,6 +245,7 @@ void ColourPicker::buildViewControls()
     m_palettesButton->setDefaultAction(m_paletteAction);
 
     m_saveAction = new QAction(tr("Save"), this);
+    m_saveAction->setObjectName("saveAction");
     m_saveAction->setToolTip(tr("Save to palette"));
     m_saveAction->setEnabled(false);
     connect(m_saveAction, &QAction::triggered, this, &ColourPicker::saveColourToPalette);
@@ -249,6 +253,7 @@ void ColourPicker::buildViewControls()
     m_saveButton->setDefaultAction(m_saveAction);
 
     m_editAction = new QAction(tr("Edit"), this);
+    m_editAction->setObjectName("editAction");
     m_editAction->setToolTip(tr("Edit palette"));
     m_editAction->setCheckable(true);
     connect(m_editAction, &QAction::toggled, this, &ColourPicker::setPaletteEditEnabled);
@@ -256,8 +261,11 @@ void ColourPicker::buildViewControls()
     m_editButton->setDefaultAction(m_editAction);
     m_editButton->hide();
 
+    m_library = new ColourPaletteLibraryWidget(this);
+    connect(m_library, &ColourPaletteLibraryWidget::colourSelected, this, &ColourPicker::handlePalette);
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_slidersPage);
+    m_stack->addWidget(m_library);
 
     auto *column = new QVBoxLayout();
     column->setSpacing(4);
@@ -275,7 +283,11 @@ void ColourPicker::buildViewControls()
     layout->addWidget(m_stack, 1);
     layout->addLayout(column);
 
-    updatePaletteControls();
+    ColourPaletteModel *palettes = ColourPaletteModel::instance();
+    connect(palettes, &QAbstractItemModel::rowsInserted, this, &ColourPicker::onPaletteCountChanged);
+    connect(palettes, &QAbstractItemModel::rowsRemoved, this, &ColourPicker::onPaletteCountChanged);
+    connect(palettes, &QAbstractItemModel::modelReset, this, &ColourPicker::onPaletteCountChanged);
+    onPaletteCountChanged();
 }
 
 void ColourPicker::setOption(uint options, bool on)
@@ -717,7 +729,7 @@ void ColourPicker::switchMode(int mode)
         m_mode = 3;
         m_editButton->show();
         m_saveButton->hide();
-        m_stack->setCurrentIndex(1);
+        m_stack->setCurrentWidget(m_library);
         m_view = Palettes;
         break;
     case 1:
@@ -761,13 +773,13 @@ void ColourPicker::leavePalettePage()
     m_stack->setCurrentWidget(m_slidersPage);
 }
 
-void ColourPicker::updatePaletteControls()
+void ColourPicker::onPaletteCountChanged()
 {
+    m_hasPalettes = ColourPaletteModel::instance()->rowCount() > 0;
     m_palettesButton->setVisible(m_hasPalettes);
     m_saveButton->setVisible(m_hasPalettes && m_view != Palettes);
-    if (!m_hasPalettes) {
-        m_editButton->hide();
-    }
+    if (isVisible() && !m_hasPalettes && m_view == Palettes)
+        m_hsAction->trigger();
 }
 
 void ColourPicker::showEvent(QShowEvent *event)
@@ -790,10 +802,34 @@ void ColourPicker::handlePalette(RGBData colour)
 
 void ColourPicker::saveColourToPalette()
 {
+    if (!m_colour.isComplete())
+        return;
+    m_library->saveColour(m_colour);
+
+    // The saved colour flies from the colour label into the palettes button,
+    // so that the user sees where it went.
+    if (!m_flyingSwatch) {
+        m_flyingSwatch = new ColourLabel(this);
+        m_flyingSwatch->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_flyingSwatch->hide();
+        m_flight = new QPropertyAnimation(m_flyingSwatch, "geometry", m_flyingSwatch);
+        m_flight->setDuration(400);
+        m_flight->setEasingCurve(QEasingCurve::OutQuint);
+        connect(m_flight, &QPropertyAnimation::finished, m_flyingSwatch, &QWidget::hide);
+    }
+    m_flight->stop();
+    m_flyingSwatch->setColour(m_colour);
+    m_flight->setStartValue(m_colourLabel->geometry());
+    m_flight->setEndValue(m_palettesButton->geometry());
+    m_flyingSwatch->setGeometry(m_colourLabel->geometry());
+    m_flyingSwatch->show();
+    m_flyingSwatch->raise();
+    m_flight->start();
 }
 
-void ColourPicker::setPaletteEditEnabled(bool)
+void ColourPicker::setPaletteEditEnabled(bool enabled)
 {
+    m_library->setPaletteEditEnabled(enabled);
 }
 
 } // namespace Talvik

@@ -12,12 +12,14 @@ class QAction;
 class QActionGroup;
 class QGridLayout;
 class QLabel;
+class QPropertyAnimation;
 class QStackedWidget;
 class QToolButton;
 
 namespace Talvik {
 
 class ColourLabel;
+class ColourPaletteLibraryWidget;
 class ColourSpinBox;
 class HSPicker;
 class HSPickerOverlay;
@@ -138,7 +140,7 @@ private:
     void rgbFromHsv();
     void hsvFromRgb();
     void showOptionRows(uint option, bool on);
-    void updatePaletteControls();
+    void onPaletteCountChanged();
 
     Levels m_levels;
     RGBData m_colour;
@@ -172,6 +174,11 @@ private:
     QToolButton *m_editButton = nullptr;
     QStackedWidget *m_stack = nullptr;
     QWidget *m_slidersPage = nullptr;
+    ColourPaletteLibraryWidget *m_library = nullptr;
+    // A copy of the colour label that flies to the palettes button when a
+    // colour is saved; made on the first save.
+    ColourLabel *m_flyingSwatch = nullptr;
+    QPropertyAnimation *m_flight = nullptr;
 };
 
 } // namespace Talvik

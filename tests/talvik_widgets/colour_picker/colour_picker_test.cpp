@@ -1,3 +1,5 @@
+#include "talvik_widgets/colour/colour_palette.h"
+#include "talvik_widgets/colour/colour_palette_editor.h"
 #include "talvik_widgets/colour/colour_slider.h"
 #include "talvik_widgets/colour/colour_spin_box.h"
 #include "talvik_widgets/colour_picker/colour_picker.h"
@@ -5,6 +7,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace Talvik;
@@ -649,4 +653,133 @@ TEST(ColourPickerViews, TabOrderChainsSpinBoxesAndButtons)
     }
     EXPECT_EQ(chain, expected);
     EXPECT_EQ(picker->setTabOrder(nullptr, nullptr), palettesButton);
+}
+
+namespace {
+
+QToolButton *buttonOf(ColourPicker &picker, const char *actionName)
+{
+    auto *action = picker.findChild<QAction *>(actionName);
+    for (QToolButton *button : picker.findChildren<QToolButton *>()) {
+        if (button->defaultAction() == action)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ColourPickerPalettes, RegisteredPalettesOfferThePaletteView)
+{
+    ColourPicker picker;
+    auto *palettesButton = picker.findChild<QToolButton *>("palettesButton");
+    QToolButton *save = buttonOf(picker, "saveAction");
+    QToolButton *edit = buttonOf(picker, "editAction");
+    ASSERT_TRUE(palettesButton && save && edit);
+    EXPECT_FALSE(picker.hasPalettes());
+    EXPECT_FALSE(save->isVisibleTo(&picker));
+
+    auto palette = std::make_unique<ColourPalette>();
+    ColourPaletteModel::instance()->addPalette(palette.get());
+    EXPECT_TRUE(picker.hasPalettes());
+    EXPECT_TRUE(palettesButton->isVisibleTo(&picker));
+    EXPECT_TRUE(save->isVisibleTo(&picker));
+    EXPECT_FALSE(edit->isVisibleTo(&picker));
+
+    QSignalSpy views(&picker, &ColourPicker::viewChanged);
+    picker.setView(ColourPicker::Palettes);
+    ASSERT_EQ(views.count(), 1);
+    EXPECT_EQ(picker.view(), ColourPicker::Palettes);
+    EXPECT_EQ(picker.mode(), 3);
+    EXPECT_TRUE(edit->isVisibleTo(&picker));
+    EXPECT_FALSE(save->isVisibleTo(&picker));
+    EXPECT_TRUE(picker.findChild<ColourPaletteLibraryWidget *>()->isVisibleTo(&picker));
+
+    // A colour picked in a palette becomes the picker's colour.
+    palette->addColour(full(9, 8, 7));
+    QSignalSpy changed(&picker, &ColourPicker::colourChanged);
+    auto *library = picker.findChild<ColourPaletteLibraryWidget *>();
+    emit library->colourSelected(full(9, 8, 7));
+    EXPECT_EQ(picker.colour(), full(9, 8, 7));
+    EXPECT_EQ(changed.count(), 1);
+
+    // Leaving the palette view ends editing.
+    picker.findChild<QAction *>("editAction")->setChecked(true);
+    ASSERT_GE(library->editorCount(), 1);
+    EXPECT_TRUE(library->editor(0)->isEditEnabled());
+    picker.setView(ColourPicker::Sliders);
+    EXPECT_FALSE(library->editor(0)->isEditEnabled());
+    EXPECT_FALSE(edit->isVisibleTo(&picker));
+    EXPECT_TRUE(save->isVisibleTo(&picker));
+
+    palette.reset();
+    EXPECT_FALSE(picker.hasPalettes());
+    EXPECT_FALSE(palettesButton->isVisibleTo(&picker));
+    EXPECT_FALSE(save->isVisibleTo(&picker));
+}
+
+TEST(ColourPickerPalettes, LosingTheLastPaletteLeavesThePaletteView)
+{
+    auto palette = std::make_unique<ColourPalette>();
+    ColourPaletteModel::instance()->addPalette(palette.get());
+    ColourPicker picker;
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    picker.setView(ColourPicker::Palettes);
+    ASSERT_EQ(picker.view(), ColourPicker::Palettes);
+    palette.reset();
+    EXPECT_EQ(picker.view(), ColourPicker::Picker);
+    EXPECT_TRUE(picker.findChild<HSPicker *>("hsPicker")->isVisible());
+}
+
+TEST(ColourPickerPalettes, HidingEndsEditMode)
+{
+    auto palette = std::make_unique<ColourPalette>();
+    ColourPaletteModel::instance()->addPalette(palette.get());
+    ColourPicker picker;
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    picker.setView(ColourPicker::Palettes);
+    auto *edit = picker.findChild<QAction *>("editAction");
+    edit->setChecked(true);
+    auto *library = picker.findChild<ColourPaletteLibraryWidget *>();
+    ASSERT_TRUE(library->editor(0)->isEditEnabled());
+    picker.hide();
+    EXPECT_FALSE(edit->isChecked());
+    EXPECT_FALSE(library->editor(0)->isEditEnabled());
+}
+
+TEST(ColourPickerPalettes, SavingAppendsToTheFirstPaletteWithAFlight)
+{
+    auto first = std::make_unique<ColourPalette>();
+    auto second = std::make_unique<ColourPalette>();
+    ColourPaletteModel::instance()->addPalette(first.get());
+    ColourPaletteModel::instance()->addPalette(second.get());
+    ColourPicker picker;
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    auto *save = picker.findChild<QAction *>("saveAction");
+
+    picker.setColours({full(1, 1, 1), full(2, 2, 2)});
+    EXPECT_FALSE(save->isEnabled());
+    save->trigger();
+    EXPECT_EQ(first->count(), 0);
+
+    picker.setColour(full(30, 60, 90));
+    EXPECT_TRUE(save->isEnabled());
+    save->trigger();
+    save->trigger();
+    ASSERT_EQ(first->count(), 2);
+    EXPECT_EQ(first->colourAt(0), full(30, 60, 90));
+    EXPECT_EQ(first->colourAt(1), full(30, 60, 90));
+    EXPECT_EQ(second->count(), 0);
+
+    auto *flight = picker.findChild<QPropertyAnimation *>();
+    ASSERT_NE(flight, nullptr);
+    EXPECT_EQ(flight->state(), QAbstractAnimation::Running);
+    auto *swatch = qobject_cast<QWidget *>(flight->targetObject());
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_TRUE(swatch->isVisible());
+    EXPECT_EQ(flight->endValue().toRect(), picker.findChild<QToolButton *>("palettesButton")->geometry());
+    QTRY_VERIFY_WITH_TIMEOUT(!swatch->isVisible(), 2000);
 }
