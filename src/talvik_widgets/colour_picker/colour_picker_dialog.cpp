@@ -89,6 +89,9 @@ void ColourPickerDialog::onColourChanged(RGBData colour)
 
 void ColourPickerDialog::onSwatchColourSelected(RGBData colour)
 {
+    // The row's unused places hold no colour; choosing one changes nothing.
+    if (!colour.isComplete())
+        return;
     m_colour = colour;
     m_picker->setColour(colour);
 }

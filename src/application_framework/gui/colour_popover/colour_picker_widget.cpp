@@ -82,8 +82,13 @@ Talvik::Popover::Handle ColourPickerWidget::show(Talvik::ColourButton *button, Q
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, instance, &ColourPickerWidget::deleteInstance);
     }
 
-    instance->m_picker->setOption(Talvik::ColourPicker::TemperatureOption, temperature);
-    instance->m_picker->setOption(Talvik::ColourPicker::AlphaOption, alpha);
+    {
+        // Dropping a row makes the picker's colour opaque or neutral, which
+        // is no edit of the user's: it must not count as one.
+        const QSignalBlocker blocker(instance->m_picker);
+        instance->m_picker->setOption(Talvik::ColourPicker::TemperatureOption, temperature);
+        instance->m_picker->setOption(Talvik::ColourPicker::AlphaOption, alpha);
+    }
     instance->setColour(button->colour());
     instance->m_changed = std::move(changed);
     instance->m_accepted = std::move(accepted);
@@ -149,6 +154,9 @@ void ColourPickerWidget::onPickerColourChanged(RGBData colour)
 
 void ColourPickerWidget::onSwatchColourSelected(RGBData colour)
 {
+    // The row's unused places hold no colour; choosing one changes nothing.
+    if (!colour.isComplete())
+        return;
     m_colour = colour;
     {
         // A recent colour is not a new one: it is not recorded again unless

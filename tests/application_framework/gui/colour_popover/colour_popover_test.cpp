@@ -225,6 +225,43 @@ TEST_F(ColourPopoverTest, AnEditIsRecordedOnceAndARecentColourNotAgain)
     EXPECT_EQ(swatch->colourAt(0), full(200, 0, 0));
 }
 
+// Places of the row that hold no colour yet, and the rows of the previous
+// opening, are no edits.
+TEST_F(ColourPopoverTest, NeitherAnEmptyRecentPlaceNorOptionsCountAsEdits)
+{
+    ColourPickerWidget::show(first, Qt::BottomEdge, nullptr, nullptr, false, true);
+    typeRed(150);
+    ColourPickerWidget *widget = ColourPickerWidget::instance();
+    auto *alpha = widget->picker()->findChild<Talvik::ColourSpinBox *>("alphaSpinBox");
+    alpha->setFocus();
+    alpha->selectAll();
+    QTest::keyClicks(alpha, "100");
+    QTest::keyClick(alpha, Qt::Key_Return);
+    EXPECT_EQ(first->colour(), full(150, 0, 0, 100));
+    Talvik::Popover::closeAll();
+    settle();
+    ASSERT_EQ(swatch->colourAt(0), full(150, 0, 0, 100));
+
+    // Opened again without the alpha row, for a button showing that colour:
+    // the picker shows it opaque, which is not an edit to remember.
+    first->setColour(full(150, 0, 0, 100));
+    std::vector<RGBData> changed;
+    ColourPickerWidget::show(
+        second, Qt::BottomEdge, [&](const RGBData &c) { changed.push_back(c); }, nullptr, false, false);
+    EXPECT_FALSE(widget->isModified());
+    EXPECT_TRUE(changed.empty());
+    Talvik::Popover::closeAll();
+    settle();
+    EXPECT_EQ(swatch->colourAt(0), full(150, 0, 0, 100));
+    EXPECT_FALSE(swatch->colourAt(1).isComplete());
+
+    ColourPickerWidget::show(first, Qt::BottomEdge, nullptr, nullptr, false, false);
+    ASSERT_GE(widget->swatches()->count(), 2);
+    QTest::mouseClick(widget->swatches()->widget(1), Qt::LeftButton);
+    EXPECT_EQ(widget->colour(), full(150, 0, 0, 100));
+    EXPECT_EQ(first->colour(), full(150, 0, 0, 100));
+}
+
 TEST_F(ColourPopoverTest, SettingTheShownColourDoesNothingEvenWhenModified)
 {
     std::vector<RGBData> changed;
