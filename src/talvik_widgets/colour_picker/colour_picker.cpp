@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,6 +156,7 @@ ColourPicker::ColourPicker(QWidget *parent) : QWidget(parent)
     m_temperatureVertical->hide();
     m_alphaVertical->hide();
 
+    retranslate();
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
     // Nobody listens yet: this only gives every control a value.
     setColour(RGBData(0, 0, 0, 255, 128, RGBData::AllSet));
@@ -166,7 +168,7 @@ ColourPicker::~ColourPicker() = default;
 void ColourPicker::buildRows(QGridLayout *grid)
 {
     for (int channel = 0; channel < ChannelCount; ++channel) {
-        auto *label = new QLabel(tr(RowTexts[channel].text, RowTexts[channel].disambiguation), m_slidersPage);
+        auto *label = new QLabel(m_slidersPage);
         label->setAlignment(Qt::AlignCenter);
         auto *slider = new ColourSlider(Components[channel], Qt::Horizontal, m_slidersPage);
         slider->setObjectName(SliderNames[channel]);
@@ -214,17 +216,17 @@ void ColourPicker::buildViewControls()
 
     m_modeGroup = new QActionGroup(this);
     m_modeGroup->setExclusive(true);
-    auto modeAction = [&](int mode, const char *name, const QString &text, ColourPickerIcon icon) {
-        auto *action = new QAction(QIcon(colourPickerIconPath(icon)), text, m_modeGroup);
+    auto modeAction = [&](int mode, const char *name, ColourPickerIcon icon) {
+        auto *action = new QAction(QIcon(colourPickerIconPath(icon)), QString(), m_modeGroup);
         action->setObjectName(name);
         action->setCheckable(true);
         action->setData(mode);
         return action;
     };
-    m_hsAction = modeAction(0, "hsAction", tr("HSI"), ColourPickerIcon::HSPicker);
-    m_rgbAction = modeAction(1, "rgbAction", tr("RGB"), ColourPickerIcon::RGBSliders);
-    m_cmyAction = modeAction(2, "cmyAction", tr("CMY"), ColourPickerIcon::CMYSliders);
-    m_paletteAction = modeAction(3, "paletteAction", tr("Palette"), ColourPickerIcon::Palettes);
+    m_hsAction = modeAction(0, "hsAction", ColourPickerIcon::HSPicker);
+    m_rgbAction = modeAction(1, "rgbAction", ColourPickerIcon::RGBSliders);
+    m_cmyAction = modeAction(2, "cmyAction", ColourPickerIcon::CMYSliders);
+    m_paletteAction = modeAction(3, "paletteAction", ColourPickerIcon::Palettes);
     connect(m_modeGroup, &QActionGroup::triggered, this, &ColourPicker::onModeActionTriggered);
 
     m_pickerButton = new QToolButton(this);
@@ -244,17 +246,15 @@ void ColourPicker::buildViewControls()
     m_palettesButton->setObjectName("palettesButton");
     m_palettesButton->setDefaultAction(m_paletteAction);
 
-    m_saveAction = new QAction(tr("Save"), this);
+    m_saveAction = new QAction(this);
     m_saveAction->setObjectName("saveAction");
-    m_saveAction->setToolTip(tr("Save to palette"));
     m_saveAction->setEnabled(false);
     connect(m_saveAction, &QAction::triggered, this, &ColourPicker::saveColourToPalette);
     m_saveButton = new QToolButton(this);
     m_saveButton->setDefaultAction(m_saveAction);
 
-    m_editAction = new QAction(tr("Edit"), this);
+    m_editAction = new QAction(this);
     m_editAction->setObjectName("editAction");
-    m_editAction->setToolTip(tr("Edit palette"));
     m_editAction->setCheckable(true);
     connect(m_editAction, &QAction::toggled, this, &ColourPicker::setPaletteEditEnabled);
     m_editButton = new QToolButton(this);
@@ -670,11 +670,9 @@ void ColourPicker::setColourModel(ColourModel colourModel)
             blockers.push_back(std::make_unique<QSignalBlocker>(m_spinBoxes[channel]));
         }
         m_colourModel = colourModel;
-        for (int channel = 0; channel < 3; ++channel) {
-            const RowText &text = colourModel == CMY ? SubtractiveTexts[channel] : RowTexts[channel];
-            m_labels[channel]->setText(tr(text.text, text.disambiguation));
+        for (int channel = 0; channel < 3; ++channel)
             m_sliders[channel]->setComponent(colourModel == CMY ? SubtractiveComponents[channel] : Components[channel]);
-        }
+        retranslateRowLabels();
         updateControls(sliderBit(RedChannel) | sliderBit(GreenChannel) | sliderBit(BlueChannel)
                        | spinBoxBit(RedChannel) | spinBoxBit(GreenChannel) | spinBoxBit(BlueChannel));
     }
@@ -780,6 +778,35 @@ void ColourPicker::onPaletteCountChanged()
     m_saveButton->setVisible(m_hasPalettes && m_view != Palettes);
     if (isVisible() && !m_hasPalettes && m_view == Palettes)
         m_hsAction->trigger();
+}
+
+void ColourPicker::retranslateRowLabels()
+{
+    for (int channel = 0; channel < ChannelCount; ++channel) {
+        const RowText &text =
+            channel < 3 && m_colourModel == CMY ? SubtractiveTexts[channel] : RowTexts[channel];
+        m_labels[channel]->setText(tr(text.text, text.disambiguation));
+    }
+}
+
+void ColourPicker::retranslate()
+{
+    retranslateRowLabels();
+    m_hsAction->setText(tr("HSI"));
+    m_rgbAction->setText(tr("RGB"));
+    m_cmyAction->setText(tr("CMY"));
+    m_paletteAction->setText(tr("Palette"));
+    m_saveAction->setText(tr("Save"));
+    m_saveAction->setToolTip(tr("Save to palette"));
+    m_editAction->setText(tr("Edit"));
+    m_editAction->setToolTip(tr("Edit palette"));
+}
+
+void ColourPicker::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 void ColourPicker::showEvent(QShowEvent *event)

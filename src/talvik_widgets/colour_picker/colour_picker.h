@@ -116,6 +116,7 @@ signals:
     void viewChanged(View view);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -141,6 +142,8 @@ private:
     void hsvFromRgb();
     void showOptionRows(uint option, bool on);
     void onPaletteCountChanged();
+    void retranslate();
+    void retranslateRowLabels();
 
     Levels m_levels;
     RGBData m_colour;

@@ -4,6 +4,7 @@
 #include "talvik_widgets/colour_picker/colour_picker.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -47,6 +48,13 @@ void ColourPickerDialog::clearDefaultButtons()
             push->setAutoDefault(false);
         }
     }
+}
+
+void ColourPickerDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        setWindowTitle(tr("Colour Picker"));
+    QDialog::changeEvent(event);
 }
 
 void ColourPickerDialog::showEvent(QShowEvent *event)

@@ -39,6 +39,7 @@ signals:
     void colourChanged(RGBData colour);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private slots:

@@ -783,3 +783,25 @@ TEST(ColourPickerPalettes, SavingAppendsToTheFirstPaletteWithAFlight)
     EXPECT_EQ(flight->endValue().toRect(), picker.findChild<QToolButton *>("palettesButton")->geometry());
     QTRY_VERIFY_WITH_TIMEOUT(!swatch->isVisible(), 2000);
 }
+
+// A language change gives every text again, the rows as the model names
+// them.
+TEST(ColourPickerViews, LanguageChangeRetranslatesForTheModel)
+{
+    ColourPicker picker;
+    picker.setColourModel(ColourPicker::CMY);
+    auto labels = picker.findChildren<QLabel *>();
+    for (QLabel *label : labels)
+        label->setText("?");
+    auto *hs = picker.findChild<QAction *>("hsAction");
+    hs->setText("?");
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&picker, &change);
+    QStringList texts;
+    for (QLabel *label : labels)
+        texts << label->text();
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{"A", "C", "H", "I", "M", "S", "T", "Y"}));
+    EXPECT_EQ(hs->text(), "HSI");
+    EXPECT_EQ(picker.findChild<QAction *>("saveAction")->toolTip(), "Save to palette");
+}
