@@ -132,13 +132,12 @@ TEST(ColourEditorsScreenshot, ButtonsSwatchesAndPalettes)
         warm.addColour(colour(quint8(255 - i * 8), quint8(40 + i * 18), quint8(20 + i * 4), i == 3 ? 120 : 255));
         cool.addColour(colour(quint8(20 + i * 10), quint8(90 + i * 12), quint8(255 - i * 6)));
     }
-    auto *warmEditor = new ColourPaletteEditorWidget(&window);
-    warmEditor->setPalette(&warm);
-    auto *coolEditor = new ColourPaletteEditorWidget(&window);
-    coolEditor->setPalette(&cool);
-    coolEditor->setEditEnabled(true);
-    layout->addWidget(warmEditor);
-    layout->addWidget(coolEditor);
-    layout->addStretch(1);
+    // The palette page: the library of registered palettes, the second one
+    // being edited.
+    ColourPaletteModel::instance()->addPalette(&warm);
+    ColourPaletteModel::instance()->addPalette(&cool);
+    auto *library = new ColourPaletteLibraryWidget(&window);
+    library->editor(1)->setEditEnabled(true);
+    layout->addWidget(library, 1);
     OrvelloTest::expectScreenshot(window, "colour_buttons_and_palettes", QSize(340, 360));
 }

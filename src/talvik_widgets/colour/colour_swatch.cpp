@@ -76,10 +76,14 @@ void ColourSwatchWidget::setSwatch(ColourSwatch *swatch)
     if (swatch == m_swatch)
         return;
     if (m_swatch)
-        disconnect(m_swatch, &ColourSwatch::swatchChanged, this, &ColourSwatchWidget::onSwatchChanged);
+        disconnect(m_swatch, nullptr, this, nullptr);
     m_swatch = swatch;
-    if (m_swatch)
+    if (m_swatch) {
         connect(m_swatch, &ColourSwatch::swatchChanged, this, &ColourSwatchWidget::onSwatchChanged);
+        // The guarded pointer is already null when this arrives, so the row
+        // empties instead of offering the colours of a swatch that is gone.
+        connect(m_swatch, &QObject::destroyed, this, &ColourSwatchWidget::onSwatchChanged);
+    }
     onSwatchChanged();
 }
 

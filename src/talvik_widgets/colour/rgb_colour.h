@@ -3,6 +3,7 @@
 #include "record_kit/rgb_data.h"
 
 #include <QColor>
+#include <QString>
 
 namespace Talvik {
 

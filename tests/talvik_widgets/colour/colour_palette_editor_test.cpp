@@ -147,6 +147,23 @@ TEST_F(PaletteEditorTest, EditModeDragsAndDeletes)
     EXPECT_TRUE(editor.isHoverOnDelete());
     EXPECT_EQ(editor.cursor().shape(), Qt::ArrowCursor);
 
+    // Mid-drag the dragged colour hangs, enlarged, over the place it would
+    // take, and the colours between have moved up to make room.
+    QTest::mouseMove(&editor, centreOf(0));
+    QTest::mousePress(&editor, Qt::LeftButton, {}, centreOf(0));
+    QTest::mouseMove(&editor, centreOf(2));
+    EXPECT_EQ(editor.cursor().shape(), Qt::ClosedHandCursor);
+    QImage image = render(editor);
+    const auto shown = [&](int place) { return image.pixel(centreOf(place)) | 0xFF000000u; };
+    EXPECT_EQ(shown(2), a.toArgb());
+    EXPECT_EQ(image.pixel(editor.swatchRect(2).topLeft() + QPoint(2, 2)) | 0xFF000000u, a.toArgb());
+    EXPECT_EQ(shown(0), b.toArgb());
+    EXPECT_EQ(shown(1), c.toArgb());
+    EXPECT_EQ(shown(3), d.toArgb());
+    QTest::mouseRelease(&editor, Qt::LeftButton, {}, centreOf(2));
+    EXPECT_EQ(palette.colours().mid(0, 4), QList<RGBData>({b, c, a, d}));
+    palette.moveColour(2, 0);
+
     // To past the end of the grid: the last place.
     drag(centreOf(0), editor.swatchRect(8).center());
     EXPECT_EQ(palette.colourAt(6), a);

@@ -266,6 +266,41 @@ TEST(ColourSliderTest, DragEmitsPerMoveAndEndsOnTheReleasedLevel)
     }
 }
 
+// Events sent straight to the slider, as a pointer that jumps between the
+// last move and the release delivers them: the drag still ends where the
+// button went up, and a release in place adds no level.
+TEST(ColourSliderTest, ReleaseAwayFromTheLastMoveEndsThere)
+{
+    ColourSlider slider(ColourSlider::Alpha, Qt::Horizontal);
+    slider.resize(101, 20);
+    QSignalSpy levels(&slider, qOverload<float>(&ColourSlider::levelChanged));
+    QSignalSpy released(&slider, &ColourSlider::released);
+    const auto send = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+        const QPointF at(x, 10);
+        QMouseEvent event(type, at, slider.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(&slider, &event);
+    };
+    send(QEvent::MouseButtonPress, 10, Qt::LeftButton);
+    send(QEvent::MouseMove, 20, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 90, Qt::NoButton);
+    ASSERT_EQ(levels.size(), 3);
+    EXPECT_FLOAT_EQ(levels.at(2).at(0).toFloat(), 0.9f);
+    EXPECT_EQ(released.size(), 1);
+
+    send(QEvent::MouseButtonPress, 40, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 40, Qt::NoButton);
+    EXPECT_EQ(levels.size(), 4);
+    EXPECT_FLOAT_EQ(slider.level(), 0.4f);
+
+    // Other buttons neither set a level nor end a drag.
+    const QPointF at(70, 10);
+    QMouseEvent right(QEvent::MouseButtonPress, at, slider.mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&slider, &right);
+    EXPECT_EQ(levels.size(), 4);
+}
+
 TEST(ColourSliderTest, WheelAndStepMoveByOneUnit)
 {
     ColourSlider hue(ColourSlider::Hue, Qt::Vertical);

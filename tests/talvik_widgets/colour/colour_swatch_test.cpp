@@ -245,6 +245,7 @@ TEST(ColourSwatchWidgetTest, FollowsItsSwatchAndReportsClicks)
 
     // The shown swatch gone: the row empties and hides.
     swatch.reset();
+    EXPECT_EQ(row->count(), 0);
     QMetaObject::invokeMethod(row, "onSwatchChanged");
     EXPECT_EQ(row->count(), 0);
     EXPECT_FALSE(row->isVisible());
