@@ -3,6 +3,7 @@
 #include "talvik_core/archive/stream.h"
 #include "talvik_core/core/date_time.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace Forvane {

@@ -8,7 +8,6 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
-#include <optional>
 
 class DateTime;
 

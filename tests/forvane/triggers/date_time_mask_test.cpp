@@ -45,6 +45,10 @@ TEST(DateTimeMaskTest, Text)
     EXPECT_FALSE(mask.isComplete());
     EXPECT_EQ(weekdayMornings().toString(), "(* - * - * - 1-5 - 8 - 30 - 0)");
     EXPECT_TRUE(weekdayMornings().isComplete());
+    DateTimeMask cleared = weekdayMornings();
+    cleared.clear();
+    EXPECT_EQ(cleared, DateTimeMask());
+    EXPECT_FALSE(cleared.isComplete());
 
     struct Case
     {
