@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QChildEvent>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -238,6 +239,13 @@ bool ReorderableWidgetContainer::eventFilter(QObject *watched, QEvent *event)
         return false;
 
     switch (event->type()) {
+    case QEvent::ChildRemoved:
+        // A row deleted or taken away while it is dragged must not leave its
+        // gap behind, nor be put back on the release of another row.
+        if (watched == m_innerWidget && isDragging()
+            && static_cast<QChildEvent *>(event)->child() == m_draggedRow)
+            cancelRowDrag();
+        break;
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
@@ -260,7 +268,7 @@ bool ReorderableWidgetContainer::eventFilter(QObject *watched, QEvent *event)
             break;
         if (isRow(watched)) {
             auto *row = static_cast<QWidget *>(watched);
-            if (isDragging())
+            if (isDragging() && row == m_draggedRow)
                 finishRowDrag(row);
             row->setCursor(Qt::OpenHandCursor);
         }
@@ -310,6 +318,7 @@ void ReorderableWidgetContainer::startRowDrag(QWidget *row)
     const int spacing = std::max(0, m_layout->spacing());
     const int length = (m_orientation == Qt::Vertical ? row->height() : row->width()) + spacing;
     m_layout->removeWidget(row);
+    m_draggedRow = row;
     row->raise();
     m_placeholderShown = true;
     m_dragPlaceholder = makeSpacer(length);
@@ -326,11 +335,24 @@ void ReorderableWidgetContainer::finishRowDrag(QWidget *row)
     m_layout->insertWidget(m_placeholderIndex, row);
     const int from = m_dragSourceIndex;
     const int to = m_placeholderIndex;
+    m_draggedRow = nullptr;
     m_placeholderShown = false;
     m_dragSourceIndex = -1;
     m_placeholderIndex = -1;
     if (from != to)
         emit widgetReordered(from, to);
+}
+
+void ReorderableWidgetContainer::cancelRowDrag()
+{
+    m_layout->removeItem(m_dragPlaceholder);
+    delete m_dragPlaceholder;
+    m_dragPlaceholder = nullptr;
+    m_draggedRow = nullptr;
+    m_placeholderShown = false;
+    m_dragSourceIndex = -1;
+    m_placeholderIndex = -1;
+    m_layout->activate();
 }
 
 void ReorderableWidgetContainer::dragEnterEvent(QDragEnterEvent *event)

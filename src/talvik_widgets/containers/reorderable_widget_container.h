@@ -104,6 +104,7 @@ private:
     void moveItem(QLayoutItem *item, int index);
     void startRowDrag(QWidget *row);
     void finishRowDrag(QWidget *row);
+    void cancelRowDrag();
     void removeDropIndicator();
     bool filterMouseMove(QObject *watched, QMouseEvent *event);
 
@@ -114,6 +115,8 @@ private:
     int m_dragSourceIndex = -1;
     int m_placeholderIndex = -1;
     QSpacerItem *m_dragPlaceholder = nullptr;
+    // Only compared, never followed: it may be gone when it is looked at.
+    QObject *m_draggedRow = nullptr;
     QSpacerItem *m_trailingSpacer = nullptr;
     Qt::Orientation m_orientation = Qt::Vertical;
     bool m_destroying = false;

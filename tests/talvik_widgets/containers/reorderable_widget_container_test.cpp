@@ -208,6 +208,26 @@ TEST(ReorderableWidgetContainer, DroppingWhereTheRowStartedEmitsNothing)
     EXPECT_EQ(f.order(), before);
 }
 
+TEST(ReorderableWidgetContainer, ARowDeletedWhileDraggedLeavesNoGap)
+{
+    Fixture f(3);
+    QSignalSpy reordered(&f.container, &ReorderableWidgetContainer::widgetReordered);
+    f.drag(0, {QPoint(0, 20)}, false);
+    ASSERT_TRUE(f.container.isPlaceholderShown());
+    delete f.rows[0];
+    EXPECT_FALSE(f.container.isPlaceholderShown());
+    EXPECT_EQ(f.container.count(), 2);
+    EXPECT_EQ(f.container.boxLayout()->count(), 4);
+    QTest::mouseRelease(f.viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+
+    // The next drag works as usual.
+    f.rows.erase(f.rows.begin());
+    f.drag(0, {QPoint(0, 12), QPoint(0, 20)});
+    ASSERT_EQ(reordered.count(), 1);
+    const std::vector<QWidget *> expected = {f.rows[1], f.rows[0]};
+    EXPECT_EQ(f.order(), expected);
+}
+
 TEST(ReorderableWidgetContainer, TheDraggedRowStaysInsideTheContent)
 {
     Fixture f(3);

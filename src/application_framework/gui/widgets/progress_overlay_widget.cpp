@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <qdrawutil.h>
 
+#include <limits>
+
 namespace {
 
 constexpr int panelImageSize = 88;
@@ -94,9 +96,18 @@ ProgressOverlayWidget::~ProgressOverlayWidget() = default;
 
 void ProgressOverlayWidget::setProgress(std::uint64_t value, std::uint64_t maximum)
 {
-    if (m_progressBar->maximum() != int(maximum))
-        m_progressBar->setMaximum(int(maximum));
-    m_progressBar->setValue(int(value));
+    // The bar counts in int; totals of bytes can be larger, so both are
+    // brought into its range together, keeping their proportion.
+    std::uint64_t barValue = value;
+    std::uint64_t barMaximum = maximum;
+    while (barMaximum > std::uint64_t(std::numeric_limits<int>::max())
+           || (barValue > std::uint64_t(std::numeric_limits<int>::max()))) {
+        barValue >>= 1;
+        barMaximum >>= 1;
+    }
+    if (m_progressBar->maximum() != int(barMaximum))
+        m_progressBar->setMaximum(int(barMaximum));
+    m_progressBar->setValue(int(barValue));
 
     if (value < maximum || (value == 0 && maximum == 0)) {
         if (isHidden()) {

@@ -89,6 +89,23 @@ TEST(ProgressOverlayWidget, ReportsDriveTheBarAndTheVisibility)
     }
 }
 
+TEST(ProgressOverlayWidget, TotalsBeyondTheBarsRangeKeepTheirProportion)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    ProgressOverlayWidget overlay(&window);
+    const std::uint64_t gib = std::uint64_t(1) << 30;
+    overlay.setProgress(3 * gib, 8 * gib);
+    EXPECT_TRUE(overlay.isVisible());
+    const QProgressBar *bar = overlay.progressBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(qint64(bar->value()) * 8, qint64(bar->maximum()) * 3);
+    overlay.setProgress(8 * gib, 8 * gib);
+    EXPECT_TRUE(overlay.isHidden());
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
 TEST(ProgressOverlayWidget, AFurtherReportNeitherRaisesNorRepaints)
 {
     QWidget window;
