@@ -4,6 +4,8 @@
 #include "application_framework/gui/widgets/auto_raise_combo_box.h"
 #include "application_framework/gui/widgets/progress_overlay_widget.h"
 #include "application_framework/gui/widgets/stepped_spin_box.h"
+#include "talvik_widgets/containers/reorderable_widget_container.h"
+#include "talvik_widgets/delegates/decorated_delegate.h"
 #include "talvik_widgets/delta_spin_box.h"
 
 #include "orvello_test/screenshot.h"
@@ -14,7 +16,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QPainter>
+#include <QStandardItemModel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -102,6 +107,33 @@ private:
     QCheckBox *loop;
 };
 
+// A square in the item's colour, as lists of playlists mark their state.
+class StateIndicator : public Talvik::DecoratedDelegate::Decoration
+{
+public:
+    explicit StateIndicator(int size)
+        : Decoration(size, size)
+    {
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        painter->fillRect(QRect(0, 0, width(), height()), index.data(Qt::UserRole).value<QColor>());
+    }
+};
+
+class RowWidget : public Talvik::ReorderableWidget
+{
+public:
+    RowWidget(Talvik::ReorderableWidgetContainer *container, const QString &text)
+        : ReorderableWidget(container)
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->addWidget(new QLabel(text, this));
+        layout->addStretch();
+        layout->addWidget(new QLabel("00:30", this));
+    }
+};
+
 } // namespace
 
 // The small widgets as a view shows them: a property panel over a model with
@@ -174,4 +206,45 @@ TEST(SmallWidgetsScreenshot, ProgressOverlay)
     overlay.setProgress(35, 100);
     ASSERT_TRUE(overlay.isVisible());
     OrvelloTest::expectScreenshot(window, "progress_overlay", QSize(560, 380));
+}
+
+// A list with decorations in both strips beside rows that can be dragged into
+// another order.
+TEST(SmallWidgetsScreenshot, DecoratedListAndReorderableRows)
+{
+    installStyle();
+    QWidget window;
+    window.setWindowTitle("Lists");
+    auto *layout = new QHBoxLayout(&window);
+
+    QStandardItemModel model;
+    const std::pair<const char *, QColor> playlists[] = {
+        {"Morning loop", QColor(60, 170, 90)},
+        {"Opening night", QColor(230, 140, 30)},
+        {"Foyer ambience", QColor(60, 120, 220)},
+        {"Emergency", QColor(210, 50, 50)},
+    };
+    for (const auto &[name, colour] : playlists) {
+        auto *item = new QStandardItem(name);
+        item->setData(colour, Qt::UserRole);
+        model.appendRow(item);
+    }
+    auto *list = new QListView(&window);
+    list->setModel(&model);
+    auto *delegate = new Talvik::DecoratedDelegate::Delegate(list);
+    const int indicator = list->fontMetrics().height() / 2;
+    delegate->setLeftDecoration(new StateIndicator(indicator));
+    list->setItemDelegate(delegate);
+    list->setCurrentIndex(model.index(1, 0));
+    layout->addWidget(list);
+
+    auto *rows = new Talvik::ReorderableWidgetContainer(&window);
+    for (const char *name : {"Intro", "Panorama sweep", "Logo sting", "Credits"})
+        new RowWidget(rows, name);
+    layout->addWidget(rows);
+
+    window.resize(540, 220);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    OrvelloTest::expectScreenshot(window, "decorated_list_and_rows", QSize(540, 220));
 }
