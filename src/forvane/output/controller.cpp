@@ -1,12 +1,14 @@
 #include "forvane/output/controller.h"
 
 #include "forvane/output/device_model_names.h"
+#include "forvane/output/pass_through_bus.h"
 #include "forvane/record_header.h"
 #include "record_kit/legacy_streamed_data.h"
 #include "record_kit/record_stream.h"
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -37,7 +39,6 @@ constexpr quint16 lastShortCodeVersion = 713;
 constexpr quint16 firstBusRecordVersion = 691;
 constexpr quint16 firstBusIdVersion = 700;
 constexpr quint16 lastBusWordVersion = 696;
-constexpr quint16 firstBusSettingVersion = 697;
 // Controllers of kinds 4 and 5 kept their adjustments in themselves.
 constexpr quint16 firstEmbeddedAdjustmentVersion = 62;
 constexpr quint16 lastEmbeddedAdjustmentVersion = 171;
@@ -101,8 +102,20 @@ struct OldPassThroughPort
     quint16 setting = 0;
 };
 
-// Until the bus records exist the old settings are read and dropped.
-void handOldPassThrough(const InStream &, const std::vector<OldPassThroughPort> &) {}
+void handOldPassThrough(const InStream &in, const std::vector<OldPassThroughPort> &ports)
+{
+    handToLegacyData(in, [&](LegacyStreamedData &data, quint32 objectId) {
+        auto &buses = data.passThroughBuses[objectId];
+        for (const OldPassThroughPort &port : ports) {
+            auto bus = std::make_shared<TolvPassThroughBus>();
+            bus->setNumber(qint32(port.port));
+            bus->setProtocol(port.protocol);
+            bus->setUniverse(port.universe);
+            bus->setSetting(port.setting);
+            buses.insert_or_assign(port.port, std::move(bus));
+        }
+    });
+}
 
 } // namespace
 
@@ -266,20 +279,13 @@ void Controller::readTail(InStream &in)
 {
     m_passThroughBusIds = BitSet(passThroughBusCapacity);
     if (in.between(firstBusRecordVersion, firstBusIdVersion - 1)) {
-        // Copies of the buses that the bus array holds: read in the bus's
-        // form of these versions (its name, protocol, universe and, from
-        // 697, its setting) and dropped.
+        // Copies of the buses that the bus array holds.
         in.readFramed(TypeCode::Map, [&] {
             const quint32 count = in.readCount();
             for (quint32 i = 0; i < count; ++i) {
                 skipValue<qint32>(in);
-                in.readFramed(TypeCode::TolvPassThroughBus, [&] {
-                    skipValue<QString>(in);
-                    skipValue<quint8>(in);
-                    skipValue<quint16>(in);
-                    if (in.since(firstBusSettingVersion))
-                        skipValue<quint16>(in);
-                });
+                TolvPassThroughBus dropped;
+                in.readRecord(dropped);
             }
         });
         if (in.until(lastBusWordVersion))
@@ -517,6 +523,31 @@ bool Controller::anyPixtureControllers(quint32 databaseId)
             return true;
     }
     return false;
+}
+
+// ---- pass-through buses ----
+
+template<class Predicate>
+static bool anyPassThroughBus(const BitSet &ids, Predicate &&predicate)
+{
+    for (const std::size_t id : BitVector::setBits(ids)) {
+        const Archive::ConstObjectPtr<TolvPassThroughBus> bus = Archive::getConstObject<TolvPassThroughBus>(quint32(id));
+        if (bus && predicate(*bus))
+            return true;
+    }
+    return false;
+}
+
+bool Controller::hasPassThroughBusWithProtocol() const
+{
+    return anyPassThroughBus(m_passThroughBusIds,
+                             [](const TolvPassThroughBus &bus) { return bus.getProtocol() != TolvPassThroughBus::None; });
+}
+
+bool Controller::hasPassThroughBusNumbered(qint32 number) const
+{
+    return anyPassThroughBus(m_passThroughBusIds,
+                             [number](const TolvPassThroughBus &bus) { return bus.getNumber() == number; });
 }
 
 // ---- replications ----

@@ -272,6 +272,10 @@ public:
     // Ids at or past the capacity are refused (false).
     bool addPassThroughBusId(quint32 id) { return BitVector::set(m_passThroughBusIds, id, false); }
     void removePassThroughBusId(quint32 id) { BitVector::reset(m_passThroughBusIds, id); }
+    // Over the buses of the current database that the ids find; ids without
+    // a bus are skipped.
+    bool hasPassThroughBusWithProtocol() const;
+    bool hasPassThroughBusNumbered(qint32 number) const;
 
     friend bool operator==(const Controller &, const Controller &) = default;
 

@@ -2,6 +2,7 @@
 
 #include "forvane/output/controller.h"
 #include "forvane/output/device_model_names.h"
+#include "forvane/output/pass_through_bus.h"
 #include "record_kit/record_stream.h"
 
 #include <gtest/gtest.h>
@@ -381,6 +382,80 @@ TEST(ControllerOldLayouts, KmqByVersion)
     }
 }
 
+void writeGwzPayload(OutStream &out, quint16 v)
+{
+    out.writeUInt8(2).writeBool(true).writeUInt32(21).writeUInt32(22);
+    if (hasDroppedWord(v))
+        out.writeUInt32(0xDEADBEEF);
+    if (v >= 153 && v <= 185)
+        out.writeUInt16(77);
+    out.writeUInt8(4).writeUInt16(5);
+    if (v >= 10 && v < 691)
+        out.writeUInt8(1).writeUInt16(300).writeUInt16(8);
+    out.writeUInt8(60).writeUInt8(30).writeUInt32(2).writeUInt32(4).writeUInt8(0).writeUInt8(1);
+    out.writeBool(true).writeUInt32(31);
+    if (v >= 104)
+        out.writeUInt16(11).writeUInt16(12);
+    out.writeBool(true);
+    if (v >= 129)
+        out.writeBool(false);
+    out.writeUInt32(41);
+}
+
+TEST(ControllerOldLayouts, OldPassThroughSettingsBecomeBuses)
+{
+    struct Bus
+    {
+        quint32 port;
+        quint8 protocol;
+        quint16 universe;
+        quint16 setting;
+    };
+    struct Case
+    {
+        quint8 kind;
+        quint16 version;
+        std::vector<Bus> buses;
+    };
+    const Case cases[] = {
+        {1, 300, {{1, 2, 100, 9}, {2, 3, 200, 9}}},
+        {1, 690, {{1, 2, 100, 9}, {2, 3, 200, 9}}},
+        {1, 691, {}},
+        {3, 9, {{1, 0, 65535, 0}}},
+        {3, 10, {{1, 1, 300, 8}}},
+        {3, 690, {{1, 1, 300, 8}}},
+        {3, 691, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.kind) << " " << c.version);
+        const LoadContext context{7, Controller::arrayId, std::make_shared<LegacyStreamedData>()};
+        const auto controller = readOld(c.version, {.kind = c.kind}, [&](OutStream &out) {
+            if (c.kind == 1)
+                writeKmqPayload(out, c.version);
+            else
+                writeGwzPayload(out, c.version);
+        }, context);
+        ASSERT_TRUE(controller);
+        EXPECT_EQ(controller->getSelector(), 4) << "the fields after the settings are in place";
+        const auto &buses = context.legacy->passThroughBuses;
+        if (c.buses.empty()) {
+            EXPECT_TRUE(buses.empty());
+            continue;
+        }
+        ASSERT_EQ(buses.count(7), 1u);
+        ASSERT_EQ(buses.at(7).size(), c.buses.size());
+        for (const Bus &expected : c.buses) {
+            const auto &bus = buses.at(7).at(expected.port);
+            ASSERT_TRUE(bus);
+            EXPECT_EQ(bus->getNumber(), qint32(expected.port));
+            EXPECT_EQ(bus->getProtocol(), expected.protocol);
+            EXPECT_EQ(bus->getUniverse(), expected.universe);
+            EXPECT_EQ(bus->getSetting(), expected.setting);
+            EXPECT_TRUE(bus->getUniverseIds().empty());
+        }
+    }
+}
+
 // ---- kind 2 ----
 
 TEST(ControllerOldLayouts, KmqXByVersion)
@@ -461,24 +536,7 @@ TEST(ControllerOldLayouts, GwzByVersion)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
         const quint16 v = c.version;
-        const auto controller = readOld(v, {.kind = 3}, [&](OutStream &out) {
-            out.writeUInt8(2).writeBool(true).writeUInt32(21).writeUInt32(22);
-            if (hasDroppedWord(v))
-                out.writeUInt32(0xDEADBEEF);
-            if (v >= 153 && v <= 185)
-                out.writeUInt16(77);
-            out.writeUInt8(4).writeUInt16(5);
-            if (v >= 10 && v < 691)
-                out.writeUInt8(1).writeUInt16(300).writeUInt16(8);
-            out.writeUInt8(60).writeUInt8(30).writeUInt32(2).writeUInt32(4).writeUInt8(0).writeUInt8(1);
-            out.writeBool(true).writeUInt32(31);
-            if (v >= 104)
-                out.writeUInt16(11).writeUInt16(12);
-            out.writeBool(true);
-            if (v >= 129)
-                out.writeBool(false);
-            out.writeUInt32(41);
-        });
+        const auto controller = readOld(v, {.kind = 3}, [&](OutStream &out) { writeGwzPayload(out, v); });
         ASSERT_TRUE(controller);
         EXPECT_EQ(controller->getMode(), 2);
         EXPECT_TRUE(controller->getPairEnabled());
@@ -986,6 +1044,7 @@ protected:
         static const Archive::ArraySchema table[] = {
             {0, Archive::kNeverStored, "misc", 4},
             {Controller::arrayId, 0, "controller", 40},
+            {TolvPassThroughBus::arrayId, 0, "tolv_pass_through_buses", 8000},
             {Archive::kSchemaEnd, 0, QString(), 0},
         };
         return table;
@@ -1022,6 +1081,33 @@ TEST_F(ControllerDatabaseTest, DisplayName)
     EXPECT_TRUE(madeUp) << "a missing controller leaves the flag";
 
     EXPECT_EQ(unnamed.screenSize(), QSize(3, 2));
+}
+
+TEST_F(ControllerDatabaseTest, PassThroughBusQueries)
+{
+    TolvPassThroughBus silent;
+    silent.setNumber(1);
+    TolvPassThroughBus artNet;
+    artNet.setNumber(4);
+    artNet.setProtocol(TolvPassThroughBus::ArtNet);
+    m_database.commit(TolvPassThroughBus::arrayId, silent, 10);
+    m_database.commit(TolvPassThroughBus::arrayId, artNet, 7990);
+    // A record of another class where a bus could be.
+    m_database.commit(TolvPassThroughBus::arrayId, Controller(), 11);
+
+    Controller controller;
+    controller.addPassThroughBusId(10);
+    EXPECT_FALSE(controller.hasPassThroughBusWithProtocol());
+    EXPECT_TRUE(controller.hasPassThroughBusNumbered(1));
+    EXPECT_FALSE(controller.hasPassThroughBusNumbered(4));
+
+    controller.addPassThroughBusId(3);
+    controller.addPassThroughBusId(11);
+    EXPECT_FALSE(controller.hasPassThroughBusNumbered(0)) << "ids without a bus are skipped";
+    controller.addPassThroughBusId(7990);
+    EXPECT_TRUE(controller.hasPassThroughBusWithProtocol());
+    EXPECT_TRUE(controller.hasPassThroughBusNumbered(4));
+    EXPECT_FALSE(controller.addPassThroughBusId(8000));
 }
 
 TEST_F(ControllerDatabaseTest, AnyPixtureControllers)
