@@ -117,6 +117,19 @@ void handOldPassThrough(const InStream &in, const std::vector<OldPassThroughPort
     });
 }
 
+// Walks the buses in ascending id order in the current database.
+template<class Predicate>
+bool anyPassThroughBus(const BitSet &ids, Predicate &&predicate)
+{
+    for (const std::size_t id : BitVector::setBits(ids)) {
+        const Archive::ConstObjectPtr<TolvPassThroughBus> bus =
+            Archive::getConstObject<TolvPassThroughBus>(quint32(id));
+        if (bus && predicate(*bus))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void Controller::ReplicationEntry::read(InStream &in)
@@ -186,9 +199,8 @@ void Controller::readPayload(InStream &in, qint32 touchStationHeader)
         entry.byte3 = in.readUInt8();
         entry.byte4 = in.readUInt8();
         entry.word3 = in.readUInt32();
-        handToLegacyData(in, [&](LegacyStreamedData &data, quint32 objectId) {
-            data.controllers[objectId].touchStation = entry;
-        });
+        handToLegacyData(
+            in, [&](LegacyStreamedData &data, quint32 objectId) { data.controllers[objectId].touchStation = entry; });
         return;
     }
 
@@ -527,21 +539,11 @@ bool Controller::anyPixtureControllers(quint32 databaseId)
 
 // ---- pass-through buses ----
 
-template<class Predicate>
-static bool anyPassThroughBus(const BitSet &ids, Predicate &&predicate)
-{
-    for (const std::size_t id : BitVector::setBits(ids)) {
-        const Archive::ConstObjectPtr<TolvPassThroughBus> bus = Archive::getConstObject<TolvPassThroughBus>(quint32(id));
-        if (bus && predicate(*bus))
-            return true;
-    }
-    return false;
-}
-
 bool Controller::hasPassThroughBusWithProtocol() const
 {
-    return anyPassThroughBus(m_passThroughBusIds,
-                             [](const TolvPassThroughBus &bus) { return bus.getProtocol() != TolvPassThroughBus::None; });
+    return anyPassThroughBus(m_passThroughBusIds, [](const TolvPassThroughBus &bus) {
+        return bus.getProtocol() != TolvPassThroughBus::None;
+    });
 }
 
 bool Controller::hasPassThroughBusNumbered(qint32 number) const

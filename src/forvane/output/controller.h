@@ -312,7 +312,7 @@ private:
 // followed by " (", the model name of its kind in the brand and ")" for
 // every brand but 6. Empty, and *isDefault untouched, for noId and for an
 // id without a controller.
-QString getControllerDisplayName(quint32 controllerId, bool withNumber, quint8 brandVariant,
-                                 bool *isDefault = nullptr, quint32 databaseId = 0);
+QString getControllerDisplayName(quint32 controllerId, bool withNumber, quint8 brandVariant, bool *isDefault = nullptr,
+                                 quint32 databaseId = 0);
 
 } // namespace Forvane

@@ -18,7 +18,7 @@ constexpr PayloadField byteField(F field, quint32 changed, quint16 since = 0, qu
 }
 
 constexpr PayloadField carriedField(F field, Stored stored, quint16 since = 0, quint32 older = 0,
-                               Change change = Change::Carried)
+                                    Change change = Change::Carried)
 {
     return {.field = field, .stored = stored, .since = since, .older = older, .change = change};
 }

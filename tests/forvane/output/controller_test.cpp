@@ -62,9 +62,26 @@ Controller fullController(quint8 kind)
     return controller;
 }
 
-class ControllerRoundTrip : public ::testing::TestWithParam<Form>
+TEST(ControllerKindsTest, EveryFieldOfAKindHasItsOwnSlot)
 {
-};
+    for (const quint8 kind : allKinds) {
+        SCOPED_TRACE(int(kind));
+        std::size_t slot = 0;
+        for (const ControllerKinds::PayloadField &entry : ControllerKinds::payloadOf(kind)) {
+            if (entry.step != ControllerKinds::Step::Field)
+                continue;
+            EXPECT_EQ(ControllerKinds::slotOf(kind, entry.field), slot) << "field " << int(entry.field) << " twice";
+            ++slot;
+        }
+        EXPECT_EQ(ControllerKinds::fieldCount(kind), slot);
+        Controller controller;
+        controller.setKind(kind);
+        EXPECT_EQ(controller.payload().size(), slot);
+    }
+}
+
+class ControllerRoundTrip : public ::testing::TestWithParam<Form>
+{};
 
 TEST_P(ControllerRoundTrip, EveryKindWithEveryFieldSet)
 {
@@ -127,9 +144,11 @@ void writeOldHead(OutStream &out, quint16 v, const OldHead &head)
         out.writeFramed(TypeCode::Map, [&] {
             out.writeUInt32(2);
             out.writeUInt32(0);
-            out.writeFramed(TypeCode::ControllerMapEntry, [&] { out.writeString(QStringLiteral("S-0")).writeUInt16(0); });
+            out.writeFramed(TypeCode::ControllerMapEntry,
+                            [&] { out.writeString(QStringLiteral("S-0")).writeUInt16(0); });
             out.writeUInt32(5);
-            out.writeFramed(TypeCode::ControllerMapEntry, [&] { out.writeString(QStringLiteral("S-5")).writeUInt16(9); });
+            out.writeFramed(TypeCode::ControllerMapEntry,
+                            [&] { out.writeString(QStringLiteral("S-5")).writeUInt16(9); });
         });
     }
     if (v > 80)
@@ -264,8 +283,8 @@ TEST(ControllerOldLayouts, CodeByVersion)
         quint32 expected;
     };
     const Case cases[] = {
-        {80, 130, 386},   {600, 255, 65535}, {600, 130, 386}, {693, 255, 65535}, {694, 255, 511},
-        {700, 130, 386},  {713, 130, 386},   {714, 130, 130}, {720, 130, 130},   {720, 255, 255},
+        {80, 130, 386},  {600, 255, 65535}, {600, 130, 386}, {693, 255, 65535}, {694, 255, 511},
+        {700, 130, 386}, {713, 130, 386},   {714, 130, 130}, {720, 130, 130},   {720, 255, 255},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.version << " " << c.stored);
@@ -302,10 +321,13 @@ TEST(ControllerOldLayouts, TouchStationsGoToTheLoadStore)
 
     // The header word of other kinds is dropped.
     const LoadContext context{7, Controller::arrayId, std::make_shared<LegacyStreamedData>()};
-    const auto dvq = readOld(500, {.kind = 7}, [](OutStream &out) {
-        out.writeUInt8(1).writeBool(true).writeBool(true).writeUInt32(1).writeUInt32(2).writeUInt32(3);
-        out.writeUInt16(4).writeUInt16(5).writeBool(true).writeBool(true);
-    }, context);
+    const auto dvq = readOld(
+        500, {.kind = 7},
+        [](OutStream &out) {
+            out.writeUInt8(1).writeBool(true).writeBool(true).writeUInt32(1).writeUInt32(2).writeUInt32(3);
+            out.writeUInt16(4).writeUInt16(5).writeBool(true).writeBool(true);
+        },
+        context);
     ASSERT_TRUE(dvq);
     EXPECT_TRUE(context.legacy->controllers.empty());
 
@@ -349,20 +371,20 @@ TEST(ControllerOldLayouts, KmqByVersion)
         quint16 replicationWord;
     };
     const Case cases[] = {
-        {103, 512, 0, true, 4, true, 0},       {104, 512, 11, true, 4, true, 0},
-        {111, 512, 11, true, 4, true, 0},      {112, 512, 11, true, 4, true, 0},
-        {122, 512, 11, true, 4, true, 0},      {125, 512, 11, true, 4, true, 0},
-        {126, 512, 11, false, 4, true, 0},     {152, 512, 11, false, 4, true, 0},
-        {153, 512, 11, false, 4, true, 77},    {185, 512, 11, false, 4, true, 77},
-        {186, 512, 11, false, 4, true, 0},     {690, 1024, 11, false, 4, false, 0},
-        {691, 512, 11, false, 4, true, 0},     {712, 512, 11, false, 4, true, 0},
-        {713, 512, 11, false, 4, false, 0},    {765, 512, 11, false, 4, false, 0},
-        {766, 512, 11, false, 3, false, 0},    {currentVersion, 512, 11, false, 3, false, 0},
+        {103, 512, 0, true, 4, true, 0},    {104, 512, 11, true, 4, true, 0},
+        {111, 512, 11, true, 4, true, 0},   {112, 512, 11, true, 4, true, 0},
+        {122, 512, 11, true, 4, true, 0},   {125, 512, 11, true, 4, true, 0},
+        {126, 512, 11, false, 4, true, 0},  {152, 512, 11, false, 4, true, 0},
+        {153, 512, 11, false, 4, true, 77}, {185, 512, 11, false, 4, true, 77},
+        {186, 512, 11, false, 4, true, 0},  {690, 1024, 11, false, 4, false, 0},
+        {691, 512, 11, false, 4, true, 0},  {712, 512, 11, false, 4, true, 0},
+        {713, 512, 11, false, 4, false, 0}, {765, 512, 11, false, 4, false, 0},
+        {766, 512, 11, false, 3, false, 0}, {currentVersion, 512, 11, false, 3, false, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
-        const auto controller =
-            readOld(c.version, {.kind = 1, .capacity = c.capacity}, [&](OutStream &out) { writeKmqPayload(out, c.version); });
+        const auto controller = readOld(c.version, {.kind = 1, .capacity = c.capacity},
+                                        [&](OutStream &out) { writeKmqPayload(out, c.version); });
         ASSERT_TRUE(controller);
         EXPECT_EQ(controller->getMode(), 2);
         EXPECT_EQ(controller->getSubMode(), 3);
@@ -429,12 +451,15 @@ TEST(ControllerOldLayouts, OldPassThroughSettingsBecomeBuses)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.kind) << " " << c.version);
         const LoadContext context{7, Controller::arrayId, std::make_shared<LegacyStreamedData>()};
-        const auto controller = readOld(c.version, {.kind = c.kind}, [&](OutStream &out) {
-            if (c.kind == 1)
-                writeKmqPayload(out, c.version);
-            else
-                writeGwzPayload(out, c.version);
-        }, context);
+        const auto controller = readOld(
+            c.version, {.kind = c.kind},
+            [&](OutStream &out) {
+                if (c.kind == 1)
+                    writeKmqPayload(out, c.version);
+                else
+                    writeGwzPayload(out, c.version);
+            },
+            context);
         ASSERT_TRUE(controller);
         EXPECT_EQ(controller->getSelector(), 4) << "the fields after the settings are in place";
         const auto &buses = context.legacy->passThroughBuses;
@@ -470,10 +495,12 @@ TEST(ControllerOldLayouts, KmqXByVersion)
         bool extras;
     };
     const Case cases[] = {
-        {55, true, 0, 100, false, false},  {56, false, 0, 100, false, false}, {62, true, 0, 100, false, false},
-        {63, false, 0, 100, false, false}, {68, false, 0, 100, false, false}, {69, false, 0, 100, true, false},
-        {133, false, 0, 100, true, false}, {134, false, 1, 100, true, false}, {191, false, 1, 100, true, false},
-        {192, false, 1, 60, true, false},  {482, false, 1, 60, true, false},  {483, false, 1, 60, true, true},
+        {55, true, 0, 100, false, false},           {56, false, 0, 100, false, false},
+        {62, true, 0, 100, false, false},           {63, false, 0, 100, false, false},
+        {68, false, 0, 100, false, false},          {69, false, 0, 100, true, false},
+        {133, false, 0, 100, true, false},          {134, false, 1, 100, true, false},
+        {191, false, 1, 100, true, false},          {192, false, 1, 60, true, false},
+        {482, false, 1, 60, true, false},           {483, false, 1, 60, true, true},
         {currentVersion, false, 1, 60, true, true},
     };
     for (const Case &c : cases) {
@@ -530,9 +557,9 @@ TEST(ControllerOldLayouts, GwzByVersion)
         quint16 valueA;
         bool switchB;
     };
-    const Case cases[] = {{9, 0, true},     {10, 0, true},     {103, 0, true},   {104, 11, true}, {128, 11, true},
-                          {129, 11, false}, {153, 11, false},  {690, 11, false}, {691, 11, false},
-                          {currentVersion, 11, false}};
+    const Case cases[] = {
+        {9, 0, true},     {10, 0, true},    {103, 0, true},   {104, 11, true},  {128, 11, true},
+        {129, 11, false}, {153, 11, false}, {690, 11, false}, {691, 11, false}, {currentVersion, 11, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
         const quint16 v = c.version;
@@ -576,32 +603,35 @@ TEST(ControllerOldLayouts, HdyByVersion)
         for (const quint16 v : versions) {
             SCOPED_TRACE(testing::Message() << int(kind) << " " << v);
             const LoadContext context{7, Controller::arrayId, std::make_shared<LegacyStreamedData>()};
-            const auto controller = readOld(v, {.kind = kind, .capacity = 256000}, [&](OutStream &out) {
-                if (v >= 66)
-                    out.writeUInt8(3).writeUInt32(51).writeUInt32(52);
-                if (hasDroppedWord(v))
-                    out.writeUInt32(0xDEADBEEF);
-                if (v >= 66)
-                    out.writeBool(false);
-                if (v >= 124)
-                    out.writeBool(true).writeInt32(-1).writeInt32(2).writeUInt16(4).writeUInt8(1);
-                if (v >= 66)
-                    out.writeUInt8(6).writeUInt16(7);
-                if (v >= 192)
-                    out.writeUInt8(70);
-                if (v >= 582)
-                    out.writeUInt8(1).writeUInt8(2).writeUInt8(3);
-                out.writeUInt32(9);
-                if (v >= 62 && v <= 171) {
-                    out.writeFramed(TypeCode::Map, [&] {
-                        out.writeUInt32(2);
-                        out.writeUInt8(1);
-                        writeOldAdjustment(out, v, 0.5f);
-                        out.writeUInt8(4);
-                        writeOldAdjustment(out, v, 2.0f);
-                    });
-                }
-            }, context);
+            const auto controller = readOld(
+                v, {.kind = kind, .capacity = 256000},
+                [&](OutStream &out) {
+                    if (v >= 66)
+                        out.writeUInt8(3).writeUInt32(51).writeUInt32(52);
+                    if (hasDroppedWord(v))
+                        out.writeUInt32(0xDEADBEEF);
+                    if (v >= 66)
+                        out.writeBool(false);
+                    if (v >= 124)
+                        out.writeBool(true).writeInt32(-1).writeInt32(2).writeUInt16(4).writeUInt8(1);
+                    if (v >= 66)
+                        out.writeUInt8(6).writeUInt16(7);
+                    if (v >= 192)
+                        out.writeUInt8(70);
+                    if (v >= 582)
+                        out.writeUInt8(1).writeUInt8(2).writeUInt8(3);
+                    out.writeUInt32(9);
+                    if (v >= 62 && v <= 171) {
+                        out.writeFramed(TypeCode::Map, [&] {
+                            out.writeUInt32(2);
+                            out.writeUInt8(1);
+                            writeOldAdjustment(out, v, 0.5f);
+                            out.writeUInt8(4);
+                            writeOldAdjustment(out, v, 2.0f);
+                        });
+                    }
+                },
+                context);
             ASSERT_TRUE(controller);
             const bool paired = v >= 66;
             EXPECT_EQ(controller->getMode(), paired ? 3 : 1);
@@ -949,9 +979,15 @@ TEST(ControllerAccessors, CapacityTables)
         std::size_t steps;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0},          {1, 1024, 2048, 64, 0},         {2, 10240, 51200, 100, 10},
-        {3, 512, 512, 64, 0},     {4, 256000, 768000, 100, 6},    {5, 256000, 1536000, 100, 7},
-        {6, 0, 0, 0, 0},          {7, 0, 0, 0, 0},                {10, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0},
+        {1, 1024, 2048, 64, 0},
+        {2, 10240, 51200, 100, 10},
+        {3, 512, 512, 64, 0},
+        {4, 256000, 768000, 100, 6},
+        {5, 256000, 1536000, 100, 7},
+        {6, 0, 0, 0, 0},
+        {7, 0, 0, 0, 0},
+        {10, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.kind));
@@ -970,8 +1006,8 @@ TEST(ControllerAccessors, CapacityTables)
     EXPECT_EQ(Controller::capacityLimit(4, 1), 100u);
     EXPECT_EQ(Controller::capacityLimit(7, 512), 0u);
 
-    const std::pair<quint32, quint32> halfUnits[] = {
-        {512, 2}, {1024, 4}, {10240, 40}, {51199, 198}, {51200, 200}, {0xFFFFFFFFu, 200}, {767, 2}, {0, 0}};
+    const std::pair<quint32, quint32> halfUnits[] = {{512, 2},     {1024, 4},          {10240, 40}, {51199, 198},
+                                                     {51200, 200}, {0xFFFFFFFFu, 200}, {767, 2},    {0, 0}};
     for (const auto &[capacity, expected] : halfUnits)
         EXPECT_EQ(Controller::capacityHalfUnits(capacity), expected) << capacity;
 }
@@ -998,8 +1034,7 @@ TEST(ControllerReplications, SerialsWordsAndKeys)
     EXPECT_EQ(controller.getSerialNumber(7), QString());
 
     controller.assignSerialNumbers({{2, QStringLiteral("N")}, {8, QStringLiteral("new")}});
-    EXPECT_EQ(controller.getSerialNumbers(),
-              (std::map<quint32, QString>{{0, ""}, {2, "N"}, {5, ""}, {7, ""}}));
+    EXPECT_EQ(controller.getSerialNumbers(), (std::map<quint32, QString>{{0, ""}, {2, "N"}, {5, ""}, {7, ""}}));
 
     controller.removeReplication(2);
     EXPECT_EQ(controller.getReplications().count(2), 0u);

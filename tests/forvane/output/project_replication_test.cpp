@@ -23,7 +23,8 @@ TEST(ProjectReplicationTest, RoundTripAndStoredForm)
     expectRoundTrip(named);
     // The same two fields in every format.
     for (const quint16 version : {quint16(100), quint16(600), currentVersion}) {
-        const QByteArray body = RawBody().tag(TypeCode::ProjectReplication).put(QStringLiteral("Second\nsite")).put(uuid).bytes();
+        const QByteArray body =
+            RawBody().tag(TypeCode::ProjectReplication).put(QStringLiteral("Second\nsite")).put(uuid).bytes();
         const auto read = readObjectBody<ProjectReplication>(Form::Binary, body, version);
         ASSERT_TRUE(read);
         EXPECT_TRUE(*read == named) << version;
@@ -43,9 +44,8 @@ protected:
         return table;
     }
 
-    OrvelloTest::ScopedDatabase m_database{OrvelloTest::projectDatabaseFormat("replications", currentVersion),
-                                           schema(), Archive::kChooseDatabaseId,
-                                           OrvelloTest::ScopedDatabase::Default::Become};
+    OrvelloTest::ScopedDatabase m_database{OrvelloTest::projectDatabaseFormat("replications", currentVersion), schema(),
+                                           Archive::kChooseDatabaseId, OrvelloTest::ScopedDatabase::Default::Become};
 };
 
 TEST_F(ReplicationDatabaseTest, DisplayNames)

@@ -59,7 +59,8 @@ TEST(RdmProjectPropertiesTest, EmptyEntryIsTheFrameWithFalse)
     RdmProjectProperties properties;
     properties.addKey(5);
     const QByteArray body = writeBody(Form::Binary, [&](OutStream &out) { properties.write(out); });
-    EXPECT_EQ(body, RawBody().tag(TypeCode::Map).put(quint32(1)).put(quint32(5)).tag(TypeCode::Optional).put(false).bytes());
+    EXPECT_EQ(body,
+              RawBody().tag(TypeCode::Map).put(quint32(1)).put(quint32(5)).tag(TypeCode::Optional).put(false).bytes());
 }
 
 TEST(RdmProjectPropertiesTest, OlderFilesHeldOneSchedule)
