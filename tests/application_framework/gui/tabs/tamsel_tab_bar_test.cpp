@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -225,6 +226,54 @@ TEST_F(TabBarTest, DragSwapsPastTheNeighboursMiddleAndStaysUnderThePointer)
     EXPECT_EQ(texts(model), QStringList({"Tab 1", "Tab 2", "Tab 3"}));
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, press + QPoint(backMiddle - 1, 0));
     EXPECT_EQ(model.currentIndex(), 0);
+}
+
+TEST_F(TabBarTest, DragLooksUpTabsInTheStripWhileItScrolls)
+{
+    model.movable = true;
+    for (const char *text : {"Tab 1", "Tab 2", "Tab 3"})
+        model.addTab(text);
+    const int w0 = bar->tabRect(0).width();
+    const int w1 = bar->tabRect(1).width();
+    show(w0 + w1 + bar->tabRect(2).width() - 10);
+    ASSERT_TRUE(bar->scrollButtonsShown());
+    ASSERT_EQ(bar->scrollOffset(), 0);
+    // The dragged tab's edges are strip positions, and so is the look-up of
+    // the tab under them: the scroll buttons' inset must not make the tab
+    // under the edge the one before it. A jump that puts the right edge just
+    // into the third tab, short of its middle, moves nothing.
+    const int w2 = bar->tabRect(2).width();
+    const int thirdLeft = w0 + w1;
+    const QPoint press = centreOf(0);
+    const auto edgeAt = [&](int position) { return press + QPoint(position - (w0 - 1), 0); };
+    QTest::mouseMove(bar, press);
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(bar, edgeAt(thirdLeft + 5));
+    EXPECT_EQ(texts(model), QStringList({"Tab 1", "Tab 2", "Tab 3"}));
+    QTest::mouseMove(bar, edgeAt((thirdLeft + thirdLeft + w2 - 1) / 2 + 1));
+    EXPECT_EQ(texts(model), QStringList({"Tab 2", "Tab 3", "Tab 1"}));
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, edgeAt(thirdLeft + w2 / 2 + 1));
+}
+
+TEST(TamselTabBar, PlaceholderIsATabWithoutCloseButton)
+{
+    TamselTabBarModel model;
+    TamselTabBar bar;
+    bar.setModel(&model);
+    bar.resize(300, bar.sizeHint().height());
+    const auto render = [&] {
+        QImage image(bar.size(), QImage::Format_ARGB32);
+        bar.render(&image);
+        return image;
+    };
+    const QImage background = render();
+    model.placeholderText = "No panorama selected";
+    const QImage placeholder = render();
+    EXPECT_NE(placeholder, background);
+    model.closable = true;
+    EXPECT_EQ(render(), placeholder) << "the pseudo tab has no close button";
+    model.addTab("Stage");
+    EXPECT_NE(render(), placeholder) << "tabs replace the placeholder";
 }
 
 TEST_F(TabBarTest, EndTabsCannotBeDraggedOutwardsNorAnyWithoutMovable)
