@@ -91,14 +91,16 @@ void expectSameAsZsyncmake(const ControlFile &ours, const ControlFile &theirs, q
     ASSERT_EQ(ours.header.size(), theirs.header.size());
     for (qsizetype i = 0; i < ours.header.size(); ++i) {
         EXPECT_EQ(ours.header[i].first, theirs.header[i].first);
-        if (ours.header[i].first != "Hash-Lengths")
+        if (ours.header[i].first != "Hash-Lengths") {
             EXPECT_EQ(ours.header[i].second, theirs.header[i].second) << ours.header[i].first.toStdString();
+        }
     }
     const Zsync::HashLengths a = ours.hashLengths();
     const Zsync::HashLengths b = theirs.hashLengths();
     const int blockSize = ours.value("Blocksize").toInt();
-    if (size <= blockSize)
+    if (size <= blockSize) {
         EXPECT_EQ(a, b);
+    }
     const qint64 blocks = (size + blockSize - 1) / blockSize;
     ASSERT_EQ(ours.records.size(), blocks * (a.weak + a.strong));
     ASSERT_EQ(theirs.records.size(), blocks * (b.weak + b.strong));
