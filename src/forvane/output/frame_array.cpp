@@ -2,8 +2,7 @@
 
 #include "record_kit/record_stream.h"
 #include "talvik_core/archive/type_registry.h"
-
-#include <cassert>
+#include "talvik_core/core/debug.h"
 
 namespace Forvane {
 
@@ -13,7 +12,7 @@ namespace {
 
 size_t slot(int index)
 {
-    assert(index >= FrameArray::firstIdentity && index <= FrameArray::lastIdentity);
+    TALVIK_ASSERT(index >= FrameArray::firstIdentity && index <= FrameArray::lastIdentity);
     return size_t(index - FrameArray::firstIdentity);
 }
 
