@@ -34,7 +34,7 @@ TEST_P(UniverseRoundTrip, EveryAddressKindWithItsSets)
         universe.memberIds() = {1, 0xFFFFFFFEu};
         universe.addPatchRecord({{}, 7, 300, 2, 3});
         universe.addPatchRecord({{}, 7, 1, 2, 3});
-        universe.addHdyPatchRecord({{}, -1, 0x1FFFFFFFFull & 0xFFFFFFFFull, 1, 9});
+        universe.addHdyPatchRecord({{}, -1, 0xFFFFFFFFull, 1, 9});
         universe.addHdyPatchRecord({{}, 5, 12, 0, 1});
         universe.setNetworkMode(2);
         universe.setPriority(150);
