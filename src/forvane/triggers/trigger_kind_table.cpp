@@ -336,15 +336,6 @@ std::optional<qint32> slotNumber(std::span<const Field> fields, const KindPayloa
     return std::nullopt;
 }
 
-bool hasStored(std::span<const Field> fields, Stored stored)
-{
-    for (const Field &field : fields) {
-        if (field.stored == stored)
-            return true;
-    }
-    return false;
-}
-
 DaliMacro readDaliCommand(InStream &in)
 {
     if (in.until(119))

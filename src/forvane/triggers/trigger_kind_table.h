@@ -225,7 +225,6 @@ bool setRoleNumber(std::span<const Field> fields, KindPayload &payload, Role rol
 // The value of the first field in the slot, with the number rules of
 // roleNumber; none when the kind stores nothing there.
 std::optional<qint32> slotNumber(std::span<const Field> fields, const KindPayload &payload, qint8 slot);
-bool hasStored(std::span<const Field> fields, Stored stored);
 
 // A DALI command in the form of the stream's format version: one uint32 up
 // to 119, one uint64 from 120 to 176, a uint32 and a uint64 from 177 to 254,
