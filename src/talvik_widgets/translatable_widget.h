@@ -52,8 +52,12 @@ public:
             m_hooks.pop_back();
     }
 
+    // Deleted moves too, so that the forwarding constructor above never
+    // looks like one (Qt's meta-types ask whether a widget can be moved).
     TranslatableWidget(const TranslatableWidget &) = delete;
+    TranslatableWidget(TranslatableWidget &&) = delete;
     TranslatableWidget &operator=(const TranslatableWidget &) = delete;
+    TranslatableWidget &operator=(TranslatableWidget &&) = delete;
 
     // Sets the texts that the form does not know; texts set at construction
     // that must survive a language change are set here.

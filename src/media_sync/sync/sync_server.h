@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <memory>
+#include <vector>
+
+class CivetHandler;
+class CivetServer;
+class Preferences;
+class SyncContentFolders;
+
+// The ids of the preferences the sync reads from the application's table.
+namespace SyncPreference {
+constexpr quint32 WebServerAddress = 1;
+constexpr quint32 WebServerPort = 2;
+constexpr quint32 SimultaneousSyncNum = 3;
+constexpr quint32 SyncAtTime = 6;
+constexpr quint32 SyncScheduleTime = 7;
+constexpr quint32 SyncAtSend = 8;
+} // namespace SyncPreference
+
+// The web server from which the controllers fetch published data: the
+// content folder served as static files, and each controller's manifest of
+// control files at "/<project>/<controller>/sync_manifest".
+//
+// It listens only on the addresses it is given (the controller network's
+// interfaces) and on the configured server address when that is one of this
+// machine's; it lists no folder, serves no hidden file but the location
+// header and its control file, and nothing whose real path lies outside the
+// content folder.
+class SyncServer
+{
+public:
+    static SyncServer &instance();
+
+    // Both must outlive the running server; null stops nothing but makes
+    // start fail.
+    void setContentFolders(const SyncContentFolders *folders) { m_folders = folders; }
+    void setPreferences(const Preferences *preferences) { m_preferences = preferences; }
+    // The controller network's interface addresses. With none (and no
+    // local server address) the server listens on the loopback only.
+    void setListenAddresses(const QList<QHostAddress> &addresses) { m_listenAddresses = addresses; }
+
+    // True when the server runs afterwards. A failure stops a running
+    // server and tells the user which port may be taken.
+    bool start();
+    void stop();
+    bool isRunning() const { return m_server != nullptr; }
+    // The port bound (a port preference of 0 binds any free one); 0 when
+    // stopped.
+    quint16 port() const { return m_port; }
+    // The addresses bound, for the sync to name in its requests.
+    QList<QHostAddress> boundAddresses() const { return m_boundAddresses; }
+
+    ~SyncServer();
+
+    // The manifest of one controller: the control files of the common folder,
+    // then those of the controller's folder, each folder in name order
+    // ignoring case, as paths relative to the content folder.
+    static QStringList manifest(const SyncContentFolders &folders, const QUuid &project, int controller);
+
+private:
+    SyncServer() = default;
+    QList<QHostAddress> listenAddresses() const;
+    void reportStartFailure(const QString &port);
+
+    const SyncContentFolders *m_folders = nullptr;
+    const Preferences *m_preferences = nullptr;
+    QList<QHostAddress> m_listenAddresses;
+    std::unique_ptr<CivetServer> m_server;
+    std::vector<std::unique_ptr<CivetHandler>> m_handlers;
+    quint16 m_port = 0;
+    QList<QHostAddress> m_boundAddresses;
+};

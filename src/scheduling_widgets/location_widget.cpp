@@ -1,0 +1,500 @@
+#include "scheduling_widgets/location_widget.h"
+
+#include "scheduling/geo/city_model.h"
+#include "scheduling/geo/geo_tables.h"
+#include "scheduling/geo/time_zone_model.h"
+#include "talvik_core/core/date_time.h"
+#include "talvik_widgets/input/searchable_combo_box.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include <optional>
+
+namespace {
+
+QString text(const char *source, const char *disambiguation = nullptr)
+{
+    return QCoreApplication::translate("LocationWidget", source, disambiguation);
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+QSpinBox *makeSpinBox(QWidget *parent, const char *name, int maximum)
+{
+    auto *spinBox = new QSpinBox(parent);
+    spinBox->setObjectName(QLatin1String(name));
+    spinBox->setRange(0, maximum);
+    return spinBox;
+}
+
+QHBoxLayout *makeRow(const char *name)
+{
+    auto *row = new QHBoxLayout;
+    row->setObjectName(QLatin1String(name));
+    return row;
+}
+
+void addSpacer(QHBoxLayout *row)
+{
+    row->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+}
+
+// The rule in the form the display texts take; weekdays 1-6 are Monday to
+// Saturday in both, and 0 and 7 Sunday.
+DstRuleFields toFields(const DaylightSavingRule &rule)
+{
+    DstRuleFields fields;
+    fields.month = rule.month;
+    fields.weekday = rule.weekday;
+    fields.dayOfMonth = rule.day;
+    fields.timeReference = rule.timeKind;
+    fields.minutes = rule.minutes;
+    return fields;
+}
+
+// The hemisphere entries carry 0 and 1; a coordinate with any other byte
+// (an unset one) selects none.
+void selectHemisphere(QComboBox *box, quint8 hemisphere)
+{
+    const QSignalBlocker blocker(box);
+    box->setCurrentIndex(box->findData(int(hemisphere)));
+}
+
+void setSpinValue(QSpinBox *spinBox, int value)
+{
+    const QSignalBlocker blocker(spinBox);
+    spinBox->setValue(value);
+}
+
+} // namespace
+
+void Ui::LocationWidget::setupUi(QWidget *widget)
+{
+    widget->setObjectName(QStringLiteral("LocationWidget"));
+    widget->resize(480, 208);
+    widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    gridLayout = new QGridLayout(widget);
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    const Qt::Alignment labelAlignment = Qt::AlignRight;
+    const Qt::Alignment unitAlignment = Qt::AlignLeft;
+
+    cityLabel = makeLabel(widget, "cityLabel", labelAlignment);
+    cityLayout = makeRow("cityLayout");
+    cityNameEdit = new Talvik::SearchableComboBox(widget);
+    cityNameEdit->setObjectName(QStringLiteral("cityNameEdit"));
+    cityLayout->addWidget(cityNameEdit);
+    addSpacer(cityLayout);
+
+    latitudeLabel = makeLabel(widget, "latitudeLabel", labelAlignment);
+    latLayout = makeRow("latLayout");
+    latitudeDegreesEdit = makeSpinBox(widget, "latitudeDegreesEdit", 90);
+    latitudeDegreesLabel = makeLabel(widget, "latitudeDegreesLabel", unitAlignment);
+    latitudeMinutesEdit = makeSpinBox(widget, "latitudeMinutesEdit", 59);
+    latitudeMinutesLabel = makeLabel(widget, "latitudeMinutesLabel", unitAlignment);
+    latitudeSecondsEdit = makeSpinBox(widget, "latitudeSecondsEdit", 59);
+    latitudeSecondsLabel = makeLabel(widget, "latitudeSecondsLabel", unitAlignment);
+    headingFromEquatorEdit = new QComboBox(widget);
+    headingFromEquatorEdit->setObjectName(QStringLiteral("headingFromEquatorEdit"));
+    for (QWidget *field : {static_cast<QWidget *>(latitudeDegreesEdit), static_cast<QWidget *>(latitudeDegreesLabel),
+                           static_cast<QWidget *>(latitudeMinutesEdit), static_cast<QWidget *>(latitudeMinutesLabel),
+                           static_cast<QWidget *>(latitudeSecondsEdit), static_cast<QWidget *>(latitudeSecondsLabel),
+                           static_cast<QWidget *>(headingFromEquatorEdit)})
+        latLayout->addWidget(field);
+    addSpacer(latLayout);
+
+    longitudeLabel = makeLabel(widget, "longitudeLabel", labelAlignment);
+    longLayout = makeRow("longLayout");
+    longitudeDegreesEdit = makeSpinBox(widget, "longitudeDegreesEdit", 180);
+    longitudeDegreesLabel = makeLabel(widget, "longitudeDegreesLabel", unitAlignment);
+    longitudeMinutesEdit = makeSpinBox(widget, "longitudeMinutesEdit", 59);
+    longitudeMinutesLabel = makeLabel(widget, "longitudeMinutesLabel", unitAlignment);
+    longitudeSecondsEdit = makeSpinBox(widget, "longitudeSecondsEdit", 59);
+    longitudeSecondsLabel = makeLabel(widget, "longitudeSecondsLabel", unitAlignment);
+    headingFromPrimeMeridianEdit = new QComboBox(widget);
+    headingFromPrimeMeridianEdit->setObjectName(QStringLiteral("headingFromPrimeMeridianEdit"));
+    for (QWidget *field :
+         {static_cast<QWidget *>(longitudeDegreesEdit), static_cast<QWidget *>(longitudeDegreesLabel),
+          static_cast<QWidget *>(longitudeMinutesEdit), static_cast<QWidget *>(longitudeMinutesLabel),
+          static_cast<QWidget *>(longitudeSecondsEdit), static_cast<QWidget *>(longitudeSecondsLabel),
+          static_cast<QWidget *>(headingFromPrimeMeridianEdit)})
+        longLayout->addWidget(field);
+    addSpacer(longLayout);
+
+    gmtOffsetLabel = makeLabel(widget, "gmtOffsetLabel", labelAlignment);
+    gmtOffsetLayout = makeRow("gmtOffsetLayout");
+    timeZoneEdit = new QComboBox(widget);
+    timeZoneEdit->setObjectName(QStringLiteral("timeZoneEdit"));
+    timeZoneEdit->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    gmtOffsetLayout->addWidget(timeZoneEdit);
+    addSpacer(gmtOffsetLayout);
+
+    dstEnabledLabel = makeLabel(widget, "dstEnabledLabel", labelAlignment);
+    dstEnableEdit = new QCheckBox(widget);
+    dstEnableEdit->setObjectName(QStringLiteral("dstEnableEdit"));
+    dstEnableEdit->setMinimumHeight(20);
+
+    dstOnRuleLabel = makeLabel(widget, "dstOnRuleLabel", labelAlignment);
+    dstOnLayout = makeRow("dstOnLayout");
+    dstOnRuleEdit = new QLineEdit(widget);
+    dstOnRuleEdit->setObjectName(QStringLiteral("dstOnRuleEdit"));
+    // The rule texts take the row: a whole rule is long.
+    dstOnLayout->addWidget(dstOnRuleEdit, 1);
+    addSpacer(dstOnLayout);
+
+    dstOffRuleLabel = makeLabel(widget, "dstOffRuleLabel", labelAlignment);
+    dstOffLayout = makeRow("dstOffLayout");
+    dstOffRuleEdit = new QLineEdit(widget);
+    dstOffRuleEdit->setObjectName(QStringLiteral("dstOffRuleEdit"));
+    dstOffLayout->addWidget(dstOffRuleEdit, 1);
+    addSpacer(dstOffLayout);
+
+    gridLayout->addWidget(cityLabel, 0, 0);
+    gridLayout->addLayout(cityLayout, 0, 1);
+    gridLayout->addWidget(latitudeLabel, 1, 0);
+    gridLayout->addLayout(latLayout, 1, 1);
+    gridLayout->addWidget(longitudeLabel, 2, 0);
+    gridLayout->addLayout(longLayout, 2, 1);
+    gridLayout->addWidget(gmtOffsetLabel, 3, 0);
+    gridLayout->addLayout(gmtOffsetLayout, 3, 1);
+    gridLayout->addWidget(dstEnabledLabel, 4, 0);
+    gridLayout->addWidget(dstEnableEdit, 4, 1);
+    gridLayout->addWidget(dstOnRuleLabel, 5, 0);
+    gridLayout->addLayout(dstOnLayout, 5, 1);
+    gridLayout->addWidget(dstOffRuleLabel, 6, 0);
+    gridLayout->addLayout(dstOffLayout, 6, 1);
+
+    retranslateUi(widget);
+}
+
+void Ui::LocationWidget::retranslateUi(QWidget *widget)
+{
+    widget->setWindowTitle(text("Project Properties"));
+    cityLabel->setText(text("City"));
+    latitudeLabel->setText(text("Latitude"));
+    latitudeDegreesLabel->setText(text("Degrees"));
+    latitudeMinutesLabel->setText(text("Minutes"));
+    latitudeSecondsLabel->setText(text("Seconds"));
+    longitudeLabel->setText(text("Longitude"));
+    longitudeDegreesLabel->setText(text("Degrees"));
+    longitudeMinutesLabel->setText(text("Minutes"));
+    longitudeSecondsLabel->setText(text("Seconds"));
+    gmtOffsetLabel->setText(text("GMT offset"));
+    dstEnabledLabel->setText(text("DST enabled"));
+    dstOnRuleLabel->setText(text("DST on rule"));
+    dstOffRuleLabel->setText(text("DST off rule"));
+    if (headingFromEquatorEdit->count() == 2) {
+        headingFromEquatorEdit->setItemText(0, text("N", "North"));
+        headingFromEquatorEdit->setItemText(1, text("S", "South"));
+        headingFromPrimeMeridianEdit->setItemText(0, text("E", "East"));
+        headingFromPrimeMeridianEdit->setItemText(1, text("W", "West"));
+    }
+}
+
+LocationWidget::LocationWidget(QWidget *parent) : TranslatableWidget(parent)
+{
+    ui.headingFromEquatorEdit->addItem(text("N", "North"), 0);
+    ui.headingFromEquatorEdit->addItem(text("S", "South"), 1);
+    ui.headingFromPrimeMeridianEdit->addItem(text("E", "East"), 0);
+    ui.headingFromPrimeMeridianEdit->addItem(text("W", "West"), 1);
+
+    const int degreesWidth = std::max(ui.latitudeDegreesEdit->minimumSizeHint().width(),
+                                      ui.longitudeDegreesEdit->minimumSizeHint().width());
+    ui.latitudeDegreesEdit->setMinimumWidth(degreesWidth);
+    ui.longitudeDegreesEdit->setMinimumWidth(degreesWidth);
+
+    for (QLineEdit *rule : {ui.dstOnRuleEdit, ui.dstOffRuleEdit}) {
+        rule->setFrame(false);
+        rule->setReadOnly(true);
+        rule->setFocusPolicy(Qt::NoFocus);
+    }
+
+    connect(ui.cityNameEdit, &QComboBox::currentIndexChanged, this, &LocationWidget::cityWasChosen);
+    for (QSpinBox *field : {ui.latitudeDegreesEdit, ui.latitudeMinutesEdit, ui.latitudeSecondsEdit,
+                            ui.longitudeDegreesEdit, ui.longitudeMinutesEdit, ui.longitudeSecondsEdit})
+        connect(field, &QSpinBox::editingFinished, this, &LocationWidget::coordinatesWereEdited);
+    for (QComboBox *hemisphere : {ui.headingFromEquatorEdit, ui.headingFromPrimeMeridianEdit})
+        connect(hemisphere, &QComboBox::currentIndexChanged, this, &LocationWidget::coordinatesWereEdited);
+    connect(ui.timeZoneEdit, &QComboBox::currentIndexChanged, this, &LocationWidget::offsetWasChosen);
+    connect(ui.dstEnableEdit, &QCheckBox::toggled, this, &LocationWidget::dstEnabledChanged);
+    // A pole or the antimeridian has no minutes or seconds beyond it.
+    for (QSpinBox *degrees : {ui.latitudeDegreesEdit, ui.longitudeDegreesEdit})
+        connect(degrees, &QSpinBox::valueChanged, this, &LocationWidget::limitCoordinateFields);
+}
+
+void LocationWidget::setCityModel(CityModel *model)
+{
+    if (model == m_cityModel)
+        return;
+    m_cityModel = model;
+    const QSignalBlocker blocker(ui.cityNameEdit);
+    ui.cityNameEdit->setModel(model);
+    ui.cityNameEdit->setCurrentIndex(-1);
+}
+
+void LocationWidget::setTimeZoneModel(TimeZoneModel *model)
+{
+    if (model == m_timeZoneModel)
+        return;
+    m_timeZoneModel = model;
+    const QSignalBlocker blocker(ui.timeZoneEdit);
+    ui.timeZoneEdit->setModel(model);
+    ui.timeZoneEdit->setCurrentIndex(-1);
+}
+
+void LocationWidget::setFillFromCity(bool fill)
+{
+    m_fillFromCity = fill;
+}
+
+void LocationWidget::setLabelColumnWidth(int width)
+{
+    ui.gridLayout->setColumnMinimumWidth(0, width);
+}
+
+QWidget *LocationWidget::setTabOrderChain(QWidget *before, QWidget *after)
+{
+    QWidget *chain[] = {before,
+                        ui.cityNameEdit,
+                        ui.latitudeDegreesEdit,
+                        ui.latitudeMinutesEdit,
+                        ui.latitudeSecondsEdit,
+                        ui.headingFromEquatorEdit,
+                        ui.longitudeDegreesEdit,
+                        ui.longitudeMinutesEdit,
+                        ui.longitudeSecondsEdit,
+                        ui.headingFromPrimeMeridianEdit,
+                        ui.timeZoneEdit,
+                        ui.dstEnableEdit,
+                        after};
+    QWidget *last = nullptr;
+    for (QWidget *widget : chain) {
+        if (!widget)
+            continue;
+        if (last)
+            setTabOrder(last, widget);
+        last = widget;
+    }
+    return last;
+}
+
+void LocationWidget::limitCoordinateFields()
+{
+    const bool atPole = ui.latitudeDegreesEdit->value() == 90;
+    const bool atAntimeridian = ui.longitudeDegreesEdit->value() == 180;
+    for (QSpinBox *field : {ui.latitudeMinutesEdit, ui.latitudeSecondsEdit}) {
+        const QSignalBlocker blocker(field);
+        field->setMaximum(atPole ? 0 : 59);
+    }
+    for (QSpinBox *field : {ui.longitudeMinutesEdit, ui.longitudeSecondsEdit}) {
+        const QSignalBlocker blocker(field);
+        field->setMaximum(atAntimeridian ? 0 : 59);
+    }
+}
+
+void LocationWidget::selectCity(int row)
+{
+    const QSignalBlocker blocker(ui.cityNameEdit);
+    ui.cityNameEdit->setCurrentIndex(row);
+}
+
+void LocationWidget::selectCityAt(const GeoCoord &latitude, const GeoCoord &longitude)
+{
+    selectCity(m_cityModel ? m_cityModel->indexOf(latitude, longitude).row() : -1);
+}
+
+void LocationWidget::selectOffset(qint32 offset, const QString &ruleName)
+{
+    const QSignalBlocker blocker(ui.timeZoneEdit);
+    ui.timeZoneEdit->setCurrentIndex(m_timeZoneModel ? m_timeZoneModel->indexOf(offset, ruleName).row() : -1);
+}
+
+void LocationWidget::showCoordinates(const QVariant &latitude, const QVariant &longitude)
+{
+    if (latitude.metaType() != QMetaType::fromType<GeoCoord>()
+        || longitude.metaType() != QMetaType::fromType<GeoCoord>())
+        return;
+    const auto lat = latitude.value<GeoCoord>();
+    const auto lon = longitude.value<GeoCoord>();
+    selectHemisphere(ui.headingFromEquatorEdit, lat.hemisphere);
+    selectHemisphere(ui.headingFromPrimeMeridianEdit, lon.hemisphere);
+    // Degrees first, so that the limits at a pole or the antimeridian are
+    // those of the new value.
+    setSpinValue(ui.latitudeDegreesEdit, lat.degrees);
+    setSpinValue(ui.longitudeDegreesEdit, lon.degrees);
+    limitCoordinateFields();
+    setSpinValue(ui.latitudeMinutesEdit, lat.minutes);
+    setSpinValue(ui.latitudeSecondsEdit, lat.seconds);
+    setSpinValue(ui.longitudeMinutesEdit, lon.minutes);
+    setSpinValue(ui.longitudeSecondsEdit, lon.seconds);
+}
+
+void LocationWidget::showRules(const DaylightSavingRule &on, const DaylightSavingRule &off)
+{
+    ui.dstOnRuleEdit->setText(describeDstRule(toFields(on)));
+    ui.dstOffRuleEdit->setText(describeDstRule(toFields(off)));
+    // Show a text too long for the field from its beginning.
+    ui.dstOnRuleEdit->setCursorPosition(0);
+    ui.dstOffRuleEdit->setCursorPosition(0);
+}
+
+void LocationWidget::clearRules()
+{
+    ui.dstOnRuleEdit->clear();
+    ui.dstOffRuleEdit->clear();
+}
+
+namespace {
+
+GeoCoord readCoordinate(const QComboBox *hemisphere, const QSpinBox *degrees, const QSpinBox *minutes,
+                        const QSpinBox *seconds)
+{
+    GeoCoord coordinate;
+    coordinate.hemisphere = hemisphere->currentIndex() < 0 ? 0 : quint8(hemisphere->currentData().toInt());
+    coordinate.degrees = quint8(degrees->value());
+    coordinate.minutes = quint8(minutes->value());
+    coordinate.seconds = quint8(seconds->value());
+    return coordinate;
+}
+
+} // namespace
+
+GeoCoord LocationWidget::readLatitude() const
+{
+    return readCoordinate(ui.headingFromEquatorEdit, ui.latitudeDegreesEdit, ui.latitudeMinutesEdit,
+                          ui.latitudeSecondsEdit);
+}
+
+GeoCoord LocationWidget::readLongitude() const
+{
+    return readCoordinate(ui.headingFromPrimeMeridianEdit, ui.longitudeDegreesEdit, ui.longitudeMinutesEdit,
+                          ui.longitudeSecondsEdit);
+}
+
+void LocationWidget::cityWasChosen(int row)
+{
+    if (row < 0)
+        return;
+    if (m_fillFromCity && m_cityModel) {
+        const QModelIndex city = m_cityModel->index(row, 0);
+        showCoordinates(city.data(CityModel::LatitudeRole), city.data(CityModel::LongitudeRole));
+
+        const qint32 offset = city.data(CityModel::OffsetRole).toInt();
+        const QString ruleName = city.data(CityModel::RuleNameRole).toString();
+        selectOffset(offset, ruleName);
+
+        std::optional<DstRules> rules;
+        const QVariant cityRules = city.data(CityModel::DstRulesRole);
+        if (cityRules.metaType() == QMetaType::fromType<DstRules>())
+            rules = cityRules.value<DstRules>();
+        else if (!ruleName.isEmpty())
+            rules = m_cityModel->getDstRules(ruleName);
+        // Not blocked: the owner hears of the switch changing.
+        ui.dstEnableEdit->setChecked(rules.has_value());
+        if (rules)
+            showRules(rules->daylightOn, rules->daylightOff);
+        else
+            clearRules();
+    }
+    emit cityChanged();
+}
+
+void LocationWidget::coordinatesWereEdited()
+{
+    selectCityAt(readLatitude(), readLongitude());
+    emit customLocationChanged();
+}
+
+void LocationWidget::offsetWasChosen(int)
+{
+    selectCity(-1);
+    emit timeZoneChanged();
+}
+
+void LocationWidget::setLocation(const LocationData &location)
+{
+    selectCityAt(location.latitude, location.longitude);
+    showCoordinates(QVariant::fromValue(location.latitude), QVariant::fromValue(location.longitude));
+    selectOffset(location.gmtOffset, location.ruleName);
+
+    const bool hasRules = !location.ruleName.isEmpty();
+    {
+        const QSignalBlocker blocker(ui.dstEnableEdit);
+        ui.dstEnableEdit->setEnabled(hasRules);
+        ui.dstEnableEdit->setChecked(hasRules && location.dstEnabled);
+    }
+    ui.dstOnRuleEdit->setEnabled(location.dstEnabled);
+    ui.dstOffRuleEdit->setEnabled(location.dstEnabled);
+    if (hasRules)
+        showRules(location.daylightOn, location.daylightOff);
+    else
+        clearRules();
+
+    // A city whose offset or rule differs from the chosen offset row is not
+    // the site's city after all.
+    const int cityRow = ui.cityNameEdit->currentIndex();
+    if (cityRow >= 0 && m_cityModel) {
+        const QModelIndex city = m_cityModel->index(cityRow, 0);
+        const int offsetRow = ui.timeZoneEdit->currentIndex();
+        bool same = false;
+        if (offsetRow >= 0 && m_timeZoneModel) {
+            const QModelIndex zone = m_timeZoneModel->index(offsetRow, 0);
+            same = city.data(CityModel::OffsetRole).toInt() == zone.data(TimeZoneModel::OffsetRole).toInt()
+                   && city.data(CityModel::RuleNameRole).toString()
+                          == zone.data(TimeZoneModel::RuleNameRole).toString();
+        }
+        if (!same)
+            selectCity(-1);
+    }
+}
+
+LocationData LocationWidget::getLocation() const
+{
+    LocationData location;
+    DstRules rules;
+    const int cityRow = ui.cityNameEdit->currentIndex();
+    if (!ui.cityNameEdit->currentText().isEmpty() && cityRow >= 0 && m_cityModel) {
+        const QModelIndex city = m_cityModel->index(cityRow, 0);
+        const QVariant latitude = city.data(CityModel::LatitudeRole);
+        const QVariant longitude = city.data(CityModel::LongitudeRole);
+        if (latitude.metaType() == QMetaType::fromType<GeoCoord>()
+            && longitude.metaType() == QMetaType::fromType<GeoCoord>()) {
+            location.latitude = latitude.value<GeoCoord>();
+            location.longitude = longitude.value<GeoCoord>();
+        }
+        location.gmtOffset = qint16(city.data(CityModel::OffsetRole).toInt());
+        location.ruleName = city.data(CityModel::RuleNameRole).toString();
+        const QVariant cityRules = city.data(CityModel::DstRulesRole);
+        if (cityRules.metaType() == QMetaType::fromType<DstRules>())
+            rules = cityRules.value<DstRules>();
+    } else {
+        location.latitude = readLatitude();
+        location.longitude = readLongitude();
+        const int offsetRow = ui.timeZoneEdit->currentIndex();
+        if (offsetRow >= 0 && m_timeZoneModel) {
+            const QModelIndex zone = m_timeZoneModel->index(offsetRow, 0);
+            location.gmtOffset = qint16(zone.data(TimeZoneModel::OffsetRole).toInt());
+            location.ruleName = zone.data(TimeZoneModel::RuleNameRole).toString();
+        }
+        if (!location.ruleName.isEmpty() && m_cityModel)
+            rules = m_cityModel->getDstRules(location.ruleName);
+    }
+    location.daylightOn = rules.daylightOn;
+    location.daylightOff = rules.daylightOff;
+    location.dstEnabled = ui.dstEnableEdit->isChecked();
+    return location;
+}

@@ -1,0 +1,248 @@
+#include "media_sync/sync/sync_content_folders.h"
+#include "media_sync/sync/sync_server.h"
+#include "media_sync/zsync/zsync_maker.h"
+
+#include "application_framework/settings/preferences.h"
+#include "orvello_test/run_tool.h"
+#include "orvello_test/scripted_prompter.h"
+#include "orvello_test/settings_scope.h"
+#include "orvello_test/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QUuid project = QUuid::fromString(QStringLiteral("{6f1c2a34-5b7d-4e8f-9a01-23456789abcd}"));
+
+// The store's layout in a temporary folder: <root>/content with common/ and
+// one folder per project and controller, <root>/forvane_projects beside it.
+class StoreFolders : public SyncContentFolders
+{
+public:
+    explicit StoreFolders(QString root) : m_root(std::move(root)) {}
+    QString contentFolderPath() const override { return m_root + "/content"; }
+    QString commonFolderPath() const override { return m_root + "/content/common"; }
+    QString controllerFolderPath(const QUuid &uuid, int index) const override
+    {
+        QString path = m_root + "/content/" + uuid.toString(QUuid::WithBraces) + "/";
+        if (index >= 0)
+            path += QString::number(index) + "/";
+        return path;
+    }
+
+private:
+    QString m_root;
+};
+
+struct Reply
+{
+    int status = 0;
+    QByteArray body;
+};
+
+class SyncServerTest : public ::testing::Test
+{
+protected:
+    SyncServerTest() : folders(dir.path()), preferences("OrvelloTest", "SyncServerTest", SoftwareVersion())
+    {
+        preferences.addPreference(SyncPreference::WebServerAddress, "Preference/Network/WebServerAddress", QString());
+        preferences.addPreference(SyncPreference::WebServerPort, "Preference/Network/WebServerPort", 0);
+        preferences.addPreference(SyncPreference::SimultaneousSyncNum, "Preference/Network/SimultaneousSyncNum", 4);
+        server().setContentFolders(&folders);
+        server().setPreferences(&preferences);
+        server().setListenAddresses({QHostAddress(QStringLiteral("127.0.0.1"))});
+    }
+    ~SyncServerTest() override
+    {
+        server().stop();
+        server().setContentFolders(nullptr);
+        server().setPreferences(nullptr);
+        server().setListenAddresses({});
+    }
+
+    static SyncServer &server() { return SyncServer::instance(); }
+
+    QString content(const QString &relative, const QByteArray &bytes = "x")
+    {
+        return dir.writeFile("content/" + relative, bytes);
+    }
+
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server().port()).arg(path);
+    }
+
+    Reply get(const QString &path, const QStringList &extra = {}) const
+    {
+        const OrvelloTest::ToolResult result = OrvelloTest::runTool(
+            "curl", QStringList{"-s", "-g", "-o", "-", "-w", "\n%{http_code}"} + extra + QStringList{url(path)});
+        Reply reply;
+        const qsizetype cut = result.output.lastIndexOf('\n');
+        reply.status = result.output.mid(cut + 1).toInt();
+        reply.body = result.output.left(cut);
+        return reply;
+    }
+
+    OrvelloTest::SettingsScope settings;
+    OrvelloTest::TempDir dir;
+    StoreFolders folders;
+    Preferences preferences;
+};
+
+TEST_F(SyncServerTest, TheManifestListsCommonThenControllerControlFilesInNameOrder)
+{
+    const QString controller = project.toString(QUuid::WithBraces) + "/3/";
+    content("common/archive.vesk.zsync");
+    content("common/Beta.bin.zsync");
+    content("common/alpha.bin.zsync");
+    content("common/alpha.bin");
+    content("common/deeper/hidden.zsync");
+    content(controller + "{clip}.mp4.zsync");
+    content(controller + ".kiv_project.zsync");
+    content(project.toString(QUuid::WithBraces) + "/4/other.zsync");
+    ASSERT_TRUE(server().start());
+    ASSERT_NE(server().port(), 0);
+
+    const QByteArray expected = "common/alpha.bin.zsync\ncommon/archive.vesk.zsync\ncommon/Beta.bin.zsync\n"
+                                + controller.toUtf8() + ".kiv_project.zsync\n" + controller.toUtf8()
+                                + "{clip}.mp4.zsync";
+    for (const QString &uuid : {project.toString(QUuid::WithBraces), project.toString(QUuid::WithoutBraces)}) {
+        const Reply reply = get("/" + uuid + "/3/sync_manifest");
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, expected);
+    }
+    // A controller without a folder still gets the common files.
+    EXPECT_EQ(get("/" + project.toString() + "/9/sync_manifest").body,
+              "common/alpha.bin.zsync\ncommon/archive.vesk.zsync\ncommon/Beta.bin.zsync");
+}
+
+TEST_F(SyncServerTest, MalformedManifestRequestsAreDeclined)
+{
+    content("common/a.zsync");
+    ASSERT_TRUE(server().start());
+    const QString uuid = project.toString();
+    for (const QString &path : QStringList{"/not-a-uuid/3/sync_manifest", "/" + uuid + "/-3/sync_manifest",
+                                "/" + uuid + "/three/sync_manifest", "/" + uuid + "/4294967295/sync_manifest",
+                                "/" + QUuid().toString() + "/3/sync_manifest", "/x/" + uuid + "/3/sync_manifest"}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(get(path).status, 404);
+    }
+}
+
+TEST_F(SyncServerTest, ServesFilesWithRangesAndNothingElse)
+{
+    content("common/clip.bin", "0123456789abcdef");
+    content("common/.secret", "secret");
+    content(project.toString() + "/2/.kiv_project", "header");
+    dir.writeFile("forvane_projects/" + project.toString() + "/archive.vesk/.tamsel_project", "imported");
+    dir.writeFile("outside.txt", "outside");
+    ASSERT_TRUE(QFile::link(dir.filePath("outside.txt"), dir.filePath("content/common/link.txt")));
+    ASSERT_TRUE(server().start());
+
+    EXPECT_EQ(get("/common/clip.bin").body, "0123456789abcdef");
+    const Reply range = get("/common/clip.bin", {"-r", "2-5"});
+    EXPECT_EQ(range.status, 206);
+    EXPECT_EQ(range.body, "2345");
+    EXPECT_EQ(get("/" + project.toString() + "/2/.kiv_project").body, "header");
+
+    for (const QString &path : QStringList{"/common/", "/", "/common/.secret", "/common/link.txt", "/../outside.txt",
+                                "/common/../../outside.txt", "/%2e%2e/outside.txt",
+                                "/../forvane_projects/" + project.toString() + "/archive.vesk/.tamsel_project"}) {
+        SCOPED_TRACE(path.toStdString());
+        const Reply reply = get(path, {"--path-as-is"});
+        EXPECT_NE(reply.status, 200);
+        EXPECT_FALSE(reply.body.contains("secret") || reply.body.contains("outside") || reply.body.contains("imported")
+                     || reply.body.contains("clip.bin"));
+    }
+    // HEAD is guarded as GET is.
+    EXPECT_EQ(get("/common/.secret", {"-I"}).status, 404);
+}
+
+TEST_F(SyncServerTest, ListensOnlyOnTheGivenAddresses)
+{
+    ASSERT_TRUE(server().start());
+    const OrvelloTest::ToolResult sockets = OrvelloTest::runTool("ss", {"-ltnH"});
+    ASSERT_EQ(sockets.exitCode, 0);
+    const QString port = QString::number(server().port());
+    QStringList binds;
+    for (const QByteArray &line : sockets.output.split('\n'))
+        if (line.contains(":" + port.toUtf8() + " "))
+            binds.append(QString::fromUtf8(line).simplified().section(' ', 3, 3));
+    EXPECT_EQ(binds, QStringList{"127.0.0.1:" + port});
+}
+
+TEST_F(SyncServerTest, APortInUseIsReportedWithThePort)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
+    preferences.setValue(SyncPreference::WebServerPort, int(taken.serverPort()));
+    OrvelloTest::ScriptedPrompter prompter;
+    EXPECT_FALSE(server().start());
+    EXPECT_FALSE(server().isRunning());
+    ASSERT_EQ(prompter.count(), 1u);
+    const Talvik::PromptMessage message = prompter.prompts().front().message;
+    EXPECT_EQ(message.severity, Talvik::PromptSeverity::Error);
+    EXPECT_EQ(message.title, "Error");
+    EXPECT_TRUE(message.text.startsWith("Failed to start the sync server.\n"));
+    EXPECT_TRUE(message.text.contains(QString::number(taken.serverPort())));
+}
+
+TEST_F(SyncServerTest, NoSimultaneousSyncsStillServesOne)
+{
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 0);
+    content("common/a.bin", "data");
+    ASSERT_TRUE(server().start());
+    EXPECT_EQ(get("/common/a.bin").body, "data");
+}
+
+// The real client fetches a published file through the server from a seed
+// that holds most of it, and takes only what changed.
+TEST_F(SyncServerTest, TheZsyncClientFetchesOnlyWhatChanged)
+{
+    QByteArray published(300 * 1024, Qt::Uninitialized);
+    quint32 x = 7;
+    for (char &c : published) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    QByteArray seed = published;
+    for (int i = 0; i < 2048; ++i)
+        seed[100'000 + i] = char(~seed[100'000 + i]);
+
+    for (const QString &relative : QStringList{"common/archive.vesk", "common/media/clip.mp4",
+                                    project.toString() + "/1/.kiv_project"}) {
+        SCOPED_TRACE(relative.toStdString());
+        const QString path = content(relative, published);
+        ASSERT_TRUE(makeZsyncFile(path, QFileInfo(path).fileName(), {relative.toUtf8()}));
+    }
+    ASSERT_TRUE(server().start());
+
+    for (const QString &relative : QStringList{"common/archive.vesk", "common/media/clip.mp4",
+                                    project.toString() + "/1/.kiv_project"}) {
+        SCOPED_TRACE(relative.toStdString());
+        OrvelloTest::TempDir client;
+        const QString seedPath = client.writeFile("seed", seed);
+        const QString out = client.filePath("out");
+        // As a controller does: fetch the control file, then hand the client
+        // the server's root for the relative URL inside it.
+        const Reply control = get("/" + relative + ".zsync");
+        ASSERT_EQ(control.status, 200);
+        const QString controlPath = client.writeFile("file.zsync", control.body);
+        const OrvelloTest::ToolResult result =
+            OrvelloTest::runTool("zsync", {"-i", seedPath, "-o", out, "-u", url("/"), controlPath});
+        ASSERT_EQ(result.exitCode, 0) << result.output.toStdString() << result.errors.toStdString();
+        EXPECT_EQ(OrvelloTest::TempDir::readFile(out), published);
+        // "used <n> local, fetched <m>"
+        const QRegularExpressionMatch fetched =
+            QRegularExpression(QStringLiteral("fetched (\\d+)")).match(QString::fromUtf8(result.output + result.errors));
+        ASSERT_TRUE(fetched.hasMatch()) << result.errors.toStdString();
+        EXPECT_GT(fetched.captured(1).toInt(), 0);
+        EXPECT_LT(fetched.captured(1).toInt(), published.size() / 10);
+    }
+}
+
+} // namespace
