@@ -370,3 +370,32 @@ TEST(InteractionBindingTest, UnsetEndsMismatchEveryTransform)
 }
 
 } // namespace
+
+namespace {
+
+// With a transform the type and id checks give way to the transform's own
+// test, whatever the two ends are.
+TEST(InteractionBindingTest, TransformReplacesTheTypeAndIdChecks)
+{
+    const TestProperties &p = properties();
+    const QUuid ids[] = {QUuid(), p.onOff, p.number, p.level, p.tag, p.otherTag, p.scene, p.any};
+    for (quint32 code : allCodes) {
+        const std::shared_ptr<InteractionTransformDefinition> transform = transformOf(code);
+        const TransformMetaData &meta = transform->getMetaData();
+        for (const QUuid &source : ids) {
+            for (const QUuid &target : ids) {
+                const InteractionPropertyKey sourceKey(source, 1, 2);
+                const InteractionPropertyKey targetKey(target, 3, 4);
+                const qint32 flags = bindingOf(sourceKey, targetKey, transform).validate();
+                SCOPED_TRACE(testing::Message() << code << " " << source.toString().toStdString() << " "
+                                                << target.toString().toStdString());
+                EXPECT_EQ(flags & (InteractionBinding::TypeMismatch | InteractionBinding::RefsMismatch), 0);
+                const bool fitsNeither = interactionPropertyValueType(sourceKey) != meta.inputType &&
+                                         interactionPropertyValueType(targetKey) != meta.outputType;
+                EXPECT_EQ((flags & InteractionBinding::TransformMismatch) != 0, fitsNeither);
+            }
+        }
+    }
+}
+
+} // namespace
