@@ -12,33 +12,33 @@ ORVELLO_ATTACH_VALUE(ContourParameters)
 
 namespace {
 
-using Field = ContourParameters::Field;
+using ContourField = ContourParameters::Field;
 
-constexpr Field mainRow[] = {
+constexpr ContourField contourMainRow[] = {
     {0, 2, false, 65535},
     {2, 2, true, 32767},
     {4, 4, false, 0},
     {8, 2, false, 3},
 };
-constexpr Field fourWordRow[] = {
+constexpr ContourField contourFourWordRow[] = {
     {0, 2, false, 65535},
     {2, 2, false, 65535},
     {4, 2, false, 65535},
     {6, 2, false, 65535},
 };
-constexpr Field singleRow[] = {
+constexpr ContourField contourSingleRow[] = {
     {0, 4, false, 131072},
 };
 
 // Files of this format and older could store a third field of kinds 4 and 5
 // past its range.
-constexpr quint16 lastUnclampedFormat = 83;
-constexpr quint32 clampFrom = 9;
-constexpr quint32 clampedValue = 8;
+constexpr quint16 lastUnclampedContourFormat = 83;
+constexpr quint32 contourClampFrom = 9;
+constexpr quint32 contourClampedValue = 8;
 
 } // namespace
 
-std::span<const Field> ContourParameters::fields(quint16 kind)
+std::span<const ContourParameters::Field> ContourParameters::fields(quint16 kind)
 {
     switch (kind) {
     case 0:
@@ -46,10 +46,10 @@ std::span<const Field> ContourParameters::fields(quint16 kind)
     case 2:
     case 3:
     case 6:
-    case 8: return mainRow;
+    case 8: return contourMainRow;
     case 4:
-    case 5: return fourWordRow;
-    case 7: return singleRow;
+    case 5: return contourFourWordRow;
+    case 7: return contourSingleRow;
     default: return {};
     }
 }
@@ -103,10 +103,10 @@ void ContourParameters::read(InStream &in)
         else
             setRawField(field, in.read<quint16>());
     }
-    if ((m_kind == 4 || m_kind == 5) && in.until(lastUnclampedFormat)) {
-        const Field &third = fourWordRow[2];
-        if (rawField(third) >= clampFrom)
-            setRawField(third, clampedValue);
+    if ((m_kind == 4 || m_kind == 5) && in.until(lastUnclampedContourFormat)) {
+        const Field &third = contourFourWordRow[2];
+        if (rawField(third) >= contourClampFrom)
+            setRawField(third, contourClampedValue);
     }
 }
 
@@ -129,7 +129,7 @@ bool operator==(const ContourParameters &a, const ContourParameters &b)
     if (a.m_kind != b.m_kind)
         return false;
     // Kinds without fields, the mixed kind among them, equal themselves.
-    for (const Field &field : ContourParameters::fields(a.m_kind)) {
+    for (const ContourField &field : ContourParameters::fields(a.m_kind)) {
         if (a.rawField(field) != b.rawField(field))
             return false;
     }

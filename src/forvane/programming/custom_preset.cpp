@@ -15,7 +15,7 @@ ORVELLO_ATTACH_VALUE(CustomPresetValue)
 namespace {
 
 // These formats kept a byte array after the texts.
-constexpr quint16 lastFormatWithBlob = 69;
+constexpr quint16 lastCustomPresetFormatWithBlob = 69;
 
 } // namespace
 
@@ -147,7 +147,7 @@ bool resyncValueMap(CustomPresetValueMap &values, const CustomPresetValueMap &de
 void CustomPreset::read(InStream &in)
 {
     in.read(m_name).read(m_text);
-    if (in.until(lastFormatWithBlob))
+    if (in.until(lastCustomPresetFormatWithBlob))
         skipValue<QByteArray>(in);
     in.readFramed(TypeCode::CustomPresetValueMap, [&] { readValueMap(in, m_values); });
 }

@@ -12,7 +12,7 @@ ORVELLO_ATTACH_VALUE(ParticleSystem)
 namespace {
 
 // The flag came with this format.
-constexpr quint16 flagSince = 90;
+constexpr quint16 particleFlagSince = 90;
 
 } // namespace
 
@@ -68,7 +68,7 @@ void ParticleSystem::read(InStream &in)
     readChannelColour(in, colour23);
     readChannelColour(in, colour24);
     flag25 = false;
-    in.readSince(flagSince, flag25);
+    in.readSince(particleFlagSince, flag25);
     in.read(number26);
     for (float &value : floats27to29)
         in.read(value);

@@ -129,14 +129,14 @@ void TextProperties::write(OutStream &out) const
 namespace {
 
 template<class T, class M>
-void mergeField(T &field, const T &other, M mixed)
+void mergeTextField(T &field, const T &other, M mixed)
 {
     if (field != other)
         field = static_cast<T>(mixed);
 }
 
 template<class T, class M>
-void applyField(T &field, const T &templ, M mixed)
+void applyTextField(T &field, const T &templ, M mixed)
 {
     if (templ != static_cast<T>(mixed))
         field = templ;
@@ -144,7 +144,7 @@ void applyField(T &field, const T &templ, M mixed)
 
 // Every field with its mixed value, in stored order.
 template<class Props, class F>
-void forEachField(Props &a, const TextProperties &b, F &&f)
+void forEachTextField(Props &a, const TextProperties &b, F &&f)
 {
     f(a.numberA, b.numberA, TextProperties::mixedNumberA);
     f(a.optionA, b.optionA, TextProperties::mixedOptionA);
@@ -162,12 +162,12 @@ void forEachField(Props &a, const TextProperties &b, F &&f)
 
 void TextProperties::merge(const TextProperties &other)
 {
-    forEachField(*this, other, [](auto &field, const auto &value, auto mixed) { mergeField(field, value, mixed); });
+    forEachTextField(*this, other, [](auto &field, const auto &value, auto mixed) { mergeTextField(field, value, mixed); });
 }
 
 void TextProperties::apply(const TextProperties &templ)
 {
-    forEachField(*this, templ, [](auto &field, const auto &value, auto mixed) { applyField(field, value, mixed); });
+    forEachTextField(*this, templ, [](auto &field, const auto &value, auto mixed) { applyTextField(field, value, mixed); });
 }
 
 } // namespace Forvane
