@@ -133,28 +133,52 @@ qint32 IoMTypeTracker::moduleForType(const IoMTypeKey &key) const
     return found == m_moduleByType.end() ? noModule : found->second;
 }
 
+namespace {
+
+// The committed module that the tracker (as the calling thread sees it)
+// names for the key, kept alive by its handle; null when either is missing.
+Archive::ObjectPtr moduleOfKey(const IoMTypeKey &key, quint32 databaseId)
+{
+    const Archive::ObjectPtr trackerHandle =
+        Archive::getCurrentObject(IoMTypeTracker::arrayId, IoMTypeTracker::objectId, databaseId);
+    const auto *tracker = dynamic_cast<const IoMTypeTracker *>(trackerHandle.object());
+    if (!tracker)
+        return {};
+    const qint32 moduleId = tracker->moduleForType(key);
+    if (moduleId == IoMTypeTracker::noModule)
+        return {};
+    return Archive::getObject(IoModule::arrayId, quint32(moduleId), databaseId);
+}
+
+// The key's template in the module, null when the module has none for it.
+const IoMTriggerConditionActionTemplate *templateOfKey(const IoModule &module, const IoMTypeKey &key)
+{
+    const auto &templates = module.configuration().triggerTemplates(key.category);
+    const quint16 index = module.typeIndex(key);
+    return index < templates.size() ? &templates[index] : nullptr;
+}
+
+} // namespace
+
 bool triggerEventCarriesValue(quint32 eventKind, const std::optional<IoMTypeKey> &key, quint32 databaseId)
 {
     if ((eventKind >= 9 && eventKind <= 13) || eventKind == 23 || eventKind == 24)
         return true;
     if (eventKind != ioModuleEventKind || !key)
         return false;
-    const Archive::ObjectPtr trackerHandle =
-        Archive::getCurrentObject(IoMTypeTracker::arrayId, IoMTypeTracker::objectId, databaseId);
-    const auto *tracker = dynamic_cast<const IoMTypeTracker *>(trackerHandle.object());
-    if (!tracker)
-        return false;
-    const qint32 moduleId = tracker->moduleForType(*key);
-    if (moduleId == IoMTypeTracker::noModule)
-        return false;
-    const Archive::ObjectPtr moduleHandle = Archive::getObject(IoModule::arrayId, quint32(moduleId), databaseId);
-    const IoModule *module = moduleOf(moduleHandle);
-    if (!module)
-        return false;
-    // A key whose module has no template for it carries no value either.
-    const auto &templates = module->configuration().triggerTemplates(key->category);
-    const quint16 index = module->typeIndex(*key);
-    return index < templates.size() && templates[index].flag;
+    const Archive::ObjectPtr handle = moduleOfKey(*key, databaseId);
+    const IoModule *module = moduleOf(handle);
+    const IoMTriggerConditionActionTemplate *entry = module ? templateOfKey(*module, *key) : nullptr;
+    return entry && entry->flag;
+}
+
+QString ioModuleTriggerTemplateName(const IoMTypeKey &key, quint32 databaseId)
+{
+    const Archive::ObjectPtr handle = moduleOfKey(key, databaseId);
+    const IoModule *module = moduleOf(handle);
+    if (!module || !templateOfKey(*module, key))
+        return {};
+    return module->triggerTemplateDisplayName(key);
 }
 
 } // namespace Forvane

@@ -4,6 +4,7 @@
 #include "record_kit/record_base.h"
 #include "talvik_core/containers/bit_vector.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <map>
@@ -59,5 +60,11 @@ private:
 // module's event) asks the module that the project's tracker names for the
 // key; false when either is missing or the key names no template.
 bool triggerEventCarriesValue(quint32 eventKind, const std::optional<IoMTypeKey> &key, quint32 databaseId = 0);
+
+// How the trigger lists name the template of a key: the configuration
+// name, ": " and the template name, through the module that the project's
+// tracker names; empty when the tracker, the module or the template is
+// missing.
+QString ioModuleTriggerTemplateName(const IoMTypeKey &key, quint32 databaseId = 0);
 
 } // namespace Forvane

@@ -1,4 +1,6 @@
+#include "forvane/io_modules/io_m_trigger_lookup.h"
 #include "forvane/io_modules/io_m_type_tracker.h"
+#include "forvane/triggers/trigger.h"
 #include "forvane/io_modules/io_module.h"
 
 #include "orvello_test/record_streams.h"
@@ -36,8 +38,11 @@ protected:
     {
         IoModule result;
         IoMConfiguration::TriggerTemplates templates(flags.size());
-        for (std::size_t i = 0; i < flags.size(); ++i)
+        for (std::size_t i = 0; i < flags.size(); ++i) {
             templates[i].flag = flags[i];
+            templates[i].name = QStringLiteral("T%1").arg(i);
+        }
+        result.configuration().setName("Board");
         result.configuration().setTriggerTemplates(16, templates);
         for (const auto &[id, index] : keys)
             result.setTypeIndex({16, id}, index);
@@ -252,6 +257,33 @@ TEST_F(IoMTypeTrackerDatabaseTest, EventValueTest)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key ? c.key->id : -1);
         EXPECT_EQ(triggerEventCarriesValue(33, c.key), c.expected);
+    }
+
+    EXPECT_EQ(ioModuleTriggerTemplateName({16, 0}), "Board: T0");
+    EXPECT_EQ(ioModuleTriggerTemplateName({16, 4}), "Board: T0");
+    for (quint16 missing : {2, 3, 5})
+        EXPECT_EQ(ioModuleTriggerTemplateName({16, missing}), QString()) << missing;
+
+    // A trigger's I/O-module event names its type in category 16.
+    struct TriggerCase
+    {
+        qint32 kind;
+        quint16 typeId;
+        bool carriesValue;
+        QString templateName;
+    };
+    const TriggerCase triggerCases[] = {
+        {33, 0, true, "Board: T0"}, {33, 1, false, "Board: T1"}, {33, 3, false, ""},
+        {9, 0, true, ""},           {43, 0, false, ""},
+    };
+    for (const TriggerCase &c : triggerCases) {
+        SCOPED_TRACE(c.kind * 100 + c.typeId);
+        Trigger trigger;
+        trigger.setEventKind(c.kind);
+        if (auto &data = trigger.event().payload().ioModuleData)
+            data->typeId = c.typeId;
+        EXPECT_EQ(triggerCarriesValue(trigger), c.carriesValue);
+        EXPECT_EQ(triggerEventTemplateName(trigger), c.templateName);
     }
 }
 
