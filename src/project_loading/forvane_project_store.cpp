@@ -1,0 +1,322 @@
+#include "project_loading/forvane_project_store.h"
+
+#include "talvik_core/archive/archive_exception.h"
+#include "talvik_core/archive/database_registry.h"
+#include "talvik_core/core/file_utils.h"
+#include "talvik_core/core/log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+QString uuidText(const QUuid &uuid)
+{
+    return uuid.toString(QUuid::WithBraces);
+}
+
+ForvaneProjectLoader *&installedLoader()
+{
+    static ForvaneProjectLoader *loader = nullptr;
+    return loader;
+}
+
+} // namespace
+
+ForvaneProjectLoader::~ForvaneProjectLoader() = default;
+
+bool removeTreeBelow(const QString &root, const QString &path)
+{
+    if (root.isEmpty() || QDir::isRelativePath(root)) {
+        logString(LogLevel::Error, QStringLiteral("Refused to delete %1: the root \"%2\" is not absolute").arg(path, root));
+        return false;
+    }
+    const QString cleanRoot = QDir::cleanPath(root);
+    const QString cleanPath = QDir::cleanPath(path);
+    const QString prefix = cleanRoot.endsWith(QLatin1Char('/')) ? cleanRoot : cleanRoot + QLatin1Char('/');
+    if (!cleanPath.startsWith(prefix) || cleanPath.size() == prefix.size()) {
+        logString(LogLevel::Error, QStringLiteral("Refused to delete %1: it is not below %2").arg(path, root));
+        return false;
+    }
+    // Every folder from the root down must be a real one, or the delete could
+    // reach a tree that a link points to.
+    const QStringList parts = cleanPath.mid(prefix.size()).split(QLatin1Char('/'));
+    QString walked = cleanRoot;
+    for (const QString &part : parts) {
+        walked += QLatin1Char('/') + part;
+        const QFileInfo info(walked);
+        if (info.isSymLink()) {
+            logString(LogLevel::Error, QStringLiteral("Refused to delete %1: %2 is a link").arg(path, walked));
+            return false;
+        }
+        if (!info.exists())
+            return true;
+    }
+    return FileUtils::removePath(cleanPath);
+}
+
+// ---- Data ------------------------------------------------------------------
+
+ForvaneProjectStore::Data::Data(QString root) : m_root(std::move(root)) {}
+
+ForvaneProjectStore::Data::~Data()
+{
+    unloadAll();
+}
+
+qint32 ForvaneProjectStore::Data::loadProject(const QString &path, ProgressHandler &progress, MessageHandler &messages)
+{
+    ForvaneProjectLoader *loader = ForvaneProjectStore::loader();
+    if (!loader) {
+        messages.message(tr("Imported projects cannot be loaded in this program"));
+        return -1;
+    }
+    return loader->loadProject(*this, path, progress, messages);
+}
+
+bool ForvaneProjectStore::Data::registerProject(const LoadedProject &project, const QString &projectFilePath)
+{
+    if (project.databaseId < 0 || project.uuid.isNull() || m_byDatabase.count(project.databaseId) != 0)
+        return false;
+    if (const auto held = m_byUuid.find(project.uuid); held != m_byUuid.end()) {
+        // The new load has refilled the same working folder, so only the old
+        // database and its watch go.
+        const qint32 oldId = held->second;
+        if (!unload(oldId, project.uuid, false))
+            logString(LogLevel::Warning,
+                      QStringLiteral("The earlier database %1 of project %2 was already gone")
+                          .arg(oldId)
+                          .arg(uuidText(project.uuid)));
+        m_byDatabase.erase(oldId);
+        m_byUuid.erase(project.uuid);
+    }
+    m_byDatabase.emplace(project.databaseId, project.uuid);
+    m_byUuid.emplace(project.uuid, project.databaseId);
+    m_watcher.addProject(project.databaseId, projectFilePath);
+    return true;
+}
+
+bool ForvaneProjectStore::Data::removeProject(qint32 databaseId)
+{
+    const auto entry = m_byDatabase.find(databaseId);
+    if (entry == m_byDatabase.end())
+        return true;
+    const QUuid uuid = entry->second;
+    if (!unload(databaseId, uuid, true))
+        return false;
+    m_byDatabase.erase(entry);
+    m_byUuid.erase(uuid);
+    return true;
+}
+
+bool ForvaneProjectStore::Data::unload(qint32 databaseId, const QUuid &uuid, bool deleteFolder)
+{
+    try {
+        Archive::destroyDatabase(uint32_t(databaseId));
+    } catch (const Archive::archive_exception &error) {
+        logString(LogLevel::Warning,
+                  QStringLiteral("Cannot unload imported project %1: %2").arg(uuidText(uuid), QString::fromUtf8(error.what())));
+        return false;
+    }
+    m_watcher.removeProject(databaseId);
+    if (!deleteFolder)
+        return true;
+    const QString folder = projectFolderPath(m_root, uuid);
+    if (removeTreeBelow(m_root, folder))
+        return true;
+    logString(LogLevel::Warning, QStringLiteral("Cannot delete the working folder %1").arg(folder));
+    return false;
+}
+
+std::optional<LoadedProject> ForvaneProjectStore::Data::findByDatabase(qint32 databaseId) const
+{
+    const auto entry = m_byDatabase.find(databaseId);
+    if (entry == m_byDatabase.end())
+        return std::nullopt;
+    return LoadedProject{entry->first, entry->second};
+}
+
+std::optional<LoadedProject> ForvaneProjectStore::Data::findByUuid(const QUuid &uuid) const
+{
+    const auto entry = m_byUuid.find(uuid);
+    if (entry == m_byUuid.end())
+        return std::nullopt;
+    return LoadedProject{entry->second, entry->first};
+}
+
+bool ForvaneProjectStore::Data::prepareCommonFolder(MessageHandler &messages)
+{
+    const QString folder = commonFolderPath(m_root);
+    if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) {
+        if (!removeTreeBelow(m_root, folder)) {
+            messages.message(tr("Failed to clean the common folder"));
+            return false;
+        }
+    }
+    if (!QDir(folder).mkpath(QStringLiteral("."))) {
+        messages.message(tr("Failed to create the common folder"));
+        return false;
+    }
+    m_watcher.start();
+    return true;
+}
+
+void ForvaneProjectStore::Data::unloadAll(const Data *other)
+{
+    const std::map<qint32, QUuid> projects = m_byDatabase;
+    for (const auto &[id, uuid] : projects) {
+        const bool shared = other && QDir::cleanPath(other->root()) == QDir::cleanPath(m_root) &&
+                            other->findByUuid(uuid).has_value();
+        unload(id, uuid, !shared);
+    }
+    m_byDatabase.clear();
+    m_byUuid.clear();
+}
+
+// ---- Store -----------------------------------------------------------------
+
+ForvaneProjectStore::ForvaneProjectStore() = default;
+
+ForvaneProjectStore::~ForvaneProjectStore()
+{
+    deleteBody(std::move(m_pending), m_current.get());
+    deleteBody(std::move(m_current), nullptr);
+}
+
+ForvaneProjectStore &ForvaneProjectStore::instance()
+{
+    // Never deleted: databases and folders are left to the end of the
+    // process, as the location closing unloads them first.
+    static ForvaneProjectStore *store = [] {
+        auto *created = new ForvaneProjectStore;
+        Kiv::setProjectDatabaseSource(created);
+        return created;
+    }();
+    return *store;
+}
+
+ForvaneProjectLoader *ForvaneProjectStore::setLoader(ForvaneProjectLoader *loader)
+{
+    return std::exchange(installedLoader(), loader);
+}
+
+ForvaneProjectLoader *ForvaneProjectStore::loader()
+{
+    return installedLoader();
+}
+
+void ForvaneProjectStore::setRootFolder(MessageHandler &messages)
+{
+    TALVIK_ASSERT(m_pending);
+    std::unique_ptr<Data> previous = std::move(m_current);
+    m_current = std::move(m_pending);
+    deleteBody(std::move(previous), m_current.get());
+    m_current->prepareCommonFolder(messages);
+}
+
+void ForvaneProjectStore::setRootPath(const QString &path)
+{
+    if (m_current)
+        m_current->setRoot(path);
+}
+
+void ForvaneProjectStore::unloadAll()
+{
+    deleteBody(std::move(m_current), m_pending.get());
+}
+
+void ForvaneProjectStore::setPendingBody(std::unique_ptr<Data> body)
+{
+    std::unique_ptr<Data> previous = std::move(m_pending);
+    m_pending = std::move(body);
+    deleteBody(std::move(previous), m_pending ? m_pending.get() : m_current.get());
+}
+
+void ForvaneProjectStore::deleteBody(std::unique_ptr<Data> body, const Data *other)
+{
+    if (body)
+        body->unloadAll(other);
+}
+
+qint32 ForvaneProjectStore::loadProject(const QString &path, ProgressHandler &progress, MessageHandler &messages)
+{
+    TALVIK_ASSERT(m_current);
+    return m_current->loadProject(path, progress, messages);
+}
+
+bool ForvaneProjectStore::unloadProject(qint32 databaseId)
+{
+    return !m_current || m_current->removeProject(databaseId);
+}
+
+qint32 ForvaneProjectStore::databaseIdForProject(const QUuid &uuid) const
+{
+    if (!m_current)
+        return -1;
+    const std::optional<LoadedProject> project = m_current->findByUuid(uuid);
+    return project ? project->databaseId : -1;
+}
+
+QString ForvaneProjectStore::projectFolderPath(const QUuid &uuid) const
+{
+    return projectFolderPath(m_current ? m_current->root() : QString(), uuid);
+}
+
+QString ForvaneProjectStore::contentFolderPath() const
+{
+    return contentFolderPath(m_current ? m_current->root() : QString());
+}
+
+QString ForvaneProjectStore::commonFolderPath() const
+{
+    return commonFolderPath(m_current ? m_current->root() : QString());
+}
+
+QString ForvaneProjectStore::controllerFolderPath(const QUuid &uuid, qint32 index) const
+{
+    return controllerFolderPath(m_current ? m_current->root() : QString(), uuid, index);
+}
+
+QString ForvaneProjectStore::projectFolderPath(const QString &root, const QUuid &uuid)
+{
+    return root + QLatin1Char('/') + QLatin1String(projectsFolderName) + QLatin1Char('/') + uuidText(uuid);
+}
+
+QString ForvaneProjectStore::contentFolderPath(const QString &root)
+{
+    return root + QLatin1Char('/') + QLatin1String(contentFolderName);
+}
+
+QString ForvaneProjectStore::commonFolderPath(const QString &root)
+{
+    return contentFolderPath(root) + QLatin1Char('/') + QLatin1String(commonFolderName);
+}
+
+QString ForvaneProjectStore::controllerFolderPath(const QString &root, const QUuid &uuid, qint32 index)
+{
+    QString path = contentFolderPath(root) + QLatin1Char('/') + uuidText(uuid) + QLatin1Char('/');
+    if (index >= 0)
+        path += QString::number(index) + QLatin1Char('/');
+    return path;
+}
+
+uint32_t ForvaneProjectStore::createProjectDatabase(const Archive::DatabaseFormat &format,
+                                                   const Archive::ArraySchema *schema)
+{
+    // Ids only grow; ids taken by other databases meanwhile are stepped over.
+    static uint32_t nextId = 1;
+    while (Archive::hasDatabase(nextId))
+        ++nextId;
+    const int32_t previousDefault = Archive::getCurrentDatabaseId();
+    const uint32_t id = Archive::createDatabase(format, schema, nextId);
+    nextId = id + 1;
+    if (previousDefault < 0 && Archive::getCurrentDatabaseId() == int32_t(id))
+        Archive::setCurrentDatabaseId(-1);
+    return id;
+}
