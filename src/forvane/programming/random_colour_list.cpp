@@ -1,6 +1,7 @@
 #include "forvane/programming/random_colour_list.h"
 
 #include "talvik_core/core/colour.h"
+#include "talvik_core/core/debug.h"
 
 namespace Forvane {
 
@@ -30,6 +31,9 @@ qint64 MinimalStandardGenerator::uniform(qint64 lo, qint64 hi)
     if (range == 0)
         return lo;
     constexpr quint64 drawRange = modulus - 2; // draws are 1 to 2147483646
+    // The colour lists draw far smaller ranges; a wider one could not be
+    // drawn in one step.
+    TALVIK_ASSERT(hi >= lo && range <= drawRange);
     if (range == drawRange)
         return lo + qint64(next()) - 1;
     const quint64 bucket = (drawRange + 1) / (range + 1);

@@ -19,7 +19,8 @@ public:
     explicit MinimalStandardGenerator(quint64 seed);
 
     quint32 next();
-    // A value in lo to hi, drawn by rejection from the generator's range.
+    // A value in lo to hi, drawn by rejection from the generator's range;
+    // the range is at most 2147483645 wide.
     qint64 uniform(qint64 lo, qint64 hi);
 
     quint32 state() const { return m_state; }
