@@ -277,7 +277,10 @@ PresetPayload readOldWhite(InStream &in)
     // Choice 0 kept the brightness apart from the colour; the levels carry it
     // now.
     if (payload.number("choiceA") == 0) {
-        const qint32 scale = (qint32(brightness) * 65536) / 255;
+        // The old reader's product wrapped in 32 bits for brightnesses from
+        // 32768 on; files made by it depend on that.
+        const auto product = qint32(quint32(brightness) << 16);
+        const qint32 scale = product / 255;
         for (quint8 *level : {&white.red, &white.green, &white.blue})
             *level = quint8((quint32(scale) * *level + 32768u) >> 16);
     }

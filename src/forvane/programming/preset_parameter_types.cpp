@@ -18,7 +18,7 @@ float mixedFloat(const PayloadField &field)
     return field.floatMixedIsInfinity ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::max();
 }
 
-PresetPayload::Value defaultValue(const PayloadField &field)
+PresetPayload::Value defaultFieldValue(const PayloadField &field)
 {
     switch (field.kind) {
     case FieldKind::Colour: return defaultColour;
@@ -35,7 +35,7 @@ PresetPayload::Value defaultValue(const PayloadField &field)
     return field.defaultValue;
 }
 
-quint32 readNumber(InStream &in, FieldKind kind)
+quint32 readPayloadNumber(InStream &in, FieldKind kind)
 {
     switch (kind) {
     case FieldKind::UInt8: return in.readUInt8();
@@ -45,7 +45,7 @@ quint32 readNumber(InStream &in, FieldKind kind)
     }
 }
 
-void writeNumber(OutStream &out, FieldKind kind, quint32 value)
+void writePayloadNumber(OutStream &out, FieldKind kind, quint32 value)
 {
     switch (kind) {
     case FieldKind::UInt8: out.writeUInt8(quint8(value)); break;
@@ -73,6 +73,8 @@ void readDirectColours(InStream &in, DirectColourList &entries)
 void writeDirectColours(OutStream &out, const DirectColourList &entries)
 {
     // The count is 16 bits: an editor never makes more entries than that.
+    if (entries.size() > 0xFFFF)
+        TALVIK_REPORT("Direct colour entries past 65535 are not stored");
     const auto count = quint16(std::min<std::size_t>(entries.size(), 0xFFFF));
     out.writeUInt16(count);
     for (quint16 i = 0; i < count; ++i) {
@@ -133,14 +135,14 @@ void applyDirectColours(DirectColourList &self, const DirectColourList &tmpl)
     }
 }
 
-constexpr quint32 mixedRange = 0x7FFFFFFF;
+constexpr quint32 mixedRangeValue = 0x7FFFFFFF;
 
 // A start and end pair, compared as signed numbers: the end never ends up
 // before a start the template set.
-void applyRange(quint32 &start, quint32 &end, quint32 tmplStart, quint32 tmplEnd)
+void applyRangePair(quint32 &start, quint32 &end, quint32 tmplStart, quint32 tmplEnd)
 {
-    const bool startMixed = tmplStart == mixedRange;
-    const bool endMixed = tmplEnd == mixedRange;
+    const bool startMixed = tmplStart == mixedRangeValue;
+    const bool endMixed = tmplEnd == mixedRangeValue;
     if (!startMixed) {
         start = tmplStart;
         if (!endMixed)
@@ -219,7 +221,7 @@ PresetPayload::PresetPayload(const PayloadDescriptor &descriptor) : m_descriptor
 {
     m_values.reserve(descriptor.fields.size());
     for (const PayloadField &field : descriptor.fields)
-        m_values.push_back(defaultValue(field));
+        m_values.push_back(defaultFieldValue(field));
 }
 
 void PresetPayload::read(InStream &in, const ColourList &oldColours)
@@ -257,7 +259,7 @@ void PresetPayload::read(InStream &in, const ColourList &oldColours)
         case FieldKind::UInt32:
         case FieldKind::Int32: {
             const bool stored = in.since(field.since) && (field.notIn == 0 || in.version() != field.notIn);
-            quint32 number = stored ? readNumber(in, field.kind) : field.older;
+            quint32 number = stored ? readPayloadNumber(in, field.kind) : field.older;
             if (number == 0 && field.zeroReadsAs != 0)
                 number = field.zeroReadsAs;
             value = number;
@@ -288,7 +290,7 @@ void PresetPayload::write(OutStream &out) const
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
-        case FieldKind::Int32: writeNumber(out, field.kind, std::get<quint32>(value)); break;
+        case FieldKind::Int32: writePayloadNumber(out, field.kind, std::get<quint32>(value)); break;
         }
     }
 }
@@ -398,7 +400,7 @@ void PresetPayload::apply(const PresetPayload &tmpl)
                 break;
             if (field.rule == FieldRule::RangeStart) {
                 // The end is the next field.
-                applyRange(std::get<quint32>(mine), std::get<quint32>(m_values[i + 1]), std::get<quint32>(theirs),
+                applyRangePair(std::get<quint32>(mine), std::get<quint32>(m_values[i + 1]), std::get<quint32>(theirs),
                            std::get<quint32>(tmpl.m_values[i + 1]));
                 break;
             }

@@ -14,7 +14,7 @@ namespace Forvane {
 
 namespace {
 
-struct NamedType
+struct NamedPresetType
 {
     qint32 type;
     const char *name;
@@ -26,7 +26,7 @@ constexpr const char *staticContext = "Static Preset Type";
 constexpr const char *twoDContext = "2D Preset Type";
 constexpr const char *daliContext = "Dali Preset Type";
 
-constexpr NamedType typeNames[] = {
+constexpr NamedPresetType presetTypeNames[] = {
     {1, "Gradient", staticContext},
     {2, "Random", staticContext},
     {3, "Rainbow", staticContext},
@@ -83,7 +83,7 @@ ColourList publishedOldColours(const InStream &in)
 
 QString presetTypeName(qint32 type)
 {
-    for (const NamedType &named : typeNames) {
+    for (const NamedPresetType &named : presetTypeNames) {
         if (named.type == type)
             return QCoreApplication::translate("QObject", named.name, named.context);
     }

@@ -30,7 +30,7 @@ constexpr quint16 allAudioOutputs = 0xFFFF;
 
 // Frame-rendered pixel presets: the starfield, custom, noise, particle,
 // fireflies, nebula, bubbles, cells, bokeh, ripple and mesh types.
-bool isFrameRendered(qint32 type)
+bool isFrameRenderedType(qint32 type)
 {
     switch (type) {
     case 203:
@@ -49,7 +49,7 @@ bool isFrameRendered(qint32 type)
 }
 
 // A stored angle counted the other way round from 90 degrees.
-quint16 turnAngle(quint16 angle)
+quint16 turnStoredAngle(quint16 angle)
 {
     return quint16((450 - qint32(angle)) % 360);
 }
@@ -62,30 +62,30 @@ void publishOldColours(InStream &in)
 }
 
 template<class T>
-void mergeValue(T &mine, T theirs, T mixedValue)
+void mergeElementField(T &mine, T theirs, T mixedValue)
 {
     if (mine != theirs)
         mine = mixedValue;
 }
 
 template<class T>
-void applyValue(T &mine, T tmpl, T mixedValue)
+void applyElementField(T &mine, T tmpl, T mixedValue)
 {
     if (tmpl != mixedValue && tmpl != mine)
         mine = tmpl;
 }
 
-quint16 lowHalf(qint32 value)
+quint16 angleHalf(qint32 value)
 {
     return quint16(quint32(value));
 }
 
-quint16 highHalf(qint32 value)
+quint16 valueHalf(qint32 value)
 {
     return quint16(quint32(value) >> 16);
 }
 
-qint32 halves(quint16 low, quint16 high)
+qint32 joinHalves(quint16 low, quint16 high)
 {
     return qint32((quint32(high) << 16) | low);
 }
@@ -128,7 +128,7 @@ void TimelineEl::read(InStream &in)
     if (!in.until(angleTurnedUntil)) {
         composition = in.readInt32();
     } else {
-        value3 = halves(turnAngle(lowHalf(value3)), highHalf(value3));
+        value3 = joinHalves(turnStoredAngle(angleHalf(value3)), valueHalf(value3));
         if (!in.until(typeInElementUntil)) {
             composition = in.readInt32();
         } else {
@@ -169,21 +169,21 @@ void TimelineEl::merge(const TimelineEl &other)
     }
     linkedRows.insert(other.linkedRows.begin(), other.linkedRows.end());
     if (type != PresetType::none) {
-        mergeValue(value1, other.value1, mixedPlacement);
-        mergeValue(value2, other.value2, mixedPlacement);
+        mergeElementField(value1, other.value1, mixedPlacement);
+        mergeElementField(value2, other.value2, mixedPlacement);
         if (isPixelPresetType(type)) {
-            quint16 angle = lowHalf(value3);
-            quint16 high = highHalf(value3);
-            mergeValue(angle, lowHalf(other.value3), mixedAngle);
-            mergeValue(high, highHalf(other.value3), quint16(mixedPlacement));
-            value3 = halves(angle, high);
+            quint16 angle = angleHalf(value3);
+            quint16 high = valueHalf(value3);
+            mergeElementField(angle, angleHalf(other.value3), mixedAngle);
+            mergeElementField(high, valueHalf(other.value3), quint16(mixedPlacement));
+            value3 = joinHalves(angle, high);
         } else {
-            mergeValue(value3, other.value3, mixedPlacement);
+            mergeElementField(value3, other.value3, mixedPlacement);
         }
-        mergeValue(value4, other.value4, mixedPlacement);
-        mergeValue(value5, other.value5, mixedPlacement);
+        mergeElementField(value4, other.value4, mixedPlacement);
+        mergeElementField(value5, other.value5, mixedPlacement);
     }
-    mergeValue(composition, other.composition, mixedPlacement);
+    mergeElementField(composition, other.composition, mixedPlacement);
     params.merge(other.params);
 }
 
@@ -192,20 +192,20 @@ void TimelineEl::apply(const TimelineEl &tmpl)
     const qint32 tmplType = tmpl.params.getType();
     if (tmplType != PresetType::none && tmplType != params.getType())
         return;
-    applyValue(value1, tmpl.value1, mixedPlacement);
-    applyValue(value2, tmpl.value2, mixedPlacement);
+    applyElementField(value1, tmpl.value1, mixedPlacement);
+    applyElementField(value2, tmpl.value2, mixedPlacement);
     if (isPixelPresetType(params.getType())) {
-        quint16 angle = lowHalf(value3);
-        quint16 high = highHalf(value3);
-        applyValue(angle, lowHalf(tmpl.value3), mixedAngle);
-        applyValue(high, highHalf(tmpl.value3), quint16(mixedPlacement));
-        value3 = halves(angle, high);
+        quint16 angle = angleHalf(value3);
+        quint16 high = valueHalf(value3);
+        applyElementField(angle, angleHalf(tmpl.value3), mixedAngle);
+        applyElementField(high, valueHalf(tmpl.value3), quint16(mixedPlacement));
+        value3 = joinHalves(angle, high);
     } else {
-        applyValue(value3, tmpl.value3, mixedPlacement);
+        applyElementField(value3, tmpl.value3, mixedPlacement);
     }
-    applyValue(value4, tmpl.value4, mixedPlacement);
-    applyValue(value5, tmpl.value5, mixedPlacement);
-    applyValue(composition, tmpl.composition, mixedPlacement);
+    applyElementField(value4, tmpl.value4, mixedPlacement);
+    applyElementField(value5, tmpl.value5, mixedPlacement);
+    applyElementField(composition, tmpl.composition, mixedPlacement);
     if (tmplType != PresetType::none)
         params.apply(tmpl.params);
 }
@@ -219,7 +219,7 @@ bool TimelineEl::needsFrameArray() const
 {
     const qint32 type = params.getType();
     const quint8 kind = firstRowKind();
-    if (isFrameRendered(type))
+    if (isFrameRenderedType(type))
         return kind != FixOrGroupKey::Controller && kind != FixOrGroupKey::ContentTarget;
     if (type == PresetType::media)
         return kind != FixOrGroupKey::Controller && kind != FixOrGroupKey::ContentTarget
@@ -234,7 +234,7 @@ std::pair<qint32, qint32> TimelineEl::frameSource() const
     const qint32 type = params.getType();
     if (type == PresetType::recording)
         return {recordingArray, recordingId()};
-    if ((isFrameRendered(type) || type == PresetType::media) && needsFrameArray())
+    if ((isFrameRenderedType(type) || type == PresetType::media) && needsFrameArray())
         return {pixelMatrixArray, pixelMatrixOfRows()};
     return {-1, -1};
 }
@@ -296,23 +296,23 @@ void TileMapping::write(OutStream &out) const
 void TileMapping::merge(const TileMapping &other)
 {
     constexpr quint32 mixedSize = 0xFFFFFFFFu;
-    mergeValue(width, other.width, mixedSize);
-    mergeValue(height, other.height, mixedSize);
-    mergeValue(offsetX, other.offsetX, mixedSize);
-    mergeValue(offsetY, other.offsetY, mixedSize);
-    mergeValue(mirrorX, other.mirrorX, false);
-    mergeValue(mirrorY, other.mirrorY, false);
+    mergeElementField(width, other.width, mixedSize);
+    mergeElementField(height, other.height, mixedSize);
+    mergeElementField(offsetX, other.offsetX, mixedSize);
+    mergeElementField(offsetY, other.offsetY, mixedSize);
+    mergeElementField(mirrorX, other.mirrorX, false);
+    mergeElementField(mirrorY, other.mirrorY, false);
 }
 
 void TileMapping::apply(const TileMapping &tmpl)
 {
     constexpr quint32 mixedSize = 0xFFFFFFFFu;
-    applyValue(width, tmpl.width, mixedSize);
-    applyValue(height, tmpl.height, mixedSize);
-    applyValue(offsetX, tmpl.offsetX, mixedSize);
-    applyValue(offsetY, tmpl.offsetY, mixedSize);
-    applyValue(mirrorX, tmpl.mirrorX, false);
-    applyValue(mirrorY, tmpl.mirrorY, false);
+    applyElementField(width, tmpl.width, mixedSize);
+    applyElementField(height, tmpl.height, mixedSize);
+    applyElementField(offsetX, tmpl.offsetX, mixedSize);
+    applyElementField(offsetY, tmpl.offsetY, mixedSize);
+    applyElementField(mirrorX, tmpl.mirrorX, false);
+    applyElementField(mirrorY, tmpl.mirrorY, false);
 }
 
 std::pair<quint32, quint32> TileMapping::resolveSize(std::pair<quint32, quint32> fallback) const
@@ -322,7 +322,7 @@ std::pair<quint32, quint32> TileMapping::resolveSize(std::pair<quint32, quint32>
 
 namespace {
 
-quint32 mapAxis(quint32 position, quint32 size, bool mirror)
+quint32 mapTileAxis(quint32 position, quint32 size, bool mirror)
 {
     if (size == 0)
         return position;
@@ -336,7 +336,7 @@ quint32 mapAxis(quint32 position, quint32 size, bool mirror)
 
 std::pair<quint32, quint32> TileMapping::mapPoint(quint32 x, quint32 y) const
 {
-    return {mapAxis(offsetX + x, width, mirrorX), mapAxis(offsetY + y, height, mirrorY)};
+    return {mapTileAxis(offsetX + x, width, mirrorX), mapTileAxis(offsetY + y, height, mirrorY)};
 }
 
 std::pair<quint32, quint32> TileMapping::mapPointToCell(quint32 x, quint32 y) const

@@ -237,12 +237,15 @@ TEST(ColourEffectTest, OldWhiteLayout)
 {
     struct Case
     {
+        quint16 brightness;
         quint16 choice;
         quint8 level;
     };
-    for (const Case c : {Case{0, 128}, Case{1, 255}}) {
+    // From brightness 32768 on the scale wrapped in 32 bits.
+    for (const Case c : {Case{128, 0, 128}, Case{128, 1, 255}, Case{40000, 0, 64}}) {
+        SCOPED_TRACE(c.brightness);
         const PresetParams params = readPresetAt(110, 8, [&](OutStream &out) {
-            out.writeUInt16(128).writeUInt16(300);
+            out.writeUInt16(c.brightness).writeUInt16(300);
             writeTiming(out, true, 2000);
             out.writeUInt16(c.choice).writeUInt16(6).writeUInt32(7).writeUInt8(1).writeUInt16(8).writeUInt16(9);
         });
@@ -250,7 +253,7 @@ TEST(ColourEffectTest, OldWhiteLayout)
         EXPECT_EQ(payload.colour("colourA"), RGBData(c.level, c.level, c.level, 255, 255, RGBData::AllSet));
         EXPECT_EQ(payload.timing(), (TimingValue{true, 2000}));
         EXPECT_EQ(payload.number("choiceA"), c.choice);
-        EXPECT_EQ(payload.number("valueA"), 128u);
+        EXPECT_EQ(payload.number("valueA"), c.brightness);
         EXPECT_EQ(payload.number("valueB"), 6u);
         EXPECT_EQ(payload.number("numberA"), 7u);
         EXPECT_EQ(payload.number("flagA"), 1u);
