@@ -1,0 +1,90 @@
+#pragma once
+
+#include "forvane/programming/preset_parameter_types.h"
+
+#include <cmath>
+
+// Payload values away from their defaults, field by field, for the tests
+// that the field tables drive.
+namespace PresetTestValues {
+
+using namespace Forvane;
+
+inline RGBData fullColour(int seed)
+{
+    return RGBData(quint8(10 + seed), quint8(20 + seed), quint8(30 + seed), quint8(40 + seed), quint8(50 + seed),
+                   RGBData::AllSet);
+}
+
+inline ColourGradient gradientWith(quint16 position, const RGBData &colour)
+{
+    ColourGradient gradient;
+    gradient.addPoint(position, colour);
+    return gradient;
+}
+
+// Values that differ per field index and from every default and mixed
+// value; start and end pairs ascend.
+inline PresetPayload::Value offDefault(const PayloadField &field, int index)
+{
+    switch (field.kind) {
+    case FieldKind::Colour: return fullColour(index);
+    case FieldKind::ColourList: return ColourList{fullColour(index), fullColour(index + 1)};
+    case FieldKind::Gradient: return gradientWith(quint16(100 + index), fullColour(index));
+    case FieldKind::Timing: return TimingValue{true, quint32(1234 + index)};
+    case FieldKind::UInt8: return quint32(1);
+    case FieldKind::UInt16: return quint32(300 + index);
+    case FieldKind::UInt32: return quint32(70000 + index);
+    case FieldKind::Int32: return quint32(5 + index);
+    case FieldKind::Float: return 1.5f + float(index);
+    case FieldKind::DirectColours:
+        return DirectColourList{DirectColourEntry::set("a", 5), DirectColourEntry::set("b", 6)};
+    }
+    return quint32(0);
+}
+
+// Another value of the field, for a selection that differs in it (the first
+// colour of a list; a start below the end).
+inline PresetPayload::Value changed(const PayloadField &field, const PresetPayload::Value &value)
+{
+    switch (field.kind) {
+    case FieldKind::Colour: {
+        RGBData colour = std::get<RGBData>(value);
+        colour.blue = quint8(colour.blue + 1);
+        return colour;
+    }
+    case FieldKind::ColourList: {
+        ColourList list = std::get<ColourList>(value);
+        list.front().red = quint8(list.front().red + 1);
+        return list;
+    }
+    case FieldKind::Gradient: return gradientWith(7, fullColour(99));
+    case FieldKind::Timing: {
+        TimingValue timing = std::get<TimingValue>(value);
+        timing.value += 1;
+        return timing;
+    }
+    case FieldKind::UInt8: return quint32(0);
+    case FieldKind::UInt16:
+    case FieldKind::UInt32: return std::get<quint32>(value) + 1;
+    case FieldKind::Int32: return std::get<quint32>(value) - 1;
+    case FieldKind::Float: return std::get<float>(value) + 1.0f;
+    case FieldKind::DirectColours:
+        return DirectColourList{DirectColourEntry::set("a", 7), DirectColourEntry::set("b", 6)};
+    }
+    return value;
+}
+
+// Every field off its default. A list that follows a count (the "Random"
+// list) gets a count equal to its length, so applying leaves it alone.
+inline PresetPayload filledPayload(const PayloadDescriptor &descriptor)
+{
+    PresetPayload payload(descriptor);
+    for (std::size_t i = 0; i < descriptor.fields.size(); ++i)
+        payload.value(int(i)) = offDefault(descriptor.fields[i], int(i));
+    if (payload.fieldIndex("count") >= 0 && payload.fieldIndex("colours") >= 0)
+        payload.setNumber("count", quint32(payload.colourList("colours").size()));
+    return payload;
+}
+
+} // namespace PresetTestValues
