@@ -16,7 +16,9 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <initializer_list>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -51,6 +53,30 @@ QHBoxLayout *makeRow(const char *name)
 void addSpacer(QHBoxLayout *row)
 {
     row->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+}
+
+// The row of one coordinate: degrees, minutes and seconds, each followed by
+// its unit label, then the hemisphere. The object names continue the prefix
+// ("latitudeDegreesEdit", "latitudeDegreesLabel", ...).
+std::tuple<QSpinBox *, QLabel *, QSpinBox *, QLabel *, QSpinBox *, QLabel *, QComboBox *>
+makeCoordinateRow(QWidget *parent, QHBoxLayout *row, const char *prefix, int maximumDegrees,
+                  const char *hemisphereName)
+{
+    const auto name = [prefix](const char *part) { return QByteArray(prefix) + part; };
+    const Qt::Alignment unitAlignment = Qt::AlignLeft;
+    auto *degrees = makeSpinBox(parent, name("DegreesEdit").constData(), maximumDegrees);
+    auto *degreesUnit = makeLabel(parent, name("DegreesLabel").constData(), unitAlignment);
+    auto *minutes = makeSpinBox(parent, name("MinutesEdit").constData(), 59);
+    auto *minutesUnit = makeLabel(parent, name("MinutesLabel").constData(), unitAlignment);
+    auto *seconds = makeSpinBox(parent, name("SecondsEdit").constData(), 59);
+    auto *secondsUnit = makeLabel(parent, name("SecondsLabel").constData(), unitAlignment);
+    auto *hemisphere = new QComboBox(parent);
+    hemisphere->setObjectName(QLatin1String(hemisphereName));
+    for (QWidget *field : std::initializer_list<QWidget *>{degrees, degreesUnit, minutes, minutesUnit, seconds,
+                                                           secondsUnit, hemisphere})
+        row->addWidget(field);
+    addSpacer(row);
+    return {degrees, degreesUnit, minutes, minutesUnit, seconds, secondsUnit, hemisphere};
 }
 
 // The rule in the form the display texts take; weekdays 1-6 are Monday to
@@ -91,7 +117,6 @@ void Ui::LocationWidget::setupUi(QWidget *widget)
     gridLayout = new QGridLayout(widget);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     const Qt::Alignment labelAlignment = Qt::AlignRight;
-    const Qt::Alignment unitAlignment = Qt::AlignLeft;
 
     cityLabel = makeLabel(widget, "cityLabel", labelAlignment);
     cityLayout = makeRow("cityLayout");
@@ -102,38 +127,15 @@ void Ui::LocationWidget::setupUi(QWidget *widget)
 
     latitudeLabel = makeLabel(widget, "latitudeLabel", labelAlignment);
     latLayout = makeRow("latLayout");
-    latitudeDegreesEdit = makeSpinBox(widget, "latitudeDegreesEdit", 90);
-    latitudeDegreesLabel = makeLabel(widget, "latitudeDegreesLabel", unitAlignment);
-    latitudeMinutesEdit = makeSpinBox(widget, "latitudeMinutesEdit", 59);
-    latitudeMinutesLabel = makeLabel(widget, "latitudeMinutesLabel", unitAlignment);
-    latitudeSecondsEdit = makeSpinBox(widget, "latitudeSecondsEdit", 59);
-    latitudeSecondsLabel = makeLabel(widget, "latitudeSecondsLabel", unitAlignment);
-    headingFromEquatorEdit = new QComboBox(widget);
-    headingFromEquatorEdit->setObjectName(QStringLiteral("headingFromEquatorEdit"));
-    for (QWidget *field : {static_cast<QWidget *>(latitudeDegreesEdit), static_cast<QWidget *>(latitudeDegreesLabel),
-                           static_cast<QWidget *>(latitudeMinutesEdit), static_cast<QWidget *>(latitudeMinutesLabel),
-                           static_cast<QWidget *>(latitudeSecondsEdit), static_cast<QWidget *>(latitudeSecondsLabel),
-                           static_cast<QWidget *>(headingFromEquatorEdit)})
-        latLayout->addWidget(field);
-    addSpacer(latLayout);
+    std::tie(latitudeDegreesEdit, latitudeDegreesLabel, latitudeMinutesEdit, latitudeMinutesLabel, latitudeSecondsEdit,
+             latitudeSecondsLabel, headingFromEquatorEdit) =
+        makeCoordinateRow(widget, latLayout, "latitude", 90, "headingFromEquatorEdit");
 
     longitudeLabel = makeLabel(widget, "longitudeLabel", labelAlignment);
     longLayout = makeRow("longLayout");
-    longitudeDegreesEdit = makeSpinBox(widget, "longitudeDegreesEdit", 180);
-    longitudeDegreesLabel = makeLabel(widget, "longitudeDegreesLabel", unitAlignment);
-    longitudeMinutesEdit = makeSpinBox(widget, "longitudeMinutesEdit", 59);
-    longitudeMinutesLabel = makeLabel(widget, "longitudeMinutesLabel", unitAlignment);
-    longitudeSecondsEdit = makeSpinBox(widget, "longitudeSecondsEdit", 59);
-    longitudeSecondsLabel = makeLabel(widget, "longitudeSecondsLabel", unitAlignment);
-    headingFromPrimeMeridianEdit = new QComboBox(widget);
-    headingFromPrimeMeridianEdit->setObjectName(QStringLiteral("headingFromPrimeMeridianEdit"));
-    for (QWidget *field :
-         {static_cast<QWidget *>(longitudeDegreesEdit), static_cast<QWidget *>(longitudeDegreesLabel),
-          static_cast<QWidget *>(longitudeMinutesEdit), static_cast<QWidget *>(longitudeMinutesLabel),
-          static_cast<QWidget *>(longitudeSecondsEdit), static_cast<QWidget *>(longitudeSecondsLabel),
-          static_cast<QWidget *>(headingFromPrimeMeridianEdit)})
-        longLayout->addWidget(field);
-    addSpacer(longLayout);
+    std::tie(longitudeDegreesEdit, longitudeDegreesLabel, longitudeMinutesEdit, longitudeMinutesLabel,
+             longitudeSecondsEdit, longitudeSecondsLabel, headingFromPrimeMeridianEdit) =
+        makeCoordinateRow(widget, longLayout, "longitude", 180, "headingFromPrimeMeridianEdit");
 
     gmtOffsetLabel = makeLabel(widget, "gmtOffsetLabel", labelAlignment);
     gmtOffsetLayout = makeRow("gmtOffsetLayout");

@@ -63,27 +63,6 @@ bool isPixtureKind(quint8 kind)
     return kind == 4 || kind == 5;
 }
 
-quint32 readStored(InStream &in, Stored stored)
-{
-    switch (stored) {
-    case Stored::Byte: return in.readUInt8();
-    case Stored::Word: return in.readUInt16();
-    case Stored::Long: return in.readUInt32();
-    case Stored::Flag: return in.readBool() ? 1 : 0;
-    }
-    return 0;
-}
-
-void writeStored(OutStream &out, Stored stored, quint32 value)
-{
-    switch (stored) {
-    case Stored::Byte: out.writeUInt8(quint8(value)); break;
-    case Stored::Word: out.writeUInt16(quint16(value)); break;
-    case Stored::Long: out.writeUInt32(value); break;
-    case Stored::Flag: out.writeBool(value != 0); break;
-    }
-}
-
 quint32 codeFromStored(quint32 stored, const InStream &in)
 {
     if (in.until(lastByteCodeVersion))
@@ -210,7 +189,7 @@ void Controller::readPayload(InStream &in, qint32 touchStationHeader)
         switch (entry.step) {
         case Step::Field: {
             const bool stored = in.since(entry.since) && (entry.lacking == 0 || in.except({entry.lacking}));
-            m_payload[slot++] = stored ? readStored(in, entry.stored) : entry.older;
+            m_payload[slot++] = stored ? readStoredNumber(in, entry.stored) : entry.older;
             break;
         }
         case Step::DroppedWord:
@@ -351,7 +330,7 @@ void Controller::writePayload(OutStream &out) const
     for (const PayloadField &entry : payloadOf(m_kind)) {
         if (entry.step != Step::Field)
             continue;
-        writeStored(out, entry.stored, slot < m_payload.size() ? m_payload[slot] : 0);
+        writeStoredNumber(out, entry.stored, slot < m_payload.size() ? m_payload[slot] : 0);
         ++slot;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "record_kit/stored_number.h"
+
 #include <QtGlobal>
 
 #include <optional>
@@ -60,7 +62,7 @@ enum class ControllerField : quint8 {
 
 namespace ControllerKinds {
 
-enum class Stored : quint8 { Byte, Word, Long, Flag };
+using Stored = StoredWidth;
 
 // What a step of a kind's stored payload is: one of its fields, or a value
 // that older files kept at that place and that the record no longer holds

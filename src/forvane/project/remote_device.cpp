@@ -2,6 +2,7 @@
 
 #include "forvane/output/device_model_names.h"
 #include "record_kit/record_stream.h"
+#include "record_kit/stored_number.h"
 #include "talvik_core/archive/numbered_name.h"
 
 #include <QtEndian>
@@ -19,7 +20,7 @@ namespace {
 using Setting = RemoteDevice::Setting;
 using Family = RemoteDevice::Family;
 
-enum class Stored : quint8 { Byte, Word, Long, Flag };
+using Stored = StoredWidth;
 // How many times a field's elements repeat for a model type.
 enum class Repeat : quint8 { Once, PerInput, PerOutput, PerButton, Four };
 
@@ -163,27 +164,6 @@ std::optional<Slot> slotOf(quint8 type, Setting which)
     return std::nullopt;
 }
 
-quint32 readElement(InStream &in, Stored stored)
-{
-    switch (stored) {
-    case Stored::Byte: return in.readUInt8();
-    case Stored::Word: return in.readUInt16();
-    case Stored::Long: return in.readUInt32();
-    case Stored::Flag: return in.readBool() ? 1 : 0;
-    }
-    return 0;
-}
-
-void writeElement(OutStream &out, Stored stored, quint32 value)
-{
-    switch (stored) {
-    case Stored::Byte: out.writeUInt8(quint8(value)); break;
-    case Stored::Word: out.writeUInt16(quint16(value)); break;
-    case Stored::Long: out.writeUInt32(value); break;
-    case Stored::Flag: out.writeBool(value != 0); break;
-    }
-}
-
 // The layout of the stored fields in stored order, for the block as it
 // stands (a FEQA unit's order follows its mode).
 std::vector<Slot> storedSlots(quint8 type, const std::vector<quint32> &settings)
@@ -319,7 +299,7 @@ void RemoteDevice::read(InStream &in)
                 element = field.older;
                 continue;
             }
-            element = readElement(in, field.stored);
+            element = readStoredNumber(in, field.stored);
             if (in.until(field.paddedUntil)) {
                 skipValue<quint8>(in);
                 skipValue<quint8>(in);
@@ -335,7 +315,7 @@ void RemoteDevice::write(OutStream &out) const
     writeIntStringMap(out, m_labels);
     for (const Slot &slot : storedSlots(m_key.type, m_settings)) {
         for (int i = 0; i < slot.count; ++i)
-            writeElement(out, slot.field->stored, m_settings[std::size_t(slot.offset + i)]);
+            writeStoredNumber(out, slot.field->stored, m_settings[std::size_t(slot.offset + i)]);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "talvik_widgets/properties/property_model_forwarding.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -60,30 +62,16 @@ signals:
     void flagsChanged(uint propertyId, Talvik::AbstractPropertyModel::Flags flags);
 };
 
-// Forwards every question and edit to a source model, which it does not own.
-// A changed value or flag of the source is asked of the proxy again before it
-// is passed on, so that a subclass can transform what it forwards.
-class AbstractProxyPropertyModel : public AbstractPropertyModel
+// Forwards every question and edit to a source model, which it does not own
+// (see PropertyModelForwarding).
+class AbstractProxyPropertyModel
+    : public PropertyModelForwarding<AbstractPropertyModel, AbstractProxyPropertyModel>
 {
     Q_OBJECT
 
 public:
     explicit AbstractProxyPropertyModel(QObject *parent = nullptr);
     ~AbstractProxyPropertyModel() override;
-
-    AbstractPropertyModel *sourceModel() const { return m_source; }
-    void setSourceModel(AbstractPropertyModel *model);
-
-    QString propertyName(uint propertyId) const override;
-    QVariant value(uint propertyId) const override;
-    bool setValue(uint propertyId, const QVariant &value) override;
-    bool offsetValue(uint propertyId, const QVariant &delta) override;
-    Flags flags(uint propertyId) const override;
-    bool isReadOnly() const override;
-    void refresh() override;
-
-private:
-    AbstractPropertyModel *m_source = nullptr;
 };
 
 } // namespace Talvik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "talvik_widgets/properties/property_model_forwarding.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -72,7 +74,8 @@ private:
 // property count stays its own (0 unless a subclass sizes its bit sets). A
 // change announced by the source is asked of the proxy again before it goes
 // out, so that a subclass can transform it.
-class AbstractProxyPropertyModel : public AbstractPropertyModel
+class AbstractProxyPropertyModel
+    : public PropertyModelForwarding<AbstractPropertyModel, AbstractProxyPropertyModel>
 {
     Q_OBJECT
 
@@ -80,23 +83,9 @@ public:
     explicit AbstractProxyPropertyModel(QObject *parent = nullptr);
     ~AbstractProxyPropertyModel() override;
 
-    AbstractPropertyModel *sourceModel() const { return m_source; }
-    void setSourceModel(AbstractPropertyModel *model);
-
-    QString propertyName(uint propertyId) const override;
-    QVariant value(uint propertyId) const override;
-    bool setValue(uint propertyId, const QVariant &value) override;
-    bool offsetValue(uint propertyId, const QVariant &delta) override;
-    Flags flags(uint propertyId) const override;
-    bool isReadOnly() const override;
-    void refresh() override;
-
 public slots:
     void emitValueChanged(uint propertyId) override;
     void emitFlagsChanged(uint propertyId);
-
-private:
-    AbstractPropertyModel *m_source = nullptr;
 };
 
 } // namespace Talvik::Deprecated

@@ -3,16 +3,14 @@
 #include "application_framework/gui/tabs/tamsel_tab_bar.h"
 #include "application_framework/gui/tabs/tamsel_tab_bar_model.h"
 
-#include "talvik_widgets/translatable_widget.h"
-
 #include "orvello_test/screenshot.h"
 #include "orvello_test/wait_until.h"
+#include "tabs/four_view_tab_bar.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -76,35 +74,6 @@ QIcon glyph(int kind)
     return QIcon(pixmap);
 }
 
-class ColumnBar : public Talvik::TranslatableWidget<Talvik::AbstractViewTabBar>
-{
-public:
-    explicit ColumnBar(QWidget *parent) : TranslatableWidget(4, parent) {}
-
-    void retranslate() override
-    {
-        if (!tab(0) || !tab(0)->shortcut)
-            return;
-        const char *names[] = {"Controllers", "Panorama", "Schedule", "Override"};
-        for (int i = 0; i < 4; ++i)
-            tabEntry(i).text = QString::fromLatin1(names[i]);
-        recalculateSize();
-    }
-
-protected:
-    void createTabs() override
-    {
-        for (int i = 0; i < 4; ++i) {
-            Talvik::ViewTab &entry = tabEntry(i);
-            entry.icon = glyph(i);
-            entry.shortcut = new QShortcut(QKeySequence(Qt::Key_F1 + i), this);
-            entry.unlocked = true;
-            entry.visible = true;
-        }
-        retranslate();
-    }
-};
-
 } // namespace
 
 // More panoramas than fit: the strip scrolls, with the current tab in the
@@ -163,7 +132,7 @@ TEST(TabBarsScreenshot, ViewTabColumn)
     auto *layout = new QHBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *bar = new ColumnBar(&window);
+    auto *bar = new TabBarSamples::FourViewTabBar(glyph, &window);
     bar->init();
     bar->setTabUnlocked(3, false);
     bar->setPopOutEnabled(true);

@@ -1,6 +1,9 @@
 #include "talvik_widgets/colour/colour_palette.h"
 #include "talvik_widgets/colour/colour_palette_editor.h"
 
+#include "orvello_test/widget_probes.h"
+#include "colour_samples.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
@@ -14,29 +17,11 @@ using Talvik::ColourPaletteEditorWidget;
 using Talvik::ColourPaletteLibraryWidget;
 using Talvik::ColourPaletteModel;
 
+using OrvelloTest::renderWidget;
+
+using namespace ColourSamples;
+
 namespace {
-
-RGBData opaque(quint8 red, quint8 green, quint8 blue)
-{
-    return RGBData(red, green, blue, 255, 128, RGBData::AllSet);
-}
-
-const RGBData a = opaque(255, 0, 0), b = opaque(0, 255, 0), c = opaque(0, 0, 255), d = opaque(255, 255, 0),
-              e = opaque(0, 255, 255);
-
-void fill(ColourPalette &palette, std::initializer_list<RGBData> colours)
-{
-    for (const RGBData &colour : colours)
-        palette.addColour(colour);
-}
-
-QImage render(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    widget.render(&image);
-    return image;
-}
 
 // An editor of seven colours, shown three columns wide.
 class PaletteEditorTest : public ::testing::Test
@@ -153,7 +138,7 @@ TEST_F(PaletteEditorTest, EditModeDragsAndDeletes)
     QTest::mousePress(&editor, Qt::LeftButton, {}, centreOf(0));
     QTest::mouseMove(&editor, centreOf(2));
     EXPECT_EQ(editor.cursor().shape(), Qt::ClosedHandCursor);
-    QImage image = render(editor);
+    QImage image = renderWidget(editor);
     const auto shown = [&](int place) { return image.pixel(centreOf(place)) | 0xFF000000u; };
     EXPECT_EQ(shown(2), a.toArgb());
     EXPECT_EQ(image.pixel(editor.swatchRect(2).topLeft() + QPoint(2, 2)) | 0xFF000000u, a.toArgb());
@@ -195,11 +180,11 @@ TEST_F(PaletteEditorTest, BadgesOnlyInEditMode)
 {
     const QPoint badgeCentre = editor.swatchRect(2).topRight() + QPoint(-5, 6);
     const QPoint swatchPixel = editor.swatchRect(2).center();
-    QImage image = render(editor);
+    QImage image = renderWidget(editor);
     EXPECT_EQ(image.pixel(swatchPixel), c.toArgb() | 0xFF000000u);
     EXPECT_EQ(image.pixel(badgeCentre), qRgb(0, 0, 255));
     editor.setEditEnabled(true);
-    image = render(editor);
+    image = renderWidget(editor);
     const QRgb badge = image.pixel(badgeCentre);
     EXPECT_TRUE(badge == qRgb(0, 0, 0) || badge == qRgb(255, 255, 255)) << std::hex << badge;
 }

@@ -1,5 +1,7 @@
 #include "talvik_widgets/colour/colour_palette.h"
 
+#include "colour_samples.h"
+
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QListView>
@@ -11,24 +13,7 @@
 using Talvik::ColourPalette;
 using Talvik::ColourPaletteModel;
 
-namespace {
-
-RGBData opaque(quint8 red, quint8 green, quint8 blue)
-{
-    return RGBData(red, green, blue, 255, 128, RGBData::AllSet);
-}
-
-// Five distinct colours, a to e.
-const RGBData a = opaque(255, 0, 0), b = opaque(0, 255, 0), c = opaque(0, 0, 255), d = opaque(255, 255, 0),
-              e = opaque(0, 255, 255);
-
-void fill(ColourPalette &palette, std::initializer_list<RGBData> colours)
-{
-    for (const RGBData &colour : colours)
-        palette.addColour(colour);
-}
-
-} // namespace
+using namespace ColourSamples;
 
 TEST(ColourPaletteTest, EditsOfTheList)
 {

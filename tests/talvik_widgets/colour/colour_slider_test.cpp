@@ -2,6 +2,8 @@
 #include "talvik_widgets/colour/colour_slider.h"
 #include "talvik_widgets/colour/colour_spin_box.h"
 
+#include "orvello_test/widget_probes.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -16,31 +18,10 @@ using Talvik::ColourLabel;
 using Talvik::ColourSlider;
 using Talvik::ColourSpinBox;
 
+using OrvelloTest::PaintCounter;
+using OrvelloTest::renderWidget;
+
 namespace {
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
-QImage render(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    widget.render(&image);
-    return image;
-}
 
 bool isGrey(QRgb pixel)
 {
@@ -163,7 +144,7 @@ TEST(ColourSliderTest, MarkerAtTheEndsAndNoMarkerWithoutLevel)
         };
         for (const float level : {0.0f, 0.5f, 1.0f}) {
             slider.setLevel(level);
-            const QImage image = render(slider);
+            const QImage image = renderWidget(slider);
             const int p = slider.markerPosition(level);
             EXPECT_EQ(black(image, p), qRgb(0, 0, 0)) << orientation << " " << level;
             EXPECT_EQ(white(image, p), qRgb(255, 255, 255)) << orientation << " " << level;
@@ -171,7 +152,7 @@ TEST(ColourSliderTest, MarkerAtTheEndsAndNoMarkerWithoutLevel)
 
         slider.clearLevel();
         EXPECT_FALSE(slider.hasLevel());
-        const QImage bare = render(slider);
+        const QImage bare = renderWidget(slider);
         const int p = slider.markerPosition(1.0f);
         EXPECT_NE(black(bare, p), qRgb(0, 0, 0));
         EXPECT_NE(white(bare, p), qRgb(255, 255, 255));
@@ -210,10 +191,10 @@ TEST(ColourSliderTest, DisabledSliderPaintsGrey)
     ColourSlider slider(ColourSlider::Red, Qt::Horizontal);
     slider.setColour(QColor(0, 40, 90));
     slider.resize(100, 12);
-    const QRgb enabled = render(slider).pixel(80, 6);
+    const QRgb enabled = renderWidget(slider).pixel(80, 6);
     EXPECT_FALSE(isGrey(enabled));
     slider.setEnabled(false);
-    const QRgb disabled = render(slider).pixel(80, 6);
+    const QRgb disabled = renderWidget(slider).pixel(80, 6);
     EXPECT_TRUE(isGrey(disabled)) << std::hex << disabled;
 }
 
@@ -439,14 +420,14 @@ TEST(ColourLabelTest, PaintsAndReportsOnlyWholeColours)
     const QPoint centre(30, 15);
 
     // No colour yet: only the checkerboard, two greys, and no click.
-    QImage image = render(label);
+    QImage image = renderWidget(label);
     EXPECT_TRUE(isGrey(image.pixel(centre)));
     QTest::mouseClick(&label, Qt::LeftButton, {}, centre);
     EXPECT_EQ(clicked.size(), 0);
 
     const RGBData opaque(200, 20, 20, 255, 128, RGBData::AllSet);
     label.setColour(opaque);
-    image = render(label);
+    image = renderWidget(label);
     EXPECT_EQ(image.pixel(centre), qRgb(200, 20, 20));
     EXPECT_EQ(image.pixel(centre + QPoint(10, 0)), qRgb(200, 20, 20));
     QTest::mouseClick(&label, Qt::RightButton, {}, centre);
@@ -458,7 +439,7 @@ TEST(ColourLabelTest, PaintsAndReportsOnlyWholeColours)
     RGBData half = opaque;
     half.alpha = 128;
     label.setColour(half);
-    image = render(label);
+    image = renderWidget(label);
     bool differs = false;
     for (int x = 4; x < 56; ++x)
         differs = differs || image.pixel(x, 15) != image.pixel(4, 15);
@@ -468,7 +449,7 @@ TEST(ColourLabelTest, PaintsAndReportsOnlyWholeColours)
     RGBData noTemperature = opaque;
     noTemperature.mask = RGBData::ColourSet;
     label.setColour(noTemperature);
-    EXPECT_TRUE(isGrey(render(label).pixel(centre)));
+    EXPECT_TRUE(isGrey(renderWidget(label).pixel(centre)));
     QTest::mouseClick(&label, Qt::LeftButton, {}, centre);
     EXPECT_EQ(clicked.size(), 1);
 }

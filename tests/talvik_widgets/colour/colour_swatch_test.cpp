@@ -1,6 +1,9 @@
 #include "talvik_widgets/colour/colour_button.h"
 #include "talvik_widgets/colour/colour_swatch.h"
 
+#include "colour_samples.h"
+#include "orvello_test/widget_probes.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
@@ -14,37 +17,9 @@ using Talvik::ColourButton;
 using Talvik::ColourSwatch;
 using Talvik::ColourSwatchWidget;
 
-namespace {
-
-RGBData opaque(quint8 red, quint8 green, quint8 blue)
-{
-    return RGBData(red, green, blue, 255, 128, RGBData::AllSet);
-}
-
-QImage render(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    widget.render(&image);
-    return image;
-}
-
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
-} // namespace
+using ColourSamples::opaque;
+using OrvelloTest::PaintCounter;
+using OrvelloTest::renderWidget;
 
 TEST(ColourButtonTest, SetColourRepaintsAndRetitlesOnlyOnChange)
 {
@@ -85,7 +60,7 @@ TEST(ColourButtonTest, PaintsTheSwatchInsideTheInset)
     ColourButton button;
     button.resize(60, 30);
     button.setColour(opaque(20, 40, 220));
-    QImage image = render(button);
+    QImage image = renderWidget(button);
     EXPECT_EQ(image.pixel(30, 15), qRgb(20, 40, 220));
     EXPECT_EQ(image.pixel(4, 4), qRgb(20, 40, 220));
     EXPECT_NE(image.pixel(3, 3), qRgb(20, 40, 220));
@@ -93,7 +68,7 @@ TEST(ColourButtonTest, PaintsTheSwatchInsideTheInset)
     EXPECT_NE(image.pixel(56, 26), qRgb(20, 40, 220));
 
     button.setInset(10);
-    image = render(button);
+    image = renderWidget(button);
     EXPECT_NE(image.pixel(8, 8), qRgb(20, 40, 220));
     EXPECT_EQ(image.pixel(10, 10), qRgb(20, 40, 220));
 
@@ -101,14 +76,14 @@ TEST(ColourButtonTest, PaintsTheSwatchInsideTheInset)
     RGBData half = opaque(20, 40, 220);
     half.alpha = 128;
     button.setColour(half);
-    image = render(button);
+    image = renderWidget(button);
     EXPECT_NE(image.pixel(12, 12), image.pixel(22, 12));
 
     // Without all five levels it is a plain button: no blue anywhere.
     RGBData partial = opaque(20, 40, 220);
     partial.mask &= ~RGBData::TemperatureSet;
     button.setColour(partial);
-    image = render(button);
+    image = renderWidget(button);
     EXPECT_NE(image.pixel(30, 15), qRgb(20, 40, 220));
 }
 

@@ -1,7 +1,6 @@
 #include "application_framework/gui/tabs/abstract_view_tab_bar.h"
 
-#include "talvik_widgets/translatable_widget.h"
-
+#include "four_view_tab_bar.h"
 #include "orvello_test/wait_until.h"
 
 #include <QFontMetricsF>
@@ -12,45 +11,22 @@
 
 #include <gtest/gtest.h>
 
+using TabBarSamples::FourViewTabBar;
 using Talvik::AbstractViewTabBar;
 
 namespace {
 
-// Four views, as the main window has them.
-class ColumnBar : public Talvik::TranslatableWidget<AbstractViewTabBar>
+// Coloured circles standing for the views' icons.
+QIcon glyph(int view)
 {
-public:
-    explicit ColumnBar(QWidget *parent) : TranslatableWidget(4, parent) {}
-
-    void retranslate() override
-    {
-        if (!tab(0) || !tab(0)->shortcut)
-            return;
-        const char *names[] = {"Controllers", "Panorama", "Schedule", "Override"};
-        for (int i = 0; i < 4; ++i)
-            tabEntry(i).text = QString::fromLatin1(names[i]);
-        recalculateSize();
-    }
-
-protected:
-    void createTabs() override
-    {
-        for (int i = 0; i < 4; ++i) {
-            QPixmap glyph(32, 32);
-            glyph.fill(Qt::transparent);
-            QPainter painter(&glyph);
-            painter.setBrush(QColor::fromHsv(i * 80, 160, 200));
-            painter.drawEllipse(4, 4, 24, 24);
-            painter.end();
-            Talvik::ViewTab &entry = tabEntry(i);
-            entry.icon = QIcon(glyph);
-            entry.shortcut = new QShortcut(QKeySequence(Qt::Key_F1 + i), this);
-            entry.unlocked = true;
-            entry.visible = true;
-        }
-        retranslate();
-    }
-};
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setBrush(QColor::fromHsv(view * 80, 160, 200));
+    painter.drawEllipse(4, 4, 24, 24);
+    painter.end();
+    return QIcon(pixmap);
+}
 
 class ViewTabBarTest : public ::testing::Test
 {
@@ -58,7 +34,7 @@ protected:
     void SetUp() override
     {
         window.resize(400, 400);
-        bar = new ColumnBar(&window);
+        bar = new FourViewTabBar(glyph, &window);
         bar->init();
         bar->move(0, 0);
         bar->resize(bar->sizeHint());
@@ -79,7 +55,7 @@ protected:
     }
 
     QWidget window;
-    ColumnBar *bar = nullptr;
+    FourViewTabBar *bar = nullptr;
 };
 
 } // namespace
