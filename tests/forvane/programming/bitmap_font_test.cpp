@@ -52,9 +52,8 @@ TEST(BitmapFontTest, NewerFormReplacesGlyphs)
 {
     BitmapFont font = sampleFont();
     font.glyphs()[300] = BitmapFont::Glyph();
-    const QByteArray body = OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) {
-        out.write(sampleFont());
-    });
+    const QByteArray body =
+        OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.write(sampleFont()); });
     auto in = OrvelloTest::openStreamBody(StreamForm::Binary, body, OrvelloTest::currentFormatVersion);
     in->readRecord(font);
     EXPECT_TRUE(font == sampleFont());

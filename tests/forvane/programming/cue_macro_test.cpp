@@ -51,15 +51,13 @@ TEST(CueMacroTest, RoundTrips)
 TEST(CueMacroTest, WrittenLayout)
 {
     const auto written = [](const CueMacro &macro) {
-        return OrvelloTest::writeStreamBody(OrvelloTest::StreamForm::Binary,
-                                            [&](OutStream &out) { out.write(macro); });
+        return OrvelloTest::writeStreamBody(OrvelloTest::StreamForm::Binary, [&](OutStream &out) { out.write(macro); });
     };
     EXPECT_EQ(written(valueMacro(2, 0x01020304)),
               RawBody().tag(TypeCode::CueMacro).put(quint16(2)).put(quint32(0x01020304)).bytes());
     const QByteArray command = OrvelloTest::writeStreamBody(OrvelloTest::StreamForm::Binary,
                                                             [&](OutStream &out) { out.write(recallScene()); });
-    EXPECT_EQ(written(daliMacro(recallScene())),
-              RawBody().tag(TypeCode::CueMacro).put(quint16(5)).bytes() + command);
+    EXPECT_EQ(written(daliMacro(recallScene())), RawBody().tag(TypeCode::CueMacro).put(quint16(5)).bytes() + command);
 }
 
 TEST(CueMacroTest, ReadsEveryForm)
@@ -84,7 +82,8 @@ TEST(CueMacroTest, ReadsEveryForm)
          daliMacro(DaliMacro::fromLegacyWord64(word64))},
         {"low half of the word up to 176", 176, RawBody().put(quint16(3)).put(word64).bytes(),
          valueMacro(3, 0x11223344)},
-        {"DALI record after 176", OrvelloTest::currentFormatVersion, RawBody().put(quint16(5)).bytes() + command, daliMacro(recallScene())},
+        {"DALI record after 176", OrvelloTest::currentFormatVersion, RawBody().put(quint16(5)).bytes() + command,
+         daliMacro(recallScene())},
         {"value after 176", 177, RawBody().put(quint16(4)).put(quint32(9)).bytes(), valueMacro(4, 9)},
     };
     for (const Case &c : cases) {
