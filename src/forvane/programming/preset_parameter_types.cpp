@@ -1,6 +1,7 @@
 #include "forvane/programming/preset_parameter_types.h"
 
 #include "forvane/programming/colour_effect_params.h"
+#include "forvane/programming/media_scene_params.h"
 #include "talvik_core/archive/stream.h"
 #include "talvik_core/core/debug.h"
 
@@ -259,7 +260,12 @@ void PresetPayload::read(InStream &in, const ColourList &oldColours)
         case FieldKind::UInt32:
         case FieldKind::Int32: {
             const bool stored = in.since(field.since) && (field.notIn == 0 || in.version() != field.notIn);
-            quint32 number = stored ? readPayloadNumber(in, field.kind) : field.older;
+            const FieldKind storedKind = in.before(field.narrowBefore) ? FieldKind::UInt8 : field.kind;
+            quint32 number = stored ? readPayloadNumber(in, storedKind) : field.older;
+            if (stored && field.droppedWords > 0 && in.until(field.droppedUntil)) {
+                for (quint8 word = 0; word < field.droppedWords; ++word)
+                    in.readUInt32();
+            }
             if (number == 0 && field.zeroReadsAs != 0)
                 number = field.zeroReadsAs;
             value = number;
@@ -546,6 +552,8 @@ std::span<const PresetTypeRegistration> presetTypeRegistrations()
     static const std::vector<PresetTypeRegistration> registrations = [] {
         std::vector<PresetTypeRegistration> all{{0, nullptr, 0b10011}};
         for (const PresetTypeRegistration &entry : colourEffectRegistrations())
+            all.push_back(entry);
+        for (const PresetTypeRegistration &entry : mediaSceneRegistrations())
             all.push_back(entry);
         std::sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.type < b.type; });
         return all;

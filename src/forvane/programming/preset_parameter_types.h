@@ -100,6 +100,12 @@ struct PayloadField
     FieldRule rule = FieldRule::Plain;
     // The frames of a pre-rendered preset do not depend on it.
     bool notInFrames = false;
+    // Numbers stored as a uint8 before this format (0: always at full width).
+    quint16 narrowBefore = 0;
+    // Files from `since` up to droppedUntil store this many further uint32
+    // words after the field, which nothing uses any more.
+    quint8 droppedWords = 0;
+    quint16 droppedUntil = 0;
 };
 
 class PresetPayload;
@@ -208,8 +214,8 @@ inline constexpr int oldColoursContext = 65536;
 // set.
 inline constexpr RGBData defaultColour{};
 
-// The payload descriptors of the preset types that have one; none for -1, 0,
-// the inline types and ids no table lists.
+// The payload descriptors of the preset types that have one; none for -1, 0
+// and ids no table lists.
 const PayloadDescriptor *payloadDescriptor(qint32 type);
 
 // A preset type with its payload (none for the inline and empty types) and

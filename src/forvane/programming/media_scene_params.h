@@ -1,0 +1,22 @@
+#pragma once
+
+#include "forvane/programming/preset_parameter_types.h"
+
+#include <span>
+
+namespace Forvane {
+
+// The media, scene and DALI command presets (types 100, 200, 205 and 300 to
+// 303 but 302), with their registrations.
+std::span<const PresetTypeRegistration> mediaSceneRegistrations();
+
+namespace MediaSceneParams {
+const PayloadDescriptor &media();
+const PayloadDescriptor &liveVideo();
+const PayloadDescriptor &scene();
+const PayloadDescriptor &daliLevel();
+const PayloadDescriptor &daliScene();
+const PayloadDescriptor &daliColourTemperature();
+} // namespace MediaSceneParams
+
+} // namespace Forvane
