@@ -70,6 +70,27 @@ constexpr PayloadField liveVideoFields[] = {
 };
 constexpr PayloadDescriptor liveVideoDescriptor{.structName = "LiveVideoParams", .fields = liveVideoFields};
 
+// A custom preset's values; which preset they belong to does not change the
+// frames.
+constexpr PayloadField customFields[] = {
+    {.name = "customPreset", .kind = K::UInt32, .mixed = mixed32, .notInFrames = true},
+    {.name = "timing", .kind = K::Timing},
+    {.name = "values", .kind = K::CustomValues},
+};
+
+// Values of a selection spanning several custom presets mean nothing
+// together: such a template keeps none.
+void dropValuesOfMixedPresets(PresetPayload &payload)
+{
+    if (payload.number("customPreset") == mixed32)
+        payload.customValues().clear();
+}
+
+constexpr PayloadDescriptor customDescriptor{.structName = "CustomParams",
+                                             .fields = customFields,
+                                             .hasDiffers = true,
+                                             .afterMerge = dropValuesOfMixedPresets};
+
 constexpr PayloadField sceneFields[] = {
     {.name = "scene", .kind = K::UInt32, .mixed = mixed32},
 };
@@ -93,11 +114,12 @@ constexpr PayloadDescriptor daliTemperatureDescriptor{.structName = "DaliColourT
                                                       .fields = daliTemperatureFields};
 
 constexpr quint8 bits14 = 0b10010;
+constexpr quint8 bit1 = 0b10;
 constexpr quint8 bit2 = 0b100;
 constexpr quint8 bit3 = 0b1000;
 
 constexpr PresetTypeRegistration registrations[] = {
-    {100, &sceneDescriptor, bit2},     {200, &mediaDescriptor, bits14},           {205, &liveVideoDescriptor, bits14},
+    {100, &sceneDescriptor, bit2},     {200, &mediaDescriptor, bits14},           {205, &liveVideoDescriptor, bits14}, {206, &customDescriptor, bit1},
     {300, &daliLevelDescriptor, bit3}, {301, &daliSceneDescriptor, bit3}, {303, &daliTemperatureDescriptor, bit3},
 };
 
@@ -105,6 +127,7 @@ constexpr PresetTypeRegistration registrations[] = {
 
 const PayloadDescriptor &media() { return mediaDescriptor; }
 const PayloadDescriptor &liveVideo() { return liveVideoDescriptor; }
+const PayloadDescriptor &custom() { return customDescriptor; }
 const PayloadDescriptor &scene() { return sceneDescriptor; }
 const PayloadDescriptor &daliLevel() { return daliLevelDescriptor; }
 const PayloadDescriptor &daliScene() { return daliSceneDescriptor; }

@@ -6,13 +6,14 @@
 
 namespace Forvane {
 
-// The media, scene and DALI command presets (types 100, 200, 205 and 300 to
-// 303 but 302), with their registrations.
+// The media, custom, scene and DALI command presets (types 100, 200, 205,
+// 206 and 300 to 303 but 302), with their registrations.
 std::span<const PresetTypeRegistration> mediaSceneRegistrations();
 
 namespace MediaSceneParams {
 const PayloadDescriptor &media();
 const PayloadDescriptor &liveVideo();
+const PayloadDescriptor &custom();
 const PayloadDescriptor &scene();
 const PayloadDescriptor &daliLevel();
 const PayloadDescriptor &daliScene();

@@ -2,6 +2,7 @@
 
 #include "forvane/programming/colour_effect_params.h"
 #include "forvane/programming/media_scene_params.h"
+#include "record_kit/stored_type_table.h"
 #include "talvik_core/archive/stream.h"
 #include "talvik_core/core/debug.h"
 
@@ -28,6 +29,7 @@ PresetPayload::Value defaultFieldValue(const PayloadField &field)
     case FieldKind::Timing: return TimingValue{false, field.defaultValue};
     case FieldKind::Float: return 0.0f;
     case FieldKind::DirectColours: return DirectColourList();
+    case FieldKind::CustomValues: return CustomPresetValueMap();
     case FieldKind::UInt8:
     case FieldKind::UInt16:
     case FieldKind::UInt32:
@@ -255,6 +257,11 @@ void PresetPayload::read(InStream &in, const ColourList &oldColours)
         }
         case FieldKind::Float: value = in.readFloat(); break;
         case FieldKind::DirectColours: readDirectColours(in, std::get<DirectColourList>(value)); break;
+        case FieldKind::CustomValues: {
+            CustomPresetValueMap &values = std::get<CustomPresetValueMap>(value);
+            in.readFramed(TypeCode::CustomPresetValueMap, [&] { readValueMap(in, values); });
+            break;
+        }
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
@@ -293,6 +300,11 @@ void PresetPayload::write(OutStream &out) const
         }
         case FieldKind::Float: out.writeFloat(std::get<float>(value)); break;
         case FieldKind::DirectColours: writeDirectColours(out, std::get<DirectColourList>(value)); break;
+        case FieldKind::CustomValues: {
+            const CustomPresetValueMap &values = std::get<CustomPresetValueMap>(value);
+            out.writeFramed(TypeCode::CustomPresetValueMap, [&] { writeValueMap(out, values); });
+            break;
+        }
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
@@ -345,6 +357,9 @@ void PresetPayload::merge(const PresetPayload &other)
         case FieldKind::DirectColours:
             mergeDirectColours(std::get<DirectColourList>(mine), std::get<DirectColourList>(theirs));
             break;
+        case FieldKind::CustomValues:
+            mergeValueMaps(std::get<CustomPresetValueMap>(mine), std::get<CustomPresetValueMap>(theirs));
+            break;
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
@@ -354,6 +369,8 @@ void PresetPayload::merge(const PresetPayload &other)
             break;
         }
     }
+    if (m_descriptor->afterMerge)
+        m_descriptor->afterMerge(*this);
 }
 
 void PresetPayload::apply(const PresetPayload &tmpl)
@@ -397,6 +414,9 @@ void PresetPayload::apply(const PresetPayload &tmpl)
         }
         case FieldKind::DirectColours:
             applyDirectColours(std::get<DirectColourList>(mine), std::get<DirectColourList>(theirs));
+            break;
+        case FieldKind::CustomValues:
+            applyValueMap(std::get<CustomPresetValueMap>(mine), std::get<CustomPresetValueMap>(theirs));
             break;
         case FieldKind::UInt8:
         case FieldKind::UInt16:
@@ -544,6 +564,19 @@ DirectColourList &PresetPayload::directColours()
 const DirectColourList &PresetPayload::directColours() const
 {
     return const_cast<PresetPayload *>(this)->directColours();
+}
+
+CustomPresetValueMap &PresetPayload::customValues()
+{
+    const int index = kindIndex(FieldKind::CustomValues);
+    if (index < 0)
+        TALVIK_FATAL("Preset payload has no custom preset values");
+    return std::get<CustomPresetValueMap>(m_values[std::size_t(index)]);
+}
+
+const CustomPresetValueMap &PresetPayload::customValues() const
+{
+    return const_cast<PresetPayload *>(this)->customValues();
 }
 
 std::span<const PresetTypeRegistration> presetTypeRegistrations()

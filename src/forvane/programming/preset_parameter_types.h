@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forvane/programming/colour_gradient.h"
+#include "forvane/programming/custom_preset.h"
 #include "record_kit/rgb_data.h"
 
 #include <QString>
@@ -65,6 +66,8 @@ enum class FieldKind : quint8 {
     Int32,
     Float,
     DirectColours,
+    // A custom preset's values, framed by the value map's code.
+    CustomValues,
 };
 
 // Where a field leaves the family's rules.
@@ -120,13 +123,16 @@ struct PayloadDescriptor
     void (*afterRead)(PresetPayload &payload, const InStream &in) = nullptr;
     // Runs after the family's apply, with the payload as it was before.
     void (*afterApply)(PresetPayload &self, const PresetPayload &before) = nullptr;
+    // Runs after the family's merge.
+    void (*afterMerge)(PresetPayload &self) = nullptr;
 };
 
 // The payload of one preset type: its descriptor and one value per field.
 class PresetPayload
 {
 public:
-    using Value = std::variant<quint32, float, RGBData, ColourList, ColourGradient, TimingValue, DirectColourList>;
+    using Value = std::variant<quint32, float, RGBData, ColourList, ColourGradient, TimingValue, DirectColourList,
+                               CustomPresetValueMap>;
 
     // The defaults of the type: the default colour value, empty lists and
     // gradients, the table's numbers.
@@ -168,6 +174,8 @@ public:
     const TimingValue &timing() const;
     DirectColourList &directColours();
     const DirectColourList &directColours() const;
+    CustomPresetValueMap &customValues();
+    const CustomPresetValueMap &customValues() const;
 
     Value &value(int index) { return m_values[std::size_t(index)]; }
     const Value &value(int index) const { return m_values[std::size_t(index)]; }

@@ -71,7 +71,7 @@ TEST(MediaSceneParamsTest, DefaultsAndCapabilities)
     EXPECT_EQ(media.number("byteA"), 0u);
 
     const std::map<qint32, std::vector<int>> expected = {
-        {100, {2}}, {200, {1, 4}}, {205, {1, 4}}, {300, {3}}, {301, {3}}, {303, {3}},
+        {100, {2}}, {200, {1, 4}}, {205, {1, 4}}, {206, {1}}, {300, {3}}, {301, {3}}, {303, {3}},
     };
     const TimelineElSupport &support = TimelineElSupport::get();
     for (const auto &[type, bits] : expected) {
@@ -178,6 +178,50 @@ TEST(MediaSceneParamsTest, MediaMergeApplyAndDiffers)
         other.payload()->setNumber(name, a.payload()->number(name) + 1);
         EXPECT_TRUE(a.differs(other));
     }
+}
+
+TEST(MediaSceneParamsTest, CustomValuesMergeApplyAndDiffers)
+{
+    PresetParams a;
+    a.setType(PresetType::custom);
+    *a.payload() = filledPayload(MediaSceneParams::custom());
+    ASSERT_EQ(a.payload()->customValues().size(), 2u);
+
+    // The same custom preset: the values merge one by one.
+    PresetParams b = a;
+    b.payload()->customValues()["speed"].intValue = 3;
+    PresetParams sameKind = a;
+    sameKind.merge(b);
+    EXPECT_EQ(sameKind.payload()->number("customPreset"), a.payload()->number("customPreset"));
+    EXPECT_FALSE(sameKind.payload()->customValues().at("speed").isSet);
+    EXPECT_TRUE(sameKind.payload()->customValues().at("on").isSet);
+    PresetParams applied = b;
+    applied.apply(sameKind);
+    EXPECT_TRUE(applied == b);
+
+    // Different custom presets: the template keeps no values, and applying
+    // it does what the value-map apply does with an empty map.
+    PresetParams other = a;
+    other.payload()->setNumber("customPreset", 1);
+    PresetParams tmpl = a;
+    tmpl.merge(other);
+    EXPECT_EQ(tmpl.payload()->number("customPreset"), 0xFFFFFFFFu);
+    EXPECT_TRUE(tmpl.payload()->customValues().empty());
+    applied = a;
+    applied.apply(tmpl);
+    CustomPresetValueMap expected = a.payload()->customValues();
+    applyValueMap(expected, {});
+    EXPECT_TRUE(applied.payload()->customValues() == expected);
+    EXPECT_EQ(applied.payload()->number("customPreset"), a.payload()->number("customPreset"));
+
+    // Which custom preset does not change the frames; the values and the
+    // timing do.
+    EXPECT_FALSE(a.differs(other));
+    EXPECT_FALSE(a == other);
+    EXPECT_TRUE(a.differs(b));
+    PresetParams timed = a;
+    timed.payload()->timing().value += 1;
+    EXPECT_TRUE(a.differs(timed));
 }
 
 TEST(MediaSceneParamsTest, LiveVideoFieldsByVersion)

@@ -23,6 +23,21 @@ inline ColourGradient gradientWith(quint16 position, const RGBData &colour)
     return gradient;
 }
 
+// Two custom preset values, one an integer.
+inline CustomPresetValueMap customValues(int seed)
+{
+    CustomPresetValue speed;
+    speed.index = 1;
+    speed.kind = CustomPresetValue::IntKind;
+    speed.intValue = 40 + seed;
+    speed.intSettings = {0, 100, 1};
+    CustomPresetValue on;
+    on.index = 2;
+    on.kind = CustomPresetValue::BoolKind;
+    on.boolValue = true;
+    return {{"speed", speed}, {"on", on}};
+}
+
 // Values that differ per field index and from every default and mixed
 // value; start and end pairs ascend.
 inline PresetPayload::Value offDefault(const PayloadField &field, int index)
@@ -39,6 +54,7 @@ inline PresetPayload::Value offDefault(const PayloadField &field, int index)
     case FieldKind::Float: return 1.5f + float(index);
     case FieldKind::DirectColours:
         return DirectColourList{DirectColourEntry::set("a", 5), DirectColourEntry::set("b", 6)};
+    case FieldKind::CustomValues: return customValues(index);
     }
     return quint32(0);
 }
@@ -71,6 +87,11 @@ inline PresetPayload::Value changed(const PayloadField &field, const PresetPaylo
     case FieldKind::Float: return std::get<float>(value) + 1.0f;
     case FieldKind::DirectColours:
         return DirectColourList{DirectColourEntry::set("a", 7), DirectColourEntry::set("b", 6)};
+    case FieldKind::CustomValues: {
+        CustomPresetValueMap values = std::get<CustomPresetValueMap>(value);
+        values["speed"].intValue += 1;
+        return values;
+    }
     }
     return value;
 }
