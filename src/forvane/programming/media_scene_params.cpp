@@ -91,6 +91,12 @@ constexpr PayloadDescriptor customDescriptor{.structName = "CustomParams",
                                              .hasDiffers = true,
                                              .afterMerge = dropValuesOfMixedPresets};
 
+constexpr PayloadField particleFields[] = {
+    {.name = "system", .kind = K::Particles},
+};
+constexpr PayloadDescriptor particleDescriptor{
+    .structName = "ParticleParams", .fields = particleFields, .hasDiffers = true};
+
 constexpr PayloadField sceneFields[] = {
     {.name = "scene", .kind = K::UInt32, .mixed = mixed32},
 };
@@ -119,7 +125,7 @@ constexpr quint8 bit2 = 0b100;
 constexpr quint8 bit3 = 0b1000;
 
 constexpr PresetTypeRegistration registrations[] = {
-    {100, &sceneDescriptor, bit2},     {200, &mediaDescriptor, bits14},           {205, &liveVideoDescriptor, bits14}, {206, &customDescriptor, bit1},
+    {100, &sceneDescriptor, bit2},     {200, &mediaDescriptor, bits14},           {205, &liveVideoDescriptor, bits14}, {206, &customDescriptor, bit1}, {210, &particleDescriptor, bits14},
     {300, &daliLevelDescriptor, bit3}, {301, &daliSceneDescriptor, bit3}, {303, &daliTemperatureDescriptor, bit3},
 };
 
@@ -128,6 +134,7 @@ constexpr PresetTypeRegistration registrations[] = {
 const PayloadDescriptor &media() { return mediaDescriptor; }
 const PayloadDescriptor &liveVideo() { return liveVideoDescriptor; }
 const PayloadDescriptor &custom() { return customDescriptor; }
+const PayloadDescriptor &particle() { return particleDescriptor; }
 const PayloadDescriptor &scene() { return sceneDescriptor; }
 const PayloadDescriptor &daliLevel() { return daliLevelDescriptor; }
 const PayloadDescriptor &daliScene() { return daliSceneDescriptor; }

@@ -6,14 +6,15 @@
 
 namespace Forvane {
 
-// The media, custom, scene and DALI command presets (types 100, 200, 205,
-// 206 and 300 to 303 but 302), with their registrations.
+// The media, custom, particle, scene and DALI command presets (types 100,
+// 200, 205, 206, 210 and 300 to 303 but 302), with their registrations.
 std::span<const PresetTypeRegistration> mediaSceneRegistrations();
 
 namespace MediaSceneParams {
 const PayloadDescriptor &media();
 const PayloadDescriptor &liveVideo();
 const PayloadDescriptor &custom();
+const PayloadDescriptor &particle();
 const PayloadDescriptor &scene();
 const PayloadDescriptor &daliLevel();
 const PayloadDescriptor &daliScene();

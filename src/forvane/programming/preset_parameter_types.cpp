@@ -30,6 +30,7 @@ PresetPayload::Value defaultFieldValue(const PayloadField &field)
     case FieldKind::Float: return 0.0f;
     case FieldKind::DirectColours: return DirectColourList();
     case FieldKind::CustomValues: return CustomPresetValueMap();
+    case FieldKind::Particles: return ParticleSystem();
     case FieldKind::UInt8:
     case FieldKind::UInt16:
     case FieldKind::UInt32:
@@ -262,6 +263,7 @@ void PresetPayload::read(InStream &in, const ColourList &oldColours)
             in.readFramed(TypeCode::CustomPresetValueMap, [&] { readValueMap(in, values); });
             break;
         }
+        case FieldKind::Particles: in.readRecord(std::get<ParticleSystem>(value)); break;
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
@@ -305,6 +307,7 @@ void PresetPayload::write(OutStream &out) const
             out.writeFramed(TypeCode::CustomPresetValueMap, [&] { writeValueMap(out, values); });
             break;
         }
+        case FieldKind::Particles: out.writeRecord(std::get<ParticleSystem>(value)); break;
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
@@ -359,6 +362,11 @@ void PresetPayload::merge(const PresetPayload &other)
             break;
         case FieldKind::CustomValues:
             mergeValueMaps(std::get<CustomPresetValueMap>(mine), std::get<CustomPresetValueMap>(theirs));
+            break;
+        // The default system stands for a selection that differs anywhere.
+        case FieldKind::Particles:
+            if (!(std::get<ParticleSystem>(mine) == std::get<ParticleSystem>(theirs)))
+                mine = ParticleSystem();
             break;
         case FieldKind::UInt8:
         case FieldKind::UInt16:
@@ -418,6 +426,12 @@ void PresetPayload::apply(const PresetPayload &tmpl)
         case FieldKind::CustomValues:
             applyValueMap(std::get<CustomPresetValueMap>(mine), std::get<CustomPresetValueMap>(theirs));
             break;
+        case FieldKind::Particles: {
+            const ParticleSystem &system = std::get<ParticleSystem>(theirs);
+            if (!(system == ParticleSystem()) && !(system == std::get<ParticleSystem>(mine)))
+                mine = system;
+            break;
+        }
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
@@ -577,6 +591,19 @@ CustomPresetValueMap &PresetPayload::customValues()
 const CustomPresetValueMap &PresetPayload::customValues() const
 {
     return const_cast<PresetPayload *>(this)->customValues();
+}
+
+ParticleSystem &PresetPayload::particles()
+{
+    const int index = kindIndex(FieldKind::Particles);
+    if (index < 0)
+        TALVIK_FATAL("Preset payload has no particle system");
+    return std::get<ParticleSystem>(m_values[std::size_t(index)]);
+}
+
+const ParticleSystem &PresetPayload::particles() const
+{
+    return const_cast<PresetPayload *>(this)->particles();
 }
 
 std::span<const PresetTypeRegistration> presetTypeRegistrations()

@@ -2,6 +2,7 @@
 
 #include "forvane/programming/colour_gradient.h"
 #include "forvane/programming/custom_preset.h"
+#include "forvane/programming/particle_system.h"
 #include "record_kit/rgb_data.h"
 
 #include <QString>
@@ -68,6 +69,8 @@ enum class FieldKind : quint8 {
     DirectColours,
     // A custom preset's values, framed by the value map's code.
     CustomValues,
+    // A particle system, merged and applied whole.
+    Particles,
 };
 
 // Where a field leaves the family's rules.
@@ -132,7 +135,7 @@ class PresetPayload
 {
 public:
     using Value = std::variant<quint32, float, RGBData, ColourList, ColourGradient, TimingValue, DirectColourList,
-                               CustomPresetValueMap>;
+                               CustomPresetValueMap, ParticleSystem>;
 
     // The defaults of the type: the default colour value, empty lists and
     // gradients, the table's numbers.
@@ -176,6 +179,8 @@ public:
     const DirectColourList &directColours() const;
     CustomPresetValueMap &customValues();
     const CustomPresetValueMap &customValues() const;
+    ParticleSystem &particles();
+    const ParticleSystem &particles() const;
 
     Value &value(int index) { return m_values[std::size_t(index)]; }
     const Value &value(int index) const { return m_values[std::size_t(index)]; }

@@ -71,7 +71,7 @@ TEST(MediaSceneParamsTest, DefaultsAndCapabilities)
     EXPECT_EQ(media.number("byteA"), 0u);
 
     const std::map<qint32, std::vector<int>> expected = {
-        {100, {2}}, {200, {1, 4}}, {205, {1, 4}}, {206, {1}}, {300, {3}}, {301, {3}}, {303, {3}},
+        {100, {2}}, {200, {1, 4}}, {205, {1, 4}}, {206, {1}}, {210, {1, 4}}, {300, {3}}, {301, {3}}, {303, {3}},
     };
     const TimelineElSupport &support = TimelineElSupport::get();
     for (const auto &[type, bits] : expected) {
@@ -222,6 +222,47 @@ TEST(MediaSceneParamsTest, CustomValuesMergeApplyAndDiffers)
     PresetParams timed = a;
     timed.payload()->timing().value += 1;
     EXPECT_TRUE(a.differs(timed));
+}
+
+Image filledImage(quint8 first)
+{
+    Image image(3, 2, Image::FormatGrayscale8);
+    for (qint64 i = 0; i < image.byteCount(0); ++i)
+        image.bits(0)[i] = quint8(first + i);
+    return image;
+}
+
+TEST(MediaSceneParamsTest, ParticleSystemsMergeAndApplyWhole)
+{
+    PresetParams a;
+    a.setType(210);
+    EXPECT_TRUE(a.payload()->particles() == ParticleSystem());
+    *a.payload() = filledPayload(MediaSceneParams::particle());
+    a.payload()->particles().setImage(filledImage(1));
+    PresetParams b = a;
+    b.payload()->particles().setImage(filledImage(2));
+    EXPECT_TRUE(a.differs(b));
+
+    // Only the image differs: the template holds the default system, which
+    // applies to nobody.
+    PresetParams tmpl = a;
+    tmpl.merge(b);
+    EXPECT_TRUE(tmpl.payload()->particles() == ParticleSystem());
+    for (const PresetParams &element : {a, b}) {
+        PresetParams applied = element;
+        applied.apply(tmpl);
+        EXPECT_TRUE(applied == element);
+    }
+
+    // An equal selection keeps its system, and an edited template is copied
+    // whole.
+    PresetParams same = a;
+    same.merge(a);
+    EXPECT_TRUE(same == a);
+    EXPECT_FALSE(a.differs(same));
+    PresetParams applied = b;
+    applied.apply(a);
+    EXPECT_TRUE(applied == a);
 }
 
 TEST(MediaSceneParamsTest, LiveVideoFieldsByVersion)

@@ -55,6 +55,13 @@ inline PresetPayload::Value offDefault(const PayloadField &field, int index)
     case FieldKind::DirectColours:
         return DirectColourList{DirectColourEntry::set("a", 5), DirectColourEntry::set("b", 6)};
     case FieldKind::CustomValues: return customValues(index);
+    case FieldKind::Particles: {
+        ParticleSystem system;
+        system.number1 = quint32(1000 + index);
+        system.point8 = QPointF(1.5, -2.0);
+        system.colour23 = fullColour(index);
+        return system;
+    }
     }
     return quint32(0);
 }
@@ -91,6 +98,11 @@ inline PresetPayload::Value changed(const PayloadField &field, const PresetPaylo
         CustomPresetValueMap values = std::get<CustomPresetValueMap>(value);
         values["speed"].intValue += 1;
         return values;
+    }
+    case FieldKind::Particles: {
+        ParticleSystem system = std::get<ParticleSystem>(value);
+        system.floats15to22[3] += 1.0f;
+        return system;
     }
     }
     return value;
