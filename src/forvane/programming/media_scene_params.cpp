@@ -86,16 +86,53 @@ void dropValuesOfMixedPresets(PresetPayload &payload)
         payload.customValues().clear();
 }
 
-constexpr PayloadDescriptor customDescriptor{.structName = "CustomParams",
-                                             .fields = customFields,
-                                             .hasDiffers = true,
-                                             .afterMerge = dropValuesOfMixedPresets};
+constexpr PayloadDescriptor customDescriptor{
+    .structName = "CustomParams", .fields = customFields, .hasDiffers = true, .afterMerge = dropValuesOfMixedPresets};
 
 constexpr PayloadField particleFields[] = {
     {.name = "system", .kind = K::Particles},
 };
 constexpr PayloadDescriptor particleDescriptor{
     .structName = "ParticleParams", .fields = particleFields, .hasDiffers = true};
+
+constexpr PayloadField textFields[] = {
+    {.name = "colourA", .kind = K::Colour, .oldEntry = 0},
+    {.name = "colourB", .kind = K::Colour, .oldEntry = 1},
+    {.name = "timing", .kind = K::Timing},
+    {.name = "textSlot", .kind = K::UInt16, .mixed = mixed16},
+    {.name = "text", .kind = K::Text},
+    {.name = "properties", .kind = K::TextSettings},
+};
+
+// The timeline hands out the slots; a merged template never sets one.
+void clearTextSlot(PresetPayload &payload)
+{
+    payload.setNumber("textSlot", mixed16);
+}
+
+// Files up to 102 kept one colour and a byte choosing how it shows: not 0
+// gives the text the colour without alpha and its background the colour;
+// 0 gives the background no colour at all (at the default temperature).
+void convertOldTextColours(PresetPayload &payload, quint8 value)
+{
+    RGBData &text = payload.colour("colourA");
+    RGBData &background = payload.colour("colourB");
+    if (value != 0) {
+        background = text;
+        text.alpha = 0;
+        text.mask |= RGBData::AlphaSet;
+    } else {
+        background = defaultColour;
+        background.red = background.green = background.blue = background.alpha = 0;
+        background.mask |= RGBData::ColourSet;
+    }
+}
+
+constexpr PayloadDescriptor textDescriptor{.structName = "TextParams",
+                                           .fields = textFields,
+                                           .afterMerge = clearTextSlot,
+                                           .oldLeadingByteUntil = 102,
+                                           .applyOldLeadingByte = convertOldTextColours};
 
 constexpr PayloadField sceneFields[] = {
     {.name = "scene", .kind = K::UInt32, .mixed = mixed32},
@@ -125,20 +162,49 @@ constexpr quint8 bit2 = 0b100;
 constexpr quint8 bit3 = 0b1000;
 
 constexpr PresetTypeRegistration registrations[] = {
-    {100, &sceneDescriptor, bit2},     {200, &mediaDescriptor, bits14},           {205, &liveVideoDescriptor, bits14}, {206, &customDescriptor, bit1}, {210, &particleDescriptor, bits14},
+    {100, &sceneDescriptor, bit2},     {200, &mediaDescriptor, bits14},   {205, &liveVideoDescriptor, bits14},
+    {206, &customDescriptor, bit1},    {208, &textDescriptor, bits14},    {210, &particleDescriptor, bits14},
     {300, &daliLevelDescriptor, bit3}, {301, &daliSceneDescriptor, bit3}, {303, &daliTemperatureDescriptor, bit3},
 };
 
 } // namespace
 
-const PayloadDescriptor &media() { return mediaDescriptor; }
-const PayloadDescriptor &liveVideo() { return liveVideoDescriptor; }
-const PayloadDescriptor &custom() { return customDescriptor; }
-const PayloadDescriptor &particle() { return particleDescriptor; }
-const PayloadDescriptor &scene() { return sceneDescriptor; }
-const PayloadDescriptor &daliLevel() { return daliLevelDescriptor; }
-const PayloadDescriptor &daliScene() { return daliSceneDescriptor; }
-const PayloadDescriptor &daliColourTemperature() { return daliTemperatureDescriptor; }
+const PayloadDescriptor &media()
+{
+    return mediaDescriptor;
+}
+const PayloadDescriptor &liveVideo()
+{
+    return liveVideoDescriptor;
+}
+const PayloadDescriptor &custom()
+{
+    return customDescriptor;
+}
+const PayloadDescriptor &particle()
+{
+    return particleDescriptor;
+}
+const PayloadDescriptor &text()
+{
+    return textDescriptor;
+}
+const PayloadDescriptor &scene()
+{
+    return sceneDescriptor;
+}
+const PayloadDescriptor &daliLevel()
+{
+    return daliLevelDescriptor;
+}
+const PayloadDescriptor &daliScene()
+{
+    return daliSceneDescriptor;
+}
+const PayloadDescriptor &daliColourTemperature()
+{
+    return daliTemperatureDescriptor;
+}
 
 } // namespace Forvane::MediaSceneParams
 

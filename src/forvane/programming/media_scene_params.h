@@ -6,8 +6,9 @@
 
 namespace Forvane {
 
-// The media, custom, particle, scene and DALI command presets (types 100,
-// 200, 205, 206, 210 and 300 to 303 but 302), with their registrations.
+// The media, custom, text, particle, scene and DALI command presets (types
+// 100, 200, 205, 206, 208, 210 and 300 to 303 but 302), with their
+// registrations.
 std::span<const PresetTypeRegistration> mediaSceneRegistrations();
 
 namespace MediaSceneParams {
@@ -15,6 +16,7 @@ const PayloadDescriptor &media();
 const PayloadDescriptor &liveVideo();
 const PayloadDescriptor &custom();
 const PayloadDescriptor &particle();
+const PayloadDescriptor &text();
 const PayloadDescriptor &scene();
 const PayloadDescriptor &daliLevel();
 const PayloadDescriptor &daliScene();

@@ -31,6 +31,8 @@ PresetPayload::Value defaultFieldValue(const PayloadField &field)
     case FieldKind::DirectColours: return DirectColourList();
     case FieldKind::CustomValues: return CustomPresetValueMap();
     case FieldKind::Particles: return ParticleSystem();
+    case FieldKind::Text: return DynamicText();
+    case FieldKind::TextSettings: return TextProperties();
     case FieldKind::UInt8:
     case FieldKind::UInt16:
     case FieldKind::UInt32:
@@ -231,6 +233,8 @@ PresetPayload::PresetPayload(const PayloadDescriptor &descriptor) : m_descriptor
 void PresetPayload::read(InStream &in, const ColourList &oldColours)
 {
     const bool coloursAhead = in.until(PresetStream::oldColourListUntil);
+    const bool leadingByte = m_descriptor->oldLeadingByteUntil != 0 && in.until(m_descriptor->oldLeadingByteUntil);
+    const quint8 leadingValue = leadingByte ? in.readUInt8() : 0;
     for (std::size_t i = 0; i < m_values.size(); ++i) {
         const PayloadField &field = m_descriptor->fields[i];
         Value &value = m_values[i];
@@ -264,6 +268,8 @@ void PresetPayload::read(InStream &in, const ColourList &oldColours)
             break;
         }
         case FieldKind::Particles: in.readRecord(std::get<ParticleSystem>(value)); break;
+        case FieldKind::Text: in.readRecord(std::get<DynamicText>(value)); break;
+        case FieldKind::TextSettings: in.readRecord(std::get<TextProperties>(value)); break;
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
@@ -282,6 +288,8 @@ void PresetPayload::read(InStream &in, const ColourList &oldColours)
         }
         }
     }
+    if (leadingByte && m_descriptor->applyOldLeadingByte)
+        m_descriptor->applyOldLeadingByte(*this, leadingValue);
     if (m_descriptor->afterRead)
         m_descriptor->afterRead(*this, in);
 }
@@ -308,6 +316,8 @@ void PresetPayload::write(OutStream &out) const
             break;
         }
         case FieldKind::Particles: out.writeRecord(std::get<ParticleSystem>(value)); break;
+        case FieldKind::Text: out.writeRecord(std::get<DynamicText>(value)); break;
+        case FieldKind::TextSettings: out.writeRecord(std::get<TextProperties>(value)); break;
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
@@ -368,6 +378,13 @@ void PresetPayload::merge(const PresetPayload &other)
             if (!(std::get<ParticleSystem>(mine) == std::get<ParticleSystem>(theirs)))
                 mine = ParticleSystem();
             break;
+        case FieldKind::Text: {
+            DynamicText &text = std::get<DynamicText>(mine);
+            if (!text.isMixed() && !(text == std::get<DynamicText>(theirs)))
+                text.makeMixed();
+            break;
+        }
+        case FieldKind::TextSettings: std::get<TextProperties>(mine).merge(std::get<TextProperties>(theirs)); break;
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
@@ -432,6 +449,13 @@ void PresetPayload::apply(const PresetPayload &tmpl)
                 mine = system;
             break;
         }
+        case FieldKind::Text: {
+            const DynamicText &text = std::get<DynamicText>(theirs);
+            if (!text.isMixed() && !(text == std::get<DynamicText>(mine)))
+                mine = text;
+            break;
+        }
+        case FieldKind::TextSettings: std::get<TextProperties>(mine).apply(std::get<TextProperties>(theirs)); break;
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
@@ -604,6 +628,32 @@ ParticleSystem &PresetPayload::particles()
 const ParticleSystem &PresetPayload::particles() const
 {
     return const_cast<PresetPayload *>(this)->particles();
+}
+
+DynamicText &PresetPayload::text()
+{
+    const int index = kindIndex(FieldKind::Text);
+    if (index < 0)
+        TALVIK_FATAL("Preset payload has no text");
+    return std::get<DynamicText>(m_values[std::size_t(index)]);
+}
+
+const DynamicText &PresetPayload::text() const
+{
+    return const_cast<PresetPayload *>(this)->text();
+}
+
+TextProperties &PresetPayload::textProperties()
+{
+    const int index = kindIndex(FieldKind::TextSettings);
+    if (index < 0)
+        TALVIK_FATAL("Preset payload has no text properties");
+    return std::get<TextProperties>(m_values[std::size_t(index)]);
+}
+
+const TextProperties &PresetPayload::textProperties() const
+{
+    return const_cast<PresetPayload *>(this)->textProperties();
 }
 
 std::span<const PresetTypeRegistration> presetTypeRegistrations()

@@ -3,6 +3,7 @@
 #include "forvane/programming/colour_gradient.h"
 #include "forvane/programming/custom_preset.h"
 #include "forvane/programming/particle_system.h"
+#include "forvane/programming/text_slots.h"
 #include "record_kit/rgb_data.h"
 
 #include <QString>
@@ -71,6 +72,10 @@ enum class FieldKind : quint8 {
     CustomValues,
     // A particle system, merged and applied whole.
     Particles,
+    // A dynamic text; a mixed one stands for texts that differ.
+    Text,
+    // The display settings of a text, with their own merge and apply.
+    TextSettings,
 };
 
 // Where a field leaves the family's rules.
@@ -128,6 +133,11 @@ struct PayloadDescriptor
     void (*afterApply)(PresetPayload &self, const PresetPayload &before) = nullptr;
     // Runs after the family's merge.
     void (*afterMerge)(PresetPayload &self) = nullptr;
+    // Files up to this format start the payload with a byte that changes
+    // how the colours from the list ahead are taken (0: none). The colours
+    // of such files take no bytes, so the byte is read before every field.
+    quint16 oldLeadingByteUntil = 0;
+    void (*applyOldLeadingByte)(PresetPayload &payload, quint8 value) = nullptr;
 };
 
 // The payload of one preset type: its descriptor and one value per field.
@@ -135,7 +145,7 @@ class PresetPayload
 {
 public:
     using Value = std::variant<quint32, float, RGBData, ColourList, ColourGradient, TimingValue, DirectColourList,
-                               CustomPresetValueMap, ParticleSystem>;
+                               CustomPresetValueMap, ParticleSystem, DynamicText, TextProperties>;
 
     // The defaults of the type: the default colour value, empty lists and
     // gradients, the table's numbers.
@@ -181,6 +191,10 @@ public:
     const CustomPresetValueMap &customValues() const;
     ParticleSystem &particles();
     const ParticleSystem &particles() const;
+    DynamicText &text();
+    const DynamicText &text() const;
+    TextProperties &textProperties();
+    const TextProperties &textProperties() const;
 
     Value &value(int index) { return m_values[std::size_t(index)]; }
     const Value &value(int index) const { return m_values[std::size_t(index)]; }

@@ -71,7 +71,8 @@ TEST(MediaSceneParamsTest, DefaultsAndCapabilities)
     EXPECT_EQ(media.number("byteA"), 0u);
 
     const std::map<qint32, std::vector<int>> expected = {
-        {100, {2}}, {200, {1, 4}}, {205, {1, 4}}, {206, {1}}, {210, {1, 4}}, {300, {3}}, {301, {3}}, {303, {3}},
+        {100, {2}},    {200, {1, 4}}, {205, {1, 4}}, {206, {1}}, {208, {1, 4}},
+        {210, {1, 4}}, {300, {3}},    {301, {3}},    {303, {3}},
     };
     const TimelineElSupport &support = TimelineElSupport::get();
     for (const auto &[type, bits] : expected) {
@@ -265,6 +266,109 @@ TEST(MediaSceneParamsTest, ParticleSystemsMergeAndApplyWhole)
     EXPECT_TRUE(applied == a);
 }
 
+// A text payload after its colours, as every format stores it.
+void writeTextRest(OutStream &out)
+{
+    out.writeBool(true).writeUInt32(25).writeUInt16(3);
+    DynamicText text;
+    text.setText("Hi <who>");
+    out.writeRecord(text);
+    out.writeRecord(TextProperties());
+}
+
+// A preset body of a format up to 350 with the given colour list ahead.
+PresetParams readTextWithColours(quint16 version, const ColourList &colours,
+                                 const std::function<void(OutStream &)> &payload)
+{
+    const QByteArray body = OrvelloTest::writeStreamBody(
+        StreamForm::Binary,
+        [&](OutStream &out) {
+            out.writeUInt32(208);
+            writeColourList(out, colours);
+            payload(out);
+        },
+        version);
+    auto in = OrvelloTest::openStreamBody(StreamForm::Binary, body, version);
+    PresetParams params;
+    params.read(*in);
+    EXPECT_EQ(in->bytesRemaining().value_or(-1), 0) << "bytes left over";
+    return params;
+}
+
+TEST(MediaSceneParamsTest, TextColoursOfOldFiles)
+{
+    const RGBData listed = PresetTestValues::fullColour(1);
+    const RGBData second = PresetTestValues::fullColour(2);
+
+    // Up to 102: one colour and a byte ahead of the timing.
+    const PresetParams shown = readTextWithColours(102, {listed}, [](OutStream &out) {
+        out.writeUInt8(1);
+        writeTextRest(out);
+    });
+    // Colours of those files carry no mask.
+    RGBData listedOld = listed;
+    listedOld.mask = 0;
+    EXPECT_EQ(shown.payload()->colour("colourA"), RGBData(11, 21, 31, 0, 51, RGBData::AlphaSet));
+    EXPECT_EQ(shown.payload()->colour("colourB"), listedOld);
+    EXPECT_EQ(shown.payload()->number("textSlot"), 3u);
+    EXPECT_EQ(shown.payload()->text().text, "Hi <who>");
+
+    const PresetParams noBackground = readTextWithColours(102, {listed}, [](OutStream &out) {
+        out.writeUInt8(0);
+        writeTextRest(out);
+    });
+    EXPECT_EQ(noBackground.payload()->colour("colourA"), listedOld);
+    EXPECT_EQ(noBackground.payload()->colour("colourB"), RGBData(0, 0, 0, 0, 128, RGBData::AllSet));
+    EXPECT_EQ(noBackground.payload()->timing(), (TimingValue{true, 25}));
+
+    // 103 to 350: the first two entries of the list, no byte.
+    for (const quint16 version : {103, 350}) {
+        SCOPED_TRACE(version);
+        const PresetParams listedPair = readTextWithColours(version, {listed, second}, [&](OutStream &out) {
+            if (version >= 352)
+                out.writeInt16(-1);
+            writeTextRest(out);
+        });
+        EXPECT_EQ(listedPair.payload()->colour("colourA"), listed);
+        EXPECT_EQ(listedPair.payload()->colour("colourB"), second);
+        EXPECT_EQ(listedPair.payload()->timing(), (TimingValue{true, 25}));
+    }
+}
+
+TEST(MediaSceneParamsTest, TextMergeAndApply)
+{
+    PresetParams a;
+    a.setType(208);
+    *a.payload() = filledPayload(MediaSceneParams::text());
+    PresetParams b = a;
+    b.payload()->text().setText("Other");
+
+    // The slot never survives a merge, so an apply keeps each element's.
+    PresetParams same = a;
+    same.merge(a);
+    EXPECT_EQ(same.payload()->number("textSlot"), 0xFFFFu);
+    EXPECT_TRUE(same.payload()->text() == a.payload()->text());
+
+    PresetParams tmpl = a;
+    tmpl.merge(b);
+    EXPECT_TRUE(tmpl.payload()->text().isMixed());
+    EXPECT_EQ(tmpl.payload()->text().text, "");
+    ASSERT_EQ(tmpl.payload()->text().parts.size(), 1u);
+    EXPECT_EQ(tmpl.payload()->text().parts.front().text, "");
+    for (const PresetParams &element : {a, b}) {
+        PresetParams applied = element;
+        applied.apply(tmpl);
+        EXPECT_TRUE(applied == element);
+    }
+
+    // An edited text replaces each element's.
+    tmpl.payload()->text().setText("New <slot>");
+    PresetParams applied = b;
+    applied.apply(tmpl);
+    EXPECT_TRUE(applied.payload()->text() == tmpl.payload()->text());
+    EXPECT_EQ(applied.payload()->number("textSlot"), b.payload()->number("textSlot"));
+}
+
 TEST(MediaSceneParamsTest, LiveVideoFieldsByVersion)
 {
     struct Case
@@ -272,8 +376,8 @@ TEST(MediaSceneParamsTest, LiveVideoFieldsByVersion)
         quint16 version;
         quint32 numberA, numberD, valueC;
     };
-    for (const Case c : {Case{119, 0, 0, 0}, Case{120, 0, 0, 9}, Case{122, 0, 0, 9}, Case{123, 5, 8, 9},
-                         Case{780, 5, 8, 9}}) {
+    for (const Case c :
+         {Case{119, 0, 0, 0}, Case{120, 0, 0, 9}, Case{122, 0, 0, 9}, Case{123, 5, 8, 9}, Case{780, 5, 8, 9}}) {
         SCOPED_TRACE(c.version);
         const PresetParams params = readPresetAt(c.version, 205, [&](OutStream &out) {
             out.writeUInt16(1).writeUInt16(2);

@@ -62,6 +62,18 @@ inline PresetPayload::Value offDefault(const PayloadField &field, int index)
         system.colour23 = fullColour(index);
         return system;
     }
+    case FieldKind::Text: {
+        DynamicText text;
+        text.setText(QString("Hello <name%1>").arg(index));
+        return text;
+    }
+    case FieldKind::TextSettings: {
+        TextProperties properties;
+        properties.numberA = 3 + index;
+        properties.flagC = 1;
+        properties.valueA = 9;
+        return properties;
+    }
     }
     return quint32(0);
 }
@@ -103,6 +115,16 @@ inline PresetPayload::Value changed(const PayloadField &field, const PresetPaylo
         ParticleSystem system = std::get<ParticleSystem>(value);
         system.floats15to22[3] += 1.0f;
         return system;
+    }
+    case FieldKind::Text: {
+        DynamicText text = std::get<DynamicText>(value);
+        text.setText(text.text + "!");
+        return text;
+    }
+    case FieldKind::TextSettings: {
+        TextProperties properties = std::get<TextProperties>(value);
+        properties.valueA += 1;
+        return properties;
     }
     }
     return value;
