@@ -146,6 +146,12 @@ constexpr PayloadField daliLevelFields[] = {
 constexpr PayloadDescriptor daliLevelDescriptor{.structName = "DaliLevelParams", .fields = daliLevelFields};
 constexpr PayloadDescriptor daliSceneDescriptor{.structName = "DaliSceneParams", .fields = daliLevelFields};
 
+constexpr PayloadField daliRgbFields[] = {
+    {.name = "colourA", .kind = K::Colour, .rule = FieldRule::WholeColour},
+    {.name = "byteB", .kind = K::UInt8, .mixed = mixedDaliTarget},
+};
+constexpr PayloadDescriptor daliRgbDescriptor{.structName = "DaliRgbParams", .fields = daliRgbFields};
+
 // The colour temperature was a single byte before 305; 256 is past any
 // value that byte held.
 constexpr PayloadField daliTemperatureFields[] = {
@@ -162,9 +168,10 @@ constexpr quint8 bit2 = 0b100;
 constexpr quint8 bit3 = 0b1000;
 
 constexpr PresetTypeRegistration registrations[] = {
-    {100, &sceneDescriptor, bit2},     {200, &mediaDescriptor, bits14},   {205, &liveVideoDescriptor, bits14},
-    {206, &customDescriptor, bit1},    {208, &textDescriptor, bits14},    {210, &particleDescriptor, bits14},
-    {300, &daliLevelDescriptor, bit3}, {301, &daliSceneDescriptor, bit3}, {303, &daliTemperatureDescriptor, bit3},
+    {100, &sceneDescriptor, bit2},           {200, &mediaDescriptor, bits14},   {205, &liveVideoDescriptor, bits14},
+    {206, &customDescriptor, bit1},          {208, &textDescriptor, bits14},    {210, &particleDescriptor, bits14},
+    {300, &daliLevelDescriptor, bit3},       {301, &daliSceneDescriptor, bit3}, {302, &daliRgbDescriptor, bit3},
+    {303, &daliTemperatureDescriptor, bit3},
 };
 
 } // namespace
@@ -200,6 +207,10 @@ const PayloadDescriptor &daliLevel()
 const PayloadDescriptor &daliScene()
 {
     return daliSceneDescriptor;
+}
+const PayloadDescriptor &daliRgb()
+{
+    return daliRgbDescriptor;
 }
 const PayloadDescriptor &daliColourTemperature()
 {

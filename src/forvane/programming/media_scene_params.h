@@ -7,8 +7,7 @@
 namespace Forvane {
 
 // The media, custom, text, particle, scene and DALI command presets (types
-// 100, 200, 205, 206, 208, 210 and 300 to 303 but 302), with their
-// registrations.
+// 100, 200, 205, 206, 208, 210 and 300 to 303), with their registrations.
 std::span<const PresetTypeRegistration> mediaSceneRegistrations();
 
 namespace MediaSceneParams {
@@ -20,6 +19,7 @@ const PayloadDescriptor &text();
 const PayloadDescriptor &scene();
 const PayloadDescriptor &daliLevel();
 const PayloadDescriptor &daliScene();
+const PayloadDescriptor &daliRgb();
 const PayloadDescriptor &daliColourTemperature();
 } // namespace MediaSceneParams
 

@@ -23,7 +23,7 @@ float mixedFloat(const PayloadField &field)
 PresetPayload::Value defaultFieldValue(const PayloadField &field)
 {
     switch (field.kind) {
-    case FieldKind::Colour: return defaultColour;
+    case FieldKind::Colour: return field.rule == FieldRule::WholeColour ? blackColour : defaultColour;
     case FieldKind::ColourList: return ColourList();
     case FieldKind::Gradient: return ColourGradient();
     case FieldKind::Timing: return TimingValue{false, field.defaultValue};
@@ -240,7 +240,7 @@ void PresetPayload::read(InStream &in, const ColourList &oldColours)
         Value &value = m_values[i];
         switch (field.kind) {
         case FieldKind::Colour:
-            if (!coloursAhead)
+            if (!coloursAhead || field.rule == FieldRule::WholeColour)
                 readChannelColour(in, std::get<RGBData>(value));
             // An old list shorter than the type's colours leaves the rest at
             // the default.
@@ -340,7 +340,12 @@ void PresetPayload::merge(const PresetPayload &other)
         Value &mine = m_values[i];
         const Value &theirs = other.m_values[i];
         switch (field.kind) {
-        case FieldKind::Colour: ColourRules::merge(std::get<RGBData>(mine), std::get<RGBData>(theirs)); break;
+        case FieldKind::Colour:
+            if (field.rule != FieldRule::WholeColour)
+                ColourRules::merge(std::get<RGBData>(mine), std::get<RGBData>(theirs));
+            else if (!(std::get<RGBData>(mine) == std::get<RGBData>(theirs)))
+                mine = defaultColour;
+            break;
         case FieldKind::ColourList: {
             ColourList &list = std::get<ColourList>(mine);
             const ColourList &otherList = std::get<ColourList>(theirs);
@@ -410,7 +415,14 @@ void PresetPayload::apply(const PresetPayload &tmpl)
         Value &mine = m_values[i];
         const Value &theirs = tmpl.m_values[i];
         switch (field.kind) {
-        case FieldKind::Colour: ColourRules::apply(std::get<RGBData>(mine), std::get<RGBData>(theirs)); break;
+        case FieldKind::Colour: {
+            const RGBData &colour = std::get<RGBData>(theirs);
+            if (field.rule != FieldRule::WholeColour)
+                ColourRules::apply(std::get<RGBData>(mine), colour);
+            else if (!(colour == defaultColour) && !(colour == std::get<RGBData>(mine)))
+                mine = colour;
+            break;
+        }
         case FieldKind::ColourList: {
             ColourList &list = std::get<ColourList>(mine);
             const ColourList &tmplList = std::get<ColourList>(theirs);

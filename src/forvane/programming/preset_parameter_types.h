@@ -86,6 +86,9 @@ enum class FieldRule : quint8 {
     // A start and end pair applied together, the start holding the rule.
     RangeStart,
     RangeEnd,
+    // A colour stored in every format, starting black, and merged and
+    // applied whole rather than by channel.
+    WholeColour,
 };
 
 struct PayloadField
@@ -240,6 +243,8 @@ inline constexpr int oldColoursContext = 65536;
 // The default colour value: levels 0, 0, 0, 255, 128, alpha and temperature
 // set.
 inline constexpr RGBData defaultColour{};
+// The same levels with every channel set.
+inline constexpr RGBData blackColour{0, 0, 0, 255, 128, RGBData::AllSet};
 
 // The payload descriptors of the preset types that have one; none for -1, 0
 // and ids no table lists.

@@ -72,7 +72,7 @@ TEST(MediaSceneParamsTest, DefaultsAndCapabilities)
 
     const std::map<qint32, std::vector<int>> expected = {
         {100, {2}},    {200, {1, 4}}, {205, {1, 4}}, {206, {1}}, {208, {1, 4}},
-        {210, {1, 4}}, {300, {3}},    {301, {3}},    {303, {3}},
+        {210, {1, 4}}, {300, {3}},    {301, {3}},    {302, {3}}, {303, {3}},
     };
     const TimelineElSupport &support = TimelineElSupport::get();
     for (const auto &[type, bits] : expected) {
@@ -412,6 +412,32 @@ TEST(MediaSceneParamsTest, SceneAndDaliCommands)
         EXPECT_EQ(tmpl.payload()->number("byteA"), 0xFFu);
         EXPECT_EQ(tmpl.payload()->number("byteB"), 16u);
     }
+
+    // The RGB colour is stored in every format and merged and applied whole.
+    const RGBData colour = PresetTestValues::fullColour(3);
+    EXPECT_EQ(PresetPayload(MediaSceneParams::daliRgb()).colour("colourA"), RGBData(0, 0, 0, 255, 128, 0x1F));
+    for (const quint16 version : {350, 780}) {
+        SCOPED_TRACE(version);
+        const PresetParams rgb = readPresetAt(version, 302, [&](OutStream &out) {
+            writeChannelColour(out, colour);
+            out.writeUInt8(5);
+        });
+        EXPECT_EQ(rgb.payload()->colour("colourA").red, colour.red);
+        EXPECT_EQ(rgb.payload()->number("byteB"), 5u);
+    }
+    PresetParams rgbA;
+    rgbA.setType(302);
+    rgbA.payload()->colour("colourA") = colour;
+    PresetParams rgbB = rgbA;
+    rgbB.payload()->colour("colourA").temperature = 1;
+    PresetParams rgbTemplate = rgbA;
+    rgbTemplate.merge(rgbB);
+    EXPECT_EQ(rgbTemplate.payload()->colour("colourA"), defaultColour);
+    PresetParams rgbApplied = rgbB;
+    rgbApplied.apply(rgbTemplate);
+    EXPECT_TRUE(rgbApplied == rgbB);
+    rgbApplied.apply(rgbA);
+    EXPECT_TRUE(rgbApplied == rgbA);
 
     // The colour temperature was one byte up to 304.
     for (const quint16 version : {304, 305}) {
