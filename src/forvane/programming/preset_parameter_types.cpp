@@ -1,6 +1,8 @@
 #include "forvane/programming/preset_parameter_types.h"
 
 #include "forvane/programming/colour_effect_params.h"
+#include "forvane/programming/media_scene_params.h"
+#include "record_kit/stored_type_table.h"
 #include "talvik_core/archive/stream.h"
 #include "talvik_core/core/debug.h"
 
@@ -21,12 +23,16 @@ float mixedFloat(const PayloadField &field)
 PresetPayload::Value defaultFieldValue(const PayloadField &field)
 {
     switch (field.kind) {
-    case FieldKind::Colour: return defaultColour;
+    case FieldKind::Colour: return field.rule == FieldRule::WholeColour ? blackColour : defaultColour;
     case FieldKind::ColourList: return ColourList();
     case FieldKind::Gradient: return ColourGradient();
     case FieldKind::Timing: return TimingValue{false, field.defaultValue};
     case FieldKind::Float: return 0.0f;
     case FieldKind::DirectColours: return DirectColourList();
+    case FieldKind::CustomValues: return CustomPresetValueMap();
+    case FieldKind::Particles: return ParticleSystem();
+    case FieldKind::Text: return DynamicText();
+    case FieldKind::TextSettings: return TextProperties();
     case FieldKind::UInt8:
     case FieldKind::UInt16:
     case FieldKind::UInt32:
@@ -227,12 +233,14 @@ PresetPayload::PresetPayload(const PayloadDescriptor &descriptor) : m_descriptor
 void PresetPayload::read(InStream &in, const ColourList &oldColours)
 {
     const bool coloursAhead = in.until(PresetStream::oldColourListUntil);
+    const bool leadingByte = m_descriptor->oldLeadingByteUntil != 0 && in.until(m_descriptor->oldLeadingByteUntil);
+    const quint8 leadingValue = leadingByte ? in.readUInt8() : 0;
     for (std::size_t i = 0; i < m_values.size(); ++i) {
         const PayloadField &field = m_descriptor->fields[i];
         Value &value = m_values[i];
         switch (field.kind) {
         case FieldKind::Colour:
-            if (!coloursAhead)
+            if (!coloursAhead || field.rule == FieldRule::WholeColour)
                 readChannelColour(in, std::get<RGBData>(value));
             // An old list shorter than the type's colours leaves the rest at
             // the default.
@@ -254,12 +262,25 @@ void PresetPayload::read(InStream &in, const ColourList &oldColours)
         }
         case FieldKind::Float: value = in.readFloat(); break;
         case FieldKind::DirectColours: readDirectColours(in, std::get<DirectColourList>(value)); break;
+        case FieldKind::CustomValues: {
+            CustomPresetValueMap &values = std::get<CustomPresetValueMap>(value);
+            in.readFramed(TypeCode::CustomPresetValueMap, [&] { readValueMap(in, values); });
+            break;
+        }
+        case FieldKind::Particles: in.readRecord(std::get<ParticleSystem>(value)); break;
+        case FieldKind::Text: in.readRecord(std::get<DynamicText>(value)); break;
+        case FieldKind::TextSettings: in.readRecord(std::get<TextProperties>(value)); break;
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
         case FieldKind::Int32: {
             const bool stored = in.since(field.since) && (field.notIn == 0 || in.version() != field.notIn);
-            quint32 number = stored ? readPayloadNumber(in, field.kind) : field.older;
+            const FieldKind storedKind = in.before(field.narrowBefore) ? FieldKind::UInt8 : field.kind;
+            quint32 number = stored ? readPayloadNumber(in, storedKind) : field.older;
+            if (stored && field.droppedWords > 0 && in.until(field.droppedUntil)) {
+                for (quint8 word = 0; word < field.droppedWords; ++word)
+                    in.readUInt32();
+            }
             if (number == 0 && field.zeroReadsAs != 0)
                 number = field.zeroReadsAs;
             value = number;
@@ -267,6 +288,8 @@ void PresetPayload::read(InStream &in, const ColourList &oldColours)
         }
         }
     }
+    if (leadingByte && m_descriptor->applyOldLeadingByte)
+        m_descriptor->applyOldLeadingByte(*this, leadingValue);
     if (m_descriptor->afterRead)
         m_descriptor->afterRead(*this, in);
 }
@@ -287,6 +310,14 @@ void PresetPayload::write(OutStream &out) const
         }
         case FieldKind::Float: out.writeFloat(std::get<float>(value)); break;
         case FieldKind::DirectColours: writeDirectColours(out, std::get<DirectColourList>(value)); break;
+        case FieldKind::CustomValues: {
+            const CustomPresetValueMap &values = std::get<CustomPresetValueMap>(value);
+            out.writeFramed(TypeCode::CustomPresetValueMap, [&] { writeValueMap(out, values); });
+            break;
+        }
+        case FieldKind::Particles: out.writeRecord(std::get<ParticleSystem>(value)); break;
+        case FieldKind::Text: out.writeRecord(std::get<DynamicText>(value)); break;
+        case FieldKind::TextSettings: out.writeRecord(std::get<TextProperties>(value)); break;
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
@@ -309,7 +340,12 @@ void PresetPayload::merge(const PresetPayload &other)
         Value &mine = m_values[i];
         const Value &theirs = other.m_values[i];
         switch (field.kind) {
-        case FieldKind::Colour: ColourRules::merge(std::get<RGBData>(mine), std::get<RGBData>(theirs)); break;
+        case FieldKind::Colour:
+            if (field.rule != FieldRule::WholeColour)
+                ColourRules::merge(std::get<RGBData>(mine), std::get<RGBData>(theirs));
+            else if (!(std::get<RGBData>(mine) == std::get<RGBData>(theirs)))
+                mine = defaultColour;
+            break;
         case FieldKind::ColourList: {
             ColourList &list = std::get<ColourList>(mine);
             const ColourList &otherList = std::get<ColourList>(theirs);
@@ -339,6 +375,21 @@ void PresetPayload::merge(const PresetPayload &other)
         case FieldKind::DirectColours:
             mergeDirectColours(std::get<DirectColourList>(mine), std::get<DirectColourList>(theirs));
             break;
+        case FieldKind::CustomValues:
+            mergeValueMaps(std::get<CustomPresetValueMap>(mine), std::get<CustomPresetValueMap>(theirs));
+            break;
+        // The default system stands for a selection that differs anywhere.
+        case FieldKind::Particles:
+            if (!(std::get<ParticleSystem>(mine) == std::get<ParticleSystem>(theirs)))
+                mine = ParticleSystem();
+            break;
+        case FieldKind::Text: {
+            DynamicText &text = std::get<DynamicText>(mine);
+            if (!text.isMixed() && !(text == std::get<DynamicText>(theirs)))
+                text.makeMixed();
+            break;
+        }
+        case FieldKind::TextSettings: std::get<TextProperties>(mine).merge(std::get<TextProperties>(theirs)); break;
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
@@ -348,6 +399,8 @@ void PresetPayload::merge(const PresetPayload &other)
             break;
         }
     }
+    if (m_descriptor->afterMerge)
+        m_descriptor->afterMerge(*this);
 }
 
 void PresetPayload::apply(const PresetPayload &tmpl)
@@ -362,7 +415,14 @@ void PresetPayload::apply(const PresetPayload &tmpl)
         Value &mine = m_values[i];
         const Value &theirs = tmpl.m_values[i];
         switch (field.kind) {
-        case FieldKind::Colour: ColourRules::apply(std::get<RGBData>(mine), std::get<RGBData>(theirs)); break;
+        case FieldKind::Colour: {
+            const RGBData &colour = std::get<RGBData>(theirs);
+            if (field.rule != FieldRule::WholeColour)
+                ColourRules::apply(std::get<RGBData>(mine), colour);
+            else if (!(colour == defaultColour) && !(colour == std::get<RGBData>(mine)))
+                mine = colour;
+            break;
+        }
         case FieldKind::ColourList: {
             ColourList &list = std::get<ColourList>(mine);
             const ColourList &tmplList = std::get<ColourList>(theirs);
@@ -392,6 +452,22 @@ void PresetPayload::apply(const PresetPayload &tmpl)
         case FieldKind::DirectColours:
             applyDirectColours(std::get<DirectColourList>(mine), std::get<DirectColourList>(theirs));
             break;
+        case FieldKind::CustomValues:
+            applyValueMap(std::get<CustomPresetValueMap>(mine), std::get<CustomPresetValueMap>(theirs));
+            break;
+        case FieldKind::Particles: {
+            const ParticleSystem &system = std::get<ParticleSystem>(theirs);
+            if (!(system == ParticleSystem()) && !(system == std::get<ParticleSystem>(mine)))
+                mine = system;
+            break;
+        }
+        case FieldKind::Text: {
+            const DynamicText &text = std::get<DynamicText>(theirs);
+            if (!text.isMixed() && !(text == std::get<DynamicText>(mine)))
+                mine = text;
+            break;
+        }
+        case FieldKind::TextSettings: std::get<TextProperties>(mine).apply(std::get<TextProperties>(theirs)); break;
         case FieldKind::UInt8:
         case FieldKind::UInt16:
         case FieldKind::UInt32:
@@ -540,12 +616,66 @@ const DirectColourList &PresetPayload::directColours() const
     return const_cast<PresetPayload *>(this)->directColours();
 }
 
+CustomPresetValueMap &PresetPayload::customValues()
+{
+    const int index = kindIndex(FieldKind::CustomValues);
+    if (index < 0)
+        TALVIK_FATAL("Preset payload has no custom preset values");
+    return std::get<CustomPresetValueMap>(m_values[std::size_t(index)]);
+}
+
+const CustomPresetValueMap &PresetPayload::customValues() const
+{
+    return const_cast<PresetPayload *>(this)->customValues();
+}
+
+ParticleSystem &PresetPayload::particles()
+{
+    const int index = kindIndex(FieldKind::Particles);
+    if (index < 0)
+        TALVIK_FATAL("Preset payload has no particle system");
+    return std::get<ParticleSystem>(m_values[std::size_t(index)]);
+}
+
+const ParticleSystem &PresetPayload::particles() const
+{
+    return const_cast<PresetPayload *>(this)->particles();
+}
+
+DynamicText &PresetPayload::text()
+{
+    const int index = kindIndex(FieldKind::Text);
+    if (index < 0)
+        TALVIK_FATAL("Preset payload has no text");
+    return std::get<DynamicText>(m_values[std::size_t(index)]);
+}
+
+const DynamicText &PresetPayload::text() const
+{
+    return const_cast<PresetPayload *>(this)->text();
+}
+
+TextProperties &PresetPayload::textProperties()
+{
+    const int index = kindIndex(FieldKind::TextSettings);
+    if (index < 0)
+        TALVIK_FATAL("Preset payload has no text properties");
+    return std::get<TextProperties>(m_values[std::size_t(index)]);
+}
+
+const TextProperties &PresetPayload::textProperties() const
+{
+    return const_cast<PresetPayload *>(this)->textProperties();
+}
+
 std::span<const PresetTypeRegistration> presetTypeRegistrations()
 {
     // Type 0 has no payload; old elements of it read as "Colour".
     static const std::vector<PresetTypeRegistration> registrations = [] {
         std::vector<PresetTypeRegistration> all{{0, nullptr, 0b10011}};
         for (const PresetTypeRegistration &entry : colourEffectRegistrations())
+            all.push_back(entry);
+        for (const PresetTypeRegistration &entry : mediaSceneRegistrations())
             all.push_back(entry);
         std::sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.type < b.type; });
         return all;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "forvane/programming/colour_gradient.h"
+#include "forvane/programming/custom_preset.h"
+#include "forvane/programming/particle_system.h"
+#include "forvane/programming/text_slots.h"
 #include "record_kit/rgb_data.h"
 
 #include <QString>
@@ -65,6 +68,14 @@ enum class FieldKind : quint8 {
     Int32,
     Float,
     DirectColours,
+    // A custom preset's values, framed by the value map's code.
+    CustomValues,
+    // A particle system, merged and applied whole.
+    Particles,
+    // A dynamic text; a mixed one stands for texts that differ.
+    Text,
+    // The display settings of a text, with their own merge and apply.
+    TextSettings,
 };
 
 // Where a field leaves the family's rules.
@@ -75,6 +86,9 @@ enum class FieldRule : quint8 {
     // A start and end pair applied together, the start holding the rule.
     RangeStart,
     RangeEnd,
+    // A colour stored in every format, starting black, and merged and
+    // applied whole rather than by channel.
+    WholeColour,
 };
 
 struct PayloadField
@@ -100,6 +114,12 @@ struct PayloadField
     FieldRule rule = FieldRule::Plain;
     // The frames of a pre-rendered preset do not depend on it.
     bool notInFrames = false;
+    // Numbers stored as a uint8 before this format (0: always at full width).
+    quint16 narrowBefore = 0;
+    // Files from `since` up to droppedUntil store this many further uint32
+    // words after the field, which nothing uses any more.
+    quint8 droppedWords = 0;
+    quint16 droppedUntil = 0;
 };
 
 class PresetPayload;
@@ -114,13 +134,21 @@ struct PayloadDescriptor
     void (*afterRead)(PresetPayload &payload, const InStream &in) = nullptr;
     // Runs after the family's apply, with the payload as it was before.
     void (*afterApply)(PresetPayload &self, const PresetPayload &before) = nullptr;
+    // Runs after the family's merge.
+    void (*afterMerge)(PresetPayload &self) = nullptr;
+    // Files up to this format start the payload with a byte that changes
+    // how the colours from the list ahead are taken (0: none). The colours
+    // of such files take no bytes, so the byte is read before every field.
+    quint16 oldLeadingByteUntil = 0;
+    void (*applyOldLeadingByte)(PresetPayload &payload, quint8 value) = nullptr;
 };
 
 // The payload of one preset type: its descriptor and one value per field.
 class PresetPayload
 {
 public:
-    using Value = std::variant<quint32, float, RGBData, ColourList, ColourGradient, TimingValue, DirectColourList>;
+    using Value = std::variant<quint32, float, RGBData, ColourList, ColourGradient, TimingValue, DirectColourList,
+                               CustomPresetValueMap, ParticleSystem, DynamicText, TextProperties>;
 
     // The defaults of the type: the default colour value, empty lists and
     // gradients, the table's numbers.
@@ -162,6 +190,14 @@ public:
     const TimingValue &timing() const;
     DirectColourList &directColours();
     const DirectColourList &directColours() const;
+    CustomPresetValueMap &customValues();
+    const CustomPresetValueMap &customValues() const;
+    ParticleSystem &particles();
+    const ParticleSystem &particles() const;
+    DynamicText &text();
+    const DynamicText &text() const;
+    TextProperties &textProperties();
+    const TextProperties &textProperties() const;
 
     Value &value(int index) { return m_values[std::size_t(index)]; }
     const Value &value(int index) const { return m_values[std::size_t(index)]; }
@@ -207,9 +243,11 @@ inline constexpr int oldColoursContext = 65536;
 // The default colour value: levels 0, 0, 0, 255, 128, alpha and temperature
 // set.
 inline constexpr RGBData defaultColour{};
+// The same levels with every channel set.
+inline constexpr RGBData blackColour{0, 0, 0, 255, 128, RGBData::AllSet};
 
-// The payload descriptors of the preset types that have one; none for -1, 0,
-// the inline types and ids no table lists.
+// The payload descriptors of the preset types that have one; none for -1, 0
+// and ids no table lists.
 const PayloadDescriptor *payloadDescriptor(qint32 type);
 
 // A preset type with its payload (none for the inline and empty types) and

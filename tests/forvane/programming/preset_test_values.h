@@ -23,6 +23,21 @@ inline ColourGradient gradientWith(quint16 position, const RGBData &colour)
     return gradient;
 }
 
+// Two custom preset values, one an integer.
+inline CustomPresetValueMap customValues(int seed)
+{
+    CustomPresetValue speed;
+    speed.index = 1;
+    speed.kind = CustomPresetValue::IntKind;
+    speed.intValue = 40 + seed;
+    speed.intSettings = {0, 100, 1};
+    CustomPresetValue on;
+    on.index = 2;
+    on.kind = CustomPresetValue::BoolKind;
+    on.boolValue = true;
+    return {{"speed", speed}, {"on", on}};
+}
+
 // Values that differ per field index and from every default and mixed
 // value; start and end pairs ascend.
 inline PresetPayload::Value offDefault(const PayloadField &field, int index)
@@ -39,6 +54,26 @@ inline PresetPayload::Value offDefault(const PayloadField &field, int index)
     case FieldKind::Float: return 1.5f + float(index);
     case FieldKind::DirectColours:
         return DirectColourList{DirectColourEntry::set("a", 5), DirectColourEntry::set("b", 6)};
+    case FieldKind::CustomValues: return customValues(index);
+    case FieldKind::Particles: {
+        ParticleSystem system;
+        system.number1 = quint32(1000 + index);
+        system.point8 = QPointF(1.5, -2.0);
+        system.colour23 = fullColour(index);
+        return system;
+    }
+    case FieldKind::Text: {
+        DynamicText text;
+        text.setText(QString("Hello <name%1>").arg(index));
+        return text;
+    }
+    case FieldKind::TextSettings: {
+        TextProperties properties;
+        properties.numberA = 3 + index;
+        properties.flagC = 1;
+        properties.valueA = 9;
+        return properties;
+    }
     }
     return quint32(0);
 }
@@ -71,6 +106,26 @@ inline PresetPayload::Value changed(const PayloadField &field, const PresetPaylo
     case FieldKind::Float: return std::get<float>(value) + 1.0f;
     case FieldKind::DirectColours:
         return DirectColourList{DirectColourEntry::set("a", 7), DirectColourEntry::set("b", 6)};
+    case FieldKind::CustomValues: {
+        CustomPresetValueMap values = std::get<CustomPresetValueMap>(value);
+        values["speed"].intValue += 1;
+        return values;
+    }
+    case FieldKind::Particles: {
+        ParticleSystem system = std::get<ParticleSystem>(value);
+        system.floats15to22[3] += 1.0f;
+        return system;
+    }
+    case FieldKind::Text: {
+        DynamicText text = std::get<DynamicText>(value);
+        text.setText(text.text + "!");
+        return text;
+    }
+    case FieldKind::TextSettings: {
+        TextProperties properties = std::get<TextProperties>(value);
+        properties.valueA += 1;
+        return properties;
+    }
     }
     return value;
 }

@@ -106,7 +106,7 @@ TEST(TimelineElTest, RoundTripOfEveryColourEffectWithEveryFieldSet)
 
 TEST(TimelineElTest, PresetsWithoutPayloadRoundTrip)
 {
-    for (const qint32 type : {-1, 100, 205, 300, 999}) {
+    for (const qint32 type : {-1, 999}) {
         SCOPED_TRACE(type);
         const TimelineEl element = fullElement(type);
         EXPECT_FALSE(element.params.payload());
