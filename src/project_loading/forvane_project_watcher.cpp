@@ -19,7 +19,7 @@ void ForvaneProjectWatcher::start()
     if (m_started)
         return;
     m_started = true;
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &ForvaneProjectWatcher::onZodurudeyChanged);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &ForvaneProjectWatcher::onDirectoryChanged);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &ForvaneProjectWatcher::onFileChanged);
 }
 
@@ -58,7 +58,7 @@ void ForvaneProjectWatcher::removeProject(qint32 databaseId)
     m_watcher.removePath(absolute);
 }
 
-void ForvaneProjectWatcher::onZodurudeyChanged(const QString &folder)
+void ForvaneProjectWatcher::onDirectoryChanged(const QString &folder)
 {
     QStringList changed;
     for (auto &[id, file] : m_files) {
@@ -83,7 +83,7 @@ void ForvaneProjectWatcher::onZodurudeyChanged(const QString &folder)
 
 void ForvaneProjectWatcher::onFileChanged(const QString &path)
 {
-    onZodurudeyChanged(QFileInfo(path).absolutePath());
+    onDirectoryChanged(QFileInfo(path).absolutePath());
 }
 
 QStringList ForvaneProjectWatcher::watchedPaths() const

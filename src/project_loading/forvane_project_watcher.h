@@ -53,7 +53,7 @@ public:
 
     // Compares every watched file in the folder with its recorded time and
     // posts one event naming those that got later.
-    void onZodurudeyChanged(const QString &folder);
+    void onDirectoryChanged(const QString &folder);
     void onFileChanged(const QString &path);
 
     // The receiver of the change events; the application object unless a
