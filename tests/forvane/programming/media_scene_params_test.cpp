@@ -15,28 +15,7 @@ namespace {
 
 using OrvelloTest::StreamForm;
 using PresetTestValues::filledPayload;
-
-// A preset body (type id, aux number, payload fields) as a format wrote it,
-// read back at that format; every stored byte must be used.
-PresetParams readPresetAt(quint16 version, qint32 type, const std::function<void(OutStream &)> &payload)
-{
-    const QByteArray body = OrvelloTest::writeStreamBody(
-        StreamForm::Binary,
-        [&](OutStream &out) {
-            out.writeUInt32(quint32(type));
-            if (version <= PresetStream::oldColourListUntil)
-                writeColourList(out, {});
-            if (version >= 352)
-                out.writeInt16(-1);
-            payload(out);
-        },
-        version);
-    auto in = OrvelloTest::openStreamBody(StreamForm::Binary, body, version);
-    PresetParams params;
-    params.read(*in);
-    EXPECT_EQ(in->bytesRemaining().value_or(-1), 0) << "bytes left over";
-    return params;
-}
+using PresetTestValues::readPresetAt;
 
 void writeMediaStart(OutStream &out)
 {

@@ -1,8 +1,14 @@
 #pragma once
 
 #include "forvane/programming/preset_parameter_types.h"
+#include "forvane/programming/preset_params.h"
+
+#include "orvello_test/record_streams.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 // Payload values away from their defaults, field by field, for the tests
 // that the field tables drive.
@@ -140,6 +146,28 @@ inline PresetPayload filledPayload(const PayloadDescriptor &descriptor)
     if (payload.fieldIndex("count") >= 0 && payload.fieldIndex("colours") >= 0)
         payload.setNumber("count", quint32(payload.colourList("colours").size()));
     return payload;
+}
+
+// A preset body (type id, aux number, payload fields) as a format wrote it,
+// read back at that format; every stored byte must be used.
+inline PresetParams readPresetAt(quint16 version, qint32 type, const std::function<void(OutStream &)> &payload)
+{
+    const QByteArray body = OrvelloTest::writeStreamBody(
+        OrvelloTest::StreamForm::Binary,
+        [&](OutStream &out) {
+            out.writeUInt32(quint32(type));
+            if (version <= PresetStream::oldColourListUntil)
+                writeColourList(out, {});
+            if (version >= 352)
+                out.writeInt16(-1);
+            payload(out);
+        },
+        version);
+    auto in = OrvelloTest::openStreamBody(OrvelloTest::StreamForm::Binary, body, version);
+    PresetParams params;
+    params.read(*in);
+    EXPECT_EQ(in->bytesRemaining().value_or(-1), 0) << "bytes left over";
+    return params;
 }
 
 } // namespace PresetTestValues
