@@ -287,10 +287,8 @@ void readOldPerlinNoise(PresetPayload &payload, InStream &in)
 // Angles of older contours are turned as the contour is read.
 constexpr PayloadDescriptor rainbowDescriptor{.structName = "Rainbow2DParams", .fields = rainbowFields};
 constexpr PayloadDescriptor gradientDescriptor{.structName = "Gradient2DParams", .fields = gradientFields};
-constexpr PayloadDescriptor starfieldDescriptor{.structName = "StarfieldParams",
-                                                .fields = starfieldFields,
-                                                .hasDiffers = true,
-                                                .afterRead = convertOldStarfield};
+constexpr PayloadDescriptor starfieldDescriptor{
+    .structName = "StarfieldParams", .fields = starfieldFields, .hasDiffers = true, .afterRead = convertOldStarfield};
 constexpr PayloadDescriptor waveDescriptor{.structName = "Wave2DParams", .fields = waveFields};
 constexpr PayloadDescriptor perlinNoiseDescriptor{.structName = "PerlinNoiseParams",
                                                   .fields = perlinNoiseFields,
@@ -318,11 +316,11 @@ constexpr quint8 bit4 = 0b10000;
 constexpr quint8 bit1 = 0b00010;
 
 constexpr PresetTypeRegistration registrations[] = {
-    {201, &rainbowDescriptor, bits14},   {202, &gradientDescriptor, bits14},  {203, &starfieldDescriptor, bits14},
+    {201, &rainbowDescriptor, bits14},   {202, &gradientDescriptor, bits14},    {203, &starfieldDescriptor, bits14},
     {204, &waveDescriptor, bits14},      {207, &perlinNoiseDescriptor, bits14}, {209, &chaseDescriptor, bits14},
-    {211, &firefliesDescriptor, bits14}, {212, &nebulaDescriptor, bit4},      {213, &bubblesDescriptor, bits14},
-    {214, &tilesDescriptor, bits14},     {215, &cellsDescriptor, bit1},       {216, &bokehDescriptor, bit1},
-    {217, &rippleDescriptor, bit1},      {218, &burstDescriptor, bits14},     {219, &gradientMeshDescriptor, bits14},
+    {211, &firefliesDescriptor, bits14}, {212, &nebulaDescriptor, bit4},        {213, &bubblesDescriptor, bits14},
+    {214, &tilesDescriptor, bits14},     {215, &cellsDescriptor, bit1},         {216, &bokehDescriptor, bit1},
+    {217, &rippleDescriptor, bit1},      {218, &burstDescriptor, bits14},       {219, &gradientMeshDescriptor, bits14},
 };
 
 } // namespace

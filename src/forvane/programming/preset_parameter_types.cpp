@@ -481,9 +481,7 @@ void PresetPayload::apply(const PresetPayload &tmpl)
             if (std::get<ColourGradient>(theirs).hasPoints())
                 mine = theirs;
             break;
-        case FieldKind::Contour:
-            std::get<ContourParameters>(mine).applySet(std::get<ContourParameters>(theirs));
-            break;
+        case FieldKind::Contour: std::get<ContourParameters>(mine).applySet(std::get<ContourParameters>(theirs)); break;
         case FieldKind::Timing:
             if (std::get<TimingValue>(theirs).value != mixedTiming)
                 mine = theirs;

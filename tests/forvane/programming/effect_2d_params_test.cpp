@@ -136,7 +136,7 @@ TEST(Effect2DParamsTest, StarfieldByVersion)
         bool derived;
     };
     const Case cases[] = {
-        {85, 12345, 1, 0.2f, true}, {86, 13, 1, 0.2f, true},  {89, 13, 1, 0.2f, true},
+        {85, 12345, 1, 0.2f, true}, {86, 13, 1, 0.2f, true},    {89, 13, 1, 0.2f, true},
         {90, 13, 0, 0.75f, false},  {350, 13, 0, 0.75f, false}, {351, 13, 0, 0.75f, false},
     };
     for (const Case &c : cases) {
@@ -174,9 +174,9 @@ TEST(Effect2DParamsTest, StarfieldByVersion)
         SCOPED_TRACE(alpha);
         RGBData first = oldA;
         first.alpha = quint8(alpha);
-        const PresetPayload starfield = readPayloadAt(
-            89, Effects2D::starfield(), [](OutStream &out) { out.writeUInt16(1).writeUInt16(2).writeUInt16(3); },
-            {first, oldB});
+        const PresetPayload starfield =
+            readPayloadAt(89, Effects2D::starfield(),
+                          [](OutStream &out) { out.writeUInt16(1).writeUInt16(2).writeUInt16(3); }, {first, oldB});
         EXPECT_EQ(starfield.number("flagA"), flagA);
     }
 }
@@ -247,8 +247,8 @@ TEST(Effect2DParamsTest, NumbersFromOldLevels)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
     const std::pair<float, quint32> cases[] = {
-        {2.0f, 1762}, {3525.0f, 1}, {7050.0f, 0},    {0.5f, 7050},    {0.0f, 0},      {-0.0f, 0},
-        {-2.0f, 0},   {nan, 0},     {infinity, 0},   {1e-7f, 0},      {-infinity, 0},
+        {2.0f, 1762}, {3525.0f, 1}, {7050.0f, 0},  {0.5f, 7050}, {0.0f, 0},      {-0.0f, 0},
+        {-2.0f, 0},   {nan, 0},     {infinity, 0}, {1e-7f, 0},   {-infinity, 0},
     };
     for (const auto &[level, number] : cases) {
         SCOPED_TRACE(level);
@@ -282,7 +282,7 @@ void writePerlinAt(OutStream &out, const PerlinCase &c)
 TEST(Effect2DParamsTest, PerlinNoiseByVersion)
 {
     const PerlinCase cases[] = {
-        {60, 12, 8, 0},   {83, 12, 8, 0},   {83, 8, 8, 0},    {83, 7, 7, 0},   {84, 12, 12, 0},
+        {60, 12, 8, 0},   {83, 12, 8, 0},   {83, 8, 8, 0},    {83, 7, 7, 0},    {84, 12, 12, 0},
         {355, 12, 12, 0}, {356, 12, 12, 0}, {378, 12, 12, 0}, {379, 12, 12, 6}, {780, 12, 12, 6},
     };
     for (const PerlinCase &c : cases) {
@@ -325,15 +325,25 @@ TEST(Effect2DParamsTest, ContourAnglesOfOldFiles)
         qint64 angle;
     };
     const Case cases[] = {
-        {438, 2, 90, 0},  {438, 2, 0, 90},      {438, 0, 450, 0},     {438, 1, 10, 80},   {438, 3, 360, 90},
-        {438, 6, 89, 1},  {438, 8, 500, 65486}, {438, 8, 65535, 65251},
+        {438, 2, 90, 0},
+        {438, 2, 0, 90},
+        {438, 0, 450, 0},
+        {438, 1, 10, 80},
+        {438, 3, 360, 90},
+        {438, 6, 89, 1},
+        {438, 8, 500, 65486},
+        {438, 8, 65535, 65251},
         // Kinds without an angle keep their first field.
-        {438, 4, 90, 90}, {438, 5, 90, 90},     {438, 7, 90, 90},     {439, 2, 90, 90},   {780, 0, 0, 0},
+        {438, 4, 90, 90},
+        {438, 5, 90, 90},
+        {438, 7, 90, 90},
+        {439, 2, 90, 90},
+        {780, 0, 0, 0},
     };
     for (const qint32 type : {201, 202, 204, 209, 218}) {
         for (const Case &c : cases) {
-            SCOPED_TRACE(testing::Message() << type << " at " << c.version << ", kind " << c.kind << " angle "
-                                            << c.stored);
+            SCOPED_TRACE(testing::Message()
+                         << type << " at " << c.version << ", kind " << c.kind << " angle " << c.stored);
             PresetPayload stored = filledPayload(*payloadDescriptor(type));
             stored.contour() = contourWith(c.kind, c.stored);
             const PresetParams params = readPresetAt(c.version, type, fieldsOf(stored));
@@ -431,15 +441,15 @@ TEST(Effect2DParamsTest, BokehColourIsTakenWhole)
     EXPECT_EQ(kept.colour("colourA"), partial.colour("colourA"));
 
     // The colour is in the payload in every format, the list ahead unused.
-    const PresetPayload old = readPayloadAt(
-        300, Effects2D::bokeh(),
-        [&](OutStream &out) {
-            out.writeRecord(gradientWith(5, fullColour(1)));
-            writeChannelColour(out, red);
-            writeTiming(out, false, 2);
-            out.writeUInt16(1).writeUInt16(2).writeUInt16(3).writeUInt16(4).writeUInt16(5);
-        },
-        {fullColour(8)});
+    const PresetPayload old =
+        readPayloadAt(300, Effects2D::bokeh(),
+                      [&](OutStream &out) {
+                          out.writeRecord(gradientWith(5, fullColour(1)));
+                          writeChannelColour(out, red);
+                          writeTiming(out, false, 2);
+                          out.writeUInt16(1).writeUInt16(2).writeUInt16(3).writeUInt16(4).writeUInt16(5);
+                      },
+                      {fullColour(8)});
     EXPECT_EQ(old.colour("colourA"), red);
     EXPECT_EQ(old.number("valueE"), 5u);
 }
@@ -473,14 +483,14 @@ TEST(Effect2DParamsTest, OldColourListFeedsTwoDColours)
     EXPECT_EQ(mesh.colourList("colours"), old);
     EXPECT_EQ(mesh.number("valueE"), 7u);
 
-    const PresetPayload wave = readPayloadAt(
-        350, Effects2D::wave(),
-        [](OutStream &out) {
-            writeTiming(out, true, 1);
-            out.writeUInt16(1).writeRecord(contourWith(4, 3)).writeUInt16(2).writeUInt16(3);
-            out.writeUInt8(1).writeUInt8(0);
-        },
-        {fullColour(5)});
+    const PresetPayload wave =
+        readPayloadAt(350, Effects2D::wave(),
+                      [](OutStream &out) {
+                          writeTiming(out, true, 1);
+                          out.writeUInt16(1).writeRecord(contourWith(4, 3)).writeUInt16(2).writeUInt16(3);
+                          out.writeUInt8(1).writeUInt8(0);
+                      },
+                      {fullColour(5)});
     EXPECT_EQ(wave.colour("colourA"), fullColour(5));
     EXPECT_EQ(wave.colour("colourB"), defaultColour);
 }

@@ -187,9 +187,8 @@ inline bool isMixed(const PayloadField &field, const PresetPayload::Value &merge
     case FieldKind::Contour: return std::get<ContourParameters>(merged).field(0) == 0xFFFF;
     case FieldKind::Timing: return std::get<TimingValue>(merged).value == 0xFFFFFFFFu;
     case FieldKind::Float:
-        return std::get<float>(merged)
-               == (field.floatMixedIsInfinity ? std::numeric_limits<float>::infinity()
-                                              : std::numeric_limits<float>::max());
+        return std::get<float>(merged) == (field.floatMixedIsInfinity ? std::numeric_limits<float>::infinity()
+                                                                      : std::numeric_limits<float>::max());
     case FieldKind::DirectColours:
         return std::get<DirectColourList>(merged)
                == DirectColourList{DirectColourEntry::mixed("a"), DirectColourEntry::set("b", 6)};
