@@ -1,6 +1,7 @@
 #include "forvane/programming/preset_parameter_types.h"
 
 #include "forvane/programming/colour_effect_params.h"
+#include "forvane/programming/effect_2d_params.h"
 #include "forvane/programming/media_scene_params.h"
 #include "record_kit/stored_type_table.h"
 #include "talvik_core/archive/stream.h"
@@ -26,6 +27,7 @@ PresetPayload::Value defaultFieldValue(const PayloadField &field)
     case FieldKind::Colour: return field.rule == FieldRule::WholeColour ? blackColour : defaultColour;
     case FieldKind::ColourList: return ColourList();
     case FieldKind::Gradient: return ColourGradient();
+    case FieldKind::Contour: return ContourParameters();
     case FieldKind::Timing: return TimingValue{false, field.defaultValue};
     case FieldKind::Float: return 0.0f;
     case FieldKind::DirectColours: return DirectColourList();
@@ -141,6 +143,30 @@ void applyDirectColours(DirectColourList &self, const DirectColourList &tmpl)
     }
 }
 
+bool isStored(const PayloadField &field, const InStream &in)
+{
+    return in.since(field.since) && (field.notIn == 0 || in.version() != field.notIn);
+}
+
+// The kinds of the main row keep their angle in the first field; the noise
+// kinds and kind 7 store something else there, which stays.
+void turnOldContourAngle(ContourParameters &contour)
+{
+    switch (contour.kind()) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 6:
+    case 8: {
+        const auto angle = qint32(quint16(contour.field(0)));
+        contour.setField(0, quint16((450 - angle) % 360));
+        break;
+    }
+    default: break;
+    }
+}
+
 constexpr quint32 mixedRangeValue = 0x7FFFFFFF;
 
 // A start and end pair, compared as signed numbers: the end never ends up
@@ -232,6 +258,12 @@ PresetPayload::PresetPayload(const PayloadDescriptor &descriptor) : m_descriptor
 
 void PresetPayload::read(InStream &in, const ColourList &oldColours)
 {
+    if (m_descriptor->readOldLayout && in.until(m_descriptor->oldLayoutUntil)) {
+        m_descriptor->readOldLayout(*this, in);
+        if (m_descriptor->afterRead)
+            m_descriptor->afterRead(*this, in);
+        return;
+    }
     const bool coloursAhead = in.until(PresetStream::oldColourListUntil);
     const bool leadingByte = m_descriptor->oldLeadingByteUntil != 0 && in.until(m_descriptor->oldLeadingByteUntil);
     const quint8 leadingValue = leadingByte ? in.readUInt8() : 0;
@@ -254,13 +286,20 @@ void PresetPayload::read(InStream &in, const ColourList &oldColours)
                 readColourList(in, std::get<ColourList>(value));
             break;
         case FieldKind::Gradient: in.readRecord(std::get<ColourGradient>(value)); break;
+        case FieldKind::Contour: {
+            ContourParameters &contour = std::get<ContourParameters>(value);
+            in.readRecord(contour);
+            if (in.until(PresetStream::contourAngleTurnedUntil))
+                turnOldContourAngle(contour);
+            break;
+        }
         case FieldKind::Timing: {
             TimingValue &timing = std::get<TimingValue>(value);
             timing.flag = in.readBool();
             timing.value = in.readUInt32();
             break;
         }
-        case FieldKind::Float: value = in.readFloat(); break;
+        case FieldKind::Float: value = isStored(field, in) ? in.readFloat() : float(field.older); break;
         case FieldKind::DirectColours: readDirectColours(in, std::get<DirectColourList>(value)); break;
         case FieldKind::CustomValues: {
             CustomPresetValueMap &values = std::get<CustomPresetValueMap>(value);
@@ -274,7 +313,7 @@ void PresetPayload::read(InStream &in, const ColourList &oldColours)
         case FieldKind::UInt16:
         case FieldKind::UInt32:
         case FieldKind::Int32: {
-            const bool stored = in.since(field.since) && (field.notIn == 0 || in.version() != field.notIn);
+            const bool stored = isStored(field, in);
             const FieldKind storedKind = in.before(field.narrowBefore) ? FieldKind::UInt8 : field.kind;
             quint32 number = stored ? readPayloadNumber(in, storedKind) : field.older;
             if (stored && field.droppedWords > 0 && in.until(field.droppedUntil)) {
@@ -303,6 +342,7 @@ void PresetPayload::write(OutStream &out) const
         case FieldKind::Colour: writeChannelColour(out, std::get<RGBData>(value)); break;
         case FieldKind::ColourList: writeColourList(out, std::get<ColourList>(value)); break;
         case FieldKind::Gradient: out.writeRecord(std::get<ColourGradient>(value)); break;
+        case FieldKind::Contour: out.writeRecord(std::get<ContourParameters>(value)); break;
         case FieldKind::Timing: {
             const TimingValue &timing = std::get<TimingValue>(value);
             out.writeBool(timing.flag).writeUInt32(timing.value);
@@ -340,12 +380,14 @@ void PresetPayload::merge(const PresetPayload &other)
         Value &mine = m_values[i];
         const Value &theirs = other.m_values[i];
         switch (field.kind) {
-        case FieldKind::Colour:
+        case FieldKind::Colour: {
+            RGBData &colour = std::get<RGBData>(mine);
             if (field.rule != FieldRule::WholeColour)
-                ColourRules::merge(std::get<RGBData>(mine), std::get<RGBData>(theirs));
-            else if (!(std::get<RGBData>(mine) == std::get<RGBData>(theirs)))
+                ColourRules::merge(colour, std::get<RGBData>(theirs));
+            else if ((!field.completeOnly || colour.isComplete()) && !(colour == std::get<RGBData>(theirs)))
                 mine = defaultColour;
             break;
+        }
         case FieldKind::ColourList: {
             ColourList &list = std::get<ColourList>(mine);
             const ColourList &otherList = std::get<ColourList>(theirs);
@@ -364,6 +406,7 @@ void PresetPayload::merge(const PresetPayload &other)
         // A template never carries a gradient: applying one replaces the
         // whole gradient, so only an edited one may be applied.
         case FieldKind::Gradient: std::get<ColourGradient>(mine).clear(); break;
+        case FieldKind::Contour: std::get<ContourParameters>(mine).merge(std::get<ContourParameters>(theirs)); break;
         case FieldKind::Timing:
             if (!(std::get<TimingValue>(mine) == std::get<TimingValue>(theirs)))
                 std::get<TimingValue>(mine).value = mixedTiming;
@@ -419,7 +462,7 @@ void PresetPayload::apply(const PresetPayload &tmpl)
             const RGBData &colour = std::get<RGBData>(theirs);
             if (field.rule != FieldRule::WholeColour)
                 ColourRules::apply(std::get<RGBData>(mine), colour);
-            else if (!(colour == defaultColour) && !(colour == std::get<RGBData>(mine)))
+            else if (field.completeOnly ? colour.isComplete() : !(colour == defaultColour))
                 mine = colour;
             break;
         }
@@ -438,6 +481,7 @@ void PresetPayload::apply(const PresetPayload &tmpl)
             if (std::get<ColourGradient>(theirs).hasPoints())
                 mine = theirs;
             break;
+        case FieldKind::Contour: std::get<ContourParameters>(mine).applySet(std::get<ContourParameters>(theirs)); break;
         case FieldKind::Timing:
             if (std::get<TimingValue>(theirs).value != mixedTiming)
                 mine = theirs;
@@ -590,6 +634,19 @@ const ColourGradient &PresetPayload::gradient(std::string_view name) const
     return typed<ColourGradient>(name);
 }
 
+ContourParameters &PresetPayload::contour()
+{
+    const int index = kindIndex(FieldKind::Contour);
+    if (index < 0)
+        TALVIK_FATAL("Preset payload has no contour");
+    return std::get<ContourParameters>(m_values[std::size_t(index)]);
+}
+
+const ContourParameters &PresetPayload::contour() const
+{
+    return const_cast<PresetPayload *>(this)->contour();
+}
+
 TimingValue &PresetPayload::timing()
 {
     const int index = kindIndex(FieldKind::Timing);
@@ -676,6 +733,8 @@ std::span<const PresetTypeRegistration> presetTypeRegistrations()
         for (const PresetTypeRegistration &entry : colourEffectRegistrations())
             all.push_back(entry);
         for (const PresetTypeRegistration &entry : mediaSceneRegistrations())
+            all.push_back(entry);
+        for (const PresetTypeRegistration &entry : effect2DRegistrations())
             all.push_back(entry);
         std::sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.type < b.type; });
         return all;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forvane/programming/colour_gradient.h"
+#include "forvane/programming/contour_params.h"
 #include "forvane/programming/custom_preset.h"
 #include "forvane/programming/particle_system.h"
 #include "forvane/programming/text_slots.h"
@@ -61,6 +62,8 @@ enum class FieldKind : quint8 {
     Colour,
     ColourList,
     Gradient,
+    // The contour of a 2-D effect, merged and applied by its own rules.
+    Contour,
     Timing,
     UInt8,
     UInt16,
@@ -87,7 +90,7 @@ enum class FieldRule : quint8 {
     RangeStart,
     RangeEnd,
     // A colour stored in every format, starting black, and merged and
-    // applied whole rather than by channel.
+    // applied whole rather than by channel (see PayloadField::completeOnly).
     WholeColour,
 };
 
@@ -105,7 +108,7 @@ struct PayloadField
     // ahead of the payload.
     qint8 oldEntry = -1;
     // Stored from this format on, and not in the single format notIn; an
-    // older file gives `older`.
+    // older file gives `older` (as a float for the float kind).
     quint16 since = 0;
     quint16 notIn = 0;
     quint32 older = 0;
@@ -120,6 +123,11 @@ struct PayloadField
     // words after the field, which nothing uses any more.
     quint8 droppedWords = 0;
     quint16 droppedUntil = 0;
+    // A whole colour whose template counts only when every channel is set:
+    // a merge turns only a complete template colour into the default value,
+    // and an apply copies only a complete one. Without it the template
+    // counts whenever it is not the default value.
+    bool completeOnly = false;
 };
 
 class PresetPayload;
@@ -141,14 +149,19 @@ struct PayloadDescriptor
     // of such files take no bytes, so the byte is read before every field.
     quint16 oldLeadingByteUntil = 0;
     void (*applyOldLeadingByte)(PresetPayload &payload, quint8 value) = nullptr;
+    // Files up to this format store the fields in an order and at widths of
+    // their own, which this reader takes instead of the table (0: none).
+    // afterRead runs after it as after the table.
+    quint16 oldLayoutUntil = 0;
+    void (*readOldLayout)(PresetPayload &payload, InStream &in) = nullptr;
 };
 
 // The payload of one preset type: its descriptor and one value per field.
 class PresetPayload
 {
 public:
-    using Value = std::variant<quint32, float, RGBData, ColourList, ColourGradient, TimingValue, DirectColourList,
-                               CustomPresetValueMap, ParticleSystem, DynamicText, TextProperties>;
+    using Value = std::variant<quint32, float, RGBData, ColourList, ColourGradient, ContourParameters, TimingValue,
+                               DirectColourList, CustomPresetValueMap, ParticleSystem, DynamicText, TextProperties>;
 
     // The defaults of the type: the default colour value, empty lists and
     // gradients, the table's numbers.
@@ -185,6 +198,9 @@ public:
     const ColourList &colourList(std::string_view name) const;
     ColourGradient &gradient(std::string_view name);
     const ColourGradient &gradient(std::string_view name) const;
+    // Every type with a contour has one.
+    ContourParameters &contour();
+    const ContourParameters &contour() const;
     // Every type with timing has one pair.
     TimingValue &timing();
     const TimingValue &timing() const;
@@ -237,6 +253,9 @@ namespace PresetStream {
 // which the element's reader publishes under this context entry of the
 // stream while the payload is read.
 inline constexpr quint16 oldColourListUntil = 350;
+// Contours up to this format counted their angle the other way round from
+// 90 degrees.
+inline constexpr quint16 contourAngleTurnedUntil = 438;
 inline constexpr int oldColoursContext = 65536;
 } // namespace PresetStream
 

@@ -16,6 +16,7 @@ namespace {
 
 using OrvelloTest::StreamForm;
 using PresetTestValues::changed;
+using PresetTestValues::checkMergeAndApply;
 using PresetTestValues::filledPayload;
 using PresetTestValues::fullColour;
 using PresetTestValues::readPresetAt;
@@ -23,97 +24,6 @@ using PresetTestValues::readPresetAt;
 void writeTiming(OutStream &out, bool flag, quint32 value)
 {
     out.writeBool(flag).writeUInt32(value);
-}
-
-bool isMixed(const PayloadField &field, const PresetPayload::Value &merged, const PresetPayload::Value &first)
-{
-    switch (field.kind) {
-    case FieldKind::Colour: return std::get<RGBData>(merged).mask == (RGBData::AllSet & ~RGBData::BlueSet);
-    case FieldKind::ColourList: {
-        const ColourList &list = std::get<ColourList>(merged);
-        return !list.empty() && list.front().mask == (RGBData::AllSet & ~RGBData::RedSet)
-               && list.size() == std::get<ColourList>(first).size();
-    }
-    case FieldKind::Gradient: return !std::get<ColourGradient>(merged).hasPoints();
-    case FieldKind::Timing: return std::get<TimingValue>(merged).value == 0xFFFFFFFFu;
-    case FieldKind::Float: return std::get<float>(merged) == std::numeric_limits<float>::max();
-    case FieldKind::DirectColours:
-        return std::get<DirectColourList>(merged)
-               == DirectColourList{DirectColourEntry::mixed("a"), DirectColourEntry::set("b", 6)};
-    default: return std::get<quint32>(merged) == field.mixed;
-    }
-}
-
-// A value a user sets in the template after the merge.
-PresetPayload::Value edited(const PayloadField &field)
-{
-    switch (field.kind) {
-    case FieldKind::Colour: return RGBData(1, 2, 3, 4, 5, RGBData::AllSet);
-    case FieldKind::ColourList: return ColourList{RGBData(1, 2, 3, 4, 5, RGBData::AllSet)};
-    case FieldKind::Gradient: return PresetTestValues::gradientWith(1000, fullColour(77));
-    case FieldKind::Timing: return TimingValue{false, 77};
-    case FieldKind::Float: return std::numeric_limits<float>::quiet_NaN();
-    case FieldKind::DirectColours: return DirectColourList{DirectColourEntry::set("a", 9)};
-    case FieldKind::UInt8: return quint32(0);
-    default: return quint32(12);
-    }
-}
-
-bool holdsEdited(const PayloadField &field, const PresetPayload::Value &value)
-{
-    switch (field.kind) {
-    case FieldKind::ColourList:
-        // "Random" applies the first colour and rebuilds the rest.
-        return std::get<ColourList>(value).front() == RGBData(1, 2, 3, 4, 5, RGBData::AllSet);
-    case FieldKind::Float: return std::isnan(std::get<float>(value));
-    case FieldKind::DirectColours: {
-        const DirectColourList &entries = std::get<DirectColourList>(value);
-        return !entries.empty() && entries.front() == DirectColourEntry::set("a", 9);
-    }
-    default: return value == edited(field);
-    }
-}
-
-// A selection of two payloads differing in one field: the merged template
-// marks that field mixed and keeps the others; applied unedited it changes
-// neither payload; edited in that field it sets the field on both.
-void checkMergeAndApply(const PayloadDescriptor &descriptor)
-{
-    for (std::size_t i = 0; i < descriptor.fields.size(); ++i) {
-        const PayloadField &field = descriptor.fields[i];
-        SCOPED_TRACE(std::string(descriptor.structName) + "." + std::string(field.name));
-        const int index = int(i);
-        const PresetPayload a = filledPayload(descriptor);
-        PresetPayload b = a;
-        b.value(index) = changed(field, a.value(index));
-        ASSERT_FALSE(a == b);
-
-        PresetPayload tmpl = a;
-        tmpl.merge(b);
-        EXPECT_TRUE(isMixed(field, tmpl.value(index), a.value(index)));
-        for (std::size_t other = 0; other < descriptor.fields.size(); ++other) {
-            if (other != i && descriptor.fields[other].kind != FieldKind::Gradient) {
-                EXPECT_TRUE(tmpl.value(int(other)) == a.value(int(other))) << descriptor.fields[other].name;
-            }
-        }
-
-        // Except that a "Random" list whose length no longer matches its
-        // count is rebuilt.
-        const bool listFollowsCount = descriptor.afterApply && field.name == "count";
-        const PresetPayload *const selection[] = {&a, &b};
-        for (const PresetPayload *element : selection) {
-            PresetPayload applied = *element;
-            applied.apply(tmpl);
-            EXPECT_TRUE(applied == *element || (listFollowsCount && element == &b));
-        }
-
-        tmpl.value(index) = edited(field);
-        for (const PresetPayload &element : {a, b}) {
-            PresetPayload applied = element;
-            applied.apply(tmpl);
-            EXPECT_TRUE(holdsEdited(field, applied.value(index)));
-        }
-    }
 }
 
 TEST(ColourEffectTest, MergeThenApplyOfEveryField)

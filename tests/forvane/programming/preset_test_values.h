@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <string>
 
 // Payload values away from their defaults, field by field, for the tests
 // that the field tables drive.
@@ -27,6 +29,18 @@ inline ColourGradient gradientWith(quint16 position, const RGBData &colour)
     ColourGradient gradient;
     gradient.addPoint(position, colour);
     return gradient;
+}
+
+// A contour of the main row: an angle, then other fields off their defaults.
+inline ContourParameters contourWith(quint16 kind, quint16 angle)
+{
+    ContourParameters contour;
+    contour.setKind(kind);
+    contour.setField(0, angle);
+    contour.setField(1, -4);
+    contour.setField(2, 0x18000);
+    contour.setField(3, 1);
+    return contour;
 }
 
 // Two custom preset values, one an integer.
@@ -52,6 +66,7 @@ inline PresetPayload::Value offDefault(const PayloadField &field, int index)
     case FieldKind::Colour: return fullColour(index);
     case FieldKind::ColourList: return ColourList{fullColour(index), fullColour(index + 1)};
     case FieldKind::Gradient: return gradientWith(quint16(100 + index), fullColour(index));
+    case FieldKind::Contour: return contourWith(2, quint16(30 + index));
     case FieldKind::Timing: return TimingValue{true, quint32(1234 + index)};
     case FieldKind::UInt8: return quint32(1);
     case FieldKind::UInt16: return quint32(300 + index);
@@ -100,6 +115,11 @@ inline PresetPayload::Value changed(const PayloadField &field, const PresetPaylo
         return list;
     }
     case FieldKind::Gradient: return gradientWith(7, fullColour(99));
+    case FieldKind::Contour: {
+        ContourParameters contour = std::get<ContourParameters>(value);
+        contour.setField(0, contour.field(0) + 1);
+        return contour;
+    }
     case FieldKind::Timing: {
         TimingValue timing = std::get<TimingValue>(value);
         timing.value += 1;
@@ -148,16 +168,120 @@ inline PresetPayload filledPayload(const PayloadDescriptor &descriptor)
     return payload;
 }
 
-// A preset body (type id, aux number, payload fields) as a format wrote it,
-// read back at that format; every stored byte must be used.
-inline PresetParams readPresetAt(quint16 version, qint32 type, const std::function<void(OutStream &)> &payload)
+// Whether a merged field holds the value that marks a selection differing
+// in it.
+inline bool isMixed(const PayloadField &field, const PresetPayload::Value &merged, const PresetPayload::Value &first)
+{
+    switch (field.kind) {
+    case FieldKind::Colour:
+        if (field.rule == FieldRule::WholeColour)
+            return std::get<RGBData>(merged) == defaultColour;
+        return std::get<RGBData>(merged).mask == (RGBData::AllSet & ~RGBData::BlueSet);
+    case FieldKind::ColourList: {
+        const ColourList &list = std::get<ColourList>(merged);
+        return !list.empty() && list.front().mask == (RGBData::AllSet & ~RGBData::RedSet)
+               && list.size() == std::get<ColourList>(first).size();
+    }
+    case FieldKind::Gradient: return !std::get<ColourGradient>(merged).hasPoints();
+    // changed() moves the angle, whose marker is 65535.
+    case FieldKind::Contour: return std::get<ContourParameters>(merged).field(0) == 0xFFFF;
+    case FieldKind::Timing: return std::get<TimingValue>(merged).value == 0xFFFFFFFFu;
+    case FieldKind::Float:
+        return std::get<float>(merged) == (field.floatMixedIsInfinity ? std::numeric_limits<float>::infinity()
+                                                                      : std::numeric_limits<float>::max());
+    case FieldKind::DirectColours:
+        return std::get<DirectColourList>(merged)
+               == DirectColourList{DirectColourEntry::mixed("a"), DirectColourEntry::set("b", 6)};
+    default: return std::get<quint32>(merged) == field.mixed;
+    }
+}
+
+// A value a user sets in the template after the merge.
+inline PresetPayload::Value edited(const PayloadField &field)
+{
+    switch (field.kind) {
+    case FieldKind::Colour: return RGBData(1, 2, 3, 4, 5, RGBData::AllSet);
+    case FieldKind::ColourList: return ColourList{RGBData(1, 2, 3, 4, 5, RGBData::AllSet)};
+    case FieldKind::Gradient: return gradientWith(1000, fullColour(77));
+    case FieldKind::Contour: return contourWith(3, 11);
+    case FieldKind::Timing: return TimingValue{false, 77};
+    case FieldKind::Float: return std::numeric_limits<float>::quiet_NaN();
+    case FieldKind::DirectColours: return DirectColourList{DirectColourEntry::set("a", 9)};
+    case FieldKind::UInt8: return quint32(0);
+    default: return quint32(12);
+    }
+}
+
+inline bool holdsEdited(const PayloadField &field, const PresetPayload::Value &value)
+{
+    switch (field.kind) {
+    case FieldKind::ColourList:
+        // "Random" applies the first colour and rebuilds the rest.
+        return std::get<ColourList>(value).front() == RGBData(1, 2, 3, 4, 5, RGBData::AllSet);
+    case FieldKind::Float: return std::isnan(std::get<float>(value));
+    case FieldKind::DirectColours: {
+        const DirectColourList &entries = std::get<DirectColourList>(value);
+        return !entries.empty() && entries.front() == DirectColourEntry::set("a", 9);
+    }
+    default: return value == edited(field);
+    }
+}
+
+// A selection of two payloads differing in one field: the merged template
+// marks that field mixed and keeps the others; applied unedited it changes
+// neither payload; edited in that field it sets the field on both. Only the
+// fields of the kinds above are covered.
+inline void checkMergeAndApply(const PayloadDescriptor &descriptor)
+{
+    for (std::size_t i = 0; i < descriptor.fields.size(); ++i) {
+        const PayloadField &field = descriptor.fields[i];
+        SCOPED_TRACE(std::string(descriptor.structName) + "." + std::string(field.name));
+        const int index = int(i);
+        const PresetPayload a = filledPayload(descriptor);
+        PresetPayload b = a;
+        b.value(index) = changed(field, a.value(index));
+        ASSERT_FALSE(a == b);
+
+        PresetPayload tmpl = a;
+        tmpl.merge(b);
+        EXPECT_TRUE(isMixed(field, tmpl.value(index), a.value(index)));
+        for (std::size_t other = 0; other < descriptor.fields.size(); ++other) {
+            if (other != i && descriptor.fields[other].kind != FieldKind::Gradient) {
+                EXPECT_TRUE(tmpl.value(int(other)) == a.value(int(other))) << descriptor.fields[other].name;
+            }
+        }
+
+        // Except that a "Random" list whose length no longer matches its
+        // count is rebuilt.
+        const bool listFollowsCount = descriptor.afterApply && field.name == "count";
+        const PresetPayload *const selection[] = {&a, &b};
+        for (const PresetPayload *element : selection) {
+            PresetPayload applied = *element;
+            applied.apply(tmpl);
+            EXPECT_TRUE(applied == *element || (listFollowsCount && element == &b));
+        }
+
+        tmpl.value(index) = edited(field);
+        for (const PresetPayload &element : {a, b}) {
+            PresetPayload applied = element;
+            applied.apply(tmpl);
+            EXPECT_TRUE(holdsEdited(field, applied.value(index)));
+        }
+    }
+}
+
+// A preset body (type id, aux number, payload fields) as a format from 100
+// on wrote it, read back at that format; every stored byte must be used.
+// Formats up to 350 carry oldColours ahead of the payload.
+inline PresetParams readPresetAt(quint16 version, qint32 type, const std::function<void(OutStream &)> &payload,
+                                 const ColourList &oldColours = {})
 {
     const QByteArray body = OrvelloTest::writeStreamBody(
         OrvelloTest::StreamForm::Binary,
         [&](OutStream &out) {
             out.writeUInt32(quint32(type));
             if (version <= PresetStream::oldColourListUntil)
-                writeColourList(out, {});
+                writeColourList(out, oldColours);
             if (version >= 352)
                 out.writeInt16(-1);
             payload(out);
@@ -168,6 +292,21 @@ inline PresetParams readPresetAt(quint16 version, qint32 type, const std::functi
     params.read(*in);
     EXPECT_EQ(in->bytesRemaining().value_or(-1), 0) << "bytes left over";
     return params;
+}
+
+// A payload alone as a format wrote it, read back at that format with the
+// colours an element of that format published ahead of it; every stored
+// byte must be used. Formats before 100 keep the type in the element, so
+// their payloads are read this way.
+inline PresetPayload readPayloadAt(quint16 version, const PayloadDescriptor &descriptor,
+                                   const std::function<void(OutStream &)> &fields, const ColourList &oldColours = {})
+{
+    const QByteArray body = OrvelloTest::writeStreamBody(OrvelloTest::StreamForm::Binary, fields, version);
+    auto in = OrvelloTest::openStreamBody(OrvelloTest::StreamForm::Binary, body, version);
+    PresetPayload payload(descriptor);
+    payload.read(*in, oldColours);
+    EXPECT_EQ(in->bytesRemaining().value_or(-1), 0) << "bytes left over";
+    return payload;
 }
 
 } // namespace PresetTestValues
