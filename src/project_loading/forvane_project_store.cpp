@@ -1,5 +1,6 @@
 #include "project_loading/forvane_project_store.h"
 
+#include "project_loading/imported_project_check.h"
 #include "project_loading/project_file_loader.h"
 
 #include "talvik_core/archive/archive_exception.h"
@@ -211,6 +212,15 @@ ForvaneProjectLoader *ForvaneProjectStore::setLoader(ForvaneProjectLoader *loade
 ForvaneProjectLoader *ForvaneProjectStore::loader()
 {
     return installedLoader();
+}
+
+std::unique_ptr<ImportedProjectCheck> ForvaneProjectStore::checkImportedProjects(quint32 locationDatabaseId,
+                                                                                 const QString &locationFilePath,
+                                                                                 const QString &rootFolder,
+                                                                                 ProgressHandler &progress,
+                                                                                 MessageHandler &messages)
+{
+    return ImportedProjectCheck::run(locationDatabaseId, locationFilePath, rootFolder, progress, messages);
 }
 
 void ForvaneProjectStore::setRootFolder(MessageHandler &messages)

@@ -14,6 +14,7 @@
 
 class MessageHandler;
 class ForvaneProjectLoader;
+class ImportedProjectCheck;
 
 // One imported project loaded into a database of its own.
 struct LoadedProject
@@ -102,6 +103,14 @@ public:
     // installed. Returns the one installed before.
     static ForvaneProjectLoader *setLoader(ForvaneProjectLoader *loader);
     static ForvaneProjectLoader *loader();
+
+    // Locates and loads the projects of an opened location into a new body,
+    // before the location's edit transaction; see ImportedProjectCheck for
+    // the record edits and the pending body. Null when the location cannot
+    // open.
+    static std::unique_ptr<ImportedProjectCheck>
+    checkImportedProjects(quint32 locationDatabaseId, const QString &locationFilePath, const QString &rootFolder,
+                          ProgressHandler &progress, MessageHandler &messages);
 
     // Makes the pending body current (the previous current body is deleted
     // first) and prepares its common folder. Needs a pending body.
