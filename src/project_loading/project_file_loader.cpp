@@ -132,10 +132,14 @@ void ProjectFileLoader::renameOldDatabaseFiles(const QString &databaseFolder, in
     const QString target = folder.filePath(QStringLiteral("static_scene.vesk"));
     // QFile::rename never replaces a file, so a project that already holds
     // the current name keeps it.
-    if (folder.exists(QStringLiteral("palette.vesk")))
-        QFile::rename(folder.filePath(QStringLiteral("palette.vesk")), target);
-    if (headerVersion <= 2 && folder.exists(QStringLiteral("scene.vesk")))
-        QFile::rename(folder.filePath(QStringLiteral("scene.vesk")), target);
+    auto rename = [&](const QString &oldName) {
+        if (folder.exists(oldName) && !QFile::rename(folder.filePath(oldName), target))
+            logString(LogLevel::Notice,
+                      QStringLiteral("%1 keeps %2 beside the static scenes it holds").arg(databaseFolder, oldName));
+    };
+    rename(QStringLiteral("palette.vesk"));
+    if (headerVersion <= 2)
+        rename(QStringLiteral("scene.vesk"));
 }
 
 qint32 ProjectFileLoader::loadProject(ForvaneProjectStore::Data &body, const QString &path, ProgressHandler &progress,
