@@ -24,6 +24,7 @@
 namespace Kiv {
 class PanoramaContentInstance;
 }
+class VideoReader;
 
 namespace PlaylistBuilder {
 
@@ -130,6 +131,8 @@ void buildRendition(const BuildRequest &request, const Kiv::PanoramaContentInsta
 // content instance's rectangle scaled from panorama to clip pixels, then a
 // scale when both scale values are not negative. Empty when the instance's
 // panorama is missing or has no area.
+QString filterString(const VideoReader &reader, const Kiv::PanoramaContentInstance &instance,
+                     QSize scaleSize = QSize(-1, -1));
 QString filterString(QSize mediaSize, const Kiv::PanoramaContentInstance &instance, QSize scaleSize = QSize(-1, -1));
 
 // The frame array of a clip for a content instance on a pixel matrix, with
