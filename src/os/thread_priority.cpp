@@ -12,4 +12,4 @@ bool makeCurrentThreadIdle()
     return pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters) == 0;
 }
 
-}  // namespace Os
+} // namespace Os

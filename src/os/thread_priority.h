@@ -8,4 +8,4 @@ namespace Os {
 // refuses; the thread then keeps its class.
 bool makeCurrentThreadIdle();
 
-}  // namespace Os
+} // namespace Os

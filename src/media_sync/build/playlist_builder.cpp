@@ -382,8 +382,7 @@ void cancelAll()
     BuilderState *builder = state();
     if (!builder)
         return;
-    while (builder->semaphore.tryAcquire()) {
-    }
+    while (builder->semaphore.tryAcquire()) {}
     {
         QMutexLocker lock(&builder->mutex);
         for (auto it = builder->buildQueue.begin(); it != builder->buildQueue.end();) {

@@ -125,8 +125,7 @@ void deleteKeyFiles(const QString &folder, const QUuid &key);
 // The rendition of a clip for a content instance on a video output: the part
 // of the clip the instance covers, cropped, as MPEG-2 in the controller
 // folder. Runs on a worker.
-void buildRendition(const BuildRequest &request, const Kiv::PanoramaContentInstance &instance,
-                    MediaResourceData &job);
+void buildRendition(const BuildRequest &request, const Kiv::PanoramaContentInstance &instance, MediaResourceData &job);
 // The transcoder's filter text for a clip of that (decoded) size: the crop of the
 // content instance's rectangle scaled from panorama to clip pixels, then a
 // scale when both scale values are not negative. Empty when the instance's
@@ -138,8 +137,7 @@ QString filterString(QSize mediaSize, const Kiv::PanoramaContentInstance &instan
 // The frame array of a clip for a content instance on a pixel matrix, with
 // one copy per controller that takes part. Runs on a worker; lives with the
 // frame-array build.
-void buildFrameArray(const BuildRequest &request, const Kiv::PanoramaContentInstance &instance,
-                     MediaResourceData &job);
+void buildFrameArray(const BuildRequest &request, const Kiv::PanoramaContentInstance &instance, MediaResourceData &job);
 // Forgets the per-controller address masks that the frame-array build keeps;
 // cancelAll calls it.
 void clearControllerMasks();

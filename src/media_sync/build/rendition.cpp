@@ -46,6 +46,7 @@ QStringList transcoderArguments(const QString &clipPath, const QString &filter, 
 {
     // The clip comes from the user: nothing but local files is opened for it,
     // whatever its contents name.
+    // clang-format off
     QStringList arguments{"-protocol_whitelist", "file",
                           "-i", clipPath,
                           "-c:v", "mpeg2video",
@@ -53,10 +54,11 @@ QStringList transcoderArguments(const QString &clipPath, const QString &filter, 
                           "-vf", filter,
                           "-bsf", QStringLiteral("mpeg2_metadata=matrix_coefficients=%1").arg(matrixCoefficients),
                           "-an"};
+    // clang-format on
     // WebM admits no MPEG-2 video; the controllers read Matroska, of which it
     // is a subset, under the same name.
     if (suffix.compare(QLatin1String("webm"), Qt::CaseInsensitive) == 0)
-        arguments << "-f" << "matroska";
+        arguments += {"-f", "matroska"};
     arguments << "-y" << outputPath;
     return arguments;
 }
@@ -122,8 +124,7 @@ QString filterString(const VideoReader &reader, const Kiv::PanoramaContentInstan
     return filterString(reader.frameSize(), instance, scaleSize);
 }
 
-void buildRendition(const BuildRequest &request, const Kiv::PanoramaContentInstance &instance,
-                    MediaResourceData &job)
+void buildRendition(const BuildRequest &request, const Kiv::PanoramaContentInstance &instance, MediaResourceData &job)
 {
     const Archive::ObjectPtr clipHandle = Archive::getObject(Forvane::MediaClip::locationArrayId, request.mediaClipId);
     const auto *clip = clipHandle.as<Forvane::MediaClip>();

@@ -83,8 +83,8 @@ public:
     {
         Forvane::Composition composition;
         composition.setReferenceId(controllerId);
-        const quint32 compositionId =
-            OrvelloTest::commitRecord(Forvane::Composition::arrayId, composition, Archive::noObjectId, projectDatabaseId);
+        const quint32 compositionId = OrvelloTest::commitRecord(Forvane::Composition::arrayId, composition,
+                                                                Archive::noObjectId, projectDatabaseId);
         Kiv::Panorama panorama;
         panorama.setSize(panoramaSize);
         Kiv::PanoramaContentInstance instance;

@@ -109,7 +109,8 @@ protected:
     {
         const QString path = m_clips.filePath(QStringLiteral("transcoder-%1.sh").arg(++m_standIns));
         m_arguments = m_clips.filePath(QStringLiteral("arguments-%1.txt").arg(m_standIns));
-        const QString script = "#!/bin/sh\nfor out; do :; done\nprintf '%s\\n' \"$@\" > '" + m_arguments + "'\n" + body + "\n";
+        const QString script =
+            "#!/bin/sh\nfor out; do :; done\nprintf '%s\\n' \"$@\" > '" + m_arguments + "'\n" + body + "\n";
         m_clips.writeFile(QFileInfo(path).fileName(), script.toUtf8());
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
         PlaylistBuilder::setTranscoderPathForTesting(path);
@@ -163,8 +164,8 @@ TEST_F(RenditionTest, MakesCroppedMpeg2VideoWithTheClipsColourSpaceAndContainerA
         const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
         PlaylistBuilder::buildRendition(request, instance, job);
 
-        const QString output = m_location.controllerFolder(controllerId) + request.key.toString() + "." +
-                               QFileInfo(c.fileName).suffix();
+        const QString output =
+            m_location.controllerFolder(controllerId) + request.key.toString() + "." + QFileInfo(c.fileName).suffix();
         EXPECT_EQ(job.builtKey, request.key);
         const QJsonObject probe = OrvelloTest::probeMedia(output);
         ASSERT_FALSE(probe.isEmpty()) << output.toStdString();
@@ -190,10 +191,10 @@ TEST_F(RenditionTest, RunsTheTranscoderOnLocalFilesOnlyWithTheCropAndMatrix)
     PlaylistBuilder::buildRendition(request, instance, job);
 
     const QString output = m_location.controllerFolder(controllerId) + request.key.toString() + ".webm";
-    EXPECT_EQ(standInArguments(), (QStringList{"-protocol_whitelist", "file", "-i", QFileInfo(source).canonicalFilePath(),
-                                               "-c:v", "mpeg2video", "-qscale:v", "4", "-vf", "crop=32:24:3:10",
-                                               "-bsf", "mpeg2_metadata=matrix_coefficients=5", "-an", "-f",
-                                               "matroska", "-y", output}));
+    EXPECT_EQ(standInArguments(),
+              (QStringList{"-protocol_whitelist", "file", "-i", QFileInfo(source).canonicalFilePath(), "-c:v",
+                           "mpeg2video", "-qscale:v", "4", "-vf", "crop=32:24:3:10", "-bsf",
+                           "mpeg2_metadata=matrix_coefficients=5", "-an", "-f", "matroska", "-y", output}));
     EXPECT_TRUE(QFileInfo::exists(output));
 }
 
@@ -300,9 +301,10 @@ TEST_F(RenditionTest, TheQueueBuildsNewResourcesAndRemovesTheOutputsOfDeletedOne
         return Archive::ObjectPtr(std::shared_ptr<Archive::ObjectBase>(record));
     };
     const auto deliver = [](const Archive::ArrayObjectChange &change) {
-        PlaylistBuilder::onMediaResourcesChanged(Archive::ArrayChangeSignal(
-            0, Kiv::MediaResource::arrayId, std::make_shared<const Archive::ArrayChangeSet>(
-                                                std::initializer_list<Archive::ArrayObjectChange>{change})));
+        PlaylistBuilder::onMediaResourcesChanged(
+            Archive::ArrayChangeSignal(0, Kiv::MediaResource::arrayId,
+                                       std::make_shared<const Archive::ArrayChangeSet>(
+                                           std::initializer_list<Archive::ArrayObjectChange>{change})));
     };
     const QUuid first = QUuid::createUuid(), second = QUuid::createUuid();
     const QString folder = m_location.controllerFolder(controllerId);
