@@ -1,0 +1,328 @@
+#include "media_sync/build/playlist_builder.h"
+
+#include "build_location.h"
+#include "kiv/content_instance.h"
+#include "kiv/panorama.h"
+#include "orvello_test/log_capture.h"
+#include "orvello_test/media_clips.h"
+#include "orvello_test/scoped_database.h"
+#include "orvello_test/temp_dir.h"
+#include "orvello_test/wait_until.h"
+#include "record_kit/stored_types.h"
+#include "talvik_core/archive/archive_schema.h"
+#include "talvik_core/archive/format_descriptor.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <thread>
+
+namespace {
+
+OrvelloTest::ScopedDatabase makeLocation()
+{
+    return OrvelloTest::ScopedDatabase(Archive::makeLocationFormat(INT32_MAX, INT32_MAX),
+                                       Archive::locationArrayDefinitions(), Archive::kChooseDatabaseId,
+                                       OrvelloTest::ScopedDatabase::Default::Become);
+}
+
+TEST(RenditionFilter, CropsThePanoramaRectangleInClipPixelsAndScalesOnlyWhenAsked)
+{
+    const OrvelloTest::ScopedDatabase location = makeLocation();
+    struct Case
+    {
+        QSize panorama;
+        QSize media;
+        QRect content;
+        QSize scale;
+        QString filter;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, {3840, 2160}, {960, 0, 960, 540}, {-1, -1}, "crop=1920:1080:1920:0"},
+        // 19.2 + 0.5 and 43.2 + 0.5 are cut, not rounded.
+        {{1000, 500}, {1920, 1080}, {10, 20, 100, 50}, {-1, -1}, "crop=192:108:19:43"},
+        {{1000, 500}, {1920, 1080}, {10, 20, 100, 50}, {64, 32}, "crop=192:108:19:43,scale=64:32"},
+        {{1000, 500}, {1920, 1080}, {10, 20, 100, 50}, {64, -1}, "crop=192:108:19:43"},
+        {{1000, 500}, {1920, 1080}, {10, 20, 100, 50}, {0, 0}, "crop=192:108:19:43,scale=0:0"},
+        // 2/3 in single precision: 300 × 0.6666667 + 0.5 = 200.5.
+        {{1920, 1080}, {1280, 720}, {1, 1, 300, 300}, {-1, -1}, "crop=200:200:1:1"},
+    };
+    for (const Case &c : cases) {
+        Kiv::Panorama panorama;
+        panorama.setSize(c.panorama);
+        Kiv::PanoramaContentInstance instance;
+        instance.setPanoramaId(qint32(location.commit(Kiv::Panorama::arrayId, panorama)));
+        instance.setPosition(c.content.topLeft());
+        instance.setWidth(quint16(c.content.width()));
+        instance.setHeight(quint16(c.content.height()));
+        EXPECT_EQ(PlaylistBuilder::filterString(c.media, instance, c.scale), c.filter);
+    }
+}
+
+TEST(RenditionFilter, NoFilterWithoutAPanoramaWithAnArea)
+{
+    const OrvelloTest::ScopedDatabase location = makeLocation();
+    Kiv::PanoramaContentInstance instance;
+    instance.setWidth(10);
+    instance.setHeight(10);
+    instance.setPanoramaId(77);
+    EXPECT_TRUE(PlaylistBuilder::filterString(QSize(640, 360), instance).isEmpty());
+
+    Kiv::Panorama empty;
+    empty.setSize(QSize(0, 1080));
+    instance.setPanoramaId(qint32(location.commit(Kiv::Panorama::arrayId, empty)));
+    EXPECT_TRUE(PlaylistBuilder::filterString(QSize(640, 360), instance).isEmpty());
+}
+
+// Renditions made by the real ffmpeg, or by stand-ins that a test writes.
+class RenditionTest : public ::testing::Test
+{
+protected:
+    static constexpr quint32 controllerId = 2;
+
+    void TearDown() override { PlaylistBuilder::setTranscoderPathForTesting(QString()); }
+
+    // WebM names stand for Matroska clips: what matters here is the name, and
+    // encoding VP8 takes seconds.
+    QString clip(const QString &name, const OrvelloTest::VideoClipOptions &options = {})
+    {
+        if (!name.endsWith(".webm"))
+            return OrvelloTest::makeVideoClip(m_clips.path(), name, options);
+        const QString made = OrvelloTest::makeVideoClip(m_clips.path(), name + ".mkv", options);
+        const QString path = m_clips.filePath(name);
+        if (made.isEmpty() || !QFile::rename(made, path))
+            return QString();
+        return path;
+    }
+
+    // A stand-in transcoder: the script's body runs with the output path as
+    // $out and writes its arguments, one a line, to the file it names.
+    QString standIn(const QString &body)
+    {
+        const QString path = m_clips.filePath(QStringLiteral("transcoder-%1.sh").arg(++m_standIns));
+        m_arguments = m_clips.filePath(QStringLiteral("arguments-%1.txt").arg(m_standIns));
+        const QString script =
+            "#!/bin/sh\nfor out; do :; done\nprintf '%s\\n' \"$@\" > '" + m_arguments + "'\n" + body + "\n";
+        m_clips.writeFile(QFileInfo(path).fileName(), script.toUtf8());
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+        PlaylistBuilder::setTranscoderPathForTesting(path);
+        return path;
+    }
+    QStringList standInArguments() const
+    {
+        QString text = QString::fromUtf8(OrvelloTest::TempDir::readFile(m_arguments));
+        text.chop(1);
+        return text.split('\n');
+    }
+
+    BuildTest::BuildLocation m_location{{controllerId}};
+    OrvelloTest::TempDir m_clips;
+    QString m_arguments;
+    int m_standIns = 0;
+};
+
+TEST_F(RenditionTest, MakesCroppedMpeg2VideoWithTheClipsColourSpaceAndContainerAndNoAudio)
+{
+    using OrvelloTest::ColourTag;
+    struct Case
+    {
+        QString fileName;
+        QSize clipSize;
+        ColourTag colour;
+        QString colourSpace;
+        QString container;
+    };
+    const Case cases[] = {
+        {"full-hd.mov", {1920, 1080}, ColourTag::None, "bt709", "mov,mp4,m4a,3gp,3g2,mj2"},
+        {"pal.mkv", {720, 576}, ColourTag::None, "bt470bg", "matroska,webm"},
+        {"ntsc.mp4", {720, 480}, ColourTag::None, "smpte170m", "mov,mp4,m4a,3gp,3g2,mj2"},
+        {"tagged.avi", {1280, 720}, ColourTag::Smpte170m, "smpte170m", "avi"},
+        {"web.webm", {640, 360}, ColourTag::Bt709, "bt709", "matroska,webm"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fileName.toStdString());
+        OrvelloTest::VideoClipOptions options;
+        options.width = c.clipSize.width();
+        options.height = c.clipSize.height();
+        options.seconds = 0.2;
+        options.colour = c.colour;
+        options.sineAudio = true;
+        const QString source = clip(c.fileName, options);
+        ASSERT_FALSE(source.isEmpty());
+
+        // The right half of the top half of the panorama.
+        const auto instance = m_location.addVideoContent(controllerId, {1000, 500}, {500, 0, 500, 250});
+        PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
+        const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
+        PlaylistBuilder::buildRendition(request, instance, job);
+
+        const QString output =
+            m_location.controllerFolder(controllerId) + request.key.toString() + "." + QFileInfo(c.fileName).suffix();
+        EXPECT_EQ(job.builtKey, request.key);
+        const QJsonObject probe = OrvelloTest::probeMedia(output);
+        ASSERT_FALSE(probe.isEmpty()) << output.toStdString();
+        EXPECT_EQ(probe["format"]["format_name"].toString(), c.container);
+        const QJsonArray streams = probe["streams"].toArray();
+        ASSERT_EQ(streams.size(), 1);
+        const QJsonObject video = streams[0].toObject();
+        EXPECT_EQ(video["codec_name"].toString(), "mpeg2video");
+        EXPECT_EQ(video["width"].toInt(), c.clipSize.width() / 2);
+        EXPECT_EQ(video["height"].toInt(), c.clipSize.height() / 2);
+        EXPECT_EQ(video["color_space"].toString(), c.colourSpace);
+    }
+}
+
+TEST_F(RenditionTest, RunsTheTranscoderOnLocalFilesOnlyWithTheCropAndMatrix)
+{
+    const QString source = clip("clip.webm", {.width = 320, .height = 240, .seconds = 0.2});
+    ASSERT_FALSE(source.isEmpty());
+    standIn("echo made > \"$out\"");
+    const auto instance = m_location.addVideoContent(controllerId, {1000, 500}, {10, 20, 100, 50});
+    PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
+    const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
+    PlaylistBuilder::buildRendition(request, instance, job);
+
+    const QString output = m_location.controllerFolder(controllerId) + request.key.toString() + ".webm";
+    EXPECT_EQ(standInArguments(),
+              (QStringList{"-protocol_whitelist", "file", "-i", QFileInfo(source).canonicalFilePath(), "-c:v",
+                           "mpeg2video", "-qscale:v", "4", "-vf", "crop=32:24:3:10", "-bsf",
+                           "mpeg2_metadata=matrix_coefficients=5", "-an", "-f", "matroska", "-y", output}));
+    EXPECT_TRUE(QFileInfo::exists(output));
+}
+
+TEST_F(RenditionTest, AClipWithoutSuffixGivesANameEndingInADot)
+{
+    const QString made = clip("clip.mkv", {.width = 160, .height = 120, .seconds = 0.2});
+    ASSERT_FALSE(made.isEmpty());
+    const QString source = m_clips.filePath("clip");
+    ASSERT_TRUE(QFile::rename(made, source));
+    standIn("echo made > \"$out\"");
+    const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 160, 120});
+    PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
+    const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
+    PlaylistBuilder::buildRendition(request, instance, job);
+    EXPECT_EQ(standInArguments().last(), m_location.controllerFolder(controllerId) + request.key.toString() + ".");
+}
+
+TEST_F(RenditionTest, ATranscoderThatFailsLeavesNoFile)
+{
+    const QString source = clip("clip.mov", {.width = 160, .height = 120, .seconds = 0.2});
+    ASSERT_FALSE(source.isEmpty());
+    standIn("echo partial > \"$out\"\nexit 3");
+    const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 80, 60});
+    PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
+    const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
+    OrvelloTest::LogCapture log;
+    PlaylistBuilder::buildRendition(request, instance, job);
+    EXPECT_FALSE(QFileInfo::exists(m_location.controllerFolder(controllerId) + request.key.toString() + ".mov"));
+    EXPECT_TRUE(log.contains("exit code 3"));
+}
+
+TEST_F(RenditionTest, AHangingTranscoderDiesWithinASecondOfACancel)
+{
+    const QString source = clip("clip.mov", {.width = 160, .height = 120, .seconds = 0.2});
+    ASSERT_FALSE(source.isEmpty());
+    standIn("echo partial > \"$out\"\nexec sleep 60");
+    const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 80, 60});
+    PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
+    const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
+    const QString output = m_location.controllerFolder(controllerId) + request.key.toString() + ".mov";
+
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        PlaylistBuilder::buildRendition(request, instance, job);
+        done = true;
+    });
+    const bool started = OrvelloTest::waitUntil([&] { return QFileInfo::exists(output); }, 10000);
+    QElapsedTimer sinceCancel;
+    sinceCancel.start();
+    job.restart = true;
+    while (!done && sinceCancel.elapsed() < 5000)
+        QThread::msleep(5);
+    const qint64 elapsed = sinceCancel.elapsed();
+    worker.join();
+    ASSERT_TRUE(started);
+    EXPECT_LT(elapsed, 1000);
+    EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+TEST_F(RenditionTest, ANewBuildReplacesTheJobsOutputsAndAMissingClipLeavesThem)
+{
+    const QString source = clip("clip.mov", {.width = 160, .height = 120, .seconds = 0.2});
+    ASSERT_FALSE(source.isEmpty());
+    standIn("echo made > \"$out\"");
+    const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 80, 60});
+    const QString folder = m_location.controllerFolder(controllerId);
+    PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
+    job.builtKey = QUuid::createUuid();
+    const QString oldRendition = folder + job.builtKey.toString() + ".mov";
+    const QString oldArray = folder + job.builtKey.toString() + ".fa";
+    const QString other = folder + QUuid::createUuid().toString() + ".mov";
+    QDir().mkpath(folder);
+    for (const QString &path : {oldRendition, oldArray, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    const PlaylistBuilder::BuildRequest missing{QUuid::createUuid(), 999};
+    PlaylistBuilder::buildRendition(missing, instance, job);
+    EXPECT_TRUE(QFileInfo::exists(oldRendition));
+    EXPECT_NE(job.builtKey, missing.key);
+
+    const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
+    PlaylistBuilder::buildRendition(request, instance, job);
+    EXPECT_FALSE(QFileInfo::exists(oldRendition));
+    EXPECT_FALSE(QFileInfo::exists(oldArray));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_TRUE(QFileInfo::exists(folder + request.key.toString() + ".mov"));
+    EXPECT_EQ(job.builtKey, request.key);
+}
+
+TEST_F(RenditionTest, TheQueueBuildsNewResourcesAndRemovesTheOutputsOfDeletedOnes)
+{
+    const QString source = clip("clip.mov", {.width = 160, .height = 120, .seconds = 0.2});
+    ASSERT_FALSE(source.isEmpty());
+    standIn("echo made > \"$out\"");
+    const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 80, 60});
+    const quint32 clipId = m_location.addClip(source);
+    const auto resource = [&](const QUuid &uuid) {
+        auto record = std::make_shared<Kiv::MediaResource>();
+        record->setKey(Kiv::MediaResourceKey(1, 2, instance.getObjectId()));
+        record->setUuid(uuid);
+        record->setMediaClipId(clipId);
+        return Archive::ObjectPtr(std::shared_ptr<Archive::ObjectBase>(record));
+    };
+    const auto deliver = [](const Archive::ArrayObjectChange &change) {
+        PlaylistBuilder::onMediaResourcesChanged(
+            Archive::ArrayChangeSignal(0, Kiv::MediaResource::arrayId,
+                                       std::make_shared<const Archive::ArrayChangeSet>(
+                                           std::initializer_list<Archive::ArrayObjectChange>{change})));
+    };
+    const QUuid first = QUuid::createUuid(), second = QUuid::createUuid();
+    const QString folder = m_location.controllerFolder(controllerId);
+
+    PlaylistBuilder::start();
+    deliver({1, resource(first), {}});
+    PlaylistBuilder::wait();
+    EXPECT_TRUE(QFileInfo::exists(folder + first.toString() + ".mov"));
+
+    deliver({1, resource(second), resource(first)});
+    PlaylistBuilder::wait();
+    EXPECT_FALSE(QFileInfo::exists(folder + first.toString() + ".mov"));
+    EXPECT_TRUE(QFileInfo::exists(folder + second.toString() + ".mov"));
+
+    deliver({1, {}, resource(second)});
+    PlaylistBuilder::wait();
+    EXPECT_FALSE(QFileInfo::exists(folder + second.toString() + ".mov"));
+    PlaylistBuilder::stop();
+}
+
+} // namespace
