@@ -1,8 +1,8 @@
 #include "forvane/programming/scene.h"
 
 #include "record_kit/legacy_streamed_data.h"
-#include "talvik_core/archive/numbered_name.h"
 #include "record_kit/record_stream.h"
+#include "talvik_core/archive/numbered_name.h"
 #include "talvik_core/archive/stream.h"
 
 #include <QByteArray>
