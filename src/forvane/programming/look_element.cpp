@@ -99,35 +99,72 @@ constexpr Stored optionFields[] = {
 constexpr Stored optionC4Field[] = {{Field::OptionC4, StoredWidth::Byte}};
 constexpr Stored timingFields[] = {{Field::Time, StoredWidth::Word}, {Field::Delay, StoredWidth::Word}};
 
+enum class Payload : quint8 { Values, TwoWords, FourBytes, Long };
+// What setValues keeps.
+enum class Keeps : quint8 { ThreeValues, TwoValuesAndIndex, FirstValue };
+// What value3 gives.
+enum class Third : quint8 { Scaled, Unscaled, FirstValue };
+
+// What the type field makes of the other fields.
+struct Kind
+{
+    Payload payload = Payload::Values;
+    Keeps keeps = Keeps::ThreeValues;
+    Third third = Third::Scaled;
+    bool noSecondValue = false;
+    // Options B3 and A4 hold other data and read as zero.
+    bool hidesOptionsB3A4 = false;
+    // The value byte lives in options A4 and C4; option B5 reads as zero.
+    bool byteInOptions = false;
+    // The reference field names something rather than holding a value.
+    bool refers = false;
+};
+
+constexpr Kind byteInOptionsKind{.payload = Payload::TwoWords,
+                                 .keeps = Keeps::FirstValue,
+                                 .third = Third::FirstValue,
+                                 .noSecondValue = true,
+                                 .hidesOptionsB3A4 = true,
+                                 .byteInOptions = true};
+
+constexpr Kind kinds[16] = {
+    /* 0 */ {},
+    /* 1 */ {},
+    /* 2 LKEL_REFERENCE */ {.refers = true},
+    /* 3 LKEL_FRAME_REF */ {.refers = true},
+    /* 4 */ {.payload = Payload::TwoWords},
+    /* 5 LKEL_SEQUENCE_REF */ {.keeps = Keeps::TwoValuesAndIndex, .third = Third::Unscaled, .refers = true},
+    /* 6 */
+    {.payload = Payload::FourBytes,
+     .keeps = Keeps::FirstValue,
+     .third = Third::FirstValue,
+     .noSecondValue = true,
+     .hidesOptionsB3A4 = true},
+    /* 7 LKEL_FLICKER_COLOUR */ {.refers = true},
+    /* 8 */ {},
+    /* 9 */ byteInOptionsKind,
+    /* 10 */ byteInOptionsKind,
+    /* 11 */ {.keeps = Keeps::FirstValue},
+    /* 12 */ {.payload = Payload::Long, .keeps = Keeps::FirstValue},
+    /* 13 */ {},
+    /* 14 */ {},
+    /* 15 */ {},
+};
+
+const Kind &kindOf(quint8 type)
+{
+    return kinds[type & 0x0F];
+}
+
 std::span<const Stored> payloadOf(quint8 type)
 {
-    switch (type) {
-    case 4:
-    case 9:
-    case 10: return twoWordPayload;
-    case 6: return fourBytePayload;
-    case 12: return longPayload;
-    default: return valuePayload;
+    switch (kindOf(type).payload) {
+    case Payload::TwoWords: return twoWordPayload;
+    case Payload::FourBytes: return fourBytePayload;
+    case Payload::Long: return longPayload;
+    case Payload::Values: break;
     }
-}
-
-// Types 9 and 10 keep a byte in options A4 and C4 instead of the value
-// byte, and no second value.
-bool isByteInOptions(quint8 type)
-{
-    return type == 9 || type == 10;
-}
-
-// Types whose payload holds a single value.
-bool keepsOneValue(quint8 type)
-{
-    return type == 6 || isByteInOptions(type) || type == 11 || type == 12;
-}
-
-bool isReferenceType(quint8 type)
-{
-    return type == Lkel::LKEL_REFERENCE || type == Lkel::LKEL_FRAME_REF || type == Lkel::LKEL_SEQUENCE_REF ||
-           type == Lkel::LKEL_FLICKER_COLOUR;
+    return valuePayload;
 }
 
 quint32 powerOfTen(quint32 exponent)
@@ -241,7 +278,7 @@ quint16 Lkel::sequenceReference() const
 quint16 Lkel::value16() const
 {
     using namespace LkelLayout;
-    if (isReferenceType(getType()))
+    if (kindOf(getType()).refers)
         throwWrongType("a value element, not one of the reference types");
     return quint16(field(Field::Reference));
 }
@@ -255,7 +292,7 @@ quint32 Lkel::value1() const
 quint32 Lkel::value2() const
 {
     using namespace LkelLayout;
-    if (getType() == 6 || isByteInOptions(getType()))
+    if (kindOf(getType()).noSecondValue)
         return 0;
     return field(Field::Mantissa2) * powerOfTen(exponent());
 }
@@ -263,11 +300,11 @@ quint32 Lkel::value2() const
 quint32 Lkel::value3() const
 {
     using namespace LkelLayout;
-    const quint8 type = getType();
-    if (type == LKEL_SEQUENCE_REF)
-        return field(Field::Mantissa3);
-    if (type == 6 || isByteInOptions(type))
-        return value1();
+    switch (kindOf(getType()).third) {
+    case Third::Unscaled: return field(Field::Mantissa3);
+    case Third::FirstValue: return value1();
+    case Third::Scaled: break;
+    }
     return field(Field::Mantissa3) * powerOfTen(exponent());
 }
 
@@ -275,15 +312,15 @@ void Lkel::setValues(int a, int b, int c)
 {
     using namespace LkelLayout;
     constexpr int largestMantissa = 4095;
-    const quint8 type = getType();
+    const Keeps keeps = kindOf(getType()).keeps;
     quint32 exponent = 0;
-    if (keepsOneValue(type)) {
+    if (keeps == Keeps::FirstValue) {
         while (a > largestMantissa) {
             a /= 10;
             ++exponent;
         }
         setField(Field::Mantissa1, quint32(a));
-    } else if (type == LKEL_SEQUENCE_REF) {
+    } else if (keeps == Keeps::TwoValuesAndIndex) {
         // The third value is an index and is never scaled.
         while (std::max(a, b) > largestMantissa) {
             a /= 10;
@@ -310,7 +347,7 @@ void Lkel::setValues(int a, int b, int c)
 quint8 Lkel::valueByte() const
 {
     using namespace LkelLayout;
-    if (isByteInOptions(getType()))
+    if (kindOf(getType()).byteInOptions)
         return quint8(field(Field::OptionA4) * 16 + field(Field::OptionC4));
     return quint8(field(Field::ValueByte));
 }
@@ -318,7 +355,7 @@ quint8 Lkel::valueByte() const
 void Lkel::setValueByte(quint8 value)
 {
     using namespace LkelLayout;
-    if (isByteInOptions(getType())) {
+    if (kindOf(getType()).byteInOptions) {
         setField(Field::OptionA4, value >> 4);
         setField(Field::OptionC4, value & 0x0F);
     } else {
@@ -329,19 +366,19 @@ void Lkel::setValueByte(quint8 value)
 quint8 Lkel::optionB3() const
 {
     using namespace LkelLayout;
-    return getType() == 6 || isByteInOptions(getType()) ? 0 : quint8(field(Field::OptionB3));
+    return kindOf(getType()).hidesOptionsB3A4 ? 0 : quint8(field(Field::OptionB3));
 }
 
 quint8 Lkel::optionA4() const
 {
     using namespace LkelLayout;
-    return getType() == 6 || isByteInOptions(getType()) ? 0 : quint8(field(Field::OptionA4));
+    return kindOf(getType()).hidesOptionsB3A4 ? 0 : quint8(field(Field::OptionA4));
 }
 
 quint8 Lkel::optionB5() const
 {
     using namespace LkelLayout;
-    return isByteInOptions(getType()) ? 0 : quint8(field(Field::OptionB5));
+    return kindOf(getType()).byteInOptions ? 0 : quint8(field(Field::OptionB5));
 }
 
 void Lkel::copyTiming(const Lkel &other)
@@ -379,7 +416,7 @@ void Lkel::read(InStream &in)
     }
     // Types 9 and 10 moved their options when the value byte went into
     // options A4 and C4; formats 400 to 403 still wrote the old places.
-    if (isByteInOptions(getType()) && (in.before(389) || in.between(400, 403))) {
+    if (kindOf(getType()).byteInOptions && (in.before(389) || in.between(400, 403))) {
         const quint32 storedB3 = field(Field::OptionB3);
         setField(Field::OptionB3, field(Field::OptionA4) & 0x7);
         setField(Field::OptionA4, storedB3 + ((field(Field::Exponent) & 1) ? 8 : 0));
