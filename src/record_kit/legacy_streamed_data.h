@@ -25,10 +25,10 @@ class InStream;
 
 // Types of the records above this library that some tables hold as read
 // from an old file; their readers make them, the repairs consume them.
-class DaliEl;
 class ContentTargetInstance;
 class TolvPassThroughBus;
 namespace Forvane {
+class DaliEl;
 class FixtureModelSpec;
 class FixtureModelElement;
 class Pixture;
@@ -194,7 +194,7 @@ public:
     // Table 4: per DALI interface id, the patch of each DALI address in order.
     std::map<quint32, std::vector<Value400>> daliPatches;
     // Table 5: per static scene id, its DALI elements by key.
-    std::map<quint32, std::map<quint32, std::shared_ptr<DaliEl>>> sceneDaliElements;
+    std::map<quint32, std::map<quint32, std::shared_ptr<Forvane::DaliEl>>> sceneDaliElements;
     // Table 6: per media clip id, the 32-bit value of old clips.
     std::map<quint32, quint32> mediaClipValues;
     // Table 7: per canvas owner, its old background reference.
