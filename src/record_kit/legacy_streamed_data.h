@@ -25,9 +25,9 @@ class InStream;
 
 // Types of the records above this library that some tables hold as read
 // from an old file; their readers make them, the repairs consume them.
-class ContentTargetInstance;
 class TolvPassThroughBus;
 namespace Forvane {
+class ContentTargetInstance;
 class DaliEl;
 class FixtureModelSpec;
 class FixtureModelElement;
@@ -160,7 +160,7 @@ public:
     {
         std::optional<TouchStationEntry> touchStation;
         // By the 8-bit key under which the old controller kept them.
-        std::map<quint8, std::shared_ptr<ContentTargetInstance>> contentTargetInstances;
+        std::map<quint8, std::shared_ptr<Forvane::ContentTargetInstance>> contentTargetInstances;
     };
 
     struct LegacyImage
