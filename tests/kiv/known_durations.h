@@ -22,7 +22,9 @@ public:
         const auto it = durations.find(mediaClipId);
         if (it == durations.end())
             return std::nullopt;
-        return Kiv::MediaMetaData{it->second};
+        Kiv::MediaMetaData metaData;
+        metaData.duration = it->second;
+        return metaData;
     }
 
     std::map<quint32, qint64> durations;

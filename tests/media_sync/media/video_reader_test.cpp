@@ -499,3 +499,24 @@ TEST(VideoReader, DecodeAllStopsWhenCancelledAndRejectsABadFilter)
 }
 
 } // namespace
+
+namespace {
+
+// With forced parameters the stream information is not read: the decoder
+// takes the given size and pixel format and still decodes.
+TEST(VideoReader, ForcedParametersSkipTheStreamInformation)
+{
+    TempDir dir;
+    const QString path = makeVideoClip(dir.path(), "forced.mp4", clip(160, 120));
+    ASSERT_FALSE(path.isEmpty());
+    const VideoReader::ForcedParameters forced {0, 160, 120};   // AV_PIX_FMT_YUV420P
+    VideoReader reader;
+    ASSERT_TRUE(reader.open(path, &forced));
+    EXPECT_EQ(reader.frameSize(), QSize(160, 120));
+    EXPECT_EQ(reader.pixelFormat(), 0);
+    Image image;
+    ASSERT_TRUE(reader.decodeAt(0, QSize(80, 60), image));
+    EXPECT_EQ(image.width(), 80);
+}
+
+}  // namespace
