@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+struct AVFormatContext;
+struct AVInputFormat;
+
+namespace MediaInput {
+
+// Opens a demuxer on a local file. Clips come from users, so the protocols
+// are limited to plain files: a crafted playlist, concat list or image
+// pattern cannot make FFmpeg fetch from the network or read devices.
+// Returns 0 or FFmpeg's error code.
+int openLocalFile(AVFormatContext **context, const QString &path, const AVInputFormat *format = nullptr);
+
+// Installs, once per process, FFmpeg's log callback that drops swscale's
+// warning about deprecated (JPEG-range) pixel formats, which every scaler
+// made from a full-range decoder prints although the range is set right
+// afterwards. Everything else goes to FFmpeg's default callback. Installing
+// it once, before any FFmpeg use of the process, avoids swapping the global
+// callback while decoder threads may be logging.
+void installLogFilter();
+
+} // namespace MediaInput
