@@ -4,6 +4,7 @@
 #include "talvik_core/core/image.h"
 #include "talvik_core/core/log.h"
 
+#include <QDir>
 #include <QtEndian>
 
 #include <cmath>
@@ -39,6 +40,10 @@ void writeFrameArrayFrame(FrameArrayWriter &writer, const FrameArrayCells &matri
 
 FrameArrayOutcome writeFrameArrays(const FrameArrayTarget &target, const FrameArrayDecoder &decode)
 {
+    if (!QDir().mkpath(target.folder)) {
+        logString(LogLevel::Error, QStringLiteral("frame array: cannot make the folder %1").arg(target.folder));
+        return FrameArrayOutcome::Failed;
+    }
     FrameArrayWriter writer;
     const int opened = writer.open(target.folder, target.key, target.cells, target.frameCount, target.lookup);
     if (opened < 0)

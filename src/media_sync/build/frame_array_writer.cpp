@@ -25,18 +25,27 @@ quint8 frameArraySlotByte(quint8 component, quint16 low, quint16 high, bool inve
 
 FrameArrayCells frameArrayCells(const Forvane::PixelMatrix &matrix, quint32 databaseId)
 {
-    Forvane::PixelMatrix copy(matrix);
-    copy.rebuildCells(databaseId, {});
     FrameArrayCells result;
-    result.width = copy.getSize().width();
-    result.height = copy.getSize().height();
-    for (const auto &[cell, entries] : copy.getCellMap().inBounds()) {
-        FrameArrayCells::Cell out{cell.x, cell.y, {}};
-        out.elementIds.reserve(entries.size());
-        for (const Forvane::PixelCellMap::Entry &entry : entries)
-            out.elementIds.push_back(entry.elementId);
-        result.cells.push_back(std::move(out));
+    result.width = matrix.getSize().width();
+    result.height = matrix.getSize().height();
+    // The placements' cached cells may have been worked out against another
+    // database (the default one) by whoever looked first; private copies
+    // marked stale are worked out again against this one.
+    std::map<Forvane::PixelCell, std::vector<quint32>> cells;
+    for (const auto &[key, placement] : matrix.getPlacements()) {
+        Forvane::PixmatFixtureInfo info = placement;
+        info.markStale();
+        const std::vector<Forvane::PixelCell> &pixels = info.pixels(databaseId);
+        const std::vector<quint32> &elements = info.pixelElements(databaseId);
+        for (std::size_t i = 0; i < pixels.size() && i < elements.size(); ++i) {
+            const Forvane::PixelCell &cell = pixels[i];
+            if (cell.x >= 0 && cell.y >= 0 && cell.x < result.width && cell.y < result.height)
+                cells[cell].push_back(elements[i]);
+        }
     }
+    result.cells.reserve(cells.size());
+    for (auto &[cell, elements] : cells)
+        result.cells.push_back({cell.x, cell.y, std::move(elements)});
     return result;
 }
 
