@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "talvik_core/core/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <system_error>
@@ -178,7 +179,11 @@ void MediaPlayer::run()
         qint64 next = m_position;
         if (!m_paused) {
             elapsed = millisecondsSinceBoot() - start;
-            if (m_frameInterval > 0) {
+            if (m_position != position) {
+                // Sought or stepped while this pass ran: the new position is
+                // the next frame to show, not a start to advance from.
+                next = m_position;
+            } else if (m_frameInterval > 0) {
                 m_position += std::max(m_frameInterval, elapsed);
                 next = m_position;
             } else {
