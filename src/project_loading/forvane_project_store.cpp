@@ -1,5 +1,8 @@
 #include "project_loading/forvane_project_store.h"
 
+#include "project_loading/imported_project_check.h"
+#include "project_loading/project_file_loader.h"
+
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/database_registry.h"
 #include "talvik_core/core/file_utils.h"
@@ -34,7 +37,8 @@ ForvaneProjectLoader::~ForvaneProjectLoader() = default;
 bool removeTreeBelow(const QString &root, const QString &path)
 {
     if (root.isEmpty() || QDir::isRelativePath(root)) {
-        logString(LogLevel::Error, QStringLiteral("Refused to delete %1: the root \"%2\" is not absolute").arg(path, root));
+        logString(LogLevel::Error,
+                  QStringLiteral("Refused to delete %1: the root \"%2\" is not absolute").arg(path, root));
         return false;
     }
     const QString cleanRoot = QDir::cleanPath(root);
@@ -63,7 +67,9 @@ bool removeTreeBelow(const QString &root, const QString &path)
 
 // ---- Data ------------------------------------------------------------------
 
-ForvaneProjectStore::Data::Data(QString root) : m_root(std::move(root)) {}
+ForvaneProjectStore::Data::Data(QString root) : m_root(std::move(root))
+{
+}
 
 ForvaneProjectStore::Data::~Data()
 {
@@ -73,10 +79,8 @@ ForvaneProjectStore::Data::~Data()
 qint32 ForvaneProjectStore::Data::loadProject(const QString &path, ProgressHandler &progress, MessageHandler &messages)
 {
     ForvaneProjectLoader *loader = ForvaneProjectStore::loader();
-    if (!loader) {
-        messages.message(tr("Imported projects cannot be loaded in this program"));
-        return -1;
-    }
+    if (!loader)
+        loader = &ProjectFileLoader::standard();
     return loader->loadProject(*this, path, progress, messages);
 }
 
@@ -89,10 +93,9 @@ bool ForvaneProjectStore::Data::registerProject(const LoadedProject &project, co
         // database and its watch go.
         const qint32 oldId = held->second;
         if (!unload(oldId, project.uuid, false))
-            logString(LogLevel::Warning,
-                      QStringLiteral("The earlier database %1 of project %2 was already gone")
-                          .arg(oldId)
-                          .arg(uuidText(project.uuid)));
+            logString(LogLevel::Warning, QStringLiteral("The earlier database %1 of project %2 was already gone")
+                                             .arg(oldId)
+                                             .arg(uuidText(project.uuid)));
         m_byDatabase.erase(oldId);
         m_byUuid.erase(project.uuid);
     }
@@ -120,8 +123,8 @@ bool ForvaneProjectStore::Data::unload(qint32 databaseId, const QUuid &uuid, boo
     try {
         Archive::destroyDatabase(uint32_t(databaseId));
     } catch (const Archive::archive_exception &error) {
-        logString(LogLevel::Warning,
-                  QStringLiteral("Cannot unload imported project %1: %2").arg(uuidText(uuid), QString::fromUtf8(error.what())));
+        logString(LogLevel::Warning, QStringLiteral("Cannot unload imported project %1: %2")
+                                         .arg(uuidText(uuid), QString::fromUtf8(error.what())));
         return false;
     }
     m_watcher.removeProject(databaseId);
@@ -171,8 +174,8 @@ void ForvaneProjectStore::Data::unloadAll(const Data *other)
 {
     const std::map<qint32, QUuid> projects = m_byDatabase;
     for (const auto &[id, uuid] : projects) {
-        const bool shared = other && QDir::cleanPath(other->root()) == QDir::cleanPath(m_root) &&
-                            other->findByUuid(uuid).has_value();
+        const bool shared =
+            other && QDir::cleanPath(other->root()) == QDir::cleanPath(m_root) && other->findByUuid(uuid).has_value();
         unload(id, uuid, !shared);
     }
     m_byDatabase.clear();
@@ -209,6 +212,15 @@ ForvaneProjectLoader *ForvaneProjectStore::setLoader(ForvaneProjectLoader *loade
 ForvaneProjectLoader *ForvaneProjectStore::loader()
 {
     return installedLoader();
+}
+
+std::unique_ptr<ImportedProjectCheck> ForvaneProjectStore::checkImportedProjects(quint32 locationDatabaseId,
+                                                                                 const QString &locationFilePath,
+                                                                                 const QString &rootFolder,
+                                                                                 ProgressHandler &progress,
+                                                                                 MessageHandler &messages)
+{
+    return ImportedProjectCheck::run(locationDatabaseId, locationFilePath, rootFolder, progress, messages);
 }
 
 void ForvaneProjectStore::setRootFolder(MessageHandler &messages)
@@ -307,7 +319,7 @@ QString ForvaneProjectStore::controllerFolderPath(const QString &root, const QUu
 }
 
 uint32_t ForvaneProjectStore::createProjectDatabase(const Archive::DatabaseFormat &format,
-                                                   const Archive::ArraySchema *schema)
+                                                    const Archive::ArraySchema *schema)
 {
     // Ids only grow; ids taken by other databases meanwhile are stepped over.
     static uint32_t nextId = 1;

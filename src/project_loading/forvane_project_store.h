@@ -14,6 +14,7 @@
 
 class MessageHandler;
 class ForvaneProjectLoader;
+class ImportedProjectCheck;
 
 // One imported project loaded into a database of its own.
 struct LoadedProject
@@ -54,8 +55,8 @@ public:
         ForvaneProjectWatcher &watcher() { return m_watcher; }
         const ForvaneProjectWatcher &watcher() const { return m_watcher; }
 
-        // Runs the installed loader on this body; -1, after a message, when
-        // there is none or it failed.
+        // Runs the installed loader, or the project file loader, on this
+        // body; -1, after a message, when it failed.
         qint32 loadProject(const QString &path, ProgressHandler &progress, MessageHandler &messages);
 
         // Registers a loaded project and watches its file. A UUID the body
@@ -97,11 +98,19 @@ public:
     // answers the project model's database look-ups.
     static ForvaneProjectStore &instance();
 
-    // The loading of project files, installed by the library that builds
-    // it; the caller keeps it alive while it is installed. Returns the one
-    // installed before.
+    // Another loading of project files than the standard ProjectFileLoader
+    // (null: the standard one again); the caller keeps it alive while it is
+    // installed. Returns the one installed before.
     static ForvaneProjectLoader *setLoader(ForvaneProjectLoader *loader);
     static ForvaneProjectLoader *loader();
+
+    // Locates and loads the projects of an opened location into a new body,
+    // before the location's edit transaction; see ImportedProjectCheck for
+    // the record edits and the pending body. Null when the location cannot
+    // open.
+    static std::unique_ptr<ImportedProjectCheck>
+    checkImportedProjects(quint32 locationDatabaseId, const QString &locationFilePath, const QString &rootFolder,
+                          ProgressHandler &progress, MessageHandler &messages);
 
     // Makes the pending body current (the previous current body is deleted
     // first) and prepares its common folder. Needs a pending body.
@@ -152,7 +161,8 @@ private:
 
 // Unpacks one project file into a new database of a store body: header
 // check, working folder, database load, defaults and repairs, controller
-// folders, registration and watch. Implemented with the project loading.
+// folders, registration and watch. ProjectFileLoader (project_file_loader.h) is
+// the standard one.
 class ForvaneProjectLoader
 {
 public:

@@ -84,11 +84,14 @@ TEST(ForvaneProjectStore, FolderPaths)
         QString actual;
         QString expected;
     } cases[] = {
-        {ForvaneProjectStore::projectFolderPath(root, uuid), "/data/loc/forvane_projects/{0b0c0d0e-1111-2222-3333-444455556666}"},
+        {ForvaneProjectStore::projectFolderPath(root, uuid),
+         "/data/loc/forvane_projects/{0b0c0d0e-1111-2222-3333-444455556666}"},
         {ForvaneProjectStore::contentFolderPath(root), "/data/loc/content"},
         {ForvaneProjectStore::commonFolderPath(root), "/data/loc/content/common"},
-        {ForvaneProjectStore::controllerFolderPath(root, uuid, -1), "/data/loc/content/{0b0c0d0e-1111-2222-3333-444455556666}/"},
-        {ForvaneProjectStore::controllerFolderPath(root, uuid, 7), "/data/loc/content/{0b0c0d0e-1111-2222-3333-444455556666}/7/"},
+        {ForvaneProjectStore::controllerFolderPath(root, uuid, -1),
+         "/data/loc/content/{0b0c0d0e-1111-2222-3333-444455556666}/"},
+        {ForvaneProjectStore::controllerFolderPath(root, uuid, 7),
+         "/data/loc/content/{0b0c0d0e-1111-2222-3333-444455556666}/7/"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.actual, c.expected);
@@ -153,7 +156,8 @@ TEST(ForvaneProjectStore, ALoadOfAHeldUuidReplacesTheEntry)
     EXPECT_EQ(body.findByUuid(first.uuid), second);
     EXPECT_FALSE(body.findByDatabase(first.databaseId));
     EXPECT_FALSE(Archive::hasDatabase(first.databaseId));
-    EXPECT_TRUE(QFileInfo::exists(ForvaneProjectStore::projectFolderPath(dir.path(), first.uuid) + "/archive.vesk/data"));
+    EXPECT_TRUE(
+        QFileInfo::exists(ForvaneProjectStore::projectFolderPath(dir.path(), first.uuid) + "/archive.vesk/data"));
     ASSERT_EQ(body.watcher().watchedFiles().size(), 1u);
     EXPECT_EQ(body.watcher().watchedFiles().begin()->first, second.databaseId);
     EXPECT_EQ(body.watcher().folderCounts().at(dir.path()), 1);
@@ -220,14 +224,17 @@ TEST(ForvaneProjectStore, ACommonFolderThatCannotBeMadeLeavesTheWatchStopped)
     EXPECT_FALSE(store.current()->watcher().isStarted());
 }
 
-TEST(ForvaneProjectStore, LoadingWithoutALoaderReportsAndFails)
+TEST(ForvaneProjectStore, WithoutAnInstalledLoaderTheProjectFileLoaderLoads)
 {
     TempDir dir;
+    ASSERT_EQ(ForvaneProjectStore::loader(), nullptr);
     ForvaneProjectStore::Data body(dir.path());
     ProgressHandler progress;
     CollectedMessages messages;
     EXPECT_EQ(body.loadProject(dir.filePath("a.fv2"), progress, messages), -1);
-    EXPECT_EQ(messages.texts.size(), 1);
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts[0].startsWith("Failed to open the project file: "));
+    EXPECT_EQ(messages.texts[1], "Failed to open " + dir.filePath("a.fv2"));
     EXPECT_TRUE(body.projects().empty());
 }
 

@@ -260,6 +260,8 @@ void Database::loadExisting(LoadRequest &request)
         throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id);
     request.fileVersion = 0;
     ProgressStage progress(request.progress, m_arrayList.size());
+    const auto pastCapacity =
+        request.skipSlotsPastCapacity ? DatabaseFiles::PastCapacity::Skip : DatabaseFiles::PastCapacity::Refuse;
 
     if (!info.isDir()) {
         const QString suffix = info.suffix();
@@ -286,7 +288,8 @@ void Database::loadExisting(LoadRequest &request)
             Array *found = findArray(arrayId);
             if (!found)
                 throw archive_exception(Error::UnknownArray, noObjectId, arrayId, m_id);
-            DatabaseFiles::loadArray(*found, in.get(), QString(), request.formatVersion, request.context, nullptr);
+            DatabaseFiles::loadArray(*found, in.get(), QString(), request.formatVersion, request.context, nullptr,
+                                     pastCapacity);
             progress.advance();
         }
         in->endTag(elementTag);
@@ -304,7 +307,7 @@ void Database::loadExisting(LoadRequest &request)
     for (std::size_t i = 0; i < m_arrayList.size(); ++i) {
         progress.setPosition(i);
         DatabaseFiles::loadArray(array(m_arrayList[i]), nullptr, request.path, request.formatVersion, request.context,
-                                 &request.fileVersion);
+                                 &request.fileVersion, pastCapacity);
     }
 }
 

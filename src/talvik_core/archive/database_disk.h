@@ -56,6 +56,11 @@ struct LoadRequest
     // In: the bytes the database writes at the head of its saves from now
     // on. Out: the header data found in the file.
     QByteArray headerData;
+    // Slots whose id lies at or past their array's capacity fail the load
+    // unless this is set; then they are read, dropped and logged. Files that
+    // come from outside (imported projects) may hold more than our arrays
+    // take, and the rest of such a file is still worth having.
+    bool skipSlotsPastCapacity = false;
 };
 
 // The writers shared by saving in place and by copies. They take the

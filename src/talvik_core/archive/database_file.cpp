@@ -57,8 +57,10 @@ QByteArray readBounded(QFile &file, qint64 size)
     return data;
 }
 
-void readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idLimit)
+// Whether the slot was kept; false for one dropped past the capacity.
+bool readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idLimit, PastCapacity pastCapacity)
 {
+    bool kept = true;
     in.readFramed(TypeCode::ObjectBase, [&] {
         const quint32 id = in.readUInt32();
         const quint32 sequence = in.readUInt32();
@@ -66,12 +68,16 @@ void readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idL
         // Ids only ever come from the array's allocator, so they stay below
         // its capacity; anything beyond is damage that would otherwise grow
         // the slot table without bound.
-        if (id >= idLimit)
+        if (id >= idLimit && pastCapacity == PastCapacity::Refuse)
             throw archive_exception(Error::ArrayLoadError, id, array.id(), array.databaseId());
 
         in.setContextId(kObjectIdContext, id);
         std::unique_ptr<ObjectBase> record = in.readObject();
         in.setContextId(kObjectIdContext, std::nullopt);
+        if (id >= idLimit) {
+            kept = false;
+            return;
+        }
 
         array.growTo(id);
         ObjectPtr &slot = array.slotRef(id);
@@ -88,14 +94,15 @@ void readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idL
         if (in.version() != expectedVersion)
             array.markDirty(id);
     });
+    return kept;
 }
 
 void readStreamFile(Array &array, const QString &path, bool binary, uint16_t expectedVersion, const QVariant &context,
-                    uint16_t *fileVersion, uint64_t slotCount)
+                    uint16_t *fileVersion, uint64_t slotCount, PastCapacity pastCapacity)
 {
     std::unique_ptr<InStream> in = openInput(path, binary, expectedVersion, nullptr, maxFileBytes(array, slotCount));
     in->setContextValue(kLoadContext, context);
-    readElements(array, *in, expectedVersion);
+    readElements(array, *in, expectedVersion, pastCapacity);
     if (fileVersion)
         *fileVersion = std::max<uint16_t>(*fileVersion, in->version());
 }
@@ -140,7 +147,7 @@ uint32_t chunkSizeOf(const ChunkFile &chunk)
 }
 
 void loadChunks(Array &array, const QString &chunkFolder, uint16_t expectedVersion, const QVariant &context,
-                uint16_t *fileVersion)
+                uint16_t *fileVersion, PastCapacity pastCapacity)
 {
     const Database &database = *array.database();
     QDir dir(chunkFolder);
@@ -165,17 +172,17 @@ void loadChunks(Array &array, const QString &chunkFolder, uint16_t expectedVersi
     array.setChunkSize(chunkSizeOf(chunks.front()));
     for (const ChunkFile &chunk : chunks)
         readStreamFile(array, dir.filePath(chunk.name), binary, expectedVersion, context, fileVersion,
-                       chunkSizeOf(chunk));
+                       chunkSizeOf(chunk), pastCapacity);
 }
 
 void loadWholeFile(Array &array, const QString &folder, uint16_t expectedVersion, const QVariant &context,
-                   uint16_t *fileVersion)
+                   uint16_t *fileVersion, PastCapacity pastCapacity)
 {
     for (const bool binary : {true, false}) {
         const QString path = folder + QLatin1Char('/') + arrayFileName(array, binary);
         if (QFileInfo(path).isFile()) {
             array.setBinary(binary);
-            readStreamFile(array, path, binary, expectedVersion, context, fileVersion, array.capacity());
+            readStreamFile(array, path, binary, expectedVersion, context, fileVersion, array.capacity(), pastCapacity);
             return;
         }
     }
@@ -333,7 +340,7 @@ QString chunkFileName(uint32_t first, uint32_t chunkSize, const QString &extensi
     return name + QLatin1Char('.') + extension;
 }
 
-void readElements(Array &array, InStream &in, uint16_t expectedVersion)
+void readElements(Array &array, InStream &in, uint16_t expectedVersion, PastCapacity pastCapacity)
 {
     in.setContextId(kArrayIdContext, array.id());
     in.readFramed(TypeCode::ArchiveArray, [&] {
@@ -344,26 +351,35 @@ void readElements(Array &array, InStream &in, uint16_t expectedVersion)
         // left, so the room reserved is real.
         const uint64_t idLimit = array.capacity();
         array.reserveSlots(uint32_t(std::min<uint64_t>(idLimit, uint64_t(array.slotCount()) + count)));
-        for (quint32 i = 0; i < count; ++i)
-            readSlot(array, in, expectedVersion, idLimit);
+        quint32 dropped = 0;
+        for (quint32 i = 0; i < count; ++i) {
+            if (!readSlot(array, in, expectedVersion, idLimit, pastCapacity))
+                ++dropped;
+        }
+        if (dropped > 0)
+            logString(LogLevel::Warning,
+                      QStringLiteral("Skipped %1 records of array \"%2\" at or past its capacity of %3")
+                          .arg(dropped)
+                          .arg(array.name())
+                          .arg(idLimit));
     });
     in.setContextId(kArrayIdContext, std::nullopt);
 }
 
 void loadArray(Array &array, InStream *stream, const QString &folder, uint16_t expectedVersion, const QVariant &context,
-               uint16_t *fileVersion)
+               uint16_t *fileVersion, PastCapacity pastCapacity)
 {
     if (!array.isStored())
         return;
     array.markChecksumStale();
     if (stream) {
-        readElements(array, *stream, expectedVersion);
+        readElements(array, *stream, expectedVersion, pastCapacity);
     } else {
         const QString chunkFolder = folder + QLatin1Char('/') + array.name();
         if (QFileInfo(chunkFolder).isDir())
-            loadChunks(array, chunkFolder, expectedVersion, context, fileVersion);
+            loadChunks(array, chunkFolder, expectedVersion, context, fileVersion, pastCapacity);
         else
-            loadWholeFile(array, folder, expectedVersion, context, fileVersion);
+            loadWholeFile(array, folder, expectedVersion, context, fileVersion, pastCapacity);
     }
     // Ids whose re-use count is used up stay out of the free list for good.
     array.rebuildFreeList();

@@ -77,18 +77,24 @@ QString chunkFileName(uint32_t first, uint32_t chunkSize, const QString &extensi
 // The extension of the array's stream kind (its binary bit) in its database.
 QString extensionOf(const Array &array, bool binary);
 
+// What a load does with a slot whose id lies at or past its array's
+// capacity: fail with code 9, or read the record, drop it and log how many
+// went.
+enum class PastCapacity { Refuse, Skip };
+
 // Reads one array element into the slots. Records read from a stream of
 // another version than expectedVersion are marked dirty, so that the next
 // save rewrites them in the current form. Code 9 for two records under one
 // id; std::runtime_error for damaged input.
-void readElements(Array &array, InStream &in, uint16_t expectedVersion);
+void readElements(Array &array, InStream &in, uint16_t expectedVersion,
+                  PastCapacity pastCapacity = PastCapacity::Refuse);
 
 // Finds and reads the array's files in the database folder, or reads its
 // element from the single-file stream. Afterwards the array's allocator is
 // rebuilt from the slots. fileVersion, when given, is raised to the highest
 // version of the files read.
 void loadArray(Array &array, InStream *stream, const QString &folder, uint16_t expectedVersion, const QVariant &context,
-               uint16_t *fileVersion);
+               uint16_t *fileVersion, PastCapacity pastCapacity = PastCapacity::Refuse);
 
 // Writes the array into the single-file stream, or its files into the folder:
 // the files of changed chunks only, or all of them with writeAll. The dirty

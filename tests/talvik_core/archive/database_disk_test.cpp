@@ -992,6 +992,47 @@ TEST(DatabaseDisk, SlotsAtOrPastTheCapacityAreRefused)
     }
 }
 
+// A load that asks for it drops the slots past the capacity, from a whole
+// array file and from chunks, says so in the log and keeps the others.
+TEST(DatabaseDisk, ALoadCanSkipSlotsPastTheCapacity)
+{
+    OrvelloTest::TempDir dir;
+    const QString folder = dir.filePath("db");
+    {
+        ScopedDatabase saved;
+        startNew(saved.id(), folder);
+        Archive::saveDatabase(saved.id(), Archive::kSaveEvenIfUnmodified);
+    }
+    auto writeSlots = [](const QString &path, std::vector<std::pair<quint32, int>> records) {
+        writeArrayFile(path, [&](OutStream &out) {
+            out.writeFramed(TypeCode::ArchiveArray, [&] {
+                out.writeUInt32(quint32(records.size()));
+                for (const auto &[id, value] : records) {
+                    out.writeFramed(TypeCode::ObjectBase, [&] {
+                        out.writeUInt32(id).writeUInt32(0x01000001).writeUInt32(1);
+                        out.writeObject(std::make_unique<Entry>(value).get());
+                    });
+                }
+            });
+        });
+    };
+    writeSlots(folder + "/small.vesk", {{4, 1}, {5, 2}, {900, 3}});
+    writeSlots(folder + "/singles/50.vesk", {{50, 4}});
+
+    OrvelloTest::LogCapture log;
+    ScopedDatabase loaded;
+    Archive::LoadRequest request = openRequest(folder);
+    request.skipSlotsPastCapacity = true;
+    Archive::loadDatabase(request, loaded.id());
+
+    EXPECT_EQ(valueOf(Archive::getObject(kSmall, 4, loaded.id())), 1);
+    EXPECT_EQ(Archive::getArrayObjectCount(kSmall, loaded.id()), 1u);
+    EXPECT_EQ(Archive::getArraySlotCount(kSmall, loaded.id()), 5u);
+    EXPECT_EQ(Archive::getArrayObjectCount(kSingles, loaded.id()), 0u);
+    EXPECT_TRUE(log.contains("Skipped 2 records of array \"small\" at or past its capacity of 5"));
+    EXPECT_TRUE(log.contains("Skipped 1 records of array \"singles\" at or past its capacity of 50"));
+}
+
 // The staged copy of a save lands beside the folder however its path is
 // spelt: inside it, a save would copy the copy into itself.
 TEST(DatabaseDisk, SaveInPlaceThroughAPathWithATrailingSlash)
