@@ -1,5 +1,9 @@
 #include "kiv/project_database_source.h"
 
+#include "talvik_core/core/log.h"
+
+#include <QCoreApplication>
+
 #include <atomic>
 
 namespace Kiv {
@@ -16,6 +20,17 @@ std::atomic<ProjectDatabaseSource *> &projectDatabaseSourceSlot()
 
 ProjectDatabaseSource::~ProjectDatabaseSource() = default;
 
+qint32 ProjectDatabaseSource::loadProject(const QString &path, ProgressTracker &, MessageHandler &messages)
+{
+    messages.message(QCoreApplication::translate("Kiv", "The project %1 cannot be opened here.").arg(path));
+    return -1;
+}
+
+bool ProjectDatabaseSource::unloadProject(qint32)
+{
+    return true;
+}
+
 ProjectDatabaseSource *setProjectDatabaseSource(ProjectDatabaseSource *source)
 {
     return projectDatabaseSourceSlot().exchange(source);
@@ -25,6 +40,24 @@ qint32 databaseIdForProject(const QUuid &projectUuid)
 {
     const ProjectDatabaseSource *source = projectDatabaseSourceSlot().load();
     return source ? source->databaseIdForProject(projectUuid) : -1;
+}
+
+qint32 loadProjectDatabase(const QString &path, ProgressTracker &progress, MessageHandler &messages)
+{
+    ProjectDatabaseSource *source = projectDatabaseSourceSlot().load();
+    if (!source) {
+        messages.message(
+            QCoreApplication::translate("Kiv", "The project %1 cannot be opened: there is no project store.")
+                .arg(path));
+        return -1;
+    }
+    return source->loadProject(path, progress, messages);
+}
+
+bool unloadProjectDatabase(qint32 databaseId)
+{
+    ProjectDatabaseSource *source = projectDatabaseSourceSlot().load();
+    return !source || source->unloadProject(databaseId);
 }
 
 } // namespace Kiv

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <QUuid>
 #include <QtGlobal>
+
+class MessageHandler;
+class ProgressTracker;
 
 namespace Kiv {
 
@@ -16,6 +20,12 @@ public:
     // The id of the database that holds the project's loaded revision, -1
     // when it is not loaded.
     virtual qint32 databaseIdForProject(const QUuid &projectUuid) const = 0;
+    // Loads a project file as a database of its own; -1 after a message when
+    // it cannot. A source that only answers look-ups loads nothing.
+    virtual qint32 loadProject(const QString &path, ProgressTracker &progress, MessageHandler &messages);
+    // True when the id is not loaded or its database and working folder
+    // went.
+    virtual bool unloadProject(qint32 databaseId);
 };
 
 // The caller keeps the source alive while it is set; null unsets it.
@@ -23,5 +33,9 @@ public:
 ProjectDatabaseSource *setProjectDatabaseSource(ProjectDatabaseSource *source);
 // -1 while no source is set.
 qint32 databaseIdForProject(const QUuid &projectUuid);
+// Through the source set; without one nothing loads (-1 after a message) and
+// nothing is loaded, so every unload succeeds.
+qint32 loadProjectDatabase(const QString &path, ProgressTracker &progress, MessageHandler &messages);
+bool unloadProjectDatabase(qint32 databaseId);
 
 } // namespace Kiv

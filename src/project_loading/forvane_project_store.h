@@ -124,9 +124,9 @@ public:
     // one; the pending body it replaces is deleted afterwards.
     void setPendingBody(std::unique_ptr<Data> body);
 
-    qint32 loadProject(const QString &path, ProgressHandler &progress, MessageHandler &messages);
+    qint32 loadProject(const QString &path, ProgressHandler &progress, MessageHandler &messages) override;
     // True when the id is not loaded or its removal succeeded.
-    bool unloadProject(qint32 databaseId);
+    bool unloadProject(qint32 databaseId) override;
     qint32 databaseIdForProject(const QUuid &uuid) const override;
 
     QString projectFolderPath(const QUuid &uuid) const;
