@@ -97,6 +97,12 @@ bool clipIsMissing(const TimelineFragment &element, quint32 databaseId)
     const quint32 clip = preset.params.payload()->number("clip");
     if (clip == noClip)
         return false;
+    // Without the clip array there is nothing to check against: the element
+    // stays rather than the pass failing.
+    if (!Archive::findArray(mediaClipArray, databaseId)) {
+        _gDebugPrint("Element error, no media clips to check clip %u against\n", clip);
+        return false;
+    }
     return !Archive::getCurrentObject(mediaClipArray, clip, databaseId).isObject();
 }
 

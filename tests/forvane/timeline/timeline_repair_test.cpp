@@ -330,3 +330,15 @@ TEST(TimelineRepairTest, ElementsOfADeletedMediaClipAreRemoved)
               (ChangeSet{ChangeKey::time(0), ChangeKey::time(1000), ChangeKey::time(2000), ChangeKey::time(3000),
                          ChangeKey::frameArray(3, kept), ChangeKey::frameArray(3, noClip)}));
 }
+
+TEST(TimelineRepairTest, MediaElementsStayWithoutAClipArrayToCheck)
+{
+    // No database under this id at all: the clip cannot be checked.
+    Timeline timeline;
+    const quint16 media = addMedia(timeline, 0, 1000, 4, {rowA});
+    ChangeSet changes;
+    TimelineRowChanges rows;
+    EXPECT_NO_THROW(TimelineRepair::repair(timeline, 0xFFF0, changes, rows));
+    EXPECT_TRUE(TimelineQueries::exists(timeline, media));
+    EXPECT_TRUE(rows.empty());
+}
