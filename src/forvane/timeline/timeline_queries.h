@@ -7,8 +7,10 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace Forvane {
