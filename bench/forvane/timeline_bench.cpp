@@ -5,6 +5,7 @@
 // elements addressable by id costs on top.
 
 #include "forvane/timeline/timeline.h"
+#include "forvane/timeline/timeline_repair.h"
 #include "record_kit/stored_types.h"
 #include "talvik_core/archive/binary_stream.h"
 
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -102,6 +104,45 @@ void BM_ReadFullTimeline(benchmark::State &state)
     comparison.report();
 }
 BENCHMARK(BM_ReadFullTimeline)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Reading the same timeline and making it ready for editing: the repair
+// pass checks every row for overlaps and builds the time index. The peer
+// reads into the plain vector and builds a bare time map of the starts and
+// ends, without overlap checks, change keys or marker points.
+void BM_ReadAndRepairFullTimeline(benchmark::State &state)
+{
+    registerArchiveTypes();
+    const QByteArray body = fullTimelineBody();
+    OrvelloBench::PeerComparison comparison(state);
+    for (auto _ : state) {
+        std::unique_ptr<Timeline> timeline;
+        std::map<qint32, std::pair<std::vector<qint32>, std::vector<qint32>>> plainIndex;
+        BinaryInStream ours;
+        ours.openBuffer(body, version);
+        BinaryInStream peer;
+        peer.openBuffer(body, version);
+        comparison.run(
+            [&] {
+                ours.readObject(timeline);
+                ChangeSet changes;
+                TimelineRowChanges rowChanges;
+                TimelineRepair::repair(*timeline, 0, changes, rowChanges);
+            },
+            [&] {
+                const std::vector<PlainElement> plain = readPlain(peer);
+                for (std::size_t id = 0; id < plain.size(); ++id) {
+                    plainIndex[plain[id].start].first.push_back(qint32(id));
+                    plainIndex[plain[id].end].second.push_back(qint32(id));
+                }
+            });
+        if (!timeline || timeline->sequence().size() != plainIndex.size()) {
+            state.SkipWithError("the two indexes disagree");
+            return;
+        }
+    }
+    comparison.report();
+}
+BENCHMARK(BM_ReadAndRepairFullTimeline)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

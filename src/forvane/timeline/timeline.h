@@ -3,6 +3,7 @@
 #include "forvane/programming/id_allocator.h"
 #include "forvane/programming/look.h"
 #include "forvane/programming/timeline_element.h"
+#include "forvane/timeline/timeline_sequence.h"
 #include "forvane/timeline/timeline_values.h"
 #include "record_kit/numbered_name_header.h"
 #include "record_kit/record_base.h"
@@ -130,6 +131,9 @@ public:
     Look &look() { return m_look; }
 
     const Elements &elements() const { return m_elements; }
+    // For the passes that change elements in place (times, rows); adding
+    // and erasing go through addElement and eraseElement.
+    Elements &editElements() { return m_elements; }
     // The id taken, or none when the container is full (the caller keeps
     // the element then). Text elements claim their slot.
     std::optional<quint16> addElement(std::unique_ptr<TimelineFragment> &element);
@@ -142,6 +146,9 @@ public:
 
     const TimeMarkers &flags() const { return m_flags; }
     bool insertFlag(qint32 time, quint32 flagId) { return m_flags.insert(time, flagId); }
+    // For the repair pass, which moves stored times onto the grid.
+    TimeMarkers &editFlags() { return m_flags; }
+    TimeMarkers &editWaypoints() { return m_waypoints; }
     const FlagNames &flagNames() const { return m_flagNames; }
     // Marks the name's number used in the flag numbers.
     void setFlagName(quint32 flagId, const NumberedName &name);
@@ -164,11 +171,19 @@ public:
     const std::map<quint16, qint32> &textSlots() const { return m_textSlots; }
     const BitSet &freeTextSlots() const { return m_freeTextSlots; }
 
+    // The time index of the elements and markers: not stored, built by the
+    // repair pass and kept current by the editing and marker operations.
+    const TimelineSequence &sequence() const { return m_sequence; }
+    TimelineSequence &sequence() { return m_sequence; }
+
     // Every stored member; the flag numbers are rebuilt from the names on
     // reading and are not compared.
     friend bool operator==(const Timeline &a, const Timeline &b);
 
 private:
+    friend class TimelineMarkers;
+    friend class TimelineEditor;
+
     void readElements(InStream &in);
     void readFlagNames(InStream &in);
     void numberFlagsByTime();
@@ -191,6 +206,7 @@ private:
     std::vector<quint32> m_rows;
     std::map<quint16, qint32> m_textSlots;
     BitSet m_freeTextSlots;
+    TimelineSequence m_sequence;
 };
 
 } // namespace Forvane
