@@ -3,6 +3,7 @@
 #include "forvane/programming/id_allocator.h"
 #include "forvane/programming/look.h"
 #include "forvane/programming/timeline_element.h"
+#include "forvane/timeline/timeline_sequence.h"
 #include "forvane/timeline/timeline_values.h"
 #include "record_kit/numbered_name_header.h"
 #include "record_kit/record_base.h"
@@ -164,11 +165,19 @@ public:
     const std::map<quint16, qint32> &textSlots() const { return m_textSlots; }
     const BitSet &freeTextSlots() const { return m_freeTextSlots; }
 
+    // The time index of the elements and markers: not stored, built by the
+    // repair pass and kept current by the editing and marker operations.
+    const TimelineSequence &sequence() const { return m_sequence; }
+    TimelineSequence &sequence() { return m_sequence; }
+
     // Every stored member; the flag numbers are rebuilt from the names on
     // reading and are not compared.
     friend bool operator==(const Timeline &a, const Timeline &b);
 
 private:
+    friend class TimelineMarkers;
+    friend class TimelineEditor;
+
     void readElements(InStream &in);
     void readFlagNames(InStream &in);
     void numberFlagsByTime();
@@ -191,6 +200,7 @@ private:
     std::vector<quint32> m_rows;
     std::map<quint16, qint32> m_textSlots;
     BitSet m_freeTextSlots;
+    TimelineSequence m_sequence;
 };
 
 } // namespace Forvane
