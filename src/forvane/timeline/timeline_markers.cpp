@@ -13,10 +13,10 @@ const char *const markerOffGrid = "Trap: 'time % 10' is TRUE";
 const char *const markerMissing = "Trap: 'the marker's point' is FALSE";
 
 // The frame-rate codes under a timecode source.
-constexpr quint8 firstTimecodeSource = 100;
-constexpr quint8 lastTimecodeSource = 111;
+constexpr quint8 firstTimecodeTimingSource = 100;
+constexpr quint8 lastTimecodeTimingSource = 111;
 
-constexpr qint32 minimumLength = 100;
+constexpr qint32 shortestTimelineLength = 100;
 
 } // namespace
 
@@ -539,14 +539,14 @@ void TimelineMarkers::setLookFadeTime(qint32 &time, ChangeSet &changes)
 void TimelineMarkers::setLength(qint32 time)
 {
     const qint32 units = time / TimelineGrid::step;
-    const qint32 length = units <= 10 ? minimumLength : units * TimelineGrid::step;
+    const qint32 length = units <= 10 ? shortestTimelineLength : units * TimelineGrid::step;
     m_timeline.m_properties.setLength(std::min(length, TimelineGrid::maxTime));
 }
 
 int TimelineMarkers::frameRate() const
 {
     const quint8 source = m_timeline.m_options.timingSource;
-    if (source < firstTimecodeSource || source > lastTimecodeSource)
+    if (source < firstTimecodeTimingSource || source > lastTimecodeTimingSource)
         return 0;
     switch (m_timeline.m_properties.getFrameRateCode()) {
     case 0:
