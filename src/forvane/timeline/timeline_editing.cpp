@@ -445,7 +445,7 @@ void TimelineEditor::setElementContent(quint16 elementId, const TimelineEl &pres
     if (becomesText) {
         // Taken before anything changes: no free slot leaves the element as
         // it is.
-        newSlot = wasText ? oldSlot : freeTextSlot();
+        newSlot = wasText && oldSlot != unclaimedTextSlot ? oldSlot : freeTextSlot();
         content.params.payload()->setNumber("textSlot", newSlot);
     }
     if (wasText && !becomesText && oldSlot != unclaimedTextSlot) {
@@ -457,7 +457,9 @@ void TimelineEditor::setElementContent(quint16 elementId, const TimelineEl &pres
         changes.insert(ChangeKey::textSlot(oldSlot));
     }
     if (becomesText) {
-        if (!wasText && newSlot < Timeline::textSlotCount) {
+        const auto claimed = m_timeline.m_textSlots.find(newSlot);
+        const bool ours = claimed != m_timeline.m_textSlots.end() && claimed->second == elementId;
+        if (!ours && newSlot < Timeline::textSlotCount) {
             m_timeline.m_textSlots[newSlot] = elementId;
             m_timeline.m_freeTextSlots.reset(newSlot);
         }

@@ -265,6 +265,15 @@ TEST(TimelineEditing, TextElementsTakeSlotsUpToAHundred)
     t.editor.setElementContent(again, onRow(rowA, 6), TimelineFragment::noFrameArray, t.changes);
     EXPECT_FALSE(t.timeline.textSlots().contains(42));
     EXPECT_TRUE(t.timeline.freeTextSlots().test(42));
+
+    // Back to text it takes the lowest free slot; text to text keeps it.
+    for (int round = 0; round < 2; ++round) {
+        t.editor.setElementContent(again, onRow(rowA, Timeline::textPresetType), TimelineFragment::noFrameArray,
+                                   t.changes);
+        EXPECT_EQ(t.at(again).getTimelineEl().params.payload()->number("textSlot"), 42u) << round;
+        EXPECT_EQ(t.timeline.textSlots().at(42), again) << round;
+        EXPECT_FALSE(t.timeline.freeTextSlots().test(42)) << round;
+    }
 }
 
 TEST(TimelineEditing, TheEndRuleAddsKeysOfTheLastTime)
