@@ -29,7 +29,12 @@ const QDate viewStart = ScheduleTest::modelScheduleViewStart;
 class ClipsOfTenSeconds : public Kiv::MediaMetaDataSource
 {
 public:
-    std::optional<Kiv::MediaMetaData> getMetaData(quint32, bool) override { return Kiv::MediaMetaData{10000}; }
+    std::optional<Kiv::MediaMetaData> getMetaData(quint32, bool) override
+    {
+        Kiv::MediaMetaData data;
+        data.duration = 10000;
+        return data;
+    }
 };
 
 // A location database, the default while it lives, with the playlists and
