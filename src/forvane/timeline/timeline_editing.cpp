@@ -68,28 +68,36 @@ bool TimelineEditor::sharesRow(const TimelineFragment &a, const TimelineFragment
 void TimelineEditor::setEnd(TimelineFragment &element, qint32 end)
 {
     element.setEnd(end);
+    fitStepTime(element);
+}
+
+// A shorter element plays its cycle faster so that one whole cycle still
+// fits: Random over its count, Chase over its colours (there and back in
+// the bounce mode). Stored times may be anything, so the sums are 64-bit.
+void TimelineEditor::fitStepTime(TimelineFragment &element)
+{
     TimelineEl &preset = element.getTimelineEl();
     PresetPayload *payload = preset.params.payload();
     if (!payload)
         return;
-    const auto duration = quint32(end - element.getStart());
-    quint32 steps = 0;
+    quint64 steps = 0;
     switch (preset.presetType()) {
     case randomPresetType:
         steps = payload->number("count");
         break;
     case chasePresetType:
     case chase2DPresetType: {
-        const auto colours = quint32(payload->colourList("colours").size());
+        const auto colours = quint64(payload->colourList("colours").size());
         steps = payload->number("modeA") == chaseBounceMode && colours >= 2 ? 2 * colours - 2 : colours;
         break;
     }
     default:
         return;
     }
+    const auto duration = quint64(quint32(qint64(element.getEnd()) - qint64(element.getStart())));
     quint32 &stepTime = payload->timing().value;
-    if (steps != 0 && duration < stepTime * steps)
-        stepTime = duration / steps;
+    if (steps != 0 && duration < quint64(stepTime) * steps)
+        stepTime = quint32(duration / steps);
 }
 
 // The index.

@@ -79,6 +79,8 @@ public:
     // Sets the end and fits the step time of a Random or Chase into the
     // new duration.
     static void setEnd(TimelineFragment &element, qint32 end);
+    // Fits the step time of a Random or Chase into the element's duration.
+    static void fitStepTime(TimelineFragment &element);
 
 private:
     TimelineFragment &element(quint16 elementId);

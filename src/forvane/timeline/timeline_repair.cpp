@@ -1,6 +1,7 @@
 #include "forvane/timeline/timeline_repair.h"
 
 #include "forvane/programming/preset_parameter_types.h"
+#include "forvane/timeline/timeline_editing.h"
 #include "forvane/timeline/timeline_queries.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/core/debug.h"
@@ -16,8 +17,6 @@ constexpr quint32 mediaClipArray = 7;
 constexpr quint32 noClip = 0xFFFFFFFF;
 constexpr quint32 sectionStartIndex = 0;
 constexpr quint32 sectionEndIndex = 0xFFFF;
-constexpr qint32 chaseDoubleMode = 2;
-constexpr qint32 chase2DPresetType = 209;
 
 const char *const movedStartMessage = "Fragment error, moving start time to align with end of previous element\n";
 const char *const removalMessage = "Fragment error, need to remove element\n";
@@ -25,29 +24,6 @@ const char *const movedEndMessage = "Fragment error, moving end time to align wi
 
 // Start -> end of the elements already placed on one row.
 using Occupancy = std::map<qint32, qint32>;
-
-// A shorter element plays its cycle faster so that one whole cycle still
-// fits: Random over its count, Chase over its colours (there and back in
-// the double mode).
-void fitPresetToDuration(TimelineFragment &element)
-{
-    TimelineEl &preset = element.getTimelineEl();
-    PresetPayload *payload = preset.params.payload();
-    const qint32 type = preset.presetType();
-    if (!payload || (type != PresetType::random && type != PresetType::chase && type != chase2DPresetType))
-        return;
-    const auto duration = quint32(qint64(element.getEnd()) - qint64(element.getStart()));
-    quint32 steps = 0;
-    if (type == PresetType::random) {
-        steps = payload->number("count");
-    } else {
-        const auto colours = quint32(payload->colourList("colours").size());
-        steps = payload->signedNumber("modeA") == chaseDoubleMode && colours >= 2 ? 2 * colours - 2 : colours;
-    }
-    TimingValue &timing = payload->timing();
-    if (steps != 0 && duration < timing.value * steps)
-        timing.value = duration / steps;
-}
 
 // Moves every off-grid marker to the first free grid time at or after its
 // truncated time; markers on the grid keep theirs. Moved section bounds
@@ -147,8 +123,7 @@ std::set<FixOrGroupKey> placeOnRows(TimelineFragment &element, std::map<FixOrGro
                 }
             } else if (next->first < element.getEnd()) {
                 record(changes, row, element, RowChange::EndMoved);
-                element.setEnd(next->first);
-                fitPresetToDuration(element);
+                TimelineEditor::setEnd(element, next->first);
                 _gDebugPrint("%s", movedEndMessage);
             }
         }
