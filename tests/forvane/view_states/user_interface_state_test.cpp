@@ -1,9 +1,13 @@
 #include "../project/record_test_support.h"
 
+#include "forvane/view_states/interface_manager_state.h"
 #include "forvane/view_states/user_interface_state.h"
 #include "record_kit/record_stream.h"
 
 #include <gtest/gtest.h>
+
+#include <any>
+#include <typeinfo>
 
 using namespace Forvane;
 
@@ -154,6 +158,33 @@ TEST(UserInterfaceStateTest, OldDaliFixtureKeysMoveTheirValue)
         // Keys of other kinds stay as stored.
         EXPECT_EQ(state.keyFlags[1].first, 0x0000001234000003ull);
     }
+}
+
+TEST(UserInterfaceStateTest, TheRegistryMakesEveryViewState)
+{
+    struct Case
+    {
+        quint32 code;
+        const std::type_info &type;
+    };
+    const Case cases[] = {
+        {103, typeid(UserInterfaceState)},   {259, typeid(ColourDataState)},   {260, typeid(BrowserState)},
+        {261, typeid(LayoutManagerState)},   {262, typeid(InterfaceManagerState)},
+        {263, typeid(ReportWidgetState)},    {264, typeid(ExportWizardState)}, {265, typeid(PixelMatrixViewState)},
+        {266, typeid(DaliViewState)},        {267, typeid(TimelineViewState)}, {268, typeid(TriggerViewState)},
+        {330, typeid(IoMManagerState)},      {334, typeid(PatchViewState)},    {514, typeid(ScheduleViewState)},
+        {520, typeid(PlanItemMaskState)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::unique_ptr<Archive::ObjectBase> object = TypeRegistry::createObject(c.code);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(typeid(*object), c.type);
+        EXPECT_EQ(object->typeCode(), c.code);
+    }
+    EXPECT_EQ(std::any_cast<TimelineTransformData>(TypeRegistry::createValue(192)), TimelineTransformData());
+    EXPECT_EQ(std::any_cast<SourceCodeEditorData>(TypeRegistry::createValue(285)), SourceCodeEditorData());
+    EXPECT_EQ(std::any_cast<BrowserModelPath>(TypeRegistry::createValue(269)), BrowserModelPath());
 }
 
 } // namespace
