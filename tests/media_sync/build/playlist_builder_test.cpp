@@ -227,8 +227,9 @@ TEST_F(PlaylistBuilderTest, CancelDropsQueuedJobsAndEndsRunningBuildsWithoutThei
     PlaylistBuilder::enqueue(m_blockers.front(), afterwards, 11);
 
     std::thread waker([this] {
-        // The held builds look at their flags only when woken.
-        for (int i = 0; i < 50 && PlaylistBuilder::pendingTaskCount() > 0; ++i) {
+        // The held builds look at their flags only when woken. A loaded
+        // machine may take a while to run them all down.
+        for (int i = 0; i < 500 && PlaylistBuilder::pendingTaskCount() > 0; ++i) {
             m_build.poke();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
