@@ -1,5 +1,6 @@
 #include "forvane/timeline/timeline_repair.h"
 
+#include "forvane/programming/cuelist.h"
 #include "forvane/programming/preset_parameter_types.h"
 #include "forvane/timeline/timeline_editing.h"
 #include "forvane/timeline/timeline_queries.h"
@@ -132,6 +133,30 @@ std::set<FixOrGroupKey> placeOnRows(TimelineFragment &element, std::map<FixOrGro
     return leave;
 }
 
+// Empties the timeline's cuelist so that its cues can be built again from
+// the repaired timeline. A timeline without one (no cuelist array, an empty
+// slot, or another record under its id) is repaired all the same; nothing
+// else is touched.
+void emptyCuelist(quint32 timelineId, quint32 databaseId)
+{
+    if (!Archive::findArray(Cuelist::arrayId, databaseId)) {
+        _gDebugPrint("Cuelist error, timeline %u has no cuelist to empty\n", timelineId);
+        return;
+    }
+    const Archive::ObjectPtr current = Archive::getCurrentObject(Cuelist::arrayId, timelineId, databaseId);
+    const Cuelist *stored = current.as<Cuelist>();
+    if (!stored) {
+        _gDebugPrint("Cuelist error, timeline %u has no cuelist to empty\n", timelineId);
+        return;
+    }
+    // An empty list is left out of the edit: there is nothing to remove.
+    if (stored->getCues().empty())
+        return;
+    const Archive::ObjectPtr copy = Archive::editObject(Cuelist::arrayId, timelineId, databaseId);
+    if (Cuelist *cuelist = copy.as<Cuelist>())
+        cuelist->getCues().clear();
+}
+
 void addToIndex(TimelineSequence &sequence, const TimelineFragment &element)
 {
     const auto id = qint32(element.getId());
@@ -224,6 +249,7 @@ void repairTimelines(quint32 databaseId, std::map<quint32, TimelineRowChanges> &
         repair(*timeline, databaseId, changes, changesOfRows);
         if (!changes.empty())
             changeKeys[timelineId] = std::move(changes);
+        emptyCuelist(timelineId, databaseId);
     }
 }
 

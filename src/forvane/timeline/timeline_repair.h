@@ -43,8 +43,9 @@ void repair(Timeline &timeline, quint32 databaseId, ChangeSet &changes, Timeline
 
 // The pass over every timeline of the database, inside the caller's open
 // transaction: row changes for every timeline, change sets only where not
-// empty. A timeline's cuelist, when the database holds one, is left for the
-// cuelist code to rebuild.
+// empty. Each timeline's cuelist (same id) is emptied so that its cues can
+// be built again; a timeline without one is repaired all the same, and the
+// missing cuelist is logged.
 void repairTimelines(quint32 databaseId, std::map<quint32, TimelineRowChanges> &rowChanges,
                      std::map<quint32, ChangeSet> &changeKeys);
 

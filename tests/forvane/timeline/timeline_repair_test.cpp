@@ -1,4 +1,5 @@
 #include "forvane/fix_or_group_key.h"
+#include "forvane/programming/cuelist.h"
 #include "forvane/timeline/timeline.h"
 #include "forvane/timeline/timeline_queries.h"
 #include "forvane/timeline/timeline_repair.h"
@@ -7,12 +8,14 @@
 
 #include "orvello_test/record_streams.h"
 #include "orvello_test/scoped_database.h"
+#include "orvello_test/system_log_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <set>
+#include <string>
 #include <vector>
 
 using namespace Forvane;
@@ -105,6 +108,25 @@ private:
         return table;
     }
 };
+
+Cuelist cuelistOf(int cues)
+{
+    Cuelist list;
+    for (int i = 0; i < cues; ++i)
+        list.insertCue(Cuelist::atEnd);
+    return list;
+}
+
+// Runs the whole pass in one committed transaction; gives what it logged.
+std::string repairAll(quint32 databaseId, std::map<quint32, TimelineRowChanges> &rowChanges)
+{
+    return OrvelloTest::capturedSystemLog([&] {
+        std::map<quint32, ChangeSet> changeKeys;
+        Archive::EditTransaction transaction(databaseId);
+        TimelineRepair::repairTimelines(databaseId, rowChanges, changeKeys);
+        transaction.commit();
+    });
+}
 
 } // namespace
 
@@ -341,4 +363,71 @@ TEST(TimelineRepairTest, MediaElementsStayWithoutAClipArrayToCheck)
     EXPECT_NO_THROW(TimelineRepair::repair(timeline, 0xFFF0, changes, rows));
     EXPECT_TRUE(TimelineQueries::exists(timeline, media));
     EXPECT_TRUE(rows.empty());
+}
+
+TEST(TimelineRepairTest, EachTimelinesCuelistIsEmptied)
+{
+    ScopedTimelineDatabase database;
+    Timeline withCues;
+    add(withCues, 0, 1000);
+    const quint32 listed = OrvelloTest::commitRecord(Timeline::arrayId, withCues, 9, database.id());
+    OrvelloTest::commitRecord(Cuelist::arrayId, cuelistOf(3), listed, database.id());
+    // A timeline without its cuelist, overlapping elements to repair.
+    Timeline bare;
+    add(bare, 0, 5000);
+    add(bare, 2000, 8000);
+    const quint32 unlisted = OrvelloTest::commitRecord(Timeline::arrayId, bare, 4, database.id());
+    // A cuelist whose timeline is gone belongs to no timeline of the pass.
+    const quint32 stray = OrvelloTest::commitRecord(Cuelist::arrayId, cuelistOf(2), 20, database.id());
+    const quint32 straySequence = Archive::getObject(Cuelist::arrayId, stray, database.id()).getSequence();
+    const quint32 emptySlotSequence = Archive::getObject(Cuelist::arrayId, unlisted, database.id()).getSequence();
+
+    std::map<quint32, TimelineRowChanges> rowChanges;
+    const std::string log = repairAll(database.id(), rowChanges);
+
+    const Archive::ConstObjectPtr<Cuelist> emptied(Archive::getObject(Cuelist::arrayId, listed, database.id()));
+    ASSERT_TRUE(emptied);
+    EXPECT_EQ(emptied->cueCount(), 0u);
+
+    // The bare timeline is repaired all the same ...
+    EXPECT_EQ(rowChanges.at(unlisted).at(1),
+              (std::vector<RowChange>{{rowA, -1, 2000, 8000, RowChange::StartMoved}}));
+    const Archive::ConstObjectPtr<Timeline> repaired(Archive::getObject(Timeline::arrayId, unlisted, database.id()));
+    ASSERT_TRUE(repaired);
+    EXPECT_EQ(TimelineQueries::times(*repaired, 1), std::make_pair(5000, 8000));
+    // ... no cuelist appears for it, the stray one keeps its cues untouched,
+    // and the missing cuelist is logged for that timeline only.
+    const Archive::ObjectPtr slot = Archive::getObject(Cuelist::arrayId, unlisted, database.id());
+    EXPECT_FALSE(slot.isObject());
+    EXPECT_EQ(slot.getSequence(), emptySlotSequence);
+    const Archive::ObjectPtr strayAfter = Archive::getObject(Cuelist::arrayId, stray, database.id());
+    ASSERT_NE(strayAfter.as<Cuelist>(), nullptr);
+    EXPECT_EQ(strayAfter.as<Cuelist>()->cueCount(), 2u);
+    EXPECT_EQ(strayAfter.getSequence(), straySequence);
+    EXPECT_EQ(Archive::getArrayObjectCount(Cuelist::arrayId, database.id()), 2u);
+    EXPECT_NE(log.find("timeline 4 has no cuelist"), std::string::npos) << log;
+    EXPECT_EQ(log.find("timeline 9 has no cuelist"), std::string::npos) << log;
+}
+
+TEST(TimelineRepairTest, TimelinesAreRepairedWithoutACuelistArray)
+{
+    const std::vector<Archive::ArraySchema> schema{
+        {Timeline::arrayId, 0, "timeline", 100},
+        {Archive::kSchemaEnd, 0, QString(), 0},
+    };
+    OrvelloTest::ScopedDatabase database(
+        OrvelloTest::projectDatabaseFormat("timelines", OrvelloTest::currentFormatVersion), schema);
+    Timeline timeline;
+    add(timeline, 0, 5000);
+    add(timeline, 1000, 4000);
+    const quint32 id = OrvelloTest::commitRecord(Timeline::arrayId, timeline, 2, database.id());
+
+    std::map<quint32, TimelineRowChanges> rowChanges;
+    std::string log;
+    ASSERT_NO_THROW(log = repairAll(database.id(), rowChanges));
+    const Archive::ConstObjectPtr<Timeline> repaired(Archive::getObject(Timeline::arrayId, id, database.id()));
+    ASSERT_TRUE(repaired);
+    EXPECT_FALSE(TimelineQueries::exists(*repaired, 1));
+    EXPECT_EQ(rowChanges.at(id).at(1).size(), 1u);
+    EXPECT_NE(log.find("timeline 2 has no cuelist"), std::string::npos) << log;
 }
