@@ -36,7 +36,7 @@ int onlyBit(const std::bitset<N> &bits)
     return -1;
 }
 
-QString translated(const char *text)
+QString summaryWord(const char *text)
 {
     return QCoreApplication::translate("QObject", text);
 }
@@ -78,13 +78,13 @@ QString dateTimeMaskSummary(const DateTimeMask &mask)
     if (singleDate) {
         const QDate date(DateTimeMask::firstYear + onlyBit(mask.getYears()), onlyBit(mask.getMonths()) + 1,
                          onlyBit(mask.getDays()) + 1);
-        return text + translated("on") + QLatin1Char(' ') + QLocale().toString(date, QLocale::ShortFormat);
+        return text + summaryWord("on") + QLatin1Char(' ') + QLocale().toString(date, QLocale::ShortFormat);
     }
     if (mondayToFriday)
-        return text + translated("on weekdays");
+        return text + summaryWord("on weekdays");
     if (hasOneBit(weekdays))
-        return text + translated("on %1").arg(dayName(onlyBit(weekdays)));
-    return text + translated("every day");
+        return text + summaryWord("on %1").arg(dayName(onlyBit(weekdays)));
+    return text + summaryWord("every day");
 }
 
 void logSunTimes(const DateTime &date)
