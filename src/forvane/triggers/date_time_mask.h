@@ -8,6 +8,7 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <optional>
 
 class DateTime;
 
@@ -96,6 +97,16 @@ public:
     // "(years - months - days - weekdays - hours - minutes - seconds)", each
     // set as "*" (full), "?" (empty) or runs such as "2020-2022,2025".
     QString toString() const;
+
+    // One plus the lowest allowed hour (1 to 24); none when no hour is.
+    std::optional<int> firstHour() const
+    {
+        for (int hour = 0; hour < int(m_hours.size()); ++hour) {
+            if (m_hours.test(std::size_t(hour)))
+                return hour + 1;
+        }
+        return std::nullopt;
+    }
 
     const Seconds &getSeconds() const { return m_seconds; }
     const Minutes &getMinutes() const { return m_minutes; }
