@@ -1,6 +1,7 @@
 #include "project_loading/forvane_project_store.h"
 
 #include "kiv/project_database_source.h"
+#include "orvello_test/collected_messages.h"
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/temp_dir.h"
 #include "orvello_test/wait_until.h"
@@ -18,15 +19,8 @@
 
 namespace {
 
+using OrvelloTest::CollectedMessages;
 using OrvelloTest::TempDir;
-
-class CollectedMessages : public MessageHandler
-{
-public:
-    using MessageHandler::message;
-    void message(const QString &text) override { texts.append(text); }
-    QStringList texts;
-};
 
 class ChangeRecorder : public QObject
 {

@@ -3,10 +3,12 @@
 #include "forvane/project_properties.h"
 #include "kiv/project_revision.h"
 #include "kiv/resource_manager.h"
+#include "orvello_test/collected_messages.h"
 #include "orvello_test/project_file_builder.h"
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/temp_dir.h"
+#include "project_loading_test_support.h"
 #include "record_kit/stored_types.h"
 #include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/archive/database_registry.h"
@@ -24,31 +26,10 @@
 
 namespace {
 
+using OrvelloTest::CollectedMessages;
 using OrvelloTest::ScriptedPrompter;
 using OrvelloTest::TempDir;
-
-const bool typesRegistered = [] {
-    registerArchiveTypes();
-    return true;
-}();
-
-class CollectedMessages : public MessageHandler
-{
-public:
-    using MessageHandler::message;
-    void message(const QString &text) override { texts.append(text); }
-    QStringList texts;
-};
-
-std::set<uint32_t> registeredDatabases()
-{
-    std::set<uint32_t> ids;
-    for (uint32_t id = 1; id < 4096; ++id) {
-        if (Archive::hasDatabase(id))
-            ids.insert(id);
-    }
-    return ids;
-}
+using ProjectLoadingTest::registeredDatabases;
 
 struct ProjectFile
 {

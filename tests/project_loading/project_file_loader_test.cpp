@@ -2,11 +2,13 @@
 
 #include "forvane/colour_tag.h"
 #include "forvane/output/controller.h"
+#include "orvello_test/collected_messages.h"
 #include "orvello_test/log_capture.h"
 #include "orvello_test/project_file_builder.h"
 #include "orvello_test/run_tool.h"
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/temp_dir.h"
+#include "project_loading_test_support.h"
 #include "record_kit/legacy_streamed_data.h"
 #include "record_kit/stored_types.h"
 #include "talvik_core/archive/archive_api.h"
@@ -28,20 +30,9 @@
 
 namespace {
 
+using OrvelloTest::CollectedMessages;
 using OrvelloTest::TempDir;
-
-const bool typesRegistered = [] {
-    registerArchiveTypes();
-    return true;
-}();
-
-class CollectedMessages : public MessageHandler
-{
-public:
-    using MessageHandler::message;
-    void message(const QString &text) override { texts.append(text); }
-    QStringList texts;
-};
+using ProjectLoadingTest::registeredDatabases;
 
 // Stands in for the default objects and repairs: records what the loader
 // hands over, adds one record inside the load's transaction and fails when
@@ -89,16 +80,6 @@ public:
 private:
     ForvaneProjectRepairs *m_previous;
 };
-
-std::set<uint32_t> registeredDatabases()
-{
-    std::set<uint32_t> ids;
-    for (uint32_t id = 1; id < 4096; ++id) {
-        if (Archive::hasDatabase(id))
-            ids.insert(id);
-    }
-    return ids;
-}
 
 // Every path below the folder, relative to it.
 QStringList treeBelow(const QString &folder)

@@ -13,10 +13,12 @@
 #include "kiv/project_revision.h"
 #include "kiv/resource_manager.h"
 #include "kiv/root_objects.h"
+#include "orvello_test/collected_messages.h"
 #include "orvello_test/project_file_builder.h"
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/temp_dir.h"
 #include "project_loading/forvane_project_store.h"
+#include "project_loading_test_support.h"
 #include "record_kit/stored_types.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_exception.h"
@@ -38,20 +40,8 @@ namespace {
 
 using Kiv::PanoramaContentInstance;
 using KivOperations::ProjectUndoData;
+using OrvelloTest::CollectedMessages;
 using OrvelloTest::TempDir;
-
-const bool typesRegistered = [] {
-    registerArchiveTypes();
-    return true;
-}();
-
-class CollectedMessages : public MessageHandler
-{
-public:
-    using MessageHandler::message;
-    void message(const QString &text) override { texts.append(text); }
-    QStringList texts;
-};
 
 class NoMetaData : public Kiv::MediaMetaDataSource
 {

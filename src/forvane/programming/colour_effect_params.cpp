@@ -1,53 +1,14 @@
 #include "forvane/programming/colour_effect_params.h"
 
 #include "forvane/programming/random_colour_list.h"
+#include "forvane/programming/preset_field_makers.h"
 #include "talvik_core/archive/stream.h"
 
 namespace Forvane::ColourEffects {
 
 namespace {
 
-using K = FieldKind;
-
-constexpr quint32 mixed16 = 0xFFFF;
-constexpr quint32 mixed32 = 0xFFFFFFFFu;
-constexpr quint32 mixedSigned = 0x7FFFFFFF;
-constexpr quint32 mixedFlag = 2;
-constexpr quint32 mixedMode = 3;
-constexpr quint32 mixedChoice = 7;
-
-constexpr PayloadField colourField(std::string_view name, qint8 oldEntry)
-{
-    return {.name = name, .kind = K::Colour, .oldEntry = oldEntry};
-}
-constexpr PayloadField timingField(quint32 defaultValue = 0)
-{
-    return {.name = "timing", .kind = K::Timing, .defaultValue = defaultValue};
-}
-constexpr PayloadField value16(std::string_view name)
-{
-    return {.name = name, .kind = K::UInt16, .mixed = mixed16};
-}
-constexpr PayloadField number32(std::string_view name)
-{
-    return {.name = name, .kind = K::UInt32, .mixed = mixed32};
-}
-constexpr PayloadField signed32(std::string_view name)
-{
-    return {.name = name, .kind = K::Int32, .mixed = mixedSigned};
-}
-constexpr PayloadField flag(std::string_view name)
-{
-    return {.name = name, .kind = K::UInt8, .mixed = mixedFlag};
-}
-constexpr PayloadField mode(std::string_view name)
-{
-    return {.name = name, .kind = K::UInt8, .mixed = mixedMode};
-}
-constexpr PayloadField choice(std::string_view name)
-{
-    return {.name = name, .kind = K::UInt16, .mixed = mixedChoice};
-}
+using namespace FieldMakers;
 
 constexpr PayloadField gradientFields[] = {
     {.name = "gradient", .kind = K::Gradient},

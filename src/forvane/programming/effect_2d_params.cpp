@@ -1,58 +1,15 @@
 #include "forvane/programming/effect_2d_params.h"
 
 #include "forvane/programming/colour_effect_params.h"
+#include "forvane/programming/preset_field_makers.h"
 #include "talvik_core/archive/stream.h"
 
 namespace Forvane::Effects2D {
 
 namespace {
 
-using K = FieldKind;
+using namespace FieldMakers;
 
-constexpr quint32 mixed8 = 0xFF;
-constexpr quint32 mixed16 = 0xFFFF;
-constexpr quint32 mixed32 = 0xFFFFFFFFu;
-constexpr quint32 mixedSigned = 0x7FFFFFFF;
-constexpr quint32 mixedFlag = 2;
-constexpr quint32 mixedMode = 3;
-constexpr quint32 mixedChoice = 7;
-
-constexpr PayloadField colourField(std::string_view name, qint8 oldEntry)
-{
-    return {.name = name, .kind = K::Colour, .oldEntry = oldEntry};
-}
-constexpr PayloadField timingField(quint32 defaultValue = 0)
-{
-    return {.name = "timing", .kind = K::Timing, .defaultValue = defaultValue};
-}
-constexpr PayloadField value16(std::string_view name, quint32 defaultValue = 0)
-{
-    return {.name = name, .kind = K::UInt16, .defaultValue = defaultValue, .mixed = mixed16};
-}
-constexpr PayloadField number32(std::string_view name)
-{
-    return {.name = name, .kind = K::UInt32, .mixed = mixed32};
-}
-constexpr PayloadField signed32(std::string_view name)
-{
-    return {.name = name, .kind = K::Int32, .mixed = mixedSigned};
-}
-constexpr PayloadField byte8(std::string_view name)
-{
-    return {.name = name, .kind = K::UInt8, .mixed = mixed8};
-}
-constexpr PayloadField flag(std::string_view name)
-{
-    return {.name = name, .kind = K::UInt8, .mixed = mixedFlag};
-}
-constexpr PayloadField mode(std::string_view name)
-{
-    return {.name = name, .kind = K::UInt8, .mixed = mixedMode};
-}
-constexpr PayloadField choice(std::string_view name)
-{
-    return {.name = name, .kind = K::UInt16, .mixed = mixedChoice};
-}
 // Mixed as the largest finite float.
 constexpr PayloadField level(std::string_view name)
 {

@@ -1,18 +1,14 @@
 #include "forvane/programming/media_scene_params.h"
 
+#include "forvane/programming/preset_field_makers.h"
 #include "talvik_core/archive/stream.h"
 
 namespace Forvane::MediaSceneParams {
 
 namespace {
 
-using K = FieldKind;
+using namespace FieldMakers;
 
-constexpr quint32 mixed8 = 0xFF;
-constexpr quint32 mixed16 = 0xFFFF;
-constexpr quint32 mixed32 = 0xFFFFFFFFu;
-constexpr quint32 mixedSigned = 0x7FFFFFFF;
-constexpr quint32 mixedFlag = 2;
 // The DALI commands' device selection byte: 16 is past the last device group.
 constexpr quint32 mixedDaliTarget = 16;
 
@@ -60,8 +56,8 @@ constexpr PayloadDescriptor mediaDescriptor{
 // at 123.
 constexpr quint16 liveVideoNumbersSince = 123;
 constexpr PayloadField liveVideoFields[] = {
-    {.name = "valueA", .kind = K::UInt16, .mixed = mixed16},
-    {.name = "valueB", .kind = K::UInt16, .mixed = mixed16},
+    value16("valueA"),
+    value16("valueB"),
     {.name = "numberA", .kind = K::UInt32, .mixed = mixed32, .since = liveVideoNumbersSince},
     {.name = "numberB", .kind = K::UInt32, .mixed = mixed32, .since = liveVideoNumbersSince},
     {.name = "numberC", .kind = K::UInt32, .mixed = mixed32, .since = liveVideoNumbersSince},
@@ -74,7 +70,7 @@ constexpr PayloadDescriptor liveVideoDescriptor{.structName = "LiveVideoParams",
 // frames.
 constexpr PayloadField customFields[] = {
     {.name = "customPreset", .kind = K::UInt32, .mixed = mixed32, .notInFrames = true},
-    {.name = "timing", .kind = K::Timing},
+    timingField(),
     {.name = "values", .kind = K::CustomValues},
 };
 
@@ -96,10 +92,10 @@ constexpr PayloadDescriptor particleDescriptor{
     .structName = "ParticleParams", .fields = particleFields, .hasDiffers = true};
 
 constexpr PayloadField textFields[] = {
-    {.name = "colourA", .kind = K::Colour, .oldEntry = 0},
-    {.name = "colourB", .kind = K::Colour, .oldEntry = 1},
-    {.name = "timing", .kind = K::Timing},
-    {.name = "textSlot", .kind = K::UInt16, .mixed = mixed16},
+    colourField("colourA", 0),
+    colourField("colourB", 1),
+    timingField(),
+    value16("textSlot"),
     {.name = "text", .kind = K::Text},
     {.name = "properties", .kind = K::TextSettings},
 };
@@ -135,12 +131,12 @@ constexpr PayloadDescriptor textDescriptor{.structName = "TextParams",
                                            .applyOldLeadingByte = convertOldTextColours};
 
 constexpr PayloadField sceneFields[] = {
-    {.name = "scene", .kind = K::UInt32, .mixed = mixed32},
+    number32("scene"),
 };
 constexpr PayloadDescriptor sceneDescriptor{.structName = "SceneParams", .fields = sceneFields};
 
 constexpr PayloadField daliLevelFields[] = {
-    {.name = "byteA", .kind = K::UInt8, .mixed = mixed8},
+    byte8("byteA"),
     {.name = "byteB", .kind = K::UInt8, .mixed = mixedDaliTarget},
 };
 constexpr PayloadDescriptor daliLevelDescriptor{.structName = "DaliLevelParams", .fields = daliLevelFields};
@@ -155,7 +151,7 @@ constexpr PayloadDescriptor daliRgbDescriptor{.structName = "DaliRgbParams", .fi
 // The colour temperature was a single byte before 305; 256 is past any
 // value that byte held.
 constexpr PayloadField daliTemperatureFields[] = {
-    {.name = "byteA", .kind = K::UInt8, .mixed = mixed8},
+    byte8("byteA"),
     {.name = "valueA", .kind = K::UInt16, .mixed = 256, .narrowBefore = 305},
     {.name = "byteB", .kind = K::UInt8, .mixed = mixedDaliTarget},
 };

@@ -39,29 +39,17 @@ bool AudioReader::open(const QString &path)
         close();
         return false;
     }
-    AVStream *stream = m_format->streams[m_stream];
-    m_codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!m_codec) {
+    const AVStream *stream = m_format->streams[m_stream];
+    if (!MediaInput::createDecoder(stream, &m_codec, &m_decoder)) {
         close();
         return false;
     }
-    m_decoder = avcodec_alloc_context3(m_codec);
-    if (!m_decoder || avcodec_parameters_to_context(m_decoder, stream->codecpar) < 0) {
-        close();
-        return false;
-    }
-    m_decoder->pkt_timebase = stream->time_base;
     if (m_decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         const int channels = m_decoder->ch_layout.nb_channels;
         av_channel_layout_uninit(&m_decoder->ch_layout);
         av_channel_layout_default(&m_decoder->ch_layout, channels);
     }
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "threads", "auto", 0);
-    av_dict_set(&options, "refcounted_frames", "1", 0);
-    const int opened = avcodec_open2(m_decoder, m_codec, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
+    if (MediaInput::openDecoder(m_decoder, m_codec) < 0) {
         close();
         return false;
     }

@@ -106,18 +106,11 @@ bool VideoReader::open(const QString &path, const ForcedParameters *forced)
         close();
         return false;
     }
-    AVStream *stream = m_format->streams[m_videoStream];
-    m_codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!m_codec) {
+    const AVStream *stream = m_format->streams[m_videoStream];
+    if (!MediaInput::createDecoder(stream, &m_codec, &m_decoder)) {
         close();
         return false;
     }
-    m_decoder = avcodec_alloc_context3(m_codec);
-    if (!m_decoder || avcodec_parameters_to_context(m_decoder, stream->codecpar) < 0) {
-        close();
-        return false;
-    }
-    m_decoder->pkt_timebase = stream->time_base;
     if (forced) {
         m_decoder->pix_fmt = AVPixelFormat(forced->pixelFormat);
         m_decoder->width = forced->width;
@@ -126,12 +119,7 @@ bool VideoReader::open(const QString &path, const ForcedParameters *forced)
         close();
         return false;
     }
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "threads", "auto", 0);
-    av_dict_set(&options, "refcounted_frames", "1", 0);
-    const int opened = avcodec_open2(m_decoder, m_codec, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
+    if (MediaInput::openDecoder(m_decoder, m_codec) < 0) {
         close();
         return false;
     }

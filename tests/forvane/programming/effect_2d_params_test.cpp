@@ -39,20 +39,7 @@ std::function<void(OutStream &)> fieldsOf(const PresetPayload &payload)
 
 TEST(Effect2DParamsTest, RoundTripOfEveryTypeWithEveryFieldSet)
 {
-    for (const PresetTypeRegistration &entry : effect2DRegistrations()) {
-        SCOPED_TRACE(entry.type);
-        TimelineEl element;
-        element.setPresetType(entry.type);
-        element.params.setAuxNumber(4);
-        ASSERT_TRUE(element.params.payload());
-        *element.params.payload() = filledPayload(*entry.descriptor);
-        EXPECT_FALSE(*element.params.payload() == PresetPayload(*entry.descriptor));
-        const auto copy = OrvelloTest::expectRoundTrip(StreamForm::Binary, element);
-        OrvelloTest::expectRoundTrip(StreamForm::Text, element);
-        ASSERT_TRUE(copy);
-        EXPECT_TRUE(copy->params == element.params);
-        EXPECT_TRUE(TimelineEl(element.toByteArray()) == element);
-    }
+    PresetTestValues::expectEveryTypeRoundTrips(effect2DRegistrations());
 }
 
 TEST(Effect2DParamsTest, DefaultsAndCapabilities)

@@ -25,20 +25,7 @@ void writeMediaStart(OutStream &out)
 
 TEST(MediaSceneParamsTest, RoundTripOfEveryTypeWithEveryFieldSet)
 {
-    for (const PresetTypeRegistration &entry : mediaSceneRegistrations()) {
-        SCOPED_TRACE(entry.type);
-        TimelineEl element;
-        element.setPresetType(entry.type);
-        element.params.setAuxNumber(4);
-        ASSERT_TRUE(element.params.payload());
-        *element.params.payload() = filledPayload(*entry.descriptor);
-        EXPECT_FALSE(*element.params.payload() == PresetPayload(*entry.descriptor));
-        const auto copy = OrvelloTest::expectRoundTrip(StreamForm::Binary, element);
-        OrvelloTest::expectRoundTrip(StreamForm::Text, element);
-        ASSERT_TRUE(copy);
-        EXPECT_TRUE(copy->params == element.params);
-        EXPECT_TRUE(TimelineEl(element.toByteArray()) == element);
-    }
+    PresetTestValues::expectEveryTypeRoundTrips(mediaSceneRegistrations());
 }
 
 TEST(MediaSceneParamsTest, DefaultsAndCapabilities)

@@ -2,6 +2,7 @@
 
 #include "forvane/programming/preset_parameter_types.h"
 #include "forvane/programming/preset_params.h"
+#include "forvane/programming/timeline_element.h"
 
 #include "orvello_test/record_streams.h"
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 
 // Payload values away from their defaults, field by field, for the tests
@@ -307,6 +309,27 @@ inline PresetPayload readPayloadAt(quint16 version, const PayloadDescriptor &des
     payload.read(*in, oldColours);
     EXPECT_EQ(in->bytesRemaining().value_or(-1), 0) << "bytes left over";
     return payload;
+}
+
+// Every type of the table in an element, each field of its payload set away
+// from its default, comes back whole from both stream forms and from the
+// element's byte form.
+inline void expectEveryTypeRoundTrips(std::span<const PresetTypeRegistration> registrations)
+{
+    for (const PresetTypeRegistration &entry : registrations) {
+        SCOPED_TRACE(entry.type);
+        TimelineEl element;
+        element.setPresetType(entry.type);
+        element.params.setAuxNumber(4);
+        ASSERT_TRUE(element.params.payload());
+        *element.params.payload() = filledPayload(*entry.descriptor);
+        EXPECT_FALSE(*element.params.payload() == PresetPayload(*entry.descriptor));
+        const auto copy = OrvelloTest::expectRoundTrip(OrvelloTest::StreamForm::Binary, element);
+        OrvelloTest::expectRoundTrip(OrvelloTest::StreamForm::Text, element);
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->params == element.params);
+        EXPECT_TRUE(TimelineEl(element.toByteArray()) == element);
+    }
 }
 
 } // namespace PresetTestValues

@@ -1,6 +1,7 @@
 #include "kiv/operations/project_files.h"
 
 #include "kiv/product_identity.h"
+#include "orvello_test/collected_messages.h"
 #include "orvello_test/project_file_header.h"
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/temp_dir.h"
@@ -13,17 +14,10 @@
 
 namespace {
 
+using OrvelloTest::CollectedMessages;
 using OrvelloTest::ProjectHeaderFields;
 using OrvelloTest::ScriptedPrompter;
 using OrvelloTest::TempDir;
-
-class CollectedMessages : public MessageHandler
-{
-public:
-    using MessageHandler::message;
-    void message(const QString &text) override { texts.append(text); }
-    QStringList texts;
-};
 
 QByteArray projectFile(const ProjectHeaderFields &fields)
 {
