@@ -1,5 +1,6 @@
 #include "forvane/view_states/other_view_states.h"
 
+#include "forvane/group/group.h"
 #include "record_kit/record_stream.h"
 
 #include <QtEndian>
@@ -44,6 +45,62 @@ std::vector<quint64> BrowserModelPath::elements() const
     for (std::size_t i = 0; i < result.size(); ++i)
         result[i] = qFromLittleEndian<quint64>(m_bytes.constData() + i * sizeof(quint64));
     return result;
+}
+
+void BrowserModelPath::append(quint64 element)
+{
+    char bytes[sizeof(quint64)];
+    qToLittleEndian(element, bytes);
+    m_bytes.append(bytes, qsizetype(sizeof(bytes)));
+}
+
+void BrowserModelPath::removeLast(qsizetype count)
+{
+    if (count <= 0)
+        return;
+    // A malformed trailing part of fewer than eight bytes goes too.
+    const qsizetype kept = std::max<qsizetype>(size() - count, 0);
+    m_bytes.truncate(kept * qsizetype(sizeof(quint64)));
+}
+
+quint64 BrowserModelPath::at(qsizetype index) const
+{
+    if (index < 0 || index >= size())
+        return 0;
+    return qFromLittleEndian<quint64>(m_bytes.constData() + index * qsizetype(sizeof(quint64)));
+}
+
+quint64 BrowserModelPath::findFirst(const std::function<bool(quint64)> &matches) const
+{
+    const qsizetype count = size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const quint64 element = at(i);
+        if (matches(element))
+            return element;
+    }
+    return 0;
+}
+
+bool BrowserModelPath::contains(quint64 element) const
+{
+    const qsizetype count = size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (at(i) == element)
+            return true;
+    }
+    return false;
+}
+
+quint64 BrowserModelPath::findGroupEntry() const
+{
+    return findFirst([](quint64 element) {
+        return elementKind(element) == groupKind && Group::canHoldMembers(elementGroupNumber(element));
+    });
+}
+
+quint64 BrowserModelPath::findKind21() const
+{
+    return findFirst([](quint64 element) { return elementKind(element) == 21; });
 }
 
 std::strong_ordering operator<=>(const BrowserModelPath &a, const BrowserModelPath &b)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <compare>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -47,6 +48,30 @@ public:
     // Whole elements only; a trailing part of fewer than eight bytes is left out.
     std::vector<quint64> elements() const;
 
+    // The low byte of an element is its kind; a group element (kind 3)
+    // holds the group number in bytes 1 (high) and 2 (low).
+    static constexpr quint8 groupKind = 3;
+    static quint8 elementKind(quint64 element) { return quint8(element & 0xFF); }
+    static quint16 elementGroupNumber(quint64 element)
+    {
+        return quint16(((element >> 8) & 0xFF) << 8 | ((element >> 16) & 0xFF));
+    }
+
+    void append(quint64 element);
+    // Removes the last count elements, all of them when there are fewer.
+    void removeLast(qsizetype count);
+    qsizetype size() const { return m_bytes.size() / qsizetype(sizeof(quint64)); }
+    // 0 past the end.
+    quint64 at(qsizetype index) const;
+    // 0 for an empty path.
+    quint64 last() const { return at(size() - 1); }
+    bool contains(quint64 element) const;
+    // The first group element whose group the browser shows (not a built-in
+    // group nor a fixture-model group of the current database); 0 when none.
+    quint64 findGroupEntry() const;
+    // The first element of kind 21; 0 when none.
+    quint64 findKind21() const;
+
     void read(InStream &in);
     void write(OutStream &out) const;
 
@@ -55,6 +80,8 @@ public:
     friend bool operator==(const BrowserModelPath &a, const BrowserModelPath &b) { return a.m_bytes == b.m_bytes; }
 
 private:
+    quint64 findFirst(const std::function<bool(quint64)> &matches) const;
+
     QByteArray m_bytes;
 };
 

@@ -1,5 +1,6 @@
 #include "../project/record_test_support.h"
 
+#include "forvane/group/group.h"
 #include "forvane/view_states/other_view_states.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +284,111 @@ TEST(OtherViewStatesTest, BrowserModelPathOrder)
     EXPECT_EQ(path({7, 8}).elements(), (std::vector<quint64>{7, 8}));
     EXPECT_NE(BrowserModelPath(QByteArray("\x01", 1)) <=> BrowserModelPath(QByteArray("\x02", 1)),
               std::strong_ordering::equal);
+}
+
+TEST(OtherViewStatesTest, BrowserModelPathElements)
+{
+    BrowserModelPath path;
+    EXPECT_EQ(path.size(), 0);
+    EXPECT_EQ(path.last(), 0u);
+    EXPECT_EQ(path.at(0), 0u);
+    path.append(0x0102030405060708ull);
+    path.append(21);
+    path.append(0xFFFFFFFFFFFFFFFFull);
+    EXPECT_EQ(path, BrowserModelPath::fromElements({0x0102030405060708ull, 21, 0xFFFFFFFFFFFFFFFFull}));
+    // Stored little-endian whatever the machine.
+    EXPECT_EQ(path.bytes().left(8), QByteArray("\x08\x07\x06\x05\x04\x03\x02\x01", 8));
+    EXPECT_EQ(path.size(), 3);
+    EXPECT_EQ(path.at(1), 21u);
+    EXPECT_EQ(path.at(3), 0u);
+    EXPECT_EQ(path.at(-1), 0u);
+    EXPECT_EQ(path.last(), 0xFFFFFFFFFFFFFFFFull);
+    EXPECT_TRUE(path.contains(21));
+    // All 64 bits count.
+    EXPECT_FALSE(path.contains(0x0102030405060709ull));
+    EXPECT_FALSE(path.contains(0x100000000000015ull));
+    EXPECT_EQ(path.findKind21(), 21u);
+
+    path.removeLast(2);
+    EXPECT_EQ(path, BrowserModelPath::fromElements({0x0102030405060708ull}));
+    EXPECT_EQ(path.findKind21(), 0u);
+    path.removeLast(0);
+    EXPECT_EQ(path.size(), 1);
+    path.removeLast(5);
+    EXPECT_EQ(path, BrowserModelPath());
+
+    // A stray trailing part is no element, and goes with the removal.
+    BrowserModelPath stray(QByteArray(8, '\x15') + QByteArray("\x15", 1));
+    EXPECT_EQ(stray.size(), 1);
+    EXPECT_EQ(stray.at(1), 0u);
+    stray.removeLast(1);
+    EXPECT_TRUE(stray.bytes().isEmpty());
+}
+
+TEST(OtherViewStatesTest, BrowserModelPathFindsTheFirstKind21)
+{
+    const BrowserModelPath path = BrowserModelPath::fromElements({3, 0x115, 0x2115, 0x215});
+    // Kind is the low byte alone.
+    EXPECT_EQ(path.findKind21(), 0x115u);
+}
+
+class BrowserModelPathGroupTest : public ::testing::Test
+{
+protected:
+    static const Archive::ArraySchema *schema()
+    {
+        static const Archive::ArraySchema table[] = {
+            {Group::arrayId, 0, "group", 1024},
+            {Archive::kSchemaEnd, 0, QString(), 0},
+        };
+        return table;
+    }
+
+    // Kind 3, group number high byte in byte 1, low byte in byte 2, other
+    // bytes free to carry anything.
+    static quint64 groupElement(quint16 number, quint64 upper = 0)
+    {
+        return 3u | quint64(number >> 8) << 8 | quint64(number & 0xFF) << 16 | upper << 24;
+    }
+
+    OrvelloTest::ScopedDatabase database{OrvelloTest::projectDatabaseFormat("browser", currentVersion), schema(),
+                                         Archive::kChooseDatabaseId, OrvelloTest::ScopedDatabase::Default::Become};
+};
+
+TEST_F(BrowserModelPathGroupTest, FindGroupEntrySkipsGroupsTheBrowserDoesNotShow)
+{
+    Group members;
+    database.commit(Group::arrayId, members, 0x0105);
+    Group modelGroup;
+    modelGroup.setFixtureModelKey(FixtureModelKey::make(1, 2, 3));
+    database.commit(Group::arrayId, modelGroup, 0x0204);
+
+    EXPECT_EQ(BrowserModelPath::elementGroupNumber(groupElement(0x1234, 7)), 0x1234);
+
+    const struct
+    {
+        std::vector<quint64> elements;
+        quint64 found;
+    } cases[] = {
+        {{}, 0},
+        {{groupElement(0x0105)}, groupElement(0x0105)},
+        // Built-in groups.
+        {{groupElement(2), groupElement(0xFFFC), groupElement(0xFFFF), groupElement(0)}, 0},
+        {{groupElement(2), groupElement(3)}, groupElement(3)},
+        {{groupElement(0xFFFB)}, groupElement(0xFFFB)},
+        // A fixture-model group is skipped; an unknown number passes.
+        {{groupElement(0x0204), groupElement(0x0999, 5)}, groupElement(0x0999, 5)},
+        // Byte 1 is the high byte: 0x040203 names the fixture-model group
+        // 0x0204, the swapped 0x020403 the unknown 0x0402.
+        {{0x040203}, 0},
+        {{0x020403}, 0x020403},
+        // Not kind 3.
+        {{0x010504, 21}, 0},
+    };
+    for (const auto &c : cases) {
+        const BrowserModelPath path = BrowserModelPath::fromElements(c.elements);
+        EXPECT_EQ(path.findGroupEntry(), c.found) << path.bytes().toHex().constData();
+    }
 }
 
 TEST(OtherViewStatesTest, ReadingReplacesTheContainers)
