@@ -130,9 +130,9 @@ void createDefaultObjects(uint32_t databaseId)
                                 [](IoMTypeTracker &tracker) { tracker.initialisePools(32768, 32768, 32768); });
     getOrCreate<GuiFeatures>(miscArrayId, 2, databaseId);
 
-    getOrCreate<ProjectReplication>(ProjectReplication::arrayId, 0, databaseId, [databaseId](ProjectReplication &replication) {
-        replication.setUuid(Archive::getDatabaseUuid(databaseId));
-    });
+    getOrCreate<ProjectReplication>(
+        ProjectReplication::arrayId, 0, databaseId,
+        [databaseId](ProjectReplication &replication) { replication.setUuid(Archive::getDatabaseUuid(databaseId)); });
 
     createBuiltInGroup(0, QT_TRANSLATE_NOOP("QObject", "All Groups"), databaseId);
     if (createBuiltInGroup(1, QT_TRANSLATE_NOOP("QObject", "All Fixtures"), databaseId)) {

@@ -65,7 +65,7 @@ class ImportedDatabase
 public:
     ImportedDatabase()
         : m_id(ForvaneProjectStore::createProjectDatabase(Archive::makeFrameworkFormat(INT_MAX, INT_MAX),
-                                                           Archive::forvaneArrayDefinitions()))
+                                                          Archive::forvaneArrayDefinitions()))
     {
     }
     ~ImportedDatabase()
@@ -121,7 +121,11 @@ bool isA(const Archive::ObjectBase *object)
     return dynamic_cast<const T *>(object) != nullptr;
 }
 
-#define ENTRY(array, id, T) Expected{array, id, #T, &isA<T>}
+#define ENTRY(array, id, T)                                                                                            \
+    Expected                                                                                                           \
+    {                                                                                                                  \
+        array, id, #T, &isA<T>                                                                                         \
+    }
 
 // Every object an empty project receives, built-in tables aside.
 const std::vector<Expected> &expectedDefaults()
