@@ -126,6 +126,12 @@ void UndoController::setToolTipFunction(ToolTipFunction function)
     toolTipFunction() = function ? std::move(function) : ToolTipFunction(plainToolTip);
 }
 
+void UndoController::setActionToolTip(QAction *action, const QKeySequence &fallback, const QString &text)
+{
+    if (action)
+        toolTipFunction()(action, fallback, text);
+}
+
 bool UndoController::event(QEvent *event)
 {
     if (event->type() != ClearUndoStackEvent::type())

@@ -62,6 +62,9 @@ public:
     static bool allChildrenApply(const QUndoCommand *command);
 
     static void setToolTipFunction(ToolTipFunction function);
+    // Sets the tool tip through the installed function; for the Undo and
+    // Redo actions of other stacks (a dialog's own, say).
+    static void setActionToolTip(QAction *action, const QKeySequence &fallback, const QString &text);
 
     bool event(QEvent *event) override;
 
