@@ -1,0 +1,37 @@
+#pragma once
+
+#include "talvik_core/core/progress_tracker.h"
+
+#include <functional>
+
+// What the commands need from parts of the application that sit above them.
+// The application installs the hooks when it starts; without them (tools,
+// tests) progress goes nowhere and no output build runs.
+namespace EditCommands {
+
+// A long command (an import, the undo of a project delete) reports through
+// the tracker this gives: the shell's hands out one that drives the main
+// windows' progress display.
+using ProgressTrackerFactory = std::function<ProgressTracker()>;
+// An empty function removes the hook.
+void setProgressTrackerFactory(ProgressTrackerFactory factory);
+// From the installed factory, else a tracker without callbacks.
+ProgressTracker makeProgressTracker();
+
+// The controller outputs built from the location's media resources. A
+// command that replaces or unloads imported projects stops the builds
+// before its edit and has them all checked again afterwards.
+struct OutputBuildHooks
+{
+    // Drops the queued builds and waits for the running ones.
+    std::function<void()> cancelAll;
+    // Compares every media resource with the outputs on disk and queues
+    // what is missing.
+    std::function<void()> rebuildAll;
+};
+// Empty members do nothing when called.
+void setOutputBuildHooks(OutputBuildHooks hooks);
+void cancelOutputBuilds();
+void rebuildOutputs();
+
+} // namespace EditCommands
