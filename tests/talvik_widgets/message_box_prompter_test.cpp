@@ -5,6 +5,7 @@
 #include "orvello_test/modal_driver.h"
 #include "orvello_test/settings_scope.h"
 
+#include <QAbstractButton>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -69,7 +70,7 @@ TEST(MessageBoxPrompterTest, MessagesShowTheirTextsWithTheIconOfTheirSeverity)
         BoxSeen seen;
         ModalDriver driver;
         driver.then(record(&seen, ModalDriver::click("OK")));
-        Talvik::prompter().message({c.severity, "Edit error", "It broke", "Details"});
+        Talvik::prompter().message({c.severity, "Edit error", "It broke", "Details", {}, {}});
 
         EXPECT_EQ(seen.title, "Edit error");
         EXPECT_EQ(seen.text, "It broke");
@@ -108,12 +109,40 @@ TEST(MessageBoxPrompterTest, QuestionsAnswerWithTheButtonClicked)
         ModalDriver driver;
         driver.then(record(&seen, c.step));
         const PromptButton answer =
-            prompter.question({PromptSeverity::Question, "Save", "Save changes?", QString()}, c.buttons,
+            prompter.question({PromptSeverity::Question, "Save", "Save changes?", QString(), {}, {}}, c.buttons,
                               c.buttons.testFlag(PromptButton::Save) ? PromptButton::Save : PromptButton::Retry);
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(seen.icon, QMessageBox::Question);
         EXPECT_EQ(int(seen.buttons.toInt()), int(c.buttons.toInt()));
     }
+}
+
+TEST(MessageBoxPrompterTest, ARelabelledYesButtonAnswersYesAndTheDetailsAreShownOnRequest)
+{
+    Talvik::MessageBoxPrompter prompter;
+    QString detailedText;
+    QStringList labels;
+    ModalDriver driver;
+    driver.then(ModalDriver::inspect(
+        [&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box);
+            detailedText = box->detailedText();
+            for (QAbstractButton *button : box->buttons())
+                labels.append(button->text());
+        },
+        ModalDriver::click("Continue")));
+    Talvik::PromptMessage message{PromptSeverity::Question, "Import", "Some files failed.", "Go on?", {}, {}};
+    message.detailedText = "/a.fv2:\nbroken\n\n";
+    message.yesButtonText = "Continue";
+    const PromptButton answer =
+        prompter.question(message, PromptButton::Yes | PromptButton::Cancel, PromptButton::Cancel);
+
+    EXPECT_EQ(answer, PromptButton::Yes);
+    EXPECT_EQ(detailedText, "/a.fv2:\nbroken\n\n");
+    EXPECT_TRUE(labels.contains("Continue"));
+    EXPECT_FALSE(labels.contains("&Yes"));
+    EXPECT_EQ(driver.pending(), 0u);
 }
 
 TEST(MessageBoxPrompterTest, PromptsFromAWorkerThreadAreShownOnTheGuiThread)

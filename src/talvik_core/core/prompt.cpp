@@ -38,6 +38,8 @@ QString describe(const PromptMessage &message)
     QString line = message.title.isEmpty() ? message.text : message.title + QStringLiteral(": ") + message.text;
     if (!message.informativeText.isEmpty())
         line += QStringLiteral(" (") + message.informativeText + QLatin1Char(')');
+    if (!message.detailedText.isEmpty())
+        line += QLatin1Char('\n') + message.detailedText;
     return line;
 }
 
@@ -65,7 +67,7 @@ constexpr std::array<std::pair<PromptButton, const char *>, 19> buttonNames{{
 
 void showMessage(PromptSeverity severity, const QString &title, const QString &text, const QString &informativeText)
 {
-    prompter().message(PromptMessage{severity, title, text, informativeText});
+    prompter().message(PromptMessage{severity, title, text, informativeText, {}, {}});
 }
 
 }  // namespace
@@ -126,7 +128,7 @@ void showInformation(const QString &title, const QString &text, const QString &i
 PromptButton ask(const QString &title, const QString &text, PromptButtons buttons, PromptButton defaultButton,
                  const QString &informativeText)
 {
-    return prompter().question(PromptMessage{PromptSeverity::Question, title, text, informativeText}, buttons,
+    return prompter().question(PromptMessage{PromptSeverity::Question, title, text, informativeText, {}, {}}, buttons,
                                defaultButton);
 }
 

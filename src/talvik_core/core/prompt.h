@@ -49,6 +49,13 @@ struct PromptMessage
     QString title;
     QString text;
     QString informativeText;
+    // The long text a box shows only on request (the failures of a batch,
+    // one per file, say); may be empty.
+    QString detailedText;
+    // When not empty, the label of the Yes button ("Continue", say): a
+    // question whose buttons include Yes shows it in the yes role under
+    // this label, and answering through it still gives PromptButton::Yes.
+    QString yesButtonText;
 };
 
 // An open-file dialog. The settings key names where the dialog remembers

@@ -2,6 +2,7 @@
 
 #include "talvik_widgets/dialogs/file_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -48,8 +49,12 @@ PromptButton showBox(const PromptMessage &message, PromptButtons buttons, Prompt
     box.setWindowTitle(message.title);
     box.setText(message.text);
     box.setInformativeText(message.informativeText);
+    box.setDetailedText(message.detailedText);
     // The button values are QMessageBox's own.
     box.setStandardButtons(QMessageBox::StandardButtons(buttons.toInt()));
+    // Relabelled, the Yes button keeps its role and its standard value.
+    if (QAbstractButton *yes = box.button(QMessageBox::Yes); yes && !message.yesButtonText.isEmpty())
+        yes->setText(message.yesButtonText);
     if (defaultButton != PromptButton::NoButton)
         box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
     box.exec();
