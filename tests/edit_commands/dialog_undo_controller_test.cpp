@@ -111,6 +111,20 @@ TEST_F(DialogUndoControllerTest, ARefusedCommandIsNotPushedAndMergedStepsCountAs
     EXPECT_EQ(controller.getPlaylistEditCount(), 1);
 }
 
+TEST_F(DialogUndoControllerTest, StepsDroppedAtTheUndoLimitStillCount)
+{
+    controller.load(Archive::ObjectTag(0, Playlist::arrayId, addPlaylist(1)));
+    controller.setUndoLimit(2);
+    for (qint32 fade : {100, 200, 300})
+        ASSERT_TRUE(controller.push(std::make_unique<SetFadeCommand>(controller, fade)));
+    EXPECT_EQ(controller.undoStack()->count(), 2);
+    EXPECT_EQ(controller.getPlaylistEditCount(), 3);
+    controller.undoStack()->undo();
+    controller.undoStack()->undo();
+    EXPECT_EQ(controller.getPlaylist()->getFade(), 100);
+    EXPECT_EQ(controller.getPlaylistEditCount(), 1) << "the first edit can no longer be undone";
+}
+
 TEST_F(DialogUndoControllerTest, LoadKeepsItsKindApartAndLeavesOtherArraysAlone)
 {
     const quint32 playlistId = addPlaylist(3);

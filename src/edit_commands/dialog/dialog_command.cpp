@@ -8,7 +8,10 @@ DialogCommand::DialogCommand(DialogUndoController &controller, quint32 arrayId, 
 {
 }
 
-DialogCommand::~DialogCommand() = default;
+DialogCommand::~DialogCommand()
+{
+    m_controller.onCommandDestroyed(this);
+}
 
 bool DialogCommand::precheck()
 {

@@ -122,14 +122,23 @@ bool DialogUndoController::push(std::unique_ptr<DialogCommand> command)
     if (!command || !command->precheck())
         return false;
     const quint32 arrayId = command->arrayId();
-    const int indexBefore = m_undoStack->index();
+    m_pushedCommand = command.get();
+    m_pushedCommandDropped = false;
     m_undoStack->push(command.release());
-    // A command merged into the one below ran and was counted, but leaves
-    // no step of its own: undoing the merged step takes one edit away, so
-    // the count must hold one for it, or it would not come back to 0.
-    if (m_undoStack->index() == indexBefore)
+    m_pushedCommand = nullptr;
+    // A command merged into the one below ran and was counted, but the
+    // stack deleted it and keeps no step of its own: undoing the merged
+    // step takes one edit away, so the count may hold only one for it, or
+    // it would not come back to 0.
+    if (m_pushedCommandDropped)
         adjustEditCount(arrayId, -1);
     return true;
+}
+
+void DialogUndoController::onCommandDestroyed(const DialogCommand *command)
+{
+    if (command == m_pushedCommand)
+        m_pushedCommandDropped = true;
 }
 
 void DialogUndoController::adjustEditCount(quint32 arrayId, int delta)

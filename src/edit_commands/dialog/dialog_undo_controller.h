@@ -73,6 +73,9 @@ public:
     // Counts a run of a dialog command on the copy of the array (5 or 6)
     // and shows the copy; other arrays are ignored.
     void notifyEdited(quint32 arrayId, bool undone);
+    // Every dialog command says when it goes, so that push can tell a
+    // command the stack merged (and deleted) from one it kept.
+    void onCommandDestroyed(const DialogCommand *command);
 
     // Makes a clone of the stored playlist (array 5) or scheduled event
     // (array 6) the working copy and starts a new history. Object id
@@ -122,6 +125,10 @@ private:
     std::shared_ptr<Scheduling::Event> m_scheduledEvent;
     int m_scheduledEventEditCount = 0;
     qint32 m_playlistNumber = 0;
+    // The command push is handing to the stack, and whether the stack
+    // deleted it meanwhile.
+    const DialogCommand *m_pushedCommand = nullptr;
+    bool m_pushedCommandDropped = false;
 };
 
 Q_DECLARE_METATYPE(Archive::ConstObjectPtr<Kiv::Playlist>)
