@@ -305,8 +305,12 @@ TEST_F(PropertyDialogCommandsTest, DialogStepsChangeTheCopyAndMergeByProperty)
 
 TEST_F(PropertyDialogCommandsTest, TheEventCopyTakesItsPlaylistChoice)
 {
-    ASSERT_TRUE(controller.newScheduledEvent(QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::UTC), 60, false));
     using Scheduling::Event;
+    EXPECT_FALSE(pushPropertyCommand<Event>(&controller, Archive::noObjectId, 4, &Event::getDataObjectId,
+                                            &Event::setDataObjectId, QString(), false))
+        << "no working copy, nothing to change";
+    EXPECT_EQ(controller.undoStack()->count(), 0);
+    ASSERT_TRUE(controller.newScheduledEvent(QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::UTC), 60, false));
     ASSERT_TRUE(pushPropertyCommand<Event>(&controller, Archive::noObjectId, 4, &Event::getDataObjectId,
                                            &Event::setDataObjectId, QString(), false));
     EXPECT_EQ(controller.getScheduledEvent()->getDataObjectId(), 4);
