@@ -1,5 +1,6 @@
 #include "guarded_steps.h"
 #include "repair_test_support.h"
+#include "repaired_load.h"
 
 #include "forvane/fixtures/fixture.h"
 #include "forvane/fixtures/fixture_element.h"
@@ -430,6 +431,106 @@ TEST(FixtureModelRepairs, TheUnsupportedTypesMessageWaitsForTheCommit)
     }
     repairs.showMessagesAfterCommit();
     EXPECT_EQ(prompter.count(), 1u);
+}
+
+// A file of format 61 whose fixtures carried their own types: fixtures 1
+// and 4 share a type, fixture 2 has another. The load makes one model per
+// type with the first fixture's elements, patch map and names.
+TEST(FixtureModelRepairs, AFormat61FileLoadsWithOneModelPerFixtureType)
+{
+    using OrvelloTest::LegacyFixture61;
+    using OrvelloTest::LegacyFixtureElement61;
+    const quint16 washModel = 5 * 64 + 2;
+    const std::vector<LegacyFixture61> fixtures{
+        {1, 101, "Wash left", 7, washModel, "Wash 7", 0, {10, 11}, {{0, "Main"}, {1, "Cells"}}, {{0, 0}, {1, 1}}},
+        {2, 102, "Spot", 7, 6 * 64, "Spot 6", 0, {20}, {}, {}},
+        {4, 104, "Wash right", 7, washModel, "Wash 7", 0, {40, 41}, {{0, "Other"}}, {}},
+    };
+    const std::vector<LegacyFixtureElement61> elements{
+        {10, 1, "Cell A", 4, {{0, 3}}}, {11, 1, "Cell B", 4, {{1, 4}}}, {20, 2, "Head", 9, {{0, 16}}},
+        {40, 4, "Right A", 4, {{0, 3}}}, {41, 4, "Right B", 4, {{1, 4}}},
+    };
+    std::vector<OrvelloTest::LegacySlot> fixtureSlots;
+    for (const LegacyFixture61 &fixture : fixtures)
+        fixtureSlots.push_back(OrvelloTest::legacyFixtureSlot61(fixture));
+    std::vector<OrvelloTest::LegacySlot> elementSlots;
+    for (const LegacyFixtureElement61 &element : elements)
+        elementSlots.push_back(OrvelloTest::legacyFixtureElementSlot61(element));
+    OrvelloTest::ProjectFileSpec spec;
+    spec.everyFileVersion = 61;
+    spec.databaseFiles = {{"fixture.vesk", OrvelloTest::legacyArrayFile(61, fixtureSlots)},
+                          {"fixture_element.vesk", OrvelloTest::legacyArrayFile(61, elementSlots)}};
+    RepairTest::RepairedLoad load;
+
+    const qint32 loaded = load.load(spec);
+
+    ASSERT_GE(loaded, 0);
+    const quint32 id = quint32(loaded);
+    std::vector<quint32> models;
+    for (auto it = Archive::openArray<FixtureModel>(id); it.advance();)
+        models.push_back(it.objectId());
+    ASSERT_EQ(models.size(), 2u);
+    const auto fixture1 = Archive::getConstObject<Fixture>(1, id);
+    const auto fixture2 = Archive::getConstObject<Fixture>(2, id);
+    const auto fixture4 = Archive::getConstObject<Fixture>(4, id);
+    ASSERT_TRUE(fixture1 && fixture2 && fixture4);
+    EXPECT_EQ(fixture1->getNumber(), 101);
+    EXPECT_EQ(fixture4->getModelId(), fixture1->getModelId());
+    EXPECT_NE(fixture2->getModelId(), fixture1->getModelId());
+
+    const auto wash = Archive::getConstObject<FixtureModel>(fixture1->getModelId(), id);
+    ASSERT_TRUE(wash);
+    EXPECT_EQ(wash->spec.key, FixtureModelKey::make(7, 5, 2));
+    EXPECT_EQ(wash->spec.name, "Wash 7");
+    ASSERT_EQ(wash->elements.size(), 2u);
+    EXPECT_EQ(wash->elements[0].name, "Cell A");
+    EXPECT_EQ(wash->elements[0].wordA, 0);
+    EXPECT_EQ(wash->elements[1].name, "Cell B");
+    EXPECT_EQ(wash->elements[1].wordA, 1);
+    EXPECT_EQ(wash->elements[1].patchPoints, (std::vector{PatchPointData(1, 4)}));
+    EXPECT_EQ(wash->patchMap, (std::vector{PatchMapEntry(0, 0), PatchMapEntry(1, 1)}));
+    EXPECT_EQ(wash->patchPointNames, (std::map<quint32, QString>{{0, "Main"}, {1, "Cells"}}));
+
+    const auto spot = Archive::getConstObject<FixtureModel>(fixture2->getModelId(), id);
+    ASSERT_TRUE(spot);
+    EXPECT_EQ(spot->spec.key, FixtureModelKey::make(7, 6, 0));
+    ASSERT_EQ(spot->elements.size(), 1u);
+    EXPECT_EQ(spot->elements[0].name, "Head");
+    EXPECT_EQ(spot->elements[0].wordA, 0);
+
+    for (auto [elementId, index] : {std::pair{10u, 0}, {11u, 1}, {20u, 0}, {40u, 0}, {41u, 1}}) {
+        const auto element = Archive::getConstObject<FixtureElement>(elementId, id);
+        ASSERT_TRUE(element) << elementId;
+        EXPECT_EQ(element->getModelElementIndex(), index) << elementId;
+    }
+}
+
+// A format-35 file with an old hue fixture type: the load goes on, makes the
+// hue functions and tells the user once the project is in.
+TEST(FixtureModelRepairs, AFormat35FileWithOldColourTypesLoadsAndTellsTheUser)
+{
+    OrvelloTest::LegacyFixture61 fixture{3, 1, "Par", 2, 64, "Par 1", 0, {30}, {}, {}};
+    OrvelloTest::LegacyFixtureElement61 element{30, 3, "Par", 0, {{0, 4}}, {0, 24, 25}, FixtureModelElement::Flag0002};
+    OrvelloTest::ProjectFileSpec spec;
+    spec.everyFileVersion = 35;
+    spec.databaseFiles = {
+        {"fixture.vesk", OrvelloTest::legacyArrayFile(35, {OrvelloTest::legacyFixtureSlot61(fixture, 35)})},
+        {"fixture_element.vesk", OrvelloTest::legacyArrayFile(35, {OrvelloTest::legacyFixtureElementSlot61(element)})}};
+    RepairTest::RepairedLoad load;
+    OrvelloTest::ScriptedPrompter prompter;
+
+    const qint32 loaded = load.load(spec);
+
+    ASSERT_GE(loaded, 0);
+    const auto errors = prompter.prompts(Talvik::PromptSeverity::Error);
+    ASSERT_EQ(errors.size(), 1u) << prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(errors[0].message.title, "Unsupported fixture types");
+    for (auto [functionId, name] : {std::pair{25u, "Hue"}, {26u, "Saturation"}, {27u, "Brightness"}}) {
+        const auto function = Archive::getConstObject<Function>(functionId, quint32(loaded));
+        ASSERT_TRUE(function) << functionId;
+        EXPECT_EQ(function->getName(), name);
+    }
+    EXPECT_FALSE(Archive::getConstObject<Function>(23, quint32(loaded)));
 }
 
 } // namespace
