@@ -115,8 +115,9 @@ ColourNotes colourNotes(quint32 databaseId)
         if (!model)
             continue;
         for (const FixtureModelElement &element : model->elements) {
-            const bool oldColour = std::any_of(element.parameters.begin(), element.parameters.end(),
-                                               [](const auto &entry) { return entry.first >= 23 && entry.first <= 26; });
+            const bool oldColour =
+                std::any_of(element.parameters.begin(), element.parameters.end(),
+                            [](const auto &entry) { return entry.first >= 23 && entry.first <= 26; });
             if (!oldColour)
                 continue;
             if (element.hasFlag(FixtureModelElement::Flag0002))
@@ -143,10 +144,10 @@ void ensureFunctions(std::initializer_list<AddedFunction> functions, quint32 dat
             Archive::getCurrentObject(Function::arrayId, quint32(function.id), databaseId).isObject())
             continue;
         quint32 id = quint32(function.id);
-        Archive::addObject(Function::arrayId, id,
-                           Archive::ObjectPtr::make<Function>(QString::fromLatin1(function.name),
-                                                              Function::addedColourFlag),
-                           databaseId);
+        Archive::addObject(
+            Function::arrayId, id,
+            Archive::ObjectPtr::make<Function>(QString::fromLatin1(function.name), Function::addedColourFlag),
+            databaseId);
     }
 }
 
@@ -168,10 +169,10 @@ void buildModelsFromFixtureTypes(RepairContext &context)
         auto known = modelsByKey.find(keyWord);
         if (known == modelsByKey.end()) {
             quint32 modelId = Archive::noObjectId;
-            Archive::addObject(FixtureModel::arrayId, modelId,
-                               Archive::ObjectPtr::make<FixtureModel>(
-                                   modelFromFixtureType(*spec, *stored, fixtureId, legacy)),
-                               context.databaseId);
+            Archive::addObject(
+                FixtureModel::arrayId, modelId,
+                Archive::ObjectPtr::make<FixtureModel>(modelFromFixtureType(*spec, *stored, fixtureId, legacy)),
+                context.databaseId);
             known = modelsByKey.emplace(keyWord, modelId).first;
         }
         fixture->setModelId(known->second);

@@ -121,8 +121,7 @@ void makePerModelGroups(RepairContext &context)
         const FixtureModelSpec spec = model->spec;
         auto made = Archive::ObjectPtr::make<Group>();
         Group &group = static_cast<Group &>(*made.object());
-        group.setHeader(NumberedName(
-            0, QCoreApplication::translate("QObject", "All %1").arg(spec.displayName(true))));
+        group.setHeader(NumberedName(0, QCoreApplication::translate("QObject", "All %1").arg(spec.displayName(true))));
         group.setFixtureModelKey(spec.key);
         for (const auto &[number, key] : members)
             group.insertItem(key, -1);

@@ -189,8 +189,7 @@ struct DefinitionCase
 };
 
 class ElementDefinitions : public testing::TestWithParam<DefinitionCase>
-{
-};
+{};
 
 // One element: a parameter 0 (virtual or not), parameters 1 and 2 with
 // channels and a virtual parameter 5; two patch points of 3 and 2 channels.
@@ -231,9 +230,9 @@ TEST_P(ElementDefinitions, AreCompletedForTheirFormatAndClass)
         EXPECT_EQ(following, c.following);
         EXPECT_EQ(offsets, c.offsets);
         EXPECT_EQ(after.hasFlag(FixtureModelElement::LegacyWhitesFlag), c.daliForm);
-        const std::vector<PatchPointData> patchPoints =
-            c.daliForm ? std::vector{PatchPointData(0, 1), PatchPointData(1, 1)}
-                       : std::vector{PatchPointData(0, 3), PatchPointData(1, 2)};
+        const std::vector<PatchPointData> patchPoints = c.daliForm
+                                                            ? std::vector{PatchPointData(0, 1), PatchPointData(1, 1)}
+                                                            : std::vector{PatchPointData(0, 3), PatchPointData(1, 2)};
         EXPECT_EQ(after.patchPoints, patchPoints);
     }
 }
@@ -262,8 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{"dali_other_model_all_zero", 538, 9, kOther, false, {}, true, kNone, {0, 0, 7}, true},
         DefinitionCase{"dali_other_maker_all_zero", 538, 9, kMaker1, false, {}, true, kNone, {0, 0, 7}, true},
         DefinitionCase{"dali_at_539_untouched", 539, 9, kKey164, false, {}, false, kNone, kStored, false},
-        DefinitionCase{"dali_marked_and_completed", 299, 9, kKey164, true, {2}, true, {false, true, false},
-                       {0, 1, 7}, true},
+        DefinitionCase{
+            "dali_marked_and_completed", 299, 9, kKey164, true, {2}, true, {false, true, false}, {0, 1, 7}, true},
         DefinitionCase{"other_class_untouched", 538, 8, kKey164, false, {}, false, kNone, kStored, false}),
     [](const testing::TestParamInfo<DefinitionCase> &info) { return std::string(info.param.name); });
 
@@ -301,8 +300,7 @@ struct ColourCase
 };
 
 class ColourFunctions : public testing::TestWithParam<ColourCase>
-{
-};
+{};
 
 // One fixture of a one-element model; functions 25 to 27 may already be
 // stored under names of their own.
@@ -447,7 +445,7 @@ TEST(FixtureModelRepairs, AFormat61FileLoadsWithOneModelPerFixtureType)
         {4, 104, "Wash right", 7, washModel, "Wash 7", 0, {40, 41}, {{0, "Other"}}, {}},
     };
     const std::vector<LegacyFixtureElement61> elements{
-        {10, 1, "Cell A", 4, {{0, 3}}}, {11, 1, "Cell B", 4, {{1, 4}}}, {20, 2, "Head", 9, {{0, 16}}},
+        {10, 1, "Cell A", 4, {{0, 3}}},  {11, 1, "Cell B", 4, {{1, 4}}},  {20, 2, "Head", 9, {{0, 16}}},
         {40, 4, "Right A", 4, {{0, 3}}}, {41, 4, "Right B", 4, {{1, 4}}},
     };
     std::vector<OrvelloTest::LegacySlot> fixtureSlots;

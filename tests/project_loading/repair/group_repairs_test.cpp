@@ -132,8 +132,8 @@ TEST(GroupRepairs, ClassFixturesAreCollectedForTheirFormat)
         bool refreshed;
         bool collected;
         bool mapped;
-    } cases[] = {{0, true, true, true},     {299, true, true, true},    {300, true, true, false},
-                 {379, true, true, false},  {380, false, true, false}, {500, false, true, false},
+    } cases[] = {{0, true, true, true},      {299, true, true, true},   {300, true, true, false},
+                 {379, true, true, false},   {380, false, true, false}, {500, false, true, false},
                  {501, false, false, false}, {780, false, false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
@@ -219,9 +219,9 @@ TEST(GroupRepairs, AllGroupsLosesGroup3)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         RepairDatabase database;
-        const std::vector<FixOrGroupKey> stored =
-            c.memberStored ? std::vector{groupMember(5), groupMember(3), groupMember(6)}
-                           : std::vector{groupMember(5), groupMember(6)};
+        const std::vector<FixOrGroupKey> stored = c.memberStored
+                                                      ? std::vector{groupMember(5), groupMember(3), groupMember(6)}
+                                                      : std::vector{groupMember(5), groupMember(6)};
         database.commit(memberGroup("All Groups", stored), 0);
         if (c.group3Stored)
             database.commit(memberGroup("three", {}), 3);
@@ -229,8 +229,7 @@ TEST(GroupRepairs, AllGroupsLosesGroup3)
 
         runGuardedStep(database, c.version, c.step);
 
-        const std::vector<FixOrGroupKey> expected =
-            c.removed ? std::vector{groupMember(5), groupMember(6)} : stored;
+        const std::vector<FixOrGroupKey> expected = c.removed ? std::vector{groupMember(5), groupMember(6)} : stored;
         EXPECT_EQ(database.get<Group>(0)->getMembers(), expected);
         EXPECT_EQ(sequenceOf(database, 0) != sequence, c.removed);
     }
@@ -243,6 +242,21 @@ TEST(GroupRepairs, AllGroupsMissingChangesNothing)
     EXPECT_FALSE(hasGroup(database, 0));
 }
 
+// Without "All Fixtures" the group of a model is made all the same.
+TEST(GroupRepairs, PerModelGroupsWithoutAllFixtures)
+{
+    RepairDatabase database;
+    database.commit(modelOf(FixtureModelSpec::dmxClassDali, "Downlight", FixtureModelKey::make(3, 4, 5)), 1);
+    database.commit(fixtureOf(1, 5, 0), 20);
+
+    EXPECT_NO_THROW(runGuardedSteps(database, 299, {&collectClassMembers, &makePerModelGroups}));
+
+    EXPECT_FALSE(hasGroup(database, 1));
+    const auto made = database.get<Group>(0);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->getMembers(), std::vector{classMember(20, 0)});
+}
+
 // Two class fixtures of one model numbered 5 and 2 give one group of that
 // model, listed at the end of "All Fixtures".
 TEST(GroupRepairs, PerModelGroupsForClassFixtures)
@@ -253,8 +267,7 @@ TEST(GroupRepairs, PerModelGroupsForClassFixtures)
         bool group3Stored;
         bool legacyModel;
         bool made;
-    } cases[] = {{299, true, false, true}, {299, false, true, true}, {0, true, false, true},
-                 {300, true, false, false}};
+    } cases[] = {{299, true, false, true}, {299, false, true, true}, {0, true, false, true}, {300, true, false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.version << (c.group3Stored ? " with" : " without") << " group 3");
         RepairDatabase database;

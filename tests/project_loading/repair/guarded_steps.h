@@ -15,7 +15,8 @@ namespace RepairTest {
 
 // The steps that ran, in the order given (the order of the sequence).
 inline std::vector<ProjectRepair::RepairStepFunction>
-runGuardedSteps(RepairDatabase &database, uint16_t version, std::initializer_list<ProjectRepair::RepairStepFunction> steps)
+runGuardedSteps(RepairDatabase &database, uint16_t version,
+                std::initializer_list<ProjectRepair::RepairStepFunction> steps)
 {
     std::vector<ProjectRepair::RepairStepFunction> ran;
     database.run(version, [&](ProjectRepair::RepairContext &context) {

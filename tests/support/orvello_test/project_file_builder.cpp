@@ -224,9 +224,8 @@ LegacySlot legacyFixtureElementSlot61(const LegacyFixtureElement61 &element)
                     out.writeFramed(TypeCode::List, [&] {
                         out.writeUInt32(quint32(element.patchPoints.size()));
                         for (const auto &[patchPoint, channels] : element.patchPoints)
-                            out.writeFramed(TypeCode::PatchPointData, [&] {
-                                out.writeUInt8(patchPoint).writeInt16(0).writeUInt16(channels);
-                            });
+                            out.writeFramed(TypeCode::PatchPointData,
+                                            [&] { out.writeUInt8(patchPoint).writeInt16(0).writeUInt16(channels); });
                     });
                     out.writeUInt16(360).writeUInt16(0).writeUInt16(220).writeUInt16(0);
                     out.writeBool(false).writeUInt16(element.flags);
