@@ -213,7 +213,8 @@ qint32 ProjectFileLoader::loadProject(ForvaneProjectStore::Data &body, const QSt
         Archive::loadDatabase(request, databaseId);
 
         Archive::EditTransaction transaction(databaseId);
-        if (ForvaneProjectRepairs *repairs = ForvaneProjectRepairs::installed()) {
+        ForvaneProjectRepairs *repairs = ForvaneProjectRepairs::installed();
+        if (repairs) {
             repairs->createDefaultObjects(databaseId);
             repairs->fixupProject(databaseId, request.fileVersion, legacy.get(), workingFolder, nullptr);
         } else {
@@ -221,6 +222,8 @@ qint32 ProjectFileLoader::loadProject(ForvaneProjectStore::Data &body, const QSt
                       QStringLiteral("No default objects or repairs are installed: %1 is loaded as stored").arg(path));
         }
         transaction.commit();
+        if (repairs)
+            repairs->showMessagesAfterCommit();
     } catch (const version_exception &) {
         // The header data now holds what the file recorded of its writer.
         const std::optional<VersionStamp> stamp = VersionStamp::fromHeaderData(request.headerData);

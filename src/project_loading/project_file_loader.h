@@ -35,6 +35,11 @@ public:
     virtual void fixupProject(uint32_t databaseId, uint16_t fileVersion, LegacyStreamedData *legacy,
                               const QString &workingFolder, ProgressHandler *progress) = 0;
 
+    // Called once the load's transaction has committed: what the repairs
+    // found to tell the user is shown only then, never while the
+    // transaction is open.
+    virtual void showMessagesAfterCommit() {}
+
     // The caller keeps the implementation alive while it is installed; null
     // uninstalls it. Returns the one installed before.
     static ForvaneProjectRepairs *install(ForvaneProjectRepairs *repairs);

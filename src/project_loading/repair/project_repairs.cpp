@@ -8,6 +8,7 @@
 #include "talvik_core/archive/typed_edit.h"
 
 #include <array>
+#include <utility>
 
 namespace ProjectRepair {
 
@@ -108,5 +109,17 @@ void ImportedProjectRepairs::createDefaultObjects(uint32_t databaseId)
 void ImportedProjectRepairs::fixupProject(uint32_t databaseId, uint16_t fileVersion, LegacyStreamedData *legacy,
                                           const QString &workingFolder, ProgressHandler *)
 {
-    ProjectRepair::fixupProject(databaseId, fileVersion, legacy, workingFolder);
+    // Messages of a run that failed, or of an earlier load, are not shown.
+    m_messagesAfterCommit.clear();
+    LegacyStreamedData empty;
+    ProjectRepair::RepairContext context(databaseId, fileVersion, legacy ? legacy : &empty, workingFolder);
+    ProjectRepair::runRepairSequence(context);
+    m_messagesAfterCommit = std::move(context.messagesAfterCommit);
+}
+
+void ImportedProjectRepairs::showMessagesAfterCommit()
+{
+    const std::vector<Talvik::PromptMessage> messages = std::exchange(m_messagesAfterCommit, {});
+    for (const Talvik::PromptMessage &message : messages)
+        Talvik::prompter().message(message);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "project_loading/project_file_loader.h"
+#include "talvik_core/core/prompt.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class LegacyStreamedData;
 
@@ -47,4 +49,9 @@ public:
     void createDefaultObjects(uint32_t databaseId) override;
     void fixupProject(uint32_t databaseId, uint16_t fileVersion, LegacyStreamedData *legacy,
                       const QString &workingFolder, ProgressHandler *progress) override;
+    void showMessagesAfterCommit() override;
+
+private:
+    // What the last repair run has to tell the user after the commit.
+    std::vector<Talvik::PromptMessage> m_messagesAfterCommit;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forvane/fix_or_group_key.h"
+#include "talvik_core/core/prompt.h"
 
 class LegacyStreamedData;
 
@@ -60,6 +61,10 @@ struct RepairContext
     // Facts the scans establish for the feature switches.
     bool contentTargetFact = false;
     bool triggerEventFact = false;
+
+    // Fixture-model repairs: what the user is told once the load has
+    // committed (never while its transaction is open).
+    std::vector<Talvik::PromptMessage> messagesAfterCommit;
 };
 
 } // namespace ProjectRepair

@@ -1,6 +1,7 @@
 #include "orvello_test/project_file_builder.h"
 
 #include "orvello_test/scoped_database.h"
+#include "record_kit/stored_type_table.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/archive/binary_stream.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,79 @@ QByteArray legacyArrayFile(quint16 version, const std::vector<LegacySlot> &recor
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     return bytes;
+}
+
+LegacySlot legacyFixtureSlot61(const LegacyFixture61 &fixture, quint16 version)
+{
+    return {fixture.objectId, TypeCode::Fixture, [fixture, version](OutStream &out) {
+                out.writeUInt16(fixture.number).writeString(fixture.name);
+                out.writeFramed(TypeCode::FixtureModelSpec, [&] {
+                    out.writeUInt16(fixture.manufacturer).writeUInt16(fixture.packedModel);
+                    // One RDM identity, unset and without a frame of its own.
+                    out.writeUInt16(0xFFFF).writeUInt16(0xFFFF).writeUInt8(0xFF);
+                    out.writeUuid(QUuid());
+                    out.writeString(fixture.typeName);
+                    out.writeUInt8(fixture.modelClass).writeUInt8(1);
+                    out.writeUInt16(0xFFFF).writeUInt16(0xFFFF);
+                    // One element at the origin, in whole units before format 55.
+                    out.writeFramed(TypeCode::Vector, [&] {
+                        out.writeUInt32(1);
+                        out.writeFramed(TypeCode::Pair, [&] {
+                            if (version < 55)
+                                out.writeUInt16(0).writeUInt16(0);
+                            else
+                                out.writeInt32(0).writeInt32(0);
+                        });
+                    });
+                    out.writeUInt64(0).writeUInt8(0).writeUInt16(0xFFFF).writeUInt16(0xFFFF);
+                });
+                out.write(fixture.elementIds);
+                out.write(fixture.elementIds);
+                out.writeMap(TypeCode::Map, fixture.patchPointNames);
+                out.writeFramed(TypeCode::Vector, [&] {
+                    out.writeUInt32(quint32(fixture.patchMap.size()));
+                    for (const auto &[patchPoint, elementIndex] : fixture.patchMap)
+                        out.writeFramed(TypeCode::PatchMapEntry,
+                                        [&] { out.writeUInt8(patchPoint).writeUInt16(elementIndex); });
+                });
+                out.writeUInt32(65536).writeBool(false);
+            }};
+}
+
+LegacySlot legacyFixtureElementSlot61(const LegacyFixtureElement61 &element)
+{
+    return {element.objectId, TypeCode::FixtureElement, [element](OutStream &out) {
+                out.writeUInt32(element.fixtureId);
+                out.writeFramed(TypeCode::FixtureModelElement, [&] {
+                    out.writeString(element.definitionName).writeUInt16(element.definitionIndex).writeUInt16(1);
+                    out.writeFramed(TypeCode::Map, [&] {
+                        out.writeUInt32(quint32(element.functions.size()));
+                        quint16 offset = 0;
+                        for (qint32 function : element.functions) {
+                            out.writeUInt32(quint32(function));
+                            out.writeFramed(TypeCode::Parameter, [&] {
+                                out.writeUInt8(0).writeUInt16(offset++).writeUInt16(0).writeUInt16(255);
+                                out.writeUInt8(1).writeBool(false).writeBool(false).writeBool(false);
+                                out.writeUInt16(0);
+                                out.writeFramed(TypeCode::Vector, [&] { out.writeUInt32(0); });
+                            });
+                        }
+                    });
+                    // No constant channels.
+                    out.writeFramed(TypeCode::Vector, [&] { out.writeUInt32(0); });
+                    out.writeFramed(TypeCode::List, [&] {
+                        out.writeUInt32(quint32(element.patchPoints.size()));
+                        for (const auto &[patchPoint, channels] : element.patchPoints)
+                            out.writeFramed(TypeCode::PatchPointData,
+                                            [&] { out.writeUInt8(patchPoint).writeInt16(0).writeUInt16(channels); });
+                    });
+                    out.writeUInt16(360).writeUInt16(0).writeUInt16(220).writeUInt16(0);
+                    out.writeBool(false).writeUInt16(element.flags);
+                    out.writeUInt16(0).writeUInt16(0);
+                });
+                // No pixel mappings.
+                out.writeFramed(TypeCode::Set, [&] { out.writeUInt32(0); });
+            }};
 }
 
 } // namespace OrvelloTest

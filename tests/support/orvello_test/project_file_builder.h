@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace OrvelloTest {
@@ -68,5 +69,43 @@ struct LegacySlot
 // A binary array file of the database folder at the given format version,
 // holding the records in order.
 QByteArray legacyArrayFile(quint16 version, const std::vector<LegacySlot> &records);
+
+// Fixtures of format 61 or older carried their own type: the model's
+// specification (key as the legacy pair, name, class), the names of their
+// patch points, and in each element record the whole element definition.
+// The writers take formats 7 to 61.
+struct LegacyFixture61
+{
+    quint32 objectId = 0;
+    quint16 number = 0;
+    QString name;
+    quint16 manufacturer = 0;
+    // Model x 64 + variant.
+    quint16 packedModel = 0;
+    QString typeName;
+    quint8 modelClass = 0;
+    std::vector<quint32> elementIds;
+    std::map<qint32, QString> patchPointNames;
+    // Patch point, element index.
+    std::vector<std::pair<quint8, quint16>> patchMap;
+};
+
+struct LegacyFixtureElement61
+{
+    quint32 objectId = 0;
+    quint32 fixtureId = 0;
+    QString definitionName;
+    quint16 definitionIndex = 0;
+    // Patch point, channel count.
+    std::vector<std::pair<quint8, quint16>> patchPoints;
+    // Function ids of one-channel parameters at consecutive offsets.
+    std::vector<qint32> functions;
+    quint16 flags = 0;
+};
+
+// Slots of the fixture (array 2) and fixture element (array 3) files of
+// that format.
+LegacySlot legacyFixtureSlot61(const LegacyFixture61 &fixture, quint16 version = 61);
+LegacySlot legacyFixtureElementSlot61(const LegacyFixtureElement61 &element);
 
 } // namespace OrvelloTest
