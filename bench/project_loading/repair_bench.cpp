@@ -119,7 +119,8 @@ void runRolledBack(benchmark::State &state, const std::function<void(ProjectRepa
 
 void BM_PixtureContainerRepair(benchmark::State &state)
 {
-    runRolledBack(state, [](ProjectRepair::RepairContext &context) { ProjectRepair::repairPixtureContainers(context); });
+    runRolledBack(state,
+                  [](ProjectRepair::RepairContext &context) { ProjectRepair::repairPixtureContainers(context); });
     state.SetItemsProcessed(state.iterations() * qint64(kContainers) * ProjectRepair::kLegacyPixtureTableSize);
 }
 BENCHMARK(BM_PixtureContainerRepair)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -37,12 +37,12 @@ quint32 moveFolderAside(const ObjectFolder &folder3, uint32_t databaseId)
     const quint32 parentId = folder3.parentId;
     std::erase(moved->subfolders, kRecordingsFolder);
     quint32 newId = Archive::noObjectId;
-    Archive::addObject(kObjectFolderArray, newId, Archive::ObjectPtr(std::unique_ptr<Archive::ObjectBase>(std::move(moved))),
-                       databaseId);
+    Archive::addObject(kObjectFolderArray, newId,
+                       Archive::ObjectPtr(std::unique_ptr<Archive::ObjectBase>(std::move(moved))), databaseId);
     const auto folder = editFolder(newId, databaseId);
 
-    const auto parent = parentId == kRecordingsFolder ? Archive::EditObjectPtr<ObjectFolder>()
-                                                      : editFolder(parentId, databaseId);
+    const auto parent =
+        parentId == kRecordingsFolder ? Archive::EditObjectPtr<ObjectFolder>() : editFolder(parentId, databaseId);
     if (parent) {
         parent->removeSubfolder(kRecordingsFolder);
         parent->insertSubfolder(newId, -1);

@@ -59,9 +59,9 @@ void repairPassThroughBuses(RepairContext &context)
 
         std::vector<quint32> busIds;
         for (const auto &[number, value] : buses) {
-            auto bus = value ? std::unique_ptr<TolvPassThroughBus>(static_cast<TolvPassThroughBus *>(
-                                   value->clone().release()))
-                             : std::make_unique<TolvPassThroughBus>();
+            auto bus =
+                value ? std::unique_ptr<TolvPassThroughBus>(static_cast<TolvPassThroughBus *>(value->clone().release()))
+                      : std::make_unique<TolvPassThroughBus>();
             bus->setNumber(qint32(number));
             const qint32 universe = number == 1 ? ports.first : ports.second;
             if (universe != -1)

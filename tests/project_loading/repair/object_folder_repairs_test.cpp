@@ -76,9 +76,7 @@ struct UserTree
         database.commit(kObjectFolderArray, folderOf("Top", kNone, {2, 3, 4}, {}), 1);
         database.commit(kObjectFolderArray, folderOf("Two", 1, {}, {}), 2);
         database.commit(kObjectFolderArray,
-                        folderOf("Mine", folder3Parent, {5, 6},
-                                 {item(2, 7), item(55, 0), item(55, 2), item(5, 1)}),
-                        3);
+                        folderOf("Mine", folder3Parent, {5, 6}, {item(2, 7), item(55, 0), item(55, 2), item(5, 1)}), 3);
         database.commit(kObjectFolderArray, folderOf("Four", 1, {}, {}), 4);
         database.commit(kObjectFolderArray, folderOf("Five", 3, {}, {item(55, 0)}), 5);
         database.commit(kObjectFolderArray, folderOf("Six", 3, {}, {item(6, 1)}), 6);
@@ -95,10 +93,8 @@ TEST(ObjectFolderRepairsTest, FolderThreeBecomesTheRecordingsRoot)
         bool recordings;
         bool moved;
     } cases[] = {
-        {"540 with a parent", 540, 1, true, true},
-        {"version 0", 0, 1, true, true},
-        {"no recordings", 540, 1, false, true},
-        {"541 even with a parent", 541, 1, true, false},
+        {"540 with a parent", 540, 1, true, true},   {"version 0", 0, 1, true, true},
+        {"no recordings", 540, 1, false, true},      {"541 even with a parent", 541, 1, true, false},
         {"already a root", 540, kNone, true, false},
     };
     for (const Case &c : cases) {
@@ -123,7 +119,8 @@ TEST(ObjectFolderRepairsTest, FolderThreeBecomesTheRecordingsRoot)
         EXPECT_EQ(root->parentId, kNone);
         EXPECT_TRUE(root->getUserName().isEmpty());
         EXPECT_TRUE(root->subfolders.empty());
-        EXPECT_EQ(root->items, c.recordings ? (std::vector{item(55, 0), item(55, 2)}) : std::vector<Archive::ObjectTag>());
+        EXPECT_EQ(root->items,
+                  c.recordings ? (std::vector{item(55, 0), item(55, 2)}) : std::vector<Archive::ObjectTag>());
 
         const auto mine = folderAt(database.id(), moved);
         ASSERT_TRUE(mine);
@@ -175,7 +172,7 @@ TEST(ObjectFolderRepairsTest, ItemsOfMissingObjectsAreRemovedUpTo390)
         Forvane::Fixture fixture;
         database.commit(fixture, 4);
         database.commit(Forvane::DmxRecording(), 1);
-        const std::vector<Archive::ObjectTag> mixed = {item(2, 4),  item(55, 3), item(2, 5),   item(55, 1),
+        const std::vector<Archive::ObjectTag> mixed = {item(2, 4),  item(55, 3),  item(2, 5),    item(55, 1),
                                                        item(5, 40), item(999, 1), item(2, 70000)};
         const std::vector<Archive::ObjectTag> whole = {item(2, 4), Archive::ObjectTag(77, 55, 1)};
         database.commit(kObjectFolderArray, folderOf("Mixed", kNone, {}, mixed), 0);
@@ -184,8 +181,7 @@ TEST(ObjectFolderRepairsTest, ItemsOfMissingObjectsAreRemovedUpTo390)
 
         runAsDriver(database, c.version, &removeMissingFolderItems);
 
-        EXPECT_EQ(folderAt(database.id(), 0)->items,
-                  c.removed ? (std::vector{item(2, 4), item(55, 1)}) : mixed);
+        EXPECT_EQ(folderAt(database.id(), 0)->items, c.removed ? (std::vector{item(2, 4), item(55, 1)}) : mixed);
         EXPECT_EQ(folderAt(database.id(), 1)->items, whole);
         EXPECT_EQ(folderAt(database.id(), 1).getSequence(), wholeSequence) << "a whole folder is not edited";
     }

@@ -81,11 +81,12 @@ TEST(PassThroughBusesTest, BusesAreLinkedToTheirPortUniverses)
             RepairDatabase database;
             commitController(database, 1, c.kind, {7, 300});
             commitController(database, 2, c.kind);
-            for (const StoredUniverse &stored : {StoredUniverse{10, 1, Universe::Dmx, 0}, {11, 1, Universe::Dmx, 1},
-                                                 {12, 1, Universe::ArtNet, 0}, {13, 2, Universe::Dmx, 0}})
+            for (const StoredUniverse &stored : {StoredUniverse{10, 1, Universe::Dmx, 0},
+                                                 {11, 1, Universe::Dmx, 1},
+                                                 {12, 1, Universe::ArtNet, 0},
+                                                 {13, 2, Universe::Dmx, 0}})
                 commitUniverse(database, stored);
-            database.legacy().passThroughBuses[1] = {
-                {1, busValue(1, 5)}, {2, busValue(2, 6)}, {3, busValue(3, 7)}};
+            database.legacy().passThroughBuses[1] = {{1, busValue(1, 5)}, {2, busValue(2, 6)}, {3, busValue(3, 7)}};
 
             database.runStep(version, &repairPassThroughBuses);
 
@@ -159,11 +160,11 @@ TEST(PassThroughBusesTest, OldControllersOfAFileGetBusRecords)
         };
         const LegacyController twoPorts{1, 512, 1, "Two ports", {{1, 5, 7}, {2, 6, 0}}};
         const LegacyController onePort{3, 512, 2, "One port", {{3, 9, 8}}};
-        spec.databaseFiles = {{"controller.vesk", OrvelloTest::legacyArrayFile(
-                                                      version, {{1, TypeCode::Controller,
-                                                                 OrvelloTest::legacyControllerFields(version, twoPorts)},
-                                                                {2, TypeCode::Controller,
-                                                                 OrvelloTest::legacyControllerFields(version, onePort)}})}};
+        spec.databaseFiles = {
+            {"controller.vesk",
+             OrvelloTest::legacyArrayFile(
+                 version, {{1, TypeCode::Controller, OrvelloTest::legacyControllerFields(version, twoPorts)},
+                           {2, TypeCode::Controller, OrvelloTest::legacyControllerFields(version, onePort)}})}};
         RepairTest::LoadedProject project;
         ASSERT_GE(project.load(spec), 0) << project.messages().toStdString();
 

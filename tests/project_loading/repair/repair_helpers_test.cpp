@@ -69,9 +69,8 @@ TEST(RepairHelpersTest, FixtureClassesFollowTheirModelsUpTo379)
         BitSet ids(70001);
         ids.set(1).set(2).set(3).set(9).set(70000);
 
-        database.run(c.version, [&](RepairContext &context) {
-            refreshFixtureClasses(context.version, context.databaseId, ids);
-        });
+        database.run(c.version,
+                     [&](RepairContext &context) { refreshFixtureClasses(context.version, context.databaseId, ids); });
 
         SCOPED_TRACE(c.version);
         EXPECT_EQ(database.get<Forvane::Fixture>(1)->getDaliColourKind(), c.daliFixture);

@@ -63,7 +63,8 @@ inline std::function<void(OutStream &)> legacyControllerFields(quint16 version, 
             out.writeUInt8(0).writeUInt8(0).writeUInt8(0);
 
         using Forvane::ControllerKinds::Step;
-        for (const Forvane::ControllerKinds::PayloadField &entry : Forvane::ControllerKinds::payloadOf(controller.kind)) {
+        for (const Forvane::ControllerKinds::PayloadField &entry :
+             Forvane::ControllerKinds::payloadOf(controller.kind)) {
             switch (entry.step) {
             case Step::Field:
                 if (stored(entry.since, entry.lacking))
@@ -76,7 +77,9 @@ inline std::function<void(OutStream &)> legacyControllerFields(quint16 version, 
             case Step::ReplicationWord: break;
             case Step::OldPassThrough: {
                 const LegacyPassThroughPort none;
-                const auto port = [&](std::size_t i) { return i < controller.ports.size() ? controller.ports[i] : none; };
+                const auto port = [&](std::size_t i) {
+                    return i < controller.ports.size() ? controller.ports[i] : none;
+                };
                 if (controller.kind == 1) {
                     out.writeUInt8(port(0).protocol).writeUInt16(port(0).universe);
                     out.writeUInt8(port(1).protocol).writeUInt16(port(1).universe);
