@@ -241,8 +241,7 @@ void repairTriggerActions(RepairContext &context)
             const quint8 flags = quint8(slotValue(action, *playFlagsField(kind)));
             const quint8 mended = mendedPlayFlags(kind, flags);
             const qint32 group = slotValue(action, *playbackGroupField(kind));
-            const bool groupMissing =
-                group != noId && !currentRecord<Forvane::PlaybackGroup>(group, databaseId);
+            const bool groupMissing = group != noId && !currentRecord<Forvane::PlaybackGroup>(group, databaseId);
             if (mended != flags || groupMissing) {
                 if (const auto edited = actions.edit()) {
                     slot(*edited, *playFlagsField(kind)) = mended;

@@ -29,8 +29,8 @@ void addMissingUniverses(RepairContext &context)
         if (controllerId >= hasDviUniverse.size() || hasDviUniverse[controllerId])
             continue;
         const Forvane::Controller &controller = *controllers;
-        if (context.upTo(152) && controller.getKind() == 2
-            && controller.getPixelMatrixId() != Forvane::Controller::noId)
+        if (context.upTo(152) && controller.getKind() == 2 &&
+            controller.getPixelMatrixId() != Forvane::Controller::noId)
             addControllerUniverse(databaseId, controllerId, 0);
         if (controller.getKind() == 5 && controller.hasSecondaryOutput())
             addControllerUniverse(databaseId, controllerId, 1);

@@ -23,7 +23,8 @@ using RepairTest::runGuarded;
 
 namespace {
 
-std::vector<std::pair<quint32, Archive::ConstObjectPtr<Forvane::Composition>>> compositionsOf(const RepairDatabase &database)
+std::vector<std::pair<quint32, Archive::ConstObjectPtr<Forvane::Composition>>>
+compositionsOf(const RepairDatabase &database)
 {
     std::vector<std::pair<quint32, Archive::ConstObjectPtr<Forvane::Composition>>> found;
     for (auto it = Archive::openArray<Forvane::Composition>(database.id()); it.advance();)
@@ -67,14 +68,10 @@ TEST(CompositionRepairsTest, Kind4ControllersGetACompositionOfTheirCanvas)
         std::optional<QSize> layout;
         std::optional<QSize> output;
     } cases[] = {
-        {81, 4, QSize(3840, 2160), QSize(1920, 1080)},
-        {81, 4, QSize(1280, 720), QSize(1280, 720)},
-        {81, 4, QSize(2000, 500), QSize(1920, 500)},
-        {81, 4, std::nullopt, QSize(1920, 1080)},
-        {0, 4, QSize(800, 600), QSize(800, 600)},
-        {82, 4, QSize(1280, 720), std::nullopt},
-        {81, 5, QSize(1280, 720), std::nullopt},
-        {81, 2, QSize(1280, 720), std::nullopt},
+        {81, 4, QSize(3840, 2160), QSize(1920, 1080)}, {81, 4, QSize(1280, 720), QSize(1280, 720)},
+        {81, 4, QSize(2000, 500), QSize(1920, 500)},   {81, 4, std::nullopt, QSize(1920, 1080)},
+        {0, 4, QSize(800, 600), QSize(800, 600)},      {82, 4, QSize(1280, 720), std::nullopt},
+        {81, 5, QSize(1280, 720), std::nullopt},       {81, 2, QSize(1280, 720), std::nullopt},
     };
     for (const Case &c : cases) {
         RepairDatabase database;
@@ -244,10 +241,28 @@ TEST(CompositionRepairsTest, AdjustmentValueRoundTripMatchesFloat32)
 {
     constexpr qint32 two24 = 1 << 24;
     const std::vector<qint32> values = {
-        0,          1,          -1,         65535,          two24 - 1,      two24,          two24 + 1,
-        two24 + 2,  two24 + 3,  -two24,     -(two24 + 1),   -(two24 + 3),   2 * two24 + 3,  2 * two24 + 6,
-        123456789,  -987654321, 2147483520, 2147483583,     2147483584,     std::numeric_limits<qint32>::max(),
-        std::numeric_limits<qint32>::min(), -2147483583,
+        0,
+        1,
+        -1,
+        65535,
+        two24 - 1,
+        two24,
+        two24 + 1,
+        two24 + 2,
+        two24 + 3,
+        -two24,
+        -(two24 + 1),
+        -(two24 + 3),
+        2 * two24 + 3,
+        2 * two24 + 6,
+        123456789,
+        -987654321,
+        2147483520,
+        2147483583,
+        2147483584,
+        std::numeric_limits<qint32>::max(),
+        std::numeric_limits<qint32>::min(),
+        -2147483583,
     };
     RepairDatabase database;
     for (std::size_t i = 0; i < values.size(); ++i)

@@ -109,10 +109,18 @@ TEST(FeatureSwitchesTest, FactsSetFeatures34And35)
         quint8 index;
         qint32 f34, f35;
     } cases[] = {
-        {199, TimelineRow, 2, 0, 2},       {200, TimelineRow, 2, 0, 0},    {199, TimelineRow, 1, 0, 0},
-        {199, TimelineRow, 8, 0, 0},       {150, CompositionOutput, 4, 0, 2}, {199, CompositionOutput, 7, 0, 2},
-        {200, CompositionOutput, 4, 0, 0}, {150, CompositionOutput, 1, 0, 0}, {199, Action, 5, 0, 2},
-        {200, Action, 5, 0, 0},            {155, TriggerEvent, 3, 2, 0},   {156, TriggerEvent, 3, 0, 0},
+        {199, TimelineRow, 2, 0, 2},
+        {200, TimelineRow, 2, 0, 0},
+        {199, TimelineRow, 1, 0, 0},
+        {199, TimelineRow, 8, 0, 0},
+        {150, CompositionOutput, 4, 0, 2},
+        {199, CompositionOutput, 7, 0, 2},
+        {200, CompositionOutput, 4, 0, 0},
+        {150, CompositionOutput, 1, 0, 0},
+        {199, Action, 5, 0, 2},
+        {200, Action, 5, 0, 0},
+        {155, TriggerEvent, 3, 2, 0},
+        {156, TriggerEvent, 3, 0, 0},
         {150, Nothing, 0, 0, 0},
     };
     for (const Case &c : cases) {
@@ -121,7 +129,8 @@ TEST(FeatureSwitchesTest, FactsSetFeatures34And35)
         switch (c.source) {
         case Nothing: break;
         case TimelineRow:
-            database.commit(timelineOn({FixOrGroupKey::make(FixOrGroupKey::Fixture, 1), contentTargetKey(1, c.index)}), 0);
+            database.commit(timelineOn({FixOrGroupKey::make(FixOrGroupKey::Fixture, 1), contentTargetKey(1, c.index)}),
+                            0);
             break;
         case CompositionOutput: {
             Forvane::Composition composition;

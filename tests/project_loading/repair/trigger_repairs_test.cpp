@@ -145,7 +145,7 @@ TEST(TriggerRepairsTest, TriggerEventFactFromOldEventKind16)
         qint32 subKind;
         bool fact;
     } cases[] = {
-        {155, 16, 3, true}, {155, 16, 4, true}, {156, 16, 3, false}, {155, 16, 2, false},
+        {155, 16, 3, true},  {155, 16, 4, true},  {156, 16, 3, false}, {155, 16, 2, false},
         {155, 16, 5, false}, {155, 17, 3, false}, {0, 16, 4, true},
     };
     for (const Case &c : cases) {
@@ -189,7 +189,8 @@ TEST(TriggerRepairsTest, ListedConditionsAndActionsAreClaimedOrDropped)
 
         const auto trigger = database.get<Forvane::Trigger>(1);
         ASSERT_TRUE(trigger);
-        const std::vector<qint32> conditions = c.repaired ? std::vector<qint32>{9, 10} : std::vector<qint32>{9, 20, 10, -5};
+        const std::vector<qint32> conditions =
+            c.repaired ? std::vector<qint32>{9, 10} : std::vector<qint32>{9, 20, 10, -5};
         const std::vector<qint32> actions = c.repaired ? std::vector<qint32>{30, 31} : std::vector<qint32>{30, 31, 99};
         EXPECT_EQ(trigger->conditionIds(), conditions) << c.version;
         EXPECT_EQ(trigger->actionIds(), actions) << c.version;
@@ -268,10 +269,10 @@ TEST(TriggerRepairsTest, RemoteNumberResetByVersionBand)
         qint32 parameter;
         qint32 expected;
     } cases[] = {
-        {622, 3, 12, 0xFFFF},   {623, 3, 12, 12},      {649, 3, 12, 12},   {650, 3, 12, 0xFFFF},
-        {655, 3, 12, 0xFFFF},   {659, 3, 12, 0xFFFF},  {660, 3, 12, 12},   {679, 3, 12, 12},
-        {680, 3, 12, 0xFFFF},   {686, 3, 12, 0xFFFF},  {687, 3, 12, 12},   {622, 117, 12, 12},
-        {622, 116, 12, 12},     {622, 118, 12, 12},    {622, 115, 12, 0xFFFF}, {622, 119, 12, 0xFFFF},
+        {622, 3, 12, 0xFFFF},     {623, 3, 12, 12},     {649, 3, 12, 12},       {650, 3, 12, 0xFFFF},
+        {655, 3, 12, 0xFFFF},     {659, 3, 12, 0xFFFF}, {660, 3, 12, 12},       {679, 3, 12, 12},
+        {680, 3, 12, 0xFFFF},     {686, 3, 12, 0xFFFF}, {687, 3, 12, 12},       {622, 117, 12, 12},
+        {622, 116, 12, 12},       {622, 118, 12, 12},   {622, 115, 12, 0xFFFF}, {622, 119, 12, 0xFFFF},
         {622, 3, 0xFFFF, 0xFFFF}, {622, 3, 0, 0xFFFF},
     };
     for (const Case &c : cases) {

@@ -126,10 +126,9 @@ TEST(UniverseRepairsTest, AFileWhoseUniverseNamesController1000Loads)
                    out.writeUInt32(1000);
                    out.writeRecord(Forvane::Universe::Address(Forvane::Universe::Dvi, 0));
                    writeIntSet(out, {});
-                   out.writeSequence(TypeCode::Set, noPatch,
-                                     [](OutStream &stream, const Forvane::HdyPatchRecord &record) {
-                                         stream.writeRecord(record);
-                                     });
+                   out.writeSequence(
+                       TypeCode::Set, noPatch,
+                       [](OutStream &stream, const Forvane::HdyPatchRecord &record) { stream.writeRecord(record); });
                }}});
     OrvelloTest::ProjectFileSpec spec;
     spec.everyFileVersion = 271;
