@@ -4,6 +4,7 @@
 #include "forvane/output/adjustment.h"
 #include "forvane/output/composition.h"
 #include "forvane/output/controller.h"
+#include "forvane/output/frame_array.h"
 #include "forvane/project/layout.h"
 #include "forvane/timeline/timeline.h"
 #include "orvello_test/run_tool.h"
@@ -232,6 +233,50 @@ TEST(CompositionRepairsTest, MarkedAdjustmentsGetAUniformMaskAgain)
         EXPECT_EQ(mask.bitmap.height(), 8);
         EXPECT_EQ(database.get<Forvane::Adjustment>(3).getSequence(), unmarked);
         EXPECT_FALSE(database.get<Forvane::Adjustment>(40));
+    }
+}
+
+// A marked adjustment that the file left without a size keeps no image.
+TEST(CompositionRepairsTest, MarkedAdjustmentWithoutASizeLoads)
+{
+    RepairDatabase database;
+    database.commit(Forvane::Adjustment(), 5);
+    database.legacy().markAdjustmentWithOldMask(5);
+    EXPECT_NO_THROW(runGuarded(database, 150, {&refreshAdjustments}));
+    EXPECT_TRUE(database.get<Forvane::Adjustment>(5));
+}
+
+// Frame arrays of the formats that stored them without their source take
+// the pixel matrix their element plays on, at every load of such a file.
+TEST(CompositionRepairsTest, OldFrameArraysTakeTheirElementsPixelMatrix)
+{
+    struct Case
+    {
+        uint16_t version;
+        bool set;
+    } cases[] = {{0, true},   {111, true}, {112, false}, {119, false},
+                 {120, true}, {124, true}, {125, false}, {780, false}};
+    for (const Case &c : cases) {
+        RepairDatabase database;
+        database.commit(Forvane::FrameArray(), 3);
+        Forvane::Timeline timeline;
+        auto fragment = std::make_unique<Forvane::TimelineFragment>();
+        fragment->getTimelineEl().linkedRows.insert(FixOrGroupKey::make(FixOrGroupKey::PixelMatrix, 12));
+        fragment->setFrameArrayId(3);
+        ASSERT_TRUE(timeline.addElement(fragment));
+        // An element naming a frame array that is gone is passed over.
+        auto dangling = std::make_unique<Forvane::TimelineFragment>();
+        dangling->setFrameArrayId(9);
+        ASSERT_TRUE(timeline.addElement(dangling));
+        database.commit(timeline, 0);
+
+        runGuarded(database, c.version, {&refreshAdjustments});
+
+        const auto frames = database.get<Forvane::FrameArray>(3);
+        ASSERT_TRUE(frames);
+        EXPECT_EQ(frames->getSourceArray(), c.set ? Forvane::FrameArray::pixelMatrixArray : -1) << c.version;
+        EXPECT_EQ(frames->getSourceObject(), c.set ? 12 : -1) << c.version;
+        EXPECT_FALSE(database.get<Forvane::FrameArray>(9));
     }
 }
 
