@@ -1,18 +1,138 @@
+#include "forvane/output/adjustment.h"
+#include "forvane/output/composition.h"
+#include "forvane/output/controller.h"
+#include "forvane/project/layout.h"
+#include "forvane/timeline/timeline.h"
+#include "project_loading/repair/output_repair_helpers.h"
 #include "project_loading/repair/repair_context.h"
 #include "project_loading/repair/repair_steps.h"
+#include "record_kit/legacy_streamed_data.h"
+#include "talvik_core/archive/typed_edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
 
 namespace ProjectRepair {
 
-void makeControllerCompositions(RepairContext &)
+namespace CompositionRepair {
+
+// What a controller of kind 4 played on before compositions existed: a
+// full-HD canvas, or its layout's size where that is smaller.
+constexpr QSize fullHd{1920, 1080};
+
+QSize canvasOf(const Forvane::Controller &controller, uint32_t databaseId)
 {
+    QSize size = fullHd;
+    const quint32 layoutId = controller.getPixtureContainerId();
+    if (layoutId == Forvane::Controller::noId)
+        return size;
+    if (const auto layout = Archive::getCurrentConstObject<Forvane::Layout>(layoutId, databaseId)) {
+        const QSize &layoutSize = layout->getProperties().size;
+        size = QSize(std::min(layoutSize.width(), fullHd.width()), std::min(layoutSize.height(), fullHd.height()));
+    }
+    return size;
 }
 
-void makeLegacyAdjustments(RepairContext &)
+// The fragments that play on a controller now play on its new composition.
+// A timeline is copied for writing only when one of its fragments changes.
+void assignCompositions(const std::map<quint32, quint32> &compositions, uint32_t databaseId)
 {
+    for (Archive::EditArrayIterator<Forvane::Timeline> timelines(databaseId); timelines.advance();) {
+        Archive::EditObjectPtr<Forvane::Timeline> edited;
+        for (const Forvane::TimelineFragment &fragment : timelines->elements()) {
+            const Forvane::TimelineEl &element = fragment.getTimelineEl();
+            if (element.linkedRows.empty())
+                continue;
+            const Forvane::FixOrGroupKey &target = *element.linkedRows.begin();
+            if (target.kind() != Forvane::FixOrGroupKey::Controller)
+                continue;
+            const auto made = compositions.find(target.number());
+            if (made == compositions.end() || element.composition == qint32(made->second))
+                continue;
+            if (!edited)
+                edited = timelines.edit();
+            if (!edited)
+                break;
+            if (Forvane::TimelineFragment *copy = edited->editElements().find(fragment.getId()))
+                copy->getTimelineEl().composition = qint32(made->second);
+        }
+    }
 }
 
-void refreshAdjustments(RepairContext &)
+qint32 singlePrecisionValue(qint32 value)
 {
+    // Old files kept the value in 16.16 fixed point through a float: the
+    // round trip loses the low bits of magnitudes past 2^24. Values near the
+    // ends of the range round past them and are held there.
+    const float scaled = float(value) * (1.0f / 65536.0f) * 65536.0f;
+    if (scaled >= 2147483648.0f)
+        return std::numeric_limits<qint32>::max();
+    if (scaled < -2147483648.0f)
+        return std::numeric_limits<qint32>::min();
+    return qint32(scaled);
+}
+
+} // namespace CompositionRepair
+
+void makeControllerCompositions(RepairContext &context)
+{
+    using namespace CompositionRepair;
+    const uint32_t databaseId = context.databaseId;
+    std::map<quint32, quint32> made;
+    for (auto controllers = Archive::openArray<Forvane::Controller>(databaseId, true); controllers.advance();) {
+        const Forvane::Controller &controller = *controllers;
+        if (controller.getKind() != 4)
+            continue;
+        Archive::ObjectPtr record = Archive::ObjectPtr::make<Forvane::Composition>();
+        auto &composition = static_cast<Forvane::Composition &>(*record.object());
+        composition.setReferenceId(controllers.objectId());
+        Forvane::ContentTarget output;
+        output.setSize(canvasOf(controller, databaseId));
+        composition.addContentTarget(0, output);
+        quint32 id = Archive::noObjectId;
+        Archive::addObject(Forvane::Composition::arrayId, id, record, databaseId);
+        made[controllers.objectId()] = id;
+    }
+    if (!made.empty())
+        assignCompositions(made, databaseId);
+}
+
+void makeLegacyAdjustments(RepairContext &context)
+{
+    using namespace CompositionRepair;
+    for (const auto &[key, legacy] : context.legacy->embeddedAdjustments) {
+        Archive::ObjectPtr record = Archive::ObjectPtr::make<Forvane::Adjustment>();
+        auto &adjustment = static_cast<Forvane::Adjustment &>(*record.object());
+        adjustment.setNumber(qint32(quint32(key.second) + 1u));
+        adjustment.setReferenceId(quint32(key.first));
+        adjustment.setOffset(legacy.offset);
+        adjustment.setSize(legacy.size);
+        adjustment.setRotation(singlePrecisionValue(legacy.rotation));
+        adjustment.setPosition(legacy.position);
+        if (legacy.maskA != 0 || legacy.maskB != 0)
+            setUniformTargetImage(adjustment, legacy.size, quint8(legacy.maskA), quint8(legacy.maskB));
+        adjustment.setFactors(legacy.factors);
+        quint32 id = Archive::noObjectId;
+        Archive::addObject(Forvane::Adjustment::arrayId, id, record, context.databaseId);
+    }
+}
+
+void refreshAdjustments(RepairContext &context)
+{
+    const BitSet &marked = context.legacy->adjustmentsWithOldMasks;
+    for (const std::size_t id : BitVector::setBits(marked)) {
+        if (id >= Archive::noObjectId)
+            break;
+        // The mark comes from the file; the adjustment it names may be gone.
+        const auto adjustment = Archive::editObject<Forvane::Adjustment>(quint32(id), context.databaseId);
+        if (!adjustment)
+            continue;
+        const Forvane::OutputMask &mask = adjustment->getMask();
+        setUniformTargetImage(*adjustment, adjustment->getSize(), mask.param1, mask.param2);
+    }
+    setOldFrameArrayReferences(context.version, context.databaseId);
 }
 
 } // namespace ProjectRepair
