@@ -173,14 +173,14 @@ QString getIoModuleVariableName(const IoMTypeKey &key)
     const auto tracker = findImportedRecord<IoMTypeTracker>(IoMTypeTracker::arrayId, qint32(IoMTypeTracker::objectId));
     if (!tracker)
         return QString();
-    const qint32 moduleId = tracker->moduleForType(key);
+    const qint32 moduleId = tracker->getModuleId(key);
     if (moduleId == IoMTypeTracker::noModule)
         return QString();
     const auto module = findImportedRecord<IoModule>(IoModule::arrayId, moduleId);
     if (!module)
         return QString();
-    const quint16 index = module->typeIndex(key);
-    const auto &templates = module->configuration().triggerTemplates(key.category);
+    const quint16 index = module->getVariableIndex(key);
+    const auto &templates = module->getVariables(key.category);
     if (index == IoModule::noIndex || index >= templates.size())
         return QString();
     const QString &variableName = templates[index].name;

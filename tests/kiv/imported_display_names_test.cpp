@@ -224,6 +224,10 @@ TEST_F(ImportedDisplayNamesTest, IoModuleVariableNames)
     unnamedModule.setTypeIndex(unnamed, 0);
     project.commit(IoModule::arrayId, unnamedModule, quint32(unnamedModuleId));
 
+    EXPECT_EQ(tracker.getModuleId(named), moduleId);
+    EXPECT_EQ(module.getVariableIndex(named), 1);
+    EXPECT_EQ(module.getVariables(17).size(), 2u);
+    EXPECT_TRUE(module.getVariables(18).empty());
     EXPECT_EQ(getIoModuleVariableName(named), "Panel: Button");
     EXPECT_EQ(getIoModuleVariableName(unnamed), "Level");
     EXPECT_EQ(getIoModuleVariableName(beyond), QString());
