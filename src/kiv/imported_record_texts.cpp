@@ -25,6 +25,7 @@
 #include "record_kit/enum_names.h"
 
 #include <array>
+#include <optional>
 
 using Forvane::Adjustment;
 using Forvane::CustomPreset;
