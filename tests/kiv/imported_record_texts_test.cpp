@@ -1,3 +1,4 @@
+#include "fake_device_model_names.h"
 #include "location_record_support.h"
 
 #include "forvane/fixtures/fixture.h"
@@ -292,6 +293,12 @@ TEST_F(ImportedRecordTextsTest, VocabularyTables)
     const std::pair<int, QString> kinds[] = {{0, "Groups"}, {1, "Pixel Matrix"}, {2, "Scene"}, {3, "DALI"}, {5, QString()}};
     for (const auto &[kind, name] : kinds)
         EXPECT_EQ(groupKindName(kind), name) << kind;
+    // Device groups take the name of device type 4 in the byte's variant.
+    EXPECT_EQ(groupKindName(4, 2), QString()) << "no device tables installed";
+    {
+        const KivTest::ScopedDeviceModelNames names;
+        EXPECT_EQ(groupKindName(4, 2), "Model 4/2");
+    }
 
     const std::pair<quint8, QString> outputs[] = {
         {0x00, "Primary [1]"}, {0x12, "Secondary [3]"}, {0x7F, "Target 8 [16]"}, {0x90, "Unknown [1]"}};

@@ -1,7 +1,7 @@
+#include "fake_device_model_names.h"
 #include "location_record_support.h"
 
 #include "forvane/output/controller.h"
-#include "forvane/output/device_model_names.h"
 #include "forvane/output/node_key.h"
 #include "forvane/output/power_supply.h"
 #include "forvane/output/universe.h"
@@ -19,26 +19,9 @@ using namespace Forvane;
 
 namespace {
 
-// The controller network's tables, which sit above this library, stand in
-// as a small fake that shows what it was asked.
-class FakeDeviceModelNames : public DeviceModelNames
-{
-public:
-    QString deviceTypeName(quint8 type, quint8 brandVariant, bool shortForm) const override
-    {
-        return QStringLiteral("Model %1/%2%3").arg(type).arg(brandVariant).arg(shortForm ? "s" : "");
-    }
-    QString manufacturerName(quint8, bool) const override { return QString(); }
-    QSize deviceTypeScreenSize(quint8) const override { return QSize(); }
-    int dmxOutputCount(quint8) const override { return 0; }
-};
-
 class OutputTextsTest : public ::testing::Test
 {
 protected:
-    OutputTextsTest() { setDeviceModelNames(&m_names); }
-    ~OutputTextsTest() override { setDeviceModelNames(nullptr); }
-
     qint32 add(quint32 arrayId, const Archive::ObjectBase &record)
     {
         return qint32(project.commit(arrayId, record));
@@ -63,7 +46,7 @@ protected:
         return add(RemoteDevice::arrayId, device);
     }
 
-    FakeDeviceModelNames m_names;
+    KivTest::ScopedDeviceModelNames m_names;
     OrvelloTest::ScopedDatabase project{Archive::makeFrameworkFormat(INT32_MAX, INT32_MAX),
                                         Archive::forvaneArrayDefinitions(), Archive::kChooseDatabaseId,
                                         OrvelloTest::ScopedDatabase::Default::Become};
