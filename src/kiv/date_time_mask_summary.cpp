@@ -67,7 +67,7 @@ QString dateTimeMaskSummary(const DateTimeMask &mask)
                            && (hasOneBit(weekdays) || weekdays.all() || mondayToFriday);
 
     if (!(hourly || daily) || !(singleDate || everyDate))
-        return mask.toString();
+        return Forvane::dateTimeMaskText(mask);
 
     const int minute = onlyBit(mask.getMinutes());
     const int second = onlyBit(mask.getSeconds());

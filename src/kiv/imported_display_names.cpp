@@ -1,6 +1,9 @@
 #include "kiv/imported_display_names.h"
 
+#include "forvane/fixtures/fixture.h"
 #include "forvane/fixtures/fixture_model.h"
+#include "forvane/group/group.h"
+#include "forvane/media_clip.h"
 #include "forvane/io_modules/io_m_type_tracker.h"
 #include "forvane/io_modules/io_module.h"
 #include "forvane/programming/scene.h"
@@ -11,11 +14,15 @@
 #include "forvane/triggers/io_m_trigger_data.h"
 #include "forvane/triggers/trigger.h"
 #include "forvane/triggers/trigger_script.h"
+#include "kiv/imported_record_lookup.h"
+#include "kiv/imported_record_texts.h"
 #include "kiv/playlist.h"
+#include "record_kit/enum_names.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/database_registry.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 using Forvane::FixtureModel;
 using Forvane::IoModule;
@@ -30,29 +37,14 @@ using Forvane::Timeline;
 using Forvane::Trigger;
 using Forvane::TriggerScript;
 
+namespace Texts = Kiv::ImportedTexts;
+
 namespace {
 
 template<class T>
 Archive::ConstObjectPtr<T> findImportedRecord(quint32 arrayId, qint32 objectId, quint32 databaseId = 0)
 {
-    // No database open, or one without the array: every record is missing.
-    if (objectId == -1 || !Archive::findArray(arrayId, databaseId))
-        return {};
-    return Archive::ConstObjectPtr<T>(Archive::getObject(arrayId, quint32(objectId), databaseId));
-}
-
-QString translated(const char *text, const char *comment = nullptr)
-{
-    return QCoreApplication::translate("QObject", text, comment);
-}
-
-// The name, else the made-up one; the number in front when asked.
-QString nameOrDefault(const QString &name, quint32 number, const QString &madeUp, bool withNumber, bool *isDefault)
-{
-    if (isDefault)
-        *isDefault = name.isEmpty();
-    const QString text = name.isEmpty() ? madeUp : name;
-    return withNumber ? QString::number(number) + QStringLiteral(": ") + text : text;
+    return Kiv::ImportedTexts::find<T>(arrayId, objectId, databaseId);
 }
 
 template<class T>
@@ -62,10 +54,22 @@ QString numberedDisplayName(qint32 objectId, const char *madeUp, bool withNumber
     if (!record)
         return QString();
     const quint32 number = quint32(record->getNumber());
-    return nameOrDefault(record->getName(), number, translated(madeUp).arg(number), withNumber, isDefault);
+    return Texts::nameOrDefault(record->getName(), number, Texts::translated(madeUp).arg(number), withNumber, isDefault);
 }
 
 } // namespace
+
+QString getMediaClipDisplayName(qint32 mediaClipId, bool *isDefault)
+{
+    const auto clip = findImportedRecord<Forvane::MediaClip>(Forvane::MediaClip::projectArrayId, mediaClipId);
+    if (!clip)
+        return QString();
+    const quint32 number = quint32(clip->getNumber());
+    QString madeUp = QFileInfo(clip->getSourcePath()).fileName();
+    if (madeUp.isEmpty())
+        madeUp = Texts::translated("Media %1").arg(number);
+    return Texts::nameOrDefault(clip->getName(), number, madeUp, false, isDefault);
+}
 
 QString getLayoutDisplayName(qint32 layoutId, bool *isDefault)
 {
@@ -73,7 +77,7 @@ QString getLayoutDisplayName(qint32 layoutId, bool *isDefault)
     if (!layout)
         return QString();
     const quint32 number = layout->getHeader().number;
-    return nameOrDefault(layout->getHeader().name, number, translated("Layout %1").arg(number), false, isDefault);
+    return Texts::nameOrDefault(layout->getHeader().name, number, Texts::translated("Layout %1").arg(number), false, isDefault);
 }
 
 QString getSceneDisplayName(qint32 sceneId, bool withNumber, bool *isDefault)
@@ -84,11 +88,11 @@ QString getSceneDisplayName(qint32 sceneId, bool withNumber, bool *isDefault)
     if (scene->getType() == Scene::Off) {
         if (isDefault)
             *isDefault = true;
-        return translated("Off");
+        return Texts::translated("Off");
     }
     const quint32 number = scene->getNumber();
     const QString madeUp = Scene::typeName(scene->getType()) + QLatin1Char(' ') + QString::number(number);
-    return nameOrDefault(scene->getName(), number, madeUp, withNumber, isDefault);
+    return Texts::nameOrDefault(scene->getName(), number, madeUp, withNumber, isDefault);
 }
 
 QString getStaticSceneDisplayName(qint32 staticSceneId, bool withNumber, bool *isDefault)
@@ -105,7 +109,7 @@ QString getLocationPlaylistDisplayName(qint32 playlistId, quint32 locationDataba
     if (!playlist)
         return QString();
     const quint32 number = quint32(playlist->getNumber());
-    return nameOrDefault(playlist->getUserName(), number, translated("Playlist %1").arg(number), false, isDefault);
+    return Texts::nameOrDefault(playlist->getUserName(), number, Texts::translated("Playlist %1").arg(number), false, isDefault);
 }
 
 QString getTagDisplayName(qint32 tagId, bool *isDefault)
@@ -121,9 +125,9 @@ std::pair<QString, bool> getTagSetDisplayName(std::pair<qint32, bool> idAndWithN
     const quint32 number = quint32(tagSet->getNumber());
     const quint8 kind = tagSet->type();
     const QString madeUp =
-        kind == TagSet::Custom ? translated("Custom %1").arg(number) : tagSetTypeName(kind);
+        kind == TagSet::Custom ? Texts::translated("Custom %1").arg(number) : tagSetTypeName(kind);
     bool isDefault = false;
-    QString text = nameOrDefault(tagSet->getName(), number, madeUp, idAndWithNumber.second, &isDefault);
+    QString text = Texts::nameOrDefault(tagSet->getName(), number, madeUp, idAndWithNumber.second, &isDefault);
     return {std::move(text), isDefault};
 }
 
@@ -140,7 +144,7 @@ QString getTriggerDisplayName(qint32 triggerId, bool withNumber, bool *isDefault
 QString getTriggerDisplayName(const Trigger &trigger, bool *isDefault)
 {
     const quint32 number = quint32(trigger.getNumber());
-    return nameOrDefault(trigger.getName(), number, translated("Trigger %1").arg(number), false, isDefault);
+    return Texts::nameOrDefault(trigger.getName(), number, Texts::translated("Trigger %1").arg(number), false, isDefault);
 }
 
 QString getTriggerScriptDisplayName(qint32 scriptId, bool *isDefault)
@@ -150,7 +154,7 @@ QString getTriggerScriptDisplayName(qint32 scriptId, bool *isDefault)
 
 QString tagDefaultName(const Tag &tag)
 {
-    return translated("Tag %1").arg(quint32(tag.getNumber()));
+    return Texts::translated("Tag %1").arg(quint32(tag.getNumber()));
 }
 
 QString getTagDefaultName(qint32 tagId)
@@ -169,14 +173,14 @@ QString getIoModuleVariableName(const IoMTypeKey &key)
     const auto tracker = findImportedRecord<IoMTypeTracker>(IoMTypeTracker::arrayId, qint32(IoMTypeTracker::objectId));
     if (!tracker)
         return QString();
-    const qint32 moduleId = tracker->moduleForType(key);
+    const qint32 moduleId = tracker->getModuleId(key);
     if (moduleId == IoMTypeTracker::noModule)
         return QString();
     const auto module = findImportedRecord<IoModule>(IoModule::arrayId, moduleId);
     if (!module)
         return QString();
-    const quint16 index = module->typeIndex(key);
-    const auto &templates = module->configuration().triggerTemplates(key.category);
+    const quint16 index = module->getVariableIndex(key);
+    const auto &templates = module->getVariables(key.category);
     if (index == IoModule::noIndex || index >= templates.size())
         return QString();
     const QString &variableName = templates[index].name;
@@ -190,9 +194,50 @@ QString getPatchPointDisplayName(qint32 fixtureModelId, quint32 patchPoint, bool
 {
     const auto model = findImportedRecord<FixtureModel>(FixtureModel::arrayId, fixtureModelId);
     if (!model)
-        return translated("Unknown", "Patch point name");
+        return Texts::translated("Unknown", "Patch point name");
     if (omitWhenSingle && model->patchPoints().size() == 1)
         return QString();
     const QString name = model->getPatchPointName(patchPoint);
-    return name.isEmpty() ? translated("Unknown", "Patch point name") : name;
+    return name.isEmpty() ? Texts::translated("Unknown", "Patch point name") : name;
+}
+
+QString getFixtureWithPatchPointText(qint32 fixtureId, bool withNumber, quint32 patchPoint, bool omitWhenSingle)
+{
+    QString text = getFixtureDisplayName(fixtureId, withNumber);
+    const auto fixture = findImportedRecord<Forvane::Fixture>(Forvane::Fixture::arrayId, fixtureId);
+    if (!fixture)
+        return text;
+    const QString patchPointText = getPatchPointDisplayName(qint32(fixture->getModelId()), patchPoint, omitWhenSingle);
+    if (!patchPointText.isEmpty())
+        text += QStringLiteral(" - ") + patchPointText;
+    return text;
+}
+
+QString groupFaderKeyText(const GroupFaderKey &key, bool withNumber, bool *isDefault)
+{
+    switch (key.kind()) {
+    case GroupFaderKey::Group: return getGroupDisplayName(key.groupId(), withNumber, isDefault);
+    case GroupFaderKey::Space: return getSpaceDisplayName(key.spaceId(), withNumber, isDefault);
+    // 255 is -1 as a signed byte: "All Content Targets".
+    case GroupFaderKey::ContentTarget: return contentTargetName(qint8(key.contentTargetIndex()));
+    default: return QStringLiteral("Invalid GroupFaderKey");
+    }
+}
+
+QString getFixOrGroupKeyDisplayName(Forvane::FixOrGroupKey key, bool withNumber, bool elementWithFixture,
+                                    bool *isDefault)
+{
+    return describeFixOrGroupKey(key, elementWithFixture, !withNumber, isDefault);
+}
+
+bool isGroupMemberNameUnique(qint32 groupId, Forvane::FixOrGroupKey skippedMember, const QString &name)
+{
+    const auto group = findImportedRecord<Forvane::Group>(Forvane::Group::arrayId, groupId);
+    if (!group)
+        return true;
+    for (const Forvane::FixOrGroupKey member : group->getMembers()) {
+        if (member != skippedMember && getFixOrGroupKeyDisplayName(member) == name)
+            return false;
+    }
+    return true;
 }

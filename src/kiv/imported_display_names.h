@@ -1,8 +1,11 @@
 #pragma once
 
+#include "forvane/fix_or_group_key.h"
+
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
 #include <utility>
 
 namespace Forvane {
@@ -10,6 +13,27 @@ class Tag;
 class Trigger;
 struct IoMTypeKey;
 } // namespace Forvane
+
+// What a group fader controls: byte 0 is the kind (1 group, 2 content
+// target, 3 space); a group's id sits in bytes 2 (high) and 3 (low), a
+// content target in byte 3 (255 for all of them), a space's id in byte 1.
+struct GroupFaderKey
+{
+    enum Kind : quint8 { Group = 1, ContentTarget = 2, Space = 3 };
+
+    std::array<quint8, 4> bytes{};
+
+    static GroupFaderKey group(quint16 groupId) { return {{Group, 0, quint8(groupId >> 8), quint8(groupId)}}; }
+    static GroupFaderKey contentTarget(quint8 target) { return {{ContentTarget, 0, 0, target}}; }
+    static GroupFaderKey space(quint8 spaceId) { return {{Space, spaceId, 0, 0}}; }
+
+    quint8 kind() const { return bytes[0]; }
+    quint16 groupId() const { return quint16((bytes[2] << 8) | bytes[3]); }
+    quint8 contentTargetIndex() const { return bytes[3]; }
+    quint8 spaceId() const { return bytes[1]; }
+
+    friend bool operator==(const GroupFaderKey &, const GroupFaderKey &) = default;
+};
 
 // The names that views show for the records of an imported project: the
 // user's name, or a made-up one such as "Trigger 12" when the user left it
@@ -21,6 +45,9 @@ struct IoMTypeKey;
 // *isDefault (when given) tells whether the name was made up, and
 // withNumber puts "<number>: " in front.
 
+// The imported project's clip (not the location's): its name, else the file
+// name of its source path, else "Media <number>".
+QString getMediaClipDisplayName(qint32 mediaClipId, bool *isDefault);
 // "Layout <number>".
 QString getLayoutDisplayName(qint32 layoutId, bool *isDefault = nullptr);
 // The kind name, a space and the number ("Dynamic 4"); a scene of the
@@ -61,3 +88,22 @@ QString getIoModuleVariableName(const Forvane::IoMTypeKey &key);
 // the name is missing; empty for a model of a single patch point when
 // omitWhenSingle is set.
 QString getPatchPointDisplayName(qint32 fixtureModelId, quint32 patchPoint, bool omitWhenSingle);
+
+// The fixture's text, then " - " and the patch point's name when its model
+// names one (see getPatchPointDisplayName).
+QString getFixtureWithPatchPointText(qint32 fixtureId, bool withNumber, quint32 patchPoint, bool omitWhenSingle);
+
+// The group's, the content target's or the space's name;
+// "Invalid GroupFaderKey" for a key of another kind.
+QString groupFaderKeyText(const GroupFaderKey &key, bool withNumber = false, bool *isDefault = nullptr);
+
+// The text a group shows for a member: withNumber puts the number in front
+// of fixture, group and composition names, elementWithFixture names an
+// element's fixture before the element.
+QString getFixOrGroupKeyDisplayName(Forvane::FixOrGroupKey key, bool withNumber = false,
+                                    bool elementWithFixture = false, bool *isDefault = nullptr);
+
+// Whether no member of the group but the skipped one shows under the name
+// (letter case counts). True for a group without such members and for an id
+// without a group.
+bool isGroupMemberNameUnique(qint32 groupId, Forvane::FixOrGroupKey skippedMember, const QString &name);

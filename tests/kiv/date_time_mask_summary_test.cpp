@@ -207,3 +207,15 @@ TEST_F(SunTimeLogTest, EventsThatDoNotHappenGiveEmptyTimes)
 }
 
 } // namespace
+
+TEST_F(DateTimeMaskSummaryTest, OtherMasksGiveTheGeneralText)
+{
+    DateTimeMask twoHours = everyDate();
+    twoHours.setHours(bits<24>({7, 19}));
+    twoHours.setMinutes(bits<60>({0}));
+    twoHours.setSeconds(bits<60>({0}));
+    for (const DateTimeMask &mask : {twoHours, DateTimeMask()}) {
+        EXPECT_EQ(Forvane::dateTimeMaskText(mask), mask.toString());
+        EXPECT_EQ(Kiv::dateTimeMaskSummary(mask), Forvane::dateTimeMaskText(mask));
+    }
+}

@@ -1,6 +1,10 @@
 #include "location_record_support.h"
 
+#include "forvane/fixtures/fixture.h"
 #include "forvane/fixtures/fixture_model.h"
+#include "forvane/group/group.h"
+#include "forvane/media_clip.h"
+#include "forvane/project/space.h"
 #include "forvane/io_modules/io_m_type_tracker.h"
 #include "forvane/io_modules/io_module.h"
 #include "forvane/programming/scene.h"
@@ -25,9 +29,9 @@ namespace {
 class ImportedDisplayNamesTest : public ::testing::Test
 {
 protected:
-    qint32 add(quint32 arrayId, const Archive::ObjectBase &record)
+    qint32 add(quint32 arrayId, const Archive::ObjectBase &record, quint32 objectId = Archive::noObjectId)
     {
-        return qint32(project.commit(arrayId, record));
+        return qint32(project.commit(arrayId, record, objectId));
     }
 
     qint32 addScene(quint32 number, const QString &name, quint8 kind)
@@ -220,6 +224,10 @@ TEST_F(ImportedDisplayNamesTest, IoModuleVariableNames)
     unnamedModule.setTypeIndex(unnamed, 0);
     project.commit(IoModule::arrayId, unnamedModule, quint32(unnamedModuleId));
 
+    EXPECT_EQ(tracker.getModuleId(named), moduleId);
+    EXPECT_EQ(module.getVariableIndex(named), 1);
+    EXPECT_EQ(module.getVariables(17).size(), 2u);
+    EXPECT_TRUE(module.getVariables(18).empty());
     EXPECT_EQ(getIoModuleVariableName(named), "Panel: Button");
     EXPECT_EQ(getIoModuleVariableName(unnamed), "Level");
     EXPECT_EQ(getIoModuleVariableName(beyond), QString());
@@ -245,6 +253,158 @@ TEST_F(ImportedDisplayNamesTest, PatchPointNames)
     EXPECT_EQ(getPatchPointDisplayName(singleId, 0, false), "Main");
     EXPECT_EQ(getPatchPointDisplayName(pairId, 0, true), "Main");
     EXPECT_EQ(getPatchPointDisplayName(pairId, 1, true), "Unknown");
+}
+
+TEST_F(ImportedDisplayNamesTest, ImportedMediaClips)
+{
+    MediaClip clip;
+    clip.setNumber(5);
+    clip.setSourcePath("/media/intro.mov");
+    const qint32 fromPath = add(MediaClip::projectArrayId, clip);
+    clip.setSourcePath(QString());
+    const qint32 withoutPath = add(MediaClip::projectArrayId, clip);
+    clip.setName("Opening");
+    const qint32 named = add(MediaClip::projectArrayId, clip);
+    // A clip of the location's own library is not the project's.
+    const qint32 locationOnly = add(MediaClip::locationArrayId, clip, 40);
+
+    const struct
+    {
+        qint32 id;
+        QString expected;
+        bool isDefault;
+    } cases[] = {
+        {fromPath, "intro.mov", true},
+        {withoutPath, "Media 5", true},
+        {named, "Opening", false},
+    };
+    for (const auto &c : cases) {
+        bool isDefault = !c.isDefault;
+        EXPECT_EQ(getMediaClipDisplayName(c.id, &isDefault), c.expected) << c.id;
+        EXPECT_EQ(isDefault, c.isDefault) << c.id;
+    }
+    bool flag = true;
+    EXPECT_EQ(getMediaClipDisplayName(locationOnly, &flag), QString());
+    EXPECT_EQ(getMediaClipDisplayName(-1, &flag), QString());
+    EXPECT_TRUE(flag);
+}
+
+TEST_F(ImportedDisplayNamesTest, GroupFaderKeys)
+{
+    Group group;
+    group.setHeader(NumberedName(300, QString()));
+    const qint32 groupId = add(Group::arrayId, group, 700);
+    Space space;
+    space.header = NumberedName(2, "Foyer");
+    const qint32 spaceId = add(Space::arrayId, space, 9);
+
+    const struct
+    {
+        GroupFaderKey key;
+        bool withNumber;
+        QString expected;
+    } cases[] = {
+        {GroupFaderKey::group(quint16(groupId)), false, "Group 300"},
+        {GroupFaderKey::group(quint16(groupId)), true, "300: Group 300"},
+        {GroupFaderKey::group(65534), true, "Scenes"},
+        {GroupFaderKey::space(quint8(spaceId)), true, "2: Foyer"},
+        {GroupFaderKey::contentTarget(1), true, "Secondary"},
+        {GroupFaderKey::contentTarget(255), false, "All Content Targets"},
+        {GroupFaderKey{{0, 0, 0, 0}}, false, "Invalid GroupFaderKey"},
+        {GroupFaderKey{{4, 0, 0, 1}}, false, "Invalid GroupFaderKey"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(groupFaderKeyText(c.key, c.withNumber), c.expected) << int(c.key.kind());
+
+    // The group's id lies in bytes 2 (high) and 3.
+    EXPECT_EQ(GroupFaderKey::group(0x1234).bytes, (std::array<quint8, 4>{1, 0, 0x12, 0x34}));
+    bool isDefault = false;
+    groupFaderKeyText(GroupFaderKey::group(quint16(groupId)), false, &isDefault);
+    EXPECT_TRUE(isDefault);
+}
+
+TEST_F(ImportedDisplayNamesTest, FixturesWithPatchPoints)
+{
+    FixtureModel single;
+    single.elements.resize(1);
+    single.elements[0].patchPoints = {PatchPointData(0, 3)};
+    single.patchPointNames = {{0, "Main"}};
+    const qint32 singleId = add(FixtureModel::arrayId, single);
+    FixtureModel pair = single;
+    pair.elements[0].patchPoints.push_back(PatchPointData(1, 2));
+    pair.patchPointNames[1] = "Aux";
+    const qint32 pairId = add(FixtureModel::arrayId, pair);
+    const auto addFixture = [&](qint32 number, qint32 modelId) {
+        Fixture fixture;
+        fixture.setNumber(number);
+        fixture.setName("Spot");
+        fixture.setModelId(quint32(modelId));
+        return add(Fixture::arrayId, fixture);
+    };
+    const qint32 onSingle = addFixture(3, singleId);
+    const qint32 onPair = addFixture(4, pairId);
+    const qint32 withoutModel = addFixture(5, 900);
+
+    const struct
+    {
+        qint32 fixture;
+        bool withNumber;
+        quint32 patchPoint;
+        bool omitWhenSingle;
+        QString expected;
+    } cases[] = {
+        {onSingle, true, 0, true, "3: Spot"},
+        {onSingle, true, 0, false, "3: Spot - Main"},
+        {onPair, false, 1, true, "Spot - Aux"},
+        {onPair, false, 7, true, "Spot - Unknown"},
+        {withoutModel, true, 0, true, "5: Spot - Unknown"},
+        {900, true, 0, false, QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(getFixtureWithPatchPointText(c.fixture, c.withNumber, c.patchPoint, c.omitWhenSingle), c.expected)
+            << c.fixture << " " << c.patchPoint;
+}
+
+TEST_F(ImportedDisplayNamesTest, GroupMemberNamesAreUniqueWithinTheGroup)
+{
+    const auto addFixture = [&](qint32 number, const QString &name) {
+        Fixture fixture;
+        fixture.setNumber(number);
+        fixture.setName(name);
+        return add(Fixture::arrayId, fixture);
+    };
+    const FixOrGroupKey wash = FixOrGroupKey::make(FixOrGroupKey::Fixture, quint16(addFixture(1, "Wash")));
+    const FixOrGroupKey spot = FixOrGroupKey::make(FixOrGroupKey::Fixture, quint16(addFixture(2, "Spot")));
+    Group inner;
+    inner.setHeader(NumberedName(8, "Truss"));
+    const FixOrGroupKey truss = FixOrGroupKey::make(FixOrGroupKey::Group, quint16(add(Group::arrayId, inner)));
+    Group group;
+    group.setHeader(NumberedName(9, "Stage"));
+    for (const FixOrGroupKey member : {wash, spot, truss})
+        group.insertItem(member, -1);
+    const qint32 groupId = add(Group::arrayId, group);
+    Group empty;
+    const qint32 emptyId = add(Group::arrayId, empty);
+
+    const struct
+    {
+        qint32 group;
+        FixOrGroupKey skipped;
+        QString name;
+        bool unique;
+    } cases[] = {
+        {groupId, FixOrGroupKey(), "Wash", false},
+        // The member being renamed does not clash with itself.
+        {groupId, wash, "Wash", true},
+        {groupId, wash, "Spot", false},
+        {groupId, FixOrGroupKey(), "Truss", false},
+        {groupId, FixOrGroupKey(), "wash", true},
+        {groupId, FixOrGroupKey(), "Lobby", true},
+        {emptyId, FixOrGroupKey(), "Wash", true},
+        {900, FixOrGroupKey(), "Wash", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isGroupMemberNameUnique(c.group, c.skipped, c.name), c.unique) << c.name.toStdString();
 }
 
 } // namespace

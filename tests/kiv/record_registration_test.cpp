@@ -26,3 +26,13 @@ TEST(RecordRegistrationTest, EveryLocationRecordCanBeMadeFromItsCode)
     for (quint32 code : codes)
         EXPECT_FALSE(lacksFactory(code)) << "no class attached to type code " << code;
 }
+
+TEST(RecordRegistrationTest, EveryRowOfTheTableHasItsClass)
+{
+    registerArchiveTypes();
+    const std::vector<quint32> missing = StoredTypes::codesWithoutFactory();
+    std::string codes;
+    for (quint32 code : missing)
+        codes += std::to_string(code) + ' ';
+    EXPECT_TRUE(missing.empty()) << "rows without a class: " << codes;
+}

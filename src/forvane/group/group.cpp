@@ -15,6 +15,8 @@
 namespace Forvane {
 
 ORVELLO_ATTACH_RECORD(Group)
+// The pair of the fourth source kind, framed by its own code inside the group.
+ORVELLO_ATTACH_VALUE_AS(Group::PairReference, TypeCode::GroupValue)
 
 namespace {
 

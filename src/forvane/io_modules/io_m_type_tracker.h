@@ -44,6 +44,8 @@ public:
     void claimModuleTypes(qint32 moduleId, quint32 databaseId = 0);
     // noModule for an unknown key.
     qint32 moduleForType(const IoMTypeKey &key) const;
+    // The name the project model's texts use.
+    qint32 getModuleId(const IoMTypeKey &key) const { return moduleForType(key); }
 
     friend bool operator==(const IoMTypeTracker &, const IoMTypeTracker &) = default;
 

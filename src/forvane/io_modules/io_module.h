@@ -135,6 +135,13 @@ public:
     const TypeIdMap &typeIds() const { return m_typeIds; }
     // noIndex when the key is absent.
     quint16 typeIndex(const IoMTypeKey &key) const;
+    // The names the project model's texts use: the key's template index, and
+    // the templates of a category.
+    quint16 getVariableIndex(const IoMTypeKey &key) const { return typeIndex(key); }
+    const IoMConfiguration::TriggerTemplates &getVariables(quint32 category) const
+    {
+        return m_configuration.triggerTemplates(category);
+    }
     // IoMTypeKey::noId when the category or the index is absent.
     quint16 typeId(quint32 category, quint16 index) const;
     // Keeps both maps in step; returns the key's id.

@@ -11,6 +11,7 @@ namespace Forvane {
 ORVELLO_ATTACH_RECORD(ThirdPartyDevice)
 ORVELLO_ATTACH_VALUE(ThirdPartyDeviceKey)
 ORVELLO_ATTACH_VALUE(ThirdPartyDevices::DeviceConfig)
+ORVELLO_ATTACH_VALUE(ThirdPartyDevices::DeviceConfigState)
 
 namespace {
 
@@ -48,10 +49,10 @@ void DeviceConfig::read(InStream &in)
             advatek.setName(name);
             return;
         }
-        in.readFramed(TypeCode::ThirdPartyDevicesDeviceConfigValue, [&] {
-            advatek.setModified(in.readBool());
-            advatek.setName(in.readString());
-        });
+        DeviceConfigState state;
+        in.readFramed(DeviceConfigState::staticTypeCode(), [&] { state.read(in); });
+        advatek.setModified(state.modified);
+        advatek.setName(state.name);
         return;
     }
     default:
@@ -65,9 +66,22 @@ void DeviceConfig::write(OutStream &out) const
     out.writeUInt8(quint8(m_config.index()));
     if (const Advatek::DeviceConfig *config = advatek()) {
         out.writeRecord(*config);
-        out.writeFramed(TypeCode::ThirdPartyDevicesDeviceConfigValue,
-                        [&] { out.writeBool(config->isModified()).writeString(config->getName()); });
+        DeviceConfigState state;
+        state.modified = config->isModified();
+        state.name = config->getName();
+        out.writeFramed(DeviceConfigState::staticTypeCode(), [&] { state.write(out); });
     }
+}
+
+void DeviceConfigState::read(InStream &in)
+{
+    modified = in.readBool();
+    name = in.readString();
+}
+
+void DeviceConfigState::write(OutStream &out) const
+{
+    out.writeBool(modified).writeString(name);
 }
 
 QString DeviceConfig::getName() const

@@ -30,6 +30,19 @@ struct ThirdPartyDeviceKey : StoredValue<TypeCode::ThirdPartyDeviceKey>
 
 namespace ThirdPartyDevices {
 
+// What a configuration keeps of an Advatek controller beside the controller's
+// own record: whether the user changed it, and its name.
+struct DeviceConfigState : StoredValue<TypeCode::ThirdPartyDevicesDeviceConfigValue>
+{
+    bool modified = false;
+    QString name;
+
+    void read(InStream &in);
+    void write(OutStream &out) const;
+
+    friend bool operator==(const DeviceConfigState &, const DeviceConfigState &) = default;
+};
+
 // An outside device's configuration: none, or an Advatek controller's.
 class DeviceConfig : public StoredValue<TypeCode::ThirdPartyDevicesDeviceConfig>
 {

@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 ORVELLO_ATTACH_RECORD(Forvane::Timeline)
+// Elements are read inline by their timeline; the row only needs its value.
+ORVELLO_ATTACH_VALUE_AS(Forvane::TimelineFragment, TypeCode::TimelineFragment)
 
 namespace Forvane {
 

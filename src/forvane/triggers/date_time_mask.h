@@ -135,4 +135,10 @@ private:
     Years m_years;
 };
 
+// The mask's general text, as the project model's texts name it.
+inline QString dateTimeMaskText(const DateTimeMask &mask)
+{
+    return mask.toString();
+}
+
 } // namespace Forvane
