@@ -1,0 +1,225 @@
+#include "guarded_step.h"
+#include "repair_test_support.h"
+
+#include "forvane/dali/dali_interface.h"
+#include "forvane/fixtures/fixture.h"
+#include "forvane/output/controller.h"
+#include "forvane/output/universe.h"
+#include "forvane/project/remote_device.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+using namespace ProjectRepair;
+using Forvane::PatchRecord;
+using Forvane::Universe;
+using RepairTest::RepairDatabase;
+using RepairTest::runGuarded;
+
+namespace {
+
+constexpr quint32 none = 0xFFFFFFFFu;
+
+PatchRecord entry(quint32 element, quint32 patchPoint, quint16 start, quint16 count)
+{
+    PatchRecord record;
+    record.targetId = element;
+    record.position = patchPoint;
+    record.index = start;
+    record.span = count;
+    return record;
+}
+
+void commitFixture(RepairDatabase &database, quint32 id, const std::vector<quint32> &elements)
+{
+    Forvane::Fixture fixture;
+    fixture.setElementIds(elements, elements);
+    database.commit(fixture, id);
+}
+
+void commitUniverse(RepairDatabase &database, quint32 id, quint16 kind, quint32 number,
+                    const std::vector<PatchRecord> &patch = {},
+                    const std::vector<Forvane::HdyPatchRecord> &ranges = {})
+{
+    Universe universe(0, Universe::Address(kind, number));
+    for (const PatchRecord &record : patch)
+        universe.addPatchRecord(record);
+    for (const Forvane::HdyPatchRecord &record : ranges)
+        universe.addHdyPatchRecord(record);
+    database.commit(universe, id);
+}
+
+// Every universe of the database as the repairs left it, by id.
+std::map<quint32, Universe> universes(const RepairDatabase &database)
+{
+    std::map<quint32, Universe> found;
+    for (auto walk = Archive::openArray<Universe>(database.id()); walk.advance();)
+        found.emplace(walk.objectId(), *walk);
+    return found;
+}
+
+LegacyStreamedData::Value400 daliAddress(quint32 fixtureId, quint64 patchPoint = 0)
+{
+    LegacyStreamedData::Value400 value;
+    value.fixtureId = fixtureId;
+    value.patchPoint = patchPoint;
+    return value;
+}
+
+LegacyStreamedData::Value129 elementPatch(quint32 universeId, quint64 patchPoint, quint16 start, quint16 count)
+{
+    LegacyStreamedData::Value129 value;
+    value.universeId = universeId;
+    value.patchPoint = patchPoint;
+    value.startChannel = start;
+    value.channelCount = count;
+    return value;
+}
+
+// DALI lines 5 (a kind-3 controller's), 6 (nobody's), 7 (a DALI remote
+// device's, on controller 2) and 8 (with a DALI universe of its own, id 0);
+// fixtures 7 and 9 with their elements.
+void commitDaliProject(RepairDatabase &database)
+{
+    Forvane::Controller panel;
+    panel.setKind(3);
+    panel.setAttachedId(5);
+    database.commit(panel, 0);
+    Forvane::Controller plain;
+    plain.setKind(1);
+    database.commit(plain, 2);
+    Forvane::RemoteDevice device(Forvane::RDKey(106, 1));
+    device.setValue(0, 7);
+    device.setReference(2);
+    database.commit(device, 0);
+    for (quint32 line : {5u, 6u, 7u, 8u})
+        database.commit(Forvane::DaliInterface(), line);
+    commitUniverse(database, 0, Universe::Dali, 8);
+    commitFixture(database, 7, {70, 71});
+    commitFixture(database, 9, {90});
+}
+
+TEST(DaliUniverseTest, LinesGetUniversesWithTheirOwnersUpToTheGuard)
+{
+    struct Case
+    {
+        uint16_t version;
+        bool repaired;
+    } cases[] = {{393, false}, {392, true}, {0, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        RepairDatabase database;
+        commitDaliProject(database);
+        database.legacy().daliPatches[8] = {daliAddress(9, 3)};
+        runGuarded(database, c.version, &addDaliUniverses);
+
+        const std::map<quint32, Universe> made = universes(database);
+        if (!c.repaired) {
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_TRUE(made.at(0).getPatchRecords().empty());
+            continue;
+        }
+        ASSERT_EQ(made.size(), 4u);
+        std::map<quint32, quint32> ownerByLine;
+        for (const auto &[id, universe] : made) {
+            EXPECT_EQ(universe.getKind(), Universe::Dali);
+            ownerByLine[universe.getAddress().getNumber()] = universe.getControllerId();
+        }
+        // Line 8 keeps the universe it had, whose owner the file gave.
+        const std::map<quint32, quint32> expected{{5, 0}, {6, none}, {7, 2}, {8, 0}};
+        EXPECT_EQ(ownerByLine, expected);
+        EXPECT_EQ(made.at(0).getPatchRecords(), Universe::PatchRecords{entry(90, 3, 0, 1)});
+    }
+}
+
+// An address counts its place among all addresses, free ones included, and
+// patches the first element of the fixture it names.
+TEST(DaliUniverseTest, LegacyAddressesBecomeOneChannelEntries)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<LegacyStreamedData::Value400> addresses;
+        Universe::PatchRecords expected;
+    } cases[] = {
+        {"free address between", {daliAddress(7, 1), daliAddress(none), daliAddress(9, 2)},
+         {entry(70, 1, 0, 1), entry(90, 2, 2, 1)}},
+        {"all free", {daliAddress(none), daliAddress(none)}, {}},
+        {"missing fixture", {daliAddress(8), daliAddress(9)}, {entry(90, 0, 1, 1)}},
+        {"fixture without elements", {daliAddress(11), daliAddress(7)}, {entry(70, 0, 1, 1)}},
+        {"last address of the line", {std::vector<LegacyStreamedData::Value400>(63, daliAddress(none))}, {}},
+    };
+    cases[4].addresses.push_back(daliAddress(9, 4));
+    cases[4].expected = {entry(90, 4, 63, 1)};
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RepairDatabase database;
+        commitDaliProject(database);
+        commitFixture(database, 11, {});
+        database.legacy().daliPatches[6] = c.addresses;
+        runGuarded(database, 392, &addDaliUniverses);
+
+        std::size_t found = 0;
+        for (const auto &[id, universe] : universes(database)) {
+            if (universe.getAddress().getNumber() != 6)
+                continue;
+            ++found;
+            EXPECT_EQ(universe.getPatchRecords(), c.expected);
+        }
+        EXPECT_EQ(found, 1u);
+    }
+}
+
+// A DALI line has 64 addresses; what an old file lists past them never
+// reaches the patch, and the whole load goes through.
+TEST(DaliUniverseTest, LongLegacyPatchStaysWithinTheLine)
+{
+    RepairDatabase database;
+    database.createDefaults();
+    commitDaliProject(database);
+    database.legacy().daliPatches[5] = std::vector<LegacyStreamedData::Value400>(200, daliAddress(7));
+    database.runSequence(0);
+
+    std::size_t found = 0;
+    for (const auto &[id, universe] : universes(database)) {
+        if (universe.getAddress().getNumber() != 5)
+            continue;
+        ++found;
+        const Universe::PatchRecords &patch = universe.getPatchRecords();
+        ASSERT_EQ(patch.size(), 64u);
+        EXPECT_EQ(patch.begin()->index, 0u);
+        EXPECT_EQ(patch.rbegin()->index, 63u);
+    }
+    EXPECT_EQ(found, 1u);
+}
+
+TEST(ElementPatchTest, LegacyElementPatchesGoIntoTheirUniverses)
+{
+    struct Case
+    {
+        uint16_t version;
+        Universe::PatchRecords expected;
+    } cases[] = {
+        {362, {entry(1, 0, 0, 2)}},
+        {361, {entry(1, 0, 0, 2), entry(40, 2, 10, 3), entry(41, 5, 509, 3)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        RepairDatabase database;
+        commitUniverse(database, 1, Universe::Dmx, 0, {entry(1, 0, 0, 2)});
+        database.legacy().elementPatches[40] = {elementPatch(1, 2, 10, 3), elementPatch(99, 2, 0, 1),
+                                                elementPatch(none, 2, 0, 1)};
+        // Ends on the universe's last channel; one more would run past it.
+        database.legacy().elementPatches[41] = {elementPatch(1, 5, 509, 3), elementPatch(1, 6, 510, 3)};
+        runGuarded(database, c.version, &convertElementPatches);
+
+        const std::map<quint32, Universe> found = universes(database);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found.at(1).getPatchRecords(), c.expected);
+    }
+}
+
+} // namespace
