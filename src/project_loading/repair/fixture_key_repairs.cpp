@@ -1,7 +1,10 @@
 #include "forvane/fix_or_group_key.h"
 #include "forvane/fixtures/fixture.h"
 #include "forvane/group/group.h"
+#include "forvane/programming/cuelist.h"
+#include "forvane/programming/scene.h"
 #include "project_loading/repair/repair_context.h"
+#include "project_loading/repair/repair_helpers.h"
 #include "project_loading/repair/repair_steps.h"
 #include "talvik_core/archive/typed_edit.h"
 
@@ -13,16 +16,6 @@ namespace {
 
 using Forvane::FixOrGroupKey;
 
-// The class byte a kind-7 key carries since files began storing it: the
-// one the fixture has now, after the fixture repairs of this load.
-FixOrGroupKey withClassByte(FixOrGroupKey key, quint32 databaseId)
-{
-    const auto fixture = Archive::getCurrentConstObject<Forvane::Fixture>(key.number(), databaseId);
-    FixOrGroupKey converted = FixOrGroupKey::make(FixOrGroupKey::DaliFixture, key.number());
-    converted.setByte(3, fixture ? fixture->getDaliColourKind() : Forvane::Fixture::notDali);
-    return converted;
-}
-
 void rekeyGroups(quint32 databaseId)
 {
     for (Archive::EditArrayIterator<Forvane::Group> groups(databaseId); groups.advance();) {
@@ -31,7 +24,7 @@ void rekeyGroups(quint32 databaseId)
         for (std::size_t index = 0; index < members.size(); ++index) {
             if (members[index].kind() != FixOrGroupKey::DaliFixture)
                 continue;
-            const FixOrGroupKey converted = withClassByte(members[index], databaseId);
+            const FixOrGroupKey converted = convertFixtureKey(databaseId, members[index]);
             if (converted == members[index])
                 continue;
             if (!edit)
@@ -41,11 +34,38 @@ void rekeyGroups(quint32 databaseId)
     }
 }
 
+void rekeyStaticScenes(quint32 databaseId)
+{
+    for (Archive::EditArrayIterator<Forvane::StaticScene> scenes(databaseId); scenes.advance();) {
+        Forvane::Look converted;
+        if (rekeyLook(databaseId, scenes->getLook(), converted))
+            replaceSceneLook(*scenes.edit(), converted);
+    }
+}
+
+void rekeyCues(quint32 databaseId)
+{
+    for (Archive::EditArrayIterator<Forvane::Cuelist> cuelists(databaseId); cuelists.advance();) {
+        const Forvane::Cuelist::Cues &cues = cuelists->getCues();
+        Archive::EditObjectPtr<Forvane::Cuelist> edit;
+        for (std::size_t index = 0; index < cues.size(); ++index) {
+            Forvane::Look converted;
+            if (!rekeyLook(databaseId, cues[index].getLook(), converted))
+                continue;
+            if (!edit)
+                edit = cuelists.edit();
+            edit->getCues()[index].getLook() = std::move(converted);
+        }
+    }
+}
+
 } // namespace
 
 void repairClassMemberKeys(RepairContext &context)
 {
     rekeyGroups(context.databaseId);
+    rekeyStaticScenes(context.databaseId);
+    rekeyCues(context.databaseId);
 }
 
 } // namespace ProjectRepair

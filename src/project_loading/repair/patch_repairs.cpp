@@ -3,6 +3,7 @@
 #include "forvane/output/controller.h"
 #include "forvane/output/universe.h"
 #include "forvane/project/remote_device.h"
+#include "project_loading/repair/output_repair_helpers.h"
 #include "project_loading/repair/repair_context.h"
 #include "project_loading/repair/repair_steps.h"
 #include "record_kit/legacy_streamed_data.h"
@@ -10,8 +11,10 @@
 
 #include <QtDebug>
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace ProjectRepair {
 
@@ -157,8 +160,72 @@ void convertElementPatches(RepairContext &context)
         qWarning("%zu old element patch entries run past the end of their universe and were dropped", dropped);
 }
 
-void validateUniversePatches(RepairContext &)
+namespace {
+
+// Files of these formats could give a DALI address more than one channel.
+bool hadWideDaliEntries(quint16 version)
 {
+    return version == 400 || version == 401 || version <= 389;
+}
+
+PatchRecord singleChannel(PatchRecord record)
+{
+    record.span = 1;
+    return record;
+}
+
+// What the universe sends from start on, cut at its last channel.
+std::pair<quint32, quint32> withinUniverse(quint32 start, quint32 count, quint32 channels)
+{
+    if (start >= channels)
+        return {start, 0};
+    return {start, std::min(count, channels - start)};
+}
+
+} // namespace
+
+void validateUniversePatches(RepairContext &context)
+{
+    const quint32 databaseId = context.databaseId;
+    for (auto walk = Archive::openArray<Universe>(databaseId); walk.advance();) {
+        const Universe &loaded = *walk;
+        const quint32 channels = quint32(loaded.getAddress().channelCount());
+        Archive::DeferredEdit<Universe> edit(walk.objectId(), databaseId);
+
+        const bool narrowed = hadWideDaliEntries(context.version) && loaded.getKind() == Universe::Dali;
+        if (narrowed) {
+            for (const PatchRecord &record : loaded.getPatchRecords()) {
+                if (record.span == 1)
+                    continue;
+                auto universe = edit.get();
+                universe->removePatchRecord(record);
+                universe->addPatchRecord(singleChannel(record));
+            }
+        }
+
+        // The entries are checked as the file held them; a removal also
+        // takes the narrowed form the step above put in the entry's place.
+        BitSet taken;
+        const auto keep = [&](quint32 start, quint32 count) {
+            const auto [first, inside] = withinUniverse(start, count, channels);
+            if (rangeInUse(taken, first, inside))
+                return false;
+            markRange(taken, first, inside);
+            return start + count <= channels;
+        };
+        for (const PatchRecord &record : loaded.getPatchRecords()) {
+            if (keep(record.index, record.span))
+                continue;
+            auto universe = edit.get();
+            universe->removePatchRecord(record);
+            if (narrowed && record.span != 1 && !loaded.getPatchRecords().contains(singleChannel(record)))
+                universe->removePatchRecord(singleChannel(record));
+        }
+        for (const Forvane::HdyPatchRecord &record : loaded.getHdyPatchRecords()) {
+            if (!keep(record.index, record.span))
+                edit.get()->removeHdyPatchRecord(record);
+        }
+    }
 }
 
 } // namespace ProjectRepair

@@ -2,10 +2,19 @@
 #include "repair_test_support.h"
 
 #include "forvane/dali/dali_interface.h"
+#include "forvane/dali/dali_test_schedule.h"
 #include "forvane/fixtures/fixture.h"
 #include "forvane/output/controller.h"
 #include "forvane/output/universe.h"
 #include "forvane/project/remote_device.h"
+#include "orvello_test/collected_messages.h"
+#include "orvello_test/project_file_builder.h"
+#include "orvello_test/temp_dir.h"
+#include "project_loading/project_file_loader.h"
+#include "record_kit/stored_type_table.h"
+#include "talvik_core/archive/numbered_name.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +229,87 @@ TEST(ElementPatchTest, LegacyElementPatchesGoIntoTheirUniverses)
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found.at(1).getPatchRecords(), c.expected);
     }
+}
+
+// Through a whole load of a format-363 file: a DALI line whose old device
+// list runs to 200 addresses, all naming fixture 7.
+class ScopedInstalledRepairs
+{
+public:
+    ScopedInstalledRepairs() : m_previous(ForvaneProjectRepairs::install(&m_repairs)) {}
+    ~ScopedInstalledRepairs() { ForvaneProjectRepairs::install(m_previous); }
+
+private:
+    ImportedProjectRepairs m_repairs;
+    ForvaneProjectRepairs *m_previous;
+};
+
+void writeOldHeader(OutStream &out, qint32 number)
+{
+    out.writeFramed(TypeCode::UserObjectId, [&] { NumberedName(number, QString()).write(out); });
+}
+
+TEST(DaliUniverseTest, AnOldFileWithALongDaliDeviceListLoads)
+{
+    constexpr quint16 version = 363;
+    const auto fixtureFields = [](OutStream &out) {
+        writeOldHeader(out, 1);
+        out.writeUInt32(Archive::noObjectId);
+        out.write(std::vector<quint32>{70});
+        out.write(std::vector<quint32>{70});
+        out.write(std::vector<Forvane::PatchMapEntry>());
+        out.writeUInt32(0);
+        out.writeUInt32(65536);
+        out.writeBool(false).writeBool(false).writeBool(false);
+        out.writeUInt16(0);
+        out.writeBool(false);
+        out.writeUInt32(Archive::noObjectId);
+    };
+    const auto lineFields = [](OutStream &out) {
+        writeOldHeader(out, 1);
+        out.writeFramed(TypeCode::Vector, [&] {
+            out.writeUInt32(200);
+            for (quint32 address = 0; address < 200; ++address) {
+                out.writeFramed(TypeCode::LegacyStreamedDataValue400, [&] {
+                    out.writeUInt32(7);
+                    out.writeUInt32(address % 3);
+                });
+            }
+        });
+        out.write(Forvane::DaliInterface::GroupMap());
+        out.writeBool(false);
+        out.write(Forvane::DaliTestSettings());
+    };
+    OrvelloTest::ProjectFileSpec spec;
+    spec.everyFileVersion = version;
+    spec.databaseFiles = {
+        {"fixture.vesk", OrvelloTest::legacyArrayFile(version, {{7, TypeCode::Fixture, fixtureFields}})},
+        {"dali_interface.vesk", OrvelloTest::legacyArrayFile(version, {{5, TypeCode::DaliInterface, lineFields}})},
+    };
+
+    OrvelloTest::TempDir dir;
+    const QString root = dir.filePath("location");
+    QDir().mkpath(root);
+    const QString projectFile = dir.filePath("show.fv2");
+    ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
+    ForvaneProjectStore::Data body(root);
+    ProgressHandler progress;
+    OrvelloTest::CollectedMessages messages;
+    ScopedInstalledRepairs installed;
+
+    const qint32 id = ProjectFileLoader::standard().loadProject(body, projectFile, progress, messages);
+    ASSERT_GE(id, 0) << messages.texts.join('\n').toStdString();
+    std::vector<Universe> lines;
+    for (auto walk = Archive::openArray<Universe>(quint32(id)); walk.advance();)
+        lines.push_back(*walk);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].getAddress(), Universe::Address(Universe::Dali, 5));
+    EXPECT_EQ(lines[0].getControllerId(), none);
+    const Universe::PatchRecords &patch = lines[0].getPatchRecords();
+    ASSERT_EQ(patch.size(), 64u);
+    EXPECT_EQ(*patch.begin(), entry(70, 0, 0, 1));
+    EXPECT_EQ(*patch.rbegin(), entry(70, 0, 63, 1));
+    body.removeProject(id);
 }
 
 } // namespace
