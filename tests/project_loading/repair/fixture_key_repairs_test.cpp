@@ -4,9 +4,12 @@
 #include "forvane/fix_or_group_key.h"
 #include "forvane/fixtures/fixture.h"
 #include "forvane/group/group.h"
+#include "forvane/programming/cuelist.h"
+#include "forvane/programming/scene.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 using namespace ProjectRepair;
@@ -94,6 +97,100 @@ TEST(ClassMemberKeyTest, ClassByteIsReadInTheCurrentView)
     });
     EXPECT_EQ(database.get<Forvane::Group>(20)->getMembers(),
               std::vector<FixOrGroupKey>{keyOf({7, 0x01, 0x2C, 1, 0, 0, 0, 0})});
+}
+
+Forvane::Look lookWith(const std::vector<std::set<FixOrGroupKey>> &fragments)
+{
+    Forvane::Look look;
+    look.setFadeTime(12);
+    qint32 value = 0;
+    for (const std::set<FixOrGroupKey> &keys : fragments) {
+        Forvane::LookFragment fragment;
+        fragment.value1 = ++value;
+        fragment.element.linkedRows = keys;
+        look.addFragment(fragment);
+    }
+    return look;
+}
+
+// Scene and cue looks, with fixture 300 (class 2) and a fixture id that names
+// nothing.
+struct LookCase
+{
+    const char *name;
+    uint16_t version;
+    std::vector<std::set<FixOrGroupKey>> stored;
+    std::vector<std::set<FixOrGroupKey>> expected;
+    bool edited;
+};
+
+std::vector<LookCase> lookCases()
+{
+    const FixOrGroupKey fixture300 = keyOf({7, 0x01, 0x2C, 0, 0, 0, 0, 0});
+    const FixOrGroupKey converted300 = keyOf({7, 0x01, 0x2C, 2, 0, 0, 0, 0});
+    const FixOrGroupKey gone = keyOf({7, 0x00, 0x09, 3, 1, 0, 0, 0});
+    const FixOrGroupKey goneConverted = keyOf({7, 0x00, 0x09, 255, 0, 0, 0, 0});
+    const FixOrGroupKey group = keyOf({3, 0x00, 0x09, 0, 0, 0, 0, 0});
+    return {
+        {"newer file", 150, {{fixture300}}, {{fixture300}}, false},
+        {"fixture keys", 149, {{fixture300, group}, {gone}}, {{converted300, group}, {goneConverted}}, true},
+        {"no fixture keys", 149, {{group}, {}}, {{group}, {}}, false},
+        // A look with keys of kind 7 is written even when they were right.
+        {"converted already", 149, {{converted300}}, {{converted300}}, true},
+    };
+}
+
+std::vector<std::set<FixOrGroupKey>> keysOf(const Forvane::Look &look)
+{
+    std::vector<std::set<FixOrGroupKey>> keys;
+    for (const Forvane::LookFragment &fragment : look.fragments())
+        keys.push_back(fragment.element.linkedRows);
+    return keys;
+}
+
+TEST(ClassMemberKeyTest, StaticSceneLooksTakeTheClassBytes)
+{
+    for (const LookCase &c : lookCases()) {
+        SCOPED_TRACE(c.name);
+        RepairDatabase database;
+        commitFixture(database, 300, 2);
+        Forvane::StaticScene scene;
+        scene.setLook(lookWith(c.stored));
+        scene.setNumber(4);
+        database.commit(scene, 0);
+        const auto before = database.get<Forvane::StaticScene>(0);
+        runGuarded(database, c.version, &repairClassMemberKeys);
+
+        const auto repaired = database.get<Forvane::StaticScene>(0);
+        ASSERT_TRUE(repaired);
+        EXPECT_EQ(keysOf(repaired->getLook()), c.expected);
+        EXPECT_EQ(repaired->getLook().fadeTime(), 12);
+        EXPECT_EQ(repaired->getNumber(), 4u);
+        EXPECT_EQ(repaired.get() != before.get(), c.edited);
+    }
+}
+
+TEST(ClassMemberKeyTest, CueLooksTakeTheClassBytesInPlace)
+{
+    for (const LookCase &c : lookCases()) {
+        SCOPED_TRACE(c.name);
+        RepairDatabase database;
+        commitFixture(database, 300, 2);
+        Forvane::Cuelist cuelist;
+        cuelist.insertCue(cuelist.getCues().end(), 1)->getLook() = lookWith({{keyOf({3, 0, 1, 0, 0, 0, 0, 0})}});
+        cuelist.insertCue(cuelist.getCues().end(), 2)->getLook() = lookWith(c.stored);
+        database.commit(cuelist, 3);
+        const auto before = database.get<Forvane::Cuelist>(3);
+        runGuarded(database, c.version, &repairClassMemberKeys);
+
+        const auto repaired = database.get<Forvane::Cuelist>(3);
+        ASSERT_TRUE(repaired);
+        ASSERT_EQ(repaired->getCues().size(), 2u);
+        EXPECT_EQ(repaired->getCues()[0], before->getCues()[0]);
+        EXPECT_EQ(repaired->getCues()[1].getNumber(), 2);
+        EXPECT_EQ(keysOf(repaired->getCues()[1].getLook()), c.expected);
+        EXPECT_EQ(repaired.get() != before.get(), c.edited);
+    }
 }
 
 } // namespace

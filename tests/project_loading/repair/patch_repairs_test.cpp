@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -36,6 +37,15 @@ PatchRecord entry(quint32 element, quint32 patchPoint, quint16 start, quint16 co
     PatchRecord record;
     record.targetId = element;
     record.position = patchPoint;
+    record.index = start;
+    record.span = count;
+    return record;
+}
+
+Forvane::HdyPatchRecord hdyEntry(qint32 target, quint16 start, quint16 count)
+{
+    Forvane::HdyPatchRecord record;
+    record.targetId = target;
     record.index = start;
     record.span = count;
     return record;
@@ -229,6 +239,79 @@ TEST(ElementPatchTest, LegacyElementPatchesGoIntoTheirUniverses)
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found.at(1).getPatchRecords(), c.expected);
     }
+}
+
+TEST(UniversePatchCheckTest, OverlappingAndOverrunningEntriesAreRemoved)
+{
+    using Hdy = Universe::HdyPatchRecords;
+    struct Case
+    {
+        const char *name;
+        uint16_t version;
+        quint16 kind;
+        Universe::PatchRecords stored;
+        Hdy storedRanges;
+        Universe::PatchRecords expected;
+        Hdy expectedRanges;
+    } cases[] = {
+        {"disjoint", 780, Universe::Dmx, {entry(1, 0, 0, 10), entry(2, 0, 10, 502)}, {},
+         {entry(1, 0, 0, 10), entry(2, 0, 10, 502)}, {}},
+        {"sharing one channel", 780, Universe::Dmx, {entry(1, 0, 10, 3), entry(2, 0, 12, 2)}, {},
+         {entry(1, 0, 10, 3)}, {}},
+        {"the later key loses", 780, Universe::Dmx, {entry(2, 0, 10, 3), entry(1, 0, 12, 2)}, {},
+         {entry(1, 0, 12, 2)}, {}},
+        {"past the end still takes its channels", 780, Universe::Dali, {entry(1, 0, 60, 8), entry(2, 0, 62, 1)},
+         {}, {}, {}},
+        {"ending on the last channel", 780, Universe::Dali, {entry(1, 0, 60, 4)}, {}, {entry(1, 0, 60, 4)}, {}},
+        {"empty entries", 780, Universe::Dmx, {entry(1, 0, 5, 0), entry(2, 0, 600, 0), entry(3, 0, 5, 1)}, {},
+         {entry(1, 0, 5, 0), entry(3, 0, 5, 1)}, {}},
+        {"ranges after the patch", 780, Universe::Dmx, {entry(1, 0, 0, 10)},
+         {hdyEntry(4, 5, 2), hdyEntry(5, 20, 3), hdyEntry(6, 21, 1), hdyEntry(7, 510, 5)}, {entry(1, 0, 0, 10)},
+         {hdyEntry(5, 20, 3)}},
+        {"large universe", 780, Universe::ZuvSdi, {entry(1, 0, 1000, 536), entry(2, 0, 1535, 2)}, {},
+         {entry(1, 0, 1000, 536)}, {}},
+        // Files of 389 and older, 400 and 401 could give DALI addresses
+        // more channels; the check still sees the counts as stored.
+        {"wide DALI entries of 389", 389, Universe::Dali, {entry(1, 0, 5, 3), entry(2, 0, 7, 1)}, {},
+         {entry(1, 0, 5, 1)}, {}},
+        {"wide DALI entries of 390", 390, Universe::Dali, {entry(1, 0, 5, 3), entry(2, 0, 7, 1)}, {},
+         {entry(1, 0, 5, 3)}, {}},
+        {"wide DALI entries of 399", 399, Universe::Dali, {entry(1, 0, 5, 3)}, {}, {entry(1, 0, 5, 3)}, {}},
+        {"wide DALI entries of 400", 400, Universe::Dali, {entry(1, 0, 5, 3)}, {}, {entry(1, 0, 5, 1)}, {}},
+        {"wide DALI entries of 401", 401, Universe::Dali, {entry(1, 0, 5, 3)}, {}, {entry(1, 0, 5, 1)}, {}},
+        {"wide DALI entries of 402", 402, Universe::Dali, {entry(1, 0, 5, 3)}, {}, {entry(1, 0, 5, 3)}, {}},
+        {"wide DMX entries of 389", 389, Universe::Dmx, {entry(1, 0, 5, 3)}, {}, {entry(1, 0, 5, 3)}, {}},
+        {"narrowed entry past the end", 0, Universe::Dali, {entry(1, 0, 0, 1), entry(3, 0, 62, 3)}, {},
+         {entry(1, 0, 0, 1)}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RepairDatabase database;
+        commitUniverse(database, 1, c.kind, 0,
+                       std::vector<PatchRecord>(c.stored.begin(), c.stored.end()),
+                       std::vector<Forvane::HdyPatchRecord>(c.storedRanges.begin(), c.storedRanges.end()));
+        runGuarded(database, c.version, &validateUniversePatches);
+
+        const auto universe = database.get<Universe>(1);
+        ASSERT_TRUE(universe);
+        EXPECT_EQ(universe->getPatchRecords(), c.expected);
+        EXPECT_TRUE(std::ranges::equal(universe->getHdyPatchRecords(), c.expectedRanges));
+    }
+}
+
+// The check reads the universes as the file held them: what the patch steps
+// of the same load added is not tested, even where it overlaps.
+TEST(UniversePatchCheckTest, EntriesAddedByThisLoadAreNotChecked)
+{
+    RepairDatabase database;
+    commitUniverse(database, 1, Universe::Dmx, 0, {entry(1, 0, 10, 5)});
+    database.legacy().elementPatches[40] = {elementPatch(1, 2, 12, 3)};
+    database.run(0, [](RepairContext &context) {
+        convertElementPatches(context);
+        validateUniversePatches(context);
+    });
+    EXPECT_EQ(database.get<Universe>(1)->getPatchRecords(),
+              (Universe::PatchRecords{entry(1, 0, 10, 5), entry(40, 2, 12, 3)}));
 }
 
 // Through a whole load of a format-363 file: a DALI line whose old device
