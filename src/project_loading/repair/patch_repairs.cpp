@@ -12,9 +12,11 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace ProjectRepair {
 
@@ -189,22 +191,16 @@ void validateUniversePatches(RepairContext &context)
     const quint32 databaseId = context.databaseId;
     for (auto walk = Archive::openArray<Universe>(databaseId); walk.advance();) {
         const Universe &loaded = *walk;
+        const Universe::PatchRecords &patch = loaded.getPatchRecords();
         const quint32 channels = quint32(loaded.getAddress().channelCount());
-        Archive::DeferredEdit<Universe> edit(walk.objectId(), databaseId);
 
-        const bool narrowed = hadWideDaliEntries(context.version) && loaded.getKind() == Universe::Dali;
-        if (narrowed) {
-            for (const PatchRecord &record : loaded.getPatchRecords()) {
-                if (record.span == 1)
-                    continue;
-                auto universe = edit.get();
-                universe->removePatchRecord(record);
-                universe->addPatchRecord(singleChannel(record));
-            }
+        std::vector<PatchRecord> narrowed;
+        if (hadWideDaliEntries(context.version) && loaded.getKind() == Universe::Dali) {
+            std::ranges::copy_if(patch, std::back_inserter(narrowed),
+                                 [](const PatchRecord &record) { return record.span != 1; });
         }
 
-        // The entries are checked as the file held them; a removal also
-        // takes the narrowed form the step above put in the entry's place.
+        // The entries are checked as the file held them, before narrowing.
         BitSet taken;
         const auto keep = [&](quint32 start, quint32 count) {
             const auto [first, inside] = withinUniverse(start, count, channels);
@@ -213,18 +209,31 @@ void validateUniversePatches(RepairContext &context)
             markRange(taken, first, inside);
             return start + count <= channels;
         };
-        for (const PatchRecord &record : loaded.getPatchRecords()) {
-            if (keep(record.index, record.span))
-                continue;
-            auto universe = edit.get();
+        std::vector<PatchRecord> removed;
+        std::ranges::copy_if(patch, std::back_inserter(removed),
+                             [&](const PatchRecord &record) { return !keep(record.index, record.span); });
+        std::vector<Forvane::HdyPatchRecord> removedRanges;
+        std::ranges::copy_if(loaded.getHdyPatchRecords(), std::back_inserter(removedRanges),
+                             [&](const Forvane::HdyPatchRecord &record) { return !keep(record.index, record.span); });
+        if (narrowed.empty() && removed.empty() && removedRanges.empty())
+            continue;
+
+        // The copy keeps what the patch steps of this load added.
+        auto universe = Archive::editObject<Universe>(walk.objectId(), databaseId);
+        if (!universe)
+            continue;
+        for (const PatchRecord &record : narrowed) {
             universe->removePatchRecord(record);
-            if (narrowed && record.span != 1 && !loaded.getPatchRecords().contains(singleChannel(record)))
+            universe->addPatchRecord(singleChannel(record));
+        }
+        for (const PatchRecord &record : removed) {
+            universe->removePatchRecord(record);
+            // A removed entry takes its narrowed form with it.
+            if (std::ranges::binary_search(narrowed, record) && !patch.contains(singleChannel(record)))
                 universe->removePatchRecord(singleChannel(record));
         }
-        for (const Forvane::HdyPatchRecord &record : loaded.getHdyPatchRecords()) {
-            if (!keep(record.index, record.span))
-                edit.get()->removeHdyPatchRecord(record);
-        }
+        for (const Forvane::HdyPatchRecord &record : removedRanges)
+            universe->removeHdyPatchRecord(record);
     }
 }
 
