@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -59,8 +58,7 @@ void commitFixture(RepairDatabase &database, quint32 id, const std::vector<quint
 }
 
 void commitUniverse(RepairDatabase &database, quint32 id, quint16 kind, quint32 number,
-                    const std::vector<PatchRecord> &patch = {},
-                    const std::vector<Forvane::HdyPatchRecord> &ranges = {})
+                    const std::vector<PatchRecord> &patch = {}, const std::vector<Forvane::HdyPatchRecord> &ranges = {})
 {
     Universe universe(0, Universe::Address(kind, number));
     for (const PatchRecord &record : patch)
@@ -163,7 +161,8 @@ TEST(DaliUniverseTest, LegacyAddressesBecomeOneChannelEntries)
         std::vector<LegacyStreamedData::Value400> addresses;
         Universe::PatchRecords expected;
     } cases[] = {
-        {"free address between", {daliAddress(7, 1), daliAddress(none), daliAddress(9, 2)},
+        {"free address between",
+         {daliAddress(7, 1), daliAddress(none), daliAddress(9, 2)},
          {entry(70, 1, 0, 1), entry(90, 2, 2, 1)}},
         {"all free", {daliAddress(none), daliAddress(none)}, {}},
         {"missing fixture", {daliAddress(8), daliAddress(9)}, {entry(90, 0, 1, 1)}},
@@ -243,60 +242,74 @@ TEST(ElementPatchTest, LegacyElementPatchesGoIntoTheirUniverses)
 
 TEST(UniversePatchCheckTest, OverlappingAndOverrunningEntriesAreRemoved)
 {
-    using Hdy = Universe::HdyPatchRecords;
+    using Patch = Universe::PatchRecords;
     struct Case
     {
         const char *name;
         uint16_t version;
         quint16 kind;
-        Universe::PatchRecords stored;
-        Hdy storedRanges;
-        Universe::PatchRecords expected;
-        Hdy expectedRanges;
+        Patch stored;
+        Patch expected;
     } cases[] = {
-        {"disjoint", 780, Universe::Dmx, {entry(1, 0, 0, 10), entry(2, 0, 10, 502)}, {},
-         {entry(1, 0, 0, 10), entry(2, 0, 10, 502)}, {}},
-        {"sharing one channel", 780, Universe::Dmx, {entry(1, 0, 10, 3), entry(2, 0, 12, 2)}, {},
-         {entry(1, 0, 10, 3)}, {}},
-        {"the later key loses", 780, Universe::Dmx, {entry(2, 0, 10, 3), entry(1, 0, 12, 2)}, {},
-         {entry(1, 0, 12, 2)}, {}},
-        {"past the end still takes its channels", 780, Universe::Dali, {entry(1, 0, 60, 8), entry(2, 0, 62, 1)},
-         {}, {}, {}},
-        {"ending on the last channel", 780, Universe::Dali, {entry(1, 0, 60, 4)}, {}, {entry(1, 0, 60, 4)}, {}},
-        {"empty entries", 780, Universe::Dmx, {entry(1, 0, 5, 0), entry(2, 0, 600, 0), entry(3, 0, 5, 1)}, {},
-         {entry(1, 0, 5, 0), entry(3, 0, 5, 1)}, {}},
-        {"ranges after the patch", 780, Universe::Dmx, {entry(1, 0, 0, 10)},
-         {hdyEntry(4, 5, 2), hdyEntry(5, 20, 3), hdyEntry(6, 21, 1), hdyEntry(7, 510, 5)}, {entry(1, 0, 0, 10)},
-         {hdyEntry(5, 20, 3)}},
-        {"large universe", 780, Universe::ZuvSdi, {entry(1, 0, 1000, 536), entry(2, 0, 1535, 2)}, {},
-         {entry(1, 0, 1000, 536)}, {}},
+        {"disjoint",
+         780,
+         Universe::Dmx,
+         {entry(1, 0, 0, 10), entry(2, 0, 10, 502)},
+         {entry(1, 0, 0, 10), entry(2, 0, 10, 502)}},
+        {"sharing one channel", 780, Universe::Dmx, {entry(1, 0, 10, 3), entry(2, 0, 12, 2)}, {entry(1, 0, 10, 3)}},
+        {"the later key loses", 780, Universe::Dmx, {entry(2, 0, 10, 3), entry(1, 0, 12, 2)}, {entry(1, 0, 12, 2)}},
+        {"past the end still takes its channels", 780, Universe::Dali, {entry(1, 0, 60, 8), entry(2, 0, 62, 1)}, {}},
+        {"ending on the last channel", 780, Universe::Dali, {entry(1, 0, 60, 4)}, {entry(1, 0, 60, 4)}},
+        {"empty entries",
+         780,
+         Universe::Dmx,
+         {entry(1, 0, 5, 0), entry(2, 0, 600, 0), entry(3, 0, 5, 1)},
+         {entry(1, 0, 5, 0), entry(3, 0, 5, 1)}},
+        {"large universe",
+         780,
+         Universe::ZuvSdi,
+         {entry(1, 0, 1000, 536), entry(2, 0, 1535, 2)},
+         {entry(1, 0, 1000, 536)}},
         // Files of 389 and older, 400 and 401 could give DALI addresses
         // more channels; the check still sees the counts as stored.
-        {"wide DALI entries of 389", 389, Universe::Dali, {entry(1, 0, 5, 3), entry(2, 0, 7, 1)}, {},
-         {entry(1, 0, 5, 1)}, {}},
-        {"wide DALI entries of 390", 390, Universe::Dali, {entry(1, 0, 5, 3), entry(2, 0, 7, 1)}, {},
-         {entry(1, 0, 5, 3)}, {}},
-        {"wide DALI entries of 399", 399, Universe::Dali, {entry(1, 0, 5, 3)}, {}, {entry(1, 0, 5, 3)}, {}},
-        {"wide DALI entries of 400", 400, Universe::Dali, {entry(1, 0, 5, 3)}, {}, {entry(1, 0, 5, 1)}, {}},
-        {"wide DALI entries of 401", 401, Universe::Dali, {entry(1, 0, 5, 3)}, {}, {entry(1, 0, 5, 1)}, {}},
-        {"wide DALI entries of 402", 402, Universe::Dali, {entry(1, 0, 5, 3)}, {}, {entry(1, 0, 5, 3)}, {}},
-        {"wide DMX entries of 389", 389, Universe::Dmx, {entry(1, 0, 5, 3)}, {}, {entry(1, 0, 5, 3)}, {}},
-        {"narrowed entry past the end", 0, Universe::Dali, {entry(1, 0, 0, 1), entry(3, 0, 62, 3)}, {},
-         {entry(1, 0, 0, 1)}, {}},
+        {"wide DALI entries of 389", 389, Universe::Dali, {entry(1, 0, 5, 3), entry(2, 0, 7, 1)}, {entry(1, 0, 5, 1)}},
+        {"wide DALI entries of 390", 390, Universe::Dali, {entry(1, 0, 5, 3), entry(2, 0, 7, 1)}, {entry(1, 0, 5, 3)}},
+        {"wide DALI entries of 399", 399, Universe::Dali, {entry(1, 0, 5, 3)}, {entry(1, 0, 5, 3)}},
+        {"wide DALI entries of 400", 400, Universe::Dali, {entry(1, 0, 5, 3)}, {entry(1, 0, 5, 1)}},
+        {"wide DALI entries of 401", 401, Universe::Dali, {entry(1, 0, 5, 3)}, {entry(1, 0, 5, 1)}},
+        {"wide DALI entries of 402", 402, Universe::Dali, {entry(1, 0, 5, 3)}, {entry(1, 0, 5, 3)}},
+        {"wide DMX entries of 389", 389, Universe::Dmx, {entry(1, 0, 5, 3)}, {entry(1, 0, 5, 3)}},
+        {"narrowed entry past the end",
+         0,
+         Universe::Dali,
+         {entry(1, 0, 0, 1), entry(3, 0, 62, 3)},
+         {entry(1, 0, 0, 1)}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         RepairDatabase database;
-        commitUniverse(database, 1, c.kind, 0,
-                       std::vector<PatchRecord>(c.stored.begin(), c.stored.end()),
-                       std::vector<Forvane::HdyPatchRecord>(c.storedRanges.begin(), c.storedRanges.end()));
+        commitUniverse(database, 1, c.kind, 0, std::vector<PatchRecord>(c.stored.begin(), c.stored.end()));
         runGuarded(database, c.version, &validateUniversePatches);
 
         const auto universe = database.get<Universe>(1);
         ASSERT_TRUE(universe);
         EXPECT_EQ(universe->getPatchRecords(), c.expected);
-        EXPECT_TRUE(std::ranges::equal(universe->getHdyPatchRecords(), c.expectedRanges));
     }
+}
+
+// The channel ranges are checked after the patch, against the channels the
+// patch took.
+TEST(UniversePatchCheckTest, ChannelRangesAreCheckedAfterThePatch)
+{
+    RepairDatabase database;
+    commitUniverse(database, 1, Universe::Dmx, 0, {entry(1, 0, 0, 10)},
+                   {hdyEntry(4, 5, 2), hdyEntry(5, 20, 3), hdyEntry(6, 21, 1), hdyEntry(7, 510, 5)});
+    runGuarded(database, 780, &validateUniversePatches);
+
+    const auto universe = database.get<Universe>(1);
+    EXPECT_EQ(universe->getPatchRecords(), Universe::PatchRecords{entry(1, 0, 0, 10)});
+    ASSERT_EQ(universe->getHdyPatchRecords().size(), 1u);
+    EXPECT_EQ(*universe->getHdyPatchRecords().begin(), hdyEntry(5, 20, 3));
 }
 
 // The check reads the universes as the file held them: what the patch steps
