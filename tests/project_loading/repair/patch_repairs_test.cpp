@@ -130,6 +130,8 @@ TEST(DaliUniverseTest, LinesGetUniversesWithTheirOwnersUpToTheGuard)
         RepairDatabase database;
         commitDaliProject(database);
         database.legacy().daliPatches[8] = {daliAddress(9, 3)};
+        // A patch kept for a line the file no longer holds makes nothing.
+        database.legacy().daliPatches[77] = {daliAddress(9, 3)};
         runGuarded(database, c.version, &addDaliUniverses);
 
         const std::map<quint32, Universe> made = universes(database);
@@ -279,6 +281,11 @@ TEST(UniversePatchCheckTest, OverlappingAndOverrunningEntriesAreRemoved)
         {"wide DALI entries of 401", 401, Universe::Dali, {entry(1, 0, 5, 3)}, {entry(1, 0, 5, 1)}},
         {"wide DALI entries of 402", 402, Universe::Dali, {entry(1, 0, 5, 3)}, {entry(1, 0, 5, 3)}},
         {"wide DMX entries of 389", 389, Universe::Dmx, {entry(1, 0, 5, 3)}, {entry(1, 0, 5, 3)}},
+        {"far past the end",
+         780,
+         Universe::Dmx,
+         {entry(1, 0, 65535, 65535), entry(2, 0, 511, 1)},
+         {entry(2, 0, 511, 1)}},
         {"narrowed entry past the end",
          0,
          Universe::Dali,
