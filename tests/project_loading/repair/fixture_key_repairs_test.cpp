@@ -76,7 +76,7 @@ TEST(ClassMemberKeyTest, GroupMembersTakeTheClassByteOfTheirFixture)
         commitFixture(database, 300, 2);
         commitFixture(database, 5, Forvane::Fixture::notDali);
         commitGroup(database, 20, c.stored);
-        runGuarded(database, c.version, &repairClassMemberKeys);
+        runGuarded(database, c.version, {&repairClassMemberKeys});
 
         const auto repaired = database.get<Forvane::Group>(20);
         ASSERT_TRUE(repaired);
@@ -159,7 +159,7 @@ TEST(ClassMemberKeyTest, StaticSceneLooksTakeTheClassBytes)
         scene.setNumber(4);
         database.commit(scene, 0);
         const auto before = database.get<Forvane::StaticScene>(0);
-        runGuarded(database, c.version, &repairClassMemberKeys);
+        runGuarded(database, c.version, {&repairClassMemberKeys});
 
         const auto repaired = database.get<Forvane::StaticScene>(0);
         ASSERT_TRUE(repaired);
@@ -181,7 +181,7 @@ TEST(ClassMemberKeyTest, CueLooksTakeTheClassBytesInPlace)
         cuelist.insertCue(cuelist.getCues().end(), 2)->getLook() = lookWith(c.stored);
         database.commit(cuelist, 3);
         const auto before = database.get<Forvane::Cuelist>(3);
-        runGuarded(database, c.version, &repairClassMemberKeys);
+        runGuarded(database, c.version, {&repairClassMemberKeys});
 
         const auto repaired = database.get<Forvane::Cuelist>(3);
         ASSERT_TRUE(repaired);

@@ -1,14 +1,11 @@
 #pragma once
 
-// One step of the repair sequence run as the sequence runs it: only when the
-// file's format version passes the guard the step has in the table.
+// Runs one step of the repair sequence the way the sequence does: only when
+// the file's format version passes the guard the sequence gives the step.
 
 #include "repair_test_support.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdint>
-#include <functional>
 
 namespace RepairTest {
 
@@ -18,20 +15,23 @@ inline uint32_t guardOf(ProjectRepair::RepairStepFunction step)
         if (entry.run == step)
             return entry.guard;
     }
-    ADD_FAILURE() << "the step is not in the repair sequence";
+    ADD_FAILURE() << "the step is not in the sequence";
     return 0;
 }
 
-// `prepare` fills in the values earlier steps would have handed on.
-inline void runGuarded(RepairDatabase &database, uint16_t version, ProjectRepair::RepairStepFunction step,
-                       const std::function<void(ProjectRepair::RepairContext &)> &prepare = {})
+// Runs the steps in the given order, each under its own guard, in one
+// transaction at that version.
+inline void runGuarded(RepairDatabase &database, uint16_t version,
+                       std::initializer_list<ProjectRepair::RepairStepFunction> steps)
 {
-    const uint32_t guard = guardOf(step);
-    database.run(version, [&](ProjectRepair::RepairContext &context) {
-        if (prepare)
-            prepare(context);
-        if (context.upTo(guard))
-            step(context);
+    std::vector<std::pair<uint32_t, ProjectRepair::RepairStepFunction>> guarded;
+    for (ProjectRepair::RepairStepFunction step : steps)
+        guarded.emplace_back(guardOf(step), step);
+    database.run(version, [&guarded](ProjectRepair::RepairContext &context) {
+        for (const auto &[guard, step] : guarded) {
+            if (context.upTo(guard))
+                step(context);
+        }
     });
 }
 

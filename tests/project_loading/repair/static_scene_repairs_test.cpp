@@ -82,7 +82,12 @@ TEST(LegacySceneValueTest, PerFixtureValuesMoveToTheFirstElementOfClassFixtures)
         database.legacy().sceneDaliElements[3] = c.legacy;
         // A value of a scene the file no longer holds is left alone.
         database.legacy().sceneDaliElements[4] = {{7, sharedLevel(1)}};
-        runGuarded(database, c.version, &moveLegacySceneValues, prepareClassFixtures);
+        const uint32_t guard = RepairTest::guardOf(&moveLegacySceneValues);
+        database.run(c.version, [guard](RepairContext &context) {
+            prepareClassFixtures(context);
+            if (context.upTo(guard))
+                moveLegacySceneValues(context);
+        });
 
         const auto repaired = database.get<StaticScene>(3);
         ASSERT_TRUE(repaired);
@@ -185,7 +190,7 @@ TEST(SceneEntryTest, EntriesOfGoneElementsDropAndAddedColoursAreMarked)
         scene.getLook().setDaliElement(70, level(9));
         database.commit(scene, 2);
         const auto before = database.get<StaticScene>(2);
-        runGuarded(database, c.version, &repairStaticSceneEntries);
+        runGuarded(database, c.version, {&repairStaticSceneEntries});
 
         const auto repaired = database.get<StaticScene>(2);
         ASSERT_TRUE(repaired);
