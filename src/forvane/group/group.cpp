@@ -268,6 +268,12 @@ void Group::removeItemsIf(const std::function<bool(FixOrGroupKey)> &predicate)
     std::erase_if(m_members, predicate);
 }
 
+void Group::replaceMember(std::size_t index, FixOrGroupKey key)
+{
+    if (index < m_members.size())
+        m_members[index] = key;
+}
+
 int Group::indexOf(FixOrGroupKey key) const
 {
     const auto it = std::find(m_members.begin(), m_members.end(), key);

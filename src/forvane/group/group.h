@@ -93,6 +93,9 @@ public:
     // The former index of the first equal member, -1 when there is none.
     int removeItem(FixOrGroupKey key);
     void removeItemsIf(const std::function<bool(FixOrGroupKey)> &predicate);
+    // Puts the key in place of the member at the index; an index past the
+    // end changes nothing.
+    void replaceMember(std::size_t index, FixOrGroupKey key);
     int indexOf(FixOrGroupKey key) const;
     bool contains(FixOrGroupKey key) const { return indexOf(key) >= 0; }
 

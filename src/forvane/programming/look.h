@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace Forvane {
@@ -157,6 +158,8 @@ public:
     const DaliElements &daliElements() const { return m_daliElements; }
     // Replaces an element already under the key.
     void setDaliElement(quint32 key, const DaliEl &element);
+    // Replaces the whole map.
+    void setDaliElements(DaliElements elements) { m_daliElements = std::move(elements); }
 
     void read(InStream &in);
     void write(OutStream &out) const;
