@@ -28,7 +28,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
-#include <thread>
 
 namespace {
 
@@ -51,7 +50,9 @@ public:
         std::unique_lock lock(m_mutex);
         m_started.push_back(request);
         m_changed.notify_all();
-        m_changed.wait(lock, [&] { return !m_held.count(request.key) || job.restartRequested(); });
+        m_changed.wait(lock, [&] {
+            return !m_held.count(request.key) || (!m_giveUpNeedsPoke && job.restartRequested());
+        });
         if (job.restartRequested())
             m_gaveUp.push_back(request);
         else
@@ -69,10 +70,18 @@ public:
         m_held.erase(key);
         m_changed.notify_all();
     }
+    // A held build may wake late from an earlier notification and see a
+    // restart flag set meanwhile; from here on it gives up only after poke().
+    void deferGiveUpsUntilPoked()
+    {
+        std::lock_guard lock(m_mutex);
+        m_giveUpNeedsPoke = true;
+    }
     // Wakes the held builds so that they look at their restart flags.
     void poke()
     {
         std::lock_guard lock(m_mutex);
+        m_giveUpNeedsPoke = false;
         m_changed.notify_all();
     }
 
@@ -104,6 +113,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::set<QUuid> m_held;
+    bool m_giveUpNeedsPoke = false;
     std::vector<BuildRequest> m_started;
     std::vector<BuildRequest> m_built;
     std::vector<BuildRequest> m_gaveUp;
@@ -219,6 +229,7 @@ TEST_F(PlaylistBuilderTest, AQueuedJobStandsOnceAndItsLatestRequestIsBuilt)
 
 TEST_F(PlaylistBuilderTest, CancelDropsQueuedJobsAndEndsRunningBuildsWithoutTheirPendingRequests)
 {
+    m_build.deferGiveUpsUntilPoked();
     const std::vector<QUuid> blockers = occupyWorkers();
     const auto queued = makeJob(1);
     PlaylistBuilder::enqueue(queued, QUuid::createUuid(), 10);
@@ -226,16 +237,16 @@ TEST_F(PlaylistBuilderTest, CancelDropsQueuedJobsAndEndsRunningBuildsWithoutThei
     const QUuid afterwards = QUuid::createUuid();
     PlaylistBuilder::enqueue(m_blockers.front(), afterwards, 11);
 
-    std::thread waker([this] {
-        // The held builds look at their flags only when woken. A loaded
-        // machine may take a while to run them all down.
-        for (int i = 0; i < 500 && PlaylistBuilder::pendingTaskCount() > 0; ++i) {
-            m_build.poke();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    // The held builds look at their flags only when woken, and they must not
+    // be woken before cancelAll has taken the pending request away: a build
+    // that gives up earlier restarts with it, as any build does. The timer
+    // fires only inside cancelAll's wait, after the requests are gone.
+    QTimer poker;
+    poker.setInterval(20);
+    QObject::connect(&poker, &QTimer::timeout, [this] { m_build.poke(); });
+    poker.start();
     PlaylistBuilder::cancelAll();
-    waker.join();
+    poker.stop();
 
     EXPECT_EQ(PlaylistBuilder::pendingTaskCount(), 0);
     EXPECT_EQ(m_build.gaveUp().size(), blockers.size());
