@@ -364,4 +364,21 @@ TEST_F(ImportProjectsTest, TheFirstImportGivesTheScheduleItsSite)
     expectDatabasesAsRecorded();
 }
 
+TEST_F(ImportProjectsTest, ARedoThatCannotLoadEveryProjectUnloadsTheOnesItLoaded)
+{
+    const QString a = write("a.fv2", ProjectFile{});
+    const QString b = write("b.fv2", ProjectFile{});
+    ASSERT_TRUE(importChosen({a, b}));
+    undoStack().undo();
+    expectDatabasesAsRecorded();
+    ASSERT_TRUE(QFile(b).resize(20)) << "the second file is damaged meanwhile";
+
+    undoStack().redo();
+    EXPECT_TRUE(idsIn(Kiv::Project::arrayId).empty()) << "the redo was rolled back";
+    EXPECT_TRUE(openedDatabases().empty()) << "the first project went again";
+    EXPECT_EQ(undoStack().count(), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].message.title, "Edit error");
+}
+
 } // namespace
