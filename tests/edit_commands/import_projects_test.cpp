@@ -10,6 +10,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 using namespace EditCommandsTest;
@@ -379,6 +382,30 @@ TEST_F(ImportProjectsTest, ARedoThatCannotLoadEveryProjectUnloadsTheOnesItLoaded
     EXPECT_EQ(undoStack().count(), 0);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].message.title, "Edit error");
+}
+
+TEST_F(ImportProjectsTest, TheProgressNamesEachFileAsItIsRecorded)
+{
+    struct Texts
+    {
+        std::vector<std::pair<QString, QString>> seen;
+        static void record(const QString *title, const QString *detail, void *self)
+        {
+            static_cast<Texts *>(self)->seen.emplace_back(*title, *detail);
+        }
+    } texts;
+    EditCommands::setProgressTrackerFactory([&texts] { return ProgressTracker(nullptr, &Texts::record, &texts); });
+    const QString a = write("first.fv2", ProjectFile{});
+    const QString b = write("second.fv2", ProjectFile{});
+    ASSERT_TRUE(importChosen({a, b}));
+    EditCommands::setProgressTrackerFactory({});
+    const auto saw = [&texts](const QString &detail) {
+        return std::count(texts.seen.begin(), texts.seen.end(),
+                          std::pair<QString, QString>("Importing projects", detail));
+    };
+    EXPECT_GE(saw(""), 2) << "the precheck and the run start without a detail";
+    EXPECT_EQ(saw("first.fv2"), 1);
+    EXPECT_EQ(saw("second.fv2"), 1);
 }
 
 } // namespace
