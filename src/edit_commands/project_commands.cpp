@@ -2,22 +2,21 @@
 
 #include "edit_commands/edit_hooks.h"
 #include "edit_commands/message_handlers.h"
+#include "edit_commands/object_created_event.h"
+#include "kiv/operations/capacity_checks.h"
 #include "kiv/operations/edited_record.h"
+#include "kiv/operations/project_files.h"
+#include "kiv/product_identity.h"
 #include "kiv/project_database_source.h"
 #include "kiv/resource_manager.h"
 #include "kiv/usage_tracker.h"
-#include "talvik_core/archive/archive_api.h"
-#include "talvik_core/core/log.h"
-#include "talvik_core/core/progress_tracker.h"
-
-#include "edit_commands/object_created_event.h"
-#include "kiv/operations/capacity_checks.h"
-#include "kiv/operations/project_files.h"
-#include "kiv/product_identity.h"
 #include "kiv/view_states.h"
 #include "project_loading/forvane_project_store.h"
+#include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/project_header.h"
 #include "talvik_core/archive/undo_controller.h"
+#include "talvik_core/core/log.h"
+#include "talvik_core/core/progress_tracker.h"
 #include "talvik_core/core/prompt.h"
 
 #include <QCoreApplication>
@@ -86,6 +85,23 @@ QString projectFileOf(const Kiv::Project &project)
     return stored.isEmpty() ? project.getPath() : stored;
 }
 
+namespace {
+
+// Removes the project and notes the file its database would be loaded again
+// from, when it had one loaded.
+void removeProjectNoted(KivOperations::ProjectUndoData &entry, ProjectStoreChanges &changes)
+{
+    const bool loaded = entry.databaseId != -1;
+    const QString file =
+        projectFileOf(*KivOperations::currentRecordHandle<Kiv::Project>(Kiv::Project::arrayId, quint32(entry.projectId))
+                           .as<Kiv::Project>());
+    KivOperations::removeProject(entry);
+    if (loaded)
+        changes.unloaded(file);
+}
+
+} // namespace
+
 DeleteForvaneProjectsCommand::DeleteForvaneProjectsCommand(qint32 projectId, QUndoCommand *parent)
     : ArchiveCommand(translated("Delete Project"), parent)
 {
@@ -122,13 +138,8 @@ bool DeleteForvaneProjectsCommand::precheck()
 
 void DeleteForvaneProjectsCommand::doArchiveEdit()
 {
-    for (KivOperations::ProjectUndoData &entry : m_entries) {
-        const QString file = projectFileOf(
-            *KivOperations::currentRecordHandle<Kiv::Project>(Kiv::Project::arrayId, quint32(entry.projectId))
-                 .as<Kiv::Project>());
-        KivOperations::removeProject(entry);
-        m_storeChanges.unloaded(file);
-    }
+    for (KivOperations::ProjectUndoData &entry : m_entries)
+        removeProjectNoted(entry, m_storeChanges);
 }
 
 void DeleteForvaneProjectsCommand::undoArchiveEdit()
@@ -461,13 +472,8 @@ void ImportForvaneProjectsCommand::doArchiveEdit()
 
 void ImportForvaneProjectsCommand::undoArchiveEdit()
 {
-    for (KivOperations::ProjectUndoData &entry : m_entries) {
-        const QString file = projectFileOf(
-            *KivOperations::currentRecordHandle<Kiv::Project>(Kiv::Project::arrayId, quint32(entry.projectId))
-                 .as<Kiv::Project>());
-        KivOperations::removeProject(entry);
-        m_storeChanges.unloaded(file);
-    }
+    for (KivOperations::ProjectUndoData &entry : m_entries)
+        removeProjectNoted(entry, m_storeChanges);
     if (m_previewLocation)
         KivOperations::setPreviewLocationFromProject(-1);
 }
