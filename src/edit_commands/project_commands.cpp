@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
 #include <map>
 #include <set>
 #include <utility>
@@ -52,6 +53,27 @@ public:
 
 private:
     ProgressTracker &m_progress;
+};
+
+// The loader's messages while a run loads projects. They are not shown: a
+// project that cannot be loaded fails the run, which is reported as an edit
+// error, and the loader's reasons then go to the log.
+class RunMessages : public ConcatenatingMessageHandler
+{
+public:
+    RunMessages() = default;
+    RunMessages(const RunMessages &) = delete;
+    RunMessages &operator=(const RunMessages &) = delete;
+    ~RunMessages() override
+    {
+        if (std::uncaught_exceptions() <= m_exceptionsBefore)
+            return;
+        for (const QString &text : std::as_const(*this))
+            logString(LogLevel::Warning, QStringLiteral("Loading a project: %1").arg(text));
+    }
+
+private:
+    int m_exceptionsBefore = std::uncaught_exceptions();
 };
 
 } // namespace
@@ -148,9 +170,7 @@ void DeleteForvaneProjectsCommand::undoArchiveEdit()
     progress.setTitle(translated("Importing projects"));
     progress.setDetail(QString());
     StageScope stage(progress, m_entries.size());
-    // Not shown: a project that cannot be loaded fails the undo, which says
-    // so itself.
-    ConcatenatingMessageHandler messages;
+    RunMessages messages;
     for (KivOperations::ProjectUndoData &entry : m_entries) {
         if (const auto *project = entry.keptProject.as<Kiv::Project>())
             progress.setDetail(QFileInfo(project->getPath()).fileName());
@@ -445,9 +465,7 @@ void ImportForvaneProjectsCommand::doArchiveEdit()
     progress.setTitle(translated("Importing projects"));
     progress.setDetail(QString());
     StageScope stage(progress, m_entries.size());
-    // The loader's messages are not shown: a project that cannot be loaded
-    // fails the run, which reports that itself.
-    ConcatenatingMessageHandler messages;
+    RunMessages messages;
     const bool firstRun = state() == NotRun;
     for (KivOperations::ProjectUndoData &entry : m_entries) {
         progress.setDetail(QFileInfo(entry.path).fileName());

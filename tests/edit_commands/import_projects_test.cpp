@@ -6,6 +6,7 @@
 #include "kiv/view_states.h"
 #include "talvik_core/core/prompt.h"
 
+#include "orvello_test/log_capture.h"
 #include "orvello_test/project_file_header.h"
 
 #include <QFile>
@@ -376,7 +377,9 @@ TEST_F(ImportProjectsTest, ARedoThatCannotLoadEveryProjectUnloadsTheOnesItLoaded
     expectDatabasesAsRecorded();
     ASSERT_TRUE(QFile(b).resize(20)) << "the second file is damaged meanwhile";
 
+    OrvelloTest::LogCapture log;
     undoStack().redo();
+    EXPECT_TRUE(log.contains("Loading a project: ")) << "the loader's reason is kept in the log";
     EXPECT_TRUE(idsIn(Kiv::Project::arrayId).empty()) << "the redo was rolled back";
     EXPECT_TRUE(openedDatabases().empty()) << "the first project went again";
     EXPECT_EQ(undoStack().count(), 0);
