@@ -158,12 +158,6 @@ void DuplicatePlaylistCommand::undoArchiveEdit()
     KivOperations::removePlaylist(m_record, false);
 }
 
-void DuplicatePlaylistCommand::afterEdit()
-{
-    if (state() == NotRun)
-        postObjectCreated(Kiv::Playlist::arrayId, quint32(m_record.playlistId));
-}
-
 // Not translated: the playlist editor's own text.
 RenamePlaylistCommand::RenamePlaylistCommand(qint32 playlistId, const QString &name, QUndoCommand *parent)
     : ArchiveCommand(QStringLiteral("Rename playlist"), parent), m_playlistId(quint32(playlistId)), m_name(name)

@@ -78,7 +78,6 @@ public:
 protected:
     void doArchiveEdit() override;
     void undoArchiveEdit() override;
-    void afterEdit() override;
 
 private:
     Kiv::MediaMetaDataSource &m_metaData;

@@ -271,7 +271,7 @@ TEST_F(PlaylistCommandsTest, ACopyOfAnUnnamedPlaylistGetsANewNumberAndTheSameAct
     undoStack().redo();
     EXPECT_EQ(shown(), after);
     expectNumbersAsRebuilt();
-    EXPECT_EQ(takePostedEvents<ObjectCreatedEvent>().size(), 2u) << "the create and the copy, once each";
+    EXPECT_EQ(takePostedEvents<ObjectCreatedEvent>().size(), 1u) << "the create tells, the copy does not";
     EXPECT_FALSE(pushChecked(new DuplicatePlaylistCommand(metaData, 77)));
 }
 
