@@ -118,6 +118,9 @@ protected:
     ~LocationTest() override
     {
         undoStack().clear();
+        // What a test's commands posted and the test did not take must not
+        // reach the next test.
+        QCoreApplication::removePostedEvents(QCoreApplication::instance());
         ArchiveCommand::resetHooks();
     }
 

@@ -25,10 +25,14 @@ public:
     QString last;
 };
 
+// File names are case-sensitive here: a project saved on another system as
+// SHOW.FV2 must be offered as well.
 QStringList projectFilters()
 {
-    return {tr("%1 project (*.%2)").arg(ProductIdentity::siblingProductName(), ProductIdentity::siblingProjectSuffix()),
-            tr("Other project (*.%1)").arg(ProductIdentity::partnerProjectSuffix())};
+    const QString sibling = ProductIdentity::siblingProjectSuffix();
+    const QString partner = ProductIdentity::partnerProjectSuffix();
+    return {tr("%1 project (*.%2 *.%3)").arg(ProductIdentity::siblingProductName(), sibling, sibling.toUpper()),
+            tr("Other project (*.%1 *.%2)").arg(partner, partner.toUpper())};
 }
 
 ProjectHeader checkFileAt(const QString &path, MessageHandler &messages)
@@ -106,9 +110,9 @@ QString locateProject(const QString &referencePath, const QString &storedPath, c
     }
 
     const QString title = tr("Locate Project");
-    const Talvik::PromptButton answer = Talvik::ask(
-        title, tr("The project, %1, cannot be found. Do you want to locate it?").arg(fileName),
-        Talvik::PromptButton::Ok | Talvik::PromptButton::Cancel, Talvik::PromptButton::Ok);
+    const Talvik::PromptButton answer =
+        Talvik::ask(title, tr("The project, %1, cannot be found. Do you want to locate it?").arg(fileName),
+                    Talvik::PromptButton::Ok | Talvik::PromptButton::Cancel, Talvik::PromptButton::Ok);
     if (answer != Talvik::PromptButton::Ok)
         return QString();
 

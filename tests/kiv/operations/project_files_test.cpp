@@ -100,7 +100,7 @@ TEST(SelectProjectFiles, OffersBothEditionsAndRemembersTheFolder)
     ASSERT_EQ(prompter.count(), 1u);
     const Talvik::FileChoice choice = prompter.prompts()[0].fileChoice;
     EXPECT_EQ(choice.caption, "Select a project to import");
-    EXPECT_EQ(choice.filters, (QStringList{"Forvane project (*.fv2)", "Other project (*.kf2)"}));
+    EXPECT_EQ(choice.filters, (QStringList{"Forvane project (*.fv2 *.FV2)", "Other project (*.kf2 *.KF2)"}));
     EXPECT_EQ(choice.selectedFilter, choice.filters[0]);
     EXPECT_EQ(choice.settingsKey, "File/LastForvanePoject");
     EXPECT_EQ(choice.startPath, "/start");
