@@ -445,8 +445,9 @@ TEST(FixtureModelRepairs, AFormat61FileLoadsWithOneModelPerFixtureType)
         {4, 104, "Wash right", 7, washModel, "Wash 7", 0, {40, 41}, {{0, "Other"}}, {}},
     };
     const std::vector<LegacyFixtureElement61> elements{
-        {10, 1, "Cell A", 4, {{0, 3}}, {}, 0},  {11, 1, "Cell B", 4, {{1, 4}}, {}, 0},  {20, 2, "Head", 9, {{0, 16}}, {}, 0},
-        {40, 4, "Right A", 4, {{0, 3}}, {}, 0}, {41, 4, "Right B", 4, {{1, 4}}, {}, 0},
+        {10, 1, "Cell A", 4, {{0, 3}}, {}, 0},  {11, 1, "Cell B", 4, {{1, 4}}, {}, 0},
+        {20, 2, "Head", 9, {{0, 16}}, {}, 0},   {40, 4, "Right A", 4, {{0, 3}}, {}, 0},
+        {41, 4, "Right B", 4, {{1, 4}}, {}, 0},
     };
     std::vector<OrvelloTest::LegacySlot> fixtureSlots;
     for (const LegacyFixture61 &fixture : fixtures)
