@@ -151,6 +151,7 @@ public:
     int addSequence(const LookSequence &sequence);
 
     const std::vector<LookFragment> &fragments() const { return m_fragments; }
+    void clearFragments() { m_fragments.clear(); }
     void addFragment(const LookFragment &fragment);
 
     const DaliElements &daliElements() const { return m_daliElements; }
