@@ -26,8 +26,8 @@ constexpr quint32 kScheduleArrayId = 52;
 // none in the committed view; the current view holds the new record.
 Archive::EditObjectPtr<Forvane::ProjectProperties> editProperties(const RepairContext &context, const char *step)
 {
-    auto properties = Archive::editObject<Forvane::ProjectProperties>(Forvane::ProjectProperties::objectId,
-                                                                      context.databaseId);
+    auto properties =
+        Archive::editObject<Forvane::ProjectProperties>(Forvane::ProjectProperties::objectId, context.databaseId);
     if (!properties)
         logString(LogLevel::Warning,
                   QStringLiteral("Project repair: no project properties to %1").arg(QString::fromUtf8(step)));

@@ -102,8 +102,9 @@ QByteArray fittedImageBytes(const QByteArray &bytes)
     target.open(QIODevice::WriteOnly);
     QImageWriter writer(&target, "png");
     if (!writer.write(image)) {
-        logString(LogLevel::Warning, QStringLiteral("Project repair: a theme image could not be encoded again (%1)")
-                                         .arg(writer.errorString()));
+        logString(
+            LogLevel::Warning,
+            QStringLiteral("Project repair: a theme image could not be encoded again (%1)").arg(writer.errorString()));
         return bytes;
     }
     return encoded;
@@ -159,8 +160,8 @@ void repairPageSwitchers(RepairContext &context)
             }
             if (!renumber)
                 continue;
-            if (auto edited = Archive::editObject<Forvane::InterfacePageSwitcher>(quint32(switcherId),
-                                                                                  context.databaseId))
+            if (auto edited =
+                    Archive::editObject<Forvane::InterfacePageSwitcher>(quint32(switcherId), context.databaseId))
                 edited->setNumber(number);
             ++number;
         }
@@ -201,10 +202,9 @@ void repairFonts(RepairContext &context)
          configurations.advance();) {
         if (removeDefaultFont) {
             const qint32 fontId = configurations->fontId(0);
-            const Archive::ObjectPtr font =
-                fontId < 0 ? Archive::ObjectPtr()
-                           : Archive::getCurrentObject(Forvane::InterfaceFont::arrayId, quint32(fontId),
-                                                       context.databaseId);
+            const Archive::ObjectPtr font = fontId < 0 ? Archive::ObjectPtr()
+                                                       : Archive::getCurrentObject(Forvane::InterfaceFont::arrayId,
+                                                                                   quint32(fontId), context.databaseId);
             const auto *typed = font.as<Forvane::InterfaceFont>();
             if (typed && typed->getName() == QLatin1String("Default")) {
                 const qint32 slot = typed->getIndex();

@@ -35,11 +35,11 @@ struct ViewStates
         : layouts(Archive::editObject<Forvane::LayoutManagerState>(Forvane::LayoutManagerState::objectId, databaseId)),
           dali(Archive::editObject<Forvane::DaliViewState>(Forvane::DaliViewState::objectId, databaseId)),
           patch(Archive::editObject<Forvane::PatchViewState>(Forvane::PatchViewState::objectId, databaseId)),
-          pixelMatrices(Archive::editObject<Forvane::PixelMatrixViewState>(Forvane::PixelMatrixViewState::objectId,
-                                                                           databaseId)),
+          pixelMatrices(
+              Archive::editObject<Forvane::PixelMatrixViewState>(Forvane::PixelMatrixViewState::objectId, databaseId)),
           timelines(Archive::editObject<Forvane::TimelineViewState>(Forvane::TimelineViewState::objectId, databaseId)),
-          interfaces(
-              Archive::editObject<Forvane::InterfaceManagerState>(Forvane::InterfaceManagerState::objectId, databaseId)),
+          interfaces(Archive::editObject<Forvane::InterfaceManagerState>(Forvane::InterfaceManagerState::objectId,
+                                                                         databaseId)),
           triggers(Archive::editObject<Forvane::TriggerViewState>(Forvane::TriggerViewState::objectId, databaseId))
     {
     }
@@ -122,8 +122,8 @@ void splitCombinedState(const RepairContext &context, const ViewStates &views)
     if (views.triggers)
         copyTabs(*views.triggers, combined->tabBarC);
 
-    const Archive::ObjectPtr current = Archive::getCurrentObject(
-        Forvane::UserInterfaceState::arrayId, Forvane::UserInterfaceState::objectId, databaseId);
+    const Archive::ObjectPtr current = Archive::getCurrentObject(Forvane::UserInterfaceState::arrayId,
+                                                                 Forvane::UserInterfaceState::objectId, databaseId);
     if (current.isObject())
         Archive::removeObject(Forvane::UserInterfaceState::arrayId, current, databaseId);
 }

@@ -200,9 +200,9 @@ TEST(ScheduleSettingsRepairs, RetiredIoModuleViewStateIsRemovedUpTo140)
 
         database.runGuardedStep(c.version, &removeIoModuleViewState);
 
-        EXPECT_EQ(Archive::getObject(Forvane::viewStateArrayId, Forvane::IoMManagerState::objectId, database.id())
-                      .isObject(),
-                  c.remains);
+        EXPECT_EQ(
+            Archive::getObject(Forvane::viewStateArrayId, Forvane::IoMManagerState::objectId, database.id()).isObject(),
+            c.remains);
     }
 }
 
@@ -328,9 +328,9 @@ TEST(ScheduleSettingsRepairs, FilesUpTo653GetAFreshIdentifierOnEveryLoad)
 TEST(ScheduleSettingsRepairs, StepsReadNoMissingProperties)
 {
     RepairDatabase database;
-    for (const RepairStepFunction step : {&repairAstronomicalEndDates, &removeIoModuleViewState,
-                                          &repairControllerReference, &scalePlanSize, &repairMinimumSetting,
-                                          &setPropertiesFlagBit7, &addProjectIdentifier})
+    for (const RepairStepFunction step :
+         {&repairAstronomicalEndDates, &removeIoModuleViewState, &repairControllerReference, &scalePlanSize,
+          &repairMinimumSetting, &setPropertiesFlagBit7, &addProjectIdentifier})
         EXPECT_NO_THROW(database.runStep(0, step));
     EXPECT_FALSE(Archive::getObject(0, 0, database.id()).isObject());
 

@@ -59,8 +59,8 @@ TEST(TouchInterfaceRepairs, PageSwitchersOfTheirConfigurationByVersion)
         bool clean;
         bool renumber;
     } cases[] = {
-        {10, true, true},   {13, true, true},   {14, true, false},  {53, true, false},  {54, false, false},
-        {59, false, false}, {60, true, false},  {61, true, false},  {62, true, false},  {63, false, false},
+        {10, true, true},   {13, true, true},  {14, true, false}, {53, true, false}, {54, false, false},
+        {59, false, false}, {60, true, false}, {61, true, false}, {62, true, false}, {63, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
@@ -308,8 +308,8 @@ TEST(TouchInterfaceRepairs, LegacyImagesBecomeResourceFilesOfTheProjectFolder)
         LegacyStreamedData::LegacyThemeImages images;
         images.landscapeSplash = {splash, 1};
         images.portraitSplash = {QByteArray(), 2};
-        images.imageTables[0] = {{3, {wide, 0}}, {5, {square, 0}}, {7, {noImage, 0}}, {8, {hostile, 0}},
-                                 {9, {QByteArray(), 0}}};
+        images.imageTables[0] = {
+            {3, {wide, 0}}, {5, {square, 0}}, {7, {noImage, 0}}, {8, {hostile, 0}}, {9, {QByteArray(), 0}}};
         images.imageTables[1] = {{2, {wide, 0}}};
         database.legacy().themeImages[1] = images;
 
@@ -449,11 +449,11 @@ TEST(TouchInterfaceRepairs, OldThemesLoadWithTheirImagesFittedAndColoursNamed)
 
         OrvelloTest::ProjectFileSpec spec;
         spec.everyFileVersion = c.version;
-        spec.databaseFiles = {{"interface_theme.vesk",
-                               OrvelloTest::legacyArrayFile(c.version, {{0, TypeCode::InterfaceTheme,
-                                                                         [&](OutStream &out) {
-                                                                             writeLegacyTheme(out, images, skins);
-                                                                         }}})}};
+        spec.databaseFiles = {
+            {"interface_theme.vesk",
+             OrvelloTest::legacyArrayFile(c.version, {{0, TypeCode::InterfaceTheme, [&](OutStream &out) {
+                                                           writeLegacyTheme(out, images, skins);
+                                                       }}})}};
         ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
 
         ImportedProjectRepairs repairs;
@@ -466,9 +466,8 @@ TEST(TouchInterfaceRepairs, OldThemesLoadWithTheirImagesFittedAndColoursNamed)
 
         const auto theme = Archive::getConstObject<Forvane::InterfaceTheme>(0, id);
         ASSERT_TRUE(theme);
-        const QString resources = QFileInfo(ForvaneProjectStore::projectFolderPath(root, spec.header.uuid)
-                                            + "/resources")
-                                      .absoluteFilePath();
+        const QString resources =
+            QFileInfo(ForvaneProjectStore::projectFolderPath(root, spec.header.uuid) + "/resources").absoluteFilePath();
         const auto &table = theme->getImageTable(Forvane::InterfaceTheme::Images);
         ASSERT_EQ(table.size(), 2u);
         for (const auto &[key, source] : table)

@@ -118,9 +118,8 @@ TEST(ViewStateRepairs, TheCombinedStateOfFilesUpTo66IsSplitAndPruned)
                    split ? 4 : -1);
         const auto matrices = database.get<Forvane::PixelMatrixViewState>(Forvane::PixelMatrixViewState::objectId);
         expectTabs(*matrices, split ? Tabs{5} : Tabs{}, split ? 5 : -1);
-        EXPECT_EQ(matrices->getItemTransforms(),
-                  (split ? Forvane::AbstractPlanState::ItemTransforms{{5, entryAt(3, 4)}}
-                         : Forvane::AbstractPlanState::ItemTransforms{}));
+        EXPECT_EQ(matrices->getItemTransforms(), (split ? Forvane::AbstractPlanState::ItemTransforms{{5, entryAt(3, 4)}}
+                                                        : Forvane::AbstractPlanState::ItemTransforms{}));
 
         const auto timelines = database.get<Forvane::TimelineViewState>(Forvane::TimelineViewState::objectId);
         expectTabs(*timelines, split ? Tabs{7} : Tabs{}, split ? 7 : -1);
@@ -196,8 +195,8 @@ TEST(ViewStateRepairs, LayoutPositionsOfFilesUpTo299AreScaledExceptPixtureContai
 
         const Forvane::AbstractPlanState::ItemTransforms expected =
             c.scaled ? Forvane::AbstractPlanState::ItemTransforms{{2, entryAt(15, -20, true, 80)},
-                                                                   {3, entryAt(4, 5)},
-                                                                   {63, entryAt(2.5, 80, true)}}
+                                                                  {3, entryAt(4, 5)},
+                                                                  {63, entryAt(2.5, 80, true)}}
                      : Forvane::AbstractPlanState::ItemTransforms{
                            {2, entryAt(1.5, -2, false, 80)}, {3, entryAt(4, 5)}, {63, entryAt(0.25, 8, true)}};
         EXPECT_EQ(database.get<Forvane::LayoutManagerState>(layouts.objectId)->getItemTransforms(), expected);
@@ -211,8 +210,7 @@ TEST(ViewStateRepairs, TimelineCodesAndInterfaceSettingsByVersion)
         quint16 version;
         std::vector<quint16> codes;
         bool switchersCleared;
-    } cases[] = {
-        {199, {1, 2}, true}, {200, {5, 1, 5, 2}, true}, {267, {5, 1, 5, 2}, true}, {268, {5, 1, 5, 2}, false}};
+    } cases[] = {{199, {1, 2}, true}, {200, {5, 1, 5, 2}, true}, {267, {5, 1, 5, 2}, true}, {268, {5, 1, 5, 2}, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
         RepairDatabase database;
@@ -247,11 +245,7 @@ TEST(ViewStateRepairs, TabsOfMissingObjectsAreClosedOnEveryLoad)
         Tabs expectedTabs;
         qint32 expectedCurrent;
     } cases[] = {
-        {{1, 2, 3}, 3, {2}, 2},
-        {{1, 2}, 2, {2}, 2},
-        {{1, 3}, 1, {}, -1},
-        {{2}, 2000000, {2}, 2},
-        {{-1, 2}, -1, {2}, 2},
+        {{1, 2, 3}, 3, {2}, 2}, {{1, 2}, 2, {2}, 2}, {{1, 3}, 1, {}, -1}, {{2}, 2000000, {2}, 2}, {{-1, 2}, -1, {2}, 2},
     };
     for (const Case &c : cases) {
         RepairDatabase database;
