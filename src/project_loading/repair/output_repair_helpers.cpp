@@ -54,8 +54,8 @@ void fillFromLegacyTable(uint16_t version, uint32_t databaseId, const std::vecto
         auto found = models.find(pixture.modelId);
         if (found == models.end())
             found = models
-                        .emplace(pixture.modelId, Archive::getCurrentConstObject<Forvane::FixtureModel>(
-                                                      pixture.modelId, databaseId))
+                        .emplace(pixture.modelId,
+                                 Archive::getCurrentConstObject<Forvane::FixtureModel>(pixture.modelId, databaseId))
                         .first;
         if (version <= kLastFormatWithUnnumberedPixtures)
             pixture.number = (pixture.number & 0xFF000000u) | ((i + 1) & 0xFFFFFFu);
@@ -126,10 +126,11 @@ qint32 elementTargetNumber(const Forvane::TimelineEl &element, uint32_t database
 
 quint32 addControllerUniverse(uint32_t databaseId, quint32 controllerId, quint16 outputIndex)
 {
-    auto universe = std::make_unique<Forvane::Universe>(controllerId,
-                                                        Forvane::Universe::Address(Forvane::Universe::Dvi, outputIndex));
+    auto universe = std::make_unique<Forvane::Universe>(
+        controllerId, Forvane::Universe::Address(Forvane::Universe::Dvi, outputIndex));
     quint32 id = Archive::noObjectId;
-    Archive::addObject(Forvane::Universe::arrayId, id, Archive::ObjectPtr(std::unique_ptr<Archive::ObjectBase>(std::move(universe))), databaseId);
+    Archive::addObject(Forvane::Universe::arrayId, id,
+                       Archive::ObjectPtr(std::unique_ptr<Archive::ObjectBase>(std::move(universe))), databaseId);
     return id;
 }
 

@@ -22,8 +22,7 @@ using Forvane::FixOrGroupKey;
 
 Archive::EditObjectPtr<Forvane::ObjectFolder> editFolder(quint32 folderId, uint32_t databaseId)
 {
-    return Archive::EditObjectPtr<Forvane::ObjectFolder>(
-        Archive::editObject(kObjectFolderArray, folderId, databaseId));
+    return Archive::EditObjectPtr<Forvane::ObjectFolder>(Archive::editObject(kObjectFolderArray, folderId, databaseId));
 }
 
 void stripRecordings(uint32_t databaseId, Forvane::ObjectFolder &folder, std::set<quint32> &visited)

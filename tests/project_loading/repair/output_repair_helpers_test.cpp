@@ -155,9 +155,8 @@ TEST(OutputRepairHelpersTest, OldFrameArraysTakeTheirElementsTarget)
         for (const quint32 id : {1u, 2u, 3u, 4u, 5u})
             database.commit(Forvane::FrameArray(), id);
 
-        database.run(c.version, [](RepairContext &context) {
-            setOldFrameArrayReferences(context.version, context.databaseId);
-        });
+        database.run(c.version,
+                     [](RepairContext &context) { setOldFrameArrayReferences(context.version, context.databaseId); });
 
         const std::pair<qint32, qint32> expected[] = {{8, 12}, {8, 77}, {8, -1}, {8, -1}, {-1, -1}};
         for (quint32 id = 1; id <= 5; ++id) {
@@ -198,8 +197,8 @@ TEST(OutputRepairHelpersTest, ChannelRanges)
         quint32 first, count;
         bool inUse;
     } cases[] = {
-        {10, 10, true}, {25, 5, false}, {24, 1, true}, {14, 1, false}, {100, 1, false},
-        {15, 0, false}, {510, 100, false}, {0xFFFFFFF0u, 0x20, false},
+        {10, 10, true},  {25, 5, false}, {24, 1, true},     {14, 1, false},
+        {100, 1, false}, {15, 0, false}, {510, 100, false}, {0xFFFFFFF0u, 0x20, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(rangeInUse(channels, c.first, c.count), c.inUse) << c.first << "+" << c.count;
@@ -244,9 +243,9 @@ TEST(OutputRepairHelpersTest, ElementCursorLoadsEachFixtureOnce)
         int definitionFlags; // -1: none
     } steps[] = {
         {10, true, 10}, {11, false, 11}, {12, true, 11}, {13, false, -1}, // index past the list
-        {14, true, -1},                                                   // model missing
-        {15, true, -1},                                                   // fixture missing
-        {99, true, -1},                                                   // element missing
+        {14, true, -1}, // model missing
+        {15, true, -1}, // fixture missing
+        {99, true, -1}, // element missing
         {10, true, 10},
     };
     FixtureElementCursor cursor(database.id());

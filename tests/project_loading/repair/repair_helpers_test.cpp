@@ -46,7 +46,7 @@ FixOrGroupKey fixtureKey(quint16 id, quint8 classByte = 0, quint8 extra = 0)
 }
 
 // Fixtures 1 to 4 hold a class byte of 7 that no model gives; the set names
-// 1 to 3 and 9, which the file lacks.
+// 1 to 3, and 9 and 70000, which the file lacks.
 TEST(RepairHelpersTest, FixtureClassesFollowTheirModelsUpTo379)
 {
     struct Case
@@ -65,12 +65,12 @@ TEST(RepairHelpersTest, FixtureClassesFollowTheirModelsUpTo379)
         commitFixture(database, 2, kPlainModel, 7);
         commitFixture(database, 3, 500, 7);
         commitFixture(database, 4, kDaliModel, 7);
-        BitSet ids(10);
-        ids.set(1).set(2).set(3).set(9);
+        // 70000 lies past the fixture array.
+        BitSet ids(70001);
+        ids.set(1).set(2).set(3).set(9).set(70000);
 
-        database.run(c.version, [&](RepairContext &context) {
-            refreshFixtureClasses(context.version, context.databaseId, ids);
-        });
+        database.run(c.version,
+                     [&](RepairContext &context) { refreshFixtureClasses(context.version, context.databaseId, ids); });
 
         SCOPED_TRACE(c.version);
         EXPECT_EQ(database.get<Forvane::Fixture>(1)->getDaliColourKind(), c.daliFixture);
