@@ -1,3 +1,4 @@
+#include "repair_load_support.h"
 #include "repair_test_support.h"
 
 #include "forvane/interface/configuration/interface_configuration.h"
@@ -408,16 +409,6 @@ void writeLegacyTheme(OutStream &out, const LegacyStreamedData::LegacyThemeImage
     out.writeUInt32(0);
 }
 
-class ScopedRepairs
-{
-public:
-    explicit ScopedRepairs(ForvaneProjectRepairs *repairs) : m_previous(ForvaneProjectRepairs::install(repairs)) {}
-    ~ScopedRepairs() { ForvaneProjectRepairs::install(m_previous); }
-
-private:
-    ForvaneProjectRepairs *m_previous;
-};
-
 // The size and format of an image file, as PIL reads it.
 const char kImageScript[] = R"PY(
 import sys
@@ -437,11 +428,6 @@ TEST(TouchInterfaceRepairs, OldThemesLoadWithTheirImagesFittedAndColoursNamed)
     } cases[] = {{266, false}, {122, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
-        TempDir dir;
-        const QString root = dir.filePath("location");
-        QDir().mkpath(root);
-        const QString projectFile = dir.filePath("show.fv2");
-
         LegacyStreamedData::LegacyThemeImages images;
         images.landscapeSplash = {pngOf(64, 32), 1};
         images.imageTables[0] = {{4, {pngOf(1024, 600), 0}}, {6, {pngClaiming(60000, 60000), 0}}};
@@ -454,20 +440,13 @@ TEST(TouchInterfaceRepairs, OldThemesLoadWithTheirImagesFittedAndColoursNamed)
              OrvelloTest::legacyArrayFile(c.version, {{0, TypeCode::InterfaceTheme, [&](OutStream &out) {
                                                            writeLegacyTheme(out, images, skins);
                                                        }}})}};
-        ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
-
-        ImportedProjectRepairs repairs;
-        ScopedRepairs installed(&repairs);
-        ForvaneProjectStore::Data body{root};
-        ProgressHandler progress;
-        OrvelloTest::CollectedMessages messages;
-        const qint32 id = ProjectFileLoader::standard().loadProject(body, projectFile, progress, messages);
-        ASSERT_GE(id, 0) << messages.texts.join('\n').toStdString();
+        RepairTest::LoadedProject project;
+        const qint32 id = project.load(spec);
+        ASSERT_GE(id, 0) << project.messages().toStdString();
 
         const auto theme = Archive::getConstObject<Forvane::InterfaceTheme>(0, id);
         ASSERT_TRUE(theme);
-        const QString resources =
-            QFileInfo(ForvaneProjectStore::projectFolderPath(root, spec.header.uuid) + "/resources").absoluteFilePath();
+        const QString resources = QFileInfo(project.workingFolder(spec.header.uuid) + "/resources").absoluteFilePath();
         const auto &table = theme->getImageTable(Forvane::InterfaceTheme::Images);
         ASSERT_EQ(table.size(), 2u);
         for (const auto &[key, source] : table)
@@ -489,7 +468,6 @@ TEST(TouchInterfaceRepairs, OldThemesLoadWithTheirImagesFittedAndColoursNamed)
             }
         }
         EXPECT_EQ(skinCount, 3);
-        body.removeProject(id);
     }
 }
 

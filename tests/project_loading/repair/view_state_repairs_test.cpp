@@ -1,3 +1,4 @@
+#include "repair_load_support.h"
 #include "repair_test_support.h"
 
 #include "forvane/dali/dali_interface.h"
@@ -158,6 +159,25 @@ TEST(ViewStateRepairs, AnOldFileWithoutTheCombinedStateSkipsTheSplit)
 
         expectTabs(*database.get<Forvane::DaliViewState>(dali.objectId), {4}, 4);
         EXPECT_EQ(Archive::getObject(0, Forvane::UserInterfaceState::objectId, database.id()).isObject(), otherRecord);
+    }
+}
+
+// A whole file of format 66 that never held the combined record loads with
+// the views the defaults give it.
+TEST(ViewStateRepairs, AFileOfFormat66WithoutTheCombinedStateLoads)
+{
+    for (const quint16 version : {quint16(66), quint16(67)}) {
+        SCOPED_TRACE(version);
+        OrvelloTest::ProjectFileSpec spec;
+        spec.everyFileVersion = version;
+        RepairTest::LoadedProject project;
+        const qint32 id = project.load(spec);
+        ASSERT_GE(id, 0) << project.messages().toStdString();
+        EXPECT_FALSE(Archive::getObject(0, Forvane::UserInterfaceState::objectId, project.id()).isObject());
+        const auto layouts =
+            Archive::getConstObject<Forvane::LayoutManagerState>(Forvane::LayoutManagerState::objectId, project.id());
+        ASSERT_TRUE(layouts);
+        expectTabs(*layouts, {}, -1);
     }
 }
 
