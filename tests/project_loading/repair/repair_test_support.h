@@ -94,6 +94,22 @@ public:
             workingFolder);
     }
 
+    // One step at that version behind the guard its place in the sequence
+    // gives it, so that a table of versions tests the guard too.
+    void runGuardedStep(uint16_t version, ProjectRepair::RepairStepFunction step,
+                        const QString &workingFolder = QString())
+    {
+        run(
+            version,
+            [step](ProjectRepair::RepairContext &context) {
+                for (const ProjectRepair::RepairStep &place : ProjectRepair::repairSequence()) {
+                    if (place.run == step && context.upTo(place.guard))
+                        step(context);
+                }
+            },
+            workingFolder);
+    }
+
     // The context of the last run, with the values its steps handed on.
     const ProjectRepair::RepairContext &lastContext() const { return m_lastContext; }
 
