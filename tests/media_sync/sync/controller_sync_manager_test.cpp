@@ -1,0 +1,292 @@
+// A sync end to end: a real location with an imported project, the sync web
+// server on loopback and simulated controllers on their own loopback
+// addresses that fetch with the real zsync client. The dialog is scripted.
+#include "media_sync/sync/controller_sync_dialog.h"
+#include "media_sync/sync/controller_sync_manager.h"
+#include "media_sync/sync/store_content_folders.h"
+#include "media_sync/sync/sync_server.h"
+
+#include "../build/build_location.h"
+#include "application_framework/settings/preferences.h"
+#include "controller_network/devices/device_model_tables.h"
+#include "controller_network/messages/catalogue_messages.h"
+#include "controller_network/messages/session_messages.h"
+#include "controller_network/node_controller.h"
+#include "orvello_test/scripted_prompter.h"
+#include "orvello_test/settings_scope.h"
+#include "orvello_test/sim_controller.h"
+#include "orvello_test/temp_dir.h"
+#include "orvello_test/wait_until.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+using Forvane::NodeKey;
+using OrvelloTest::SimController;
+using OrvelloTest::SimOptions;
+using OrvelloTest::waitUntil;
+using Answer = SimOptions::SyncAnswer;
+
+namespace {
+
+NodeKey keyOf(const QString &serial)
+{
+    return NodeKey(Forvane::HardwareType(1), serial);
+}
+
+// What the scripted dialog was told; outlives the dialog, which the sync
+// deletes.
+struct DialogLog
+{
+    int made = 0;
+    bool shown = false;
+    QTime scheduledTime;
+    QStringList statusTexts;
+    std::map<NodeKey, std::vector<int>> statuses;
+    std::optional<int> syncedCount;
+    int waits = 0;
+
+    int lastStatus(const NodeKey &key) const
+    {
+        const auto found = statuses.find(key);
+        return found == statuses.end() || found->second.empty() ? -1 : found->second.back();
+    }
+};
+
+class ScriptedDialog : public QObject, public ControllerSyncDialog
+{
+    Q_OBJECT
+
+public:
+    ScriptedDialog(DialogLog &log, bool waitResult) : m_log(log), m_waitResult(waitResult) { ++m_log.made; }
+
+    QObject *dialogObject() override { return this; }
+    void show() override { m_log.shown = true; }
+    void setScheduledTime(const QTime &time) override { m_log.scheduledTime = time; }
+    void setStatusText(const QString &text) override { m_log.statusTexts.append(text); }
+    bool waitForBackgroundTasks() override
+    {
+        ++m_log.waits;
+        return m_waitResult;
+    }
+    void setControllerStatus(const NodeKey &key, int status) override { m_log.statuses[key].push_back(status); }
+    void setSyncedCount(int count) override { m_log.syncedCount = count; }
+
+    void pressStop() { emit cancelClicked(); }
+    void pressActivate() { emit activateClicked(); }
+
+signals:
+    void cancelClicked();
+    void activateClicked();
+
+private:
+    DialogLog &m_log;
+    bool m_waitResult;
+};
+
+// Controller 1 runs three replications (serials 0002 to 0004), controllers 2
+// and 3 one each (0005, 0006); the simulated controller with serial n
+// listens on 127.0.0.n.
+const std::vector<std::pair<quint32, QStringList>> controllerSerials = {
+    {1, {"0002", "0003", "0004"}}, {2, {"0005"}}, {3, {"0006"}}};
+
+class SyncProcedure : public ::testing::Test
+{
+protected:
+    SyncProcedure()
+        : location({1, 2, 3}),
+          preferences(OrvelloTest::SettingsScope::organisation(), settings.application(), SoftwareVersion())
+    {
+        installDeviceModelTables();
+        preferences.addPreference(SyncPreference::WebServerAddress, "Preference/Network/WebServerAddress", QString());
+        preferences.addPreference(SyncPreference::WebServerPort, "Preference/Network/WebServerPort", 0);
+        preferences.addPreference(SyncPreference::SimultaneousSyncNum, "Preference/Network/SimultaneousSyncNum", 4);
+        preferences.addPreference(SyncPreference::SyncAtTime, "Preference/Sync/AtTime", false);
+        preferences.addPreference(SyncPreference::SyncScheduleTime, "Preference/Sync/ScheduleTime", QTime(0, 0));
+        preferences.addPreference(SyncPreference::SyncAtSend, "Preferences/Sync/AtSend", false);
+        server().setContentFolders(&folders);
+        server().setPreferences(&preferences);
+        server().setListenAddresses({QHostAddress(QStringLiteral("127.0.0.1"))});
+        manager.setDialogFactory([this](NodeController &) {
+            auto *dialog = new ScriptedDialog(log, waitResult);
+            current = dialog;
+            return dialog;
+        });
+
+        for (const auto &[id, serials] : controllerSerials) {
+            Archive::EditTransaction transaction(location.projectDatabaseId);
+            auto *controller = Archive::editObject(Forvane::Controller::arrayId, id, location.projectDatabaseId)
+                                   .as<Forvane::Controller>();
+            controller->setKind(1);
+            for (int replication = 0; replication < serials.size(); ++replication)
+                controller->setSerialNumber(quint32(replication), serials.at(replication));
+            transaction.commit();
+            // Two media files per controller, the second shared by all.
+            QDir().mkpath(location.controllerFolder(id));
+            writeRandom(location.controllerFolder(id) + "{" + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                            "}.mp4",
+                        20000 + int(id) * 1000);
+            writeRandom(location.controllerFolder(id) + "{shared}.fa", 9000);
+        }
+        const QString header =
+            ForvaneProjectStore::instance().projectFolderPath(location.projectUuid) + "/archive.vesk/.tamsel_project";
+        QDir().mkpath(QFileInfo(header).path());
+        writeRandom(header, 3000);
+    }
+    ~SyncProcedure() override
+    {
+        sims.clear();
+        server().stop();
+        server().setContentFolders(nullptr);
+        server().setPreferences(nullptr);
+        server().setListenAddresses({});
+    }
+
+    static SyncServer &server() { return SyncServer::instance(); }
+    static void writeRandom(const QString &path, int size)
+    {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (char &byte : bytes)
+            byte = char(QRandomGenerator::global()->bounded(256));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(bytes);
+    }
+
+    // One simulated controller per serial 0002 to 0006, answering sync
+    // requests as given, each running the location's project; waits until
+    // the node controller knows them all as eligible.
+    void startSims(const std::vector<Answer> &answers, const QUuid &project = {})
+    {
+        QStringList addresses;
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            SimOptions options;
+            options.serial = QStringLiteral("%1").arg(i + 2, 4, 10, QLatin1Char('0'));
+            options.sessionGroups = NetMessage::authenticatedGroup;
+            options.projectUuid = project.isNull() ? location.projectUuid : project;
+            options.syncAnswer = answers[i];
+            options.syncDelayMs = 200;
+            fetchFolders.push_back(std::make_unique<OrvelloTest::TempDir>());
+            options.fetchFolder = fetchFolders.back()->path();
+            sims.push_back(std::make_unique<SimController>(options));
+            ASSERT_TRUE(sims.back()->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(i + 2))));
+            addresses.append(sims.back()->address().toString() + ":" + QString::number(sims.back()->port()));
+        }
+        nodeController.setDirectAddresses(QSet<QString>(addresses.begin(), addresses.end()));
+        for (auto &sim : sims) {
+            const NodeKey key = keyOf(sim->options().serial);
+            ASSERT_TRUE(waitUntil([&] { return nodeController.getNodeInfo(key).has(NodeInfo::Connected); }, 5000));
+            sim->sendStatus();
+            ASSERT_TRUE(waitUntil(
+                [&] { return nodeController.getNodeInfo(key).status.statusUuid == sim->options().projectUuid; }, 3000));
+        }
+    }
+    SimController &sim(const QString &serial)
+    {
+        for (auto &sim : sims)
+            if (sim->options().serial == serial)
+                return *sim;
+        throw std::out_of_range("no such controller");
+    }
+    std::vector<int> commandsOf(const QString &serial) { return sim(serial).syncCommands(); }
+    static std::vector<NodeKey> keysOf(const std::vector<ControllerSyncManager::SyncTarget> &targets)
+    {
+        std::vector<NodeKey> keys;
+        for (const auto &target : targets)
+            keys.push_back(target.key);
+        return keys;
+    }
+    // Deleted as the dialog's own event loop would delete it.
+    bool dialogClosed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return current.isNull() && !manager.dialog();
+    }
+
+    OrvelloTest::SettingsScope settings;
+    OrvelloTest::ScriptedPrompter prompter;
+    BuildTest::BuildLocation location;
+    StoreContentFolders folders;
+    Preferences preferences;
+    NodeController nodeController;
+    ControllerSyncManager manager{nodeController, preferences};
+    DialogLog log;
+    bool waitResult = true;
+    QPointer<ScriptedDialog> current;
+    std::vector<std::unique_ptr<OrvelloTest::TempDir>> fetchFolders;
+    std::vector<std::unique_ptr<SimController>> sims;
+};
+
+const QStringList allSerials = {"0002", "0003", "0004", "0005", "0006"};
+
+TEST_F(SyncProcedure, FiveControllersFetchTwoAtATimeWithTheZsyncClient)
+{
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 2);
+    startSims(std::vector<Answer>(5, Answer::Fetch));
+    std::size_t mostActive = 0, mostFetching = 0;
+    const auto observe = [&] {
+        mostActive = std::max(mostActive, manager.activeControllers().size());
+        mostFetching = std::max<std::size_t>(
+            mostFetching, std::count_if(sims.begin(), sims.end(), [](auto &sim) { return sim->isFetching(); }));
+    };
+    QObject::connect(&nodeController, &NodeController::nodeOrvelloSyncProgress, observe);
+
+    manager.sync();
+    EXPECT_EQ(log.statusTexts, QStringList({"Preparing...", "Syncing..."}));
+    EXPECT_EQ(manager.activeControllers().size(), 2u);
+    EXPECT_EQ(manager.pendingControllers().size(), 3u);
+    ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 60000))
+        << prompter.summaries().join("\n").toStdString();
+    EXPECT_EQ(*log.syncedCount, 5);
+    EXPECT_EQ(mostActive, 2u);
+    EXPECT_LE(mostFetching, 2u);
+    EXPECT_EQ(keysOf(manager.syncedControllers()).size(), 5u);
+    EXPECT_TRUE(prompter.prompts().empty()) << prompter.summaries().join("\n").toStdString();
+
+    // Every controller holds what its manifest names, byte for byte: the
+    // location's arrays, its header copy and its media.
+    for (std::size_t i = 0; i < sims.size(); ++i) {
+        SimController &controller = *sims[i];
+        const QString serial = controller.options().serial;
+        SCOPED_TRACE(serial.toStdString());
+        EXPECT_EQ(log.statuses[keyOf(serial)], std::vector<int>({SyncStatus::Syncing, SyncStatus::Complete}));
+        const quint32 id = serial <= "0004" ? 1 : serial == "0005" ? 2 : 3;
+        const QStringList manifest = SyncServer::manifest(folders, location.projectUuid, int(id));
+        EXPECT_EQ(controller.fetchedFiles(), manifest);
+        EXPECT_TRUE(manifest.contains(location.controllerFolder(id).mid(location.contentFolder().size() + 1) +
+                                      ".kiv_project.zsync"));
+        EXPECT_GT(manifest.filter(QStringLiteral("common/")).size(), 3);
+        for (QString path : manifest) {
+            path.chop(6);
+            EXPECT_EQ(OrvelloTest::TempDir::readFile(fetchFolders[i]->filePath(path)),
+                      OrvelloTest::TempDir::readFile(location.contentFolder() + "/" + path))
+                << path.toStdString();
+        }
+        // The request names the bound port and no server address.
+        const auto request = NetMessage::readSyncRequest(*controller.lastOf(NetMessage::SyncControl));
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->port, server().port());
+        EXPECT_EQ(request->serverUrl, QString());
+        EXPECT_EQ(request->manifestUrl, "/%7B" + location.projectUuid.toString(QUuid::WithoutBraces) + "%7D/" +
+                                            QString::number(id) + "/sync_manifest");
+        EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest}));
+    }
+
+    ASSERT_TRUE(current);
+    current->pressActivate();
+    EXPECT_TRUE(dialogClosed());
+    for (const QString &serial : allSerials)
+        EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).size() == 2; }, 3000));
+    for (const QString &serial : allSerials)
+        EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest, NetMessage::SyncStart}));
+}
+
+} // namespace
+
+#include "controller_sync_manager_test.moc"
