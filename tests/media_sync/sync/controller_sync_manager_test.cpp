@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -162,29 +163,35 @@ protected:
     // One simulated controller per serial 0002 to 0006, answering sync
     // requests as given, each running the location's project; waits until
     // the node controller knows them all as eligible.
-    void startSims(const std::vector<Answer> &answers, const QUuid &project = {})
+    // The change, when given, applies to every one of them; the first
+    // takes serial and address number firstHost.
+    void startSims(const std::vector<Answer> &answers, const std::function<void(SimOptions &)> &change = {},
+                   int firstHost = 2)
     {
-        QStringList addresses;
+        const std::size_t first = sims.size();
         for (std::size_t i = 0; i < answers.size(); ++i) {
             SimOptions options;
-            options.serial = QStringLiteral("%1").arg(i + 2, 4, 10, QLatin1Char('0'));
+            options.serial = QStringLiteral("%1").arg(int(i) + firstHost, 4, 10, QLatin1Char('0'));
             options.sessionGroups = NetMessage::authenticatedGroup;
-            options.projectUuid = project.isNull() ? location.projectUuid : project;
+            options.projectUuid = location.projectUuid;
             options.syncAnswer = answers[i];
             options.syncDelayMs = 200;
             fetchFolders.push_back(std::make_unique<OrvelloTest::TempDir>());
             options.fetchFolder = fetchFolders.back()->path();
+            if (change)
+                change(options);
             sims.push_back(std::make_unique<SimController>(options));
-            ASSERT_TRUE(sims.back()->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(i + 2))));
+            ASSERT_TRUE(sims.back()->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(int(i) + firstHost))));
             addresses.append(sims.back()->address().toString() + ":" + QString::number(sims.back()->port()));
         }
         nodeController.setDirectAddresses(QSet<QString>(addresses.begin(), addresses.end()));
-        for (auto &sim : sims) {
-            const NodeKey key = keyOf(sim->options().serial);
+        for (auto sim = sims.begin() + std::ptrdiff_t(first); sim != sims.end(); ++sim) {
+            const NodeKey key = keyOf((*sim)->options().serial);
             ASSERT_TRUE(waitUntil([&] { return nodeController.getNodeInfo(key).has(NodeInfo::Connected); }, 5000));
-            sim->sendStatus();
+            (*sim)->sendStatus();
             ASSERT_TRUE(waitUntil(
-                [&] { return nodeController.getNodeInfo(key).status.statusUuid == sim->options().projectUuid; }, 3000));
+                [&] { return nodeController.getNodeInfo(key).status.statusUuid == (*sim)->options().projectUuid; },
+                3000));
         }
     }
     SimController &sim(const QString &serial)
@@ -195,6 +202,15 @@ protected:
         throw std::out_of_range("no such controller");
     }
     std::vector<int> commandsOf(const QString &serial) { return sim(serial).syncCommands(); }
+    std::vector<NetMessage::SyncRequestFields> requestsOf(const QString &serial)
+    {
+        std::vector<NetMessage::SyncRequestFields> requests;
+        for (const QByteArray &frame : sim(serial).received())
+            if (NetMessage::frameType(frame) == NetMessage::SyncControl &&
+                NetMessage::readSyncSubCommand(frame) == NetMessage::SyncRequest)
+                requests.push_back(*NetMessage::readSyncRequest(frame));
+        return requests;
+    }
     static std::vector<NodeKey> keysOf(const std::vector<ControllerSyncManager::SyncTarget> &targets)
     {
         std::vector<NodeKey> keys;
@@ -221,6 +237,7 @@ protected:
     QPointer<ScriptedDialog> current;
     std::vector<std::unique_ptr<OrvelloTest::TempDir>> fetchFolders;
     std::vector<std::unique_ptr<SimController>> sims;
+    QStringList addresses;
 };
 
 const QStringList allSerials = {"0002", "0003", "0004", "0005", "0006"};
@@ -285,6 +302,200 @@ TEST_F(SyncProcedure, FiveControllersFetchTwoAtATimeWithTheZsyncClient)
         EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).size() == 2; }, 3000));
     for (const QString &serial : allSerials)
         EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest, NetMessage::SyncStart}));
+}
+
+TEST_F(SyncProcedure, FailureUnequalCountsAndSilenceEachFreeTheirPlaceButKeepTheSyncOpen)
+{
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 1);
+    manager.setSilenceTimeout(300);
+    startSims({Answer::Fail, Answer::UnequalCounts, Answer::Silence, Answer::Succeed, Answer::Succeed});
+    manager.sync();
+    ASSERT_TRUE(waitUntil([&] { return manager.syncedControllers().size() == 2; }, 10000));
+    waitUntil([] { return false; }, 400);
+
+    const std::vector<std::pair<QString, int>> expected = {{"0002", SyncStatus::Failed},
+                                                           {"0003", SyncStatus::Failed},
+                                                           {"0004", SyncStatus::TimedOut},
+                                                           {"0005", SyncStatus::Complete},
+                                                           {"0006", SyncStatus::Complete}};
+    for (const auto &[serial, status] : expected) {
+        SCOPED_TRACE(serial.toStdString());
+        EXPECT_EQ(log.statuses[keyOf(serial)], std::vector<int>({SyncStatus::Syncing, status}));
+    }
+    EXPECT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0002"), keyOf("0003"), keyOf("0004")}));
+    EXPECT_FALSE(log.syncedCount) << "a sync with failures never ends by itself";
+
+    // Reports of controllers that are not fetching change nothing.
+    emit nodeController.nodeOrvelloSyncComplete(keyOf("0005"), 0, 1);
+    emit nodeController.nodeOrvelloSyncComplete(keyOf("9999"), 3, 3);
+    EXPECT_EQ(manager.syncedControllers().size(), 2u);
+    EXPECT_EQ(manager.activeControllers().size(), 3u);
+
+    ASSERT_TRUE(current);
+    current->pressActivate();
+    EXPECT_FALSE(dialogClosed());
+    current->pressStop();
+    EXPECT_TRUE(dialogClosed());
+    for (const QString serial : {"0002", "0003", "0004"})
+        EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).size() == 2; }, 3000));
+    waitUntil([] { return false; }, 200);
+    for (const auto &[serial, status] : expected)
+        EXPECT_EQ(commandsOf(serial), status == SyncStatus::Complete
+                                          ? std::vector<int>({NetMessage::SyncRequest})
+                                          : std::vector<int>({NetMessage::SyncRequest, NetMessage::SyncCancel}))
+            << serial.toStdString();
+}
+
+TEST_F(SyncProcedure, StartWhenAllIsSentGoesOutWithTheLastSuccessOnly)
+{
+    preferences.setValue(SyncPreference::SyncAtSend, true);
+    startSims({Answer::Succeed, Answer::Succeed, Answer::Succeed, Answer::Succeed, Answer::Delay});
+    sims.back()->options().syncDelayMs = 600;
+    manager.sync();
+    ASSERT_TRUE(waitUntil([&] { return manager.syncedControllers().size() == 4; }, 5000));
+    for (const QString &serial : allSerials)
+        EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest})) << serial.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return manager.syncedControllers().size() == 5; }, 5000));
+    EXPECT_TRUE(dialogClosed());
+    EXPECT_FALSE(log.syncedCount);
+    for (const QString &serial : allSerials) {
+        EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).size() == 2; }, 3000));
+        EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest, NetMessage::SyncStart}));
+    }
+}
+
+TEST_F(SyncProcedure, TheScheduledTimeFiresOnceItHasComeEvenBetweenTicks)
+{
+    const QDate today(2026, 12, 16);
+    struct Case
+    {
+        const char *name;
+        bool atTime;
+        QTime start;
+        std::vector<QDateTime> ticks;
+        // The first tick that starts the new programming, -1 for none.
+        int fires;
+    } cases[] = {
+        {"on a tick in that second", true, QTime(14, 29, 50), {{today, QTime(14, 29, 59)}, {today, QTime(14, 30)}}, 1},
+        {"the second skipped", true, QTime(14, 29, 50), {{today, QTime(14, 29, 59)}, {today, QTime(14, 30, 2)}}, 1},
+        {"passed before the sync: tomorrow",
+         true,
+         QTime(14, 35),
+         {{today, QTime(14, 36)}, {today.addDays(1), QTime(14, 29, 59)}, {today.addDays(1), QTime(14, 30, 1)}},
+         2},
+        {"not wanted", false, QTime(14, 29, 50), {{today, QTime(14, 30)}, {today, QTime(14, 31)}}, -1},
+    };
+    QDateTime now;
+    manager.setClock([&] { return now; });
+    preferences.setValue(SyncPreference::SyncScheduleTime, QTime(14, 30));
+    startSims(std::vector<Answer>(5, Answer::Succeed));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences.setValue(SyncPreference::SyncAtTime, c.atTime);
+        EXPECT_EQ(manager.scheduledTime(), c.atTime ? QTime(14, 30) : QTime());
+        now = QDateTime(today, c.start);
+        log = DialogLog();
+        manager.sync();
+        EXPECT_EQ(log.scheduledTime, manager.scheduledTime());
+        ASSERT_TRUE(waitUntil([&] { return log.syncedCount == 5; }, 5000));
+        std::map<QString, std::size_t> before;
+        for (const QString &serial : allSerials)
+            before[serial] = commandsOf(serial).size();
+        for (int i = 0; i < int(c.ticks.size()); ++i) {
+            now = c.ticks[i];
+            manager.checkSchedule();
+            EXPECT_EQ(dialogClosed(), c.fires >= 0 && i >= c.fires) << i;
+        }
+        waitUntil([] { return false; }, 100);
+        for (const QString &serial : allSerials) {
+            EXPECT_EQ(commandsOf(serial).size(), before[serial] + (c.fires >= 0 ? 1 : 0));
+            EXPECT_EQ(commandsOf(serial).back(), c.fires >= 0 ? NetMessage::SyncStart : NetMessage::SyncRequest);
+        }
+        if (current)
+            current->deleteLater();
+        dialogClosed();
+    }
+}
+
+TEST_F(SyncProcedure, ControllersNotReadyForTheProjectAreLeftOut)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(SimOptions &)> change;
+    } cases[] = {
+        {"another project", [](SimOptions &o) { o.projectUuid = QUuid::createUuid(); }},
+        {"another revision", [](SimOptions &o) { o.projectRevision = 3; }},
+        {"not logged in", [](SimOptions &o) { o.sessionGroups = 0; }},
+    };
+    // Each case adds a controller of its own; those of the cases before stay
+    // as unready as they were.
+    int host = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startSims({Answer::Succeed}, c.change, host++);
+        SimController &only = *sims.back();
+        log = DialogLog();
+        manager.sync();
+        EXPECT_EQ(log.syncedCount, 0);
+        EXPECT_TRUE(manager.pendingControllers().empty());
+        EXPECT_TRUE(manager.activeControllers().empty());
+        EXPECT_TRUE(only.syncCommands().empty());
+        EXPECT_EQ(log.statusTexts, QStringList({"Preparing..."}));
+        current->deleteLater();
+        dialogClosed();
+    }
+}
+
+TEST_F(SyncProcedure, TheServerAddressIsCheckedBeforeAnythingIsShown)
+{
+    struct Case
+    {
+        QString address;
+        bool usable;
+        QString sent;
+    } cases[] = {
+        {"", true, ""},
+        {"192.168.1.5", true, "http://192.168.1.5"},
+        {"http://sync.example:8080/", true, "http://sync.example:8080/"},
+        {"http://", false, ""},
+    };
+    startSims({Answer::Silence});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        prompter.clear();
+        preferences.setValue(SyncPreference::WebServerAddress, c.address);
+        // The check runs while the user edits the address, too.
+        EXPECT_EQ(prompter.count(), c.usable ? 0u : 1u);
+        prompter.clear();
+        const int made = log.made;
+        const std::size_t requests = requestsOf("0002").size();
+        manager.sync();
+        EXPECT_EQ(log.made, made + (c.usable ? 1 : 0));
+        if (!c.usable) {
+            ASSERT_EQ(prompter.prompts().size(), 1u);
+            EXPECT_EQ(prompter.prompts()[0].message.title, "Error");
+            EXPECT_TRUE(prompter.prompts()[0].message.text.startsWith("Invalid server address specified."));
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return requestsOf("0002").size() == requests + 1; }, 3000));
+        EXPECT_EQ(requestsOf("0002").back().serverUrl, c.sent);
+        current->pressStop();
+        EXPECT_TRUE(dialogClosed());
+    }
+}
+
+TEST_F(SyncProcedure, AnAbandonedBuildWaitPublishesAndSendsNothing)
+{
+    waitResult = false;
+    startSims({Answer::Succeed});
+    manager.sync();
+    EXPECT_EQ(log.waits, 1);
+    EXPECT_TRUE(dialogClosed());
+    waitUntil([] { return false; }, 100);
+    EXPECT_TRUE(commandsOf("0002").empty());
+    QDirIterator files(location.contentFolder(), {"*.zsync"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    EXPECT_FALSE(files.hasNext());
 }
 
 } // namespace
