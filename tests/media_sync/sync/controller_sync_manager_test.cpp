@@ -25,6 +25,7 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -496,6 +497,78 @@ TEST_F(SyncProcedure, AnAbandonedBuildWaitPublishesAndSendsNothing)
     EXPECT_TRUE(commandsOf("0002").empty());
     QDirIterator files(location.contentFolder(), {"*.zsync"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     EXPECT_FALSE(files.hasNext());
+}
+
+TEST_F(SyncProcedure, NoPlaceAtAllStillSyncsOneAtATime)
+{
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 0);
+    startSims(std::vector<Answer>(5, Answer::Silence));
+    manager.sync();
+    EXPECT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0002")}));
+    EXPECT_EQ(manager.pendingControllers().size(), 4u);
+}
+
+TEST_F(SyncProcedure, ProgressKeepsAControllerFromTimingOut)
+{
+    manager.setSilenceTimeout(300);
+    startSims({Answer::Silence});
+    manager.sync();
+    ASSERT_EQ(manager.activeControllers().size(), 1u);
+    const NodeKey key = keyOf("0002");
+    for (int i = 0; i < 8; ++i) {
+        waitUntil([] { return false; }, 100);
+        emit nodeController.nodeOrvelloSyncProgress(key, i, 10, 1, 1);
+    }
+    EXPECT_EQ(log.statuses[key], std::vector<int>({SyncStatus::Syncing}));
+    EXPECT_TRUE(waitUntil([&] { return log.lastStatus(key) == SyncStatus::TimedOut; }, 2000));
+    // A success that still comes ends the sync as any other.
+    emit nodeController.nodeOrvelloSyncComplete(key, 10, 10);
+    EXPECT_EQ(log.lastStatus(key), SyncStatus::Complete);
+    EXPECT_EQ(log.syncedCount, 1);
+}
+
+TEST_F(SyncProcedure, AFileThatCannotBeDescribedStopsThePreparationButNotWhatWasQueued)
+{
+    struct Case
+    {
+        const char *name;
+        QString brokenFile; // relative to the content folder
+        std::vector<QString> synced;
+    } cases[] = {
+        {"in the common folder", "common/broken.vesk", {}},
+        {"in the second controller's folder", "", {"0002", "0003", "0004"}},
+    };
+    startSims(std::vector<Answer>(5, Answer::Succeed));
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString broken = c.brokenFile.isEmpty() ? location.controllerFolder(2) + "{broken}.mp4"
+                                                : location.contentFolder() + "/" + c.brokenFile;
+        ASSERT_TRUE(QFile::link(location.contentFolder() + "/nowhere", broken));
+        log = DialogLog();
+        prompter.clear();
+        manager.sync();
+        ASSERT_EQ(prompter.prompts().size(), 1u);
+        EXPECT_EQ(prompter.prompts()[0].message.text, "Failed to create required files.");
+        EXPECT_EQ(prompter.prompts()[0].message.informativeText,
+                  QString("If this message appears again, please restart %1 and retry.")
+                      .arg(QCoreApplication::applicationName()));
+        if (c.synced.empty()) {
+            EXPECT_EQ(log.syncedCount, 0);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 5000));
+            EXPECT_EQ(*log.syncedCount, int(c.synced.size()));
+        }
+        std::vector<NodeKey> expected;
+        for (const QString &serial : c.synced)
+            expected.push_back(keyOf(serial));
+        // In the order they reported.
+        std::vector<NodeKey> synced = keysOf(manager.syncedControllers());
+        std::sort(synced.begin(), synced.end());
+        EXPECT_EQ(synced, expected);
+        QFile::remove(broken);
+        current->deleteLater();
+        dialogClosed();
+    }
 }
 
 } // namespace
