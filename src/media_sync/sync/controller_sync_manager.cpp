@@ -114,6 +114,7 @@ void ControllerSyncManager::sync()
     m_active.clear();
     m_synced.clear();
     m_silent.clear();
+    m_placeGiven.clear();
     m_silenceTimer.stop();
 
     const std::optional<QUrl> address = checkServerAddress();
@@ -308,7 +309,8 @@ void ControllerSyncManager::onSyncComplete(const NodeKey &key, int progress, int
     if (ControllerSyncDialog *open = dialog())
         open->setControllerStatus(key, success ? SyncStatus::Complete : SyncStatus::Failed);
     if (!m_pending.empty()) {
-        sendNextSyncRequest();
+        if (givePlaceAway(key))
+            sendNextSyncRequest();
         return;
     }
     if (!m_active.empty())
@@ -331,6 +333,9 @@ void ControllerSyncManager::onSyncProgress(const NodeKey &key)
 
 void ControllerSyncManager::onStopClicked()
 {
+    // Those not asked yet never will be: a report of a stopped controller
+    // must not start the next one.
+    m_pending.clear();
     for (const SyncTarget &target : m_active)
         m_nodeController.cancelSync(target.key);
     m_silent.clear();
@@ -414,6 +419,16 @@ void ControllerSyncManager::onPreferenceChanged(unsigned int id, const QVariant 
     }
 }
 
+bool ControllerSyncManager::givePlaceAway(const NodeKey &key)
+{
+    if (std::find(m_placeGiven.begin(), m_placeGiven.end(), key) != m_placeGiven.end())
+        return false;
+    // Still active unless it succeeded: remember that its place is gone.
+    if (findTarget(m_active, key) != m_active.end())
+        m_placeGiven.push_back(key);
+    return true;
+}
+
 void ControllerSyncManager::watch(const NodeKey &key)
 {
     m_silent[key].start();
@@ -432,7 +447,7 @@ void ControllerSyncManager::checkSilence()
         logLine(LogLevel::Warning, "sync: controller %s fell silent", qUtf8Printable(key.getSerial()));
         if (ControllerSyncDialog *open = dialog())
             open->setControllerStatus(key, SyncStatus::TimedOut);
-        if (!m_pending.empty())
+        if (givePlaceAway(key) && !m_pending.empty())
             sendNextSyncRequest();
     }
     if (m_silent.empty())

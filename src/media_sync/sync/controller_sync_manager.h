@@ -31,7 +31,8 @@ class Preferences;
 // A controller whose request or last progress lies further back than the
 // silence timeout is marked timed out and its place goes to the next one
 // waiting; like a failed one it keeps the sync from ending until the user
-// stops it, unless it still reports success.
+// stops it, unless it still reports success. Each controller gives its place
+// away once, however often it reports; Stop asks no further controller.
 class ControllerSyncManager : public QObject
 {
     Q_OBJECT
@@ -97,6 +98,8 @@ private:
     bool activateIfDone();
     void closeDialog();
     void armSchedule();
+    // False when the controller's place went to another one before.
+    bool givePlaceAway(const Forvane::NodeKey &key);
     void watch(const Forvane::NodeKey &key);
     void checkSilence();
 
@@ -118,6 +121,9 @@ private:
     // Active controllers not yet heard from since their request or last
     // progress report.
     std::map<Forvane::NodeKey, QElapsedTimer> m_silent;
+    // Active controllers whose place already went to the next one (failed
+    // or timed out): a further report of theirs starts nobody else.
+    std::vector<Forvane::NodeKey> m_placeGiven;
     int m_silenceTimeoutMs = defaultSilenceTimeoutMs;
     QTimer m_silenceTimer;
 };

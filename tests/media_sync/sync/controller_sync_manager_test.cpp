@@ -499,13 +499,34 @@ TEST_F(SyncProcedure, AnAbandonedBuildWaitPublishesAndSendsNothing)
     EXPECT_FALSE(files.hasNext());
 }
 
-TEST_F(SyncProcedure, NoPlaceAtAllStillSyncsOneAtATime)
+TEST_F(SyncProcedure, EachControllerGivesItsPlaceAwayOnceAndStopAsksNoFurtherOne)
 {
+    // No place at all still syncs one at a time.
     preferences.setValue(SyncPreference::SimultaneousSyncNum, 0);
+    manager.setSilenceTimeout(300);
     startSims(std::vector<Answer>(5, Answer::Silence));
     manager.sync();
     EXPECT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0002")}));
     EXPECT_EQ(manager.pendingControllers().size(), 4u);
+
+    ASSERT_TRUE(waitUntil([&] { return log.lastStatus(keyOf("0002")) == SyncStatus::TimedOut; }, 3000));
+    EXPECT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0002"), keyOf("0003")}));
+    // Its late failure report starts nobody else: its place is taken.
+    emit nodeController.nodeOrvelloSyncComplete(keyOf("0002"), 0, 1);
+    EXPECT_EQ(log.lastStatus(keyOf("0002")), SyncStatus::Failed);
+    EXPECT_EQ(manager.pendingControllers().size(), 3u);
+
+    current->pressStop();
+    EXPECT_TRUE(dialogClosed());
+    EXPECT_TRUE(manager.pendingControllers().empty());
+    emit nodeController.nodeOrvelloSyncComplete(keyOf("0003"), 0, 1);
+    for (const QString serial : {"0002", "0003"})
+        EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).size() == 2; }, 3000));
+    waitUntil([] { return false; }, 200);
+    for (const QString serial : {"0002", "0003"})
+        EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest, NetMessage::SyncCancel}));
+    for (const QString serial : {"0004", "0005", "0006"})
+        EXPECT_TRUE(commandsOf(serial).empty()) << serial.toStdString();
 }
 
 TEST_F(SyncProcedure, ProgressKeepsAControllerFromTimingOut)
