@@ -5,6 +5,7 @@
 #include "forvane/output/controller.h"
 #include "kiv/project_revision.h"
 #include "media_sync/sync/controller_sync_dialog.h"
+#include "media_sync/sync/headless_sync_dialog.h"
 #include "media_sync/sync/sync_server.h"
 #include "media_sync/zsync/zsync_maker.h"
 #include "project_loading/forvane_project_store.h"
@@ -58,6 +59,7 @@ ControllerSyncManager::ControllerSyncManager(NodeController &nodeController, Pre
     : QObject(parent),
       m_nodeController(nodeController),
       m_preferences(preferences),
+      m_dialogFactory([](NodeController &) { return new HeadlessSyncDialog; }),
       m_clock([] { return QDateTime::currentDateTime(); })
 {
     connect(&m_nodeController, &NodeController::nodeOrvelloSyncComplete, this, &ControllerSyncManager::onSyncComplete);

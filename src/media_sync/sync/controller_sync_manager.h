@@ -47,6 +47,7 @@ public:
     };
 
     // Makes the dialog of one sync, parented and modal as the views want it.
+    // Until the views set theirs, a sync runs with a HeadlessSyncDialog.
     using DialogFactory = std::function<ControllerSyncDialog *(NodeController &)>;
 
     static constexpr int defaultSilenceTimeoutMs = 60000;

@@ -3,6 +3,7 @@
 // addresses that fetch with the real zsync client. The dialog is scripted.
 #include "media_sync/sync/controller_sync_dialog.h"
 #include "media_sync/sync/controller_sync_manager.h"
+#include "media_sync/sync/headless_sync_dialog.h"
 #include "media_sync/sync/store_content_folders.h"
 #include "media_sync/sync/sync_server.h"
 
@@ -106,12 +107,9 @@ protected:
           preferences(OrvelloTest::SettingsScope::organisation(), settings.application(), SoftwareVersion())
     {
         installDeviceModelTables();
-        preferences.addPreference(SyncPreference::WebServerAddress, "Preference/Network/WebServerAddress", QString());
-        preferences.addPreference(SyncPreference::WebServerPort, "Preference/Network/WebServerPort", 0);
-        preferences.addPreference(SyncPreference::SimultaneousSyncNum, "Preference/Network/SimultaneousSyncNum", 4);
-        preferences.addPreference(SyncPreference::SyncAtTime, "Preference/Sync/AtTime", false);
-        preferences.addPreference(SyncPreference::SyncScheduleTime, "Preference/Sync/ScheduleTime", QTime(0, 0));
-        preferences.addPreference(SyncPreference::SyncAtSend, "Preferences/Sync/AtSend", false);
+        SyncPreference::addPreferences(preferences);
+        // Any free port, read back from the server.
+        preferences.setValue(SyncPreference::WebServerPort, 0);
         server().setContentFolders(&folders);
         server().setPreferences(&preferences);
         server().setListenAddresses({QHostAddress(QStringLiteral("127.0.0.1"))});
@@ -590,6 +588,47 @@ TEST_F(SyncProcedure, AFileThatCannotBeDescribedStopsThePreparationButNotWhatWas
         current->deleteLater();
         dialogClosed();
     }
+}
+
+TEST(SyncPreferences, KeysAndDefaultsAreTheApplicationsOwn)
+{
+    OrvelloTest::SettingsScope scope;
+    Preferences table(OrvelloTest::SettingsScope::organisation(), scope.application(), SoftwareVersion());
+    SyncPreference::addPreferences(table);
+    table.setValue(SyncPreference::SimultaneousSyncNum, 2);
+    table.setValue(SyncPreference::SyncScheduleTime, QTime(14, 30));
+    const QStringList expected = {"Preference/Network/SimultaneousSyncNum=2",
+                                  "Preference/Sync/ScheduleTime=14:30:00.000"};
+    const QStringList stored = scope.rawEntries();
+    ASSERT_EQ(stored.size(), expected.size()) << stored.join(' ').toStdString();
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(stored[i].endsWith(expected[i])) << stored[i].toStdString();
+    const std::pair<quint32, QVariant> defaults[] = {
+        {SyncPreference::WebServerAddress, QString()},     {SyncPreference::WebServerPort, 20080},
+        {SyncPreference::SimultaneousSyncNum, 2},          {SyncPreference::SyncAtTime, false},
+        {SyncPreference::SyncScheduleTime, QTime(14, 30)}, {SyncPreference::SyncAtSend, false}};
+    for (const auto &[id, value] : defaults)
+        EXPECT_EQ(table.value(id), value) << id;
+}
+
+TEST_F(SyncProcedure, WithoutViewsTheHeadlessDialogFollowsTheSync)
+{
+    manager.setDialogFactory(ControllerSyncManager::DialogFactory());
+    ControllerSyncManager viewless(nodeController, preferences);
+    startSims({Answer::Succeed});
+    viewless.sync();
+    auto *headless = dynamic_cast<HeadlessSyncDialog *>(viewless.dialog());
+    ASSERT_TRUE(headless);
+    ASSERT_TRUE(waitUntil([&] { return headless->syncedCount().has_value(); }, 5000));
+    EXPECT_EQ(headless->syncedCount(), 1);
+    EXPECT_EQ(headless->controllerStatus(keyOf("0002")), SyncStatus::Complete);
+    EXPECT_EQ(headless->statusText(), "Syncing...");
+    const QPointer<QObject> guard(headless);
+    headless->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(waitUntil([&] { return commandsOf("0002").size() == 2; }, 3000));
+    EXPECT_EQ(commandsOf("0002").back(), NetMessage::SyncStart);
 }
 
 } // namespace
