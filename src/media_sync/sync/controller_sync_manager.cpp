@@ -213,8 +213,12 @@ bool ControllerSyncManager::prepareControllers()
             if (!QDir(folder).exists())
                 continue;
             const QString target = folder + QStringLiteral(".kiv_project");
-            if (QFile::exists(target) && !QFile::remove(target))
+            if (QFile::exists(target) && !QFile::remove(target)) {
+                logLine(LogLevel::Warning,
+                        "sync: the old project header %s cannot be removed; controller %u is left out",
+                        qUtf8Printable(target), index);
                 continue;
+            }
             if (!QFile::copy(header, target))
                 logLine(LogLevel::Warning, "sync: the project header could not be copied to %s",
                         qUtf8Printable(target));
