@@ -180,9 +180,10 @@ void ControllerSyncManager::sync()
         return;
     }
     m_dialog->setStatusText(tr("Syncing..."));
-    // No controller could fetch anything with no slot at all.
-    const quint32 places = std::max(1u, m_preferences.value(SyncPreference::SimultaneousSyncNum).toUInt());
-    while (m_active.size() < places && !m_pending.empty())
+    // No controller could fetch anything with no place at all (and a
+    // negative count must not read as a huge one).
+    const int places = std::max(1, m_preferences.value(SyncPreference::SimultaneousSyncNum).toInt());
+    while (m_active.size() < std::size_t(places) && !m_pending.empty())
         sendNextSyncRequest();
 }
 

@@ -501,8 +501,16 @@ TEST_F(SyncProcedure, EachControllerGivesItsPlaceAwayOnceAndStopAsksNoFurtherOne
 {
     // No place at all still syncs one at a time.
     preferences.setValue(SyncPreference::SimultaneousSyncNum, 0);
-    manager.setSilenceTimeout(300);
     startSims(std::vector<Answer>(5, Answer::Silence));
+    for (const int places : {-1, 0}) {
+        preferences.setValue(SyncPreference::SimultaneousSyncNum, places);
+        manager.sync();
+        EXPECT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0002")})) << places;
+        current->pressStop();
+        ASSERT_TRUE(dialogClosed());
+    }
+    log = DialogLog();
+    manager.setSilenceTimeout(300);
     manager.sync();
     EXPECT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0002")}));
     EXPECT_EQ(manager.pendingControllers().size(), 4u);
@@ -518,11 +526,16 @@ TEST_F(SyncProcedure, EachControllerGivesItsPlaceAwayOnceAndStopAsksNoFurtherOne
     EXPECT_TRUE(dialogClosed());
     EXPECT_TRUE(manager.pendingControllers().empty());
     emit nodeController.nodeOrvelloSyncComplete(keyOf("0003"), 0, 1);
-    for (const QString serial : {"0002", "0003"})
-        EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).size() == 2; }, 3000));
+    // 0002 was asked and stopped by each sync.
+    const std::vector<int> askedAndStopped = {NetMessage::SyncRequest, NetMessage::SyncCancel};
+    std::map<QString, std::vector<int>> expected = {{"0002", {}}, {"0003", askedAndStopped}};
+    for (int sync = 0; sync < 3; ++sync)
+        expected["0002"].insert(expected["0002"].end(), askedAndStopped.begin(), askedAndStopped.end());
+    for (const auto &[serial, commands] : expected)
+        EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).size() == commands.size(); }, 3000));
     waitUntil([] { return false; }, 200);
-    for (const QString serial : {"0002", "0003"})
-        EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest, NetMessage::SyncCancel}));
+    for (const auto &[serial, commands] : expected)
+        EXPECT_EQ(commandsOf(serial), commands) << serial.toStdString();
     for (const QString serial : {"0004", "0005", "0006"})
         EXPECT_TRUE(commandsOf(serial).empty()) << serial.toStdString();
 }
