@@ -414,6 +414,23 @@ TEST_F(SyncProcedure, TheScheduledTimeFiresOnceItHasComeEvenBetweenTicks)
             current->deleteLater();
         dialogClosed();
     }
+
+    // The application's one-second timer runs the same check.
+    preferences.setValue(SyncPreference::SyncAtTime, true);
+    now = QDateTime(today, QTime(14, 29, 50));
+    manager.sync();
+    ASSERT_TRUE(waitUntil([&] { return log.syncedCount == 5; }, 5000));
+    manager.startScheduleTimer();
+    EXPECT_TRUE(manager.isScheduleTimerRunning());
+    now = QDateTime(today, QTime(14, 30, 1));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return current.isNull();
+        },
+        3000));
+    manager.stopScheduleTimer();
+    EXPECT_FALSE(manager.isScheduleTimerRunning());
 }
 
 TEST_F(SyncProcedure, ControllersNotReadyForTheProjectAreLeftOut)
