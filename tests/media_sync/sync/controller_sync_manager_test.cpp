@@ -301,6 +301,42 @@ TEST_F(SyncProcedure, FiveControllersFetchTwoAtATimeWithTheZsyncClient)
         EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).size() == 2; }, 3000));
     for (const QString &serial : allSerials)
         EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest, NetMessage::SyncStart}));
+
+    // Synced again after a few bytes of one file changed, the controllers
+    // fetch only the blocks around them.
+    QDir controller2(location.controllerFolder(2));
+    const QString changed = controller2.entryList({"*.mp4"}).value(0);
+    ASSERT_FALSE(changed.isEmpty());
+    QFile media(controller2.filePath(changed));
+    ASSERT_TRUE(media.open(QIODevice::ReadWrite));
+    media.seek(10000);
+    media.write("changed");
+    media.close();
+    log = DialogLog();
+    manager.sync();
+    ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 60000));
+    EXPECT_EQ(*log.syncedCount, 5);
+    SimController &resynced = sim("0005");
+    const QStringList manifest = SyncServer::manifest(folders, location.projectUuid, 2);
+    EXPECT_EQ(resynced.fetchedFiles().mid(manifest.size()), manifest);
+    const QString changedPath = manifest.filter(changed).value(0);
+    ASSERT_FALSE(changedPath.isEmpty());
+    for (const QString &path : manifest) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<qint64> fetched = resynced.fetchedBytes(path);
+        ASSERT_TRUE(fetched);
+        if (path == changedPath) {
+            EXPECT_GT(*fetched, 0);
+            EXPECT_LT(*fetched, media.size() / 4);
+        } else if (!path.startsWith("common/")) {
+            // The exported arrays are written anew; the rest is as it was.
+            EXPECT_EQ(*fetched, 0);
+        }
+    }
+    QString localCopy = changedPath;
+    localCopy.chop(6);
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(fetchFolders[3]->filePath(localCopy)),
+              OrvelloTest::TempDir::readFile(controller2.filePath(changed)));
 }
 
 TEST_F(SyncProcedure, FailureUnequalCountsAndSilenceEachFreeTheirPlaceButKeepTheSyncOpen)

@@ -11,6 +11,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrl>
 #include <QNetworkInterface>
@@ -57,6 +58,12 @@ SimController::~SimController()
 {
     delete std::exchange(m_fetch, nullptr);
     dropConnections();
+}
+
+std::optional<qint64> SimController::fetchedBytes(const QString &path) const
+{
+    const auto found = m_fetchedBytes.find(path);
+    return found == m_fetchedBytes.end() ? std::nullopt : std::optional<qint64>(found->second);
 }
 
 std::vector<int> SimController::syncCommands() const
@@ -406,6 +413,7 @@ void SimController::fetchNext()
         }
         control.close();
         auto *process = new QProcess;
+        process->setProcessChannelMode(QProcess::MergedChannels);
         m_fetch->process = process;
         process->setWorkingDirectory(QFileInfo(outPath).path());
         connect(process, &QProcess::finished, this, [this, process, path](int exitCode, QProcess::ExitStatus status) {
@@ -417,6 +425,13 @@ void SimController::fetchNext()
                 return;
             }
             m_fetched.append(path);
+            // "used <n> local, fetched <m>"
+            const QRegularExpressionMatch fetched = QRegularExpression(QStringLiteral("fetched (\\d+)"))
+                                                        .match(QString::fromUtf8(process->readAll()));
+            if (fetched.hasMatch())
+                m_fetchedBytes[path] = fetched.captured(1).toLongLong();
+            else
+                m_fetchedBytes.erase(path);
             Fetch &fetch = *m_fetch;
             ++fetch.next;
             NetMessage::SyncProgressFields fields;
@@ -435,7 +450,7 @@ void SimController::fetchNext()
             if (error == QProcess::FailedToStart && m_fetch && m_fetch->process == process)
                 endFetch(false);
         });
-        process->start(QStringLiteral("zsync"), {QStringLiteral("-q"), QStringLiteral("-u"), m_fetch->base.toString(),
+        process->start(QStringLiteral("zsync"), {QStringLiteral("-u"), m_fetch->base.toString(),
                                                  QStringLiteral("-o"), outPath, controlPath});
     });
 }

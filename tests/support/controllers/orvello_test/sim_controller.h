@@ -88,6 +88,10 @@ public:
     // Fetch: the manifest paths fetched completely, in order, and whether a
     // fetch runs.
     const QStringList &fetchedFiles() const { return m_fetched; }
+    // The bytes the zsync client fetched from the server for the file at
+    // its last fetch (what it found locally is not counted); nothing when
+    // it was never fetched or the client did not say.
+    std::optional<qint64> fetchedBytes(const QString &path) const;
     bool isFetching() const { return m_fetch != nullptr; }
 
     // A frame (its length field's worth) to every open connection.
@@ -132,6 +136,7 @@ private:
     struct Fetch;
     Fetch *m_fetch = nullptr;
     QStringList m_fetched;
+    std::map<QString, qint64> m_fetchedBytes;
 };
 
 }  // namespace OrvelloTest
