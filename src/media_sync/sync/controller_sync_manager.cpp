@@ -280,8 +280,8 @@ void ControllerSyncManager::sendNextSyncRequest()
     const SyncServer &server = SyncServer::instance();
     const quint16 port =
         server.isRunning() ? server.port() : quint16(m_preferences.value(SyncPreference::WebServerPort).toInt());
-    m_nodeController.requestSync(target.key, m_serverUrl.toString(),
-                                 QString::fromLatin1(target.manifestUrl.toString(QUrl::FullyEncoded).toLatin1()), port);
+    m_nodeController.requestSync(target.key, m_serverUrl.toString(), target.manifestUrl.toString(QUrl::FullyEncoded),
+                                 port);
     if (ControllerSyncDialog *open = dialog())
         open->setControllerStatus(target.key, SyncStatus::Syncing);
     m_active.push_back(target);
