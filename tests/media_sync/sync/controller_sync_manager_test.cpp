@@ -593,6 +593,25 @@ TEST_F(SyncProcedure, EachControllerGivesItsPlaceAwayOnceAndStopAsksNoFurtherOne
         EXPECT_TRUE(commandsOf(serial).empty()) << serial.toStdString();
 }
 
+TEST_F(SyncProcedure, ClosedWhileSyncingTheRestStillFetchButNothingStarts)
+{
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 1);
+    preferences.setValue(SyncPreference::SyncAtSend, true);
+    startSims(std::vector<Answer>(5, Answer::Delay));
+    manager.sync();
+    ASSERT_EQ(manager.activeControllers().size(), 1u);
+    // The dialog's own Close button deletes it without a word.
+    current->deleteLater();
+    ASSERT_TRUE(dialogClosed());
+    ASSERT_TRUE(waitUntil([&] { return manager.syncedControllers().size() == 5; }, 10000));
+    waitUntil([] { return false; }, 200);
+    for (const QString &serial : allSerials)
+        EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest})) << serial.toStdString();
+    // A closed dialog is told nothing more.
+    EXPECT_EQ(log.statuses.size(), 1u);
+    EXPECT_EQ(log.statuses[keyOf("0002")], std::vector<int>({SyncStatus::Syncing}));
+}
+
 TEST_F(SyncProcedure, ProgressKeepsAControllerFromTimingOut)
 {
     manager.setSilenceTimeout(300);
