@@ -287,7 +287,8 @@ DeletePanoramaContentInstancesCommand::DeletePanoramaContentInstancesCommand(Kiv
 
 bool DeletePanoramaContentInstancesCommand::precheck()
 {
-    for (const std::size_t bit : BitVector::setBits(BitSet(m_instanceIds))) {
+    const BitSet asked = m_instanceIds;
+    for (const std::size_t bit : BitVector::setBits(asked)) {
         const auto instance = committedInstance(quint32(bit));
         if (!instance) {
             logLine(LogLevel::Warning, "Content instance %u to delete is gone", unsigned(bit));
