@@ -160,6 +160,10 @@ qint32 nextStackingOrder()
 
 qint32 takeNextStackingOrder()
 {
+    // At the top value there is nothing left above: new content then shares
+    // it rather than wrapping round to the very back.
+    if (s_nextStackingOrder == std::numeric_limits<qint32>::max())
+        return s_nextStackingOrder;
     return s_nextStackingOrder++;
 }
 
