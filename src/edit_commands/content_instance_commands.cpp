@@ -109,9 +109,9 @@ bool checkPanoramaContentCapacity(qint64 wanted)
         return true;
     Talvik::showWarning(
         QString(), translated("There is insufficient capacity to create these panorama content instances."),
-        QCoreApplication::translate(
-            "QObject", "You can only create %n more panorama content instance(s) in this location file.", nullptr,
-            int(room)));
+        QCoreApplication::translate("QObject",
+                                    "You can only create %n more panorama content instance(s) in this location file.",
+                                    nullptr, int(room)));
     return false;
 }
 
@@ -182,9 +182,11 @@ void updateContentStackingRange()
     s_nextStackingOrder = highest == std::numeric_limits<qint32>::max() ? highest : highest + 1;
 }
 
-CreatePanoramaContentInstanceCommand::CreatePanoramaContentInstanceCommand(
-    Kiv::MediaMetaDataSource &metaData, qint32 panoramaId, qint32 projectId, quint32 sourceId, const QPoint &position,
-    const QSize &size, quint8 type, QUndoCommand *parent)
+CreatePanoramaContentInstanceCommand::CreatePanoramaContentInstanceCommand(Kiv::MediaMetaDataSource &metaData,
+                                                                           qint32 panoramaId, qint32 projectId,
+                                                                           quint32 sourceId, const QPoint &position,
+                                                                           const QSize &size, quint8 type,
+                                                                           QUndoCommand *parent)
     : ArchiveCommand(translated("New Panorama Content"), parent),
       m_metaData(metaData),
       m_panoramaId(panoramaId),
@@ -200,9 +202,8 @@ bool CreatePanoramaContentInstanceCommand::precheck()
 {
     if (!checkPanoramaContentCapacity(1))
         return false;
-    const auto panorama =
-        m_panoramaId < 0 ? Archive::ConstObjectPtr<Kiv::Panorama>()
-                         : Archive::getConstObject<Kiv::Panorama>(quint32(m_panoramaId));
+    const auto panorama = m_panoramaId < 0 ? Archive::ConstObjectPtr<Kiv::Panorama>()
+                                           : Archive::getConstObject<Kiv::Panorama>(quint32(m_panoramaId));
     const auto project = m_projectId < 0 ? Archive::ConstObjectPtr<Kiv::Project>()
                                          : Archive::getConstObject<Kiv::Project>(quint32(m_projectId));
     if (!panorama || !project) {
@@ -314,9 +315,8 @@ void DeletePanoramaContentInstancesCommand::undoArchiveEdit()
     restorePanoramaContentInstances(m_metaData, m_saved);
 }
 
-MovePanoramaContentsCommand::MovePanoramaContentsCommand(Kiv::MediaMetaDataSource &metaData,
-                                                         const BitSet &instanceIds, const QPoint &offset,
-                                                         int mergeTag, QUndoCommand *parent)
+MovePanoramaContentsCommand::MovePanoramaContentsCommand(Kiv::MediaMetaDataSource &metaData, const BitSet &instanceIds,
+                                                         const QPoint &offset, int mergeTag, QUndoCommand *parent)
     : ArchiveCommand(translated("Move Panorama Content Instance"), parent), m_metaData(metaData), m_mergeTag(mergeTag)
 {
     for (const std::size_t bit : BitVector::setBits(instanceIds)) {

@@ -175,8 +175,8 @@ private:
 class MoveAndResizePanoramaContentCommand : public ArchiveCommand
 {
 public:
-    MoveAndResizePanoramaContentCommand(Kiv::MediaMetaDataSource &metaData, quint32 instanceId,
-                                        const QRectF &geometry, int mergeTag, QUndoCommand *parent = nullptr);
+    MoveAndResizePanoramaContentCommand(Kiv::MediaMetaDataSource &metaData, quint32 instanceId, const QRectF &geometry,
+                                        int mergeTag, QUndoCommand *parent = nullptr);
     MoveAndResizePanoramaContentCommand(Kiv::MediaMetaDataSource &metaData, const BitSet &instanceIds,
                                         const std::vector<QRectF> &geometries, int mergeTag,
                                         QUndoCommand *parent = nullptr);

@@ -90,13 +90,12 @@ void updateBackgroundReference(const Panorama &panorama, bool add)
     if (key.isNull())
         return;
     KivOperations::editedRecord<Kiv::ResourceManager>().updateReference(key, ::ResourceManager::PanoramaBackground,
-                                                                         add);
+                                                                        add);
 }
 
 void removePanoramaRecord(PanoramaUndoData &record)
 {
-    record.panorama =
-        KivOperations::currentRecordHandle<Panorama>(Panorama::arrayId, quint32(record.panoramaId));
+    record.panorama = KivOperations::currentRecordHandle<Panorama>(Panorama::arrayId, quint32(record.panoramaId));
     record.tabIndex = removePanoramaTab(record.panoramaId);
     Archive::removeObject(Panorama::arrayId, record.panorama);
 }
@@ -128,9 +127,9 @@ bool checkPanoramaCapacity(qint32 wanted, QObject *)
     const qint32 room = capacity > count ? qint32(std::min<quint64>(capacity - count, quint64(INT_MAX))) : 0;
     if (room >= wanted)
         return true;
-    Talvik::showWarning(QString(), translated("There is insufficient capacity to create panorama."),
-                        QCoreApplication::translate("QObject", "You can only create %n more panorama(s).", nullptr,
-                                                    room));
+    Talvik::showWarning(
+        QString(), translated("There is insufficient capacity to create panorama."),
+        QCoreApplication::translate("QObject", "You can only create %n more panorama(s).", nullptr, room));
     return false;
 }
 
@@ -177,10 +176,10 @@ void CreatePanoramaCommand::afterEdit()
 DeletePanoramasCommand::DeletePanoramasCommand(Kiv::MediaMetaDataSource &metaData, qint32 panoramaId,
                                                QUndoCommand *parent)
     : DeletePanoramasCommand(metaData,
-                             panoramaId < 0 ? BitSet(panoramaIdBits)
-                                            : BitVector::make(std::max<std::size_t>(panoramaIdBits,
-                                                                                    std::size_t(panoramaId) + 1),
-                                                              quint32(panoramaId)),
+                             panoramaId < 0
+                                 ? BitSet(panoramaIdBits)
+                                 : BitVector::make(std::max<std::size_t>(panoramaIdBits, std::size_t(panoramaId) + 1),
+                                                   quint32(panoramaId)),
                              parent)
 {
     setText(translated("Delete Panorama"));

@@ -37,8 +37,8 @@ Archive::ConstObjectPtr<Panorama> committedPanorama(quint32 panoramaId)
 
 int truncatedEdge(double edge)
 {
-    return int(std::clamp(std::trunc(edge), double(std::numeric_limits<int>::min()),
-                          double(std::numeric_limits<int>::max())));
+    return int(
+        std::clamp(std::trunc(edge), double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 BitSet onePanorama(qint32 panoramaId)
@@ -181,8 +181,7 @@ bool SetPanoramaHeightCommand::mergeWith(const QUndoCommand *other)
     return same && samePanoramas(*same);
 }
 
-SetPanoramaToBackgroundSizeCommand::SetPanoramaToBackgroundSizeCommand(const BitSet &panoramaIds,
-                                                                       QUndoCommand *parent)
+SetPanoramaToBackgroundSizeCommand::SetPanoramaToBackgroundSizeCommand(const BitSet &panoramaIds, QUndoCommand *parent)
     : AbstractSetPanoramaSizeCommand(translated("Set Panorama Size To Background Image"), parent)
 {
     for (const std::size_t bit : BitVector::setBits(panoramaIds)) {
@@ -199,8 +198,8 @@ SetPanoramaToBackgroundSizeCommand::SetPanoramaToBackgroundSizeCommand(const Bit
         QImageReader reader(file);
         const QSize imageSize = reader.size();
         if (!imageSize.isValid()) {
-            logString(LogLevel::Warning, QStringLiteral("%1: the size of %2 cannot be read: %3")
-                                             .arg(text(), file, reader.errorString()));
+            logString(LogLevel::Warning,
+                      QStringLiteral("%1: the size of %2 cannot be read: %3").arg(text(), file, reader.errorString()));
             continue;
         }
         const QSize size = growToContentExtent(quint32(bit), imageSize);
@@ -209,10 +208,9 @@ SetPanoramaToBackgroundSizeCommand::SetPanoramaToBackgroundSizeCommand(const Bit
     }
 }
 
-ResizePanoramaToContentsCommand::ResizePanoramaToContentsCommand(Kiv::MediaMetaDataSource &metaData,
-                                                                 qint32 panoramaId, int width, int height,
-                                                                 const BitSet &instanceIds, const QPoint &offset,
-                                                                 QUndoCommand *parent)
+ResizePanoramaToContentsCommand::ResizePanoramaToContentsCommand(Kiv::MediaMetaDataSource &metaData, qint32 panoramaId,
+                                                                 int width, int height, const BitSet &instanceIds,
+                                                                 const QPoint &offset, QUndoCommand *parent)
     : AbstractSetPanoramaSizeCommand(translated("Set Panorama size to contents"), parent), m_metaData(metaData)
 {
     const auto panorama = panoramaId < 0 ? Archive::ConstObjectPtr<Panorama>() : committedPanorama(quint32(panoramaId));
@@ -314,8 +312,7 @@ SetPanoramaGridSpacingCommand::SetPanoramaGridSpacingCommand(const BitSet &panor
 {
 }
 
-SetPanoramaGridSpacingCommand::SetPanoramaGridSpacingCommand(qint32 panoramaId, quint32 spacing,
-                                                             QUndoCommand *parent)
+SetPanoramaGridSpacingCommand::SetPanoramaGridSpacingCommand(qint32 panoramaId, quint32 spacing, QUndoCommand *parent)
     : SetPanoramaGridSpacingCommand(onePanorama(panoramaId), spacing, parent)
 {
 }
@@ -325,11 +322,10 @@ int SetPanoramaGridSpacingCommand::id() const
     return compressibleCommandId<SetPanoramaGridSpacingCommand>();
 }
 
-SetPanoramaGridSubdivisionsCommand::SetPanoramaGridSubdivisionsCommand(const BitSet &panoramaIds,
-                                                                       quint32 subdivisions, QUndoCommand *parent)
-    : PanoramaPropertyCommand(panoramaIds, subdivisions, &Panorama::getGridSubdivisions,
-                              &Panorama::setGridSubdivisions, translated("Set Panorama Grid Subdivisions"), true,
-                              parent)
+SetPanoramaGridSubdivisionsCommand::SetPanoramaGridSubdivisionsCommand(const BitSet &panoramaIds, quint32 subdivisions,
+                                                                       QUndoCommand *parent)
+    : PanoramaPropertyCommand(panoramaIds, subdivisions, &Panorama::getGridSubdivisions, &Panorama::setGridSubdivisions,
+                              translated("Set Panorama Grid Subdivisions"), true, parent)
 {
 }
 

@@ -169,8 +169,7 @@ public:
 class SetPanoramaGridSubdivisionsCommand : public PanoramaPropertyCommand<quint32>
 {
 public:
-    SetPanoramaGridSubdivisionsCommand(const BitSet &panoramaIds, quint32 subdivisions,
-                                       QUndoCommand *parent = nullptr);
+    SetPanoramaGridSubdivisionsCommand(const BitSet &panoramaIds, quint32 subdivisions, QUndoCommand *parent = nullptr);
     SetPanoramaGridSubdivisionsCommand(qint32 panoramaId, quint32 subdivisions, QUndoCommand *parent = nullptr);
 
     int id() const override;

@@ -4,6 +4,8 @@
 
 #include <QRectF>
 
+#include <limits>
+
 namespace {
 
 using namespace PanoramaTest;
@@ -25,8 +27,8 @@ protected:
     qint32 create(qint32 panoramaId, qint32 projectId, QPoint position, QSize size, quint8 type = 0,
                   quint32 sourceId = 7)
     {
-        auto *command = new CreatePanoramaContentInstanceCommand(metaData, panoramaId, projectId, sourceId, position,
-                                                                 size, type);
+        auto *command =
+            new CreatePanoramaContentInstanceCommand(metaData, panoramaId, projectId, sourceId, position, size, type);
         if (!pushChecked(command))
             return -1;
         return command->instanceId();
@@ -82,8 +84,8 @@ TEST_F(ContentInstanceCommandsTest, NewContentStandsInFrontAndMatrixContentKeeps
     const quint32 project = addProject();
     addInstance(panoramaId, {}, {10, 10}, 41);
     updateContentStackingRange();
-    const qint32 id = create(qint32(panoramaId), qint32(project), {}, {10, 10},
-                             PanoramaContentInstance::pixelMatrixTarget, 3);
+    const qint32 id =
+        create(qint32(panoramaId), qint32(project), {}, {10, 10}, PanoramaContentInstance::pixelMatrixTarget, 3);
     EXPECT_EQ(instance(quint32(id))->getZOrder(), 42);
     EXPECT_EQ(instance(quint32(id))->getPixelMatrixId(), 3u);
     EXPECT_EQ(instance(quint32(id))->getCompositionId(), Archive::noObjectId);
@@ -110,7 +112,8 @@ TEST_F(ContentInstanceCommandsTest, TheInstanceAfterTheFiveThousandthIsRefusedWi
     commitEdit([&] {
         for (int i = 0; i < 4999; ++i) {
             quint32 id = Archive::noObjectId;
-            Archive::addObject(PanoramaContentInstance::arrayId, id, Archive::ObjectPtr::make<PanoramaContentInstance>());
+            Archive::addObject(PanoramaContentInstance::arrayId, id,
+                               Archive::ObjectPtr::make<PanoramaContentInstance>());
         }
     });
     ASSERT_GE(create(qint32(panoramaId), qint32(project), {}, {10, 10}), 0);
@@ -143,8 +146,8 @@ TEST_F(ContentInstanceCommandsTest, MediaResourcesFollowTheInstances)
     for (const auto &[what, uuid] : moved)
         EXPECT_NE(uuid, before.at(what)) << "built again for the new rectangle";
 
-    ASSERT_TRUE(pushChecked(new DeletePanoramaContentInstancesCommand(metaData, idSet({quint32(id)}),
-                                                                      qint32(panoramaId))));
+    ASSERT_TRUE(
+        pushChecked(new DeletePanoramaContentInstancesCommand(metaData, idSet({quint32(id)}), qint32(panoramaId))));
     EXPECT_TRUE(storedResources().empty());
     expectResourcesIndexed();
     undoStack().undo();
@@ -165,14 +168,12 @@ TEST_F(ContentInstanceCommandsTest, ADeleteTakesOnlyTheCommandsPanoramaAndNothin
     const quint32 b = addInstance(other);
     const quint32 c = addInstance(panoramaId);
 
-    EXPECT_FALSE(pushChecked(new DeletePanoramaContentInstancesCommand(metaData, idSet({a, 77}),
-                                                                       qint32(panoramaId))));
+    EXPECT_FALSE(pushChecked(new DeletePanoramaContentInstancesCommand(metaData, idSet({a, 77}), qint32(panoramaId))));
     EXPECT_FALSE(pushChecked(new DeletePanoramaContentInstancesCommand(metaData, idSet({b}), qint32(panoramaId))))
         << "nothing on this panorama";
     EXPECT_EQ(idsIn(PanoramaContentInstance::arrayId).size(), 3u);
 
-    ASSERT_TRUE(pushChecked(new DeletePanoramaContentInstancesCommand(metaData, idSet({a, b, c}),
-                                                                      qint32(panoramaId))));
+    ASSERT_TRUE(pushChecked(new DeletePanoramaContentInstancesCommand(metaData, idSet({a, b, c}), qint32(panoramaId))));
     EXPECT_EQ(idsIn(PanoramaContentInstance::arrayId), std::vector<quint32>{b});
     undoStack().undo();
     EXPECT_EQ(idsIn(PanoramaContentInstance::arrayId), (std::vector<quint32>{a, b, c}));
@@ -247,10 +248,10 @@ TEST_F(ContentInstanceCommandsTest, MoveAndResizeOfASelectionPairsIdsWithGeometr
         << "one geometry for two instances";
     EXPECT_FALSE(pushChecked(new MoveAndResizePanoramaContentCommand(metaData, 4000, QRectF(1, 1, 5, 5), 2)))
         << "no such instance";
-    ASSERT_TRUE(pushChecked(new MoveAndResizePanoramaContentCommand(
-        metaData, idSet({a, b}), {QRectF(1, 1, 5, 5), QRectF(2, 2, 6, 6)}, 2)));
-    ASSERT_TRUE(pushChecked(new MoveAndResizePanoramaContentCommand(
-        metaData, idSet({a, b}), {QRectF(3, 3, 7, 7), QRectF(4, 4, 8, 8)}, 2)));
+    ASSERT_TRUE(pushChecked(
+        new MoveAndResizePanoramaContentCommand(metaData, idSet({a, b}), {QRectF(1, 1, 5, 5), QRectF(2, 2, 6, 6)}, 2)));
+    ASSERT_TRUE(pushChecked(
+        new MoveAndResizePanoramaContentCommand(metaData, idSet({a, b}), {QRectF(3, 3, 7, 7), QRectF(4, 4, 8, 8)}, 2)));
     EXPECT_EQ(undoStack().count(), 1);
     EXPECT_EQ(geometryOf(a), QRect(3, 3, 7, 7));
     EXPECT_EQ(geometryOf(b), QRect(4, 4, 8, 8));
@@ -285,6 +286,7 @@ TEST_F(ContentInstanceCommandsTest, StackingCountersStartFromTheStoredOrders)
         {{-3, 5}, -3, 6},
         {{2}, 0, 3},
         {{-2, -1}, -2, 0},
+        {{std::numeric_limits<qint32>::max()}, 0, std::numeric_limits<qint32>::max()},
     };
     for (const Case &c : cases) {
         const quint32 panoramaId = addPanorama();

@@ -150,11 +150,8 @@ TEST_F(PanoramaCommandsTest, ADeletedTabPassesTheCurrentMarkOnAndComesBackOnUndo
         int currentAfter; // -1 none
     };
     const Case cases[] = {
-        {{0, 1, 2}, 1, 1, {0, 2}, 2},
-        {{0, 1, 2}, 2, 2, {0, 1}, 1},
-        {{0, 1, 2}, 0, 1, {0, 2}, 0},
-        {{0}, 0, 0, {}, -1},
-        {{0}, 0, 1, {0}, 0},
+        {{0, 1, 2}, 1, 1, {0, 2}, 2}, {{0, 1, 2}, 2, 2, {0, 1}, 1}, {{0, 1, 2}, 0, 1, {0, 2}, 0},
+        {{0}, 0, 0, {}, -1},          {{0}, 0, 1, {0}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.deleted);
@@ -257,7 +254,8 @@ TEST_F(PanoramaCommandsTest, ACopyTakesTheNextNameOrNumber)
         QString name;
         QString copyName;
     };
-    const Case cases[] = {{"", ""}, {"Stage", "Stage (2)"}, {"Stage (3)", "Stage (4)"}, {"Two\nlines", "Two lines (2)"}};
+    const Case cases[] = {
+        {"", ""}, {"Stage", "Stage (2)"}, {"Stage (3)", "Stage (4)"}, {"Two\nlines", "Two lines (2)"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const qint32 source = create();
@@ -347,7 +345,8 @@ TEST_F(PanoramaCommandsTest, ACopyNeedsRoomForItsContent)
     commitEdit([&] {
         for (int i = 0; i < 4997; ++i) {
             quint32 id = Archive::noObjectId;
-            Archive::addObject(PanoramaContentInstance::arrayId, id, Archive::ObjectPtr::make<PanoramaContentInstance>());
+            Archive::addObject(PanoramaContentInstance::arrayId, id,
+                               Archive::ObjectPtr::make<PanoramaContentInstance>());
         }
     });
     EXPECT_EQ(duplicate(qint32(source)), -1);
@@ -452,9 +451,9 @@ TEST_F(PanoramaCommandsTest, RandomEditsKeepResourcesAndCountsAsARebuildFindsThe
             case 3:
             case 4:
                 if (panoramaId)
-                    pushChecked(new CreatePanoramaContentInstanceCommand(
-                        metaData, qint32(*panoramaId), qint32(project), 1, QPoint(int(pick(3000)), int(pick(900))),
-                        QSize(int(pick(2500)) + 1, 100), 0));
+                    pushChecked(new CreatePanoramaContentInstanceCommand(metaData, qint32(*panoramaId), qint32(project),
+                                                                         1, QPoint(int(pick(3000)), int(pick(900))),
+                                                                         QSize(int(pick(2500)) + 1, 100), 0));
                 break;
             case 5:
                 if (panoramaId)

@@ -97,14 +97,10 @@ TEST_F(PanoramaSizeCommandsTest, APanoramaIsNeverSmallerThanItsContentNorLargerT
         bool message;
     };
     const Case cases[] = {
-        {true, 1000, {3000, 1000}, QSize(2000, 1000), false},
-        {true, 1000, {2000, 1000}, std::nullopt, false},
-        {true, 2500, {3000, 1000}, QSize(2500, 1000), false},
-        {true, 16384, {3000, 1000}, QSize(16384, 1000), false},
-        {true, 16385, {3000, 1000}, std::nullopt, true},
-        {true, 3000, {3000, 1000}, std::nullopt, false},
-        {true, -5, {3000, 1000}, QSize(2000, 1000), false},
-        {false, 100, {3000, 1000}, QSize(3000, 700), false},
+        {true, 1000, {3000, 1000}, QSize(2000, 1000), false}, {true, 1000, {2000, 1000}, std::nullopt, false},
+        {true, 2500, {3000, 1000}, QSize(2500, 1000), false}, {true, 16384, {3000, 1000}, QSize(16384, 1000), false},
+        {true, 16385, {3000, 1000}, std::nullopt, true},      {true, 3000, {3000, 1000}, std::nullopt, false},
+        {true, -5, {3000, 1000}, QSize(2000, 1000), false},   {false, 100, {3000, 1000}, QSize(3000, 700), false},
         {false, 16385, {3000, 1000}, std::nullopt, true},
     };
     for (const Case &c : cases) {
@@ -112,8 +108,9 @@ TEST_F(PanoramaSizeCommandsTest, APanoramaIsNeverSmallerThanItsContentNorLargerT
         prompter.clear();
         const quint32 id = addPanorama(c.start);
         addInstance(id, {1500, 100}, {500, 600});
-        ArchiveCommand *command = c.width ? static_cast<ArchiveCommand *>(new SetPanoramaWidthCommand(idSet({id}), c.value))
-                                          : new SetPanoramaHeightCommand(idSet({id}), c.value);
+        ArchiveCommand *command = c.width
+                                      ? static_cast<ArchiveCommand *>(new SetPanoramaWidthCommand(idSet({id}), c.value))
+                                      : new SetPanoramaHeightCommand(idSet({id}), c.value);
         const QString title = command->text();
         EXPECT_EQ(pushChecked(command), c.result.has_value());
         EXPECT_EQ(sizeOf(id), c.result.value_or(c.start));
@@ -203,8 +200,8 @@ TEST_F(PanoramaSizeCommandsTest, FittingToContentAtNegativeCoordinatesMovesEvery
     const auto keysBefore = resourceUuids();
     ASSERT_EQ(keysBefore.size(), 2u);
 
-    auto *command = new ResizePanoramaToContentsCommand(metaData, qint32(id), 400, 450, idSet({a, b}, 5000),
-                                                        QPoint(100, 50));
+    auto *command =
+        new ResizePanoramaToContentsCommand(metaData, qint32(id), 400, 450, idSet({a, b}, 5000), QPoint(100, 50));
     EXPECT_EQ(command->text(), "Set Panorama size to contents");
     ASSERT_TRUE(pushChecked(command));
     EXPECT_EQ(sizeOf(id), QSize(400, 450));
@@ -251,7 +248,10 @@ TEST_F(PanoramaSizeCommandsTest, PropertyStepsMergeOnlyWithTheSameKindAndSelecti
         {[&] { return new SetPanoramaGridSpacingCommand(qint32(a), 0); }, false, 1},
         {[&] { return new SetPanoramaGridSubdivisionsCommand(qint32(a), 5); }, true, 2},
         {[&] { return new SetPanoramaGridSubdivisionsCommand(qint32(a), 6); }, true, 2},
-        {[&] { return new SetPanoramaBackgroundColourCommand(idSet({a, b}), 0xFF000000u); }, true, 3},
+        {[&] {
+             return new SetPanoramaBackgroundColourCommand(idSet({a, b}), 0xFF000000u);
+         },
+         true, 3},
         {[&] { return new SetPanoramaBackgroundColourCommand(qint32(a), 0xFF111111u); }, true, 4},
         {[&] { return new SetPanoramaGridColourCommand(qint32(a), 0xFF222222u); }, true, 5},
         {[&] { return new SetPanoramaGridColourCommand(qint32(a), 0xFF333333u); }, true, 5},
@@ -260,7 +260,10 @@ TEST_F(PanoramaSizeCommandsTest, PropertyStepsMergeOnlyWithTheSameKindAndSelecti
         {[&] { return new SetPanoramaGridVisibleCommand(qint32(a), true); }, false, 7},
         {[&] { return new SetPanoramaBackgroundImageScaleModeCommand(qint32(a), Panorama::Fit); }, true, 8},
         {[&] { return new SetPanoramaBackgroundImageScaleModeCommand(qint32(a), Panorama::Fill); }, true, 9},
-        {[&] { return new SetPanoramaGridColourCommand(idSet({a, 40}), 0xFF444444u); }, false, 9},
+        {[&] {
+             return new SetPanoramaGridColourCommand(idSet({a, 40}), 0xFF444444u);
+         },
+         false, 9},
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);
