@@ -414,7 +414,7 @@ TEST_F(PanoramaCommandsTest, RandomEditsKeepResourcesAndCountsAsARebuildFindsThe
 
     const quint32 project = addProject();
     std::vector<quint32> playlists;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         playlists.push_back(addPlaylist(-1, {quint32(10 + i), Archive::noObjectId, quint32(20 + i)}));
 
     for (const unsigned seed : {1u, 2u, 3u}) {
@@ -436,48 +436,70 @@ TEST_F(PanoramaCommandsTest, RandomEditsKeepResourcesAndCountsAsARebuildFindsThe
             return set;
         };
         const int startCount = undoStack().count();
-        for (int step = 0; step < 120; ++step) {
+        int edits = 0;
+        std::size_t mostResources = 0;
+        const auto push = [&](ArchiveCommand *command) {
+            if (pushChecked(command))
+                ++edits;
+        };
+        for (int step = 0; step < 150; ++step) {
             const auto panoramaId = any(Panorama::arrayId);
-            switch (pick(12)) {
-            case 0: create(); break;
+            switch (pick(17)) {
+            case 0: edits += create() >= 0 ? 1 : 0; break;
             case 1:
                 if (panoramaId)
-                    pushChecked(new DeletePanoramasCommand(metaData, qint32(*panoramaId)));
+                    push(new DeletePanoramasCommand(metaData, qint32(*panoramaId)));
                 break;
             case 2:
                 if (panoramaId)
-                    duplicate(qint32(*panoramaId));
+                    edits += duplicate(qint32(*panoramaId)) >= 0 ? 1 : 0;
                 break;
             case 3:
             case 4:
+            case 14:
+            case 15:
                 if (panoramaId)
-                    pushChecked(new CreatePanoramaContentInstanceCommand(metaData, qint32(*panoramaId), qint32(project),
-                                                                         1, QPoint(int(pick(3000)), int(pick(900))),
-                                                                         QSize(int(pick(2500)) + 1, 100), 0));
+                    push(new CreatePanoramaContentInstanceCommand(metaData, qint32(*panoramaId), qint32(project), 1,
+                                                                  QPoint(int(pick(3000)), int(pick(900))),
+                                                                  QSize(int(pick(2500)) + 1, 100), 0));
                 break;
             case 5:
                 if (panoramaId)
-                    pushChecked(new DeletePanoramaContentInstancesCommand(metaData, instancesOf(*panoramaId),
-                                                                          qint32(*panoramaId)));
+                    push(new DeletePanoramaContentInstancesCommand(metaData, instancesOf(*panoramaId),
+                                                                   qint32(*panoramaId)));
                 break;
             case 6:
                 if (panoramaId)
-                    pushChecked(new MovePanoramaContentsCommand(metaData, instancesOf(*panoramaId), QPoint(3, -4),
-                                                                int(pick(2)) - 1));
+                    push(new MovePanoramaContentsCommand(metaData, instancesOf(*panoramaId), QPoint(3, -4),
+                                                         int(pick(2)) - 1));
                 break;
             case 7:
                 if (panoramaId)
-                    pushChecked(new SetPanoramaBackgroundImagePathCommand(idSet({*panoramaId}), images[pick(3)]));
+                    push(new SetPanoramaBackgroundImagePathCommand(idSet({*panoramaId}), images[pick(3)]));
                 break;
             case 8:
                 if (panoramaId)
-                    pushChecked(new SetPanoramaWidthCommand(idSet({*panoramaId}), int(pick(4000)) + 1));
+                    push(new SetPanoramaWidthCommand(idSet({*panoramaId}), int(pick(4000)) + 1));
                 break;
             case 9:
-                pushChecked(new SetPlaylistPanoramaCommand(metaData, qint32(playlists[pick(playlists.size())]),
-                                                           panoramaId ? qint32(*panoramaId) : -1));
+            case 16:
+                push(new SetPlaylistPanoramaCommand(metaData, qint32(playlists[pick(playlists.size())]),
+                                                    panoramaId ? qint32(*panoramaId) : -1));
                 break;
             case 10:
+                if (const auto instanceId = any(PanoramaContentInstance::arrayId)) {
+                    push(new MoveAndResizePanoramaContentCommand(
+                        metaData, *instanceId, QRectF(double(pick(100)) - 50.5, 10.25, double(pick(300)), 20.9),
+                        int(pick(2)) - 1));
+                }
+                break;
+            case 11:
+                if (panoramaId) {
+                    push(new ResizePanoramaToContentsCommand(metaData, qint32(*panoramaId), 1000, 800,
+                                                             instancesOf(*panoramaId), QPoint(-2, 5)));
+                }
+                break;
+            case 12:
                 if (undoStack().canUndo())
                     undoStack().undo();
                 break;
@@ -486,12 +508,16 @@ TEST_F(PanoramaCommandsTest, RandomEditsKeepResourcesAndCountsAsARebuildFindsThe
                     undoStack().redo();
                 break;
             }
+            mostResources = std::max(mostResources, storedResources().size());
             ASSERT_EQ(storedResources(), expectedResources()) << "step " << step;
             expectResourcesIndexed();
             ASSERT_EQ(countedBackgroundReferences(), rebuiltBackgroundReferences()) << "step " << step;
             for (const qint32 tab : tabs())
                 ASSERT_TRUE(panorama(quint32(tab))) << "a tab of a panorama that is gone, step " << step;
         }
+        // Most steps must have been edits, not refusals.
+        EXPECT_GT(edits, 60);
+        EXPECT_GT(mostResources, 10u);
         while (undoStack().index() > startCount)
             undoStack().undo();
         EXPECT_EQ(storedResources(), expectedResources());
