@@ -21,6 +21,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 using Forvane::MediaClip;
@@ -79,6 +80,19 @@ QString storedFileName(const QString &storedPath)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
     return name;
+}
+
+// Whether the folder lies inside the ancestor; a parent chain that runs in
+// a circle (a damaged location) counts as inside, so nothing is moved into it.
+bool isInsideOrDamaged(quint32 ancestorId, quint32 folderId)
+{
+    try {
+        return ObjectFolder::isInside(ObjectFolder::locationArrayId, ancestorId, folderId);
+    } catch (const std::runtime_error &error) {
+        logString(LogLevel::Warning,
+                  QStringLiteral("Media library folder %1: %2").arg(folderId).arg(QString::fromUtf8(error.what())));
+        return true;
+    }
 }
 
 std::vector<quint32> undoDataClipIds(const std::vector<std::unique_ptr<KivOperations::MediaClipUndoData>> &clips)
@@ -321,8 +335,7 @@ bool MoveMediaClipCommand::precheck()
             return refuseMissing("folder", folder.folderId, text());
         // A folder moved into itself or below itself would leave the tree
         // and take its parent chain round in a loop.
-        if (folder.folderId == m_targetFolderId ||
-            ObjectFolder::isInside(ObjectFolder::locationArrayId, quint32(folder.folderId), quint32(m_targetFolderId))) {
+        if (folder.folderId == m_targetFolderId || isInsideOrDamaged(quint32(folder.folderId), quint32(m_targetFolderId))) {
             logString(LogLevel::Info, QStringLiteral("%1 refused: folder %2 cannot go into itself")
                                           .arg(text())
                                           .arg(folder.folderId));

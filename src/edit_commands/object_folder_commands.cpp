@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 using Forvane::MediaClip;
@@ -52,7 +53,15 @@ bool isStoredClip(quint32 clipId)
 void insertBeforeAncestors(std::vector<quint32> &order, quint32 folderId)
 {
     const auto firstHolder = std::find_if(order.begin(), order.end(), [folderId](quint32 listed) {
-        return ObjectFolder::isInside(folderArrayId, listed, folderId);
+        // A damaged tree whose parent chain runs in a circle holds no
+        // order to keep; the folders are still deleted one by one.
+        try {
+            return ObjectFolder::isInside(folderArrayId, listed, folderId);
+        } catch (const std::runtime_error &error) {
+            logString(LogLevel::Warning,
+                      QStringLiteral("Media library folder %1: %2").arg(folderId).arg(QString::fromUtf8(error.what())));
+            return false;
+        }
     });
     order.insert(firstHolder, folderId);
 }

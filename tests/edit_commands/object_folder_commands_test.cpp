@@ -1,5 +1,6 @@
 #include "media_library_test_support.h"
 
+#include "edit_commands/media_clip_commands.h"
 #include "edit_commands/object_created_event.h"
 #include "edit_commands/object_folder_commands.h"
 #include "kiv/operations/media_command_event.h"
@@ -228,6 +229,30 @@ TEST_F(DeleteFolderTest, SelectionsAreRefusedOrOrderedDescendantsFirst)
     EXPECT_EQ(subfoldersOf(s), std::vector<quint32>{deeper});
     EXPECT_EQ(subfoldersOf(0), (std::vector<quint32>{before, f, after}));
     expectMatchesRebuild();
+}
+
+TEST_F(ObjectFolderCommandsTest, AParentChainInACircleIsNoReasonToThrow)
+{
+    const quint32 a = addFolder(0, "A");
+    const quint32 b = addFolder(0, "B");
+    const quint32 c = addFolder(0, "C");
+    // A damaged location: B and C name each other as parent.
+    commitEdit([&] {
+        KivOperations::editedRecord<ObjectFolder>(ObjectFolder::locationArrayId, b).parentId = c;
+        KivOperations::editedRecord<ObjectFolder>(ObjectFolder::locationArrayId, c).parentId = b;
+    });
+
+    std::unique_ptr<DeleteObjectFolderCommand> command;
+    ASSERT_NO_THROW(command = std::make_unique<DeleteObjectFolderCommand>(
+                        std::set<Archive::ObjectTag>{folderTag(a), folderTag(c)}));
+    EXPECT_EQ(command->folderOrder(), (std::vector<quint32>{a, c}));
+
+    // Nothing goes into a folder whose place in the tree cannot be told.
+    MediaFolderContents moved{"", 1, {{"A", 0, {}, 0, {}, qint32(a)}}, 0, {}, 0};
+    bool pushed = true;
+    ASSERT_NO_THROW(pushed = pushChecked(new MoveMediaClipCommand(moved, qint32(c))));
+    EXPECT_FALSE(pushed);
+    EXPECT_EQ(folder(a)->parentId, 0u);
 }
 
 // --- Rename -----------------------------------------------------------------
