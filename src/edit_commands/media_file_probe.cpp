@@ -1,5 +1,6 @@
 #include "edit_commands/media_file_probe.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,8 +8,10 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/error.h>
 }
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -27,12 +30,43 @@ struct DecoderCloser
 };
 using DecoderHandle = std::unique_ptr<AVCodecContext, DecoderCloser>;
 
-FormatHandle openLocal(const QString &path, const AVInputFormat *format)
+// The one file a context may read. Every file a demuxer opens goes through
+// the context's io_open: a playlist's segments, a list's entries and the
+// frames of a numbered sequence are all refused, so that only the chosen
+// file is looked at, whatever it names.
+struct OpenGuard
 {
+    QByteArray allowedUrl;
+};
+
+int openOnlyAllowed(AVFormatContext *context, AVIOContext **pb, const char *url, int flags, AVDictionary **options)
+{
+    const auto *guard = static_cast<const OpenGuard *>(context->opaque);
+    if (!guard || !url || guard->allowedUrl != url || (flags & AVIO_FLAG_WRITE))
+        return AVERROR(EPERM);
+    AVDictionary *fileOptions = nullptr;
+    if (options)
+        av_dict_copy(&fileOptions, *options, 0);
+    av_dict_set(&fileOptions, "protocol_whitelist", "file", 0);
+    const int result = avio_open2(pb, url, flags, &context->interrupt_callback, &fileOptions);
+    av_dict_free(&fileOptions);
+    return result;
+}
+
+FormatHandle openLocal(const OpenGuard &guard, const AVInputFormat *format)
+{
+    AVFormatContext *context = avformat_alloc_context();
+    if (!context)
+        return nullptr;
+    context->opaque = const_cast<OpenGuard *>(&guard);
+    context->io_open = openOnlyAllowed;
     AVDictionary *options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext *context = nullptr;
-    const int result = avformat_open_input(&context, QFile::encodeName(path).constData(), format, &options);
+    // The image reader takes the name as it is, never as the pattern of a
+    // numbered sequence; other readers leave the option unused.
+    av_dict_set(&options, "pattern_type", "none", 0);
+    // On failure the context is freed for us.
+    const int result = avformat_open_input(&context, guard.allowedUrl.constData(), format, &options);
     av_dict_free(&options);
     if (result < 0)
         return nullptr;
@@ -46,14 +80,14 @@ bool isNamed(const AVInputFormat *format, const char *name)
 
 // The probing picks the pipe demuxers for single pictures, which give no
 // duration; the image demuxer reads the same file as a one-frame clip.
-FormatHandle openAsMedia(const QString &path)
+FormatHandle openAsMedia(const OpenGuard &guard)
 {
-    FormatHandle format = openLocal(path, nullptr);
+    FormatHandle format = openLocal(guard, nullptr);
     if (!format)
         return nullptr;
     if (isNamed(format->iformat, "png_pipe") || isNamed(format->iformat, "bmp_pipe")) {
         format.reset();
-        format = openLocal(path, av_find_input_format("image2"));
+        format = openLocal(guard, av_find_input_format("image2"));
     }
     return format;
 }
@@ -71,7 +105,8 @@ bool FfmpegMediaProbe::canOpen(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return false;
-    const FormatHandle format = openAsMedia(path);
+    const OpenGuard guard{QFile::encodeName(path)};
+    const FormatHandle format = openAsMedia(guard);
     if (!format || isGif(*format))
         return false;
     if (avformat_find_stream_info(format.get(), nullptr) < 0)

@@ -215,6 +215,42 @@ TEST_F(MediaClipCommandsTest, RealReaderNeverFetchesWhatAPlaylistNames)
     EXPECT_EQ(server.requestCount(), 0);
 }
 
+// A playlist or list file opens other files: as a clip it would read what
+// it names, not itself.
+TEST_F(MediaClipCommandsTest, RealReaderOpensNoFileThatAPlaylistOrListNames)
+{
+    const QString segment = OrvelloTest::makeVideoClip(files.path(), "segment.ts");
+    const QString clipPath = OrvelloTest::makeVideoClip(files.path(), "clip.mp4");
+    ASSERT_FALSE(segment.isEmpty());
+    ASSERT_FALSE(clipPath.isEmpty());
+    OrvelloTest::makeStillImage(files.path(), "frame001.png");
+    OrvelloTest::makeStillImage(files.path(), "frame002.png");
+    // A picture whose own name reads as the pattern of a numbered sequence
+    // is read as itself.
+    const QString patterned = QDir(files.path()).filePath("frame%03d.png");
+    ASSERT_TRUE(QFile::copy(QDir(files.path()).filePath("frame001.png"), patterned));
+    struct Case
+    {
+        const char *name;
+        QString path;
+    };
+    const std::vector<Case> cases{
+        {"LocalHls", writeText(files.path(), "local.m3u8",
+                               "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:1.0,\nsegment.ts\n"
+                               "#EXT-X-ENDLIST\n")},
+        {"AbsoluteHls", writeText(files.path(), "absolute.m3u8",
+                                  "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:1.0,\n" +
+                                      segment.toUtf8() + "\n#EXT-X-ENDLIST\n")},
+        {"Concat", writeText(files.path(), "list.ffconcat", "ffconcat version 1.0\nfile clip.mp4\n")},
+    };
+    EXPECT_TRUE(FfmpegMediaProbe().canOpen(segment));
+    EXPECT_TRUE(FfmpegMediaProbe().canOpen(patterned));
+    for (const Case &c : cases) {
+        ASSERT_FALSE(c.path.isEmpty()) << c.name;
+        EXPECT_FALSE(FfmpegMediaProbe().canOpen(c.path)) << c.name;
+    }
+}
+
 // --- Paste ------------------------------------------------------------------
 
 TEST_F(MediaClipCommandsTest, PasteMakesNewFoldersAndClipsAtTheEndAndUndoTakesThemOut)
