@@ -5,6 +5,8 @@
 #include "edit_commands/resource_reference.h"
 #include "forvane/media_clip.h"
 #include "forvane/object_folder.h"
+#include "kiv/content_instance.h"
+#include "kiv/media_file_suffix.h"
 #include "kiv/media_resource.h"
 #include "kiv/operations/capacity_checks.h"
 #include "kiv/operations/edited_record.h"
@@ -479,9 +481,19 @@ void SetMediaClipPathCommand::exchange()
             Archive::getCurrentObject(Kiv::MediaResourceUsage::arrayId, Kiv::MediaResourceUsage::objectId));
         if (!usage)
             continue;
+        // The published file is named with the clip file's suffix: a clip
+        // pointed from a .mov to an .mp4 file must not publish the new media
+        // under the old suffix.
+        const auto index = Archive::ConstObjectPtr<Kiv::ResourceManager>(
+            Archive::getCurrentObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId));
+        const QString suffix = index && !clip.getSourceResourceKey().isNull()
+                                   ? Kiv::mediaFileSuffix(index->findResource(clip.getSourceResourceKey()))
+                                   : QString();
         for (quint32 resourceId : usage->getResourceIdsForMediaClip(clipId)) {
-            KivOperations::editedRecord<Kiv::MediaResource>(Kiv::MediaResource::arrayId, resourceId)
-                .setUuid(QUuid::createUuid());
+            auto &resource = KivOperations::editedRecord<Kiv::MediaResource>(Kiv::MediaResource::arrayId, resourceId);
+            resource.setUuid(QUuid::createUuid());
+            if (resource.getContentTarget() != Kiv::PanoramaContentInstance::pixelMatrixTarget)
+                resource.setSuffix(suffix);
         }
     }
 }

@@ -413,11 +413,12 @@ TEST_F(SetPathTest, SameContentIsRefusedSilently)
 TEST_F(SetPathTest, AnExistingFileChangesOnlyThisClipAndRenewsItsMediaResources)
 {
     addPanoramaWithContent();
-    const quint32 a = addClip(0, file("a.mp4"));
+    const quint32 a = addClip(0, file("a.mov"));
     const quint32 playlist = addPlaylistPlaying({a});
     const auto resourceIds = idsIn(Kiv::MediaResource::arrayId);
     ASSERT_EQ(resourceIds.size(), 2u);
     const QUuid oldUuid = committed<Kiv::MediaResource>(resourceIds[0])->getUuid();
+    EXPECT_EQ(committed<Kiv::MediaResource>(resourceIds[0])->getSuffix(), "mov");
     const QUuid oldKey = clip(a)->getSourceResourceKey();
     fillModel();
 
@@ -428,13 +429,17 @@ TEST_F(SetPathTest, AnExistingFileChangesOnlyThisClipAndRenewsItsMediaResources)
     EXPECT_EQ(clip(a)->getSourcePath(), files.filePath("new.mp4"));
     EXPECT_NE(clip(a)->getSourceResourceKey(), oldKey);
     EXPECT_EQ(referenceCount(oldKey, ResourceManager::MediaClipSource), 0u);
-    EXPECT_NE(committed<Kiv::MediaResource>(resourceIds[0])->getUuid(), oldUuid);
+    for (quint32 resourceId : resourceIds) {
+        EXPECT_NE(committed<Kiv::MediaResource>(resourceId)->getUuid(), oldUuid);
+        EXPECT_EQ(committed<Kiv::MediaResource>(resourceId)->getSuffix(), "mp4");
+    }
     // The new playlist's own empty action comes first.
     EXPECT_EQ(clipIdsOf(playlist), (std::vector<quint32>{Archive::noObjectId, a}));
     expectMatchesRebuild();
     undoStack().undo();
     EXPECT_EQ(clip(a)->getSourceResourceKey(), oldKey);
-    EXPECT_EQ(clip(a)->getSourcePath(), files.filePath("a.mp4"));
+    EXPECT_EQ(clip(a)->getSourcePath(), files.filePath("a.mov"));
+    EXPECT_EQ(committed<Kiv::MediaResource>(resourceIds[0])->getSuffix(), "mov");
     expectMatchesRebuild();
 }
 
