@@ -477,6 +477,14 @@ TEST_F(SetPathTest, RelinkingAMissingClipWithYesRelinksTheOthersFoundByName)
         KivOperations::editedRecord<Forvane::MediaClip>(Forvane::MediaClip::locationArrayId, dots)
             .setSourcePath(QStringLiteral("/somewhere/.."));
     });
+    // Only the name counts: a stored path that climbs out of the folder
+    // searched finds nothing there, even where the climb would find a file.
+    const quint32 climbing = addClip(0, file("old/x.mp4"));
+    commitEdit([&] {
+        KivOperations::editedRecord<Forvane::MediaClip>(Forvane::MediaClip::locationArrayId, climbing)
+            .setSourcePath(QStringLiteral("../outside/x.mp4"));
+    });
+    file("outside/x.mp4", "elsewhere");
     ASSERT_TRUE(QDir(oldFolder).removeRecursively());
     file("new/a2.mp4");
     file("new/b.mp4");
@@ -485,7 +493,7 @@ TEST_F(SetPathTest, RelinkingAMissingClipWithYesRelinksTheOthersFoundByName)
     fillModel();
 
     std::map<quint32, std::pair<QUuid, QString>> before;
-    for (quint32 id : {a, b, c, present, windows, dots})
+    for (quint32 id : {a, b, c, present, windows, dots, climbing})
         before[id] = {clip(id)->getSourceResourceKey(), clip(id)->getSourcePath()};
 
     prompter.answer(PromptButton::Yes);
@@ -503,12 +511,13 @@ TEST_F(SetPathTest, RelinkingAMissingClipWithYesRelinksTheOthersFoundByName)
     EXPECT_EQ(clip(c)->getSourcePath(), before[c].second);
     EXPECT_EQ(clip(present)->getSourcePath(), before[present].second);
     EXPECT_EQ(clip(dots)->getSourcePath(), before[dots].second);
+    EXPECT_EQ(clip(climbing)->getSourcePath(), before[climbing].second);
     for (quint32 id : {a, b, windows})
         EXPECT_FALSE(clip(id)->getSourceResourceKey().isNull()) << id;
     expectMatchesRebuild();
 
     undoStack().undo();
-    for (quint32 id : {a, b, c, present, windows, dots}) {
+    for (quint32 id : {a, b, c, present, windows, dots, climbing}) {
         EXPECT_EQ(clip(id)->getSourceResourceKey(), before[id].first) << id;
         EXPECT_EQ(clip(id)->getSourcePath(), before[id].second) << id;
     }
