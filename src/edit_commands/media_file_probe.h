@@ -24,10 +24,8 @@ MediaFileProbe &mediaFileProbe();
 // the one it replaces.
 std::shared_ptr<MediaFileProbe> setMediaFileProbe(std::shared_ptr<MediaFileProbe> probe);
 
-// Opens the file with FFmpeg as the media decoder does, and closes it again.
-// Only the file protocol is allowed: a clip chosen by the user may be an HLS
-// playlist or a concat list, and opening it must not reach the network or
-// any other file.
+// Asks the media subsystem's reader, which opens the file with FFmpeg as the
+// decoder does and reads nothing but the chosen file.
 class FfmpegMediaProbe : public MediaFileProbe
 {
 public:
