@@ -55,7 +55,9 @@ Archive::ObjectPtr newEvent(const QDateTime &start, qint64 durationSeconds, qint
 
 CreateScheduledEventCommand::CreateScheduledEventCommand(const QDateTime &start, qint64 durationSeconds,
                                                          qint32 playlistId, QUndoCommand *parent)
-    : ArchiveCommand(translated("New Scheduled Event"), parent), m_start(start), m_durationSeconds(durationSeconds),
+    : ArchiveCommand(translated("New Scheduled Event"), parent),
+      m_start(start),
+      m_durationSeconds(durationSeconds),
       m_playlistId(playlistId)
 {
 }
@@ -91,7 +93,9 @@ CreateScheduledEventAndPlaylistCommand::CreateScheduledEventAndPlaylistCommand(K
                                                                                const QDateTime &start,
                                                                                qint64 durationSeconds,
                                                                                QUndoCommand *parent)
-    : ArchiveCommand(translated("New Scheduled Event"), parent), m_metaData(metaData), m_start(start),
+    : ArchiveCommand(translated("New Scheduled Event"), parent),
+      m_metaData(metaData),
+      m_start(start),
       m_durationSeconds(durationSeconds)
 {
 }
@@ -197,8 +201,7 @@ void DeleteScheduledEventCommand::undoArchiveEdit()
 // ---- SetSchedulePlaylistCommand ----
 
 SetSchedulePlaylistCommand::SetSchedulePlaylistCommand(qint32 eventId, qint32 playlistId, QUndoCommand *parent)
-    : ArchiveCommand(translated("Set schedule playlist"), parent), m_eventId(quint32(eventId)),
-      m_playlistId(playlistId)
+    : ArchiveCommand(translated("Set schedule playlist"), parent), m_eventId(quint32(eventId)), m_playlistId(playlistId)
 {
 }
 

@@ -51,11 +51,6 @@ bool MergeableScheduledEventOperation::validate(const Scheduling::Event &)
     return true;
 }
 
-void MergeableScheduledEventOperation::revert(Scheduling::Event &event)
-{
-    apply(event);
-}
-
 bool MergeableScheduledEventOperation::mergeWith(const ScheduledEventOperation *later)
 {
     if (!later || !later->isMergeable() || typeid(*later) != typeid(*this))
@@ -85,13 +80,24 @@ QString ChangeScheduledEventStartTypeOp::text() const
                                   : translated("Switch schedule start to astro");
 }
 
+void ChangeScheduledEventStartTypeOp::apply(Scheduling::Event &event)
+{
+    exchangeStart(event);
+    Scheduling::followStartChange(event, m_displaced);
+}
+
+void ChangeScheduledEventStartTypeOp::revert(Scheduling::Event &event)
+{
+    exchangeStart(event);
+    Scheduling::restoreDisplacedEnds(event, m_displaced);
+}
+
 // An exchange of the whole start rather than of one kind for the other: a
 // switch to the kind the event already has would otherwise lose its start
 // on the way back.
-void ChangeScheduledEventStartTypeOp::apply(Scheduling::Event &event)
+void ChangeScheduledEventStartTypeOp::exchangeStart(Scheduling::Event &event)
 {
     exchangeEventStart(event, m_start);
-    Scheduling::followStartChange(event, m_displaced);
 }
 
 // ---- end type ----
@@ -135,12 +141,8 @@ void ChangeScheduledEventEndTypeOp::apply(Scheduling::Event &event)
     m_endDate = QDate();
     m_astroEnd = AstroTime();
     switch (m_kind) {
-    case EventEndType::Duration:
-        m_duration = extent.getDuration();
-        break;
-    case EventEndType::Time:
-        m_endDateTime = extent.getEnd();
-        break;
+    case EventEndType::Duration: m_duration = extent.getDuration(); break;
+    case EventEndType::Time: m_endDateTime = extent.getEnd(); break;
     case EventEndType::Astro:
         m_endDate = extent.getEndDate();
         m_astroEnd = extent.getEndAstro();
@@ -152,12 +154,8 @@ void ChangeScheduledEventEndTypeOp::apply(Scheduling::Event &event)
     }
 
     switch (wanted.m_kind) {
-    case EventEndType::Duration:
-        extent.setDuration(wanted.m_duration);
-        break;
-    case EventEndType::Time:
-        extent.setEnd(wanted.m_endDateTime);
-        break;
+    case EventEndType::Duration: extent.setDuration(wanted.m_duration); break;
+    case EventEndType::Time: extent.setEnd(wanted.m_endDateTime); break;
     case EventEndType::Astro: {
         const QDate date =
             wanted.m_endDate.isValid() ? wanted.m_endDate : astronomicalEndDate(event, wanted.m_astroEnd);
@@ -165,11 +163,14 @@ void ChangeScheduledEventEndTypeOp::apply(Scheduling::Event &event)
         extent.setEndDate(date);
         break;
     }
-    default:
-        extent.clearEnd();
-        break;
+    default: extent.clearEnd(); break;
     }
     event.setExtent(extent);
+}
+
+void ChangeScheduledEventEndTypeOp::revert(Scheduling::Event &event)
+{
+    apply(event);
 }
 
 // ---- start date ----
@@ -185,12 +186,23 @@ QString ChangeScheduledEventStartDateOp::text() const
 
 void ChangeScheduledEventStartDateOp::apply(Scheduling::Event &event)
 {
+    exchangeStart(event);
+    Scheduling::followStartChange(event, m_displaced);
+}
+
+void ChangeScheduledEventStartDateOp::revert(Scheduling::Event &event)
+{
+    exchangeStart(event);
+    Scheduling::restoreDisplacedEnds(event, m_displaced);
+}
+
+void ChangeScheduledEventStartDateOp::exchangeStart(Scheduling::Event &event)
+{
     Extent extent = event.getExtent();
     const QDate previous = extent.getStartDate();
     extent.setStartDate(m_startDate);
     m_startDate = previous;
     event.setExtent(extent);
-    Scheduling::followStartChange(event, m_displaced);
 }
 
 // ---- start time ----
@@ -211,8 +223,19 @@ QString ChangeScheduledEventStartTimeOp::text() const
 
 void ChangeScheduledEventStartTimeOp::apply(Scheduling::Event &event)
 {
-    exchangeEventStart(event, m_start);
+    exchangeStart(event);
     Scheduling::followStartChange(event, m_displaced);
+}
+
+void ChangeScheduledEventStartTimeOp::revert(Scheduling::Event &event)
+{
+    exchangeStart(event);
+    Scheduling::restoreDisplacedEnds(event, m_displaced);
+}
+
+void ChangeScheduledEventStartTimeOp::exchangeStart(Scheduling::Event &event)
+{
+    exchangeEventStart(event, m_start);
 }
 
 // ---- exception ----
@@ -257,7 +280,9 @@ void ChangeScheduledEventExceptionOp::revert(Scheduling::Event &event)
 // ---- move ----
 
 MoveScheduledEventOp::MoveScheduledEventOp(const QDateTime &newStart, bool keepLength)
-    : ScheduledEventOperation(false), m_keepLength(keepLength), m_startDate(newStart.date()),
+    : ScheduledEventOperation(false),
+      m_keepLength(keepLength),
+      m_startDate(newStart.date()),
       m_start{newStart.time(), {}}
 {
 }
@@ -276,8 +301,7 @@ bool MoveScheduledEventOp::validate(const Scheduling::Event &event)
     AstronomicalEventCalculator calculator;
     Scheduling::setToPreviewSite(calculator);
     const EventEndType endType = event.getExtent().getEndType();
-    if (m_keepLength
-        && (endType == EventEndType::Time || (endType == EventEndType::Astro && m_start.time.isValid()))) {
+    if (m_keepLength && (endType == EventEndType::Time || (endType == EventEndType::Astro && m_start.time.isValid()))) {
         const QDateTime start = event.calculateStart(calculator);
         const QDateTime end = event.calculateEnd(calculator);
         if (start.isValid() && end.isValid())
@@ -303,7 +327,7 @@ void MoveScheduledEventOp::apply(Scheduling::Event &event)
 void MoveScheduledEventOp::revert(Scheduling::Event &event)
 {
     exchangeStart(event);
-    Scheduling::followStartChange(event, m_displaced);
+    Scheduling::restoreDisplacedEnds(event, m_displaced);
     if (m_endChange)
         m_endChange->apply(event);
 }
@@ -341,8 +365,7 @@ bool ChangeScheduledEventRecurrenceOp::validate(const Scheduling::Event &event)
         Scheduling::setToPreviewSite(calculator);
         const QDateTime start = event.calculateStart(calculator);
         const QDate startDate = start.isValid() ? start.date() : event.getStartDate();
-        m_end = Scheduling::RecurrenceEnd::makeDate(
-            Scheduling::defaultRecurrenceEndDate(m_rule.getType(), startDate));
+        m_end = Scheduling::RecurrenceEnd::makeDate(Scheduling::defaultRecurrenceEndDate(m_rule.getType(), startDate));
     }
     return true;
 }

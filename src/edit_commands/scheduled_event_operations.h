@@ -34,7 +34,6 @@ class MergeableScheduledEventOperation : public ScheduledEventOperation
 {
 public:
     bool validate(const Scheduling::Event &event) override;
-    void revert(Scheduling::Event &event) override;
     // The later edit already changed the event; this one keeps what came
     // before both, and takes over the dates the later one's start edit moved
     // when it moved none itself, so that undo puts them back as well.
@@ -43,6 +42,8 @@ public:
 protected:
     MergeableScheduledEventOperation() : ScheduledEventOperation(true) {}
 
+    // The start edits: the ends follow the new start, and the dates they
+    // left come back when the start does.
     Scheduling::DisplacedEndDates m_displaced{};
 };
 
@@ -55,8 +56,11 @@ public:
 
     QString text() const override;
     void apply(Scheduling::Event &event) override;
+    void revert(Scheduling::Event &event) override;
 
 private:
+    void exchangeStart(Scheduling::Event &event);
+
     Scheduling::StartValue m_start;
 };
 
@@ -72,6 +76,7 @@ public:
 
     QString text() const override;
     void apply(Scheduling::Event &event) override;
+    void revert(Scheduling::Event &event) override;
 
 private:
     // The kind of end held. The event's own kind is kept as it is, so that
@@ -92,8 +97,11 @@ public:
 
     QString text() const override;
     void apply(Scheduling::Event &event) override;
+    void revert(Scheduling::Event &event) override;
 
 private:
+    void exchangeStart(Scheduling::Event &event);
+
     QDate m_startDate;
 };
 
@@ -105,8 +113,11 @@ public:
 
     QString text() const override;
     void apply(Scheduling::Event &event) override;
+    void revert(Scheduling::Event &event) override;
 
 private:
+    void exchangeStart(Scheduling::Event &event);
+
     Scheduling::StartValue m_start;
 };
 

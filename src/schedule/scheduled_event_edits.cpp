@@ -39,20 +39,35 @@ void followStartChange(EventSeries &event, DisplacedEndDates &displaced)
     keepEndAfterStart(event, displaced, calculator);
 }
 
+void restoreDisplacedEnds(EventSeries &event, DisplacedEndDates &displaced)
+{
+    if (displaced[0].isValid()) {
+        Extent extent = event.getExtent();
+        if (extent.getEndType() == EventEndType::Time) {
+            extent.setEnd(QDateTime(displaced[0], extent.getEndTime(), Qt::UTC));
+            event.setExtent(extent);
+        }
+        displaced[0] = QDate();
+    }
+    if (displaced[1].isValid()) {
+        RecurrenceEnd end = event.getRecurrenceEnd();
+        if (end.getType() == RecurrenceEndType::Date) {
+            end.setDate(displaced[1]);
+            event.setRecurrenceEnd(end);
+        }
+        displaced[1] = QDate();
+    }
+}
+
 QDate defaultRecurrenceEndDate(RecurrenceType type, const QDate &startDate)
 {
     switch (type) {
-    case RecurrenceType::Daily:
-        return startDate.addDays(7);
-    case RecurrenceType::Weekly:
-        return startDate.addMonths(1);
+    case RecurrenceType::Daily: return startDate.addDays(7);
+    case RecurrenceType::Weekly: return startDate.addMonths(1);
     case RecurrenceType::MonthlyByDay:
-    case RecurrenceType::MonthlyByDate:
-        return startDate.addMonths(6);
-    case RecurrenceType::Yearly:
-        return startDate.addYears(5);
-    default:
-        return startDate;
+    case RecurrenceType::MonthlyByDate: return startDate.addMonths(6);
+    case RecurrenceType::Yearly: return startDate.addYears(5);
+    default: return startDate;
     }
 }
 

@@ -40,11 +40,14 @@ void exchangeStart(Extent &extent, StartValue &held);
 // schedule view state); no site when there is none.
 void setToPreviewSite(AstronomicalEventCalculator &calculator);
 
-// Run after every edit of an event's start, in both directions, at the
-// preview site: a fixed end or until date that the start overtook moves
-// after it, and the dates it moved come back on the next call (see
-// keepEndAfterStart).
+// Run after an edit of an event's start, at the preview site: a fixed end
+// or until date that the start overtook moves after it, and the dates it
+// moved are kept in `displaced` (see keepEndAfterStart).
 void followStartChange(EventSeries &event, DisplacedEndDates &displaced);
+// Run when the edit is taken back, after the old start is in place: puts
+// back only the dates the edit moved, and clears them. An event whose end
+// lay before its start already is left so, as it was before the edit.
+void restoreDisplacedEnds(EventSeries &event, DisplacedEndDates &displaced);
 
 // The until date a once event gets when it starts to recur: a week of daily
 // occurrences, a month of weekly ones, half a year of monthly ones and five

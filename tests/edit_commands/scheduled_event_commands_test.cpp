@@ -289,9 +289,7 @@ TEST_P(ScheduledEventCommandSequence, KeepsTheSetsAsARebuildFindsThem)
         case 0:
             command = new CreateScheduledEventCommand(wallClock(2024, 1, 1 + int(pick(28)), 9), 600, anyPlaylist());
             break;
-        case 1:
-            command = new CreateScheduledEventAndPlaylistCommand(metaData, wallClock(2024, 2, 1, 9), 600);
-            break;
+        case 1: command = new CreateScheduledEventAndPlaylistCommand(metaData, wallClock(2024, 2, 1, 9), 600); break;
         case 2:
             if (!present.empty())
                 command = new AddScheduledEventCommand(Archive::ObjectPtr(storedEvent(quint32(anyEvent())).clone()));
@@ -322,12 +320,8 @@ TEST_P(ScheduledEventCommandSequence, KeepsTheSetsAsARebuildFindsThem)
             if (!playlistIds.empty() && pick(3) == 0)
                 command = new DeletePlaylistCommand(metaData, qint32(playlistIds[pick(playlistIds.size())]));
             break;
-        case 8:
-            undoStack().undo();
-            break;
-        default:
-            undoStack().redo();
-            break;
+        case 8: undoStack().undo(); break;
+        default: undoStack().redo(); break;
         }
         if (command)
             pushChecked(command);

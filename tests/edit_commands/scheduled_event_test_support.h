@@ -19,8 +19,42 @@
 #include <QDateTime>
 
 #include <map>
+#include <ostream>
 #include <optional>
 #include <vector>
+
+namespace Scheduling {
+
+// What a failed comparison of two events shows.
+inline void PrintTo(const Event &event, std::ostream *out)
+{
+    const Extent &x = event.getExtent();
+    const auto astro = [](const AstroTime &a) {
+        return QStringLiteral("sun%1%2%3").arg(int(a.kind)).arg(a.offset < 0 ? "" : "+").arg(a.offset);
+    };
+    QString text = x.getStartDate().toString(Qt::ISODate) + ' ' +
+                   (x.isStartAstro() ? astro(x.getStartAstro()) : x.getStartTime().toString(Qt::ISODate));
+    switch (x.getEndType()) {
+    case EventEndType::Duration: text += QStringLiteral(" for %1 s").arg(x.getDuration()); break;
+    case EventEndType::Time: text += QStringLiteral(" to ") + x.getEnd().toString(Qt::ISODate); break;
+    case EventEndType::Astro:
+        text += QStringLiteral(" to ") + x.getEndDate().toString(Qt::ISODate) + ' ' + astro(x.getEndAstro());
+        break;
+    default: text += QStringLiteral(" open"); break;
+    }
+    const RecurrenceEnd &end = event.getRecurrenceEnd();
+    text += QStringLiteral(", rule %1/%2, end %3 %4 %5, %6 exceptions, playlist %7")
+                .arg(int(event.getRecurrenceRule().getType()))
+                .arg(event.getRecurrenceRule().getInterval())
+                .arg(int(end.getType()))
+                .arg(end.getDate().toString(Qt::ISODate))
+                .arg(end.getCount())
+                .arg(event.getExceptionRanges().size())
+                .arg(event.getDataObjectId());
+    *out << text.toStdString();
+}
+
+} // namespace Scheduling
 
 namespace EditCommandsTest {
 
@@ -69,7 +103,8 @@ protected:
     qint32 addPlaylist()
     {
         qint32 id = -1;
-        commitEdit([&] { id = KivOperations::createPlaylist(metaData, KivOperations::withMediaActionFlag).playlistId; });
+        commitEdit(
+            [&] { id = KivOperations::createPlaylist(metaData, KivOperations::withMediaActionFlag).playlistId; });
         return id;
     }
 

@@ -24,12 +24,12 @@ TEST(DefaultRecurrenceEnd, AgreesWithDateutil)
         const char *step; // relativedelta keyword argument, empty: no step
     };
     const std::vector<Case> cases = {
-        {RecurrenceType::Daily, "days=7"},         {RecurrenceType::Weekly, "months=1"},
+        {RecurrenceType::Daily, "days=7"},          {RecurrenceType::Weekly, "months=1"},
         {RecurrenceType::MonthlyByDay, "months=6"}, {RecurrenceType::MonthlyByDate, "months=6"},
         {RecurrenceType::Yearly, "years=5"},        {RecurrenceType::YearlyByDate, ""},
         {RecurrenceType::YearlyByDay, ""},          {RecurrenceType::Once, ""},
     };
-    const std::vector<QDate> starts = {QDate(2023, 1, 31), QDate(2024, 1, 31), QDate(2024, 2, 29),
+    const std::vector<QDate> starts = {QDate(2023, 1, 31), QDate(2024, 1, 31),  QDate(2024, 2, 29),
                                        QDate(2023, 8, 31), QDate(2024, 12, 28), QDate(2096, 2, 29)};
 
     QString script = QStringLiteral("import datetime, sys\n"
@@ -44,7 +44,8 @@ TEST(DefaultRecurrenceEnd, AgreesWithDateutil)
     std::vector<QDate> ours;
     for (const QDate &start : starts) {
         for (const Case &c : cases) {
-            arguments << start.toString(Qt::ISODate) + ' ' + (*c.step ? QString::fromLatin1(c.step) : QStringLiteral("-"));
+            arguments << start.toString(Qt::ISODate) + ' ' +
+                             (*c.step ? QString::fromLatin1(c.step) : QStringLiteral("-"));
             ours.push_back(defaultRecurrenceEndDate(c.type, start));
         }
     }
@@ -76,8 +77,8 @@ TEST(StartExchange, TwoExchangesGiveBackEitherKindOfStart)
         {{QTime(20, 0), {}}, {QTime(), sunset}}, // clock to sun
         {{QTime(), sunset}, {QTime(7, 30), {}}}, // sun to clock
         {{QTime(20, 0), {}}, {QTime(21, 5), {}}}, // clock to clock
-        {{QTime(), dawn}, {QTime(), sunset}},     // sun to sun
-        {{QTime(), {}}, {QTime(6, 0), {}}},       // no start yet
+        {{QTime(), dawn}, {QTime(), sunset}}, // sun to sun
+        {{QTime(), {}}, {QTime(6, 0), {}}}, // no start yet
     };
     for (const Case &c : cases) {
         Extent extent;
