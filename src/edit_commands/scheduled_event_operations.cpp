@@ -105,61 +105,64 @@ void ChangeScheduledEventStartTypeOp::exchangeStart(Scheduling::Event &event)
 ChangeScheduledEventEndTypeOp::ChangeScheduledEventEndTypeOp() = default;
 
 ChangeScheduledEventEndTypeOp::ChangeScheduledEventEndTypeOp(const QDateTime &end)
-    : m_kind(end.isValid() ? EventEndType::Time : EventEndType::None), m_endDateTime(end)
 {
+    m_end.kind = end.isValid() ? EventEndType::Time : EventEndType::None;
+    m_end.dateTime = end;
 }
 
 ChangeScheduledEventEndTypeOp::ChangeScheduledEventEndTypeOp(qint64 durationSeconds)
-    : m_kind(durationSeconds != 0 ? EventEndType::Duration : EventEndType::None), m_duration(durationSeconds)
 {
+    m_end.kind = durationSeconds != 0 ? EventEndType::Duration : EventEndType::None;
+    m_end.duration = durationSeconds;
 }
 
 ChangeScheduledEventEndTypeOp::ChangeScheduledEventEndTypeOp(const AstroTime &astroEnd)
-    : m_kind(astroEnd.isNone() ? EventEndType::None : EventEndType::Astro), m_astroEnd(astroEnd)
 {
+    m_end.kind = astroEnd.isNone() ? EventEndType::None : EventEndType::Astro;
+    m_end.astro = astroEnd;
 }
 
 QString ChangeScheduledEventEndTypeOp::text() const
 {
-    if (!m_astroEnd.isNone())
+    if (!m_end.astro.isNone())
         return translated("Switch schedule end to astro");
-    if (m_endDateTime.isValid())
+    if (m_end.dateTime.isValid())
         return translated("Switch schedule end to time");
-    if (m_duration != 0)
+    if (m_end.duration != 0)
         return translated("Switch schedule end to duration");
     return translated("Switch schedule end to auto");
 }
 
-void ChangeScheduledEventEndTypeOp::apply(Scheduling::Event &event)
+ChangeScheduledEventEndTypeOp::EndValue ChangeScheduledEventEndTypeOp::endOf(const Extent &extent)
 {
-    const ChangeScheduledEventEndTypeOp wanted = *this;
-
-    Extent extent = event.getExtent();
-    m_kind = extent.getEndType();
-    m_duration = 0;
-    m_endDateTime = QDateTime();
-    m_endDate = QDate();
-    m_astroEnd = AstroTime();
-    switch (m_kind) {
-    case EventEndType::Duration: m_duration = extent.getDuration(); break;
-    case EventEndType::Time: m_endDateTime = extent.getEnd(); break;
+    EndValue end;
+    end.kind = extent.getEndType();
+    switch (end.kind) {
+    case EventEndType::Duration: end.duration = extent.getDuration(); break;
+    case EventEndType::Time: end.dateTime = extent.getEnd(); break;
     case EventEndType::Astro:
-        m_endDate = extent.getEndDate();
-        m_astroEnd = extent.getEndAstro();
+        end.date = extent.getEndDate();
+        end.astro = extent.getEndAstro();
         break;
     default:
         // An end of a kind this version does not know comes back as none.
-        m_kind = EventEndType::None;
+        end.kind = EventEndType::None;
         break;
     }
+    return end;
+}
 
-    switch (wanted.m_kind) {
-    case EventEndType::Duration: extent.setDuration(wanted.m_duration); break;
-    case EventEndType::Time: extent.setEnd(wanted.m_endDateTime); break;
+void ChangeScheduledEventEndTypeOp::apply(Scheduling::Event &event)
+{
+    Extent extent = event.getExtent();
+    const EndValue wanted = m_end;
+    m_end = endOf(extent);
+    switch (wanted.kind) {
+    case EventEndType::Duration: extent.setDuration(wanted.duration); break;
+    case EventEndType::Time: extent.setEnd(wanted.dateTime); break;
     case EventEndType::Astro: {
-        const QDate date =
-            wanted.m_endDate.isValid() ? wanted.m_endDate : astronomicalEndDate(event, wanted.m_astroEnd);
-        extent.setEndAstro(wanted.m_astroEnd);
+        const QDate date = wanted.date.isValid() ? wanted.date : astronomicalEndDate(event, wanted.astro);
+        extent.setEndAstro(wanted.astro);
         extent.setEndDate(date);
         break;
     }

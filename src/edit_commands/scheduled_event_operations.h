@@ -79,15 +79,23 @@ public:
     void revert(Scheduling::Event &event) override;
 
 private:
-    // The kind of end held. The event's own kind is kept as it is, so that
-    // an end of zero seconds comes back as one and not as an automatic end.
-    Scheduling::EventEndType m_kind = Scheduling::EventEndType::None;
-    qint64 m_duration = 0;
-    QDateTime m_endDateTime;
-    // The date of an astronomical end; found from the start on the first
-    // apply and kept, so that a redo ends on the same day.
-    QDate m_endDate;
-    Scheduling::AstroTime m_astroEnd;
+    struct EndValue
+    {
+        // The kind of end held. An event's own kind is kept as it is, so
+        // that an end of zero seconds comes back as one and not as an
+        // automatic end.
+        Scheduling::EventEndType kind = Scheduling::EventEndType::None;
+        qint64 duration = 0;
+        QDateTime dateTime;
+        // The date of an astronomical end; found from the start on the
+        // first apply and kept, so that a redo ends on the same day.
+        QDate date;
+        Scheduling::AstroTime astro;
+    };
+
+    static EndValue endOf(const Scheduling::Extent &extent);
+
+    EndValue m_end;
 };
 
 class ChangeScheduledEventStartDateOp : public MergeableScheduledEventOperation

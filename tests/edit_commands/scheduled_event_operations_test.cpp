@@ -157,17 +157,112 @@ TEST_F(ScheduledEventOperationsTest, AnAstronomicalEndFindsItsDayOnce)
     EXPECT_EQ(storedEvent(eventId).getExtent().getEndDate(), QDate(2024, 6, 2));
 }
 
+// Undo gives back the end in the form it had: an end of zero seconds stays a
+// duration, not the automatic end that a zero duration means when asked for.
+TEST_F(ScheduledEventOperationsTest, AnEndChangeGivesBackTheEndItReplaced)
+{
+    const std::vector<std::function<void(Scheduling::Extent &)>> ends = {
+        [](auto &x) { x.setDuration(0); },
+        [](auto &x) { x.setDuration(5400); },
+        [](auto &x) { x.setEnd(wallClock(2024, 6, 2, 1)); },
+        [](auto &x) {
+            x.setEndAstro(sunset);
+            x.setEndDate(QDate(2024, 6, 1));
+        },
+        [](auto &x) { x.clearEnd(); },
+    };
+    const std::vector<Maker> changes = {
+        [] { return std::make_unique<ChangeScheduledEventEndTypeOp>(); },
+        [] { return std::make_unique<ChangeScheduledEventEndTypeOp>(qint64(600)); },
+        [] { return std::make_unique<ChangeScheduledEventEndTypeOp>(wallClock(2024, 6, 1, 23)); },
+        [] {
+            return std::make_unique<ChangeScheduledEventEndTypeOp>(AstroTime{AstroEventKind::NauticalDusk, 60});
+        },
+    };
+    for (std::size_t e = 0; e < ends.size(); ++e) {
+        for (std::size_t c = 0; c < changes.size(); ++c) {
+            SCOPED_TRACE(testing::Message() << "end " << e << ", change " << c);
+            Event before = timedEvent(wallClock(2024, 6, 1, 20), wallClock(2024, 6, 1, 21));
+            Scheduling::Extent extent = before.getExtent();
+            ends[e](extent);
+            before.setExtent(extent);
+            const quint32 eventId = storeEvent(before);
+            run(eventId, changes[c]());
+            const Event changed = storedEvent(eventId);
+            undoStack().undo();
+            EXPECT_EQ(storedEvent(eventId), before);
+            undoStack().redo();
+            EXPECT_EQ(storedEvent(eventId), changed);
+        }
+    }
+}
+
+// Without a site (or where the sun never reaches the height) no sun time
+// follows the start: the end falls on the start date, a day the user sees
+// and can change, rather than on no date at all.
+TEST_F(ScheduledEventOperationsTest, AnAstronomicalEndWithoutASiteEndsOnTheStartDate)
+{
+    struct Case
+    {
+        std::optional<LocationData> site;
+        QDate startDate;
+    };
+    for (const Case &c :
+         {Case{std::nullopt, QDate(2024, 6, 1)}, Case{SchedulingTest::longyearbyen(), QDate(2024, 6, 21)}}) {
+        if (c.site)
+            setPreviewSite(*c.site);
+        const quint32 eventId = storeEvent(
+            timedEvent(QDateTime(c.startDate, QTime(20, 0), Qt::UTC), QDateTime(c.startDate, QTime(21, 0), Qt::UTC)));
+        run(eventId, std::make_unique<ChangeScheduledEventEndTypeOp>(sunset));
+        const Scheduling::Extent extent = storedEvent(eventId).getExtent();
+        EXPECT_EQ(extent.getEndType(), EventEndType::Astro);
+        EXPECT_EQ(extent.getEndDate(), c.startDate);
+    }
+}
+
 TEST_F(ScheduledEventOperationsTest, SwitchingToSunsetAndBackKeepsTheClockTime)
 {
     const Event before = timedEvent(wallClock(2024, 5, 1, 19, 45), wallClock(2024, 5, 1, 23));
     const quint32 eventId = storeEvent(before);
     run(eventId, std::make_unique<ChangeScheduledEventStartTypeOp>(sunset));
     EXPECT_EQ(storedEvent(eventId).getExtent().getStartAstro(), sunset);
+    undoStack().undo();
+    EXPECT_EQ(storedEvent(eventId), before);
+    undoStack().redo();
+    // The switch back is a step of the same edit: one undo step for both.
     run(eventId, std::make_unique<ChangeScheduledEventStartTypeOp>(QTime(19, 45)));
     EXPECT_EQ(storedEvent(eventId), before);
-    undoStack().undo();
+    EXPECT_EQ(undoStack().count(), 1);
     undoStack().undo();
     EXPECT_EQ(storedEvent(eventId), before);
+}
+
+// A switch to the kind of start the event has already changes the value,
+// and undo gives the old one back.
+TEST_F(ScheduledEventOperationsTest, SwitchingToTheSameKindOfStartIsUndone)
+{
+    const AstroTime dawn{AstroEventKind::CivilDawn, 0};
+    struct Case
+    {
+        Scheduling::StartValue start;
+        Maker make;
+    };
+    const std::vector<Case> cases = {
+        {{QTime(19, 45), {}}, [] { return std::make_unique<ChangeScheduledEventStartTypeOp>(QTime(18, 0)); }},
+        {{QTime(), dawn}, [] { return std::make_unique<ChangeScheduledEventStartTypeOp>(sunset); }},
+    };
+    for (const Case &c : cases) {
+        Event before = timedEvent(wallClock(2024, 5, 1, 19, 45), wallClock(2024, 5, 2, 23));
+        Scheduling::Extent extent = before.getExtent();
+        Scheduling::StartValue start = c.start;
+        Scheduling::exchangeStart(extent, start);
+        before.setExtent(extent);
+        const quint32 eventId = storeEvent(before);
+        run(eventId, c.make());
+        EXPECT_NE(storedEvent(eventId), before);
+        undoStack().undo();
+        EXPECT_EQ(storedEvent(eventId), before);
+    }
 }
 
 TEST_F(ScheduledEventOperationsTest, ExceptionsComeAndGoWithUndo)
