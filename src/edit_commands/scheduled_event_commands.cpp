@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -181,8 +182,16 @@ DeleteScheduledEventCommand::DeleteScheduledEventCommand(const BitSet &eventIds,
         m_records.emplace_back(qint32(id));
 }
 
+// An event another edit removed meanwhile has nothing left to delete; left
+// in, it would fail the whole delete with an edit error.
 bool DeleteScheduledEventCommand::precheck()
 {
+    if (state() == NotRun) {
+        std::erase_if(m_records, [](const ScheduledEventUndoData &record) {
+            return record.getEventId() < 0 ||
+                   !Archive::getObject(Scheduling::eventArrayId, quint32(record.getEventId())).as<Scheduling::Event>();
+        });
+    }
     return !m_records.empty();
 }
 

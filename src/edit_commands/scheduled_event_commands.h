@@ -106,6 +106,7 @@ public:
     // The set form names itself in the plural whatever its count.
     DeleteScheduledEventCommand(const BitSet &eventIds, QUndoCommand *parent = nullptr);
 
+    // Leaves out the events that are gone; true when any is left.
     bool precheck() override;
 
 protected:

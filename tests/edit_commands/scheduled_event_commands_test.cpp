@@ -188,6 +188,30 @@ TEST_F(ScheduledEventCommandsTest, DeletesNameThemselvesByTheirForm)
     EXPECT_FALSE(pushChecked(new DeleteScheduledEventCommand(none)));
 }
 
+// Another edit may have removed some of the events a view asks to delete:
+// the rest go, and with none left nothing is pushed.
+TEST_F(ScheduledEventCommandsTest, ADeleteLeavesOutEventsThatAreGone)
+{
+    const qint32 playlistId = addPlaylist();
+    const quint32 kept = storeEvent(wallClock(2024, 1, 1, 8), 60, playlistId);
+    const quint32 gone = storeEvent(wallClock(2024, 1, 2, 8), 60, playlistId);
+    ASSERT_TRUE(pushChecked(new DeleteScheduledEventCommand(qint32(gone))));
+    undoStack().clear();
+
+    BitSet both(Scheduling::eventCapacity);
+    both.set(kept);
+    both.set(gone);
+    ASSERT_TRUE(pushChecked(new DeleteScheduledEventCommand(both)));
+    EXPECT_TRUE(events().empty());
+    undoStack().undo();
+    EXPECT_EQ(events(), std::vector<quint32>{kept});
+    EXPECT_EQ(committedEventSets(), rebuiltEventSets());
+
+    EXPECT_FALSE(pushChecked(new DeleteScheduledEventCommand(qint32(gone))));
+    EXPECT_FALSE(pushChecked(new DeleteScheduledEventCommand(-1)));
+    EXPECT_EQ(prompter.count(), 0u);
+}
+
 TEST_F(ScheduledEventCommandsTest, RetargetingMovesTheMarkBackAndForth)
 {
     const qint32 a = addPlaylist();
