@@ -55,11 +55,7 @@ bool MergeableScheduledEventOperation::mergeWith(const ScheduledEventOperation *
 {
     if (!later || !later->isMergeable() || typeid(*later) != typeid(*this))
         return false;
-    const auto &same = static_cast<const MergeableScheduledEventOperation &>(*later);
-    for (std::size_t i = 0; i < m_displaced.size(); ++i) {
-        if (!m_displaced[i].isValid())
-            m_displaced[i] = same.m_displaced[i];
-    }
+    m_followUp.takeOver(static_cast<const MergeableScheduledEventOperation &>(*later).m_followUp);
     return true;
 }
 
@@ -83,13 +79,13 @@ QString ChangeScheduledEventStartTypeOp::text() const
 void ChangeScheduledEventStartTypeOp::apply(Scheduling::Event &event)
 {
     exchangeStart(event);
-    Scheduling::followStartChange(event, m_displaced);
+    m_followUp.afterApply(event);
 }
 
 void ChangeScheduledEventStartTypeOp::revert(Scheduling::Event &event)
 {
     exchangeStart(event);
-    Scheduling::restoreDisplacedEnds(event, m_displaced);
+    m_followUp.afterRevert(event);
 }
 
 // An exchange of the whole start rather than of one kind for the other: a
@@ -190,13 +186,13 @@ QString ChangeScheduledEventStartDateOp::text() const
 void ChangeScheduledEventStartDateOp::apply(Scheduling::Event &event)
 {
     exchangeStart(event);
-    Scheduling::followStartChange(event, m_displaced);
+    m_followUp.afterApply(event);
 }
 
 void ChangeScheduledEventStartDateOp::revert(Scheduling::Event &event)
 {
     exchangeStart(event);
-    Scheduling::restoreDisplacedEnds(event, m_displaced);
+    m_followUp.afterRevert(event);
 }
 
 void ChangeScheduledEventStartDateOp::exchangeStart(Scheduling::Event &event)
@@ -227,13 +223,13 @@ QString ChangeScheduledEventStartTimeOp::text() const
 void ChangeScheduledEventStartTimeOp::apply(Scheduling::Event &event)
 {
     exchangeStart(event);
-    Scheduling::followStartChange(event, m_displaced);
+    m_followUp.afterApply(event);
 }
 
 void ChangeScheduledEventStartTimeOp::revert(Scheduling::Event &event)
 {
     exchangeStart(event);
-    Scheduling::restoreDisplacedEnds(event, m_displaced);
+    m_followUp.afterRevert(event);
 }
 
 void ChangeScheduledEventStartTimeOp::exchangeStart(Scheduling::Event &event)
@@ -322,15 +318,15 @@ void MoveScheduledEventOp::apply(Scheduling::Event &event)
     if (m_endChange)
         m_endChange->apply(event);
     exchangeStart(event);
-    Scheduling::followStartChange(event, m_displaced);
+    m_followUp.afterApply(event);
 }
 
-// The steps of apply backwards: the end dates the start pushed aside come
-// back before the end's kind does.
+// The steps of apply backwards: the end dates come back before the end's
+// kind does.
 void MoveScheduledEventOp::revert(Scheduling::Event &event)
 {
     exchangeStart(event);
-    Scheduling::restoreDisplacedEnds(event, m_displaced);
+    m_followUp.afterRevert(event);
     if (m_endChange)
         m_endChange->apply(event);
 }

@@ -23,8 +23,9 @@
 // Each apply exchanges the event's value with the one the operation holds,
 // so the next apply takes the change back. Every edit of the start is
 // followed by the rule that keeps a fixed end and an until date after the
-// start (at the site the schedule is previewed at); the dates that rule
-// moved stay in the operation until the change is taken back.
+// start (at the site the schedule is previewed at); the operation keeps the
+// dates from before and after, so that undo and redo give exactly the
+// event each of them found.
 
 using ScheduledEventOperation = AbstractOperation<Scheduling::Event>;
 
@@ -35,16 +36,14 @@ class MergeableScheduledEventOperation : public ScheduledEventOperation
 public:
     bool validate(const Scheduling::Event &event) override;
     // The later edit already changed the event; this one keeps what came
-    // before both, and takes over the dates the later one's start edit moved
-    // when it moved none itself, so that undo puts them back as well.
+    // before both and takes the later one's result as its own.
     bool mergeWith(const ScheduledEventOperation *later) override;
 
 protected:
     MergeableScheduledEventOperation() : ScheduledEventOperation(true) {}
 
-    // The start edits: the ends follow the new start, and the dates they
-    // left come back when the start does.
-    Scheduling::DisplacedEndDates m_displaced{};
+    // The start edits: what the new start did to the ends.
+    Scheduling::StartFollowUp m_followUp;
 };
 
 // Between a clock start and a sun event start.
@@ -167,7 +166,7 @@ private:
     bool m_keepLength;
     QDate m_startDate;
     Scheduling::StartValue m_start;
-    Scheduling::DisplacedEndDates m_displaced{};
+    Scheduling::StartFollowUp m_followUp;
     std::unique_ptr<ChangeScheduledEventEndTypeOp> m_endChange;
 };
 

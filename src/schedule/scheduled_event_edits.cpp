@@ -39,24 +39,52 @@ void followStartChange(EventSeries &event, DisplacedEndDates &displaced)
     keepEndAfterStart(event, displaced, calculator);
 }
 
-void restoreDisplacedEnds(EventSeries &event, DisplacedEndDates &displaced)
+EndDates endDatesOf(const EventSeries &event)
 {
-    if (displaced[0].isValid()) {
-        Extent extent = event.getExtent();
-        if (extent.getEndType() == EventEndType::Time) {
-            extent.setEnd(QDateTime(displaced[0], extent.getEndTime(), Qt::UTC));
-            event.setExtent(extent);
-        }
-        displaced[0] = QDate();
+    EndDates dates;
+    if (event.getExtent().getEndType() == EventEndType::Time)
+        dates.fixedEnd = event.getExtent().getEndDate();
+    if (event.getRecurrenceEnd().getType() == RecurrenceEndType::Date)
+        dates.until = event.getRecurrenceEnd().getDate();
+    return dates;
+}
+
+void setEndDates(EventSeries &event, const EndDates &dates)
+{
+    Extent extent = event.getExtent();
+    if (extent.getEndType() == EventEndType::Time) {
+        extent.setEndDate(dates.fixedEnd);
+        event.setExtent(extent);
     }
-    if (displaced[1].isValid()) {
-        RecurrenceEnd end = event.getRecurrenceEnd();
-        if (end.getType() == RecurrenceEndType::Date) {
-            end.setDate(displaced[1]);
-            event.setRecurrenceEnd(end);
-        }
-        displaced[1] = QDate();
+    RecurrenceEnd end = event.getRecurrenceEnd();
+    if (end.getType() == RecurrenceEndType::Date) {
+        end.setDate(dates.until);
+        event.setRecurrenceEnd(end);
     }
+}
+
+void StartFollowUp::afterApply(EventSeries &event)
+{
+    if (m_after) {
+        setEndDates(event, *m_after);
+        return;
+    }
+    m_before = endDatesOf(event);
+    DisplacedEndDates displaced{};
+    followStartChange(event, displaced);
+    m_after = endDatesOf(event);
+}
+
+void StartFollowUp::afterRevert(EventSeries &event) const
+{
+    if (m_before)
+        setEndDates(event, *m_before);
+}
+
+void StartFollowUp::takeOver(const StartFollowUp &later)
+{
+    if (later.m_after)
+        m_after = later.m_after;
 }
 
 QDate defaultRecurrenceEndDate(RecurrenceType type, const QDate &startDate)

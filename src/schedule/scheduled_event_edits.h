@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <optional>
+
 class AstronomicalEventCalculator;
 
 namespace Scheduling {
@@ -44,10 +46,41 @@ void setToPreviewSite(AstronomicalEventCalculator &calculator);
 // or until date that the start overtook moves after it, and the dates it
 // moved are kept in `displaced` (see keepEndAfterStart).
 void followStartChange(EventSeries &event, DisplacedEndDates &displaced);
-// Run when the edit is taken back, after the old start is in place: puts
-// back only the dates the edit moved, and clears them. An event whose end
-// lay before its start already is left so, as it was before the edit.
-void restoreDisplacedEnds(EventSeries &event, DisplacedEndDates &displaced);
+
+// The two dates an edit of the start may move: the date of a fixed end and
+// the until date; invalid where the event has no end of that kind.
+struct EndDates
+{
+    QDate fixedEnd;
+    QDate until;
+
+    friend bool operator==(const EndDates &, const EndDates &) = default;
+};
+
+EndDates endDatesOf(const EventSeries &event);
+// Only the kinds the event has take a date.
+void setEndDates(EventSeries &event, const EndDates &dates);
+
+// What an edit of the start does to the ends after it, kept by the edit
+// between its runs. The first apply lets the ends follow the new start and
+// notes the dates before and after; a revert puts back the dates before,
+// and every later apply the dates after, so that a redo repeats the first
+// apply even where the ends lay before the start already.
+class StartFollowUp
+{
+public:
+    // After the start changed.
+    void afterApply(EventSeries &event);
+    // After the old start is back.
+    void afterRevert(EventSeries &event) const;
+    // A later edit of the start merged into this one: its result is now
+    // this edit's result; the dates before stay this edit's own.
+    void takeOver(const StartFollowUp &later);
+
+private:
+    std::optional<EndDates> m_before;
+    std::optional<EndDates> m_after;
+};
 
 // The until date a once event gets when it starts to recur: a week of daily
 // occurrences, a month of weekly ones, half a year of monthly ones and five

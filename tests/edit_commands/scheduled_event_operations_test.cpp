@@ -577,6 +577,13 @@ TEST_P(ScheduledEventOperationSequence, BothSettingsGiveTheSameEvent)
             const Maker operation = make.operation();
             runOperation<Event>(nullptr, eventId, operation());
             runOperation<Event>(&dialog, Archive::noObjectId, operation());
+            // Undo and redo of the step just made give its result again.
+            const Event applied = storedEvent(eventId);
+            undoStack().undo();
+            dialogStack.undo();
+            undoStack().redo();
+            dialogStack.redo();
+            ASSERT_EQ(storedEvent(eventId), applied) << "step " << step;
             break;
         }
         }
