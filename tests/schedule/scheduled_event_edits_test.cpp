@@ -1,6 +1,9 @@
 #include "schedule/scheduled_event_edits.h"
 
+#include "../kiv/usage_test_support.h"
+
 #include "scheduling/event/event_extent.h"
+#include "scheduling/event/scheduled_event.h"
 
 #include "orvello_test/run_tool.h"
 
@@ -96,6 +99,70 @@ TEST(StartExchange, TwoExchangesGiveBackEitherKindOfStart)
         exchangeStart(extent, held);
         EXPECT_EQ(extent, before);
         EXPECT_EQ(held, c.held);
+    }
+}
+
+// A start edit's ends: the first apply moves what the new start overtook,
+// revert gives back exactly what was there (even an end that lay before the
+// start already), and a later apply repeats the first.
+TEST(StartFollowUp, RevertAndApplyGiveBackWhatEachFound)
+{
+    KivUsageTest::UsageLocation location;
+    struct Case
+    {
+        const char *name;
+        QDateTime start;
+        QDateTime end;
+        QDate until;
+        QDate newStart;
+        QDateTime movedEnd;
+        QDate movedUntil;
+    };
+    const auto at = [](int month, int day, int hour) {
+        return QDateTime(QDate(2024, month, day), QTime(hour, 0), Qt::UTC);
+    };
+    const std::vector<Case> cases = {
+        {"overtaken", at(5, 1, 10), at(5, 1, 12), QDate(2024, 5, 10), QDate(2024, 6, 1), at(6, 1, 12),
+         QDate(2024, 6, 2)},
+        {"still after", at(5, 1, 10), at(5, 9, 12), QDate(2024, 7, 1), QDate(2024, 5, 3), at(5, 9, 12),
+         QDate(2024, 7, 1)},
+        {"before already", at(5, 8, 10), at(5, 1, 12), QDate(2024, 5, 2), QDate(2024, 5, 4), at(5, 4, 12),
+         QDate(2024, 5, 5)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Event event;
+        Extent extent;
+        extent.setStartDate(c.start.date());
+        extent.setStartTime(c.start.time());
+        extent.setEnd(c.end);
+        event.setExtent(extent);
+        event.setRecurrenceRule(RecurrenceRule::makeDaily(1));
+        event.setRecurrenceEnd(RecurrenceEnd::makeDate(c.until));
+        const Event before = event;
+
+        StartFollowUp followUp;
+        QDate held = c.newStart;
+        const auto exchangeDate = [&] {
+            Extent changed = event.getExtent();
+            const QDate previous = changed.getStartDate();
+            changed.setStartDate(held);
+            held = previous;
+            event.setExtent(changed);
+        };
+        exchangeDate();
+        followUp.afterApply(event);
+        EXPECT_EQ(event.getExtent().getEnd(), c.movedEnd);
+        EXPECT_EQ(event.getRecurrenceEnd().getDate(), c.movedUntil);
+        const Event applied = event;
+        for (int round = 0; round < 2; ++round) {
+            exchangeDate();
+            followUp.afterRevert(event);
+            EXPECT_EQ(event, before);
+            exchangeDate();
+            followUp.afterApply(event);
+            EXPECT_EQ(event, applied);
+        }
     }
 }
 
