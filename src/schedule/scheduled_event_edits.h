@@ -1,9 +1,8 @@
 #pragma once
 
-// The pieces of a scheduled event's edits that the undoable operations on
-// one event share: the exchange of a start, the site the schedule is
-// previewed at, what an edited start does to the ends after it, and the
-// until date a new recurrence gets.
+// What the undoable operations on one scheduled event share: the exchange
+// of a start, the site the schedule is previewed at, what an edited start
+// does to the ends after it, and the until date a new recurrence gets.
 
 #include "schedule/scheduled_event_helpers.h"
 #include "scheduling/event/astro_time.h"
