@@ -352,8 +352,9 @@ TEST_P(ScheduledEventCommandSequence, KeepsTheSetsAsARebuildFindsThem)
         ASSERT_EQ(committedEventSets(), rebuiltEventSets()) << "after step " << step;
         for (quint32 id : events()) {
             const qint32 playlistId = playlistOf(id);
-            if (playlistId >= 0)
+            if (playlistId >= 0) {
                 ASSERT_TRUE(committed<Kiv::Playlist>(quint32(playlistId))) << "event " << id << " at " << step;
+            }
         }
     }
     while (undoStack().canUndo())
