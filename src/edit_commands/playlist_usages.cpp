@@ -5,7 +5,6 @@
 #include "kiv/media_metadata_source.h"
 #include "kiv/media_resource.h"
 #include "kiv/operations/edited_record.h"
-#include "kiv/operations/playlist_operations.h"
 #include "kiv/play_action.h"
 #include "kiv/playlist.h"
 #include "kiv/usage_tracker.h"
@@ -186,18 +185,19 @@ void updatePlaylistUsages(Kiv::MediaMetaDataSource *metaData, quint32 playlistId
         updatePlaylistUsagesByDifference(metaData, playlistId, before, after);
         return;
     }
-    // The clip counts follow the actions too: the clips may have changed
-    // together with the panorama.
-    KivOperations::removePlaylistUsages(before, false);
-    if (metaData) {
-        KivOperations::addPlaylistUsages(*metaData, after, false);
-        return;
+    // Everything moves to the other panorama's content instances; the clip
+    // counts go down and up one by one, so they also follow clips that
+    // changed together with the panorama.
+    UsageUpdate withdrawn(metaData, playlistId, before.getPanoramaId());
+    for (const quint32 actionId : before.getPlayActionIds(Kiv::Playlist::All)) {
+        if (const Kiv::MediaPlayAction *media = mediaAction(before.getPlayAction(actionId)))
+            withdrawn.removed(actionId, media->getMediaClipId());
     }
-    struct NoMetaData : Kiv::MediaMetaDataSource
-    {
-        std::optional<Kiv::MediaMetaData> getMetaData(quint32, bool) override { return std::nullopt; }
-    } none;
-    KivOperations::addPlaylistUsages(none, after, false);
+    UsageUpdate registered(metaData, playlistId, after.getPanoramaId());
+    for (const quint32 actionId : after.getPlayActionIds(Kiv::Playlist::All)) {
+        if (const Kiv::MediaPlayAction *media = mediaAction(after.getPlayAction(actionId)))
+            registered.added(actionId, media->getMediaClipId());
+    }
 }
 
 } // namespace EditCommands
