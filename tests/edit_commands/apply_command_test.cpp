@@ -394,6 +394,49 @@ TEST_F(ApplyCommandTest, OperationsOnAStoredPlaylistKeepItsUsages)
     }
 }
 
+// A stored event edited together with a new playlist: an event that names
+// the new playlist plays its new id; one the user pointed at a stored
+// playlist keeps that choice.
+TEST_F(ApplyCommandTest, AStoredEventWithANewPlaylist)
+{
+    struct Case
+    {
+        const char *what;
+        bool pointsAtNewPlaylist;
+    };
+    for (const Case c : {Case{"names the new playlist", true}, Case{"names a stored playlist", false}}) {
+        SCOPED_TRACE(c.what);
+        undoStack().clear();
+        const quint32 old = addPlaylist(-1, {}, 1);
+        const quint32 other = addPlaylist(-1, {}, 2);
+        const quint32 eventId = addEvent(qint32(old));
+        controller.load(Archive::ObjectTag(0, Event::arrayId, eventId));
+        ASSERT_TRUE(controller.createPlaylist());
+        controller.editScheduledEvent()->setDataObjectId(c.pointsAtNewPlaylist ? newId : qint32(other));
+        controller.notifyEdited(Event::arrayId, false);
+        ASSERT_TRUE(controller.apply());
+        const qint32 created = controller.getPlaylistId();
+        ASSERT_GE(created, 0);
+        const qint32 expected = c.pointsAtNewPlaylist ? created : qint32(other);
+        EXPECT_EQ(committed<Event>(eventId)->getDataObjectId(), expected);
+        EXPECT_EQ(eventsOf(quint32(expected)), std::vector<std::size_t>{eventId});
+        EXPECT_TRUE(eventsOf(old).empty());
+        EXPECT_TRUE(usagesAsRebuilt());
+        undoStack().undo();
+        EXPECT_EQ(committed<Event>(eventId)->getDataObjectId(), qint32(old));
+        EXPECT_EQ(eventsOf(old), std::vector<std::size_t>{eventId});
+        EXPECT_FALSE(committed<Playlist>(quint32(created)));
+        EXPECT_TRUE(usagesAsRebuilt());
+        undoStack().redo();
+        EXPECT_EQ(committed<Event>(eventId)->getDataObjectId(), expected);
+        EXPECT_TRUE(usagesAsRebuilt());
+        commitEdit([&] {
+            Archive::removeObject(Event::arrayId, Archive::editObject(Event::arrayId, eventId));
+            Kiv::UsageTracker::setPlaylistEventUsage(quint32(expected), eventId, false);
+        });
+    }
+}
+
 TEST_F(ApplyCommandTest, NothingToWriteLeavesNoStep)
 {
     const quint32 id = addPlaylist(-1, {1});
