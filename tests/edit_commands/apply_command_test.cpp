@@ -258,6 +258,35 @@ TEST_F(ApplyCommandTest, ANewPlaylistWithANewEvent)
     EXPECT_TRUE(usagesAsRebuilt());
 }
 
+// Moved in the override page order after it was written, the new playlist
+// is still the one its undo takes out, and redo puts it back where it was
+// moved to.
+TEST_F(ApplyCommandTest, UndoTakesOutTheCreatedPlaylistWhereverItWasMoved)
+{
+    ASSERT_TRUE(controller.createPlaylist());
+    ASSERT_TRUE(controller.apply());
+    const quint32 created = quint32(controller.getPlaylistId());
+    quint32 other = Archive::noObjectId;
+    commitEdit([&] {
+        auto &directory = *Archive::editObject(Kiv::playlistDirectoryArrayId, Kiv::playlistDirectoryObjectId)
+                               .as<Kiv::PlaylistDirectory>();
+        directory.remove(created);
+        directory.insert(created, 5.0);
+        KivOperations::addPlaylistAt(directory, Archive::ObjectPtr::make<Playlist>(), other, 1.0);
+    });
+    undoStack().undo();
+    EXPECT_FALSE(committed<Playlist>(created));
+    EXPECT_TRUE(committed<Playlist>(other));
+    const auto directory = [] {
+        return Archive::ConstObjectPtr<Kiv::PlaylistDirectory>(
+            Archive::getObject(Kiv::playlistDirectoryArrayId, Kiv::playlistDirectoryObjectId));
+    };
+    EXPECT_EQ(directory()->objectIdAt(1.0), other);
+    undoStack().redo();
+    EXPECT_EQ(directory()->objectIdAt(5.0), created);
+    EXPECT_TRUE(usagesAsRebuilt());
+}
+
 TEST_F(ApplyCommandTest, ASecondApplyReplacesThePlaylistItCreated)
 {
     ASSERT_TRUE(controller.createPlaylist());

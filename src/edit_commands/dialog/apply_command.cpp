@@ -10,6 +10,7 @@
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_exception.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -170,11 +171,15 @@ void ApplyCommand::undoArchiveEdit()
     if (playlist.getNumber() != 0)
         Kiv::UsageTracker::releaseNumber(Kiv::UsageTracker::playlistNumberKind, playlist.getNumber());
     KivOperations::removePlaylistUsages(playlist, false);
-    const Archive::ObjectPtr removed = KivOperations::removePlaylistAt(editPlaylistDirectory(), m_directoryPosition);
-    if (!removed.isObject())
+    // The user may have moved the playlist in the order since; it is taken
+    // out where it is now, never another playlist from its first place.
+    Kiv::PlaylistDirectory &directory = editPlaylistDirectory();
+    const std::optional<double> position = directory.positionOf(quint32(m_playlistId));
+    if (!position)
         throw Archive::archive_exception(Archive::Error::DirectoryNumberNotUsed, quint32(m_playlistId),
                                          Kiv::Playlist::arrayId);
-    m_storedPlaylist = removed;
+    m_storedPlaylist = KivOperations::removePlaylistAt(directory, *position);
+    m_directoryPosition = *position;
 }
 
 void ApplyCommand::swapPlaylist()
