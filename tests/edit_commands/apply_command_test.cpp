@@ -5,6 +5,8 @@
 #include "edit_commands/dialog/relay_media_command.h"
 #include "edit_commands/edit_hooks.h"
 #include "edit_commands/play_action_operations.h"
+#include "edit_commands/playlist_commands.h"
+#include "edit_commands/scheduled_event_commands.h"
 #include "kiv/content_instance.h"
 #include "kiv/media_clip_use_counts.h"
 #include "kiv/media_metadata_source.h"
@@ -543,8 +545,9 @@ TEST_F(ApplyCommandTest, ARelayedMediaDeletionIsUndoneInTheDialog)
     EXPECT_EQ(clipsOfCopy(), (std::vector<quint32>{Archive::noObjectId, 2, Archive::noObjectId}));
 }
 
-// Operations on stored playlists, write-backs from the dialog, event moves
-// and undo and redo in random order keep every usage record as a rebuild
+// Operations on stored playlists, write-backs from the dialog, the
+// schedule's event commands, playlist deletes, and undo and redo in random
+// order keep every usage record as a rebuild
 // would make it.
 TEST_F(ApplyCommandTest, RandomSequencesKeepTheUsagesAsRebuilt)
 {
@@ -572,8 +575,8 @@ TEST_F(ApplyCommandTest, RandomSequencesKeepTheUsagesAsRebuilt)
         }
     };
 
-    for (int step = 0; step < 200; ++step) {
-        switch (pick(6)) {
+    for (int step = 0; step < 300; ++step) {
+        switch (pick(8)) {
         case 0:
         case 1:
             runOperation<Playlist>(nullptr, playlists[pick(playlists.size())], randomOperation());
@@ -606,12 +609,37 @@ TEST_F(ApplyCommandTest, RandomSequencesKeepTheUsagesAsRebuilt)
         case 3: {
             const quint32 eventId = events[pick(events.size())];
             controller.load(Archive::ObjectTag(0, Event::arrayId, eventId));
+            if (!controller.getScheduledEvent())
+                break;
             controller.editScheduledEvent()->setDataObjectId(qint32(playlists[pick(playlists.size())]));
             controller.notifyEdited(Event::arrayId, false);
             ASSERT_TRUE(controller.apply());
             break;
         }
-        case 4:
+        case 4: {
+            // The schedule's own commands on the same events.
+            const qint32 playlist = pick(4) == 0 ? -1 : qint32(playlists[pick(playlists.size())]);
+            switch (pick(4)) {
+            case 0: {
+                auto *create = new CreateScheduledEventCommand(QDateTime(QDate(2026, 6, 1), QTime(8, 0)), 60, playlist);
+                if (pushChecked(create) && create->eventId() >= 0)
+                    events.push_back(quint32(create->eventId()));
+                break;
+            }
+            case 1:
+                pushChecked(new DeleteScheduledEventCommand(qint32(events[pick(events.size())])));
+                break;
+            case 2:
+                pushChecked(new SetSchedulePlaylistCommand(qint32(events[pick(events.size())]), playlist));
+                break;
+            default:
+                pushChecked(new DeletePlaylistCommand(clips, qint32(playlists[pick(playlists.size())])));
+                break;
+            }
+            break;
+        }
+        case 5:
+        case 6:
             undoStack().undo();
             break;
         default:
