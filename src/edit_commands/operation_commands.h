@@ -4,6 +4,8 @@
 #include "edit_commands/command_ids.h"
 #include "edit_commands/dialog/dialog_command.h"
 #include "edit_commands/dialog/dialog_undo_controller.h"
+#include "edit_commands/edit_hooks.h"
+#include "edit_commands/playlist_usages.h"
 #include "kiv/playlist.h"
 #include "scheduling/event/scheduled_event.h"
 #include "talvik_core/archive/archive_api.h"
@@ -111,11 +113,27 @@ public:
     const AbstractOperation<T> &operation() const { return *m_operation; }
 
 protected:
-    void doArchiveEdit() override { m_operation->apply(editable()); }
-    void undoArchiveEdit() override { m_operation->revert(editable()); }
+    void doArchiveEdit() override { run(true); }
+    void undoArchiveEdit() override { run(false); }
 
 private:
     static quint32 arrayId() { return getArrayIdForType<T>(nullptr); }
+
+    // A stored playlist's clip use counts and media resources follow its
+    // media actions in the same transaction, as a dialog's write-back keeps
+    // them.
+    void run(bool forward)
+    {
+        T &object = editable();
+        if constexpr (std::is_same_v<T, Kiv::Playlist>) {
+            const std::unique_ptr<Archive::ObjectBase> before = object.clone();
+            forward ? m_operation->apply(object) : m_operation->revert(object);
+            EditCommands::updatePlaylistUsagesByDifference(EditCommands::mediaMetaDataSource(), m_objectId,
+                                                           static_cast<const Kiv::Playlist &>(*before), object);
+        } else {
+            forward ? m_operation->apply(object) : m_operation->revert(object);
+        }
+    }
 
     // The object left the archive between the runs only through an edit
     // that this command's own undo step should have come after; throwing
