@@ -20,9 +20,9 @@ namespace LocationSetup {
 
 namespace {
 
-QString tr(const char *text, int n = -1)
+QString tr(const char *text)
 {
-    return QCoreApplication::translate("OrvelloApp", text, nullptr, n);
+    return QCoreApplication::translate("OrvelloApp", text);
 }
 
 } // namespace
@@ -92,7 +92,7 @@ bool removeInvalidPanoramaContents(quint32 databaseId)
     message.text = tr("Remove invalid Panorama Contents");
     message.informativeText = tr("Invalid Panorama content detected. Remove invalid content and open file?") +
                               QStringLiteral("\n\n") +
-                              tr("%n panorama content(s) will be removed.", int(invalid.size()));
+                              tr("Contents to remove: %1").arg(invalid.size());
     const Talvik::PromptButton answer = Talvik::prompter().question(
         message, Talvik::PromptButton::Ok | Talvik::PromptButton::Cancel, Talvik::PromptButton::Ok);
     if (answer != Talvik::PromptButton::Ok) {

@@ -267,8 +267,10 @@ void OrvelloApp::showLaunchDialog()
     dialog.reset();
     // With quitting on the last window off, a dialog closed without a
     // location would leave a process with no window at all.
-    if (!hasOpenProject())
+    if (!hasOpenProject()) {
+        m_exitRequested = true;
         exit(0);
+    }
 }
 
 bool OrvelloApp::handleNew() { return newProject(); }
@@ -277,6 +279,7 @@ bool OrvelloApp::handleOpenFile(const QString &path) { return openProjectFile(pa
 
 bool OrvelloApp::handleExit()
 {
+    m_exitRequested = true;
     exit(0);
     return true;
 }

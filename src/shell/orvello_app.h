@@ -72,6 +72,10 @@ public:
     const QString &commandLineLocation() const { return m_commandLineLocation; }
 
     void showLaunchDialog();
+    // Whether the launch dialog's Exit (or a dialog closed without a
+    // location) asked the event loop to end.
+    bool exitRequested() const { return m_exitRequested; }
+    void clearExitRequest() { m_exitRequested = false; }
     void setLanguage(const QString &code);
     static void markLocationModified();
 
@@ -146,4 +150,5 @@ private:
     QAction *m_syncAction = nullptr;
     QString m_commandLineLocation;
     bool m_servicesBuilt = false;
+    bool m_exitRequested = false;
 };
