@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 
 namespace {
@@ -146,7 +147,15 @@ void OrvelloGui::showPrimaryWindow(bool show)
         m_label->setAlignment(Qt::AlignCenter);
         window->setCentralWidget(m_label);
         window->installEventFilter(this);
-        restoreWindowGeometry(VersionedSettings::instance(), window, kPrimaryName, QRect());
+        // A first start fills most of the screen rather than the stand-in's
+        // small size hint.
+        QRect first(0, 0, 1280, 800);
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            first.setSize(first.size().boundedTo(area.size()));
+            first.moveCenter(area.center());
+        }
+        restoreWindowGeometry(VersionedSettings::instance(), window, kPrimaryName, first);
         m_primary = window;
         updateWindowTitles();
     }
