@@ -6,6 +6,8 @@
 #include "kiv/playlist_directory.h"
 #include "kiv/usage_records.h"
 #include "kiv/view_states.h"
+#include "scheduling/event/astronomical_event_calculator.h"
+#include "scheduling/event/scheduled_event.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/array_iterator.h"
 #include "talvik_core/core/log.h"
@@ -120,6 +122,42 @@ void addPlaylistsToOverrideOrder(quint32 databaseId)
         const quint32 id = it.objectId();
         if (!order->contains(id))
             order->insert(id, order->firstFreeWholePosition());
+    }
+}
+
+void dateAstronomicalEnds(quint32 databaseId)
+{
+    AstronomicalEventCalculator calculator;
+    if (const auto *state = Archive::getCurrentObject(Kiv::ScheduleViewState::arrayId,
+                                                      Kiv::ScheduleViewState::objectId, databaseId)
+                                .as<Kiv::ScheduleViewState>())
+        if (state->getPreviewLocation().isSet())
+            calculator.setLocation(state->getPreviewLocation());
+
+    std::vector<quint32> undated;
+    for (Archive::ArrayIterator<Scheduling::Event> it(Archive::getArray(Scheduling::Event::arrayId, databaseId));
+         it.advance();) {
+        const Scheduling::Extent &extent = it->getExtent();
+        if (extent.getEndType() == Scheduling::EventEndType::Astro && !extent.getEndDate().isValid())
+            undated.push_back(it.objectId());
+    }
+    for (quint32 id : undated) {
+        auto *event = Archive::editObject(Scheduling::Event::arrayId, id, databaseId).as<Scheduling::Event>();
+        if (!event)
+            continue;
+        Scheduling::Extent extent = event->getExtent();
+        const QDateTime start = Scheduling::Extent::calculateStart(extent, calculator);
+        if (!start.isValid()) {
+            logLine(LogLevel::Warning, "Scheduled event %u: no start to date its sun-event end from", id);
+            continue;
+        }
+        // The first occurrence of the sun event that is not before the
+        // start: on the start's date, or else the next day.
+        extent.setEndDate(start.date());
+        const QDateTime sameDay = Scheduling::Extent::calculateEnd(extent, calculator, start);
+        if (!sameDay.isValid() || sameDay < start)
+            extent.setEndDate(start.date().addDays(1));
+        event->setExtent(extent);
     }
 }
 

@@ -25,4 +25,9 @@ bool removeInvalidPanoramaContents(quint32 databaseId);
 // playlist joins it at the first free whole position, in id order.
 void addPlaylistsToOverrideOrder(quint32 databaseId);
 
+// Locations saved by format 483 and older could hold events that end at a
+// sun event without an end date: each gets the date of the first such sun
+// event after its start, at the site of the schedule's view state.
+void dateAstronomicalEnds(quint32 databaseId);
+
 } // namespace LocationSetup

@@ -222,6 +222,8 @@ int OrvelloApp::afterProjectLoaded(ArchiveProject &project, uint16_t formatVersi
 
     if (formatVersion <= 180)
         LocationSetup::addPlaylistsToOverrideOrder(databaseId);
+    if (formatVersion <= 483)
+        LocationSetup::dateAstronomicalEnds(databaseId);
 
     pendingCheck() = std::move(check);
     return 0;

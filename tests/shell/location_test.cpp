@@ -12,6 +12,8 @@
 #include "kiv/resource_manager.h"
 #include "kiv/usage_records.h"
 #include "kiv/view_states.h"
+#include "scheduling/event/location_data.h"
+#include "scheduling/event/scheduled_event.h"
 #include "shell/location_setup.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/array_iterator.h"
@@ -296,3 +298,69 @@ INSTANTIATE_TEST_SUITE_P(Versions, FormatRepairs,
                          ::testing::Values(RepairCase{"Format180", 180, true}, RepairCase{"Format179", 179, true},
                                            RepairCase{"Format181", 181, false}, RepairCase{"Current", 780, false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct AstroEndCase
+{
+    const char *name;
+    uint16_t formatVersion;
+    QTime start;
+    QDate storedEndDate;
+    QDate expectedEndDate;
+};
+
+class AstronomicalEnds : public Location, public ::testing::WithParamInterface<AstroEndCase>
+{
+};
+
+const QDate kDay(2024, 6, 1);
+
+} // namespace
+
+TEST_P(AstronomicalEnds, AnUndatedSunEventEndGetsTheDateOfItsFirstOccurrenceAfterTheStart)
+{
+    const AstroEndCase &c = GetParam();
+    ASSERT_TRUE(app().newProject());
+    quint32 eventId = none;
+    {
+        Archive::EditTransaction transaction(0);
+        auto *state = Archive::editObject(Kiv::ScheduleViewState::arrayId, Kiv::ScheduleViewState::objectId)
+                          .as<Kiv::ScheduleViewState>();
+        ASSERT_NE(state, nullptr);
+        LocationData london;
+        london.latitude = GeoCoord{0, 51, 30, 0};
+        london.longitude = GeoCoord{1, 0, 7, 0};
+        state->setPreviewLocation(london);
+        Scheduling::Extent extent;
+        extent.setStartDate(kDay);
+        extent.setStartTime(c.start);
+        extent.setEndAstro(Scheduling::AstroTime{Scheduling::AstroEventKind::Sunset, 0});
+        if (c.storedEndDate.isValid())
+            extent.setEndDate(c.storedEndDate);
+        auto event = std::make_shared<Scheduling::Event>();
+        event->setExtent(extent);
+        Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), 0);
+        transaction.commit();
+    }
+    {
+        LoggingMessageHandler messages(LogLevel::Error);
+        ProgressHandler progress;
+        Archive::EditTransaction transaction(0);
+        ASSERT_EQ(app().afterProjectLoaded(*app().project(), c.formatVersion, progress, messages), 0);
+        transaction.commit();
+    }
+    const auto *event = Archive::getObject(Scheduling::Event::arrayId, eventId).as<Scheduling::Event>();
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->getExtent().getEndType(), Scheduling::EventEndType::Astro);
+    EXPECT_EQ(event->getExtent().getEndDate(), c.expectedEndDate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, AstronomicalEnds,
+    ::testing::Values(AstroEndCase{"BeforeSunset", 483, QTime(12, 0), QDate(), kDay},
+                      AstroEndCase{"AfterSunset", 483, QTime(22, 30), QDate(), kDay.addDays(1)},
+                      AstroEndCase{"OlderFormat", 300, QTime(8, 0), QDate(), kDay},
+                      AstroEndCase{"DatedAlready", 483, QTime(12, 0), kDay.addDays(5), kDay.addDays(5)},
+                      AstroEndCase{"NewerFormat", 484, QTime(12, 0), QDate(), QDate()}),
+    [](const auto &info) { return std::string(info.param.name); });
