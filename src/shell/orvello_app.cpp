@@ -7,7 +7,10 @@
 #include "application_framework/settings/recent_files.h"
 #include "application_framework/settings/versioned_settings.h"
 #include "controller_network/node_controller.h"
+#include "edit_commands/edit_hooks.h"
+#include "edit_commands/project_commands.h"
 #include "kiv/location_hooks.h"
+#include "talvik_core/archive/undo_controller.h"
 #include "media_sync/build/playlist_builder.h"
 #include "media_sync/media/media_metadata_provider.h"
 #include "media_sync/playlist_feedback_manager.h"
@@ -135,6 +138,7 @@ void OrvelloApp::createServices()
     setPalette(style->standardPalette());
     NotificationController::setLevelIcon(2, QIcon(QStringLiteral("qnta:/icons/issue_warning.svg")));
     setLocationModifiedHook(&OrvelloApp::markLocationModified);
+    EditCommands::setOutputBuildHooks({&PlaylistBuilder::cancelAll, &PlaylistBuilder::rebuildAll});
     m_repairs = std::make_unique<ImportedProjectRepairs>();
     ForvaneProjectRepairs::install(m_repairs.get());
 
@@ -174,6 +178,7 @@ OrvelloApp::~OrvelloApp()
     if (m_repairs && ForvaneProjectRepairs::installed() == m_repairs.get())
         ForvaneProjectRepairs::install(nullptr);
     setLocationModifiedHook({});
+    EditCommands::setOutputBuildHooks({});
     if (m_prompter)
         Talvik::setPrompter(nullptr);
 }
@@ -310,9 +315,12 @@ void OrvelloApp::offerProjectUpdates()
     if (Talvik::prompter().question(message, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel,
                                     Talvik::PromptButton::Yes) != Talvik::PromptButton::Yes)
         return;
-    // The re-import command comes with the projects view; until then the
-    // user re-imports through it by hand.
-    logLine(LogLevel::Notice, "Imported projects changed on disk: %s", qPrintable(paths.join(QStringLiteral(", "))));
+    auto *command = new ImportForvaneProjectsCommand(*m_metaDataProvider, paths);
+    if (!command->precheck()) {
+        delete command;
+        return;
+    }
+    UndoController::instance()->push(command);
 }
 
 // --- Preferences and language -------------------------------------------
