@@ -68,10 +68,14 @@ QStringList windows(const QString &pattern)
     return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
 }
 
-QString windowName(const QString &id)
+QStringList windowNames()
 {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id});
+    QStringList names;
+    for (const QString &id : windows(QStringLiteral(".")))
+        names.append(run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}));
+    return names;
 }
+
 
 QString waitForWindow(const QString &pattern, int timeoutMs = 20000)
 {
@@ -250,7 +254,11 @@ TEST_F(Program, ASecondCopyHandsItsFileOverOrSaysThatOneRuns)
     ASSERT_TRUE(finished(withFile, &code));
     EXPECT_EQ(code, 0);
     const QString window = waitForWindow(QStringLiteral("^Controllers - forwarded\\.ovl - Orvello"));
-    EXPECT_FALSE(window.isEmpty()) << "the running copy did not open the forwarded file";
+    if (window.isEmpty()) {
+        ADD_FAILURE() << "the running copy did not open the forwarded file; windows: "
+                      << windowNames().join(QStringLiteral(", ")).toStdString();
+        saveScreen(grabScreen(), QStringLiteral("orvello_forward_failure"));
+    }
 
     QProcess &withoutFile = starts.start({});
     const QString box = waitForWindow(QStringLiteral("^Error$"));
