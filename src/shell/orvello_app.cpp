@@ -9,6 +9,9 @@
 #include "controller_network/node_controller.h"
 #include "edit_commands/edit_hooks.h"
 #include "edit_commands/project_commands.h"
+#include "forvane/output/universe_key.h"
+#include "forvane/programming/gradient.h"
+#include "forvane/programming/io_resources.h"
 #include "kiv/location_hooks.h"
 #include "talvik_core/archive/undo_controller.h"
 #include "media_sync/build/playlist_builder.h"
@@ -129,6 +132,14 @@ void OrvelloApp::parseCommandLine()
 void OrvelloApp::createServices()
 {
     retranslateActions();
+    // Values of the imported model that travel in QVariants and queued
+    // signals.
+    qRegisterMetaType<Forvane::SerialResource>();
+    qRegisterMetaType<Forvane::DigitalInputResource>();
+    qRegisterMetaType<Forvane::DigitalOutputResource>();
+    qRegisterMetaType<Forvane::AnalogInputResource>();
+    qRegisterMetaType<Rdm::UniverseKey>();
+    qRegisterMetaType<Forvane::Gradient>();
     setQuitOnLastWindowClosed(false);
     const QStringList searchPath{QStringLiteral(":/light"), QStringLiteral(":/")};
     QDir::setSearchPaths(QStringLiteral("qnta"), searchPath);
