@@ -45,15 +45,6 @@ namespace {
 
 constexpr uint16_t kLocationFormatVersion = 780;
 
-// The imported projects found by the check of the location being opened;
-// they become the store's pending body once the location is accepted, and
-// are unloaded again when it is not.
-std::unique_ptr<ImportedProjectCheck> &pendingCheck()
-{
-    static std::unique_ptr<ImportedProjectCheck> check;
-    return check;
-}
-
 const StoreContentFolders &storeFolders()
 {
     static const StoreContentFolders folders;
@@ -201,7 +192,6 @@ int OrvelloApp::afterProjectLoaded(ArchiveProject &project, uint16_t formatVersi
                                    MessageHandler &handler)
 {
     const uint32_t databaseId = uint32_t(project.getDatabaseId());
-    pendingCheck().reset();
 
     if (Archive::getArrayObjectCount(Kiv::User::arrayId, databaseId) != 0 && !runLoginDialog(databaseId))
         return 2;
@@ -225,7 +215,9 @@ int OrvelloApp::afterProjectLoaded(ArchiveProject &project, uint16_t formatVersi
     if (formatVersion <= 483)
         LocationSetup::dateAstronomicalEnds(databaseId);
 
-    pendingCheck() = std::move(check);
+    // Accepted: the loaded projects wait in the store until the location is
+    // activated. A refusal above destroys the check, which unloads them.
+    ForvaneProjectStore::instance().setPendingBody(check->takeBody());
     return 0;
 }
 
@@ -233,9 +225,7 @@ bool OrvelloApp::projectActivated(uint32_t, ProgressHandler &progress)
 {
     progress.pushStage(4, 0);
     ForvaneProjectStore &store = ForvaneProjectStore::instance();
-    if (std::unique_ptr<ImportedProjectCheck> check = std::move(pendingCheck()))
-        store.setPendingBody(check->takeBody());
-    else
+    if (!store.pending())
         store.setPendingBody(std::make_unique<ForvaneProjectStore::Data>(getWorkingFolderPath()));
     LoggingMessageHandler storeMessages(LogLevel::Warning);
     store.setRootFolder(storeMessages);

@@ -1,6 +1,7 @@
 #include "shell_application.h"
 
 #include "shell/application_events.h"
+#include "shell/kiv_preferences.h"
 #include "shell/stand_ins/orvello_gui.h"
 
 #include "orvello_test/application_factory.h"
@@ -36,7 +37,10 @@ const OrvelloTest::ApplicationFactory factory([](int &, char **argv) -> std::uni
     // The test program's own options are not the application's.
     static int argc = 1;
     static char *arguments[] = {argv[0], nullptr};
-    return std::unique_ptr<QApplication>(OrvelloApp::create(argc, arguments));
+    std::unique_ptr<QApplication> made(OrvelloApp::create(argc, arguments));
+    // Any free port for the sync web server: test programs run side by side.
+    KivPreferences::instance().setValue(KivPreferences::WebServerPort, 0);
+    return made;
 });
 
 } // namespace
