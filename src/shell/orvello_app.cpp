@@ -206,7 +206,8 @@ void OrvelloApp::setCurrentUser(qint32 userId, int accessLevel)
 
 void OrvelloApp::markLocationModified()
 {
-    if (g_instance)
+    // Without a location there is nothing to save: Save must stay off.
+    if (g_instance && g_instance->hasOpenProject())
         g_instance->setProjectModified(true);
 }
 
