@@ -111,3 +111,41 @@ TEST_F(LocationFile, AFileThatIsNoLocationFailsAtItsHeader)
     EXPECT_LT(project.readHeader(&shortFile, error), 0);
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST_F(LocationFile, AFolderInUseIsOnlyTakenOverWhenTheUserBreaksTheLock)
+{
+    const QString path = m_temp.filePath(QStringLiteral("locked.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, path));
+    closeLocation();
+    ASSERT_TRUE(app().openProjectFile(path));
+    m_prompter.clear();
+
+    // The open location holds its working folder's lock.
+    OrvelloProject second(true);
+    m_prompter.answer(Talvik::PromptButton::Cancel);
+    EXPECT_EQ(second.open(path, nullptr), WorkingFolder::OpenDeclined);
+    const auto questions = m_prompter.prompts(Talvik::PromptSeverity::Question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions.front().message.title, QStringLiteral("Location is locked"));
+    EXPECT_EQ(questions.front().message.text,
+              QStringLiteral("This location is open in another instance of Quenta Orvello. Do you want to break "
+                             "the lock?"));
+    EXPECT_EQ(questions.front().message.yesButtonText, QStringLiteral("Break Lock"));
+    EXPECT_EQ(questions.front().buttons, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel);
+}
+
+TEST_F(LocationFile, AWorkingFolderWithoutItsDatabaseHasNoTime)
+{
+    OrvelloProject project(false);
+    const QString folder = m_temp.filePath(QStringLiteral("cached"));
+    EXPECT_TRUE(project.folderTime(folder).isNull());
+    const QString identity = m_temp.writeFile(QStringLiteral("cached/archive.dreb/.kiv_project"), "x");
+    EXPECT_EQ(project.folderTime(folder), QFileInfo(identity).lastModified());
+
+    // Reusing the folder removes only the database.
+    m_temp.writeFile(QStringLiteral("cached/content/kept"), "y");
+    QString error;
+    EXPECT_EQ(project.prepareExisting(folder, error), 0);
+    EXPECT_FALSE(QFile::exists(identity));
+    EXPECT_TRUE(QFile::exists(m_temp.filePath(QStringLiteral("cached/content/kept"))));
+}
