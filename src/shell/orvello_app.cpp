@@ -252,7 +252,8 @@ void OrvelloApp::launch(bool showDialog)
     QDir::setCurrent(applicationDirPath());
     ProgressHandler progress;
     progress.pushStage(2, 0);
-    applicationLaunched(progress);
+    if (!isLaunched())
+        applicationLaunched(progress);
     progress.advance();
     OrvelloGui::create(m_nodeController.get(), m_mediaClipModel.get(), progress);
     if (showDialog)

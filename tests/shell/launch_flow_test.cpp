@@ -1,6 +1,7 @@
 #include "shell_application.h"
 
 #include "application_framework/settings/versioned_settings.h"
+#include "application_framework/settings/file_opened_event.h"
 #include "shell/application_events.h"
 #include "shell/stand_ins/orvello_gui.h"
 #include "shell/window_geometry.h"
@@ -66,6 +67,36 @@ TEST_F(LaunchFlow, WithoutALocationTheDialogOffersNewAndNewOpensThePrimaryWindow
     EXPECT_TRUE(OrvelloTest::waitUntil([&driver] { return driver.seen().size() == 2; }, 5000));
     EXPECT_TRUE(takeExitRequest());
     EXPECT_FALSE(window && window->isVisible());
+}
+
+TEST_F(LaunchFlow, ALocationNamedAtTheStartOpensAfterTheLaunchWorkWithoutTheDialog)
+{
+    OrvelloTest::TempDir temp;
+    const QString path = temp.filePath(QStringLiteral("named.ovl"));
+    // In a process of its own (as CTest runs it) the launch work has not
+    // run yet, so its order against the file is really tested; the file
+    // stands for one saved by an earlier run.
+    QCoreApplication::removePostedEvents(&app(), ApplicationLaunchedEvent::type());
+    ASSERT_TRUE(saveNewLocation(m_prompter, path));
+    closeLocation();
+    // What the constructor posts for "orvello named.ovl", the file first:
+    // the launch work still comes before it.
+    bool launchedFirst = false;
+    const QMetaObject::Connection opened =
+        QObject::connect(&app(), &TalvikApp::projectPathChanged, [&launchedFirst](const QString &opened) {
+            if (!opened.isEmpty())
+                launchedFirst = app().isLaunched() && OrvelloGui::instance() != nullptr;
+        });
+    QCoreApplication::postEvent(&app(), new FileOpenedEvent(path), Qt::NormalEventPriority);
+    QCoreApplication::postEvent(&app(), new ApplicationLaunchedEvent(false), Qt::HighEventPriority);
+    ModalDriver driver;
+    ASSERT_TRUE(OrvelloTest::waitUntil([] { return app().hasOpenProject(); }, 10000));
+    QTest::qWait(50);
+    QObject::disconnect(opened);
+    EXPECT_EQ(app().getProjectPath(), path);
+    EXPECT_TRUE(launchedFirst);
+    EXPECT_TRUE(driver.seen().isEmpty()) << driver.seen().join(", ").toStdString();
+    EXPECT_TRUE(OrvelloGui::instance()->primaryWindow()->isVisible());
 }
 
 TEST_F(LaunchFlow, AFileSentToTheOpenDialogEndsItAndOpensThatFile)
