@@ -124,13 +124,18 @@ bool OrvelloProject::saveDatabase(MessageHandler &handler)
 {
     const uint32_t databaseId = uint32_t(getDatabaseId());
     try {
-        {
+        // Only a location that moved to another working folder (save as)
+        // needs its resource index re-rooted; an edit otherwise would only
+        // wake every listener.
+        const auto *current =
+            Archive::getObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId, databaseId)
+                .as<Kiv::ResourceManager>();
+        if (current && !current->getFolder().isEmpty() && current->getFolder() != workingFolder()) {
             Archive::EditTransaction transaction(databaseId);
-            const Archive::ObjectPtr object =
-                Archive::editObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId, databaseId);
-            if (auto *resources = dynamic_cast<Kiv::ResourceManager *>(object.object()))
-                if (!resources->getFolder().isEmpty() && resources->getFolder() != workingFolder())
-                    resources->setFolder(workingFolder());
+            if (auto *resources =
+                    Archive::editObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId, databaseId)
+                        .as<Kiv::ResourceManager>())
+                resources->setFolder(workingFolder());
             transaction.commit();
         }
         Archive::saveDatabase(databaseId, Archive::kSaveWithNewSaveUuid);

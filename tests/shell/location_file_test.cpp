@@ -1,6 +1,7 @@
 #include "shell_application.h"
 
 #include "kiv/panorama.h"
+#include "kiv/resource_manager.h"
 #include "shell/orvello_project.h"
 #include "talvik_core/archive/archive_api.h"
 
@@ -89,6 +90,11 @@ TEST_F(LocationFile, SaveAsTakesTheStoreAndTheCacheAlongButNothingElse)
     EXPECT_EQ(OrvelloTest::TempDir::readFile(workingFile(QStringLiteral("forvane_projects/marker"))), "projects");
     EXPECT_EQ(OrvelloTest::TempDir::readFile(workingFile(QStringLiteral("content/marker"))), "content");
     EXPECT_FALSE(QFile::exists(workingFile(QStringLiteral("elsewhere/marker"))));
+    // The resource index follows the location to its new folder.
+    const auto *resources = Archive::getObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId)
+                                .as<Kiv::ResourceManager>();
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(resources->getFolder(), app().getWorkingFolderPath());
     const QByteArray bytes = OrvelloTest::TempDir::readFile(second);
     EXPECT_EQ(bytes.left(4), QByteArray("Dreb"));
     EXPECT_EQ(bytes.mid(6, 16), app().project()->getUuid().toRfc4122());
