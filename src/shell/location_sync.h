@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class NodeController;
+class Preferences;
+
+// What the application asks of the controllers' sync procedure: a sync of
+// the open location when the user asks for one, and the one-second timer of
+// the timed sync while a location is active.
+class LocationSync
+{
+public:
+    virtual ~LocationSync() = default;
+    virtual void sync() = 0;
+    virtual void startScheduleTimer() = 0;
+    virtual void stopScheduleTimer() = 0;
+
+    // Builds the procedure the application runs; the application owns what it
+    // returns. Until one is installed the Sync action tells the user that
+    // syncing is not available.
+    using Factory =
+        std::function<std::unique_ptr<LocationSync>(NodeController &nodeController, Preferences &preferences)>;
+    static void setFactory(Factory factory);
+    static const Factory &factory();
+};

@@ -1,0 +1,377 @@
+#include "shell/orvello_app.h"
+
+#include "application_framework/gui/notifications/notification_controller.h"
+#include "application_framework/gui/single_instance/single_instance.h"
+#include "application_framework/gui/style/tamsel_style.h"
+#include "application_framework/settings/file_opened_event.h"
+#include "application_framework/settings/recent_files.h"
+#include "application_framework/settings/versioned_settings.h"
+#include "controller_network/node_controller.h"
+#include "edit_commands/edit_hooks.h"
+#include "edit_commands/project_commands.h"
+#include "forvane/output/universe_key.h"
+#include "forvane/programming/gradient.h"
+#include "forvane/programming/io_resources.h"
+#include "kiv/location_hooks.h"
+#include "talvik_core/archive/undo_controller.h"
+#include "media_sync/build/playlist_builder.h"
+#include "media_sync/media/media_metadata_provider.h"
+#include "media_sync/playlist_feedback_manager.h"
+#include "net/network_interfaces.h"
+#include "media_sync/sync/sync_server.h"
+#include "project_loading/forvane_project_watcher.h"
+#include "project_loading/repair/project_repairs.h"
+#include "shell/application_events.h"
+#include "shell/kiv_preferences.h"
+#include "shell/location_sync.h"
+#include "shell/product_identity.h"
+#include "shell/stand_ins/media_clip_model.h"
+#include "shell/stand_ins/orvello_gui.h"
+#include "shell/stand_ins/user_model.h"
+#include "shell/window_geometry.h"
+#include "talvik_core/archive/version_stamp.h"
+#include "talvik_core/core/log.h"
+#include "talvik_core/core/prompt.h"
+#include "talvik_widgets/dialogs/message_box_prompter.h"
+#include "talvik_widgets/popover/popover.h"
+
+#include <QAction>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QIcon>
+#include <QScreen>
+#include <QUndoStack>
+
+namespace {
+
+OrvelloApp *g_instance = nullptr;
+bool g_developerMode = false;
+
+LocationSync::Factory &syncFactory()
+{
+    static LocationSync::Factory factory;
+    return factory;
+}
+
+} // namespace
+
+void LocationSync::setFactory(Factory factory) { syncFactory() = std::move(factory); }
+const LocationSync::Factory &LocationSync::factory() { return syncFactory(); }
+
+OrvelloApp::Options &OrvelloApp::options()
+{
+    static Options options;
+    return options;
+}
+
+OrvelloApp *OrvelloApp::create(int &argc, char **argv)
+{
+    if (g_instance)
+        return g_instance;
+    g_instance = new OrvelloApp(argc, argv);
+    if (g_instance->isUnique())
+        return g_instance;
+    OrvelloGui::destroyInstance();
+    delete g_instance;
+    g_instance = nullptr;
+    return nullptr;
+}
+
+void OrvelloApp::destroyInstance()
+{
+    OrvelloGui::destroyInstance();
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+OrvelloApp *OrvelloApp::instance() { return g_instance; }
+bool OrvelloApp::isDeveloperMode() { return g_developerMode; }
+
+OrvelloApp::OrvelloApp(int &argc, char **argv) : TalvikApp(argc, argv)
+{
+    // The settings file and the working folders are named after these.
+    setOrganizationName(ProductIdentity::organisationName());
+    setApplicationName(ProductIdentity::productName());
+    m_prompter = std::make_unique<Talvik::MessageBoxPrompter>();
+    Talvik::setPrompter(m_prompter.get());
+
+    // A copy that is refused, or asked only for its help, must not start a
+    // socket or a thread: the key and the command line come first.
+    m_singleInstance = std::make_unique<Talvik::SingleInstance>(QString::fromLatin1(kSingleInstanceKey), false);
+    parseCommandLine();
+    if (!isUnique()) {
+        if (!m_commandLineLocation.isEmpty() && m_singleInstance->sendFile(m_commandLineLocation))
+            return;
+        Talvik::showError(tr("Error"),
+                          tr("An instance of this program is already running.\nPlease close it and try again."));
+        return;
+    }
+    createServices();
+    listenForOtherStarts(*m_singleInstance);
+    postEvent(this, new ApplicationLaunchedEvent(m_commandLineLocation.isEmpty()), Qt::HighEventPriority);
+    if (!m_commandLineLocation.isEmpty())
+        postEvent(this, new FileOpenedEvent(m_commandLineLocation), Qt::NormalEventPriority);
+}
+
+void OrvelloApp::parseCommandLine()
+{
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption(QCommandLineOption({QStringLiteral("d"), QStringLiteral("developer")},
+                                        tr("Enable developer mode")));
+    parser.addPositionalArgument(QStringLiteral("location"), tr("Location file to open"));
+    parser.process(arguments());
+    g_developerMode = parser.isSet(QStringLiteral("d"));
+    const QStringList positional = parser.positionalArguments();
+    if (!positional.isEmpty())
+        m_commandLineLocation = QFileInfo(positional.first()).absoluteFilePath();
+}
+
+void OrvelloApp::createServices()
+{
+    retranslateActions();
+    // Values of the imported model that travel in QVariants and queued
+    // signals.
+    qRegisterMetaType<Forvane::SerialResource>();
+    qRegisterMetaType<Forvane::DigitalInputResource>();
+    qRegisterMetaType<Forvane::DigitalOutputResource>();
+    qRegisterMetaType<Forvane::AnalogInputResource>();
+    qRegisterMetaType<Rdm::UniverseKey>();
+    qRegisterMetaType<Forvane::Gradient>();
+    setQuitOnLastWindowClosed(false);
+    const QStringList searchPath{QStringLiteral(":/light"), QStringLiteral(":/")};
+    QDir::setSearchPaths(QStringLiteral("qnta"), searchPath);
+    QDir::setSearchPaths(QStringLiteral("talvik"), searchPath);
+    auto *style = new Tamsel::TamselStyle;
+    setStyle(style);
+    setPalette(style->standardPalette());
+    NotificationController::setLevelIcon(2, QIcon(QStringLiteral("qnta:/icons/issue_warning.svg")));
+    setLocationModifiedHook(&OrvelloApp::markLocationModified);
+    EditCommands::setOutputBuildHooks({&PlaylistBuilder::cancelAll, &PlaylistBuilder::rebuildAll});
+    m_repairs = std::make_unique<ImportedProjectRepairs>();
+    ForvaneProjectRepairs::install(m_repairs.get());
+
+    m_clipboard = std::make_unique<Clipboard>();
+    m_userModel = std::make_unique<UserModel>(0);
+    m_metaDataProvider = std::make_unique<MediaMetaDataProvider>();
+    m_mediaClipModel = std::make_unique<MediaClipModel>(m_metaDataProvider.get(), m_clipboard.get());
+    PlaylistBuilder::start();
+    Net::refreshNetworkInterfaces(false);
+    m_nodeController = std::make_unique<NodeController>();
+    if (options().startControllerNetwork)
+        m_nodeController->start();
+    PlaylistFeedbackManager::create(m_nodeController.get());
+    KivPreferences &preferences = KivPreferences::instance();
+    if (const LocationSync::Factory &factory = LocationSync::factory())
+        m_sync = factory(*m_nodeController, preferences);
+    m_currentAccessLevel = 255;
+    connect(&preferences, &Preferences::valueChanged, this, &OrvelloApp::onPreferenceChange);
+    m_servicesBuilt = true;
+}
+
+OrvelloApp::~OrvelloApp()
+{
+    if (m_servicesBuilt) {
+        PlaylistBuilder::stop();
+        PlaylistFeedbackManager::destroyInstance();
+        m_nodeController->stop();
+    }
+    m_singleInstance.reset();
+    removeTranslator(&m_translator);
+    m_sync.reset();
+    m_userModel.reset();
+    m_nodeController.reset();
+    m_mediaClipModel.reset();
+    m_metaDataProvider.reset();
+    m_clipboard.reset();
+    if (m_repairs && ForvaneProjectRepairs::installed() == m_repairs.get())
+        ForvaneProjectRepairs::install(nullptr);
+    setLocationModifiedHook({});
+    EditCommands::setOutputBuildHooks({});
+    if (m_prompter)
+        Talvik::setPrompter(nullptr);
+}
+
+bool OrvelloApp::isUnique() const { return m_singleInstance && m_singleInstance->isUnique(); }
+
+Clipboard::State &OrvelloApp::getClipboard() { return m_clipboard->state(); }
+
+void OrvelloApp::setCurrentUser(qint32 userId, int accessLevel)
+{
+    m_currentUserId = userId;
+    m_currentAccessLevel = accessLevel;
+}
+
+void OrvelloApp::markLocationModified()
+{
+    // Without a location there is nothing to save: Save must stay off.
+    if (g_instance && g_instance->hasOpenProject())
+        g_instance->setProjectModified(true);
+}
+
+// --- Events ---------------------------------------------------------------
+
+bool OrvelloApp::notify(QObject *receiver, QEvent *event)
+{
+    if (Talvik::Popover::filterApplicationEvent(receiver, event))
+        return true;
+    return TalvikApp::notify(receiver, event);
+}
+
+bool OrvelloApp::event(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == ForvaneProjectChangeEvent::type()) {
+        for (const QString &path : static_cast<ForvaneProjectChangeEvent *>(event)->paths())
+            if (!m_changedProjectPaths.contains(path))
+                m_changedProjectPaths.append(path);
+        if (activeWindow())
+            offerProjectUpdates();
+        return true;
+    }
+    if (type == ApplicationLaunchedEvent::type()) {
+        launch(static_cast<ApplicationLaunchedEvent *>(event)->showLaunchDialog());
+        return true;
+    }
+    if (type == ShowLaunchDialogEvent::type()) {
+        if (!hasOpenProject())
+            showLaunchDialog();
+        return true;
+    }
+    if ((type == QEvent::FileOpen || type == FileOpenedEvent::eventType()) && m_launchDialog)
+        return sendEvent(m_launchDialog, event);
+    if (type == QEvent::ApplicationActivate)
+        offerProjectUpdates();
+    return TalvikApp::event(event);
+}
+
+void OrvelloApp::launch(bool showDialog)
+{
+    QDir::setCurrent(applicationDirPath());
+    ProgressHandler progress;
+    progress.pushStage(2, 0);
+    if (!isLaunched())
+        applicationLaunched(progress);
+    progress.advance();
+    OrvelloGui::create(m_nodeController.get(), m_mediaClipModel.get(), progress);
+    if (showDialog)
+        postEvent(this, new ShowLaunchDialogEvent, Qt::NormalEventPriority);
+    progress.popStage();
+}
+
+void OrvelloApp::showLaunchDialog()
+{
+    if (m_launchDialog)
+        return;
+    VersionedSettings &settings = VersionedSettings::instance();
+    const bool doubleDensity = primaryScreen() && primaryScreen()->devicePixelRatio() >= 2;
+    const QString header = QStringLiteral("qnta:/vendor_header") + (doubleDensity ? QStringLiteral("@2x") : QString()) +
+                           QStringLiteral(".png");
+    auto dialog = std::make_unique<Talvik::LaunchDialog>(getRecentFiles());
+    m_launchDialog = dialog.get();
+    dialog->setHeaderPixmap(QPixmap(header));
+    dialog->setButtonDescription(Talvik::LaunchDialog::New, tr("Create a new location"));
+    dialog->setButtonDescription(Talvik::LaunchDialog::Open, tr("Browse for an existing location"));
+    dialog->setWindowTitle(applicationDisplayName() + QStringLiteral(" - ") +
+                           SoftwareVersion::toString(VersionStamp::current().softwareVersion));
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    restoreWindowGeometry(settings, dialog.get(), QStringLiteral("LaunchDialog"), QRect());
+    dialog->run(*this);
+    saveWindowGeometry(settings, dialog.get(), QStringLiteral("LaunchDialog"));
+    m_launchDialog = nullptr;
+    dialog.reset();
+    // With quitting on the last window off, a dialog closed without a
+    // location would leave a process with no window at all.
+    if (!hasOpenProject()) {
+        m_exitRequested = true;
+        exit(0);
+    }
+}
+
+bool OrvelloApp::handleNew() { return newProject(); }
+bool OrvelloApp::handleOpen() { return openProject(); }
+bool OrvelloApp::handleOpenFile(const QString &path) { return openProjectFile(path); }
+
+bool OrvelloApp::handleExit()
+{
+    m_exitRequested = true;
+    exit(0);
+    return true;
+}
+
+bool OrvelloApp::handleResult(int) { return false; }
+
+bool OrvelloApp::takeFileOpenRequest(const QString &path)
+{
+    if (!m_launchDialog)
+        return false;
+    FileOpenedEvent event(path);
+    sendEvent(m_launchDialog, &event);
+    return true;
+}
+
+void OrvelloApp::offerProjectUpdates()
+{
+    if (m_changedProjectPaths.isEmpty())
+        return;
+    const QStringList paths = std::exchange(m_changedProjectPaths, {});
+    Talvik::PromptMessage message;
+    message.severity = Talvik::PromptSeverity::Question;
+    message.title = tr("Project modified");
+    message.text = paths.size() == 1 ? tr("The project, %1, has changed since it was last imported.").arg(paths.first())
+                                     : tr("Some of the projects have changed since they were last imported.");
+    message.informativeText = tr("Updating projects cannot be undone and the undo history will be cleared.");
+    message.yesButtonText = tr("Update");
+    if (Talvik::prompter().question(message, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel,
+                                    Talvik::PromptButton::Yes) != Talvik::PromptButton::Yes)
+        return;
+    auto *command = new ImportForvaneProjectsCommand(*m_metaDataProvider, paths);
+    if (!command->precheck()) {
+        delete command;
+        return;
+    }
+    UndoController::instance()->push(command);
+}
+
+// --- Preferences and language -------------------------------------------
+
+void OrvelloApp::onPreferenceChange(unsigned int id, const QVariant &value)
+{
+    switch (id) {
+    case KivPreferences::WebServerPort:
+    case KivPreferences::SimultaneousSyncNum:
+        if (hasOpenProject()) {
+            SyncServer::instance().stop();
+            startSyncServer();
+        }
+        break;
+    case KivPreferences::Language: setLanguage(value.toString()); break;
+    default: break;
+    }
+}
+
+void OrvelloApp::setLanguage(const QString &code)
+{
+    if (code.isEmpty()) {
+        QLocale::setDefault(QLocale::system());
+        (void)m_translator.load(QString());
+    } else {
+        if (code == QLatin1String("fr-FR"))
+            QLocale::setDefault(QLocale(QLocale::French));
+        else if (code == QLatin1String("ja-JP"))
+            QLocale::setDefault(QLocale(QLocale::Japanese));
+        else if (code == QLatin1String("zh-CN"))
+            QLocale::setDefault(QLocale(QLocale::Chinese));
+        if (!m_translator.load(QStringLiteral(":/languages/orvello_") + code + QStringLiteral(".qm")))
+            logLine(LogLevel::Debug, "Failed to load translation file.");
+    }
+    installTranslator(&m_translator);
+    retranslateActions();
+    if (m_syncAction) {
+        m_syncAction->setText(tr("Sync"));
+        m_syncAction->setIconText(tr("Sync"));
+    }
+}

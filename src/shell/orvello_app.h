@@ -1,0 +1,154 @@
+#pragma once
+
+#include "application_framework/gui/app/talvik_app.h"
+#include "shell/clipboard.h"
+#include "talvik_widgets/launch_dialog.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QTranslator>
+
+#include <memory>
+
+
+class LocationSync;
+class MediaClipModel;
+class MediaMetaDataProvider;
+class NodeController;
+class QAction;
+class UserModel;
+class ImportedProjectRepairs;
+
+namespace Talvik {
+class MessageBoxPrompter;
+class SingleInstance;
+}
+
+namespace Archive {
+class ArrayChangeSignal;
+}
+
+// The application object: owns the long-lived services, answers the
+// framework's hooks for the location (its texts, file type, database, project
+// object, checks and services), shows the launch dialog and takes everything
+// down in order at exit. One per process, reached through instance().
+class OrvelloApp : public TalvikApp, public Talvik::LaunchDialogHandler
+{
+    Q_OBJECT
+
+public:
+    // How a test runs the application: without the controller network's
+    // discovery, which would speak to the real interfaces.
+    struct Options
+    {
+        bool startControllerNetwork = true;
+    };
+    static Options &options();
+
+    static constexpr const char *kSingleInstanceKey =
+        "OrvelloAppSingleInstance-{4f399bd2-97c1-4944-8232-9ba21a2d22b3}";
+
+    // Null when another copy holds the single-instance key: the file named
+    // on the command line went to it, or the user was told it runs.
+    static OrvelloApp *create(int &argc, char **argv);
+    static void destroyInstance();
+    static OrvelloApp *instance();
+    static bool isDeveloperMode();
+
+    Clipboard::State &getClipboard();
+    void setCurrentUser(qint32 userId, int accessLevel);
+    qint32 currentUserId() const { return m_currentUserId; }
+    int currentAccessLevel() const { return m_currentAccessLevel; }
+
+    Clipboard *clipboard() const { return m_clipboard.get(); }
+    UserModel *userModel() const { return m_userModel.get(); }
+    MediaMetaDataProvider *metaDataProvider() const { return m_metaDataProvider.get(); }
+    MediaClipModel *mediaClipModel() const { return m_mediaClipModel.get(); }
+    NodeController *nodeController() const { return m_nodeController.get(); }
+    LocationSync *syncManager() const { return m_sync.get(); }
+    QAction *syncAction() const { return m_syncAction; }
+    Talvik::LaunchDialog *launchDialog() const { return m_launchDialog; }
+    bool isUnique() const;
+    const QString &commandLineLocation() const { return m_commandLineLocation; }
+
+    void showLaunchDialog();
+    // Whether the launch dialog's Exit (or a dialog closed without a
+    // location) asked the event loop to end.
+    bool exitRequested() const { return m_exitRequested; }
+    void clearExitRequest() { m_exitRequested = false; }
+    void setLanguage(const QString &code);
+    static void markLocationModified();
+
+    // --- LaunchDialogHandler -------------------------------------------
+    bool handleNew() override;
+    bool handleOpen() override;
+    bool handleOpenFile(const QString &path) override;
+    bool handleExit() override;
+    bool handleResult(int result) override;
+
+    // --- Framework hooks -----------------------------------------------
+    QString projectText(unsigned id) override;
+    const QString &projectFileExtension() override;
+    void initialiseApplication(ProgressHandler &progress) override;
+    std::unique_ptr<ArchiveProject> createProject(bool keepWorkingFolder) override;
+    Archive::LoadRequest databaseParameters(const QString &workingFolder, bool loadExisting) override;
+    uint32_t createDatabase() override;
+    SoftwareVersion readSavedVersion(const Archive::LoadRequest &parameters) override;
+    uint16_t formatVersion() override;
+    unsigned backupsToKeep() override;
+    QString openProjectDialog() override;
+    void saveDatabaseInto(const QString &workingFolder, const QUuid &uuid, uint32_t databaseId) override;
+    const QList<ArchiveListener> &archiveListeners() override;
+    void ensureRootObjects(uint32_t databaseId) override;
+    void initialiseNewProject(uint32_t databaseId, ArchiveProjectInitialiser &initialiser) override;
+    int afterProjectLoaded(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
+                           MessageHandler &handler) override;
+    void beforeSaveAs(ProgressHandler &progress) override;
+    void afterSaveAs(bool succeeded) override;
+    bool writeProjectFiles(int mode, const QString &path, ArchiveProject &project, MessageHandler &handler) override;
+    bool projectActivated(uint32_t databaseId, ProgressHandler &progress) override;
+    void projectDeactivated(uint32_t databaseId, ProgressHandler &progress) override;
+    void showProject(int32_t databaseId) override;
+    void updateModifiedIndicator(bool modified) override;
+    void onArchiveEdit() override;
+    bool takeFileOpenRequest(const QString &path) override;
+
+public slots:
+    void onProjectsArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onUserArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onPreferenceChange(unsigned int id, const QVariant &value);
+
+protected:
+    bool event(QEvent *event) override;
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    OrvelloApp(int &argc, char **argv);
+    ~OrvelloApp() override;
+
+    void parseCommandLine();
+    void createServices();
+    void launch(bool showDialog);
+    void updateSyncAction();
+    void startSyncServer();
+    void offerProjectUpdates();
+
+    qint32 m_currentUserId = -1;
+    int m_currentAccessLevel = 255;
+    QStringList m_changedProjectPaths;
+    QPointer<Talvik::LaunchDialog> m_launchDialog;
+    std::unique_ptr<LocationSync> m_sync;
+    std::unique_ptr<Clipboard> m_clipboard;
+    std::unique_ptr<MediaMetaDataProvider> m_metaDataProvider;
+    std::unique_ptr<MediaClipModel> m_mediaClipModel;
+    std::unique_ptr<NodeController> m_nodeController;
+    std::unique_ptr<UserModel> m_userModel;
+    std::unique_ptr<ImportedProjectRepairs> m_repairs;
+    std::unique_ptr<Talvik::MessageBoxPrompter> m_prompter;
+    QTranslator m_translator;
+    std::unique_ptr<Talvik::SingleInstance> m_singleInstance;
+    QAction *m_syncAction = nullptr;
+    QString m_commandLineLocation;
+    bool m_servicesBuilt = false;
+    bool m_exitRequested = false;
+};

@@ -1,0 +1,341 @@
+// The framework's hooks for the location: texts, file type, database, the
+// project object, the checks after loading, and the services that run while
+// a location is active.
+#include "shell/orvello_app.h"
+
+#include "kiv/project_revision.h"
+#include "kiv/resource_manager.h"
+#include "kiv/root_objects.h"
+#include "kiv/usage_tracker.h"
+#include "kiv/user.h"
+#include "media_sync/build/playlist_builder.h"
+#include "media_sync/media/media_metadata_provider.h"
+#include "media_sync/sync/store_content_folders.h"
+#include "media_sync/sync/sync_server.h"
+#include "net/network_interfaces.h"
+#include "project_loading/forvane_project_store.h"
+#include "project_loading/imported_project_check.h"
+#include "shell/application_events.h"
+#include "shell/kiv_preferences.h"
+#include "shell/location_setup.h"
+#include "shell/location_sync.h"
+#include "shell/orvello_project.h"
+#include "shell/product_identity.h"
+#include "shell/stand_ins/login_dialog.h"
+#include "shell/stand_ins/media_clip_model.h"
+#include "shell/stand_ins/orvello_gui.h"
+#include "shell/stand_ins/user_model.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_api_file.h"
+#include "talvik_core/archive/archive_exception.h"
+#include "talvik_core/archive/archive_schema.h"
+#include "talvik_core/archive/database_registry.h"
+#include "talvik_core/archive/format_descriptor.h"
+#include "talvik_core/archive/transponder.h"
+#include "talvik_core/archive/undo_controller.h"
+#include "talvik_core/archive/version_stamp.h"
+#include "talvik_core/core/log.h"
+#include "talvik_core/core/prompt.h"
+
+#include <QAction>
+#include <QHostAddress>
+#include <QUndoStack>
+
+namespace {
+
+constexpr uint16_t kLocationFormatVersion = 780;
+
+const StoreContentFolders &storeFolders()
+{
+    static const StoreContentFolders folders;
+    return folders;
+}
+
+} // namespace
+
+QString OrvelloApp::projectText(unsigned id)
+{
+    switch (id) {
+    case TextNew: return tr("New Location...");
+    case TextOpen: return tr("Open Location...");
+    case TextSave: return tr("Save Location");
+    case TextSaveAs: return tr("Save Location As New...");
+    case TextClose: return tr("Close Location");
+    case TextOpenDialogTitle: return tr("Choose a location to open");
+    case TextFileType: return ProductIdentity::productName() + tr(" locations");
+    case TextNewTitle: return tr("New location");
+    case TextOpenTitle: return tr("Open location");
+    case TextCreateFailed: return tr("Failed to create the location");
+    case TextOpenFailed: return tr("Failed to open the location");
+    case TextCannotOpen: return tr("Cannot open the location");
+    case TextNewerVersion:
+        return tr("The location %2 was saved in a newer version of %1.")
+            .arg(ProductIdentity::productName(), QStringLiteral("%2"));
+    case TextValidationError: return tr("There was an error detected while validating the location.");
+    case TextActivationError: return tr("An error occurred while opening the location.");
+    case TextClosingPrevious: return tr("Closing previous location...");
+    case TextSaveDialogTitle: return tr("Choose a disk location for this file");
+    case TextSaveFailed: return tr("Failed to save location");
+    case TextSaveError: return tr("There was an error when saving the location.");
+    case TextModifiedTitle: return tr("Location is modified");
+    case TextModifiedQuestion: return tr("The location is modified. Do you want to save changes?");
+    case TextRevertTitle: return tr("Revert location");
+    case TextRevertQuestion:
+        return tr("The location, %1, is already open. Do you want to lose any changes and revert to the saved "
+                  "version?");
+    case TextOldVersion: return tr("The location %1 was last saved in an old software version (%2).");
+    case TextAbout: return tr("About %1").arg(ProductIdentity::productName());
+    default: return TalvikApp::projectText(id);
+    }
+}
+
+const QString &OrvelloApp::projectFileExtension()
+{
+    static const QString extension = ProductIdentity::locationSuffix();
+    return extension;
+}
+
+void OrvelloApp::initialiseApplication(ProgressHandler &)
+{
+    m_syncAction = new QAction(this);
+    m_syncAction->setObjectName(QStringLiteral("syncAction"));
+    m_syncAction->setText(tr("Sync"));
+    m_syncAction->setIconText(tr("Sync"));
+    m_syncAction->setEnabled(false);
+    connect(m_syncAction, &QAction::triggered, this, [this] {
+        if (m_sync) {
+            m_sync->sync();
+            return;
+        }
+        Talvik::showInformation(tr("Sync"), tr("Syncing to the controllers is not available in this version."));
+    });
+    action(HelpAction)->setShortcut(QKeySequence());
+    setLanguage(KivPreferences::instance().value(KivPreferences::Language).toString());
+}
+
+std::unique_ptr<ArchiveProject> OrvelloApp::createProject(bool keepWorkingFolder)
+{
+    return std::make_unique<OrvelloProject>(keepWorkingFolder);
+}
+
+Archive::LoadRequest OrvelloApp::databaseParameters(const QString &workingFolder, bool loadExisting)
+{
+    Archive::LoadRequest request;
+    request.path = workingFolder + QLatin1Char('/') + QLatin1String(Archive::kLocationDatabaseName);
+    request.formatVersion = kLocationFormatVersion;
+    request.openExisting = loadExisting;
+    VersionStamp::writeCurrent(request);
+    return request;
+}
+
+uint32_t OrvelloApp::createDatabase()
+{
+    return Archive::createDatabase(Archive::makeLocationFormat(5000, 60000), Archive::locationArrayDefinitions());
+}
+
+SoftwareVersion OrvelloApp::readSavedVersion(const Archive::LoadRequest &parameters)
+{
+    const std::optional<VersionStamp> stamp = VersionStamp::fromHeaderData(parameters.headerData);
+    return stamp ? stamp->softwareVersion : SoftwareVersion();
+}
+
+uint16_t OrvelloApp::formatVersion() { return kLocationFormatVersion; }
+
+unsigned OrvelloApp::backupsToKeep()
+{
+    return KivPreferences::instance().value(KivPreferences::NumBackupsToKeep).toUInt();
+}
+
+QString OrvelloApp::openProjectDialog()
+{
+    Talvik::FileChoice choice;
+    choice.caption = projectText(TextOpenDialogTitle);
+    choice.settingsKey = QStringLiteral("File/LastProject");
+    choice.filters = {tr("%1 location (*.%2)").arg(ProductIdentity::productName(), ProductIdentity::locationSuffix()),
+                      tr("Other locations (*.%1)").arg(ProductIdentity::partnerLocationSuffix())};
+    choice.selectedFilter = choice.filters.first();
+    const QStringList files = Talvik::prompter().chooseFiles(choice);
+    return files.isEmpty() ? QString() : files.first();
+}
+
+void OrvelloApp::saveDatabaseInto(const QString &workingFolder, const QUuid &, uint32_t databaseId)
+{
+    Archive::saveDatabaseAs(workingFolder + QLatin1Char('/') + QLatin1String(Archive::kLocationDatabaseName),
+                            kLocationFormatVersion, 0, 0, std::nullopt, databaseId);
+}
+
+const QList<ArchiveListener> &OrvelloApp::archiveListeners()
+{
+    static const QList<ArchiveListener> listeners{
+        ArchiveListener(Kiv::Project::arrayId, "1onProjectsArrayChanged(const Archive::ArrayChangeSignal &)"),
+        ArchiveListener(Kiv::User::arrayId, "1onUserArrayChanged(const Archive::ArrayChangeSignal &)"),
+    };
+    return listeners;
+}
+
+void OrvelloApp::onProjectsArrayChanged(const Archive::ArrayChangeSignal &) { updateSyncAction(); }
+
+void OrvelloApp::onUserArrayChanged(const Archive::ArrayChangeSignal &)
+{
+    if (m_userModel)
+        m_userModel->load();
+}
+
+void OrvelloApp::ensureRootObjects(uint32_t databaseId) { Kiv::ensureRootObjects(databaseId); }
+
+void OrvelloApp::initialiseNewProject(uint32_t databaseId, ArchiveProjectInitialiser &)
+{
+    LocationSetup::addDefaultPanorama(databaseId);
+}
+
+int OrvelloApp::afterProjectLoaded(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
+                                   MessageHandler &handler)
+{
+    const uint32_t databaseId = uint32_t(project.getDatabaseId());
+
+    if (Archive::getArrayObjectCount(Kiv::User::arrayId, databaseId) != 0 && !runLoginDialog(databaseId))
+        return 2;
+
+    if (auto *resources =
+            Archive::editObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId, databaseId)
+                .as<Kiv::ResourceManager>())
+        resources->load(project.workingFolder(), databaseId);
+
+    std::unique_ptr<ImportedProjectCheck> check = ForvaneProjectStore::checkImportedProjects(
+        databaseId, project.projectPath(), project.workingFolder(), progress, handler);
+    if (!check)
+        return 2;
+    check->applyRecordEdits(databaseId);
+
+    if (!LocationSetup::removeInvalidPanoramaContents(databaseId))
+        return 2;
+
+    if (formatVersion <= 180)
+        LocationSetup::addPlaylistsToOverrideOrder(databaseId);
+    if (formatVersion <= 483)
+        LocationSetup::dateAstronomicalEnds(databaseId);
+
+    // Accepted: the loaded projects wait in the store until the location is
+    // activated. A refusal above destroys the check, which unloads them.
+    ForvaneProjectStore::instance().setPendingBody(check->takeBody());
+    return 0;
+}
+
+bool OrvelloApp::projectActivated(uint32_t, ProgressHandler &progress)
+{
+    progress.pushStage(4, 0);
+    ForvaneProjectStore &store = ForvaneProjectStore::instance();
+    if (!store.pending())
+        store.setPendingBody(std::make_unique<ForvaneProjectStore::Data>(getWorkingFolderPath()));
+    LoggingMessageHandler storeMessages(LogLevel::Warning);
+    store.setRootFolder(storeMessages);
+    progress.advance();
+
+    Kiv::UsageTracker::activateProject();
+    startSyncServer();
+    m_metaDataProvider->activate(getWorkingFolderPath());
+    m_mediaClipModel->reload();
+    progress.advance();
+
+    m_clipboard->activate(progress);
+    progress.advance();
+
+    PlaylistBuilder::rebuildAll();
+    if (m_sync)
+        m_sync->startScheduleTimer();
+    if (OrvelloGui *gui = OrvelloGui::instance()) {
+        gui->activate(progress);
+        gui->setAccessLevel(m_currentAccessLevel);
+    }
+    updateSyncAction();
+    m_userModel->load();
+    progress.popStage();
+    return false;
+}
+
+void OrvelloApp::projectDeactivated(uint32_t, ProgressHandler &)
+{
+    m_currentUserId = -1;
+    m_currentAccessLevel = 255;
+    m_changedProjectPaths.clear();
+    if (OrvelloGui *gui = OrvelloGui::instance())
+        gui->deactivate();
+    if (m_sync)
+        m_sync->stopScheduleTimer();
+    PlaylistBuilder::cancelAll();
+    m_clipboard->deactivate();
+    m_userModel->clear();
+    m_mediaClipModel->clear();
+    m_metaDataProvider->reset();
+    SyncServer::instance().stop();
+    ForvaneProjectStore::instance().unloadAll();
+    if (m_syncAction)
+        m_syncAction->setEnabled(false);
+    if (UndoController *undo = UndoController::instance())
+        undo->clear();
+}
+
+void OrvelloApp::updateSyncAction()
+{
+    if (!m_syncAction)
+        return;
+    bool hasProjects = false;
+    try {
+        hasProjects = hasOpenProject() && Archive::getArrayObjectCount(Kiv::Project::arrayId) != 0;
+    } catch (const Archive::archive_exception &error) {
+        logLine(LogLevel::Error, "Counting the imported projects: %s", error.what());
+    }
+    m_syncAction->setEnabled(hasProjects && m_currentAccessLevel != 2);
+}
+
+void OrvelloApp::startSyncServer()
+{
+    SyncServer &server = SyncServer::instance();
+    server.setContentFolders(&storeFolders());
+    server.setPreferences(&KivPreferences::instance());
+    QList<QHostAddress> addresses;
+    for (uint32_t index : Net::interfaceIndexes())
+        if (const uint32_t address = Net::interfaceAddress(index))
+            addresses.append(QHostAddress(address));
+    server.setListenAddresses(addresses);
+    server.start();
+}
+
+void OrvelloApp::beforeSaveAs(ProgressHandler &) { SyncServer::instance().stop(); }
+
+void OrvelloApp::afterSaveAs(bool succeeded)
+{
+    if (!succeeded)
+        return;
+    ForvaneProjectStore::instance().setRootPath(getWorkingFolderPath());
+    startSyncServer();
+    m_metaDataProvider->setCacheFolder(getWorkingFolderPath());
+}
+
+bool OrvelloApp::writeProjectFiles(int mode, const QString &, ArchiveProject &project, MessageHandler &handler)
+{
+    auto &location = dynamic_cast<OrvelloProject &>(project);
+    if (mode == 1 && this->project() && this->project() != &project)
+        location.copyCachedFolders(*this->project());
+    return location.saveDatabase(handler);
+}
+
+void OrvelloApp::showProject(int32_t databaseId)
+{
+    if (OrvelloGui *gui = OrvelloGui::instance())
+        gui->showLocation(databaseId);
+    if (databaseId == -1)
+        postEvent(this, new ShowLaunchDialogEvent, Qt::NormalEventPriority);
+}
+
+void OrvelloApp::updateModifiedIndicator(bool modified)
+{
+    if (OrvelloGui *gui = OrvelloGui::instance())
+        gui->setWindowsModified(modified);
+}
+
+void OrvelloApp::onArchiveEdit()
+{
+    if (OrvelloGui *gui = OrvelloGui::instance())
+        gui->onArchiveEdit();
+}

@@ -1,0 +1,147 @@
+#include "shell/orvello_project.h"
+
+#include "kiv/resource_manager.h"
+#include "project_loading/forvane_project_store.h"
+#include "shell/product_identity.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_api_file.h"
+#include "talvik_core/archive/archive_exception.h"
+#include "talvik_core/archive/archive_schema.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "talvik_core/archive/location_header.h"
+#include "talvik_core/core/file_utils.h"
+#include "talvik_core/core/log.h"
+#include "talvik_core/core/prompt.h"
+#include "talvik_core/io/file_archive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString databaseFolder(const QString &workingFolder)
+{
+    return workingFolder + QLatin1Char('/') + QLatin1String(Archive::kLocationDatabaseName);
+}
+
+} // namespace
+
+OrvelloProject::OrvelloProject(bool keepWorkingFolder)
+    : ArchiveProject(keepWorkingFolder ? 1 : 0, kCachedWorkingFolders)
+{
+}
+
+QString OrvelloProject::cacheRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/locations/");
+}
+
+QUuid OrvelloProject::uuid() const { return getUuid(); }
+
+QString OrvelloProject::projectsFolder() const { return cacheRoot(); }
+
+QDateTime OrvelloProject::folderTime(const QString &folder) const
+{
+    const QFileInfo identity(databaseFolder(folder) + QLatin1Char('/') + QLatin1String(Archive::kLocationHeaderFileName));
+    return identity.exists() ? identity.lastModified() : QDateTime();
+}
+
+int OrvelloProject::prepareExisting(const QString &folder, QString &error)
+{
+    // Only the database is expanded again from the file; the imported
+    // projects and the content cache of the folder stay for reuse.
+    QDir database(databaseFolder(folder));
+    if (database.exists() && !database.removeRecursively()) {
+        error = QCoreApplication::translate("OrvelloProject", "Failed to remove old cached data");
+        return 1;
+    }
+    return 0;
+}
+
+bool OrvelloProject::confirmBreakLock()
+{
+    Talvik::PromptMessage message;
+    message.severity = Talvik::PromptSeverity::Question;
+    message.title = QCoreApplication::translate("OrvelloProject", "Location is locked");
+    message.text = QCoreApplication::translate("OrvelloProject",
+                                               "This location is open in another instance of %1. Do you want to "
+                                               "break the lock?")
+                       .arg(ProductIdentity::productFullName());
+    message.informativeText =
+        QCoreApplication::translate("OrvelloProject",
+                                    "Only break the lock if you are sure that the location is not in use. Otherwise, "
+                                    "this could lead to corruption of the location if another application is "
+                                    "editing it.");
+    message.yesButtonText = QCoreApplication::translate("OrvelloProject", "Break Lock");
+    return Talvik::prompter().question(message, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel,
+                                       Talvik::PromptButton::Cancel) == Talvik::PromptButton::Yes;
+}
+
+bool OrvelloProject::writeHeader(QIODevice *device) { return LocationIdentity::write(getUuid(), device); }
+
+int OrvelloProject::readHeader(QIODevice *device, QString &error)
+{
+    // The reader's own answer goes back, so that a file that is no location
+    // fails here with its message rather than late in the unpacking.
+    QUuid read;
+    const int result = LocationIdentity::read(read, device, error);
+    setUuid(result > 0 ? read : QUuid());
+    if (result == -2 && error.isEmpty())
+        error = QCoreApplication::translate("OrvelloProject", "Unrecognised file format");
+    return result;
+}
+
+bool OrvelloProject::writeContents(QFileDevice *device, quint64 &packedSize, ProgressTracker *progress)
+{
+    FileArchive archive;
+    archive.setProgressTracker(progress);
+    if (!archive.open(FileArchive::WriteMode, device, FileArchive::TarGzipFormat))
+        return false;
+    if (!archive.addPath(databaseFolder(workingFolder()))) {
+        archive.close();
+        return false;
+    }
+    packedSize = archive.blockRoundedBytes();
+    return archive.close();
+}
+
+void OrvelloProject::copyCachedFolders(const ArchiveProject &source)
+{
+    for (const char *name : {ForvaneProjectStore::projectsFolderName, ForvaneProjectStore::contentFolderName}) {
+        const QString target = workingFolder() + QLatin1Char('/') + QLatin1String(name);
+        const QString from = source.workingFolder() + QLatin1Char('/') + QLatin1String(name);
+        if (QFileInfo::exists(target) && !FileUtils::removePath(target))
+            logLine(LogLevel::Error, "Save as: could not remove %s", qPrintable(target));
+        if (QFileInfo::exists(from) && !FileUtils::copyPath(from, target))
+            logLine(LogLevel::Error, "Save as: could not copy %s to %s", qPrintable(from), qPrintable(target));
+    }
+}
+
+bool OrvelloProject::saveDatabase(MessageHandler &handler)
+{
+    const uint32_t databaseId = uint32_t(getDatabaseId());
+    try {
+        // Only a location that moved to another working folder (save as)
+        // needs its resource index re-rooted; an edit otherwise would only
+        // wake every listener.
+        const auto *current =
+            Archive::getObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId, databaseId)
+                .as<Kiv::ResourceManager>();
+        if (current && !current->getFolder().isEmpty() && current->getFolder() != workingFolder()) {
+            Archive::EditTransaction transaction(databaseId);
+            if (auto *resources =
+                    Archive::editObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId, databaseId)
+                        .as<Kiv::ResourceManager>())
+                resources->setFolder(workingFolder());
+            transaction.commit();
+        }
+        Archive::saveDatabase(databaseId, Archive::kSaveWithNewSaveUuid);
+        return true;
+    } catch (const Archive::archive_exception &error) {
+        handler.message(QString::fromUtf8(error.what()));
+        return false;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "talvik_core/archive/archive_project.h"
+
+class MessageHandler;
+
+// The location document: a working folder under the application's local data
+// folder holding the location database "archive.dreb", the imported-project
+// store and the content cache, packed into the location file behind its
+// identity header.
+class OrvelloProject : public ArchiveProject
+{
+public:
+    static constexpr int kCachedWorkingFolders = 6;
+
+    explicit OrvelloProject(bool keepWorkingFolder);
+
+    // Writable local data folder + "/locations/".
+    static QString cacheRoot();
+
+    QUuid uuid() const override;
+    QString projectsFolder() const override;
+    QDateTime folderTime(const QString &folder) const override;
+    int prepareExisting(const QString &folder, QString &error) override;
+    bool confirmBreakLock() override;
+    bool writeHeader(QIODevice *device) override;
+    int readHeader(QIODevice *device, QString &error) override;
+    bool writeContents(QFileDevice *device, quint64 &packedSize, ProgressTracker *progress) override;
+
+    // Save as: the imported-project store and the content cache go with the
+    // location into its new working folder, replacing what was there.
+    void copyCachedFolders(const ArchiveProject &source);
+    // Re-roots the resource index on this working folder and writes the
+    // database; false after telling the handler why.
+    bool saveDatabase(MessageHandler &handler);
+};

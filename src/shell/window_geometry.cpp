@@ -1,0 +1,84 @@
+#include "shell/window_geometry.h"
+
+#include "application_framework/settings/versioned_settings.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+QString keyPrefix(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("Geometry/") : QStringLiteral("Geometry/") + name + QLatin1Char('/');
+}
+
+QRect centred(QSize size, const QRect &area)
+{
+    QRect rect(QPoint(0, 0), size);
+    rect.moveCenter(area.center());
+    return rect;
+}
+
+bool onSomeScreen(const QRect &rect)
+{
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(rect))
+            return true;
+    return false;
+}
+
+QScreen *screenFor(QWidget *widget, QWidget *centreOn)
+{
+    if (centreOn && centreOn->screen())
+        return centreOn->screen();
+    if (widget->parentWidget() && widget->parentWidget()->screen())
+        return widget->parentWidget()->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+void restoreWindowGeometry(VersionedSettings &settings, QWidget *widget, const QString &name, QRect defaultRect,
+                           QWidget *centreOn)
+{
+    const QString prefix = keyPrefix(name);
+    if (!defaultRect.isValid()) {
+        QSize size = widget->sizeHint();
+        if (!size.isValid())
+            size = QSize(1024, 768);
+        QRect area(0, 0, 1024, 768);
+        if (QScreen *screen = screenFor(widget, centreOn))
+            area = screen->availableGeometry();
+        size = size.boundedTo(area.size());
+        defaultRect = centred(size, area);
+    }
+    const QPoint position = settings.value(prefix + QStringLiteral("Position"), defaultRect.topLeft()).toPoint();
+    const QSize size = settings.value(prefix + QStringLiteral("Size"), defaultRect.size()).toSize();
+    const bool maximised = settings.value(prefix + QStringLiteral("Maximised"), false).toBool();
+
+    QRect rect(position, size);
+    if (!onSomeScreen(rect) && QGuiApplication::primaryScreen())
+        rect = centred(size, QGuiApplication::primaryScreen()->availableGeometry());
+    widget->move(rect.topLeft());
+    widget->resize(rect.size());
+
+    if (QWidget *parent = widget->parentWidget()) {
+        QWidget *window = parent->window();
+        const QScreen *screen = window->screen();
+        if (screen && !screen->availableGeometry().intersects(widget->geometry())) {
+            const QPoint centre = window->mapToGlobal(window->rect().center());
+            widget->move(centre - QPoint(widget->width() / 2, widget->height() / 2));
+        }
+    }
+    if (maximised)
+        widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
+}
+
+void saveWindowGeometry(VersionedSettings &settings, QWidget *widget, const QString &name)
+{
+    const QString prefix = keyPrefix(name);
+    settings.setValue(prefix + QStringLiteral("Position"), widget->pos());
+    settings.setValue(prefix + QStringLiteral("Size"), widget->geometry().size());
+    settings.setValue(prefix + QStringLiteral("Maximised"), widget->isMaximized());
+}

@@ -1,0 +1,129 @@
+#include "shell_application.h"
+
+#include "kiv/project_revision.h"
+#include "media_sync/sync/sync_server.h"
+#include "shell/kiv_preferences.h"
+#include "shell/stand_ins/orvello_gui.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_command.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "talvik_core/archive/undo_controller.h"
+
+#include <QAction>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+using namespace ShellTest;
+
+namespace {
+
+class Activation : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureLaunched();
+        // Any free port: tests run side by side.
+        KivPreferences::instance().setValue(KivPreferences::WebServerPort, 0);
+    }
+    void TearDown() override { closeLocation(); }
+
+    static void addProject()
+    {
+        Archive::EditTransaction transaction(0);
+        quint32 id = Archive::noObjectId;
+        auto project = std::make_shared<Kiv::Project>();
+        project->setName(QStringLiteral("Stage"));
+        project->setProjectUuid(QUuid::createUuid());
+        Archive::addObject(Kiv::Project::arrayId, id, Archive::ObjectPtr(project), 0);
+        transaction.commit();
+    }
+
+    OrvelloTest::ScriptedPrompter m_prompter;
+};
+
+struct SyncCase
+{
+    const char *name;
+    int accessLevel;
+    bool withProject;
+    bool enabled;
+};
+
+class SyncAction : public Activation, public ::testing::WithParamInterface<SyncCase>
+{
+};
+
+} // namespace
+
+TEST_P(SyncAction, IsEnabledOnlyWithProjectsAndNotForOverrideUsers)
+{
+    const SyncCase &c = GetParam();
+    ASSERT_TRUE(app().newProject());
+    ASSERT_NE(app().syncAction(), nullptr);
+    EXPECT_FALSE(app().syncAction()->isEnabled());
+    app().setCurrentUser(c.accessLevel == 255 ? -1 : 1, c.accessLevel);
+    if (c.withProject)
+        addProject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app().syncAction()->isEnabled(), c.enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SyncAction,
+                         ::testing::Values(SyncCase{"NobodyWithoutProjects", 255, false, false},
+                                           SyncCase{"NobodyWithProject", 255, true, true},
+                                           SyncCase{"AdminWithProject", 0, true, true},
+                                           SyncCase{"ScheduleWithProject", 1, true, true},
+                                           SyncCase{"OverrideWithProject", 2, true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Activation, ActivationStartsTheLocationServicesAndDeactivationStopsThem)
+{
+    ASSERT_TRUE(app().newProject());
+    EXPECT_TRUE(SyncServer::instance().isRunning());
+    EXPECT_NE(SyncServer::instance().port(), 0);
+    EXPECT_TRUE(app().clipboard()->isActive());
+    const QUuid identity = app().getClipboard().identity;
+    EXPECT_FALSE(identity.isNull());
+    EXPECT_TRUE(OrvelloGui::instance()->isActive());
+
+    app().setCurrentUser(3, 0);
+    addProject();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app().syncAction()->isEnabled());
+    UndoController::instance()->stack()->push(new QUndoCommand(QStringLiteral("edit")));
+    ASSERT_EQ(UndoController::instance()->stack()->count(), 1);
+
+    closeLocation();
+    EXPECT_EQ(UndoController::instance()->stack()->count(), 0);
+    EXPECT_FALSE(app().syncAction()->isEnabled());
+    EXPECT_FALSE(SyncServer::instance().isRunning());
+    EXPECT_EQ(SyncServer::instance().port(), 0);
+    EXPECT_FALSE(app().clipboard()->isActive());
+    EXPECT_FALSE(OrvelloGui::instance()->isActive());
+    EXPECT_EQ(app().currentUserId(), -1);
+    EXPECT_EQ(app().currentAccessLevel(), 255);
+
+    // Every activation draws a new identity: payloads of the last one are
+    // foreign now.
+    ASSERT_TRUE(app().newProject());
+    EXPECT_NE(app().getClipboard().identity, identity);
+    EXPECT_FALSE(app().getClipboard().isOwnPayload(identity.toRfc4122()));
+    EXPECT_TRUE(app().getClipboard().isOwnPayload(app().getClipboard().identity.toRfc4122()));
+}
+
+TEST_F(Activation, APortChangeRestartsTheServerOnlyWhileALocationIsOpen)
+{
+    KivPreferences::instance().setValue(KivPreferences::WebServerPort, 1);
+    EXPECT_FALSE(SyncServer::instance().isRunning());
+    KivPreferences::instance().setValue(KivPreferences::WebServerPort, 0);
+    EXPECT_FALSE(SyncServer::instance().isRunning());
+
+    ASSERT_TRUE(app().newProject());
+    const quint16 first = SyncServer::instance().port();
+    ASSERT_NE(first, 0);
+    KivPreferences::instance().setValue(KivPreferences::SimultaneousSyncNum, 2);
+    EXPECT_TRUE(SyncServer::instance().isRunning());
+    KivPreferences::instance().setValue(KivPreferences::SimultaneousSyncNum, 4);
+}

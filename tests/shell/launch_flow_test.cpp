@@ -1,0 +1,172 @@
+#include "shell_application.h"
+
+#include "application_framework/settings/versioned_settings.h"
+#include "application_framework/settings/file_opened_event.h"
+#include "shell/application_events.h"
+#include "shell/stand_ins/orvello_gui.h"
+#include "shell/window_geometry.h"
+#include "talvik_widgets/launch_dialog.h"
+
+#include "orvello_test/modal_driver.h"
+#include "orvello_test/wait_until.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ShellTest;
+using OrvelloTest::ModalDriver;
+
+namespace {
+
+class LaunchFlow : public ::testing::Test
+{
+protected:
+    void TearDown() override { closeLocation(); }
+    OrvelloTest::ScriptedPrompter m_prompter;
+};
+
+} // namespace
+
+TEST_F(LaunchFlow, WithoutALocationTheDialogOffersNewAndNewOpensThePrimaryWindow)
+{
+    QString title;
+    ModalDriver driver;
+    driver.then([&title](QWidget *modal) {
+        title = modal->windowTitle();
+        ASSERT_NE(qobject_cast<Talvik::LaunchDialog *>(modal), nullptr);
+        QTest::keyClick(modal, Qt::Key_N, Qt::ControlModifier);
+    });
+    // What the constructor posted: the launch work, then the dialog (when an
+    // earlier test of this process did the launch work, the dialog alone).
+    if (app().isLaunched())
+        QCoreApplication::postEvent(&app(), new ShowLaunchDialogEvent);
+    ASSERT_TRUE(OrvelloTest::waitUntil([] { return app().hasOpenProject(); }, 10000));
+    EXPECT_EQ(title.left(10), QStringLiteral("Orvello - "));
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    EXPECT_EQ(app().launchDialog(), nullptr);
+
+    QPointer<QMainWindow> window = OrvelloGui::instance()->primaryWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Controllers - Unsaved - Orvello [Primary Window][*]"));
+
+    // A location is open: the dialog's event does nothing.
+    QCoreApplication::postEvent(&app(), new ShowLaunchDialogEvent);
+    QTest::qWait(50);
+    EXPECT_EQ(driver.seen().size(), 1);
+
+    // Closing the location brings the dialog back; leaving it ends the
+    // process's run.
+    driver.then([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().closeProject());
+    EXPECT_TRUE(OrvelloTest::waitUntil([&driver] { return driver.seen().size() == 2; }, 5000));
+    EXPECT_TRUE(takeExitRequest());
+    EXPECT_FALSE(window && window->isVisible());
+}
+
+TEST_F(LaunchFlow, ALocationNamedAtTheStartOpensAfterTheLaunchWorkWithoutTheDialog)
+{
+    OrvelloTest::TempDir temp;
+    const QString path = temp.filePath(QStringLiteral("named.ovl"));
+    // In a process of its own (as CTest runs it) the launch work has not
+    // run yet, so its order against the file is really tested; the file
+    // stands for one saved by an earlier run.
+    QCoreApplication::removePostedEvents(&app(), ApplicationLaunchedEvent::type());
+    ASSERT_TRUE(saveNewLocation(m_prompter, path));
+    closeLocation();
+    // What the constructor posts for "orvello named.ovl", the file first:
+    // the launch work still comes before it.
+    bool launchedFirst = false;
+    const QMetaObject::Connection opened =
+        QObject::connect(&app(), &TalvikApp::projectPathChanged, [&launchedFirst](const QString &opened) {
+            if (!opened.isEmpty())
+                launchedFirst = app().isLaunched() && OrvelloGui::instance() != nullptr;
+        });
+    QCoreApplication::postEvent(&app(), new FileOpenedEvent(path), Qt::NormalEventPriority);
+    QCoreApplication::postEvent(&app(), new ApplicationLaunchedEvent(false), Qt::HighEventPriority);
+    ModalDriver driver;
+    ASSERT_TRUE(OrvelloTest::waitUntil([] { return app().hasOpenProject(); }, 10000));
+    QTest::qWait(50);
+    QObject::disconnect(opened);
+    EXPECT_EQ(app().getProjectPath(), path);
+    EXPECT_TRUE(launchedFirst);
+    EXPECT_TRUE(driver.seen().isEmpty()) << driver.seen().join(", ").toStdString();
+    EXPECT_TRUE(OrvelloGui::instance()->primaryWindow()->isVisible());
+}
+
+TEST_F(LaunchFlow, AFileSentToTheOpenDialogEndsItAndOpensThatFile)
+{
+    ensureLaunched();
+    OrvelloTest::TempDir temp;
+    const QString path = temp.filePath(QStringLiteral("sent.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, path));
+    closeLocation();
+
+    ModalDriver driver;
+    driver.then([path](QWidget *) { app().requestFileOpen(path); });
+    QCoreApplication::sendPostedEvents();
+    app().showLaunchDialog();
+    EXPECT_TRUE(app().hasOpenProject());
+    EXPECT_EQ(app().getProjectPath(), path);
+    EXPECT_EQ(driver.seen().size(), 1);
+}
+
+TEST_F(LaunchFlow, ADialogClosedWithoutALocationLeavesNoWindowBehind)
+{
+    ensureLaunched();
+    ModalDriver driver;
+    driver.then([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
+    app().showLaunchDialog();
+    EXPECT_FALSE(app().hasOpenProject());
+    EXPECT_EQ(app().launchDialog(), nullptr);
+    EXPECT_TRUE(takeExitRequest());
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible()) << widget->windowTitle().toStdString();
+}
+
+namespace {
+
+struct GeometryCase
+{
+    const char *name;
+    QPoint stored;
+    bool storedAtAll;
+};
+
+class WindowGeometry : public ::testing::TestWithParam<GeometryCase>
+{
+};
+
+} // namespace
+
+TEST_P(WindowGeometry, AWindowComesBackOnAScreen)
+{
+    const GeometryCase &c = GetParam();
+    VersionedSettings &settings = VersionedSettings::instance();
+    const QString name = QStringLiteral("Geometry test %1").arg(QString::fromLatin1(c.name));
+    if (c.storedAtAll) {
+        settings.setValue(QStringLiteral("Geometry/") + name + QStringLiteral("/Position"), c.stored);
+        settings.setValue(QStringLiteral("Geometry/") + name + QStringLiteral("/Size"), QSize(300, 200));
+    }
+    QWidget widget;
+    restoreWindowGeometry(settings, &widget, name, QRect());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.intersects(widget.geometry()));
+    if (c.storedAtAll) {
+        EXPECT_EQ(widget.size(), QSize(300, 200));
+    }
+    saveWindowGeometry(settings, &widget, name);
+    EXPECT_EQ(settings.value(QStringLiteral("Geometry/") + name + QStringLiteral("/Position")).toPoint(), widget.pos());
+    EXPECT_FALSE(settings.value(QStringLiteral("Geometry/") + name + QStringLiteral("/Maximised")).toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, WindowGeometry,
+                         ::testing::Values(GeometryCase{"OnScreen", QPoint(10, 10), true},
+                                           GeometryCase{"DetachedScreen", QPoint(-5000, 9000), true},
+                                           GeometryCase{"NothingStored", QPoint(), false}),
+                         [](const auto &info) { return std::string(info.param.name); });

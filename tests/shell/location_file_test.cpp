@@ -1,0 +1,157 @@
+#include "shell_application.h"
+
+#include "kiv/panorama.h"
+#include "kiv/resource_manager.h"
+#include "shell/orvello_project.h"
+#include "talvik_core/archive/archive_api.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace ShellTest;
+
+namespace {
+
+class LocationFile : public ::testing::Test
+{
+protected:
+    void SetUp() override { ensureLaunched(); }
+    void TearDown() override { closeLocation(); }
+
+    static QString workingFile(const QString &relative)
+    {
+        return app().getWorkingFolderPath() + QLatin1Char('/') + relative;
+    }
+    static void writeWorkingFile(const QString &relative, const QByteArray &contents)
+    {
+        const QString path = workingFile(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    OrvelloTest::TempDir m_temp;
+    OrvelloTest::ScriptedPrompter m_prompter;
+};
+
+} // namespace
+
+TEST_F(LocationFile, StartsWithTheIdentityHeader)
+{
+    const QString path = m_temp.filePath(QStringLiteral("header.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, path));
+    const QUuid uuid = app().project()->getUuid();
+    ASSERT_FALSE(uuid.isNull());
+    const QByteArray bytes = OrvelloTest::TempDir::readFile(path);
+    ASSERT_GT(bytes.size(), 22);
+    EXPECT_EQ(bytes.left(4), QByteArray("Dreb"));
+    EXPECT_EQ(bytes.mid(4, 2), QByteArray(2, '\0'));
+    EXPECT_EQ(bytes.mid(6, 16), uuid.toRfc4122());
+    EXPECT_TRUE(app().getWorkingFolderPath().startsWith(OrvelloProject::cacheRoot()));
+    EXPECT_TRUE(OrvelloProject::cacheRoot().startsWith(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)));
+}
+
+TEST_F(LocationFile, ReopeningKeepsTheImportedProjectsAndTheContentCache)
+{
+    const QString path = m_temp.filePath(QStringLiteral("kept.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, path));
+    const QUuid uuid = app().project()->getUuid();
+    writeWorkingFile(QStringLiteral("forvane_projects/marker"), "projects");
+    writeWorkingFile(QStringLiteral("content/cache/marker"), "content");
+    closeLocation();
+
+    ASSERT_TRUE(app().openProjectFile(path));
+    EXPECT_EQ(app().project()->getUuid(), uuid);
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(workingFile(QStringLiteral("forvane_projects/marker"))), "projects");
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(workingFile(QStringLiteral("content/cache/marker"))), "content");
+    EXPECT_EQ(Archive::getArrayObjectCount(Kiv::Panorama::arrayId), 1u);
+}
+
+TEST_F(LocationFile, SaveAsTakesTheStoreAndTheCacheAlongButNothingElse)
+{
+    const QString first = m_temp.filePath(QStringLiteral("first.ovl"));
+    const QString second = m_temp.filePath(QStringLiteral("second.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, first));
+    writeWorkingFile(QStringLiteral("forvane_projects/marker"), "projects");
+    writeWorkingFile(QStringLiteral("content/marker"), "content");
+    writeWorkingFile(QStringLiteral("elsewhere/marker"), "other");
+    const QString firstFolder = app().getWorkingFolderPath();
+
+    m_prompter.answerSaveFile(second);
+    app().saveProjectAs();
+    ASSERT_EQ(app().getProjectPath(), second);
+    ASSERT_NE(app().getWorkingFolderPath(), firstFolder);
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(workingFile(QStringLiteral("forvane_projects/marker"))), "projects");
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(workingFile(QStringLiteral("content/marker"))), "content");
+    EXPECT_FALSE(QFile::exists(workingFile(QStringLiteral("elsewhere/marker"))));
+    // The resource index follows the location to its new folder.
+    const auto *resources = Archive::getObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId)
+                                .as<Kiv::ResourceManager>();
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(resources->getFolder(), app().getWorkingFolderPath());
+    const QByteArray bytes = OrvelloTest::TempDir::readFile(second);
+    EXPECT_EQ(bytes.left(4), QByteArray("Dreb"));
+    EXPECT_EQ(bytes.mid(6, 16), app().project()->getUuid().toRfc4122());
+}
+
+TEST_F(LocationFile, AFileThatIsNoLocationFailsAtItsHeader)
+{
+    const QString path = m_temp.writeFile(QStringLiteral("not-a-location.ovl"), QByteArray(64, 'x'));
+    EXPECT_FALSE(app().openProjectFile(path));
+    EXPECT_FALSE(app().hasOpenProject());
+    const auto errors = m_prompter.prompts(Talvik::PromptSeverity::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front().message.text, QStringLiteral("Failed to open the location"));
+
+    // The reader's answer for a file that ends inside the header.
+    OrvelloProject project(false);
+    QFile shortFile(m_temp.writeFile(QStringLiteral("short.ovl"), QByteArray("Dreb")));
+    ASSERT_TRUE(shortFile.open(QIODevice::ReadOnly));
+    QString error;
+    EXPECT_LT(project.readHeader(&shortFile, error), 0);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(LocationFile, AFolderInUseIsOnlyTakenOverWhenTheUserBreaksTheLock)
+{
+    const QString path = m_temp.filePath(QStringLiteral("locked.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, path));
+    closeLocation();
+    ASSERT_TRUE(app().openProjectFile(path));
+    m_prompter.clear();
+
+    // The open location holds its working folder's lock.
+    OrvelloProject second(true);
+    m_prompter.answer(Talvik::PromptButton::Cancel);
+    EXPECT_EQ(second.open(path, nullptr), WorkingFolder::OpenDeclined);
+    const auto questions = m_prompter.prompts(Talvik::PromptSeverity::Question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions.front().message.title, QStringLiteral("Location is locked"));
+    EXPECT_EQ(questions.front().message.text,
+              QStringLiteral("This location is open in another instance of Quenta Orvello. Do you want to break "
+                             "the lock?"));
+    EXPECT_EQ(questions.front().message.yesButtonText, QStringLiteral("Break Lock"));
+    EXPECT_EQ(questions.front().buttons, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel);
+}
+
+TEST_F(LocationFile, AWorkingFolderWithoutItsDatabaseHasNoTime)
+{
+    OrvelloProject project(false);
+    const QString folder = m_temp.filePath(QStringLiteral("cached"));
+    EXPECT_TRUE(project.folderTime(folder).isNull());
+    const QString identity = m_temp.writeFile(QStringLiteral("cached/archive.dreb/.kiv_project"), "x");
+    EXPECT_EQ(project.folderTime(folder), QFileInfo(identity).lastModified());
+
+    // Reusing the folder removes only the database.
+    m_temp.writeFile(QStringLiteral("cached/content/kept"), "y");
+    QString error;
+    EXPECT_EQ(project.prepareExisting(folder, error), 0);
+    EXPECT_FALSE(QFile::exists(identity));
+    EXPECT_TRUE(QFile::exists(m_temp.filePath(QStringLiteral("cached/content/kept"))));
+}

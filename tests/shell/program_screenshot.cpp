@@ -1,0 +1,276 @@
+// The orvello program as a user starts it, on a real X server: each start
+// with runtime, settings and data folders of its own and in a network
+// namespace of its own (only the loopback), so that its controller discovery
+// reaches no real interface. Windows are found and keys typed with xdotool;
+// the screen is read back from the server.
+#include "shell/orvello_project.h"
+#include "kiv/root_objects.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_api_file.h"
+#include "talvik_core/archive/archive_schema.h"
+#include "talvik_core/archive/database_registry.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "talvik_core/archive/format_descriptor.h"
+
+#include "orvello_test/screenshot.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+bool haveTools(QString *why)
+{
+    for (const char *tool : {"xdotool", "unshare"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            *why = QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
+            return false;
+        }
+    }
+    int code = 0;
+    run(QStringLiteral("unshare"), {QStringLiteral("-rn"), QStringLiteral("true")}, &code);
+    if (code != 0) {
+        *why = QStringLiteral("network namespaces are not permitted here");
+        return false;
+    }
+    return true;
+}
+
+// The window ids whose title matches the pattern (a regular expression).
+QStringList windows(const QString &pattern)
+{
+    const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                        QStringLiteral("--name"), pattern});
+    return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+QStringList windowNames()
+{
+    QStringList names;
+    for (const QString &id : windows(QStringLiteral(".")))
+        names.append(run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}));
+    return names;
+}
+
+
+QString waitForWindow(const QString &pattern, int timeoutMs = 20000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        const QStringList found = windows(pattern);
+        if (!found.isEmpty())
+            return found.first();
+        QTest::qWait(100);
+    }
+    return QString();
+}
+
+void typeKeys(const QString &window, const QString &keys)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
+                                    QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+}
+
+// One start of the program: the folders are shared by the copies of one
+// test, which is what makes the second copy meet the first.
+class Starts
+{
+public:
+    Starts()
+    {
+        for (const char *name : {"runtime", "config", "data", "cache", "home"})
+            QDir().mkpath(m_root.filePath(QString::fromLatin1(name)));
+        QFile::setPermissions(m_root.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ~Starts()
+    {
+        for (auto &process : m_processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+    QProcess &start(const QStringList &arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.filePath(QStringLiteral("runtime")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_root.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_root.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("HOME"), m_root.filePath(QStringLiteral("home")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        QStringList all{QStringLiteral("-rn"), QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("ip link set lo up 2>/dev/null; exec \"$0\" \"$@\""),
+                        QStringLiteral(ORVELLO_PROGRAM)};
+        all += arguments;
+        process->start(QStringLiteral("unshare"), all);
+        EXPECT_TRUE(process->waitForStarted(10000));
+        m_processes.push_back(std::move(process));
+        return *m_processes.back();
+    }
+
+    QString path(const QString &name) const { return m_root.filePath(name); }
+
+private:
+    QTemporaryDir m_root;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+bool finished(QProcess &process, int *code)
+{
+    if (!process.waitForFinished(20000))
+        return false;
+    *code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return true;
+}
+
+// A saved location with its root objects, written as the program writes one.
+bool writeLocation(const QString &path)
+{
+    OrvelloProject project(false);
+    const QUuid uuid = QUuid::createUuid();
+    project.setUuid(uuid);
+    if (!project.createForProject(uuid, path))
+        return false;
+    const uint32_t id =
+        Archive::createDatabase(Archive::makeLocationFormat(5000, 60000), Archive::locationArrayDefinitions());
+    Archive::LoadRequest request;
+    request.path = project.workingFolder() + QStringLiteral("/archive.dreb");
+    request.formatVersion = Archive::kDataVersion;
+    request.openExisting = false;
+    Archive::loadDatabase(request, id);
+    Archive::setDatabaseUuid(uuid, id);
+    {
+        Archive::EditTransaction transaction(id);
+        Kiv::ensureRootObjects(id);
+        transaction.commit();
+    }
+    Archive::saveDatabase(id, Archive::kSaveEvenIfUnmodified);
+    const bool saved = project.save(path, nullptr);
+    Archive::clearDatabase(id);
+    Archive::destroyDatabase(id);
+    return saved;
+}
+
+QImage grabScreen()
+{
+    for (int i = 0; i < 10; ++i)
+        QTest::qWait(50);
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+void saveScreen(const QImage &image, const QString &name)
+{
+    ASSERT_FALSE(image.isNull());
+    EXPECT_FALSE(OrvelloTest::isFlatColour(image)) << name.toStdString();
+    QDir().mkpath(OrvelloTest::screenshotDirectory());
+    EXPECT_TRUE(image.save(OrvelloTest::screenshotDirectory() + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+class Program : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString why;
+        if (!haveTools(&why))
+            GTEST_SKIP() << why.toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(Program, ShowsTheLaunchDialogThenThePrimaryWindowAfterNew)
+{
+    Starts starts;
+    QProcess &first = starts.start({});
+    const QString dialog = waitForWindow(QStringLiteral("^Orvello - "));
+    ASSERT_FALSE(dialog.isEmpty());
+    saveScreen(grabScreen(), QStringLiteral("orvello_launch_dialog"));
+
+    typeKeys(dialog, QStringLiteral("ctrl+n"));
+    const QString window = waitForWindow(QStringLiteral("^Controllers - Unsaved - Orvello \\[Primary Window\\]"));
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_TRUE(windows(QStringLiteral("^Orvello - ")).isEmpty());
+    saveScreen(grabScreen(), QStringLiteral("orvello_after_new"));
+    first.kill();
+}
+
+TEST_F(Program, ALocationNamedAtTheStartOpensWithoutTheDialogAndQuitsCleanly)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("named.ovl"));
+    ASSERT_TRUE(writeLocation(path));
+    QProcess &first = starts.start({path});
+    const QString window = waitForWindow(QStringLiteral("^Controllers - named\\.ovl - Orvello"));
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_TRUE(windows(QStringLiteral("^Orvello - ")).isEmpty());
+
+    typeKeys(window, QStringLiteral("ctrl+q"));
+    int code = -2;
+    ASSERT_TRUE(finished(first, &code));
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(Program, ASecondCopyHandsItsFileOverOrSaysThatOneRuns)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("forwarded.ovl"));
+    ASSERT_TRUE(writeLocation(path));
+    QProcess &first = starts.start({});
+    ASSERT_FALSE(waitForWindow(QStringLiteral("^Orvello - ")).isEmpty());
+
+    QProcess &withFile = starts.start({path});
+    int code = -2;
+    ASSERT_TRUE(finished(withFile, &code));
+    EXPECT_EQ(code, 0);
+    const QString window = waitForWindow(QStringLiteral("^Controllers - forwarded\\.ovl - Orvello"));
+    if (window.isEmpty()) {
+        ADD_FAILURE() << "the running copy did not open the forwarded file; windows: "
+                      << windowNames().join(QStringLiteral(", ")).toStdString();
+        saveScreen(grabScreen(), QStringLiteral("orvello_forward_failure"));
+    }
+
+    QProcess &withoutFile = starts.start({});
+    const QString box = waitForWindow(QStringLiteral("^Error$"));
+    ASSERT_FALSE(box.isEmpty());
+    saveScreen(grabScreen(), QStringLiteral("orvello_already_running"));
+    typeKeys(box, QStringLiteral("Return"));
+    ASSERT_TRUE(finished(withoutFile, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    if (!window.isEmpty())
+        typeKeys(window, QStringLiteral("ctrl+q"));
+    ASSERT_TRUE(finished(first, &code));
+    EXPECT_EQ(code, 0);
+}

@@ -1,0 +1,88 @@
+#include "shell_application.h"
+
+#include "shell/application_events.h"
+#include "shell/kiv_preferences.h"
+#include "shell/stand_ins/orvello_gui.h"
+
+#include "orvello_test/application_factory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace ShellTest {
+
+namespace {
+
+// Every test case runs in its own process, several at once: each gets its
+// own runtime, settings and data folders, so that neither the single-instance
+// key nor the settings are shared.
+void useOwnFolders()
+{
+    static QTemporaryDir root;
+    for (const char *variable : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString folder = root.filePath(QString::fromLatin1(variable));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(variable, folder.toLocal8Bit());
+    }
+}
+
+const OrvelloTest::ApplicationFactory factory([](int &, char **argv) -> std::unique_ptr<QApplication> {
+    useOwnFolders();
+    OrvelloApp::options().startControllerNetwork = false;
+    // The test program's own options are not the application's.
+    static int argc = 1;
+    static char *arguments[] = {argv[0], nullptr};
+    std::unique_ptr<QApplication> made(OrvelloApp::create(argc, arguments));
+    // Any free port for the sync web server: test programs run side by side.
+    KivPreferences::instance().setValue(KivPreferences::WebServerPort, 0);
+    return made;
+});
+
+} // namespace
+
+void ensureLaunched()
+{
+    if (app().isLaunched())
+        return;
+    // The constructor posted the launch event, which asks for the dialog;
+    // tests that want the dialog post their own.
+    ApplicationLaunchedEvent launched(false);
+    QCoreApplication::sendEvent(&app(), &launched);
+    QCoreApplication::removePostedEvents(&app(), ApplicationLaunchedEvent::type());
+}
+
+bool takeExitRequest()
+{
+    if (!app().exitRequested())
+        return false;
+    // Ending a loop marks every later one of the thread to end at once;
+    // running the application's loop briefly clears that mark.
+    QTimer::singleShot(0, &app(), [] { QCoreApplication::exit(0); });
+    app().exec();
+    app().clearExitRequest();
+    return true;
+}
+
+void closeLocation()
+{
+    if (!app().hasOpenProject())
+        return;
+    app().setProjectModified(false);
+    EXPECT_TRUE(app().closeProject());
+    QCoreApplication::removePostedEvents(&app(), ShowLaunchDialogEvent::type());
+}
+
+bool saveNewLocation(OrvelloTest::ScriptedPrompter &prompter, const QString &path)
+{
+    if (!app().newProject())
+        return false;
+    prompter.answerSaveFile(path);
+    return app().saveProject() && QFile::exists(path);
+}
+
+} // namespace ShellTest

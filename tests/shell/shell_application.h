@@ -1,0 +1,31 @@
+#pragma once
+// The application object of the shell's test program: the real OrvelloApp,
+// built once per process with folders of its own (runtime folder for the
+// single-instance key, settings, working folders) and without the controller
+// network's discovery, and helpers that drive its location.
+#include "shell/orvello_app.h"
+
+#include "orvello_test/scripted_prompter.h"
+#include "orvello_test/temp_dir.h"
+
+#include <QApplication>
+#include <QString>
+
+namespace ShellTest {
+
+inline OrvelloApp &app() { return *OrvelloApp::instance(); }
+
+// Runs the launch work once, without the launch dialog.
+void ensureLaunched();
+
+// After the application asked its event loop to end (the launch dialog's
+// Exit): true when it did, and the next modal loop of the test runs again.
+bool takeExitRequest();
+
+// Closes whatever location is open, without questions.
+void closeLocation();
+
+// A new location saved as the file; true when it is open and saved.
+bool saveNewLocation(OrvelloTest::ScriptedPrompter &prompter, const QString &path);
+
+} // namespace ShellTest
