@@ -31,12 +31,15 @@ std::optional<QByteArray> readResource(const QString &path)
     return file.readAll();
 }
 
-// Plain text with CR LF or LF line ends as HTML lines.
-QString asHtmlLines(QByteArray text)
+// Plain text with CR LF or LF line ends as HTML lines. Licence texts hold
+// addresses in angle brackets and placeholders like "<package>", which would
+// otherwise vanish as unknown tags.
+QString asHtmlLines(const QByteArray &text)
 {
-    text.replace("\r\n", "<br/>");
-    text.replace("\n", "<br/>");
-    return QString::fromUtf8(text);
+    QString html = QString::fromUtf8(text).toHtmlEscaped();
+    html.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+    return html;
 }
 
 // The year of a date as the compiler writes it: its last four characters.

@@ -34,6 +34,8 @@ TEST(AboutPage, PlaceholdersAreFilled)
         "Copyright (c) 2024 Quenta Controls.",  // inside the licence agreement
         "END-USER LICENCE AGREEMENT (PLACEHOLDER)<br/>",
         "Qt 6 (qt6-base, qt6-svg, qt6-declarative)",
+        // Angle brackets of the plain texts are kept as text.
+        "/usr/share/doc/&lt;package&gt;/copyright",
     };
     for (const char *text : expected)
         EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text;
