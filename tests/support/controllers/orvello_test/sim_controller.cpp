@@ -220,7 +220,14 @@ void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
     case NetMessage::Authentication:
         if (NetMessage::readAuthSubCommand(frame) == NetMessage::AuthLogin && m_options.grantedGroups) {
             NetMessage::buildAuthLoginResult(buffer, *m_options.grantedGroups);
-            reply(socket, buffer);
+            if (m_options.loginDelayMs <= 0) {
+                reply(socket, buffer);
+                return;
+            }
+            QTimer::singleShot(m_options.loginDelayMs, this, [this, target = QPointer<QTcpSocket>(socket), buffer] {
+                if (target)
+                    reply(target, buffer);
+            });
         }
         return;
     case NetMessage::DataFirst:

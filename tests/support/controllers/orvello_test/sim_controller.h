@@ -44,6 +44,8 @@ struct SimOptions
     quint32 sessionGroups = 0;
     // The answer to a login; nothing when unset.
     std::optional<quint32> grantedGroups;
+    // How long the answer to a login on the session takes.
+    int loginDelayMs = 0;
     QUuid projectUuid;
     quint32 projectRevision = 0;
     SyncAnswer syncAnswer = SyncAnswer::Succeed;
