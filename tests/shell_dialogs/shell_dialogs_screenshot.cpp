@@ -1,11 +1,14 @@
 #include "shell_dialogs/about_widget.h"
 #include "shell_dialogs/feedback_widget.h"
+#include "shell_dialogs/preferences_dialog.h"
+#include "shell/kiv_preferences.h"
 
 #include "orvello_test/screenshot.h"
 #include "orvello_test/temp_dir.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -31,5 +34,26 @@ TEST(ShellDialogsScreenshot, FeedbackForm)
     form.form().messageEdit->setPlainText(QStringLiteral("The schedule view could show the sunset times."));
     OrvelloTest::expectScreenshot(form, QStringLiteral("feedback_form"), QSize(572, 464));
 }
+
+}  // namespace
+
+namespace {
+
+class PreferencesScreenshot : public ::testing::TestWithParam<std::pair<const char *, int>>
+{};
+
+TEST_P(PreferencesScreenshot, ShowsTheFieldsOfTheLevel)
+{
+    QSettings().clear();
+    KivPreferences preferences;
+    KivPreferencesWidget dialog(GetParam().second, preferenceTableOf(preferences));
+    OrvelloTest::expectScreenshot(dialog, QStringLiteral("preferences_%1").arg(QLatin1String(GetParam().first)),
+                                  dialog.sizeHint().expandedTo(QSize(420, 480)));
+    QSettings().clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PreferencesScreenshot,
+                         ::testing::Values(std::make_pair("admin", 0), std::make_pair("schedule", 1)),
+                         [](const auto &info) { return std::string(info.param.first); });
 
 }  // namespace
