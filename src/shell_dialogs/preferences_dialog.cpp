@@ -177,21 +177,20 @@ void Ui::KivPreferencesWidget::setupUi(QWidget *form)
 
 void Ui::KivPreferencesWidget::retranslateUi(QWidget *form)
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("KivPreferencesWidget", text); };
-    form->setWindowTitle(tr("Form"));
-    generalSectionLabel->setText(tr("General"));
-    languageLabel->setText(tr("Language"));
-    backupLabel->setText(tr("Number of backups to keep"));
-    label->setText(tr("Web server address"));
-    portLabel->setText(tr("Web server port"));
-    controllerNumberLabel->setText(tr("Number of controllers\nto sync simultaneously"));
-    scheduleSectionLabel->setText(tr("Schedule"));
-    weekStartLabel->setText(tr("Week view start time"));
-    scheduleCreationLabel->setText(tr("Schedule creation method"));
-    syncSectionLabel->setText(tr("Controller Sync"));
-    syncAtTimeEdit->setText(tr("Start new programming at specified time"));
-    syncTimeLabel->setText(tr("Time to start new programming"));
-    restoreDefaultsButton->setText(tr("Restore defaults"));
+    form->setWindowTitle(QCoreApplication::translate("KivPreferencesWidget", "Form"));
+    generalSectionLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "General"));
+    languageLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Language"));
+    backupLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Number of backups to keep"));
+    label->setText(QCoreApplication::translate("KivPreferencesWidget", "Web server address"));
+    portLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Web server port"));
+    controllerNumberLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Number of controllers\nto sync simultaneously"));
+    scheduleSectionLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Schedule"));
+    weekStartLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Week view start time"));
+    scheduleCreationLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Schedule creation method"));
+    syncSectionLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Controller Sync"));
+    syncAtTimeEdit->setText(QCoreApplication::translate("KivPreferencesWidget", "Start new programming at specified time"));
+    syncTimeLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Time to start new programming"));
+    restoreDefaultsButton->setText(QCoreApplication::translate("KivPreferencesWidget", "Restore defaults"));
 }
 
 // ---- dialog ----
