@@ -229,8 +229,11 @@ KivPreferencesWidget::KivPreferencesWidget(int accessLevel, PreferenceTable tabl
              ui.languageEdit, ui.backupEdit, ui.addressEdit, ui.portEdit, ui.simultaneousSyncEdit,
              ui.syncAtTimeEdit, ui.syncTimeEdit, ui.syncAtSendEdit})
         field->setEnabled(general);
-    if (QAction *atSend = m_table.action ? m_table.action(SyncAtSend) : nullptr)
-        atSend->setEnabled(general);
+    m_syncAtSendAction = m_table.action ? m_table.action(SyncAtSend) : nullptr;
+    if (m_syncAtSendAction) {
+        m_syncAtSendWasEnabled = m_syncAtSendAction->isEnabled();
+        m_syncAtSendAction->setEnabled(general);
+    }
     for (QWidget *field : std::initializer_list<QWidget *>{ui.scheduleStartTimeEdit, ui.scheduleCreationEdit,
                                                            ui.scheduleCreationLabel})
         field->setEnabled(schedule);
@@ -260,6 +263,12 @@ KivPreferencesWidget::KivPreferencesWidget(int accessLevel, PreferenceTable tabl
     ui.gridLayout->setContentsMargins(spacing, spacing, spacing, spacing);
     ui.defaultsLayout->setContentsMargins(spacing, 0, 0, spacing);
     resize(200, 200);
+}
+
+KivPreferencesWidget::~KivPreferencesWidget()
+{
+    if (m_syncAtSendAction)
+        m_syncAtSendAction->setEnabled(m_syncAtSendWasEnabled);
 }
 
 void KivPreferencesWidget::setPreference(quint32 id, const QVariant &value)

@@ -3,6 +3,7 @@
 #include "talvik_widgets/translatable_widget.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -111,6 +112,7 @@ public:
     };
 
     KivPreferencesWidget(int accessLevel, PreferenceTable table, QWidget *parent = nullptr);
+    ~KivPreferencesWidget() override;
 
     void retranslate() override;
     Ui::KivPreferencesWidget &form() { return ui; }
@@ -128,6 +130,10 @@ private:
 
     int m_accessLevel;
     PreferenceTable m_table;
+    // The start-at-send action is shared with the sync dialog; what the
+    // dialog closes for this user is opened again when it goes.
+    QPointer<QAction> m_syncAtSendAction;
+    bool m_syncAtSendWasEnabled = true;
 };
 
 // Opens the dialog modally over the parent and returns when it is closed.

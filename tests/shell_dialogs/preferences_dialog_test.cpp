@@ -82,6 +82,17 @@ TEST_P(PreferencesByLevelTest, OpensTheFieldsOfTheLevel)
         EXPECT_EQ(field->isEnabled(), level.schedule) << level.name << " " << field->objectName().toStdString();
 }
 
+// The action is shared with the sync dialog: closing it for a Schedule user
+// lasts only while the dialog is open.
+TEST_P(PreferencesByLevelTest, LeavesTheSharedActionAsItFoundIt)
+{
+    KivPreferences preferences;
+    {
+        KivPreferencesWidget dialog(GetParam().accessLevel, preferenceTableOf(preferences));
+    }
+    EXPECT_TRUE(preferences.action(KivPreferences::SyncAtSend)->isEnabled()) << GetParam().name;
+}
+
 // Each open field writes its preference when the user finishes with it, and
 // the week view start keeps whole hours: 7:30 stores 7.
 TEST_P(PreferencesByLevelTest, WritesFinishedEdits)
