@@ -85,7 +85,7 @@ QSpinBox *makeSpinBox(QWidget *form, const char *name, int minimum, int maximum)
     return spinBox;
 }
 
-}  // namespace
+} // namespace
 
 // ---- form ----
 
@@ -183,12 +183,14 @@ void Ui::KivPreferencesWidget::retranslateUi(QWidget *form)
     backupLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Number of backups to keep"));
     label->setText(QCoreApplication::translate("KivPreferencesWidget", "Web server address"));
     portLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Web server port"));
-    controllerNumberLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Number of controllers\nto sync simultaneously"));
+    controllerNumberLabel->setText(
+        QCoreApplication::translate("KivPreferencesWidget", "Number of controllers\nto sync simultaneously"));
     scheduleSectionLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Schedule"));
     weekStartLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Week view start time"));
     scheduleCreationLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Schedule creation method"));
     syncSectionLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Controller Sync"));
-    syncAtTimeEdit->setText(QCoreApplication::translate("KivPreferencesWidget", "Start new programming at specified time"));
+    syncAtTimeEdit->setText(
+        QCoreApplication::translate("KivPreferencesWidget", "Start new programming at specified time"));
     syncTimeLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Time to start new programming"));
     restoreDefaultsButton->setText(QCoreApplication::translate("KivPreferencesWidget", "Restore defaults"));
 }
@@ -196,8 +198,8 @@ void Ui::KivPreferencesWidget::retranslateUi(QWidget *form)
 // ---- dialog ----
 
 KivPreferencesWidget::KivPreferencesWidget(int accessLevel, PreferenceTable table, QWidget *parent)
-    : TranslatableWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint
-                                     | Qt::WindowCloseButtonHint),
+    : TranslatableWidget(parent,
+                         Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
       m_accessLevel(accessLevel),
       m_table(std::move(table))
 {
@@ -225,17 +227,17 @@ KivPreferencesWidget::KivPreferencesWidget(int accessLevel, PreferenceTable tabl
 
     const bool general = accessLevel == kAdmin || accessLevel == kNobody;
     const bool schedule = general || accessLevel == kSchedule;
-    for (QWidget *field : std::initializer_list<QWidget *>{
-             ui.languageEdit, ui.backupEdit, ui.addressEdit, ui.portEdit, ui.simultaneousSyncEdit,
-             ui.syncAtTimeEdit, ui.syncTimeEdit, ui.syncAtSendEdit})
+    for (QWidget *field : std::initializer_list<QWidget *>{ui.languageEdit, ui.backupEdit, ui.addressEdit, ui.portEdit,
+                                                           ui.simultaneousSyncEdit, ui.syncAtTimeEdit, ui.syncTimeEdit,
+                                                           ui.syncAtSendEdit})
         field->setEnabled(general);
     m_syncAtSendAction = m_table.action ? m_table.action(SyncAtSend) : nullptr;
     if (m_syncAtSendAction) {
         m_syncAtSendWasEnabled = m_syncAtSendAction->isEnabled();
         m_syncAtSendAction->setEnabled(general);
     }
-    for (QWidget *field : std::initializer_list<QWidget *>{ui.scheduleStartTimeEdit, ui.scheduleCreationEdit,
-                                                           ui.scheduleCreationLabel})
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{ui.scheduleStartTimeEdit, ui.scheduleCreationEdit, ui.scheduleCreationLabel})
         field->setEnabled(schedule);
 
     connect(ui.languageEdit, &QComboBox::currentTextChanged, this,
@@ -252,8 +254,7 @@ KivPreferencesWidget::KivPreferencesWidget(int accessLevel, PreferenceTable tabl
             [this] { setPreference(ScheduleColumnStart, unsigned(ui.scheduleStartTimeEdit->time().hour())); });
     connect(ui.scheduleCreationEdit, &Talvik::SegmentedControl::currentIndexChanged, this,
             [this](int index) { setPreference(ScheduleCreateOnClick, index); });
-    connect(ui.syncAtTimeEdit, &QCheckBox::clicked, this,
-            [this](bool checked) { setPreference(SyncAtTime, checked); });
+    connect(ui.syncAtTimeEdit, &QCheckBox::clicked, this, [this](bool checked) { setPreference(SyncAtTime, checked); });
     connect(ui.syncTimeEdit, &QTimeEdit::editingFinished, this,
             [this] { setPreference(SyncScheduleTime, ui.syncTimeEdit->time()); });
     connect(ui.restoreDefaultsButton, &QPushButton::clicked, this, &KivPreferencesWidget::askRestoreDefaults);

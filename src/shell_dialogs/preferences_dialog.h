@@ -24,7 +24,7 @@ class QVBoxLayout;
 namespace Talvik {
 class ActionCheckBox;
 class SegmentedControl;
-}  // namespace Talvik
+} // namespace Talvik
 
 namespace Ui {
 
@@ -67,7 +67,7 @@ struct KivPreferencesWidget
     void retranslateUi(QWidget *form);
 };
 
-}  // namespace Ui
+} // namespace Ui
 
 // What the dialog edits: the application's preference table. The table lives
 // with the application, above this library, so the dialog reaches it through
@@ -86,8 +86,7 @@ struct PreferenceTable
 template<class Table>
 PreferenceTable preferenceTableOf(Table &table)
 {
-    return PreferenceTable{&table, [&table](quint32 id) { return table.action(id); },
-                           [&table] { table.retranslate(); },
+    return PreferenceTable{&table, [&table](quint32 id) { return table.action(id); }, [&table] { table.retranslate(); },
                            [&table](int accessLevel) { table.restoreDefaults(accessLevel); }};
 }
 

@@ -72,13 +72,13 @@ TEST_P(PreferencesByLevelTest, OpensTheFieldsOfTheLevel)
     KivPreferences preferences;
     KivPreferencesWidget dialog(level.accessLevel, preferenceTableOf(preferences));
     Ui::KivPreferencesWidget &ui = dialog.form();
-    for (QWidget *field : std::initializer_list<QWidget *>{ui.languageEdit, ui.backupEdit, ui.addressEdit,
-                                                           ui.portEdit, ui.simultaneousSyncEdit, ui.syncAtTimeEdit,
-                                                           ui.syncTimeEdit, ui.syncAtSendEdit})
+    for (QWidget *field : std::initializer_list<QWidget *>{ui.languageEdit, ui.backupEdit, ui.addressEdit, ui.portEdit,
+                                                           ui.simultaneousSyncEdit, ui.syncAtTimeEdit, ui.syncTimeEdit,
+                                                           ui.syncAtSendEdit})
         EXPECT_EQ(field->isEnabled(), level.general) << level.name << " " << field->objectName().toStdString();
     EXPECT_EQ(preferences.action(KivPreferences::SyncAtSend)->isEnabled(), level.general) << level.name;
-    for (QWidget *field : std::initializer_list<QWidget *>{ui.scheduleStartTimeEdit, ui.scheduleCreationEdit,
-                                                           ui.scheduleCreationLabel})
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{ui.scheduleStartTimeEdit, ui.scheduleCreationEdit, ui.scheduleCreationLabel})
         EXPECT_EQ(field->isEnabled(), level.schedule) << level.name << " " << field->objectName().toStdString();
 }
 
@@ -255,6 +255,8 @@ TEST_P(RestoreDefaultsTest, RestoresWhatTheLevelMayChange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RestoreDefaultsTest, ::testing::ValuesIn(kRestores),
-                         [](const ::testing::TestParamInfo<RestoreCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RestoreCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
-}  // namespace
+} // namespace
