@@ -18,8 +18,9 @@ TEST(BuildSecrets, DevelopmentValuesAreAnnounced)
 
 TEST(BuildSecrets, FeedbackNeedsTheDeliveryAccountAndTheRecipient)
 {
-    if (Os::BuildSecrets::mailgunIsDevelopment())
+    if (Os::BuildSecrets::mailgunIsDevelopment()) {
         EXPECT_TRUE(Os::BuildSecrets::feedbackIsDevelopment());
+    }
     if (!Os::BuildSecrets::feedbackIsDevelopment()) {
         EXPECT_FALSE(Os::BuildSecrets::feedbackRecipient().isEmpty());
         EXPECT_FALSE(Os::BuildSecrets::mailgunDomain().isEmpty());
