@@ -57,8 +57,14 @@ LocationSync::Factory &syncFactory()
 
 } // namespace
 
-void LocationSync::setFactory(Factory factory) { syncFactory() = std::move(factory); }
-const LocationSync::Factory &LocationSync::factory() { return syncFactory(); }
+void LocationSync::setFactory(Factory factory)
+{
+    syncFactory() = std::move(factory);
+}
+const LocationSync::Factory &LocationSync::factory()
+{
+    return syncFactory();
+}
 
 OrvelloApp::Options &OrvelloApp::options()
 {
@@ -86,8 +92,14 @@ void OrvelloApp::destroyInstance()
     g_instance = nullptr;
 }
 
-OrvelloApp *OrvelloApp::instance() { return g_instance; }
-bool OrvelloApp::isDeveloperMode() { return g_developerMode; }
+OrvelloApp *OrvelloApp::instance()
+{
+    return g_instance;
+}
+bool OrvelloApp::isDeveloperMode()
+{
+    return g_developerMode;
+}
 
 OrvelloApp::OrvelloApp(int &argc, char **argv) : TalvikApp(argc, argv)
 {
@@ -119,8 +131,8 @@ void OrvelloApp::parseCommandLine()
 {
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption(QCommandLineOption({QStringLiteral("d"), QStringLiteral("developer")},
-                                        tr("Enable developer mode")));
+    parser.addOption(
+        QCommandLineOption({QStringLiteral("d"), QStringLiteral("developer")}, tr("Enable developer mode")));
     parser.addPositionalArgument(QStringLiteral("location"), tr("Location file to open"));
     parser.process(arguments());
     g_developerMode = parser.isSet(QStringLiteral("d"));
@@ -194,9 +206,15 @@ OrvelloApp::~OrvelloApp()
         Talvik::setPrompter(nullptr);
 }
 
-bool OrvelloApp::isUnique() const { return m_singleInstance && m_singleInstance->isUnique(); }
+bool OrvelloApp::isUnique() const
+{
+    return m_singleInstance && m_singleInstance->isUnique();
+}
 
-Clipboard::State &OrvelloApp::getClipboard() { return m_clipboard->state(); }
+Clipboard::State &OrvelloApp::getClipboard()
+{
+    return m_clipboard->state();
+}
 
 void OrvelloApp::setCurrentUser(qint32 userId, int accessLevel)
 {
@@ -276,8 +294,8 @@ void OrvelloApp::showLaunchDialog()
     dialog->setButtonDescription(Talvik::LaunchDialog::Open, tr("Browse for an existing location"));
     dialog->setWindowTitle(applicationDisplayName() + QStringLiteral(" - ") +
                            SoftwareVersion::toString(VersionStamp::current().softwareVersion));
-    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
-                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
+                           Qt::CustomizeWindowHint);
     restoreWindowGeometry(settings, dialog.get(), QStringLiteral("LaunchDialog"), QRect());
     dialog->run(*this);
     saveWindowGeometry(settings, dialog.get(), QStringLiteral("LaunchDialog"));
@@ -291,9 +309,18 @@ void OrvelloApp::showLaunchDialog()
     }
 }
 
-bool OrvelloApp::handleNew() { return newProject(); }
-bool OrvelloApp::handleOpen() { return openProject(); }
-bool OrvelloApp::handleOpenFile(const QString &path) { return openProjectFile(path); }
+bool OrvelloApp::handleNew()
+{
+    return newProject();
+}
+bool OrvelloApp::handleOpen()
+{
+    return openProject();
+}
+bool OrvelloApp::handleOpenFile(const QString &path)
+{
+    return openProjectFile(path);
+}
 
 bool OrvelloApp::handleExit()
 {
@@ -302,7 +329,10 @@ bool OrvelloApp::handleExit()
     return true;
 }
 
-bool OrvelloApp::handleResult(int) { return false; }
+bool OrvelloApp::handleResult(int)
+{
+    return false;
+}
 
 bool OrvelloApp::takeFileOpenRequest(const QString &path)
 {

@@ -52,8 +52,7 @@ struct SyncCase
 };
 
 class SyncAction : public Activation, public ::testing::WithParamInterface<SyncCase>
-{
-};
+{};
 
 } // namespace
 
