@@ -59,7 +59,7 @@ void addDefaultPanorama(quint32 databaseId)
 
 std::vector<quint32> findInvalidPanoramaContents(quint32 databaseId)
 {
-    // The whole of each reference takes part: two instances are the same
+    // Every field of the mapping counts in full: two instances are the same
     // mapping only when panorama, project, composition target or pixel
     // matrix, and target are all equal.
     using Mapping = std::tuple<qint32, qint32, bool, quint32, quint8>;
