@@ -12,12 +12,13 @@
 #   ORVELLO_MAILGUN_API_KEY       the e-mail delivery service's API key
 #   ORVELLO_MAILGUN_DOMAIN        the sending domain
 #   ORVELLO_MAILGUN_HOST          the service's API host
+#   ORVELLO_FEEDBACK_RECIPIENT    the address that feedback from the application goes to
 
 set(ORVELLO_SECRETS_FILE "" CACHE FILEPATH "CMake script that sets the build's secrets (kept outside git)")
 
 set(_orvello_secret_names
     ORVELLO_CONTROLLER_SALT_ONE ORVELLO_CONTROLLER_SALT_TWO
-    ORVELLO_MAILGUN_API_KEY ORVELLO_MAILGUN_DOMAIN ORVELLO_MAILGUN_HOST)
+    ORVELLO_MAILGUN_API_KEY ORVELLO_MAILGUN_DOMAIN ORVELLO_MAILGUN_HOST ORVELLO_FEEDBACK_RECIPIENT)
 
 foreach(_name IN LISTS _orvello_secret_names)
     unset(${_name})
@@ -37,6 +38,7 @@ set(_dev_ORVELLO_CONTROLLER_SALT_TWO "646576656c6f706d656e742d736132")  # "devel
 set(_dev_ORVELLO_MAILGUN_API_KEY "")
 set(_dev_ORVELLO_MAILGUN_DOMAIN "")
 set(_dev_ORVELLO_MAILGUN_HOST "api.mailgun.net")
+set(_dev_ORVELLO_FEEDBACK_RECIPIENT "")
 
 foreach(_name IN LISTS _orvello_secret_names)
     if(DEFINED ${_name})

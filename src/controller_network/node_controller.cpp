@@ -819,6 +819,10 @@ void NodeController::dispatch(NodeEntry &entry, QByteArrayView frame)
         if (progress->kind == NetMessage::SyncInProgress)
             emit nodeOrvelloSyncProgress(*key, int(progress->progress), int(progress->total),
                                          int(progress->fileProgress), int(progress->fileTotal));
+        else if (progress->kind == NetMessage::SyncFailed)
+            // A failure carries no counts; unequal ones tell the listeners
+            // it did not succeed.
+            emit nodeOrvelloSyncComplete(*key, 0, 1);
         else
             emit nodeOrvelloSyncComplete(*key, int(progress->progress), int(progress->total));
         return;

@@ -50,4 +50,24 @@ void rebuildOutputs()
         hooks().outputs.rebuildAll();
 }
 
+namespace {
+
+Kiv::MediaMetaDataSource *&installedMetaDataSource()
+{
+    static Kiv::MediaMetaDataSource *source = nullptr;
+    return source;
+}
+
+} // namespace
+
+void setMediaMetaDataSource(Kiv::MediaMetaDataSource *source)
+{
+    installedMetaDataSource() = source;
+}
+
+Kiv::MediaMetaDataSource *mediaMetaDataSource()
+{
+    return installedMetaDataSource();
+}
+
 } // namespace EditCommands

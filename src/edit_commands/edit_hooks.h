@@ -4,6 +4,10 @@
 
 #include <functional>
 
+namespace Kiv {
+class MediaMetaDataSource;
+} // namespace Kiv
+
 // What the commands need from parts of the application that sit above them.
 // The application installs the hooks when it starts; without them (tools,
 // tests) progress goes nowhere and no output build runs.
@@ -33,5 +37,12 @@ struct OutputBuildHooks
 void setOutputBuildHooks(OutputBuildHooks hooks);
 void cancelOutputBuilds();
 void rebuildOutputs();
+
+// The clip metadata of the media processing, for the commands that make
+// media resources and have no dialog to hand it to them (the play-action
+// operations on a stored playlist). Not owned; null removes it, and then
+// new resources get length 0 as a clip without metadata has.
+void setMediaMetaDataSource(Kiv::MediaMetaDataSource *source);
+Kiv::MediaMetaDataSource *mediaMetaDataSource();
 
 } // namespace EditCommands

@@ -14,9 +14,13 @@ QByteArray controllerSaltTwo();   // 15 bytes
 QString mailgunApiKey();
 QString mailgunDomain();
 QString mailgunHost();
+// Where the feedback form sends; empty without the secrets file.
+QString feedbackRecipient();
 
 bool controllerSaltsAreDevelopment();
 bool mailgunIsDevelopment();
+// The delivery credentials or the recipient are missing.
+bool feedbackIsDevelopment();
 
 // One line per feature that cannot work with the values this build carries.
 QStringList developmentWarnings();

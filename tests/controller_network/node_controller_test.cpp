@@ -309,7 +309,7 @@ TEST_F(DirectControllers, SyncControlOverridesAndFeedbackGoOnTheSession)
         Answer answer;
         bool complete;
         std::pair<int, int> counts;
-    } cases[] = {{Answer::Succeed, true, {10, 10}}, {Answer::Fail, true, {0, 0}},
+    } cases[] = {{Answer::Succeed, true, {10, 10}}, {Answer::Fail, true, {0, 1}},
                  {Answer::UnequalCounts, true, {7, 10}}, {Answer::Silence, false, {}},
                  {Answer::Delay, true, {10, 10}}};
     int host = 90;

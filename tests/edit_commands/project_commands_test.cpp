@@ -184,19 +184,23 @@ TEST_F(ControllerAddressTest, AnAddressNamesOneControllerAndUndoGivesTheOldOneBa
         if (!c.pushed)
             continue;
         EXPECT_EQ(addressOf(c.project, c.key), c.address);
-        if (!c.address.isEmpty())
+        if (!c.address.isEmpty()) {
             EXPECT_EQ(Kiv::UsageTracker::findControllerAddress(c.address),
                       (Owner{quint32(c.project), c.key.first, c.key.second}));
-        if (!before.isEmpty())
+        }
+        if (!before.isEmpty()) {
             EXPECT_FALSE(Kiv::UsageTracker::isControllerAddressUsed(before)) << "the old address is free";
+        }
 
         undoStack().undo();
         EXPECT_EQ(addressOf(c.project, c.key), before);
-        if (!before.isEmpty())
+        if (!before.isEmpty()) {
             EXPECT_EQ(Kiv::UsageTracker::findControllerAddress(before),
                       (Owner{quint32(c.project), c.key.first, c.key.second}));
-        if (!c.address.isEmpty())
+        }
+        if (!c.address.isEmpty()) {
             EXPECT_FALSE(Kiv::UsageTracker::isControllerAddressUsed(c.address));
+        }
         undoStack().redo();
         EXPECT_EQ(addressOf(c.project, c.key), c.address);
         undoStack().undo();

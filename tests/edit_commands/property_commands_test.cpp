@@ -8,6 +8,7 @@
 #include "kiv/playlist.h"
 #include "kiv/view_states.h"
 #include "scheduling/event/location_data.h"
+#include "schedule/scheduled_event_helpers.h"
 #include "scheduling/event/scheduled_event.h"
 
 #include <QUndoStack>
@@ -106,6 +107,22 @@ protected:
             ids.push_back(addRecord(Kiv::PanoramaContentInstance()));
         return ids;
     }
+    // Events of one hour from 08:00 with a clock end, or with the end the
+    // function gives them.
+    std::vector<quint32> events(int count, const std::function<void(Scheduling::Event &)> &end = {})
+    {
+        std::vector<quint32> ids;
+        for (int i = 0; i < count; ++i) {
+            Scheduling::Event event =
+                *Scheduling::makeEvent(QDateTime(QDate(2026, 5, 1 + i), QTime(8, 0), Qt::UTC), 3600)
+                     .as<Scheduling::Event>();
+            event.setEnd(QDateTime(QDate(2026, 5, 1 + i), QTime(9, 0), Qt::UTC));
+            if (end)
+                end(event);
+            ids.push_back(addRecord(event));
+        }
+        return ids;
+    }
     static std::vector<quint32> overridePage() { return {2}; }
     static std::vector<quint32> scheduleView() { return {2}; }
 };
@@ -192,6 +209,36 @@ TEST_F(PropertyCommandsTest, EveryInstanceSetsUndoesAndMergesByItsOwnRule)
          [&] {
              checkStoredInstance<Playlist, qint32>(playlists(2), &Playlist::getFade, &Playlist::setFade, {0, 250}, 500,
                                                    750, true);
+         }},
+        {"schedule end time",
+         [&] {
+             const QDateTime nine(QDate(2026, 5, 1), QTime(9, 0), Qt::UTC);
+             checkStoredInstance<Scheduling::Event, QDateTime>(events(2), &Scheduling::Event::getEnd,
+                                                               &Scheduling::Event::setEnd, {nine, nine.addSecs(600)},
+                                                               nine.addSecs(1800), nine.addSecs(3600), true);
+         }},
+        {"schedule duration",
+         [&] {
+             checkStoredInstance<Scheduling::Event, qint64>(
+                 events(2, [](Scheduling::Event &event) { event.setDuration(60); }), &Scheduling::Event::getDuration,
+                 &Scheduling::Event::setDuration, {60, 60}, 120, 180, true);
+         }},
+        {"schedule astronomical end",
+         [&] {
+             using Scheduling::AstroTime;
+             const AstroTime sunset{Scheduling::AstroEventKind::Sunset, 0};
+             checkStoredInstance<Scheduling::Event, AstroTime>(
+                 events(1, [&](Scheduling::Event &event) { event.setEndAstro(sunset); }),
+                 &Scheduling::Event::getEndAstro, &Scheduling::Event::setEndAstro, {sunset},
+                 AstroTime{Scheduling::AstroEventKind::Sunset, 900},
+                 AstroTime{Scheduling::AstroEventKind::Sunset, -900}, true);
+         }},
+        {"recurrence end date",
+         [&] {
+             const auto until = [](Scheduling::Event &event) { event.setRecurrenceEndDate(QDate(2026, 6, 1)); };
+             checkStoredInstance<Scheduling::Event, QDate>(
+                 events(2, until), &Scheduling::Event::getRecurrenceEndDate, &Scheduling::Event::setRecurrenceEndDate,
+                 {QDate(2026, 6, 1), QDate(2026, 6, 1)}, QDate(2026, 7, 1), QDate(2026, 8, 1), true);
          }},
         {"preview location",
          [&] {
@@ -317,6 +364,36 @@ TEST_F(PropertyDialogCommandsTest, TheEventCopyTakesItsPlaylistChoice)
     EXPECT_EQ(controller.getScheduledEventEditCount(), 1);
     controller.undoStack()->undo();
     EXPECT_EQ(controller.getScheduledEvent()->getDataObjectId(), -1);
+}
+
+TEST_F(PropertyDialogCommandsTest, TheEventCopyTakesItsEndsAndMergesTheirSteps)
+{
+    using Scheduling::Event;
+    ASSERT_TRUE(controller.newScheduledEvent(QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::UTC), 60, false));
+    // Each field is shown for its own kind of end only, so the copy has a
+    // duration end and an until date.
+    controller.editScheduledEvent()->setDuration(60);
+    controller.editScheduledEvent()->setRecurrenceEndDate(QDate(2026, 6, 1));
+    const Event before = *controller.getScheduledEvent();
+    const auto pushDuration = [&](qint64 seconds) {
+        return pushPropertyCommand<Event>(&controller, Archive::noObjectId, seconds, &Event::getDuration,
+                                          &Event::setDuration, "Set schedule duration", true);
+    };
+    EXPECT_FALSE(pushDuration(before.getDuration())) << "unchanged";
+    ASSERT_TRUE(pushDuration(120));
+    ASSERT_TRUE(pushDuration(180));
+    EXPECT_EQ(controller.undoStack()->count(), 1) << "spin-box steps merge";
+    ASSERT_TRUE(pushPropertyCommand<Event>(&controller, Archive::noObjectId, QDate(2026, 9, 1),
+                                           &Event::getRecurrenceEndDate, &Event::setRecurrenceEndDate,
+                                           "Set recurrence end date", true));
+    EXPECT_EQ(controller.undoStack()->count(), 2) << "another property";
+    EXPECT_EQ(controller.getScheduledEvent()->getDuration(), 180);
+    EXPECT_EQ(controller.getScheduledEvent()->getRecurrenceEndDate(), QDate(2026, 9, 1));
+
+    controller.undoStack()->undo();
+    controller.undoStack()->undo();
+    EXPECT_EQ(controller.getScheduledEvent()->getDuration(), before.getDuration());
+    EXPECT_EQ(*controller.getScheduledEvent(), before);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "edit_commands/dialog/dialog_undo_controller.h"
 
+#include "edit_commands/dialog/apply_command.h"
 #include "edit_commands/dialog/dialog_command.h"
+#include "edit_commands/dialog/relay_media_command.h"
+#include "kiv/operations/media_command_event.h"
 #include "kiv/operations/capacity_checks.h"
 #include "kiv/operations/playlist_operations.h"
 #include "kiv/usage_tracker.h"
@@ -256,4 +259,61 @@ void DialogUndoController::dropPlaylist()
     if (m_scheduledEvent && m_scheduledEvent->getDataObjectId() == newObjectId)
         m_scheduledEvent->setDataObjectId(-1);
     emit playlistChanged(getPlaylist());
+}
+
+bool DialogUndoController::apply()
+{
+    auto newIds = std::make_shared<ApplyCommand::NewIds>();
+    auto command = std::make_unique<ApplyCommand>(m_mediaMetaData, newIds);
+    if (m_playlist && (m_playlistEditCount != 0 || m_playlistId == newObjectId)) {
+        command->setPlaylist(getPlaylist(), m_playlistId);
+        if (m_playlistId == newObjectId)
+            newIds->playlistId = newObjectId;
+    }
+    // An event is written whenever its playlist is new: it must name the id
+    // the playlist gets.
+    if (m_scheduledEvent &&
+        (m_scheduledEventEditCount != 0 || m_playlistId == newObjectId || m_scheduledEventId == newObjectId)) {
+        command->setScheduledEvent(getScheduledEvent(), m_scheduledEventId);
+        if (m_scheduledEventId == newObjectId)
+            newIds->scheduledEventId = newObjectId;
+    }
+    if (command->precheck()) {
+        UndoController::instance()->push(command.release());
+        if (!newIds->written) {
+            logString(LogLevel::Warning, QStringLiteral("The dialog's changes were not written; they stay open"));
+            return false;
+        }
+        if (newIds->playlistId != -1)
+            m_playlistId = newIds->playlistId;
+        if (newIds->scheduledEventId != -1)
+            m_scheduledEventId = newIds->scheduledEventId;
+    }
+    m_undoStack->clear();
+    m_playlistEditCount = 0;
+    m_scheduledEventEditCount = 0;
+    return true;
+}
+
+bool DialogUndoController::save()
+{
+    if (!apply())
+        return false;
+    discard();
+    return true;
+}
+
+void DialogUndoController::discard()
+{
+    m_undoStack->clear();
+    m_playlist.reset();
+    m_scheduledEvent.reset();
+    m_playlistEditCount = 0;
+    m_scheduledEventEditCount = 0;
+}
+
+void DialogUndoController::relayMedia(KivOperations::MediaCommandEvent &event)
+{
+    m_undoStack->push(new RelayMediaCommand(event.getMediaClipIds(), *this));
+    event.accept();
 }

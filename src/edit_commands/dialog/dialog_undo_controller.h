@@ -12,6 +12,10 @@
 
 class DialogCommand;
 class QAction;
+
+namespace KivOperations {
+class MediaCommandEvent;
+} // namespace KivOperations
 class QUndoStack;
 
 namespace Kiv {
@@ -99,6 +103,22 @@ public:
     // Gives up the playlist copy; a working event that played the new
     // playlist then plays none.
     void dropPlaylist();
+
+    // Writes the copies that need it (an edited copy, a new one, and an
+    // event whose playlist is new) back to the location as one command on
+    // the application's stack, then starts a new history. False when the
+    // write failed: the copies, the history and the edit counts then stay,
+    // so that nothing is lost and closing still asks before discarding.
+    bool apply();
+    // apply, then gives up both copies (the ids stay). False, keeping
+    // everything, when the write failed.
+    bool save();
+    // Gives up both copies and the history, as Cancel does.
+    void discard();
+    // A media library command ran from inside the dialog: the dialog's stack
+    // gets a step that undoes and redoes it, and that takes the clips it
+    // deleted out of the playlist copy. Accepts the event.
+    void relayMedia(KivOperations::MediaCommandEvent &event);
 
     // For the dialog that owns the controller: the copies it installs
     // itself (a copy coming back from a write-back, say).

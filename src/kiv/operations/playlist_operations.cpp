@@ -267,6 +267,29 @@ void removePlaylistUsages(const Kiv::Playlist &playlist, bool keepClipCounts)
     }
 }
 
+double addPlaylistAt(Kiv::PlaylistDirectory &directory, const Archive::ObjectPtr &playlist, quint32 &playlistId,
+                     double position)
+{
+    playlistId = Archive::noObjectId;
+    return directory.addObject(playlist, playlistId, 0, position);
+}
+
+Archive::ObjectPtr removePlaylistAt(Kiv::PlaylistDirectory &directory, double position)
+{
+    if (directory.objectIdAt(position) == Archive::noObjectId)
+        return Archive::ObjectPtr();
+    return directory.removeObject(0, position);
+}
+
+void restorePlaylistAt(Kiv::PlaylistDirectory &directory, const Archive::ObjectPtr &playlist, double position)
+{
+    if (directory.objectIdAt(position) != Archive::noObjectId)
+        throw Archive::archive_exception(Archive::Error::DirectoryNumberAlreadyUsed,
+                                         playlist.isObject() ? playlist->getObjectId() : Archive::noObjectId,
+                                         Kiv::Playlist::arrayId);
+    directory.restoreObject(playlist, playlist.getSequence(), 0, position);
+}
+
 void setEventsPlaylist(const BitSet &eventIds, qint32 playlistId)
 {
     for (const std::size_t bit : BitVector::setBits(eventIds)) {

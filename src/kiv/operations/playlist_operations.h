@@ -14,6 +14,9 @@ class MediaMetaDataSource;
 class Playlist;
 } // namespace Kiv
 
+template<class T, quint32 ArrayId>
+class ArchiveDirectory;
+
 // A playlist enters and leaves the location only through these operations,
 // which keep in step with it: its place in the override page order (the
 // playlist directory), its number in the number allocator, the scheduled
@@ -76,6 +79,24 @@ void restorePlaylist(Kiv::MediaMetaDataSource &metaData, PlaylistUndoData &undoD
 // media resource per media action and content instance of its panorama.
 void addPlaylistUsages(Kiv::MediaMetaDataSource &metaData, const Kiv::Playlist &playlist, bool skipClipCounts);
 void removePlaylistUsages(const Kiv::Playlist &playlist, bool keepClipCounts);
+
+// The override page order alone, for a caller that keeps the usages itself
+// (the playlist dialog's write-back). The directory is the writable copy of
+// the current edit.
+//
+// Stores the playlist record under a new id, written to playlistId, and
+// enters it at the position: +infinity takes the lowest free whole number
+// from 1 up. A finite position already taken raises code 28 before
+// anything changes. Returns the position used.
+double addPlaylistAt(ArchiveDirectory<Kiv::Playlist, 5> &directory, const Archive::ObjectPtr &playlist,
+                     quint32 &playlistId, double position);
+// Takes the playlist entered at the position out of the archive and the
+// directory and returns it; an empty handle when the position is free.
+Archive::ObjectPtr removePlaylistAt(ArchiveDirectory<Kiv::Playlist, 5> &directory, double position);
+// Puts a removed playlist back under its old id at the position; a taken
+// position raises code 28.
+void restorePlaylistAt(ArchiveDirectory<Kiv::Playlist, 5> &directory, const Archive::ObjectPtr &playlist,
+                       double position);
 
 // Points each scheduled event of the set at the playlist (-1: none).
 void setEventsPlaylist(const BitSet &eventIds, qint32 playlistId);

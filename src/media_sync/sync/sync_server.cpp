@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkInterface>
+#include <QTime>
 
 #include <CivetServer.h>
 #include <civetweb.h>
@@ -107,6 +108,16 @@ bool SyncFileGuard::handlePut(CivetServer *, mg_connection *connection) { return
 bool SyncFileGuard::handleDelete(CivetServer *, mg_connection *connection) { return guard(connection); }
 bool SyncFileGuard::handleOptions(CivetServer *, mg_connection *connection) { return guard(connection); }
 bool SyncFileGuard::handlePatch(CivetServer *, mg_connection *connection) { return guard(connection); }
+
+void SyncPreference::addPreferences(Preferences &preferences)
+{
+    preferences.addPreference(WebServerAddress, QStringLiteral("Preference/Network/WebServerAddress"), QString());
+    preferences.addPreference(WebServerPort, QStringLiteral("Preference/Network/WebServerPort"), 20080);
+    preferences.addPreference(SimultaneousSyncNum, QStringLiteral("Preference/Network/SimultaneousSyncNum"), 4);
+    preferences.addPreference(SyncAtTime, QStringLiteral("Preference/Sync/AtTime"), false);
+    preferences.addPreference(SyncScheduleTime, QStringLiteral("Preference/Sync/ScheduleTime"), QTime(0, 0));
+    preferences.addPreference(SyncAtSend, QStringLiteral("Preferences/Sync/AtSend"), false);
+}
 
 SyncServer &SyncServer::instance()
 {

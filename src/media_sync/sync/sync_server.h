@@ -22,6 +22,10 @@ constexpr quint32 SimultaneousSyncNum = 3;
 constexpr quint32 SyncAtTime = 6;
 constexpr quint32 SyncScheduleTime = 7;
 constexpr quint32 SyncAtSend = 8;
+
+// Registers these ids with the keys and defaults of the application's table,
+// for a sync run where the application's table does not exist.
+void addPreferences(Preferences &preferences);
 } // namespace SyncPreference
 
 // The web server from which the controllers fetch published data: the

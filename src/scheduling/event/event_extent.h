@@ -86,6 +86,8 @@ public:
     // Seconds; 0 unless the end is a duration.
     qint64 getDuration() const;
     void setDuration(qint64 seconds);
+    // No end: the occurrence lasts as long as its playlist plays.
+    void clearEnd() { m_endType = EventEndType::None; }
     // Only for a duration end: the start date at the start clock time (00:00
     // for an astronomical start) plus the duration, as a site wall-clock
     // value.

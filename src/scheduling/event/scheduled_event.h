@@ -51,6 +51,18 @@ public:
     const RecurrenceEnd &getRecurrenceEnd() const { return m_recurrenceEnd; }
     void setRecurrenceEnd(const RecurrenceEnd &end) { m_recurrenceEnd = end; }
 
+    // The end and the recurrence's until date one value at a time, as the
+    // event editor's fields change them (each setter makes the end of its
+    // kind; see Extent).
+    QDateTime getEnd() const { return m_extent.getEnd(); }
+    void setEnd(const QDateTime &end) { m_extent.setEnd(end); }
+    qint64 getDuration() const { return m_extent.getDuration(); }
+    void setDuration(qint64 seconds) { m_extent.setDuration(seconds); }
+    AstroTime getEndAstro() const { return m_extent.getEndAstro(); }
+    void setEndAstro(AstroTime astro) { m_extent.setEndAstro(astro); }
+    QDate getRecurrenceEndDate() const { return m_recurrenceEnd.getDate(); }
+    void setRecurrenceEndDate(QDate until) { m_recurrenceEnd.setDate(until); }
+
     // ---- exception ranges ----
 
     const ExceptionRanges &getExceptionRanges() const { return m_exceptions; }

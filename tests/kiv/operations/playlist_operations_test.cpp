@@ -411,3 +411,93 @@ TEST_F(PlaylistOperationsTest, RemovingAtANumberOfAnotherPlaylistChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+Kiv::PlaylistDirectory &editedDirectory()
+{
+    return *Archive::editObject(Kiv::playlistDirectoryArrayId, Kiv::playlistDirectoryObjectId)
+                .as<Kiv::PlaylistDirectory>();
+}
+
+// The override-order helpers of the dialog write-back: positions as asked,
+// the first free whole number for +infinity, code 28 for a taken position.
+TEST_F(PlaylistOperationsTest, PlaylistsAddedRemovedAndRestoredAtPositions)
+{
+    constexpr double any = Kiv::PlaylistDirectory::anyPosition;
+    struct Case
+    {
+        const char *what;
+        std::vector<double> stored;
+        double wanted;
+        double used;
+        int errorCode;
+    };
+    const Case cases[] = {
+        {"empty, any position", {}, any, 1.0, -1},
+        {"a gap at 2", {1.0, 3.0}, any, 2.0, -1},
+        {"a fraction taken", {1.5}, any, 1.0, -1},
+        {"a free position as asked", {1.0}, 7.25, 7.25, -1},
+        {"a taken position", {1.0, 2.0}, 2.0, 0.0, 28},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        UsageLocation caseLocation;
+        commitEdit([&] {
+            for (const double position : c.stored) {
+                quint32 id = Archive::noObjectId;
+                KivOperations::addPlaylistAt(editedDirectory(), Archive::ObjectPtr::make<Playlist>(), id, position);
+            }
+        });
+        const std::vector<quint32> before = idsIn(Playlist::arrayId);
+        quint32 id = Archive::noObjectId;
+        double used = 0.0;
+        const int code = errorCodeOf([&] {
+            commitEdit([&] {
+                used = KivOperations::addPlaylistAt(editedDirectory(), Archive::ObjectPtr::make<Playlist>(), id,
+                                                    c.wanted);
+            });
+        });
+        EXPECT_EQ(code, c.errorCode);
+        if (code != -1) {
+            EXPECT_EQ(idsIn(Playlist::arrayId), before);
+            continue;
+        }
+        EXPECT_EQ(used, c.used);
+        EXPECT_EQ(committedDirectory()->objectIdAt(used), id);
+
+        Archive::ObjectPtr removed;
+        commitEdit([&] { removed = KivOperations::removePlaylistAt(editedDirectory(), used); });
+        ASSERT_TRUE(removed.isObject());
+        EXPECT_EQ(removed->getObjectId(), id);
+        EXPECT_FALSE(committedPlaylist(id));
+        EXPECT_FALSE(committedDirectory()->contains(id));
+
+        commitEdit([&] { KivOperations::restorePlaylistAt(editedDirectory(), removed, used); });
+        EXPECT_TRUE(committedPlaylist(id));
+        EXPECT_EQ(committedDirectory()->objectIdAt(used), id);
+    }
+}
+
+TEST_F(PlaylistOperationsTest, RemovingAtAFreePositionGivesNothingAndRestoringAtATakenOneFails)
+{
+    Archive::ObjectPtr removed;
+    commitEdit([&] { removed = KivOperations::removePlaylistAt(editedDirectory(), 4.0); });
+    EXPECT_FALSE(removed.isObject());
+
+    quint32 first = Archive::noObjectId;
+    quint32 second = Archive::noObjectId;
+    commitEdit([&] {
+        KivOperations::addPlaylistAt(editedDirectory(), Archive::ObjectPtr::make<Playlist>(), first, 1.0);
+        KivOperations::addPlaylistAt(editedDirectory(), Archive::ObjectPtr::make<Playlist>(), second, 2.0);
+    });
+    commitEdit([&] { removed = KivOperations::removePlaylistAt(editedDirectory(), 1.0); });
+    EXPECT_EQ(errorCodeOf([&] {
+                  commitEdit([&] { KivOperations::restorePlaylistAt(editedDirectory(), removed, 2.0); });
+              }),
+              28);
+    EXPECT_FALSE(committedPlaylist(first));
+    EXPECT_EQ(committedDirectory()->objectIdAt(2.0), second);
+}
+
+} // namespace

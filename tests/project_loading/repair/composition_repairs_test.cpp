@@ -1,4 +1,3 @@
-#include "guarded_step.h"
 #include "repair_test_support.h"
 
 #include "forvane/output/adjustment.h"
@@ -20,7 +19,6 @@
 using namespace ProjectRepair;
 using Forvane::FixOrGroupKey;
 using RepairTest::RepairDatabase;
-using RepairTest::runGuarded;
 
 namespace {
 
@@ -82,7 +80,7 @@ TEST(CompositionRepairsTest, Kind4ControllersGetACompositionOfTheirCanvas)
         // A composition the file held keeps its id; the new one takes another.
         database.commit(Forvane::Composition(), 0);
 
-        runGuarded(database, c.version, {&makeControllerCompositions});
+        database.runGuarded(c.version, {&makeControllerCompositions});
 
         const auto compositions = compositionsOf(database);
         ASSERT_EQ(compositions.size(), c.output ? 2u : 1u) << c.version;
@@ -126,7 +124,7 @@ TEST(CompositionRepairsTest, FragmentsOnAControllerPlayOnItsComposition)
     database.commit(Forvane::Timeline(), 1);
     const quint32 untouched = database.get<Forvane::Timeline>(1).getSequence();
 
-    runGuarded(database, 81, {&makeControllerCompositions});
+    database.runGuarded(81, {&makeControllerCompositions});
 
     const auto compositions = compositionsOf(database);
     ASSERT_EQ(compositions.size(), 1u);
@@ -168,7 +166,7 @@ TEST(CompositionRepairsTest, EmbeddedAdjustmentsBecomeRecords)
         database.legacy().embeddedAdjustments[{-1, 6}] = legacyAdjustment(-45);
         database.legacy().embeddedAdjustments[{4, std::numeric_limits<qint32>::max()}] = legacyAdjustment(0, 0, 300);
 
-        runGuarded(database, c.version, {&makeLegacyAdjustments, &refreshAdjustments});
+        database.runGuarded(c.version, {&makeLegacyAdjustments, &refreshAdjustments});
 
         const auto adjustments = adjustmentsOf(database);
         ASSERT_EQ(adjustments.size(), c.made) << c.version;
@@ -224,7 +222,7 @@ TEST(CompositionRepairsTest, MarkedAdjustmentsGetAUniformMaskAgain)
         database.legacy().markAdjustmentWithOldMask(40);
         const quint32 unmarked = database.get<Forvane::Adjustment>(3).getSequence();
 
-        runGuarded(database, version, {&makeLegacyAdjustments, &refreshAdjustments});
+        database.runGuarded(version, {&makeLegacyAdjustments, &refreshAdjustments});
 
         EXPECT_TRUE(adjustmentsOf(database).size() == 2u);
         const Forvane::OutputMask &mask = database.get<Forvane::Adjustment>(2)->getMask();
@@ -242,7 +240,7 @@ TEST(CompositionRepairsTest, MarkedAdjustmentWithoutASizeLoads)
     RepairDatabase database;
     database.commit(Forvane::Adjustment(), 5);
     database.legacy().markAdjustmentWithOldMask(5);
-    EXPECT_NO_THROW(runGuarded(database, 150, {&refreshAdjustments}));
+    EXPECT_NO_THROW(database.runGuarded(150, {&refreshAdjustments}));
     EXPECT_TRUE(database.get<Forvane::Adjustment>(5));
 }
 
@@ -270,7 +268,7 @@ TEST(CompositionRepairsTest, OldFrameArraysTakeTheirElementsPixelMatrix)
         ASSERT_TRUE(timeline.addElement(dangling));
         database.commit(timeline, 0);
 
-        runGuarded(database, c.version, {&refreshAdjustments});
+        database.runGuarded(c.version, {&refreshAdjustments});
 
         const auto frames = database.get<Forvane::FrameArray>(3);
         ASSERT_TRUE(frames);
@@ -312,7 +310,7 @@ TEST(CompositionRepairsTest, AdjustmentValueRoundTripMatchesFloat32)
     RepairDatabase database;
     for (std::size_t i = 0; i < values.size(); ++i)
         database.legacy().embeddedAdjustments[{0, qint32(i)}] = legacyAdjustment(values[i]);
-    runGuarded(database, 171, {&makeLegacyAdjustments});
+    database.runGuarded(171, {&makeLegacyAdjustments});
 
     static const char *script = R"(
 import sys

@@ -1,4 +1,3 @@
-#include "guarded_step.h"
 #include "repair_test_support.h"
 
 #include "forvane/output/composition.h"
@@ -17,16 +16,14 @@ using namespace ProjectRepair;
 using Forvane::FixOrGroupKey;
 using Forvane::TriggerKinds::V;
 using RepairTest::RepairDatabase;
-using RepairTest::runGuarded;
 
 namespace {
 
 // The switch settings and the scans that feed them, in the sequence's order.
 void runFeatureSteps(RepairDatabase &database, uint16_t version)
 {
-    runGuarded(database, version,
-               {&scanTimelinesForContentTargets, &scanCompositionsForContentTargets, &repairTriggers,
-                &repairTriggerActions, &setFeatureSwitches});
+    database.runGuarded(version, {&scanTimelinesForContentTargets, &scanCompositionsForContentTargets, &repairTriggers,
+                                  &repairTriggerActions, &setFeatureSwitches});
 }
 
 Forvane::GuiFeatures storedFeatures(std::initializer_list<std::pair<qint32, qint32>> states = {})

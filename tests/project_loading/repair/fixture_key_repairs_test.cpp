@@ -1,4 +1,3 @@
-#include "guarded_step.h"
 #include "repair_test_support.h"
 
 #include "forvane/fix_or_group_key.h"
@@ -15,7 +14,6 @@
 using namespace ProjectRepair;
 using Forvane::FixOrGroupKey;
 using RepairTest::RepairDatabase;
-using RepairTest::runGuarded;
 
 namespace {
 
@@ -76,7 +74,7 @@ TEST(ClassMemberKeyTest, GroupMembersTakeTheClassByteOfTheirFixture)
         commitFixture(database, 300, 2);
         commitFixture(database, 5, Forvane::Fixture::notDali);
         commitGroup(database, 20, c.stored);
-        runGuarded(database, c.version, {&repairClassMemberKeys});
+        database.runGuarded(c.version, {&repairClassMemberKeys});
 
         const auto repaired = database.get<Forvane::Group>(20);
         ASSERT_TRUE(repaired);
@@ -159,7 +157,7 @@ TEST(ClassMemberKeyTest, StaticSceneLooksTakeTheClassBytes)
         scene.setNumber(4);
         database.commit(scene, 0);
         const auto before = database.get<Forvane::StaticScene>(0);
-        runGuarded(database, c.version, {&repairClassMemberKeys});
+        database.runGuarded(c.version, {&repairClassMemberKeys});
 
         const auto repaired = database.get<Forvane::StaticScene>(0);
         ASSERT_TRUE(repaired);
@@ -181,7 +179,7 @@ TEST(ClassMemberKeyTest, CueLooksTakeTheClassBytesInPlace)
         cuelist.insertCue(cuelist.getCues().end(), 2)->getLook() = lookWith(c.stored);
         database.commit(cuelist, 3);
         const auto before = database.get<Forvane::Cuelist>(3);
-        runGuarded(database, c.version, {&repairClassMemberKeys});
+        database.runGuarded(c.version, {&repairClassMemberKeys});
 
         const auto repaired = database.get<Forvane::Cuelist>(3);
         ASSERT_TRUE(repaired);

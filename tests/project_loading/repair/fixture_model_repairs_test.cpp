@@ -1,6 +1,5 @@
-#include "guarded_steps.h"
 #include "repair_test_support.h"
-#include "repaired_load.h"
+#include "repair_load_support.h"
 
 #include "forvane/fixtures/fixture.h"
 #include "forvane/fixtures/fixture_element.h"
@@ -18,7 +17,6 @@
 using namespace Forvane;
 using namespace ProjectRepair;
 using RepairTest::RepairDatabase;
-using RepairTest::runGuardedStep;
 
 namespace {
 
@@ -97,7 +95,7 @@ TEST(FixtureModelRepairs, OldFixtureTypesBecomeOneModelPerKey)
         RepairDatabase database;
         OldFixtureTypes types(database);
 
-        const bool ran = runGuardedStep(database, version, &buildModelsFromFixtureTypes);
+        const bool ran = database.runGuardedStep(version, &buildModelsFromFixtureTypes);
 
         EXPECT_EQ(ran, version <= 61);
         if (!ran) {
@@ -150,7 +148,7 @@ TEST(FixtureModelRepairs, OldFixtureTypesOfMissingRecordsArePassedOver)
     legacy.fixtureModelSpecs[6] = nullptr;
     legacy.elementDefinitions[201] = std::make_shared<FixtureModelElement>(elementNamed("orphan", 3));
 
-    EXPECT_NO_THROW(runGuardedStep(database, 61, &buildModelsFromFixtureTypes));
+    EXPECT_NO_THROW(database.runGuardedStep(61, &buildModelsFromFixtureTypes));
 
     ASSERT_EQ(modelIds(database).size(), 1u);
     const auto model = database.get<FixtureModel>(database.get<Fixture>(4)->getModelId());
@@ -214,7 +212,7 @@ TEST_P(ElementDefinitions, AreCompletedForTheirFormatAndClass)
     database.commit(model, 11);
     const quint32 sequence = Archive::getObject(FixtureModel::arrayId, 11, database.id()).getSequence();
 
-    runGuardedStep(database, c.version, &completeElementDefinitions);
+    database.runGuardedStep(c.version, &completeElementDefinitions);
 
     const Archive::ObjectPtr stored = Archive::getObject(FixtureModel::arrayId, 11, database.id());
     EXPECT_EQ(stored.getSequence() != sequence, c.edited);
@@ -278,7 +276,7 @@ TEST(FixtureModelRepairs, DaliOffsetsCountEveryRealParameterInNumberOrder)
     model.elements = {element};
     database.commit(model, 0);
 
-    runGuardedStep(database, 0, &completeElementDefinitions);
+    database.runGuardedStep(0, &completeElementDefinitions);
 
     const auto repaired = database.get<FixtureModel>(0);
     const auto &parameters = repaired->elements[0].parameters;
@@ -329,7 +327,7 @@ TEST_P(ColourFunctions, AreMadeForOldFixtureTypes)
     }
     OrvelloTest::ScriptedPrompter prompter;
 
-    runGuardedStep(database, c.version, &makeOldColourFunctions);
+    database.runGuardedStep(c.version, &makeOldColourFunctions);
 
     // Nothing is shown while the transaction is open.
     EXPECT_EQ(prompter.count(), 0u);
@@ -445,8 +443,9 @@ TEST(FixtureModelRepairs, AFormat61FileLoadsWithOneModelPerFixtureType)
         {4, 104, "Wash right", 7, washModel, "Wash 7", 0, {40, 41}, {{0, "Other"}}, {}},
     };
     const std::vector<LegacyFixtureElement61> elements{
-        {10, 1, "Cell A", 4, {{0, 3}}},  {11, 1, "Cell B", 4, {{1, 4}}},  {20, 2, "Head", 9, {{0, 16}}},
-        {40, 4, "Right A", 4, {{0, 3}}}, {41, 4, "Right B", 4, {{1, 4}}},
+        {10, 1, "Cell A", 4, {{0, 3}}, {}, 0},  {11, 1, "Cell B", 4, {{1, 4}}, {}, 0},
+        {20, 2, "Head", 9, {{0, 16}}, {}, 0},   {40, 4, "Right A", 4, {{0, 3}}, {}, 0},
+        {41, 4, "Right B", 4, {{1, 4}}, {}, 0},
     };
     std::vector<OrvelloTest::LegacySlot> fixtureSlots;
     for (const LegacyFixture61 &fixture : fixtures)
@@ -458,11 +457,11 @@ TEST(FixtureModelRepairs, AFormat61FileLoadsWithOneModelPerFixtureType)
     spec.everyFileVersion = 61;
     spec.databaseFiles = {{"fixture.vesk", OrvelloTest::legacyArrayFile(61, fixtureSlots)},
                           {"fixture_element.vesk", OrvelloTest::legacyArrayFile(61, elementSlots)}};
-    RepairTest::RepairedLoad load;
+    RepairTest::LoadedProject load;
 
     const qint32 loaded = load.load(spec);
 
-    ASSERT_GE(loaded, 0);
+    ASSERT_GE(loaded, 0) << load.messages().toStdString();
     const quint32 id = quint32(loaded);
     std::vector<quint32> models;
     for (auto it = Archive::openArray<FixtureModel>(id); it.advance();)
@@ -514,12 +513,12 @@ TEST(FixtureModelRepairs, AFormat35FileWithOldColourTypesLoadsAndTellsTheUser)
     spec.databaseFiles = {
         {"fixture.vesk", OrvelloTest::legacyArrayFile(35, {OrvelloTest::legacyFixtureSlot61(fixture, 35)})},
         {"fixture_element.vesk", OrvelloTest::legacyArrayFile(35, {OrvelloTest::legacyFixtureElementSlot61(element)})}};
-    RepairTest::RepairedLoad load;
+    RepairTest::LoadedProject load;
     OrvelloTest::ScriptedPrompter prompter;
 
     const qint32 loaded = load.load(spec);
 
-    ASSERT_GE(loaded, 0);
+    ASSERT_GE(loaded, 0) << load.messages().toStdString();
     const auto errors = prompter.prompts(Talvik::PromptSeverity::Error);
     ASSERT_EQ(errors.size(), 1u) << prompter.summaries().join('\n').toStdString();
     EXPECT_EQ(errors[0].message.title, "Unsupported fixture types");

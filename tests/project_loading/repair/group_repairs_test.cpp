@@ -1,6 +1,5 @@
-#include "guarded_steps.h"
 #include "repair_test_support.h"
-#include "repaired_load.h"
+#include "repair_load_support.h"
 
 #include "forvane/fixtures/fixture.h"
 #include "forvane/fixtures/fixture_model.h"
@@ -17,8 +16,6 @@
 using namespace Forvane;
 using namespace ProjectRepair;
 using RepairTest::RepairDatabase;
-using RepairTest::runGuardedStep;
-using RepairTest::runGuardedSteps;
 
 namespace {
 
@@ -97,7 +94,7 @@ TEST(GroupRepairs, RetiredGroup4IsRemovedWhenPresent)
         if (c.stored)
             database.commit(memberGroup("retired", {}), 4);
 
-        EXPECT_NO_THROW(runGuardedStep(database, c.version, &removeRetiredGroup4));
+        EXPECT_NO_THROW(database.runGuardedStep(c.version, &removeRetiredGroup4));
 
         EXPECT_EQ(hasGroup(database, 4), c.remains);
         EXPECT_TRUE(hasGroup(database, 1));
@@ -141,7 +138,7 @@ TEST(GroupRepairs, ClassFixturesAreCollectedForTheirFormat)
         ClassFixtures fixtures(database);
         ASSERT_NE(fixtures.refreshedClass, kNoClass);
 
-        EXPECT_NO_THROW(runGuardedStep(database, c.version, &collectClassMembers));
+        EXPECT_NO_THROW(database.runGuardedStep(c.version, &collectClassMembers));
 
         const quint8 class10 = c.refreshed ? fixtures.refreshedClass : kNoClass;
         EXPECT_EQ(database.get<Fixture>(10)->getDaliColourKind(), class10);
@@ -186,7 +183,7 @@ TEST(GroupRepairs, FixupGroupConvertsKeysAndDropsFixtureMembers)
         database.commit(memberGroup("clean", kept), 7);
         const quint32 cleanSequence = sequenceOf(database, 7);
 
-        runGuardedStep(database, c.version, &fixupGroup);
+        database.runGuardedStep(c.version, &fixupGroup);
 
         EXPECT_EQ(database.get<Group>(5)->getMembers(), c.pruned ? kept : listed);
         EXPECT_EQ(database.get<Group>(6)->getFixtureModelKey(), c.converted ? newKey : oldKey);
@@ -227,7 +224,7 @@ TEST(GroupRepairs, AllGroupsLosesGroup3)
             database.commit(memberGroup("three", {}), 3);
         const quint32 sequence = sequenceOf(database, 0);
 
-        runGuardedStep(database, c.version, c.step);
+        database.runGuardedStep(c.version, c.step);
 
         const std::vector<FixOrGroupKey> expected = c.removed ? std::vector{groupMember(5), groupMember(6)} : stored;
         EXPECT_EQ(database.get<Group>(0)->getMembers(), expected);
@@ -238,7 +235,7 @@ TEST(GroupRepairs, AllGroupsLosesGroup3)
 TEST(GroupRepairs, AllGroupsMissingChangesNothing)
 {
     RepairDatabase database;
-    EXPECT_NO_THROW(runGuardedSteps(database, 0, {&removeGroup3FromAllGroupsEarly, &removeGroup3FromAllGroupsLate}));
+    EXPECT_NO_THROW(database.runGuarded(0, {&removeGroup3FromAllGroupsEarly, &removeGroup3FromAllGroupsLate}));
     EXPECT_FALSE(hasGroup(database, 0));
 }
 
@@ -249,7 +246,7 @@ TEST(GroupRepairs, PerModelGroupsWithoutAllFixtures)
     database.commit(modelOf(FixtureModelSpec::dmxClassDali, "Downlight", FixtureModelKey::make(3, 4, 5)), 1);
     database.commit(fixtureOf(1, 5, 0), 20);
 
-    EXPECT_NO_THROW(runGuardedSteps(database, 299, {&collectClassMembers, &makePerModelGroups}));
+    EXPECT_NO_THROW(database.runGuarded(299, {&collectClassMembers, &makePerModelGroups}));
 
     EXPECT_FALSE(hasGroup(database, 1));
     const auto made = database.get<Group>(0);
@@ -282,7 +279,7 @@ TEST(GroupRepairs, PerModelGroupsForClassFixtures)
             database.commit(memberGroup("three", {}), 3);
         const std::vector<FixOrGroupKey> allFixturesBefore = database.get<Group>(1)->getMembers();
 
-        const auto ran = runGuardedSteps(database, c.version, {&collectClassMembers, &makePerModelGroups});
+        const auto ran = database.runGuarded(c.version, {&collectClassMembers, &makePerModelGroups});
 
         EXPECT_EQ(ran.size(), c.made ? 2u : 1u);
         // The made group may take the free id 3; the old group 3 is gone.
@@ -311,14 +308,14 @@ TEST(GroupRepairs, AnOldFileWithoutGroups3And4Loads)
 {
     for (quint16 version : {quint16(26), quint16(299)}) {
         SCOPED_TRACE(version);
-        RepairTest::RepairedLoad load;
+        RepairTest::LoadedProject load;
         OrvelloTest::ProjectFileSpec spec;
         spec.everyFileVersion = version;
 
         const qint32 id = load.load(spec);
 
-        ASSERT_GE(id, 0);
-        EXPECT_TRUE(load.messages.texts.isEmpty()) << load.messages.texts.join('\n').toStdString();
+        ASSERT_GE(id, 0) << load.messages().toStdString();
+        EXPECT_TRUE(load.messages().isEmpty()) << load.messages().toStdString();
         EXPECT_TRUE(Archive::getObject(Group::arrayId, 1, quint32(id)).isObject());
         EXPECT_FALSE(Archive::getObject(Group::arrayId, 3, quint32(id)).isObject());
         EXPECT_FALSE(Archive::getObject(Group::arrayId, 4, quint32(id)).isObject());

@@ -1,4 +1,3 @@
-#include "guarded_step.h"
 #include "repair_test_support.h"
 
 #include "forvane/dali/dali_interface.h"
@@ -25,7 +24,6 @@ using namespace ProjectRepair;
 using Forvane::PatchRecord;
 using Forvane::Universe;
 using RepairTest::RepairDatabase;
-using RepairTest::runGuarded;
 
 namespace {
 
@@ -132,7 +130,7 @@ TEST(DaliUniverseTest, LinesGetUniversesWithTheirOwnersUpToTheGuard)
         database.legacy().daliPatches[8] = {daliAddress(9, 3)};
         // A patch kept for a line the file no longer holds makes nothing.
         database.legacy().daliPatches[77] = {daliAddress(9, 3)};
-        runGuarded(database, c.version, {&addDaliUniverses});
+        database.runGuarded(c.version, {&addDaliUniverses});
 
         const std::map<quint32, Universe> made = universes(database);
         if (!c.repaired) {
@@ -180,7 +178,7 @@ TEST(DaliUniverseTest, LegacyAddressesBecomeOneChannelEntries)
         commitDaliProject(database);
         commitFixture(database, 11, {});
         database.legacy().daliPatches[6] = c.addresses;
-        runGuarded(database, 392, {&addDaliUniverses});
+        database.runGuarded(392, {&addDaliUniverses});
 
         std::size_t found = 0;
         for (const auto &[id, universe] : universes(database)) {
@@ -234,7 +232,7 @@ TEST(ElementPatchTest, LegacyElementPatchesGoIntoTheirUniverses)
                                                 elementPatch(none, 2, 0, 1)};
         // Ends on the universe's last channel; one more would run past it.
         database.legacy().elementPatches[41] = {elementPatch(1, 5, 509, 3), elementPatch(1, 6, 510, 3)};
-        runGuarded(database, c.version, {&convertElementPatches});
+        database.runGuarded(c.version, {&convertElementPatches});
 
         const std::map<quint32, Universe> found = universes(database);
         ASSERT_EQ(found.size(), 1u);
@@ -296,7 +294,7 @@ TEST(UniversePatchCheckTest, OverlappingAndOverrunningEntriesAreRemoved)
         SCOPED_TRACE(c.name);
         RepairDatabase database;
         commitUniverse(database, 1, c.kind, 0, std::vector<PatchRecord>(c.stored.begin(), c.stored.end()));
-        runGuarded(database, c.version, {&validateUniversePatches});
+        database.runGuarded(c.version, {&validateUniversePatches});
 
         const auto universe = database.get<Universe>(1);
         ASSERT_TRUE(universe);
@@ -311,7 +309,7 @@ TEST(UniversePatchCheckTest, ChannelRangesAreCheckedAfterThePatch)
     RepairDatabase database;
     commitUniverse(database, 1, Universe::Dmx, 0, {entry(1, 0, 0, 10)},
                    {hdyEntry(4, 5, 2), hdyEntry(5, 20, 3), hdyEntry(6, 21, 1), hdyEntry(7, 510, 5)});
-    runGuarded(database, 780, {&validateUniversePatches});
+    database.runGuarded(780, {&validateUniversePatches});
 
     const auto universe = database.get<Universe>(1);
     EXPECT_EQ(universe->getPatchRecords(), Universe::PatchRecords{entry(1, 0, 0, 10)});
@@ -326,7 +324,7 @@ TEST(UniversePatchCheckTest, EntriesAddedByThisLoadAreNotChecked)
     RepairDatabase database;
     commitUniverse(database, 1, Universe::Dmx, 0, {entry(1, 0, 10, 5)});
     database.legacy().elementPatches[40] = {elementPatch(1, 2, 12, 3)};
-    runGuarded(database, 0, {&convertElementPatches, &validateUniversePatches});
+    database.runGuarded(0, {&convertElementPatches, &validateUniversePatches});
     EXPECT_EQ(database.get<Universe>(1)->getPatchRecords(),
               (Universe::PatchRecords{entry(1, 0, 10, 5), entry(40, 2, 12, 3)}));
 }

@@ -1,4 +1,3 @@
-#include "guarded_steps.h"
 #include "repair_test_support.h"
 
 #include "forvane/fixtures/fixture.h"
@@ -16,7 +15,6 @@
 using namespace Forvane;
 using namespace ProjectRepair;
 using RepairTest::RepairDatabase;
-using RepairTest::runGuardedStep;
 
 namespace {
 
@@ -70,7 +68,7 @@ TEST(PixelMatrixRepairs, PlacementsOfMissingFixturesOrForeignElementsGo)
         const std::vector<PixmatFixtureKey> before = placementsOf(database, 0);
         const quint32 cleanSequence = sequenceOf(database, 1);
 
-        EXPECT_EQ(runGuardedStep(database, c.version, &removeForeignPixelMappings), c.repaired);
+        EXPECT_EQ(database.runGuardedStep(c.version, &removeForeignPixelMappings), c.repaired);
 
         EXPECT_EQ(placementsOf(database, 0), c.repaired ? kept : before);
         EXPECT_EQ(placementsOf(database, 1), kept);
@@ -100,7 +98,7 @@ TEST(PixelMatrixRepairs, EveryLoadRebuildsTheCells)
         fixture.setElementIds({40}, {40});
         database.commit(fixture, 6);
 
-        EXPECT_TRUE(runGuardedStep(database, version, &rebuildPixelMatrixTables));
+        EXPECT_TRUE(database.runGuardedStep(version, &rebuildPixelMatrixTables));
 
         EXPECT_EQ(database.get<PixelMatrix>(0)->cellCount(), 1);
     }

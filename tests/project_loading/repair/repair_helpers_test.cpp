@@ -130,8 +130,9 @@ TEST(RepairHelpersTest, LooksAreRekeyedWithTheFixturesClassBytes)
             EXPECT_EQ(destination.fragments()[i].value1, c.fragments[i].value1);
         }
         EXPECT_EQ(inPlace, destination);
-        if (!c.metFixtureKey)
+        if (!c.metFixtureKey) {
             EXPECT_EQ(destination, source);
+        }
     }
 }
 

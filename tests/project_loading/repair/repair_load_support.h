@@ -54,6 +54,11 @@ public:
 
     uint32_t id() const { return uint32_t(m_databaseId); }
     QString messages() const { return m_messages.texts.join('\n'); }
+    // The folder the project was unpacked into.
+    QString workingFolder(const QUuid &project) const
+    {
+        return ForvaneProjectStore::projectFolderPath(m_root, project);
+    }
 
 private:
     OrvelloTest::TempDir m_dir;

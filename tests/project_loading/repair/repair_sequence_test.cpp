@@ -35,8 +35,9 @@ TEST(RepairSequenceTest, GuardsCompareUnsigned)
         uint32_t guard;
         bool runs;
     } cases[] = {
-        {0, 26, true}, {26, 26, true}, {27, 26, false}, {299, 299, true}, {300, 299, false},
-        {65535, kEveryLoad, true}, {65535, 65534, false},
+        {0, 26, true},         {26, 26, true},    {27, 26, false},
+        {299, 299, true},      {300, 299, false}, {65535, kEveryLoad, true},
+        {65535, 65534, false},
     };
     for (const Case &c : cases) {
         const RepairContext context(1, c.version, nullptr, QString());

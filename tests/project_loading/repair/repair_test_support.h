@@ -22,9 +22,14 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <vector>
+#include <utility>
+#include <initializer_list>
 
 namespace RepairTest {
 
@@ -32,6 +37,17 @@ inline const bool typesRegistered = [] {
     registerArchiveTypes();
     return true;
 }();
+
+// The guard the sequence gives a step.
+inline uint32_t guardOf(ProjectRepair::RepairStepFunction step)
+{
+    for (const ProjectRepair::RepairStep &entry : ProjectRepair::repairSequence()) {
+        if (entry.run == step)
+            return entry.guard;
+    }
+    ADD_FAILURE() << "a step that the sequence does not hold";
+    return 0;
+}
 
 class RepairDatabase
 {
@@ -86,12 +102,46 @@ public:
     // One step, or the whole sequence, at that version.
     void runStep(uint16_t version, ProjectRepair::RepairStepFunction step, const QString &workingFolder = QString())
     {
-        run(version, [step](ProjectRepair::RepairContext &context) { step(context); }, workingFolder);
+        run(
+            version, [step](ProjectRepair::RepairContext &context) { step(context); }, workingFolder);
     }
     void runSequence(uint16_t version, const QString &workingFolder = QString())
     {
-        run(version, [](ProjectRepair::RepairContext &context) { ProjectRepair::runRepairSequence(context); },
+        run(
+            version, [](ProjectRepair::RepairContext &context) { ProjectRepair::runRepairSequence(context); },
             workingFolder);
+    }
+
+    // Steps as the sequence would run them at that version: in one
+    // transaction and one context, each only when the guard its place in the
+    // sequence gives it lets the version through, so that a case table at a
+    // guard and one past it tests the guard together with the step. Gives
+    // the steps that ran, in the order given (the order of the sequence).
+    std::vector<ProjectRepair::RepairStepFunction>
+    runGuarded(uint16_t version, std::initializer_list<ProjectRepair::RepairStepFunction> steps,
+               const QString &workingFolder = QString())
+    {
+        std::vector<std::pair<uint32_t, ProjectRepair::RepairStepFunction>> guarded;
+        for (ProjectRepair::RepairStepFunction step : steps)
+            guarded.emplace_back(guardOf(step), step);
+        std::vector<ProjectRepair::RepairStepFunction> ran;
+        run(
+            version,
+            [&](ProjectRepair::RepairContext &context) {
+                for (const auto &[guard, step] : guarded) {
+                    if (!context.upTo(guard))
+                        continue;
+                    step(context);
+                    ran.push_back(step);
+                }
+            },
+            workingFolder);
+        return ran;
+    }
+    bool runGuardedStep(uint16_t version, ProjectRepair::RepairStepFunction step,
+                        const QString &workingFolder = QString())
+    {
+        return !runGuarded(version, {step}, workingFolder).empty();
     }
 
     // The context of the last run, with the values its steps handed on.

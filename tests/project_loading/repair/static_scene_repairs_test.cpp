@@ -1,4 +1,3 @@
-#include "guarded_step.h"
 #include "repair_test_support.h"
 
 #include "forvane/fixtures/fixture.h"
@@ -20,7 +19,6 @@ using Forvane::Lkel;
 using Forvane::Look;
 using Forvane::StaticScene;
 using RepairTest::RepairDatabase;
-using RepairTest::runGuarded;
 
 namespace {
 
@@ -190,7 +188,7 @@ TEST(SceneEntryTest, EntriesOfGoneElementsDropAndAddedColoursAreMarked)
         scene.getLook().setDaliElement(70, level(9));
         database.commit(scene, 2);
         const auto before = database.get<StaticScene>(2);
-        runGuarded(database, c.version, {&repairStaticSceneEntries});
+        database.runGuarded(c.version, {&repairStaticSceneEntries});
 
         const auto repaired = database.get<StaticScene>(2);
         ASSERT_TRUE(repaired);

@@ -1,4 +1,3 @@
-#include "guarded_step.h"
 #include "repair_test_support.h"
 
 #include "forvane/interface/pages/interface_page.h"
@@ -16,7 +15,6 @@
 using namespace ProjectRepair;
 using Forvane::TriggerKinds::V;
 using RepairTest::RepairDatabase;
-using RepairTest::runGuarded;
 
 namespace {
 
@@ -74,7 +72,7 @@ TEST(TriggerRepairsTest, PageActionsTakeThePagesNumber)
         database.legacy().actionInterfacePageIds[1] = c.pageId;
         // An entry whose action is gone is passed over.
         database.legacy().actionInterfacePageIds[77] = 5;
-        runGuarded(database, c.version, {&numberPageActions});
+        database.runGuarded(c.version, {&numberPageActions});
         EXPECT_EQ(slotOf(database, 1, V(1)), c.expected) << c.version << " page " << c.pageId;
     }
 }
@@ -100,7 +98,7 @@ TEST(TriggerRepairsTest, CompositionActionsTakeTheCompositionsNumberAndControlle
         database.commit(makeAction(c.kind), 1);
         database.legacy().actionCompositionIds[1] = c.compositionId;
         database.legacy().actionCompositionIds[50] = 3;
-        runGuarded(database, c.version, {&fillCompositionActions});
+        database.runGuarded(c.version, {&fillCompositionActions});
         EXPECT_EQ(slotOf(database, 1, V(1)), c.number) << c.version;
         EXPECT_EQ(slotOf(database, 1, V(2)), c.controller) << c.version;
     }
@@ -130,7 +128,7 @@ TEST(TriggerRepairsTest, TriggerReferencesByNumberNameTheLastTriggerWithIt)
         database.commit(makeTrigger(7), 5);
         database.commit(makeAction(10, {{V(1), -1}}), 1);
         database.legacy().actionTriggerNumbers[1] = c.oldNumber;
-        runGuarded(database, c.version, {&repairTriggers, &repairTriggerActions});
+        database.runGuarded(c.version, {&repairTriggers, &repairTriggerActions});
         EXPECT_EQ(slotOf(database, 1, V(1)), c.expected) << c.version << " number " << c.oldNumber;
         EXPECT_EQ(database.lastContext().triggerNumbers.empty(), c.version > 532);
     }
@@ -154,7 +152,7 @@ TEST(TriggerRepairsTest, TriggerEventFactFromOldEventKind16)
         trigger.setEventKind(c.eventKind);
         trigger.event().payload().values[std::size_t(V(2))] = c.subKind;
         database.commit(trigger, 0);
-        runGuarded(database, c.version, {&repairTriggers});
+        database.runGuarded(c.version, {&repairTriggers});
         EXPECT_EQ(database.lastContext().triggerEventFact, c.fact) << c.version << " " << c.subKind;
     }
 }
@@ -185,7 +183,7 @@ TEST(TriggerRepairsTest, ListedConditionsAndActionsAreClaimedOrDropped)
         ownAction.setOwnerTriggerId(1);
         database.commit(ownAction, 31);
 
-        runGuarded(database, c.version, {&repairTriggers});
+        database.runGuarded(c.version, {&repairTriggers});
 
         const auto trigger = database.get<Forvane::Trigger>(1);
         ASSERT_TRUE(trigger);
@@ -209,7 +207,7 @@ TEST(TriggerRepairsTest, SoundTriggerIsLeftUnedited)
     own.setOwnerTriggerId(1);
     database.commit(own, 9);
     const quint32 before = database.get<Forvane::Trigger>(1).getSequence();
-    runGuarded(database, 100, {&repairTriggers});
+    database.runGuarded(100, {&repairTriggers});
     EXPECT_EQ(database.get<Forvane::Trigger>(1).getSequence(), before);
 }
 
@@ -228,7 +226,7 @@ TEST(TriggerRepairsTest, PlayActionFlagsAreMendedAtEveryVersion)
         for (const Case &c : cases) {
             RepairDatabase database;
             database.commit(makeAction(c.kind, {{V(4), c.flags}, {V(5), -1}}), 1);
-            runGuarded(database, version, {&repairTriggerActions});
+            database.runGuarded(version, {&repairTriggerActions});
             EXPECT_EQ(slotOf(database, 1, V(4)), c.expected) << c.kind << " flags " << int(c.flags);
         }
     }
@@ -248,7 +246,7 @@ TEST(TriggerRepairsTest, MissingPlaybackGroupBecomesNone)
             database.commit(Forvane::PlaybackGroup(1, "Group"), 4);
             database.commit(makeAction(c.kind, {{V(4), 0x11}, {V(5), c.group}}), 1);
             const quint32 before = database.get<Forvane::TriggerAction>(1).getSequence();
-            runGuarded(database, version, {&repairTriggerActions});
+            database.runGuarded(version, {&repairTriggerActions});
             EXPECT_EQ(slotOf(database, 1, V(5)), c.expected) << c.group;
             // Sound actions are not copied for writing.
             if (c.expected == c.group) {
@@ -281,7 +279,7 @@ TEST(TriggerRepairsTest, RemoteNumberResetByVersionBand)
         action.data().payload().remoteDevice.type = c.deviceType;
         ASSERT_TRUE(action.setKindParameter(c.parameter));
         database.commit(action, 1);
-        runGuarded(database, c.version, {&repairTriggerActions});
+        database.runGuarded(c.version, {&repairTriggerActions});
         const auto repaired = database.get<Forvane::TriggerAction>(1);
         ASSERT_TRUE(repaired);
         EXPECT_EQ(repaired->kindParameter().value_or(-2) & 0xFFFF, c.expected)
@@ -297,7 +295,7 @@ TEST(TriggerRepairsTest, EveryRemoteNumberKindIsReset)
         action.data().payload().remoteDevice.type = 3;
         ASSERT_TRUE(action.setKindParameter(12)) << kind;
         database.commit(action, 1);
-        runGuarded(database, 600, {&repairTriggerActions});
+        database.runGuarded(600, {&repairTriggerActions});
         EXPECT_EQ(database.get<Forvane::TriggerAction>(1)->kindParameter().value_or(-2) & 0xFFFF, 0xFFFF) << kind;
     }
     // Kinds 23, 30 and 57 keep theirs.
@@ -306,7 +304,7 @@ TEST(TriggerRepairsTest, EveryRemoteNumberKindIsReset)
         Forvane::TriggerAction action = makeAction(kind);
         ASSERT_TRUE(action.setKindParameter(12)) << kind;
         database.commit(action, 1);
-        runGuarded(database, 600, {&repairTriggerActions});
+        database.runGuarded(600, {&repairTriggerActions});
         EXPECT_EQ(database.get<Forvane::TriggerAction>(1)->kindParameter(), std::optional<qint32>(12)) << kind;
     }
 }
@@ -339,7 +337,7 @@ TEST(TriggerRepairsTest, ContentTargetFactFromActions)
         for (const auto &[slot, value] : c.values)
             action.data().payload().values[std::size_t(slot)] = value;
         database.commit(action, 1);
-        runGuarded(database, c.version, {&repairTriggerActions});
+        database.runGuarded(c.version, {&repairTriggerActions});
         EXPECT_EQ(database.lastContext().contentTargetFact, c.fact) << c.version << " kind " << c.kind;
     }
 }

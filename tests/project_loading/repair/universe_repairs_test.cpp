@@ -1,4 +1,3 @@
-#include "guarded_step.h"
 #include "repair_test_support.h"
 
 #include "forvane/output/controller.h"
@@ -21,7 +20,6 @@
 
 using namespace ProjectRepair;
 using RepairTest::RepairDatabase;
-using RepairTest::runGuarded;
 
 namespace {
 
@@ -87,7 +85,7 @@ TEST(UniverseRepairsTest, ControllersGetTheUniverseTheyLack)
         if (c.stored)
             commitDviUniverse(database, 7, *c.stored, 2);
 
-        runGuarded(database, c.version, {&addMissingUniverses});
+        database.runGuarded(c.version, {&addMissingUniverses});
 
         Universes expected{{8, 0}};
         expected.insert(expected.end(), c.expected.begin(), c.expected.end());
@@ -105,7 +103,7 @@ TEST(UniverseRepairsTest, UniversesNamingIdsPastTheControllersArePassedOver)
     for (const quint32 controllerId : {40u, 1000u, 0xFFFFFFFFu})
         commitDviUniverse(database, controllerId, 0, Archive::noObjectId);
 
-    EXPECT_NO_THROW(runGuarded(database, 150, {&addMissingUniverses}));
+    EXPECT_NO_THROW(database.runGuarded(150, {&addMissingUniverses}));
 
     const auto found = dviUniverses(database);
     const std::set<std::pair<quint32, quint32>> added(found.begin() + 3, found.end());

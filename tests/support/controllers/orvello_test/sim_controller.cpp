@@ -3,8 +3,17 @@
 #include "controller_network/messages/catalogue_messages.h"
 #include "controller_network/messages/session_messages.h"
 
-#include <QTcpSocket>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUrl>
 #include <QNetworkInterface>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +22,30 @@
 #include <algorithm>
 
 namespace OrvelloTest {
+
+// One fetch of published data, as a controller runs it after a sync request.
+struct SimController::Fetch
+{
+    QPointer<QTcpSocket> socket;
+    QUrl base;
+    QStringList files;
+    int next = 0;
+    QNetworkAccessManager network;
+    QPointer<QNetworkReply> reply;
+    QPointer<QProcess> process;
+
+    ~Fetch()
+    {
+        if (reply)
+            reply->abort();
+        if (process) {
+            process->disconnect();
+            process->kill();
+            process->waitForFinished(2000);
+            delete process;
+        }
+    }
+};
 
 SimController::SimController(SimOptions options, QObject *parent)
     : QObject(parent)
@@ -23,7 +56,23 @@ SimController::SimController(SimOptions options, QObject *parent)
 
 SimController::~SimController()
 {
+    delete std::exchange(m_fetch, nullptr);
     dropConnections();
+}
+
+std::optional<qint64> SimController::fetchedBytes(const QString &path) const
+{
+    const auto found = m_fetchedBytes.find(path);
+    return found == m_fetchedBytes.end() ? std::nullopt : std::optional<qint64>(found->second);
+}
+
+std::vector<int> SimController::syncCommands() const
+{
+    std::vector<int> commands;
+    for (const QByteArray &frame : m_received)
+        if (NetMessage::frameType(frame) == NetMessage::SyncControl)
+            commands.push_back(NetMessage::readSyncSubCommand(frame));
+    return commands;
 }
 
 bool SimController::listen(const QHostAddress &address, quint16 port)
@@ -171,7 +220,14 @@ void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
     case NetMessage::Authentication:
         if (NetMessage::readAuthSubCommand(frame) == NetMessage::AuthLogin && m_options.grantedGroups) {
             NetMessage::buildAuthLoginResult(buffer, *m_options.grantedGroups);
-            reply(socket, buffer);
+            if (m_options.loginDelayMs <= 0) {
+                reply(socket, buffer);
+                return;
+            }
+            QTimer::singleShot(m_options.loginDelayMs, this, [this, target = QPointer<QTcpSocket>(socket), buffer] {
+                if (target)
+                    reply(target, buffer);
+            });
         }
         return;
     case NetMessage::DataFirst:
@@ -185,7 +241,7 @@ void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
         return;
     }
     case NetMessage::SyncControl:
-        answerSync(socket);
+        answerSync(socket, frame);
         return;
     case NetMessage::ProjectDownload:
     case NetMessage::OverrideDownload: {
@@ -257,9 +313,19 @@ void SimController::onDatagrams()
     }
 }
 
-void SimController::answerSync(QTcpSocket *socket)
+void SimController::answerSync(QTcpSocket *socket, QByteArrayView frame)
 {
     using Answer = SimOptions::SyncAnswer;
+    // Starting the new programming has no answer; a cancel ends the fetch.
+    const int command = NetMessage::readSyncSubCommand(frame);
+    if (command == NetMessage::SyncCancel)
+        delete std::exchange(m_fetch, nullptr);
+    if (command != NetMessage::SyncRequest)
+        return;
+    if (m_options.syncAnswer == Answer::Fetch) {
+        startFetch(socket, frame);
+        return;
+    }
     NetMessage::SyncProgressFields fields;
     fields.kind = NetMessage::SyncComplete;
     fields.progress = 10;
@@ -275,6 +341,7 @@ void SimController::answerSync(QTcpSocket *socket)
         break;
     case Answer::Succeed:
     case Answer::Delay:
+    case Answer::Fetch:
         break;
     }
     NetMessage::Buffer buffer;
@@ -288,6 +355,128 @@ void SimController::answerSync(QTcpSocket *socket)
         if (target)
             reply(target, buffer);
     });
+}
+
+void SimController::startFetch(QTcpSocket *socket, QByteArrayView frame)
+{
+    delete std::exchange(m_fetch, nullptr);
+    m_fetch = new Fetch;
+    m_fetch->socket = socket;
+    m_fetch->network.setProxy(QNetworkProxy::NoProxy);
+    const auto request = NetMessage::readSyncRequest(frame);
+    if (!request) {
+        endFetch(false);
+        return;
+    }
+    // A controller reaches the server at the address it is given, else at
+    // the address the session came from.
+    QString host = QUrl::fromUserInput(request->serverUrl).host();
+    if (host.isEmpty())
+        host = socket->peerAddress().toString();
+    m_fetch->base.setScheme(QStringLiteral("http"));
+    m_fetch->base.setHost(host);
+    m_fetch->base.setPort(request->port);
+    m_fetch->base.setPath(QStringLiteral("/"));
+    const QUrl manifest = m_fetch->base.resolved(QUrl::fromEncoded(request->manifestUrl.toLatin1()));
+    m_fetch->reply = m_fetch->network.get(QNetworkRequest(manifest));
+    connect(m_fetch->reply, &QNetworkReply::finished, this, [this, reply = m_fetch->reply] {
+        reply->deleteLater();
+        if (!m_fetch || m_fetch->reply != reply)
+            return;
+        if (reply->error() != QNetworkReply::NoError) {
+            endFetch(false);
+            return;
+        }
+        m_fetch->files = QString::fromUtf8(reply->readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        fetchNext();
+    });
+}
+
+void SimController::fetchNext()
+{
+    Fetch &fetch = *m_fetch;
+    if (fetch.next == fetch.files.size()) {
+        endFetch(true);
+        return;
+    }
+    const QString path = fetch.files.at(fetch.next);
+    const QString controlPath = QDir(m_options.fetchFolder).filePath(path);
+    QString outPath = controlPath;
+    outPath.chop(int(qstrlen(".zsync")));
+    if (!path.endsWith(QLatin1String(".zsync")) || !QDir().mkpath(QFileInfo(controlPath).path())) {
+        endFetch(false);
+        return;
+    }
+    fetch.reply = fetch.network.get(QNetworkRequest(fetch.base.resolved(QUrl(path))));
+    connect(fetch.reply, &QNetworkReply::finished, this, [this, reply = fetch.reply, controlPath, outPath, path] {
+        reply->deleteLater();
+        if (!m_fetch || m_fetch->reply != reply)
+            return;
+        QFile control(controlPath);
+        if (reply->error() != QNetworkReply::NoError || !control.open(QIODevice::WriteOnly) ||
+            control.write(reply->readAll()) < 0) {
+            endFetch(false);
+            return;
+        }
+        control.close();
+        auto *process = new QProcess;
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        m_fetch->process = process;
+        process->setWorkingDirectory(QFileInfo(outPath).path());
+        connect(process, &QProcess::finished, this, [this, process, path](int exitCode, QProcess::ExitStatus status) {
+            process->deleteLater();
+            if (!m_fetch || m_fetch->process != process)
+                return;
+            if (status != QProcess::NormalExit || exitCode != 0) {
+                endFetch(false);
+                return;
+            }
+            m_fetched.append(path);
+            // "used <n> local, fetched <m>"
+            const QRegularExpressionMatch fetched = QRegularExpression(QStringLiteral("fetched (\\d+)"))
+                                                        .match(QString::fromUtf8(process->readAll()));
+            if (fetched.hasMatch())
+                m_fetchedBytes[path] = fetched.captured(1).toLongLong();
+            else
+                m_fetchedBytes.erase(path);
+            Fetch &fetch = *m_fetch;
+            ++fetch.next;
+            NetMessage::SyncProgressFields fields;
+            fields.kind = NetMessage::SyncInProgress;
+            fields.fileProgress = quint32(fetch.next);
+            fields.fileTotal = quint32(fetch.files.size());
+            fields.progress = fields.fileProgress;
+            fields.total = fields.fileTotal;
+            NetMessage::Buffer buffer;
+            NetMessage::buildSyncProgress(buffer, fields);
+            if (fetch.socket)
+                this->reply(fetch.socket, buffer);
+            fetchNext();
+        });
+        connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart && m_fetch && m_fetch->process == process)
+                endFetch(false);
+        });
+        process->start(QStringLiteral("zsync"), {QStringLiteral("-u"), m_fetch->base.toString(),
+                                                 QStringLiteral("-o"), outPath, controlPath});
+    });
+}
+
+void SimController::endFetch(bool success)
+{
+    Fetch *fetch = std::exchange(m_fetch, nullptr);
+    NetMessage::SyncProgressFields fields;
+    fields.kind = success ? NetMessage::SyncComplete : NetMessage::SyncFailed;
+    if (success) {
+        fields.progress = quint32(fetch->files.size());
+        fields.total = fields.progress;
+    }
+    NetMessage::Buffer buffer;
+    NetMessage::buildSyncProgress(buffer, fields);
+    if (fetch->socket)
+        reply(fetch->socket, buffer);
+    // Called from the fetch's own reply and process handlers.
+    QTimer::singleShot(0, [fetch] { delete fetch; });
 }
 
 }  // namespace OrvelloTest

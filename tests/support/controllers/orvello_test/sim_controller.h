@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
+#include <QStringList>
 #include <QTcpServer>
 #include <QUuid>
 
@@ -24,7 +25,11 @@ namespace OrvelloTest {
 // it gets and answers as its options say.
 struct SimOptions
 {
-    enum class SyncAnswer { Succeed, Fail, UnequalCounts, Silence, Delay };
+    // Fetch: as a real controller does, the manifest from the server the
+    // request names (the session's peer when it names none), then every
+    // control file and its data with the zsync client into fetchFolder,
+    // reporting progress per file; failed when anything cannot be fetched.
+    enum class SyncAnswer { Succeed, Fail, UnequalCounts, Silence, Delay, Fetch };
 
     quint8 deviceType = 1;
     QString serial = QStringLiteral("0001");
@@ -39,10 +44,15 @@ struct SimOptions
     quint32 sessionGroups = 0;
     // The answer to a login; nothing when unset.
     std::optional<quint32> grantedGroups;
+    // How long the answer to a login on the session takes.
+    int loginDelayMs = 0;
     QUuid projectUuid;
     quint32 projectRevision = 0;
     SyncAnswer syncAnswer = SyncAnswer::Succeed;
     int syncDelayMs = 500;
+    // Where Fetch puts the fetched files, each under its manifest path
+    // without ".zsync".
+    QString fetchFolder;
     // The DATA_ACK count after an upload chunk: the bytes so far when unset.
     std::optional<qint64> ackOverride;
     // Sent in pieces, then an empty DATA_NEXT, after a download request.
@@ -75,6 +85,16 @@ public:
     QByteArray uploaded() const { return m_uploaded; }
     int connectionCount() const { return int(m_connections.size()); }
     int acceptedCount() const { return m_accepted; }
+    // The sub-commands of the SYNC_CONTROL frames received, in order.
+    std::vector<int> syncCommands() const;
+    // Fetch: the manifest paths fetched completely, in order, and whether a
+    // fetch runs.
+    const QStringList &fetchedFiles() const { return m_fetched; }
+    // The bytes the zsync client fetched from the server for the file at
+    // its last fetch (what it found locally is not counted); nothing when
+    // it was never fetched or the client did not say.
+    std::optional<qint64> fetchedBytes(const QString &path) const;
+    bool isFetching() const { return m_fetch != nullptr; }
 
     // A frame (its length field's worth) to every open connection.
     void sendFrame(const NetMessage::Buffer &buffer);
@@ -97,7 +117,10 @@ public:
 private:
     void onDatagrams();
     // The answer to a sync request, as the options say.
-    void answerSync(QTcpSocket *socket);
+    void answerSync(QTcpSocket *socket, QByteArrayView frame);
+    void startFetch(QTcpSocket *socket, QByteArrayView frame);
+    void fetchNext();
+    void endFetch(bool success);
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void handleFrame(QTcpSocket *socket, const QByteArray &frame);
@@ -112,6 +135,10 @@ private:
     QUdpSocket *m_udp = nullptr;
     std::vector<QByteArray> m_datagrams;
     int m_accepted = 0;
+    struct Fetch;
+    Fetch *m_fetch = nullptr;
+    QStringList m_fetched;
+    std::map<QString, qint64> m_fetchedBytes;
 };
 
 }  // namespace OrvelloTest

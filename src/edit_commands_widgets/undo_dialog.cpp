@@ -1,0 +1,213 @@
+#include "edit_commands_widgets/undo_dialog.h"
+
+#include "edit_commands/dialog/dialog_undo_controller.h"
+#include "kiv/display_names.h"
+#include "kiv/playlist.h"
+#include "talvik_core/core/log.h"
+#include "talvik_core/core/prompt.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+UndoDialog::Hooks &installedHooks()
+{
+    static UndoDialog::Hooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void UndoDialog::setHooks(Hooks hooks)
+{
+    installedHooks() = std::move(hooks);
+}
+
+UndoDialog::UndoDialog(Kiv::MediaMetaDataSource *mediaMetaData, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::CustomizeWindowHint |
+                          Qt::WindowCloseButtonHint),
+      m_mediaMetaData(mediaMetaData),
+      m_buttonRow(new QHBoxLayout),
+      m_mainLayout(new QVBoxLayout(this)),
+      m_controller(new DialogUndoController(mediaMetaData, this))
+{
+    if (QAction *redo = m_controller->createRedoAction())
+        addAction(redo);
+    if (QAction *undo = m_controller->createUndoAction())
+        addAction(undo);
+
+    // Return in the editor must not press Save: a hidden button is the
+    // default.
+    auto *defaultButton = new QPushButton(this);
+    defaultButton->setDefault(true);
+    defaultButton->setAutoDefault(true);
+    defaultButton->setEnabled(false);
+    defaultButton->hide();
+
+    m_saveButton = new QPushButton(tr("Save"), this);
+    m_applyButton = new QPushButton(tr("Apply"), this);
+    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    for (QPushButton *button : {m_saveButton, m_applyButton, m_cancelButton}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoDefault(false);
+    }
+    m_saveButton->setEnabled(false);
+    m_applyButton->setEnabled(false);
+    connect(m_saveButton, &QPushButton::clicked, this, &UndoDialog::onSave);
+    connect(m_applyButton, &QPushButton::clicked, this, &UndoDialog::onApply);
+    connect(m_cancelButton, &QPushButton::clicked, this, &UndoDialog::reject);
+    connect(m_controller, &DialogUndoController::playlistChanged, this, &UndoDialog::updateButtons);
+    connect(m_controller, &DialogUndoController::scheduledEventChanged, this, &UndoDialog::updateButtons);
+
+    const int spacing = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    m_buttonRow->setSpacing(spacing);
+    m_buttonRow->setContentsMargins(spacing, spacing, spacing, spacing);
+    m_buttonRow->addStretch();
+    m_buttonRow->addStrut(spacing);
+    m_buttonRow->addWidget(m_saveButton);
+    m_buttonRow->addWidget(m_applyButton);
+    m_buttonRow->addWidget(m_cancelButton);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setForegroundRole(QPalette::Button);
+    line->setFixedHeight(1);
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    m_mainLayout->setSpacing(0);
+    m_mainLayout->addWidget(line);
+    m_mainLayout->addLayout(m_buttonRow);
+}
+
+UndoDialog::~UndoDialog()
+{
+    if (m_contentWidget)
+        m_contentWidget->setParent(nullptr);
+}
+
+void UndoDialog::setContentWidget(QWidget *widget)
+{
+    m_contentWidget = widget;
+    m_mainLayout->insertWidget(0, widget, 1);
+}
+
+void UndoDialog::addButtonRowWidget(QWidget *widget)
+{
+    m_buttonRow->insertWidget(1, widget);
+}
+
+int UndoDialog::runModal()
+{
+    const Hooks &hooks = installedHooks();
+    if (hooks.setDimmingOverlayVisible) {
+        hooks.setDimmingOverlayVisible(true);
+        m_overlayShown = true;
+    }
+    if (hooks.restoreGeometry)
+        hooks.restoreGeometry(this, geometryName(), defaultGeometry());
+    else
+        resize(defaultGeometry().size());
+    updateWindowTitle();
+    updateButtons();
+    const int result = exec();
+    if (hooks.saveGeometry)
+        hooks.saveGeometry(this, geometryName());
+    return result;
+}
+
+void UndoDialog::updateButtons()
+{
+    const DialogUndoController &c = *m_controller;
+    const qint32 newId = DialogUndoController::newObjectId;
+    bool enabled = c.getPlaylistId() == newId || c.getScheduledEventId() == newId || c.getPlaylistEditCount() != 0 ||
+                   c.getScheduledEventEditCount() != 0;
+    // An event alone can be written only when it plays a stored playlist.
+    if (enabled && !c.getPlaylist() && c.getScheduledEvent()) {
+        const qint32 playlistId = c.getScheduledEvent()->getDataObjectId();
+        enabled = playlistId != -1 && playlistId != newId;
+    }
+    m_saveButton->setEnabled(enabled);
+    m_applyButton->setEnabled(enabled);
+    m_cancelButton->setText(enabled ? tr("Cancel") : tr("Close"));
+}
+
+void UndoDialog::updateWindowTitle()
+{
+    const Archive::ConstObjectPtr<Kiv::Playlist> playlist = m_controller->getPlaylist();
+    setWindowTitle(playlist ? getPlaylistDisplayName(*playlist) : QString());
+}
+
+void UndoDialog::onSave()
+{
+    if (!m_controller->save()) {
+        showFailedWrite();
+        return;
+    }
+    updateButtons();
+    accept();
+}
+
+void UndoDialog::onApply()
+{
+    if (!m_controller->apply()) {
+        showFailedWrite();
+        return;
+    }
+    if (m_controller->getPlaylist())
+        m_controller->load(Archive::ObjectTag(0, Kiv::Playlist::arrayId, quint32(m_controller->getPlaylistId())));
+    if (m_controller->getScheduledEvent())
+        m_controller->load(
+            Archive::ObjectTag(0, Scheduling::Event::arrayId, quint32(m_controller->getScheduledEventId())));
+    updateButtons();
+    updateWindowTitle();
+}
+
+// The write's own error went to the user already; the dialog stays as it
+// was, edits and all, so that they can be saved again or discarded.
+void UndoDialog::showFailedWrite()
+{
+    logString(LogLevel::Warning, QStringLiteral("The editor's changes could not be written; the dialog keeps them"));
+    updateButtons();
+}
+
+bool UndoDialog::mayDiscard()
+{
+    if (m_controller->getPlaylistEditCount() == 0 && m_controller->getScheduledEventEditCount() == 0)
+        return true;
+    Talvik::PromptMessage message;
+    message.severity = Talvik::PromptSeverity::Warning;
+    message.text = tr("Are you sure you want to discard your changes?");
+    const Talvik::PromptButton answer = Talvik::prompter().question(
+        message, Talvik::PromptButton::Discard | Talvik::PromptButton::Cancel, Talvik::PromptButton::Cancel);
+    return answer == Talvik::PromptButton::Discard;
+}
+
+void UndoDialog::reject()
+{
+    if (!mayDiscard())
+        return;
+    m_controller->discard();
+    QDialog::reject();
+}
+
+void UndoDialog::closeEvent(QCloseEvent *event)
+{
+    reject();
+    event->ignore();
+}
+
+void UndoDialog::hideEvent(QHideEvent *event)
+{
+    if (m_overlayShown) {
+        if (const auto &hide = installedHooks().setDimmingOverlayVisible)
+            hide(false);
+        m_overlayShown = false;
+    }
+    event->accept();
+    QDialog::hideEvent(event);
+}

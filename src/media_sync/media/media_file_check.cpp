@@ -1,0 +1,136 @@
+#include "media_sync/media/media_file_check.h"
+
+#include "media_sync/media/libav_input.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/error.h>
+}
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace MediaInput {
+
+namespace {
+
+struct FormatCloser
+{
+    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
+};
+using FormatHandle = std::unique_ptr<AVFormatContext, FormatCloser>;
+
+struct DecoderCloser
+{
+    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
+};
+using DecoderHandle = std::unique_ptr<AVCodecContext, DecoderCloser>;
+
+// The one file a context may read. Every file a demuxer opens goes through
+// the context's io_open: a playlist's segments, a list's entries and the
+// frames of a numbered sequence are all refused, so that only the chosen
+// file is looked at, whatever it names.
+struct OpenGuard
+{
+    QByteArray allowedUrl;
+};
+
+int openOnlyAllowed(AVFormatContext *context, AVIOContext **pb, const char *url, int flags, AVDictionary **options)
+{
+    const auto *guard = static_cast<const OpenGuard *>(context->opaque);
+    if (!guard || !url || guard->allowedUrl != url || (flags & AVIO_FLAG_WRITE))
+        return AVERROR(EPERM);
+    AVDictionary *fileOptions = nullptr;
+    if (options)
+        av_dict_copy(&fileOptions, *options, 0);
+    av_dict_set(&fileOptions, "protocol_whitelist", "file", 0);
+    const int result = avio_open2(pb, url, flags, &context->interrupt_callback, &fileOptions);
+    av_dict_free(&fileOptions);
+    return result;
+}
+
+FormatHandle openLocal(const OpenGuard &guard, const AVInputFormat *format)
+{
+    AVFormatContext *context = avformat_alloc_context();
+    if (!context)
+        return nullptr;
+    context->opaque = const_cast<OpenGuard *>(&guard);
+    context->io_open = openOnlyAllowed;
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // The image reader takes the name as it is, never as the pattern of a
+    // numbered sequence; other readers leave the option unused.
+    av_dict_set(&options, "pattern_type", "none", 0);
+    // On failure the context is freed for us.
+    const int result = avformat_open_input(&context, guard.allowedUrl.constData(), format, &options);
+    av_dict_free(&options);
+    if (result < 0)
+        return nullptr;
+    return FormatHandle(context);
+}
+
+bool isNamed(const AVInputFormat *format, const char *name)
+{
+    return format && format->name && std::strcmp(format->name, name) == 0;
+}
+
+// The probing picks the pipe demuxers for single pictures, which give no
+// duration; the image demuxer reads the same file as a one-frame clip.
+FormatHandle openAsMedia(const OpenGuard &guard)
+{
+    FormatHandle format = openLocal(guard, nullptr);
+    if (!format)
+        return nullptr;
+    if (isNamed(format->iformat, "png_pipe") || isNamed(format->iformat, "bmp_pipe")) {
+        format.reset();
+        format = openLocal(guard, av_find_input_format("image2"));
+    }
+    return format;
+}
+
+bool isGif(const AVFormatContext &format)
+{
+    return isNamed(format.iformat, "gif") || isNamed(format.iformat, "gif_pipe");
+}
+
+} // namespace
+
+bool canOpenAsClip(const QString &path)
+{
+    installLogFilter();
+    if (!QFileInfo(path).isFile())
+        return false;
+    const OpenGuard guard{QFile::encodeName(path)};
+    const FormatHandle format = openAsMedia(guard);
+    if (!format || isGif(*format))
+        return false;
+    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+        return false;
+    if (format->duration == AV_NOPTS_VALUE)
+        return false;
+
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream *stream = format->streams[i];
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        if (stream->codecpar->format < 0)
+            return false;
+        const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        if (!codec)
+            return false;
+        DecoderHandle decoder(avcodec_alloc_context3(codec));
+        if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
+            return false;
+        return avcodec_open2(decoder.get(), codec, nullptr) >= 0;
+    }
+    return false;
+}
+
+} // namespace MediaInput

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace MediaInput {
+
+// Whether the file can be taken as a media clip: a video or still image with
+// a known duration whose video stream has a decoder that opens; GIF files
+// are refused. Only the chosen file is read: a clip chosen by the user may
+// be an HLS playlist or a concat list, and looking at it must not reach the
+// network or any other file.
+bool canOpenAsClip(const QString &path);
+
+} // namespace MediaInput

@@ -1,0 +1,462 @@
+#include "media_sync/sync/controller_sync_manager.h"
+
+#include "application_framework/settings/preferences.h"
+#include "controller_network/node_controller.h"
+#include "forvane/output/controller.h"
+#include "kiv/project_revision.h"
+#include "media_sync/sync/controller_sync_dialog.h"
+#include "media_sync/sync/headless_sync_dialog.h"
+#include "media_sync/sync/sync_server.h"
+#include "media_sync/zsync/zsync_maker.h"
+#include "project_loading/forvane_project_store.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_api_file.h"
+#include "talvik_core/archive/array_iterator.h"
+#include "talvik_core/core/log.h"
+#include "talvik_core/core/prompt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QThread>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+using Forvane::NodeKey;
+
+namespace {
+
+// The location's arrays that the controllers read from the common folder:
+// playlist, schedule, media_clip, media_resources, panorama_content, project.
+constexpr quint32 exportedArrays[] = {5, 6, 3, 9, 8, 1};
+constexpr quint32 locationDatabase = 0;
+
+// Runs the work on a thread of its own while this thread keeps handling
+// events, so that the dialog stays live while large files are described.
+void runOffThread(std::function<void()> work)
+{
+    QThread *thread = QThread::create(std::move(work));
+    QEventLoop loop;
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec();
+    delete thread;
+}
+
+std::vector<ControllerSyncManager::SyncTarget>::iterator
+findTarget(std::vector<ControllerSyncManager::SyncTarget> &list, const NodeKey &key)
+{
+    return std::find_if(list.begin(), list.end(),
+                        [&key](const ControllerSyncManager::SyncTarget &target) { return target.key == key; });
+}
+
+} // namespace
+
+ControllerSyncManager::ControllerSyncManager(NodeController &nodeController, Preferences &preferences, QObject *parent)
+    : QObject(parent),
+      m_nodeController(nodeController),
+      m_preferences(preferences),
+      m_dialogFactory([](NodeController &) { return new HeadlessSyncDialog; }),
+      m_clock([] { return QDateTime::currentDateTime(); })
+{
+    connect(&m_nodeController, &NodeController::nodeOrvelloSyncComplete, this, &ControllerSyncManager::onSyncComplete);
+    connect(&m_nodeController, &NodeController::nodeOrvelloSyncProgress, this,
+            [this](const NodeKey &key) { onSyncProgress(key); });
+    connect(&m_preferences, &Preferences::valueChanged, this, &ControllerSyncManager::onPreferenceChanged);
+    connect(&m_silenceTimer, &QTimer::timeout, this, &ControllerSyncManager::checkSilence);
+    setSilenceTimeout(defaultSilenceTimeoutMs);
+}
+
+ControllerSyncManager::~ControllerSyncManager()
+{
+    stopScheduleTimer();
+}
+
+void ControllerSyncManager::setSilenceTimeout(int milliseconds)
+{
+    m_silenceTimeoutMs = std::max(1, milliseconds);
+    m_silenceTimer.setInterval(std::clamp(m_silenceTimeoutMs / 4, 10, 1000));
+}
+
+ControllerSyncDialog *ControllerSyncManager::dialog() const
+{
+    return m_dialogObject ? m_dialog : nullptr;
+}
+
+void ControllerSyncManager::startScheduleTimer()
+{
+    if (isScheduleTimerRunning())
+        return;
+    m_scheduleTimerId = startTimer(1000, Qt::CoarseTimer);
+}
+
+void ControllerSyncManager::stopScheduleTimer()
+{
+    if (!isScheduleTimerRunning())
+        return;
+    killTimer(m_scheduleTimerId);
+    m_scheduleTimerId = INT_MAX;
+}
+
+void ControllerSyncManager::sync()
+{
+    // The dialog is modal, but the nested event loops below must not start a
+    // second sync over the first.
+    if (m_preparing) {
+        logLine(LogLevel::Warning, "sync: a sync is already being prepared");
+        return;
+    }
+    SyncServer &server = SyncServer::instance();
+    if (!server.isRunning() && !server.start())
+        return;
+    m_pending.clear();
+    m_active.clear();
+    m_synced.clear();
+    m_silent.clear();
+    m_placeGiven.clear();
+    m_silenceTimer.stop();
+
+    const std::optional<QUrl> address = checkServerAddress();
+    if (!address)
+        return;
+    m_serverUrl = *address;
+
+    if (!m_dialogFactory) {
+        logLine(LogLevel::Error, "sync: no sync dialog can be shown");
+        return;
+    }
+    // A dialog left open by the sync before belongs to that sync.
+    closeDialog();
+    m_dialog = m_dialogFactory(m_nodeController);
+    if (!m_dialog || !m_dialog->dialogObject()) {
+        logLine(LogLevel::Error, "sync: the sync dialog could not be made");
+        return;
+    }
+    m_dialogObject = m_dialog->dialogObject();
+    m_dialog->setScheduledTime(m_scheduledTime);
+    if (!connect(m_dialogObject, SIGNAL(cancelClicked()), this, SLOT(onStopClicked())) ||
+        !connect(m_dialogObject, SIGNAL(activateClicked()), this, SLOT(onActivateClicked())))
+        logLine(LogLevel::Error, "sync: the sync dialog lacks its Stop or Activate signal");
+    armSchedule();
+    m_dialog->show();
+    m_dialog->setStatusText(tr("Preparing..."));
+
+    m_preparing = true;
+    const bool built = m_dialog->waitForBackgroundTasks();
+    if (!built || !dialog()) {
+        m_preparing = false;
+        closeDialog();
+        return;
+    }
+
+    const QString contentFolder = ForvaneProjectStore::instance().contentFolderPath();
+    QDirIterator controlFiles(contentFolder, {QStringLiteral("*.zsync")}, QDir::Files | QDir::Hidden | QDir::System,
+                              QDirIterator::Subdirectories);
+    while (controlFiles.hasNext()) {
+        const QString path = controlFiles.next();
+        if (!QFile::remove(path))
+            logLine(LogLevel::Warning, "sync: cannot remove the old control file %s", qUtf8Printable(path));
+    }
+    const QString commonFolder = ForvaneProjectStore::instance().commonFolderPath();
+    for (quint32 array : exportedArrays) {
+        if (!Archive::saveArrayToFolder(array, commonFolder, locationDatabase))
+            logLine(LogLevel::Warning, "sync: array %u could not be exported", array);
+    }
+
+    prepareControllers();
+    m_preparing = false;
+    // Stopped while the files were being described: nothing goes out.
+    if (!dialog()) {
+        m_pending.clear();
+        return;
+    }
+    if (m_pending.empty()) {
+        m_active.clear();
+        m_synced.clear();
+        m_dialog->setSyncedCount(0);
+        return;
+    }
+    m_dialog->setStatusText(tr("Syncing..."));
+    // No controller could fetch anything with no place at all (and a
+    // negative count must not read as a huge one).
+    const int places = std::max(1, m_preferences.value(SyncPreference::SimultaneousSyncNum).toInt());
+    while (m_active.size() < std::size_t(places) && !m_pending.empty())
+        sendNextSyncRequest();
+}
+
+bool ControllerSyncManager::prepareControllers()
+{
+    ForvaneProjectStore &store = ForvaneProjectStore::instance();
+    const QDir content(store.contentFolderPath());
+    if (!publishFolder(store.commonFolderPath(), {QStringLiteral("*.vesk")}, QStringLiteral("archive.vesk")))
+        return false;
+    for (Archive::ArrayIterator<Kiv::Project> project(Archive::getArray(Kiv::Project::arrayId, locationDatabase));
+         project.advance();) {
+        const QUuid uuid = project->getProjectUuid();
+        const quint32 revision = project->getRevision();
+        const qint32 databaseId = store.databaseIdForProject(uuid);
+        // A project whose imported file is not loaded has no controllers
+        // known here; the others still sync.
+        if (databaseId < 0) {
+            logLine(LogLevel::Warning, "sync: project %s is not loaded; its controllers are left out",
+                    qUtf8Printable(uuid.toString()));
+            continue;
+        }
+        const QString header = store.projectFolderPath(uuid) + QStringLiteral("/archive.vesk/.tamsel_project");
+        for (Archive::ArrayIterator<Forvane::Controller> controller(
+                 Archive::getArray(Forvane::Controller::arrayId, quint32(databaseId)));
+             controller.advance();) {
+            const quint32 index = controller.objectId();
+            const QString folder = store.controllerFolderPath(uuid, qint32(index));
+            if (!QDir(folder).exists())
+                continue;
+            const QString target = folder + QStringLiteral(".kiv_project");
+            if (QFile::exists(target) && !QFile::remove(target)) {
+                logLine(LogLevel::Warning,
+                        "sync: the old project header %s cannot be removed; controller %u is left out",
+                        qUtf8Printable(target), index);
+                continue;
+            }
+            if (!QFile::copy(header, target))
+                logLine(LogLevel::Warning, "sync: the project header could not be copied to %s",
+                        qUtf8Printable(target));
+            if (!publishFolder(folder, {QStringLiteral(".kiv_project")}, QStringLiteral("archive.vesk")) ||
+                !publishFolder(folder, {QStringLiteral("{*}.*")}, QStringLiteral("media")))
+                return false;
+            QUrl manifestUrl;
+            manifestUrl.setPath(QLatin1Char('/') + content.relativeFilePath(folder + QStringLiteral("sync_manifest")));
+            for (const auto &[replication, serial] : controller->getSerialNumbers()) {
+                const NodeKey key = controller->nodeKey(replication);
+                if (isEligible(key, uuid, revision))
+                    m_pending.push_back({key, manifestUrl});
+            }
+        }
+    }
+    return true;
+}
+
+bool ControllerSyncManager::isEligible(const NodeKey &key, const QUuid &project, quint32 revision) const
+{
+    const NodeInfo info = m_nodeController.getNodeInfo(key);
+    return !info.sourceAddress.ip().isNull() && !info.has(NodeInfo::Unreachable) &&
+           !info.has(NodeInfo::VersionMismatch) && info.status.statusUuid == project &&
+           info.status.statusNumber7 == revision && m_nodeController.isAuthenticated(key);
+}
+
+bool ControllerSyncManager::publishFolder(const QString &folder, const QStringList &patterns, const QString &prefix)
+{
+    const QDir content(ForvaneProjectStore::instance().contentFolderPath());
+    // Listed before any control file is written, so that none is itself
+    // described.
+    const QStringList names = QDir(folder).entryList(patterns, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        const QString path = QDir(folder).filePath(name);
+        const QByteArray url = content.relativeFilePath(path).toLatin1();
+        bool made = false;
+        runOffThread([&] { made = makeZsyncFile(path, prefix + QLatin1Char('/') + name, {url}); });
+        if (made)
+            continue;
+        logLine(LogLevel::Error, "sync: no control file could be made for %s", qUtf8Printable(path));
+        Talvik::PromptMessage message;
+        message.severity = Talvik::PromptSeverity::Error;
+        message.title = QCoreApplication::applicationName();
+        message.text = tr("Failed to create required files.");
+        message.informativeText =
+            tr("If this message appears again, please restart %1 and retry.").arg(QCoreApplication::applicationName());
+        Talvik::prompter().message(message);
+        return false;
+    }
+    return true;
+}
+
+void ControllerSyncManager::sendNextSyncRequest()
+{
+    const SyncTarget target = m_pending.front();
+    m_pending.erase(m_pending.begin());
+    // The port the server is bound to: the preference may ask for any free one.
+    const SyncServer &server = SyncServer::instance();
+    const quint16 port =
+        server.isRunning() ? server.port() : quint16(m_preferences.value(SyncPreference::WebServerPort).toInt());
+    m_nodeController.requestSync(target.key, m_serverUrl.toString(), target.manifestUrl.toString(QUrl::FullyEncoded),
+                                 port);
+    if (ControllerSyncDialog *open = dialog())
+        open->setControllerStatus(target.key, SyncStatus::Syncing);
+    m_active.push_back(target);
+    watch(target.key);
+}
+
+std::optional<QUrl> ControllerSyncManager::checkServerAddress()
+{
+    const QString text = m_preferences.value(SyncPreference::WebServerAddress).toString();
+    if (text.isEmpty())
+        return QUrl();
+    const QUrl url = QUrl::fromUserInput(text);
+    if (url.isValid() && !url.host(QUrl::FullyDecoded).isEmpty())
+        return url;
+    Talvik::showError(tr("Error"),
+                      tr("Invalid server address specified.\n\nPlease enter a valid address or controllers on a "
+                         "routed network will fail to sync.\nRemove the address if no controller is routed."));
+    return std::nullopt;
+}
+
+void ControllerSyncManager::onSyncComplete(const NodeKey &key, int progress, int total)
+{
+    const auto active = findTarget(m_active, key);
+    if (active == m_active.end())
+        return;
+    m_silent.erase(key);
+    const bool success = progress == total;
+    if (success) {
+        m_synced.push_back(*active);
+        m_active.erase(active);
+    }
+    if (ControllerSyncDialog *open = dialog())
+        open->setControllerStatus(key, success ? SyncStatus::Complete : SyncStatus::Failed);
+    if (!m_pending.empty()) {
+        if (givePlaceAway(key))
+            sendNextSyncRequest();
+        return;
+    }
+    if (!m_active.empty())
+        return;
+    ControllerSyncDialog *open = dialog();
+    if (!open)
+        return;
+    if (m_preferences.value(SyncPreference::SyncAtSend).toBool()) {
+        activateIfDone();
+        return;
+    }
+    open->setSyncedCount(int(m_synced.size()));
+}
+
+void ControllerSyncManager::onSyncProgress(const NodeKey &key)
+{
+    if (const auto silent = m_silent.find(key); silent != m_silent.end())
+        silent->second.restart();
+}
+
+void ControllerSyncManager::onStopClicked()
+{
+    // Those not asked yet never will be: a report of a stopped controller
+    // must not start the next one.
+    m_pending.clear();
+    for (const SyncTarget &target : m_active)
+        m_nodeController.cancelSync(target.key);
+    m_silent.clear();
+    m_silenceTimer.stop();
+    closeDialog();
+}
+
+void ControllerSyncManager::onActivateClicked()
+{
+    activateIfDone();
+}
+
+bool ControllerSyncManager::activateIfDone()
+{
+    if (!dialog() || m_preparing || !m_pending.empty() || !m_active.empty())
+        return false;
+    for (const SyncTarget &target : m_synced)
+        m_nodeController.startNewProgramming(target.key);
+    closeDialog();
+    return true;
+}
+
+void ControllerSyncManager::closeDialog()
+{
+    if (m_dialogObject)
+        m_dialogObject->deleteLater();
+    m_dialogObject.clear();
+    m_dialog = nullptr;
+    m_scheduledAt = QDateTime();
+}
+
+void ControllerSyncManager::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_scheduleTimerId) {
+        QObject::timerEvent(event);
+        return;
+    }
+    checkSchedule();
+}
+
+void ControllerSyncManager::armSchedule()
+{
+    m_scheduledAt = QDateTime();
+    if (!m_scheduledTime.isValid())
+        return;
+    QDateTime now = m_clock();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    m_scheduledAt = QDateTime(now.date(), m_scheduledTime);
+    if (m_scheduledAt < now)
+        m_scheduledAt = m_scheduledAt.addDays(1);
+}
+
+void ControllerSyncManager::checkSchedule()
+{
+    // A coarse timer may skip the very second: the time fires once it has
+    // come, as soon as nothing waits or fetches any more.
+    if (!m_scheduledAt.isValid() || !dialog() || m_clock() < m_scheduledAt)
+        return;
+    activateIfDone();
+}
+
+void ControllerSyncManager::onPreferenceChanged(unsigned int id, const QVariant &)
+{
+    switch (id) {
+    case SyncPreference::SyncAtTime:
+    case SyncPreference::SyncScheduleTime:
+        m_scheduledTime = m_preferences.value(SyncPreference::SyncAtTime).toBool()
+                              ? m_preferences.value(SyncPreference::SyncScheduleTime).toTime()
+                              : QTime();
+        if (dialog())
+            armSchedule();
+        else
+            m_scheduledAt = QDateTime();
+        return;
+    case SyncPreference::WebServerAddress:
+        // Told while the user edits the preferences; the running sync keeps
+        // its address.
+        checkServerAddress();
+        return;
+    default: return;
+    }
+}
+
+bool ControllerSyncManager::givePlaceAway(const NodeKey &key)
+{
+    if (std::find(m_placeGiven.begin(), m_placeGiven.end(), key) != m_placeGiven.end())
+        return false;
+    // Still active unless it succeeded: remember that its place is gone.
+    if (findTarget(m_active, key) != m_active.end())
+        m_placeGiven.push_back(key);
+    return true;
+}
+
+void ControllerSyncManager::watch(const NodeKey &key)
+{
+    m_silent[key].start();
+    if (!m_silenceTimer.isActive())
+        m_silenceTimer.start();
+}
+
+void ControllerSyncManager::checkSilence()
+{
+    std::vector<NodeKey> timedOut;
+    for (const auto &[key, heard] : m_silent)
+        if (heard.hasExpired(m_silenceTimeoutMs))
+            timedOut.push_back(key);
+    for (const NodeKey &key : timedOut) {
+        m_silent.erase(key);
+        logLine(LogLevel::Warning, "sync: controller %s fell silent", qUtf8Printable(key.getSerial()));
+        if (ControllerSyncDialog *open = dialog())
+            open->setControllerStatus(key, SyncStatus::TimedOut);
+        if (givePlaceAway(key) && !m_pending.empty())
+            sendNextSyncRequest();
+    }
+    if (m_silent.empty())
+        m_silenceTimer.stop();
+}

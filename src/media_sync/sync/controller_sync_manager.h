@@ -1,0 +1,130 @@
+#pragma once
+
+#include "forvane/output/node_key.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTime>
+#include <QTimer>
+#include <QUrl>
+
+#include <climits>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class ControllerSyncDialog;
+class NodeController;
+class Preferences;
+
+// Runs a sync of the open location to its controllers: publishes the
+// location's arrays and every eligible controller's content with zsync
+// control files from the sync web server, asks the controllers to fetch it a
+// bounded number at a time, follows their reports and finally tells the
+// synced ones to start the new programming (on Activate, as soon as all data
+// is sent, or at the scheduled time). GUI thread only.
+//
+// A controller whose request or last progress lies further back than the
+// silence timeout is marked timed out and its place goes to the next one
+// waiting; like a failed one it keeps the sync from ending until the user
+// stops it, unless it still reports success. Each controller gives its place
+// away once, however often it reports; Stop asks no further controller.
+class ControllerSyncManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct SyncTarget
+    {
+        Forvane::NodeKey key;
+        // "/{project}/<controller>/sync_manifest" on the sync web server.
+        QUrl manifestUrl;
+        friend bool operator==(const SyncTarget &, const SyncTarget &) = default;
+    };
+
+    // Makes the dialog of one sync, parented and modal as the views want it.
+    // Until the views set theirs, a sync runs with a HeadlessSyncDialog.
+    using DialogFactory = std::function<ControllerSyncDialog *(NodeController &)>;
+
+    static constexpr int defaultSilenceTimeoutMs = 60000;
+
+    // The preferences are the application's table; both outlive the manager.
+    ControllerSyncManager(NodeController &nodeController, Preferences &preferences, QObject *parent = nullptr);
+    ~ControllerSyncManager() override;
+
+    void setDialogFactory(DialogFactory factory) { m_dialogFactory = std::move(factory); }
+    void setSilenceTimeout(int milliseconds);
+    // The local time the schedule compares with; replaceable by tests.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    void sync();
+    void startScheduleTimer();
+    void stopScheduleTimer();
+    bool isScheduleTimerRunning() const { return m_scheduleTimerId != INT_MAX; }
+    // One pass of the schedule; the one-second timer runs it.
+    void checkSchedule();
+
+    // Present when the configured server address is usable (empty when none
+    // is configured); otherwise the user has been told.
+    std::optional<QUrl> checkServerAddress();
+
+    const std::vector<SyncTarget> &pendingControllers() const { return m_pending; }
+    const std::vector<SyncTarget> &activeControllers() const { return m_active; }
+    const std::vector<SyncTarget> &syncedControllers() const { return m_synced; }
+    QTime scheduledTime() const { return m_scheduledTime; }
+    QUrl serverUrl() const { return m_serverUrl; }
+    ControllerSyncDialog *dialog() const;
+
+public slots:
+    void onSyncComplete(const Forvane::NodeKey &key, int progress, int total);
+    void onSyncProgress(const Forvane::NodeKey &key);
+    void onStopClicked();
+    void onActivateClicked();
+    void onPreferenceChanged(unsigned int id, const QVariant &value);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    bool prepareControllers();
+    bool publishFolder(const QString &folder, const QStringList &patterns, const QString &prefix);
+    bool isEligible(const Forvane::NodeKey &key, const QUuid &project, quint32 revision) const;
+    void sendNextSyncRequest();
+    // Starts the new programming on every synced controller and closes the
+    // dialog; only once nothing waits or fetches.
+    bool activateIfDone();
+    void closeDialog();
+    void armSchedule();
+    // False when the controller's place went to another one before.
+    bool givePlaceAway(const Forvane::NodeKey &key);
+    void watch(const Forvane::NodeKey &key);
+    void checkSilence();
+
+    NodeController &m_nodeController;
+    Preferences &m_preferences;
+    std::vector<SyncTarget> m_pending;
+    std::vector<SyncTarget> m_active;
+    std::vector<SyncTarget> m_synced;
+    int m_scheduleTimerId = INT_MAX;
+    QTime m_scheduledTime;
+    // The moment the scheduled time next comes; invalid when none is set.
+    QDateTime m_scheduledAt;
+    QUrl m_serverUrl;
+    QPointer<QObject> m_dialogObject;
+    ControllerSyncDialog *m_dialog = nullptr;
+    DialogFactory m_dialogFactory;
+    std::function<QDateTime()> m_clock;
+    bool m_preparing = false;
+    // Active controllers not yet heard from since their request or last
+    // progress report.
+    std::map<Forvane::NodeKey, QElapsedTimer> m_silent;
+    // Active controllers whose place already went to the next one (failed
+    // or timed out): a further report of theirs starts nobody else.
+    std::vector<Forvane::NodeKey> m_placeGiven;
+    int m_silenceTimeoutMs = defaultSilenceTimeoutMs;
+    QTimer m_silenceTimer;
+};

@@ -1,0 +1,47 @@
+#include "media_sync/sync/headless_sync_dialog.h"
+
+#include "media_sync/build/playlist_builder.h"
+#include "talvik_core/core/log.h"
+
+HeadlessSyncDialog::HeadlessSyncDialog(QObject *parent) : QObject(parent)
+{
+}
+
+void HeadlessSyncDialog::show()
+{
+    logLine(LogLevel::Info, "sync: started");
+}
+
+void HeadlessSyncDialog::setStatusText(const QString &text)
+{
+    m_statusText = text;
+    logLine(LogLevel::Info, "sync: %s", qUtf8Printable(text));
+}
+
+bool HeadlessSyncDialog::waitForBackgroundTasks()
+{
+    m_waitCancelled = false;
+    if (PlaylistBuilder::pendingTaskCount() > 0) {
+        logLine(LogLevel::Info, "sync: waiting for %d content build jobs", PlaylistBuilder::pendingTaskCount());
+        PlaylistBuilder::wait(&m_waitCancelled);
+    }
+    return !m_waitCancelled;
+}
+
+void HeadlessSyncDialog::setControllerStatus(const Forvane::NodeKey &key, int status)
+{
+    m_statuses[key] = status;
+    logLine(LogLevel::Info, "sync: controller %s status %d", qUtf8Printable(key.getSerial()), status);
+}
+
+std::optional<int> HeadlessSyncDialog::controllerStatus(const Forvane::NodeKey &key) const
+{
+    const auto found = m_statuses.find(key);
+    return found == m_statuses.end() ? std::nullopt : std::optional<int>(found->second);
+}
+
+void HeadlessSyncDialog::setSyncedCount(int count)
+{
+    m_syncedCount = count;
+    logLine(LogLevel::Info, "sync: %d controllers synced", count);
+}

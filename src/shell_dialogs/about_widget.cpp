@@ -1,0 +1,170 @@
+#include "shell_dialogs/about_widget.h"
+
+#include "application_framework/gui/app/talvik_app.h"
+#include "shell_dialogs/shell_dialogs_resources.h"
+#include "talvik_core/archive/version_stamp.h"
+#include "talvik_core/core/log.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QEvent>
+#include <QFile>
+#include <QTextBrowser>
+
+#include <memory>
+#include <optional>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kStyleTemplate =
+    QStringLiteral("DIV { margin-bottom: 10px; } PRE { white-space: pre-wrap } H3 { color: $H3_COLOUR }");
+
+std::optional<QByteArray> readResource(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logLine(LogLevel::Error, "About page text %s cannot be read", qPrintable(path));
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+// Plain text with CR LF or LF line ends as HTML lines. Licence texts hold
+// addresses in angle brackets and placeholders like "<package>", which would
+// otherwise vanish as unknown tags.
+QString asHtmlLines(const QByteArray &text)
+{
+    QString html = QString::fromUtf8(text).toHtmlEscaped();
+    html.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+    return html;
+}
+
+// The year of a date as the compiler writes it: its last four characters.
+QString yearOf(const QString &date)
+{
+    return date.size() <= 4 ? date : date.right(4);
+}
+
+}  // namespace
+
+AboutBuildInfo AboutBuildInfo::current()
+{
+    const VersionStamp stamp = VersionStamp::current();
+    return {SoftwareVersion::toString(stamp.softwareVersion), stamp.commitId, stamp.buildDate,
+            QString::fromLatin1(__TIME__)};
+}
+
+AboutWidget::AboutWidget(const QString &fullName, QWidget *parent)
+    : AboutWidget(fullName, AboutBuildInfo::current(), parent)
+{
+}
+
+AboutWidget::AboutWidget(const QString &fullName, const AboutBuildInfo &build, QWidget *parent)
+    : QWidget(parent)
+    , m_fullName(fullName)
+    , m_build(build)
+{
+    initialiseShellDialogsResources();
+    m_browser = new QTextBrowser(this);
+    m_browser->setReadOnly(true);
+    m_browser->setFrameShape(QFrame::NoFrame);
+    m_browser->setOpenExternalLinks(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser);
+}
+
+AboutWidget::~AboutWidget() = default;
+
+QString AboutWidget::styleSheet(const QColor &linkColour)
+{
+    QString sheet = kStyleTemplate;
+    return sheet.replace(QStringLiteral("$H3_COLOUR"), linkColour.name());
+}
+
+QString AboutWidget::pageHtml(const QString &fullName, const AboutBuildInfo &build)
+{
+    initialiseShellDialogsResources();
+    const std::optional<QByteArray> page = readResource(QStringLiteral(":/about.html"));
+    if (!page)
+        return {};
+    QString html = QString::fromUtf8(*page);
+    html.replace(QStringLiteral("$FULLNAME"), fullName);
+    html.replace(QStringLiteral("$VERSION"), build.version + QStringLiteral(" (Revision %1)").arg(build.revision));
+    html.replace(QStringLiteral("$DATE"), build.date);
+    html.replace(QStringLiteral("$TIME"), build.time);
+    // Four digits: a copyright year of "24" reads as a mistake.
+    html.replace(QStringLiteral("$YEAR"), yearOf(build.date));
+    if (std::optional<QByteArray> eula = readResource(QStringLiteral(":/eula.txt"))) {
+        eula->replace("$YEAR", yearOf(build.date).toUtf8());
+        html.replace(QStringLiteral("$EULA"), asHtmlLines(*eula));
+    }
+    if (const std::optional<QByteArray> licences = readResource(QStringLiteral(":/source_licenses.txt")))
+        html.replace(QStringLiteral("$LICENSE"), asHtmlLines(*licences));
+    return html;
+}
+
+void AboutWidget::buildPage()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QTextDocument *document = m_browser->document();
+    document->clear();
+    document->addResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("format.css")),
+                          styleSheet(palette().color(QPalette::Link)));
+    m_browser->setHtml(pageHtml(m_fullName, m_build));
+    m_pageBuilt = true;
+    ++m_buildCount;
+    QApplication::restoreOverrideCursor();
+}
+
+void AboutWidget::showEvent(QShowEvent *event)
+{
+    if (!m_pageBuilt)
+        buildPage();
+    QWidget::showEvent(event);
+}
+
+bool AboutWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
+        if (isVisible())
+            buildPage();
+        else
+            m_pageBuilt = false;
+    }
+    return QWidget::event(event);
+}
+
+QWidget *makeAboutBox(QWidget *parent, const QString &productName, const QString &fullName)
+{
+    auto *box = new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
+                                        Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    box->setWindowTitle(QCoreApplication::translate("OrvelloGui", "About %1").arg(productName));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AboutWidget(fullName, box));
+    box->resize(700, 800);
+    return box;
+}
+
+void showAboutBox(QWidget *parent, const QString &productName, const QString &fullName)
+{
+    std::unique_ptr<QWidget> box(makeAboutBox(parent, productName, fullName));
+    static_cast<QDialog *>(box.get())->exec();
+}
+
+QUrl openHelpPage()
+{
+    const QString path = TalvikApp::findResourceFile(QStringLiteral("help/Default.htm"));
+    if (path.isEmpty()) {
+        logLine(LogLevel::Warning, "The help page help/Default.htm is not installed");
+        return {};
+    }
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (!QDesktopServices::openUrl(url))
+        logLine(LogLevel::Warning, "The help page %s could not be opened", qPrintable(path));
+    return url;
+}

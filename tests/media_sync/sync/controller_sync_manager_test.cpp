@@ -1,0 +1,721 @@
+// A sync end to end: a real location with an imported project, the sync web
+// server on loopback and simulated controllers on their own loopback
+// addresses that fetch with the real zsync client. The dialog is scripted.
+#include "media_sync/sync/controller_sync_dialog.h"
+#include "media_sync/sync/controller_sync_manager.h"
+#include "media_sync/sync/headless_sync_dialog.h"
+#include "media_sync/sync/store_content_folders.h"
+#include "media_sync/sync/sync_server.h"
+
+#include "../build/build_location.h"
+#include "application_framework/settings/preferences.h"
+#include "controller_network/devices/device_model_tables.h"
+#include "controller_network/messages/catalogue_messages.h"
+#include "controller_network/messages/session_messages.h"
+#include "controller_network/node_controller.h"
+#include "orvello_test/scripted_prompter.h"
+#include "orvello_test/settings_scope.h"
+#include "orvello_test/sim_controller.h"
+#include "orvello_test/temp_dir.h"
+#include "orvello_test/wait_until.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+using Forvane::NodeKey;
+using OrvelloTest::SimController;
+using OrvelloTest::SimOptions;
+using OrvelloTest::waitUntil;
+using Answer = SimOptions::SyncAnswer;
+
+namespace {
+
+NodeKey keyOf(const QString &serial)
+{
+    return NodeKey(Forvane::HardwareType(1), serial);
+}
+
+// What the scripted dialog was told; outlives the dialog, which the sync
+// deletes.
+struct DialogLog
+{
+    int made = 0;
+    bool shown = false;
+    QTime scheduledTime;
+    QStringList statusTexts;
+    std::map<NodeKey, std::vector<int>> statuses;
+    std::optional<int> syncedCount;
+    int waits = 0;
+
+    int lastStatus(const NodeKey &key) const
+    {
+        const auto found = statuses.find(key);
+        return found == statuses.end() || found->second.empty() ? -1 : found->second.back();
+    }
+};
+
+class ScriptedDialog : public QObject, public ControllerSyncDialog
+{
+    Q_OBJECT
+
+public:
+    ScriptedDialog(DialogLog &log, bool waitResult) : m_log(log), m_waitResult(waitResult) { ++m_log.made; }
+
+    QObject *dialogObject() override { return this; }
+    void show() override { m_log.shown = true; }
+    void setScheduledTime(const QTime &time) override { m_log.scheduledTime = time; }
+    void setStatusText(const QString &text) override { m_log.statusTexts.append(text); }
+    bool waitForBackgroundTasks() override
+    {
+        ++m_log.waits;
+        return m_waitResult;
+    }
+    void setControllerStatus(const NodeKey &key, int status) override { m_log.statuses[key].push_back(status); }
+    void setSyncedCount(int count) override { m_log.syncedCount = count; }
+
+    void pressStop() { emit cancelClicked(); }
+    void pressActivate() { emit activateClicked(); }
+
+signals:
+    void cancelClicked();
+    void activateClicked();
+
+private:
+    DialogLog &m_log;
+    bool m_waitResult;
+};
+
+// Controller 1 runs three replications (serials 0002 to 0004), controllers 2
+// and 3 one each (0005, 0006); the simulated controller with serial n
+// listens on 127.0.0.n.
+const std::vector<std::pair<quint32, QStringList>> controllerSerials = {
+    {1, {"0002", "0003", "0004"}}, {2, {"0005"}}, {3, {"0006"}}};
+
+class SyncProcedure : public ::testing::Test
+{
+protected:
+    SyncProcedure()
+        : location({1, 2, 3}),
+          preferences(OrvelloTest::SettingsScope::organisation(), settings.application(), SoftwareVersion())
+    {
+        installDeviceModelTables();
+        SyncPreference::addPreferences(preferences);
+        // Any free port, read back from the server.
+        preferences.setValue(SyncPreference::WebServerPort, 0);
+        server().setContentFolders(&folders);
+        server().setPreferences(&preferences);
+        server().setListenAddresses({QHostAddress(QStringLiteral("127.0.0.1"))});
+        manager.setDialogFactory([this](NodeController &) {
+            auto *dialog = new ScriptedDialog(log, waitResult);
+            current = dialog;
+            return dialog;
+        });
+
+        for (const auto &[id, serials] : controllerSerials) {
+            Archive::EditTransaction transaction(location.projectDatabaseId);
+            auto *controller = Archive::editObject(Forvane::Controller::arrayId, id, location.projectDatabaseId)
+                                   .as<Forvane::Controller>();
+            controller->setKind(1);
+            for (int replication = 0; replication < serials.size(); ++replication)
+                controller->setSerialNumber(quint32(replication), serials.at(replication));
+            transaction.commit();
+            // Two media files per controller, the second shared by all.
+            QDir().mkpath(location.controllerFolder(id));
+            writeRandom(location.controllerFolder(id) + "{" + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                            "}.mp4",
+                        20000 + int(id) * 1000);
+            writeRandom(location.controllerFolder(id) + "{shared}.fa", 9000);
+        }
+        const QString header =
+            ForvaneProjectStore::instance().projectFolderPath(location.projectUuid) + "/archive.vesk/.tamsel_project";
+        QDir().mkpath(QFileInfo(header).path());
+        writeRandom(header, 3000);
+    }
+    ~SyncProcedure() override
+    {
+        sims.clear();
+        server().stop();
+        server().setContentFolders(nullptr);
+        server().setPreferences(nullptr);
+        server().setListenAddresses({});
+    }
+
+    static SyncServer &server() { return SyncServer::instance(); }
+    static void writeRandom(const QString &path, int size)
+    {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (char &byte : bytes)
+            byte = char(QRandomGenerator::global()->bounded(256));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(bytes);
+    }
+
+    // One simulated controller per serial 0002 to 0006, answering sync
+    // requests as given, each running the location's project; waits until
+    // the node controller knows them all as eligible.
+    // The change, when given, applies to every one of them; the first
+    // takes serial and address number firstHost.
+    void startSims(const std::vector<Answer> &answers, const std::function<void(SimOptions &)> &change = {},
+                   int firstHost = 2)
+    {
+        const std::size_t first = sims.size();
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            SimOptions options;
+            options.serial = QStringLiteral("%1").arg(int(i) + firstHost, 4, 10, QLatin1Char('0'));
+            options.sessionGroups = NetMessage::authenticatedGroup;
+            options.projectUuid = location.projectUuid;
+            options.syncAnswer = answers[i];
+            options.syncDelayMs = 200;
+            fetchFolders.push_back(std::make_unique<OrvelloTest::TempDir>());
+            options.fetchFolder = fetchFolders.back()->path();
+            if (change)
+                change(options);
+            sims.push_back(std::make_unique<SimController>(options));
+            ASSERT_TRUE(sims.back()->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(int(i) + firstHost))));
+            addresses.append(sims.back()->address().toString() + ":" + QString::number(sims.back()->port()));
+        }
+        nodeController.setDirectAddresses(QSet<QString>(addresses.begin(), addresses.end()));
+        for (auto sim = sims.begin() + std::ptrdiff_t(first); sim != sims.end(); ++sim) {
+            const NodeKey key = keyOf((*sim)->options().serial);
+            ASSERT_TRUE(waitUntil([&] { return nodeController.getNodeInfo(key).has(NodeInfo::Connected); }, 5000));
+            (*sim)->sendStatus();
+            ASSERT_TRUE(waitUntil(
+                [&] { return nodeController.getNodeInfo(key).status.statusUuid == (*sim)->options().projectUuid; },
+                3000));
+        }
+    }
+    SimController &sim(const QString &serial)
+    {
+        for (auto &sim : sims)
+            if (sim->options().serial == serial)
+                return *sim;
+        throw std::out_of_range("no such controller");
+    }
+    std::vector<int> commandsOf(const QString &serial) { return sim(serial).syncCommands(); }
+    std::vector<NetMessage::SyncRequestFields> requestsOf(const QString &serial)
+    {
+        std::vector<NetMessage::SyncRequestFields> requests;
+        for (const QByteArray &frame : sim(serial).received())
+            if (NetMessage::frameType(frame) == NetMessage::SyncControl &&
+                NetMessage::readSyncSubCommand(frame) == NetMessage::SyncRequest)
+                requests.push_back(*NetMessage::readSyncRequest(frame));
+        return requests;
+    }
+    static std::vector<NodeKey> keysOf(const std::vector<ControllerSyncManager::SyncTarget> &targets)
+    {
+        std::vector<NodeKey> keys;
+        for (const auto &target : targets)
+            keys.push_back(target.key);
+        return keys;
+    }
+    // Deleted as the dialog's own event loop would delete it.
+    bool dialogClosed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return current.isNull() && !manager.dialog();
+    }
+
+    OrvelloTest::SettingsScope settings;
+    OrvelloTest::ScriptedPrompter prompter;
+    BuildTest::BuildLocation location;
+    StoreContentFolders folders;
+    Preferences preferences;
+    NodeController nodeController;
+    ControllerSyncManager manager{nodeController, preferences};
+    DialogLog log;
+    bool waitResult = true;
+    QPointer<ScriptedDialog> current;
+    std::vector<std::unique_ptr<OrvelloTest::TempDir>> fetchFolders;
+    std::vector<std::unique_ptr<SimController>> sims;
+    QStringList addresses;
+};
+
+const QStringList allSerials = {"0002", "0003", "0004", "0005", "0006"};
+
+TEST_F(SyncProcedure, FiveControllersFetchTwoAtATimeWithTheZsyncClient)
+{
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 2);
+    startSims(std::vector<Answer>(5, Answer::Fetch));
+    std::size_t mostActive = 0, mostFetching = 0;
+    const auto observe = [&] {
+        mostActive = std::max(mostActive, manager.activeControllers().size());
+        mostFetching = std::max<std::size_t>(
+            mostFetching, std::count_if(sims.begin(), sims.end(), [](auto &sim) { return sim->isFetching(); }));
+    };
+    QObject::connect(&nodeController, &NodeController::nodeOrvelloSyncProgress, observe);
+
+    manager.sync();
+    EXPECT_EQ(log.statusTexts, QStringList({"Preparing...", "Syncing..."}));
+    EXPECT_EQ(manager.activeControllers().size(), 2u);
+    EXPECT_EQ(manager.pendingControllers().size(), 3u);
+    ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 60000))
+        << prompter.summaries().join("\n").toStdString();
+    EXPECT_EQ(*log.syncedCount, 5);
+    EXPECT_EQ(mostActive, 2u);
+    EXPECT_LE(mostFetching, 2u);
+    EXPECT_EQ(keysOf(manager.syncedControllers()).size(), 5u);
+    EXPECT_TRUE(prompter.prompts().empty()) << prompter.summaries().join("\n").toStdString();
+
+    // Every controller holds what its manifest names, byte for byte: the
+    // location's arrays, its header copy and its media.
+    for (std::size_t i = 0; i < sims.size(); ++i) {
+        SimController &controller = *sims[i];
+        const QString serial = controller.options().serial;
+        SCOPED_TRACE(serial.toStdString());
+        EXPECT_EQ(log.statuses[keyOf(serial)], std::vector<int>({SyncStatus::Syncing, SyncStatus::Complete}));
+        const quint32 id = serial <= "0004" ? 1 : serial == "0005" ? 2 : 3;
+        const QStringList manifest = SyncServer::manifest(folders, location.projectUuid, int(id));
+        EXPECT_EQ(controller.fetchedFiles(), manifest);
+        EXPECT_TRUE(manifest.contains(location.controllerFolder(id).mid(location.contentFolder().size() + 1) +
+                                      ".kiv_project.zsync"));
+        EXPECT_GT(manifest.filter(QStringLiteral("common/")).size(), 3);
+        for (QString path : manifest) {
+            path.chop(6);
+            EXPECT_EQ(OrvelloTest::TempDir::readFile(fetchFolders[i]->filePath(path)),
+                      OrvelloTest::TempDir::readFile(location.contentFolder() + "/" + path))
+                << path.toStdString();
+        }
+        // The request names the bound port and no server address.
+        const auto request = NetMessage::readSyncRequest(*controller.lastOf(NetMessage::SyncControl));
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->port, server().port());
+        EXPECT_EQ(request->serverUrl, QString());
+        EXPECT_EQ(request->manifestUrl, "/%7B" + location.projectUuid.toString(QUuid::WithoutBraces) + "%7D/" +
+                                            QString::number(id) + "/sync_manifest");
+        EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest}));
+    }
+
+    ASSERT_TRUE(current);
+    current->pressActivate();
+    EXPECT_TRUE(dialogClosed());
+    for (const QString &serial : allSerials)
+        EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).size() == 2; }, 3000));
+    for (const QString &serial : allSerials)
+        EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest, NetMessage::SyncStart}));
+
+    // Synced again after a few bytes of one file changed, the controllers
+    // fetch only the blocks around them.
+    QDir controller2(location.controllerFolder(2));
+    const QString changed = controller2.entryList({"*.mp4"}).value(0);
+    ASSERT_FALSE(changed.isEmpty());
+    QFile media(controller2.filePath(changed));
+    ASSERT_TRUE(media.open(QIODevice::ReadWrite));
+    media.seek(10000);
+    media.write("changed");
+    media.close();
+    log = DialogLog();
+    manager.sync();
+    ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 60000));
+    EXPECT_EQ(*log.syncedCount, 5);
+    SimController &resynced = sim("0005");
+    const QStringList manifest = SyncServer::manifest(folders, location.projectUuid, 2);
+    EXPECT_EQ(resynced.fetchedFiles().mid(manifest.size()), manifest);
+    const QString changedPath = manifest.filter(changed).value(0);
+    ASSERT_FALSE(changedPath.isEmpty());
+    for (const QString &path : manifest) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<qint64> fetched = resynced.fetchedBytes(path);
+        ASSERT_TRUE(fetched);
+        if (path == changedPath) {
+            EXPECT_GT(*fetched, 0);
+            EXPECT_LT(*fetched, media.size() / 4);
+        } else if (!path.startsWith("common/")) {
+            // The exported arrays are written anew; the rest is as it was.
+            EXPECT_EQ(*fetched, 0);
+        }
+    }
+    QString localCopy = changedPath;
+    localCopy.chop(6);
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(fetchFolders[3]->filePath(localCopy)),
+              OrvelloTest::TempDir::readFile(controller2.filePath(changed)));
+}
+
+TEST_F(SyncProcedure, FailureUnequalCountsAndSilenceEachFreeTheirPlaceButKeepTheSyncOpen)
+{
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 1);
+    manager.setSilenceTimeout(300);
+    startSims({Answer::Fail, Answer::UnequalCounts, Answer::Silence, Answer::Succeed, Answer::Succeed});
+    manager.sync();
+    ASSERT_TRUE(waitUntil([&] { return manager.syncedControllers().size() == 2; }, 10000));
+    waitUntil([] { return false; }, 400);
+
+    const std::vector<std::pair<QString, int>> expected = {{"0002", SyncStatus::Failed},
+                                                           {"0003", SyncStatus::Failed},
+                                                           {"0004", SyncStatus::TimedOut},
+                                                           {"0005", SyncStatus::Complete},
+                                                           {"0006", SyncStatus::Complete}};
+    for (const auto &[serial, status] : expected) {
+        SCOPED_TRACE(serial.toStdString());
+        EXPECT_EQ(log.statuses[keyOf(serial)], std::vector<int>({SyncStatus::Syncing, status}));
+    }
+    EXPECT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0002"), keyOf("0003"), keyOf("0004")}));
+    EXPECT_FALSE(log.syncedCount) << "a sync with failures never ends by itself";
+
+    // Reports of controllers that are not fetching change nothing.
+    emit nodeController.nodeOrvelloSyncComplete(keyOf("0005"), 0, 1);
+    emit nodeController.nodeOrvelloSyncComplete(keyOf("9999"), 3, 3);
+    EXPECT_EQ(manager.syncedControllers().size(), 2u);
+    EXPECT_EQ(manager.activeControllers().size(), 3u);
+
+    ASSERT_TRUE(current);
+    current->pressActivate();
+    EXPECT_FALSE(dialogClosed());
+    current->pressStop();
+    EXPECT_TRUE(dialogClosed());
+    for (const QString serial : {"0002", "0003", "0004"})
+        EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).size() == 2; }, 3000));
+    waitUntil([] { return false; }, 200);
+    for (const auto &[serial, status] : expected)
+        EXPECT_EQ(commandsOf(serial), status == SyncStatus::Complete
+                                          ? std::vector<int>({NetMessage::SyncRequest})
+                                          : std::vector<int>({NetMessage::SyncRequest, NetMessage::SyncCancel}))
+            << serial.toStdString();
+}
+
+TEST_F(SyncProcedure, StartWhenAllIsSentGoesOutWithTheLastSuccessOnly)
+{
+    preferences.setValue(SyncPreference::SyncAtSend, true);
+    startSims({Answer::Succeed, Answer::Succeed, Answer::Succeed, Answer::Succeed, Answer::Delay});
+    sims.back()->options().syncDelayMs = 600;
+    manager.sync();
+    ASSERT_TRUE(waitUntil([&] { return manager.syncedControllers().size() == 4; }, 5000));
+    for (const QString &serial : allSerials)
+        EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest})) << serial.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return manager.syncedControllers().size() == 5; }, 5000));
+    EXPECT_TRUE(dialogClosed());
+    EXPECT_FALSE(log.syncedCount);
+    for (const QString &serial : allSerials) {
+        EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).size() == 2; }, 3000));
+        EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest, NetMessage::SyncStart}));
+    }
+}
+
+TEST_F(SyncProcedure, TheScheduledTimeFiresOnceItHasComeEvenBetweenTicks)
+{
+    const QDate today(2026, 12, 16);
+    struct Case
+    {
+        const char *name;
+        bool atTime;
+        QTime start;
+        std::vector<QDateTime> ticks;
+        // The first tick that starts the new programming, -1 for none.
+        int fires;
+    } cases[] = {
+        {"on a tick in that second", true, QTime(14, 29, 50), {{today, QTime(14, 29, 59)}, {today, QTime(14, 30)}}, 1},
+        {"the second skipped", true, QTime(14, 29, 50), {{today, QTime(14, 29, 59)}, {today, QTime(14, 30, 2)}}, 1},
+        {"passed before the sync: tomorrow",
+         true,
+         QTime(14, 35),
+         {{today, QTime(14, 36)}, {today.addDays(1), QTime(14, 29, 59)}, {today.addDays(1), QTime(14, 30, 1)}},
+         2},
+        {"not wanted", false, QTime(14, 29, 50), {{today, QTime(14, 30)}, {today, QTime(14, 31)}}, -1},
+    };
+    QDateTime now;
+    manager.setClock([&] { return now; });
+    preferences.setValue(SyncPreference::SyncScheduleTime, QTime(14, 30));
+    startSims(std::vector<Answer>(5, Answer::Succeed));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences.setValue(SyncPreference::SyncAtTime, c.atTime);
+        EXPECT_EQ(manager.scheduledTime(), c.atTime ? QTime(14, 30) : QTime());
+        now = QDateTime(today, c.start);
+        log = DialogLog();
+        manager.sync();
+        EXPECT_EQ(log.scheduledTime, manager.scheduledTime());
+        ASSERT_TRUE(waitUntil([&] { return log.syncedCount == 5; }, 5000));
+        std::map<QString, std::size_t> before;
+        for (const QString &serial : allSerials)
+            before[serial] = commandsOf(serial).size();
+        for (int i = 0; i < int(c.ticks.size()); ++i) {
+            now = c.ticks[i];
+            manager.checkSchedule();
+            EXPECT_EQ(dialogClosed(), c.fires >= 0 && i >= c.fires) << i;
+        }
+        waitUntil([] { return false; }, 100);
+        for (const QString &serial : allSerials) {
+            EXPECT_EQ(commandsOf(serial).size(), before[serial] + (c.fires >= 0 ? 1 : 0));
+            EXPECT_EQ(commandsOf(serial).back(), c.fires >= 0 ? NetMessage::SyncStart : NetMessage::SyncRequest);
+        }
+        if (current)
+            current->deleteLater();
+        dialogClosed();
+    }
+
+    // The application's one-second timer runs the same check.
+    preferences.setValue(SyncPreference::SyncAtTime, true);
+    now = QDateTime(today, QTime(14, 29, 50));
+    manager.sync();
+    ASSERT_TRUE(waitUntil([&] { return log.syncedCount == 5; }, 5000));
+    manager.startScheduleTimer();
+    EXPECT_TRUE(manager.isScheduleTimerRunning());
+    now = QDateTime(today, QTime(14, 30, 1));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return current.isNull();
+        },
+        3000));
+    manager.stopScheduleTimer();
+    EXPECT_FALSE(manager.isScheduleTimerRunning());
+}
+
+TEST_F(SyncProcedure, ControllersNotReadyForTheProjectAreLeftOut)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(SimOptions &)> change;
+    } cases[] = {
+        {"another project", [](SimOptions &o) { o.projectUuid = QUuid::createUuid(); }},
+        {"another revision", [](SimOptions &o) { o.projectRevision = 3; }},
+        {"not logged in", [](SimOptions &o) { o.sessionGroups = 0; }},
+    };
+    // Each case adds a controller of its own; those of the cases before stay
+    // as unready as they were.
+    int host = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startSims({Answer::Succeed}, c.change, host++);
+        SimController &only = *sims.back();
+        log = DialogLog();
+        manager.sync();
+        EXPECT_EQ(log.syncedCount, 0);
+        EXPECT_TRUE(manager.pendingControllers().empty());
+        EXPECT_TRUE(manager.activeControllers().empty());
+        EXPECT_TRUE(only.syncCommands().empty());
+        EXPECT_EQ(log.statusTexts, QStringList({"Preparing..."}));
+        current->deleteLater();
+        dialogClosed();
+    }
+}
+
+TEST_F(SyncProcedure, TheServerAddressIsCheckedBeforeAnythingIsShown)
+{
+    struct Case
+    {
+        QString address;
+        bool usable;
+        QString sent;
+    } cases[] = {
+        {"", true, ""},
+        {"192.168.1.5", true, "http://192.168.1.5"},
+        {"http://sync.example:8080/", true, "http://sync.example:8080/"},
+        {"http://", false, ""},
+    };
+    startSims({Answer::Silence});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        prompter.clear();
+        preferences.setValue(SyncPreference::WebServerAddress, c.address);
+        // The check runs while the user edits the address, too.
+        EXPECT_EQ(prompter.count(), c.usable ? 0u : 1u);
+        prompter.clear();
+        const int made = log.made;
+        const std::size_t requests = requestsOf("0002").size();
+        manager.sync();
+        EXPECT_EQ(log.made, made + (c.usable ? 1 : 0));
+        if (!c.usable) {
+            ASSERT_EQ(prompter.prompts().size(), 1u);
+            EXPECT_EQ(prompter.prompts()[0].message.title, "Error");
+            EXPECT_TRUE(prompter.prompts()[0].message.text.startsWith("Invalid server address specified."));
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return requestsOf("0002").size() == requests + 1; }, 3000));
+        EXPECT_EQ(requestsOf("0002").back().serverUrl, c.sent);
+        current->pressStop();
+        EXPECT_TRUE(dialogClosed());
+    }
+}
+
+TEST_F(SyncProcedure, AnAbandonedBuildWaitPublishesAndSendsNothing)
+{
+    waitResult = false;
+    startSims({Answer::Succeed});
+    manager.sync();
+    EXPECT_EQ(log.waits, 1);
+    EXPECT_TRUE(dialogClosed());
+    waitUntil([] { return false; }, 100);
+    EXPECT_TRUE(commandsOf("0002").empty());
+    QDirIterator files(location.contentFolder(), {"*.zsync"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    EXPECT_FALSE(files.hasNext());
+}
+
+TEST_F(SyncProcedure, EachControllerGivesItsPlaceAwayOnceAndStopAsksNoFurtherOne)
+{
+    // No place at all still syncs one at a time.
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 0);
+    startSims(std::vector<Answer>(5, Answer::Silence));
+    for (const int places : {-1, 0}) {
+        preferences.setValue(SyncPreference::SimultaneousSyncNum, places);
+        manager.sync();
+        EXPECT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0002")})) << places;
+        current->pressStop();
+        ASSERT_TRUE(dialogClosed());
+    }
+    log = DialogLog();
+    manager.setSilenceTimeout(300);
+    manager.sync();
+    EXPECT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0002")}));
+    EXPECT_EQ(manager.pendingControllers().size(), 4u);
+
+    ASSERT_TRUE(waitUntil([&] { return log.lastStatus(keyOf("0002")) == SyncStatus::TimedOut; }, 3000));
+    EXPECT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0002"), keyOf("0003")}));
+    // Its late failure report starts nobody else: its place is taken.
+    emit nodeController.nodeOrvelloSyncComplete(keyOf("0002"), 0, 1);
+    EXPECT_EQ(log.lastStatus(keyOf("0002")), SyncStatus::Failed);
+    EXPECT_EQ(manager.pendingControllers().size(), 3u);
+
+    current->pressStop();
+    EXPECT_TRUE(dialogClosed());
+    EXPECT_TRUE(manager.pendingControllers().empty());
+    emit nodeController.nodeOrvelloSyncComplete(keyOf("0003"), 0, 1);
+    // 0002 was asked and stopped by each sync.
+    const std::vector<int> askedAndStopped = {NetMessage::SyncRequest, NetMessage::SyncCancel};
+    std::map<QString, std::vector<int>> expected = {{"0002", {}}, {"0003", askedAndStopped}};
+    for (int sync = 0; sync < 3; ++sync)
+        expected["0002"].insert(expected["0002"].end(), askedAndStopped.begin(), askedAndStopped.end());
+    for (const auto &[serial, commands] : expected)
+        EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).size() == commands.size(); }, 3000));
+    waitUntil([] { return false; }, 200);
+    for (const auto &[serial, commands] : expected)
+        EXPECT_EQ(commandsOf(serial), commands) << serial.toStdString();
+    for (const QString serial : {"0004", "0005", "0006"})
+        EXPECT_TRUE(commandsOf(serial).empty()) << serial.toStdString();
+}
+
+TEST_F(SyncProcedure, ClosedWhileSyncingTheRestStillFetchButNothingStarts)
+{
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 1);
+    preferences.setValue(SyncPreference::SyncAtSend, true);
+    startSims(std::vector<Answer>(5, Answer::Delay));
+    manager.sync();
+    ASSERT_EQ(manager.activeControllers().size(), 1u);
+    // The dialog's own Close button deletes it without a word.
+    current->deleteLater();
+    ASSERT_TRUE(dialogClosed());
+    ASSERT_TRUE(waitUntil([&] { return manager.syncedControllers().size() == 5; }, 10000));
+    waitUntil([] { return false; }, 200);
+    for (const QString &serial : allSerials)
+        EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest})) << serial.toStdString();
+    // A closed dialog is told nothing more.
+    EXPECT_EQ(log.statuses.size(), 1u);
+    EXPECT_EQ(log.statuses[keyOf("0002")], std::vector<int>({SyncStatus::Syncing}));
+}
+
+TEST_F(SyncProcedure, ProgressKeepsAControllerFromTimingOut)
+{
+    manager.setSilenceTimeout(300);
+    startSims({Answer::Silence});
+    manager.sync();
+    ASSERT_EQ(manager.activeControllers().size(), 1u);
+    const NodeKey key = keyOf("0002");
+    for (int i = 0; i < 8; ++i) {
+        waitUntil([] { return false; }, 100);
+        emit nodeController.nodeOrvelloSyncProgress(key, i, 10, 1, 1);
+    }
+    EXPECT_EQ(log.statuses[key], std::vector<int>({SyncStatus::Syncing}));
+    EXPECT_TRUE(waitUntil([&] { return log.lastStatus(key) == SyncStatus::TimedOut; }, 2000));
+    // A success that still comes ends the sync as any other.
+    emit nodeController.nodeOrvelloSyncComplete(key, 10, 10);
+    EXPECT_EQ(log.lastStatus(key), SyncStatus::Complete);
+    EXPECT_EQ(log.syncedCount, 1);
+}
+
+TEST_F(SyncProcedure, AFileThatCannotBeDescribedStopsThePreparationButNotWhatWasQueued)
+{
+    struct Case
+    {
+        const char *name;
+        QString brokenFile; // relative to the content folder
+        std::vector<QString> synced;
+    } cases[] = {
+        {"in the common folder", "common/broken.vesk", {}},
+        {"in the second controller's folder", "", {"0002", "0003", "0004"}},
+    };
+    startSims(std::vector<Answer>(5, Answer::Succeed));
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString broken = c.brokenFile.isEmpty() ? location.controllerFolder(2) + "{broken}.mp4"
+                                                : location.contentFolder() + "/" + c.brokenFile;
+        ASSERT_TRUE(QFile::link(location.contentFolder() + "/nowhere", broken));
+        log = DialogLog();
+        prompter.clear();
+        manager.sync();
+        ASSERT_EQ(prompter.prompts().size(), 1u);
+        EXPECT_EQ(prompter.prompts()[0].message.text, "Failed to create required files.");
+        EXPECT_EQ(prompter.prompts()[0].message.informativeText,
+                  QString("If this message appears again, please restart %1 and retry.")
+                      .arg(QCoreApplication::applicationName()));
+        if (c.synced.empty()) {
+            EXPECT_EQ(log.syncedCount, 0);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 5000));
+            EXPECT_EQ(*log.syncedCount, int(c.synced.size()));
+        }
+        std::vector<NodeKey> expected;
+        for (const QString &serial : c.synced)
+            expected.push_back(keyOf(serial));
+        // In the order they reported.
+        std::vector<NodeKey> synced = keysOf(manager.syncedControllers());
+        std::sort(synced.begin(), synced.end());
+        EXPECT_EQ(synced, expected);
+        QFile::remove(broken);
+        current->deleteLater();
+        dialogClosed();
+    }
+}
+
+TEST(SyncPreferences, KeysAndDefaultsAreTheApplicationsOwn)
+{
+    OrvelloTest::SettingsScope scope;
+    Preferences table(OrvelloTest::SettingsScope::organisation(), scope.application(), SoftwareVersion());
+    SyncPreference::addPreferences(table);
+    table.setValue(SyncPreference::SimultaneousSyncNum, 2);
+    table.setValue(SyncPreference::SyncScheduleTime, QTime(14, 30));
+    const QStringList expected = {"Preference/Network/SimultaneousSyncNum=2",
+                                  "Preference/Sync/ScheduleTime=14:30:00.000"};
+    const QStringList stored = scope.rawEntries();
+    ASSERT_EQ(stored.size(), expected.size()) << stored.join(' ').toStdString();
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(stored[i].endsWith(expected[i])) << stored[i].toStdString();
+    const std::pair<quint32, QVariant> defaults[] = {
+        {SyncPreference::WebServerAddress, QString()},     {SyncPreference::WebServerPort, 20080},
+        {SyncPreference::SimultaneousSyncNum, 2},          {SyncPreference::SyncAtTime, false},
+        {SyncPreference::SyncScheduleTime, QTime(14, 30)}, {SyncPreference::SyncAtSend, false}};
+    for (const auto &[id, value] : defaults)
+        EXPECT_EQ(table.value(id), value) << id;
+}
+
+TEST_F(SyncProcedure, WithoutViewsTheHeadlessDialogFollowsTheSync)
+{
+    manager.setDialogFactory(ControllerSyncManager::DialogFactory());
+    ControllerSyncManager viewless(nodeController, preferences);
+    startSims({Answer::Succeed});
+    viewless.sync();
+    auto *headless = dynamic_cast<HeadlessSyncDialog *>(viewless.dialog());
+    ASSERT_TRUE(headless);
+    ASSERT_TRUE(waitUntil([&] { return headless->syncedCount().has_value(); }, 5000));
+    EXPECT_EQ(headless->syncedCount(), 1);
+    EXPECT_EQ(headless->controllerStatus(keyOf("0002")), SyncStatus::Complete);
+    EXPECT_EQ(headless->statusText(), "Syncing...");
+    const QPointer<QObject> guard(headless);
+    headless->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(waitUntil([&] { return commandsOf("0002").size() == 2; }, 3000));
+    EXPECT_EQ(commandsOf("0002").back(), NetMessage::SyncStart);
+}
+
+} // namespace
+
+#include "controller_sync_manager_test.moc"

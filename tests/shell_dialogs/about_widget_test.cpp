@@ -1,0 +1,135 @@
+#include "shell_dialogs/about_widget.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileInfo>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFullName = QStringLiteral("Quenta Orvello");
+
+AboutBuildInfo build()
+{
+    return {QStringLiteral("1.0.0"), QStringLiteral("abc123def456"), QStringLiteral("Mar  7 2024"),
+            QStringLiteral("09:05:01")};
+}
+
+TEST(AboutPage, PlaceholdersAreFilled)
+{
+    const QString html = AboutWidget::pageHtml(kFullName, build());
+    ASSERT_FALSE(html.isEmpty());
+    const char *expected[] = {
+        "Quenta Orvello",
+        "1.0.0 (Revision abc123def456)",
+        "Mar  7 2024",
+        "09:05:01",
+        "Copyright &copy; 2024 Quenta Controls",
+        "Copyright (c) 2024 Quenta Controls.",  // inside the licence agreement
+        "END-USER LICENCE AGREEMENT (PLACEHOLDER)<br/>",
+        "Qt 6 (qt6-base, qt6-svg, qt6-declarative)",
+        // Angle brackets of the plain texts are kept as text.
+        "/usr/share/doc/&lt;package&gt;/copyright",
+    };
+    for (const char *text : expected)
+        EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text;
+    for (const char *placeholder : {"$FULLNAME", "$VERSION", "$DATE", "$TIME", "$YEAR", "$EULA", "$LICENSE"})
+        EXPECT_FALSE(html.contains(QString::fromLatin1(placeholder))) << placeholder;
+    EXPECT_FALSE(html.contains(QStringLiteral("\n2024"))) << "only whole four-digit years";
+    EXPECT_FALSE(html.contains(QStringLiteral(" 24 Quenta")));
+}
+
+TEST(AboutPage, YearIsTheLastFourCharactersOfTheDate)
+{
+    struct Case
+    {
+        const char *date;
+        const char *year;
+    } cases[] = {{"Dec 31 1999", "1999"}, {"Jan  1 2031", "2031"}, {"2025", "2025"}, {"", ""}};
+    for (const Case &c : cases) {
+        AboutBuildInfo info = build();
+        info.date = QString::fromLatin1(c.date);
+        const QString html = AboutWidget::pageHtml(kFullName, info);
+        EXPECT_TRUE(html.contains(QStringLiteral("Copyright &copy; %1 Quenta").arg(QLatin1String(c.year)))) << c.date;
+    }
+}
+
+TEST(AboutPage, HeadingsTakeTheLinkColour)
+{
+    EXPECT_EQ(AboutWidget::styleSheet(QColor(0x12, 0x34, 0x56)),
+              QStringLiteral("DIV { margin-bottom: 10px; } PRE { white-space: pre-wrap } H3 { color: #123456 }"));
+}
+
+TEST(AboutBox, TitleSizeAndOneBuildPerBox)
+{
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<QWidget> box(makeAboutBox(nullptr, QStringLiteral("Orvello"), kFullName));
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("About Orvello"));
+        EXPECT_EQ(box->size(), QSize(700, 800));
+        auto *about = box->findChild<AboutWidget *>();
+        ASSERT_TRUE(about);
+        EXPECT_FALSE(about->isPageBuilt());
+        box->show();
+        EXPECT_EQ(about->buildCount(), 1);
+        EXPECT_TRUE(about->browser()->toPlainText().contains(kFullName));
+        box->hide();
+        box->show();
+        EXPECT_EQ(about->buildCount(), 1);
+    }
+}
+
+TEST(AboutBox, AStyleChangeRebuildsAtOnceWhenShownElseAtTheNextShow)
+{
+    AboutWidget about(kFullName, build());
+    about.show();
+    EXPECT_EQ(about.buildCount(), 1);
+    QPalette palette = about.palette();
+    palette.setColor(QPalette::Link, QColor(0xAA, 0x11, 0x22));
+    about.setPalette(palette);
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(&about, &styleChange);
+    EXPECT_GE(about.buildCount(), 2);
+    const QVariant sheet =
+        about.browser()->document()->resource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("format.css")));
+    EXPECT_TRUE(sheet.toString().contains(QStringLiteral("#aa1122")));
+
+    about.hide();
+    const int built = about.buildCount();
+    QCoreApplication::sendEvent(&about, &styleChange);
+    EXPECT_EQ(about.buildCount(), built);
+    EXPECT_FALSE(about.isPageBuilt());
+    about.show();
+    EXPECT_EQ(about.buildCount(), built + 1);
+}
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl &url) { urls << url; }
+
+public:
+    QList<QUrl> urls;
+};
+
+TEST(HelpPage, OpensTheShippedPageInTheBrowser)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    const QUrl url = openHelpPage();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_TRUE(url.isLocalFile());
+    EXPECT_TRUE(url.toLocalFile().endsWith(QStringLiteral("help/Default.htm")));
+    EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
+    EXPECT_EQ(catcher.urls, QList<QUrl>{url});
+}
+
+}  // namespace
+
+#include "about_widget_test.moc"
