@@ -22,6 +22,7 @@
 #include "project_loading/forvane_project_watcher.h"
 #include "project_loading/repair/project_repairs.h"
 #include "shell/application_events.h"
+#include "shell/controller_sync.h"
 #include "shell/kiv_preferences.h"
 #include "shell/location_sync.h"
 #include "shell/product_identity.h"
@@ -178,6 +179,8 @@ void OrvelloApp::createServices()
     KivPreferences &preferences = KivPreferences::instance();
     if (const LocationSync::Factory &factory = LocationSync::factory())
         m_sync = factory(*m_nodeController, preferences);
+    else
+        m_sync = std::make_unique<ControllerSync>(*m_nodeController, preferences, this);
     m_currentAccessLevel = 255;
     connect(&preferences, &Preferences::valueChanged, this, &OrvelloApp::onPreferenceChange);
     m_servicesBuilt = true;
