@@ -76,7 +76,6 @@ QStringList windowNames()
     return names;
 }
 
-
 QString waitForWindow(const QString &pattern, int timeoutMs = 20000)
 {
     for (int waited = 0; waited < timeoutMs; waited += 100) {

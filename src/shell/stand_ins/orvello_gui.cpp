@@ -29,7 +29,10 @@ void OrvelloGui::create(NodeController *nodeController, MediaClipModel *mediaCli
         g_instance = new OrvelloGui(nodeController, mediaClipModel, progress);
 }
 
-OrvelloGui *OrvelloGui::instance() { return g_instance; }
+OrvelloGui *OrvelloGui::instance()
+{
+    return g_instance;
+}
 
 void OrvelloGui::destroyInstance()
 {
@@ -60,9 +63,15 @@ QWidget *OrvelloGui::mainWindow() const
     return m_primary;
 }
 
-void OrvelloGui::activate(ProgressHandler &) { m_active = true; }
+void OrvelloGui::activate(ProgressHandler &)
+{
+    m_active = true;
+}
 
-void OrvelloGui::deactivate() { m_active = false; }
+void OrvelloGui::deactivate()
+{
+    m_active = false;
+}
 
 void OrvelloGui::setAccessLevel(int level)
 {
@@ -84,9 +93,14 @@ void OrvelloGui::setWindowsModified(bool modified)
         m_primary->setWindowModified(modified);
 }
 
-void OrvelloGui::onArchiveEdit() {}
+void OrvelloGui::onArchiveEdit()
+{
+}
 
-void OrvelloGui::retranslate() { updateWindowTitles(); }
+void OrvelloGui::retranslate()
+{
+    updateWindowTitles();
+}
 
 QString OrvelloGui::baseWindowTitle() const
 {
@@ -112,9 +126,9 @@ void OrvelloGui::updateWindowTitles()
     if (m_label) {
         TalvikApp *app = TalvikApp::instance();
         const QString path = app ? app->getProjectPath() : QString();
-        m_label->setText(QStringLiteral("<h1>%1</h1><p>%2</p>")
-                             .arg(ProductIdentity::productName(),
-                                  path.isEmpty() ? tr("Unsaved location") : path.toHtmlEscaped()));
+        m_label->setText(
+            QStringLiteral("<h1>%1</h1><p>%2</p>")
+                .arg(ProductIdentity::productName(), path.isEmpty() ? tr("Unsaved location") : path.toHtmlEscaped()));
     }
 }
 
