@@ -169,6 +169,9 @@ void OrvelloApp::createServices()
     m_clipboard = std::make_unique<Clipboard>();
     m_userModel = std::make_unique<UserModel>(0);
     m_metaDataProvider = std::make_unique<MediaMetaDataProvider>();
+    // Play-action edits on stored playlists give new media resources their
+    // clip lengths from here.
+    EditCommands::setMediaMetaDataSource(m_metaDataProvider.get());
     m_mediaClipModel = std::make_unique<MediaClipModel>(m_metaDataProvider.get(), m_clipboard.get());
     PlaylistBuilder::start();
     Net::refreshNetworkInterfaces(false);
@@ -199,6 +202,7 @@ OrvelloApp::~OrvelloApp()
     m_userModel.reset();
     m_nodeController.reset();
     m_mediaClipModel.reset();
+    EditCommands::setMediaMetaDataSource(nullptr);
     m_metaDataProvider.reset();
     m_clipboard.reset();
     if (m_repairs && ForvaneProjectRepairs::installed() == m_repairs.get())
