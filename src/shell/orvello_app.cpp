@@ -42,6 +42,8 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QUndoStack>
 
@@ -198,6 +200,7 @@ OrvelloApp::~OrvelloApp()
     }
     m_singleInstance.reset();
     removeTranslator(&m_translator);
+    removeTranslator(&m_qtTranslator);
     m_sync.reset();
     m_userModel.reset();
     m_nodeController.reset();
@@ -405,6 +408,13 @@ void OrvelloApp::setLanguage(const QString &code)
         if (!m_translator.load(QStringLiteral(":/languages/orvello_") + code + QStringLiteral(".qm")))
             logLine(LogLevel::Debug, "Failed to load translation file.");
     }
+    // Qt's dialogs follow only the languages we translate ourselves; for any
+    // other code the interface, buttons included, stays English.
+    if (m_translator.isEmpty()
+        || !m_qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        (void)m_qtTranslator.load(QString());
+    installTranslator(&m_qtTranslator);
     installTranslator(&m_translator);
     retranslateActions();
     if (m_syncAction) {

@@ -144,6 +144,8 @@ private:
     std::unique_ptr<ImportedProjectRepairs> m_repairs;
     std::unique_ptr<Talvik::MessageBoxPrompter> m_prompter;
     QTranslator m_translator;
+    // Qt's own texts (OK, Cancel) in the same language as ours.
+    QTranslator m_qtTranslator;
     std::unique_ptr<Talvik::SingleInstance> m_singleInstance;
     QAction *m_syncAction = nullptr;
     QString m_commandLineLocation;
