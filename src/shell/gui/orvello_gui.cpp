@@ -514,15 +514,19 @@ KivWindow *OrvelloGui::createWindow(int kind, QWidget *reference)
     QRect area(0, 0, 1024, 768);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
-    const int width = std::min(1024, area.width());
-    const int height = std::min(768, area.height());
-    const QRect defaultRect((area.width() - width) / 2, (area.height() - height) / 2, width, height);
-    restoreWindowGeometry(VersionedSettings::instance(), window, entry.name, defaultRect, reference);
+    restoreWindowGeometry(VersionedSettings::instance(), window, entry.name, defaultWindowGeometry(area), reference);
 
     tabBar->setParent(window);
     m_windows.push_back(entry);
     selectView(kind, window);
     return window;
+}
+
+QRect OrvelloGui::defaultWindowGeometry(const QRect &available)
+{
+    const int width = std::min(1024, available.width());
+    const int height = std::min(768, available.height());
+    return {(available.width() - width) / 2, (available.height() - height) / 2, width, height};
 }
 
 OrvelloViewTabBar *OrvelloGui::createViewTabBar(int kind)

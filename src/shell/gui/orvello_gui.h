@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 
 #include <functional>
@@ -115,6 +116,9 @@ public:
     void setViewTabUnlocked(int kind, bool unlocked, QWidget *except);
     void showAllTabs(OrvelloViewTabBar *tabBar);
     QWidget *view(int kind) const;
+    // Where a window without a remembered place opens: 1024 by 768 at most,
+    // centred in the available area's size (its origin is not added).
+    static QRect defaultWindowGeometry(const QRect &available);
     QWidget *viewToolbar(int kind) const;
 
     // The product name, after the location's file name or "Unsaved" while a
