@@ -10,7 +10,6 @@
 
 #include <memory>
 
-
 class LocationSync;
 class MediaClipModel;
 class MediaMetaDataProvider;
@@ -22,7 +21,7 @@ class ImportedProjectRepairs;
 namespace Talvik {
 class MessageBoxPrompter;
 class SingleInstance;
-}
+} // namespace Talvik
 
 namespace Archive {
 class ArrayChangeSignal;
@@ -46,8 +45,7 @@ public:
     };
     static Options &options();
 
-    static constexpr const char *kSingleInstanceKey =
-        "OrvelloAppSingleInstance-{4f399bd2-97c1-4944-8232-9ba21a2d22b3}";
+    static constexpr const char *kSingleInstanceKey = "OrvelloAppSingleInstance-{4f399bd2-97c1-4944-8232-9ba21a2d22b3}";
 
     // Null when another copy holds the single-instance key: the file named
     // on the command line went to it, or the user was told it runs.

@@ -139,7 +139,10 @@ SoftwareVersion OrvelloApp::readSavedVersion(const Archive::LoadRequest &paramet
     return stamp ? stamp->softwareVersion : SoftwareVersion();
 }
 
-uint16_t OrvelloApp::formatVersion() { return kLocationFormatVersion; }
+uint16_t OrvelloApp::formatVersion()
+{
+    return kLocationFormatVersion;
+}
 
 unsigned OrvelloApp::backupsToKeep()
 {
@@ -170,7 +173,10 @@ const QList<ArchiveListener> &OrvelloApp::archiveListeners()
     return listeners;
 }
 
-void OrvelloApp::ensureRootObjects(uint32_t databaseId) { Kiv::ensureRootObjects(databaseId); }
+void OrvelloApp::ensureRootObjects(uint32_t databaseId)
+{
+    Kiv::ensureRootObjects(databaseId);
+}
 
 void OrvelloApp::initialiseNewProject(uint32_t databaseId, ArchiveProjectInitialiser &)
 {
@@ -185,9 +191,8 @@ int OrvelloApp::afterProjectLoaded(ArchiveProject &project, uint16_t formatVersi
     if (Archive::getArrayObjectCount(Kiv::User::arrayId, databaseId) != 0 && !runLoginDialog(databaseId))
         return 2;
 
-    if (auto *resources =
-            Archive::editObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId, databaseId)
-                .as<Kiv::ResourceManager>())
+    if (auto *resources = Archive::editObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId, databaseId)
+                              .as<Kiv::ResourceManager>())
         resources->load(project.workingFolder(), databaseId);
 
     std::unique_ptr<ImportedProjectCheck> check = ForvaneProjectStore::checkImportedProjects(
@@ -290,7 +295,10 @@ void OrvelloApp::startSyncServer()
     server.start();
 }
 
-void OrvelloApp::beforeSaveAs(ProgressHandler &) { SyncServer::instance().stop(); }
+void OrvelloApp::beforeSaveAs(ProgressHandler &)
+{
+    SyncServer::instance().stop();
+}
 
 void OrvelloApp::afterSaveAs(bool succeeded)
 {

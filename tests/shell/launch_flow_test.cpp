@@ -139,8 +139,7 @@ struct GeometryCase
 };
 
 class WindowGeometry : public ::testing::TestWithParam<GeometryCase>
-{
-};
+{};
 
 } // namespace
 

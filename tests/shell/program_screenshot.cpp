@@ -76,7 +76,6 @@ QStringList windowNames()
     return names;
 }
 
-
 QString waitForWindow(const QString &pattern, int timeoutMs = 20000)
 {
     for (int waited = 0; waited < timeoutMs; waited += 100) {
@@ -181,11 +180,18 @@ bool writeLocation(const QString &path)
     return saved;
 }
 
+// A window xdotool already sees may not have been painted yet on a busy
+// machine: grab until the screen shows more than one colour, for a while.
 QImage grabScreen()
 {
-    for (int i = 0; i < 10; ++i)
-        QTest::qWait(50);
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QImage image;
+    for (int i = 0; i < 100; ++i) {
+        QTest::qWait(100);
+        image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        if (i >= 4 && !image.isNull() && !OrvelloTest::isFlatColour(image))
+            break;
+    }
+    return image;
 }
 
 void saveScreen(const QImage &image, const QString &name)
