@@ -27,7 +27,10 @@
 #include "shell/location_sync.h"
 #include "shell/product_identity.h"
 #include "shell/stand_ins/media_clip_model.h"
-#include "shell/stand_ins/orvello_gui.h"
+#include "shell/gui/object_edit_request_event.h"
+#include "shell/gui/orvello_gui.h"
+#include "edit_commands/object_created_event.h"
+#include "kiv/operations/media_command_event.h"
 #include "shell/stand_ins/user_model.h"
 #include "shell/window_geometry.h"
 #include "talvik_core/archive/version_stamp.h"
@@ -248,6 +251,29 @@ bool OrvelloApp::notify(QObject *receiver, QEvent *event)
     return TalvikApp::notify(receiver, event);
 }
 
+// The views' own events, handed to the GUI; dropped while there is none.
+static bool dispatchViewEvent(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    OrvelloGui *gui = OrvelloGui::instance();
+    if (type == ObjectCreatedEvent::type()) {
+        if (gui)
+            gui->objectCreated(*static_cast<ObjectCreatedEvent *>(event));
+        return true;
+    }
+    if (type == ObjectEditRequestEvent::type()) {
+        if (gui)
+            gui->objectEditRequested(*static_cast<ObjectEditRequestEvent *>(event));
+        return true;
+    }
+    if (type == KivOperations::MediaCommandEvent::type()) {
+        if (gui)
+            gui->mediaCommand(*static_cast<KivOperations::MediaCommandEvent *>(event));
+        return true;
+    }
+    return false;
+}
+
 bool OrvelloApp::event(QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -272,6 +298,8 @@ bool OrvelloApp::event(QEvent *event)
         return sendEvent(m_launchDialog, event);
     if (type == QEvent::ApplicationActivate)
         offerProjectUpdates();
+    if (dispatchViewEvent(event))
+        return true;
     return TalvikApp::event(event);
 }
 

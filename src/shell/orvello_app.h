@@ -25,6 +25,7 @@ class SingleInstance;
 
 namespace Archive {
 class ArrayChangeSignal;
+class ObjectChangeSignal;
 }
 
 // The application object: owns the long-lived services, answers the
@@ -97,6 +98,9 @@ public:
     QString openProjectDialog() override;
     void saveDatabaseInto(const QString &workingFolder, const QUuid &uuid, uint32_t databaseId) override;
     const QList<ArchiveListener> &archiveListeners() override;
+    // The location's arrays and records the application listens to, each with
+    // the slot that receives its changes.
+    static QList<ArchiveListener> locationArchiveListeners();
     void ensureRootObjects(uint32_t databaseId) override;
     void initialiseNewProject(uint32_t databaseId, ArchiveProjectInitialiser &initialiser) override;
     int afterProjectLoaded(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
@@ -113,7 +117,17 @@ public:
 
 public slots:
     void onProjectsArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onPanoramaArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onPanoramaContentsArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onMediaClipArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onObjectFolderArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onPlaylistArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onScheduleArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onMediaResourceArrayChanged(const Archive::ArrayChangeSignal &change);
     void onUserArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onObjectChanged(const Archive::ObjectChangeSignal &change);
+    void onUiStateChanged(const Archive::ObjectChangeSignal &change);
+    void onPlaylistDirectoryChanged(const Archive::ObjectChangeSignal &change);
     void onPreferenceChange(unsigned int id, const QVariant &value);
 
 protected:

@@ -23,7 +23,7 @@
 #include "shell/product_identity.h"
 #include "shell/stand_ins/login_dialog.h"
 #include "shell/stand_ins/media_clip_model.h"
-#include "shell/stand_ins/orvello_gui.h"
+#include "shell/gui/orvello_gui.h"
 #include "shell/stand_ins/user_model.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
@@ -169,22 +169,8 @@ void OrvelloApp::saveDatabaseInto(const QString &workingFolder, const QUuid &, u
 
 const QList<ArchiveListener> &OrvelloApp::archiveListeners()
 {
-    static const QList<ArchiveListener> listeners{
-        ArchiveListener(Kiv::Project::arrayId, "1onProjectsArrayChanged(const Archive::ArrayChangeSignal &)"),
-        ArchiveListener(Kiv::User::arrayId, "1onUserArrayChanged(const Archive::ArrayChangeSignal &)"),
-    };
+    static const QList<ArchiveListener> listeners = locationArchiveListeners();
     return listeners;
-}
-
-void OrvelloApp::onProjectsArrayChanged(const Archive::ArrayChangeSignal &)
-{
-    updateSyncAction();
-}
-
-void OrvelloApp::onUserArrayChanged(const Archive::ArrayChangeSignal &)
-{
-    if (m_userModel)
-        m_userModel->load();
 }
 
 void OrvelloApp::ensureRootObjects(uint32_t databaseId)

@@ -5,7 +5,7 @@
 #include "media_sync/sync/sync_server.h"
 #include "shell/controller_sync.h"
 #include "shell/kiv_preferences.h"
-#include "shell/stand_ins/orvello_gui.h"
+#include "shell/gui/orvello_gui.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_command.h"
 #include "talvik_core/archive/edit_transaction.h"
