@@ -4,6 +4,7 @@
 
 #include <QAuthenticator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QHttpPart>
@@ -63,8 +64,9 @@ QHttpPart textPart(const QString &name, const QString &value)
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80) == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 bool isRedirect(const QNetworkReply *reply)
@@ -87,7 +89,7 @@ std::optional<QString> serviceMessage(QNetworkReply *reply)
     return message.toString();
 }
 
-}  // namespace
+} // namespace
 
 MailgunSettings MailgunSettings::fromBuild()
 {
@@ -98,8 +100,7 @@ MailgunSettings MailgunSettings::fromBuild()
     return settings;
 }
 
-Mailgun::Mailgun(QObject *parent)
-    : Mailgun(MailgunSettings::fromBuild(), parent)
+Mailgun::Mailgun(QObject *parent) : Mailgun(MailgunSettings::fromBuild(), parent)
 {
 }
 
@@ -109,10 +110,10 @@ Mailgun::Mailgun(const QString &domain, const QString &apiKey, QObject *parent)
 }
 
 Mailgun::Mailgun(const MailgunSettings &settings, QObject *parent)
-    : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
-    , m_messagesUrl(buildMessagesUrl(settings))
-    , m_apiKey(settings.apiKey)
+    : QObject(parent),
+      m_network(new QNetworkAccessManager(this)),
+      m_messagesUrl(buildMessagesUrl(settings)),
+      m_apiKey(settings.apiKey)
 {
     connect(m_network, &QNetworkAccessManager::finished, this, &Mailgun::onReplyFinished);
     connect(m_network, &QNetworkAccessManager::authenticationRequired, this, &Mailgun::onAuthenticationRequired);
@@ -151,7 +152,10 @@ void Mailgun::sendMail(const QString &from, const QString &to, const QString &su
         }
         QHttpPart part;
         part.setRawHeader("Content-Type", "application/octet-stream");
-        part.setRawHeader("Content-Disposition", "form-data; name=\"attachment\"; filename=" + quotedParameter(path));
+        // Only the file's own name: the folders it lies in say nothing the
+        // recipient needs and may carry the user's account name.
+        part.setRawHeader("Content-Disposition",
+                          "form-data; name=\"attachment\"; filename=" + quotedParameter(QFileInfo(path).fileName()));
         part.setBodyDevice(file);
         multiPart->append(part);
         total += file->size();
@@ -207,4 +211,4 @@ void Mailgun::reportRefusedSend(const QString &message)
         Qt::QueuedConnection);
 }
 
-}  // namespace Net
+} // namespace Net

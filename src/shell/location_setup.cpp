@@ -50,7 +50,7 @@ void addDefaultPanorama(quint32 databaseId)
 
 std::vector<quint32> findInvalidPanoramaContents(quint32 databaseId)
 {
-    // The whole of each reference takes part: two instances are the same
+    // Every field of the mapping counts in full: two instances are the same
     // mapping only when panorama, project, composition target or pixel
     // matrix, and target are all equal.
     using Mapping = std::tuple<qint32, qint32, bool, quint32, quint8>;
@@ -86,8 +86,8 @@ bool removeInvalidPanoramaContents(quint32 databaseId)
     message.informativeText =
         QCoreApplication::translate("OrvelloApp",
                                     "Invalid Panorama content detected. Remove invalid content and open file?") +
-                              QStringLiteral("\n\n") +
-                              QCoreApplication::translate("OrvelloApp", "Contents to remove: %1").arg(invalid.size());
+        QStringLiteral("\n\n") +
+        QCoreApplication::translate("OrvelloApp", "Contents to remove: %1").arg(invalid.size());
     const Talvik::PromptButton answer = Talvik::prompter().question(
         message, Talvik::PromptButton::Ok | Talvik::PromptButton::Cancel, Talvik::PromptButton::Ok);
     if (answer != Talvik::PromptButton::Ok) {
@@ -95,7 +95,8 @@ bool removeInvalidPanoramaContents(quint32 databaseId)
         return false;
     }
     for (quint32 id : invalid) {
-        const Archive::ObjectPtr object = Archive::getCurrentObject(Kiv::PanoramaContentInstance::arrayId, id, databaseId);
+        const Archive::ObjectPtr object =
+            Archive::getCurrentObject(Kiv::PanoramaContentInstance::arrayId, id, databaseId);
         if (object.isObject())
             Archive::removeObject(Kiv::PanoramaContentInstance::arrayId, object, databaseId);
     }
@@ -105,9 +106,8 @@ bool removeInvalidPanoramaContents(quint32 databaseId)
 
 void addPlaylistsToOverrideOrder(quint32 databaseId)
 {
-    auto *order =
-        Archive::editObject(Kiv::playlistDirectoryArrayId, Kiv::playlistDirectoryObjectId, databaseId)
-            .as<Kiv::PlaylistDirectory>();
+    auto *order = Archive::editObject(Kiv::playlistDirectoryArrayId, Kiv::playlistDirectoryObjectId, databaseId)
+                      .as<Kiv::PlaylistDirectory>();
     if (!order)
         return;
     for (Archive::ArrayIterator<Kiv::Playlist> it(Archive::getArray(Kiv::Playlist::arrayId, databaseId));
@@ -121,9 +121,9 @@ void addPlaylistsToOverrideOrder(quint32 databaseId)
 void dateAstronomicalEnds(quint32 databaseId)
 {
     AstronomicalEventCalculator calculator;
-    if (const auto *state = Archive::getCurrentObject(Kiv::ScheduleViewState::arrayId,
-                                                      Kiv::ScheduleViewState::objectId, databaseId)
-                                .as<Kiv::ScheduleViewState>())
+    if (const auto *state =
+            Archive::getCurrentObject(Kiv::ScheduleViewState::arrayId, Kiv::ScheduleViewState::objectId, databaseId)
+                .as<Kiv::ScheduleViewState>())
         if (state->getPreviewLocation().isSet())
             calculator.setLocation(state->getPreviewLocation());
 

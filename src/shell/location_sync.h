@@ -19,9 +19,8 @@ public:
     virtual void startScheduleTimer() = 0;
     virtual void stopScheduleTimer() = 0;
 
-    // Builds the procedure the application runs; the application owns what it
-    // returns. Until one is installed the Sync action tells the user that
-    // syncing is not available.
+    // Builds another procedure than the controllers' sync manager (tests);
+    // the application owns what it returns. Empty restores the standard one.
     using Factory =
         std::function<std::unique_ptr<LocationSync>(NodeController &nodeController, Preferences &preferences)>;
     static void setFactory(Factory factory);

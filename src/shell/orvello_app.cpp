@@ -22,11 +22,15 @@
 #include "project_loading/forvane_project_watcher.h"
 #include "project_loading/repair/project_repairs.h"
 #include "shell/application_events.h"
+#include "shell/controller_sync.h"
 #include "shell/kiv_preferences.h"
 #include "shell/location_sync.h"
 #include "shell/product_identity.h"
 #include "shell/stand_ins/media_clip_model.h"
-#include "shell/stand_ins/orvello_gui.h"
+#include "shell/gui/object_edit_request_event.h"
+#include "shell/gui/orvello_gui.h"
+#include "edit_commands/object_created_event.h"
+#include "kiv/operations/media_command_event.h"
 #include "shell/stand_ins/user_model.h"
 #include "shell/window_geometry.h"
 #include "talvik_core/archive/version_stamp.h"
@@ -59,8 +63,14 @@ LocationSync::Factory &syncFactory()
 
 } // namespace
 
-void LocationSync::setFactory(Factory factory) { syncFactory() = std::move(factory); }
-const LocationSync::Factory &LocationSync::factory() { return syncFactory(); }
+void LocationSync::setFactory(Factory factory)
+{
+    syncFactory() = std::move(factory);
+}
+const LocationSync::Factory &LocationSync::factory()
+{
+    return syncFactory();
+}
 
 OrvelloApp::Options &OrvelloApp::options()
 {
@@ -88,8 +98,14 @@ void OrvelloApp::destroyInstance()
     g_instance = nullptr;
 }
 
-OrvelloApp *OrvelloApp::instance() { return g_instance; }
-bool OrvelloApp::isDeveloperMode() { return g_developerMode; }
+OrvelloApp *OrvelloApp::instance()
+{
+    return g_instance;
+}
+bool OrvelloApp::isDeveloperMode()
+{
+    return g_developerMode;
+}
 
 OrvelloApp::OrvelloApp(int &argc, char **argv) : TalvikApp(argc, argv)
 {
@@ -121,8 +137,8 @@ void OrvelloApp::parseCommandLine()
 {
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption(QCommandLineOption({QStringLiteral("d"), QStringLiteral("developer")},
-                                        tr("Enable developer mode")));
+    parser.addOption(
+        QCommandLineOption({QStringLiteral("d"), QStringLiteral("developer")}, tr("Enable developer mode")));
     parser.addPositionalArgument(QStringLiteral("location"), tr("Location file to open"));
     parser.process(arguments());
     g_developerMode = parser.isSet(QStringLiteral("d"));
@@ -158,6 +174,9 @@ void OrvelloApp::createServices()
     m_clipboard = std::make_unique<Clipboard>();
     m_userModel = std::make_unique<UserModel>(0);
     m_metaDataProvider = std::make_unique<MediaMetaDataProvider>();
+    // Play-action edits on stored playlists give new media resources their
+    // clip lengths from here.
+    EditCommands::setMediaMetaDataSource(m_metaDataProvider.get());
     m_mediaClipModel = std::make_unique<MediaClipModel>(m_metaDataProvider.get(), m_clipboard.get());
     PlaylistBuilder::start();
     Net::refreshNetworkInterfaces(false);
@@ -168,6 +187,8 @@ void OrvelloApp::createServices()
     KivPreferences &preferences = KivPreferences::instance();
     if (const LocationSync::Factory &factory = LocationSync::factory())
         m_sync = factory(*m_nodeController, preferences);
+    else
+        m_sync = std::make_unique<ControllerSync>(*m_nodeController, preferences, this);
     m_currentAccessLevel = 255;
     connect(&preferences, &Preferences::valueChanged, this, &OrvelloApp::onPreferenceChange);
     m_servicesBuilt = true;
@@ -187,6 +208,7 @@ OrvelloApp::~OrvelloApp()
     m_userModel.reset();
     m_nodeController.reset();
     m_mediaClipModel.reset();
+    EditCommands::setMediaMetaDataSource(nullptr);
     m_metaDataProvider.reset();
     m_clipboard.reset();
     if (m_repairs && ForvaneProjectRepairs::installed() == m_repairs.get())
@@ -197,9 +219,15 @@ OrvelloApp::~OrvelloApp()
         Talvik::setPrompter(nullptr);
 }
 
-bool OrvelloApp::isUnique() const { return m_singleInstance && m_singleInstance->isUnique(); }
+bool OrvelloApp::isUnique() const
+{
+    return m_singleInstance && m_singleInstance->isUnique();
+}
 
-Clipboard::State &OrvelloApp::getClipboard() { return m_clipboard->state(); }
+Clipboard::State &OrvelloApp::getClipboard()
+{
+    return m_clipboard->state();
+}
 
 void OrvelloApp::setCurrentUser(qint32 userId, int accessLevel)
 {
@@ -221,6 +249,29 @@ bool OrvelloApp::notify(QObject *receiver, QEvent *event)
     if (Talvik::Popover::filterApplicationEvent(receiver, event))
         return true;
     return TalvikApp::notify(receiver, event);
+}
+
+// The views' own events, handed to the GUI; dropped while there is none.
+static bool dispatchViewEvent(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    OrvelloGui *gui = OrvelloGui::instance();
+    if (type == ObjectCreatedEvent::type()) {
+        if (gui)
+            gui->objectCreated(*static_cast<ObjectCreatedEvent *>(event));
+        return true;
+    }
+    if (type == ObjectEditRequestEvent::type()) {
+        if (gui)
+            gui->objectEditRequested(*static_cast<ObjectEditRequestEvent *>(event));
+        return true;
+    }
+    if (type == KivOperations::MediaCommandEvent::type()) {
+        if (gui)
+            gui->mediaCommand(*static_cast<KivOperations::MediaCommandEvent *>(event));
+        return true;
+    }
+    return false;
 }
 
 bool OrvelloApp::event(QEvent *event)
@@ -247,6 +298,8 @@ bool OrvelloApp::event(QEvent *event)
         return sendEvent(m_launchDialog, event);
     if (type == QEvent::ApplicationActivate)
         offerProjectUpdates();
+    if (dispatchViewEvent(event))
+        return true;
     return TalvikApp::event(event);
 }
 
@@ -279,8 +332,8 @@ void OrvelloApp::showLaunchDialog()
     dialog->setButtonDescription(Talvik::LaunchDialog::Open, tr("Browse for an existing location"));
     dialog->setWindowTitle(applicationDisplayName() + QStringLiteral(" - ") +
                            SoftwareVersion::toString(VersionStamp::current().softwareVersion));
-    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
-                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
+                           Qt::CustomizeWindowHint);
     restoreWindowGeometry(settings, dialog.get(), QStringLiteral("LaunchDialog"), QRect());
     dialog->run(*this);
     saveWindowGeometry(settings, dialog.get(), QStringLiteral("LaunchDialog"));
@@ -294,9 +347,18 @@ void OrvelloApp::showLaunchDialog()
     }
 }
 
-bool OrvelloApp::handleNew() { return newProject(); }
-bool OrvelloApp::handleOpen() { return openProject(); }
-bool OrvelloApp::handleOpenFile(const QString &path) { return openProjectFile(path); }
+bool OrvelloApp::handleNew()
+{
+    return newProject();
+}
+bool OrvelloApp::handleOpen()
+{
+    return openProject();
+}
+bool OrvelloApp::handleOpenFile(const QString &path)
+{
+    return openProjectFile(path);
+}
 
 bool OrvelloApp::handleExit()
 {
@@ -305,7 +367,10 @@ bool OrvelloApp::handleExit()
     return true;
 }
 
-bool OrvelloApp::handleResult(int) { return false; }
+bool OrvelloApp::handleResult(int)
+{
+    return false;
+}
 
 bool OrvelloApp::takeFileOpenRequest(const QString &path)
 {

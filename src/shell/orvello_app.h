@@ -10,7 +10,6 @@
 
 #include <memory>
 
-
 class LocationSync;
 class MediaClipModel;
 class MediaMetaDataProvider;
@@ -22,10 +21,11 @@ class ImportedProjectRepairs;
 namespace Talvik {
 class MessageBoxPrompter;
 class SingleInstance;
-}
+} // namespace Talvik
 
 namespace Archive {
 class ArrayChangeSignal;
+class ObjectChangeSignal;
 }
 
 // The application object: owns the long-lived services, answers the
@@ -45,8 +45,7 @@ public:
     };
     static Options &options();
 
-    static constexpr const char *kSingleInstanceKey =
-        "OrvelloAppSingleInstance-{4f399bd2-97c1-4944-8232-9ba21a2d22b3}";
+    static constexpr const char *kSingleInstanceKey = "OrvelloAppSingleInstance-{4f399bd2-97c1-4944-8232-9ba21a2d22b3}";
 
     // Null when another copy holds the single-instance key: the file named
     // on the command line went to it, or the user was told it runs.
@@ -99,6 +98,9 @@ public:
     QString openProjectDialog() override;
     void saveDatabaseInto(const QString &workingFolder, const QUuid &uuid, uint32_t databaseId) override;
     const QList<ArchiveListener> &archiveListeners() override;
+    // The location's arrays and records the application listens to, each with
+    // the slot that receives its changes.
+    static QList<ArchiveListener> locationArchiveListeners();
     void ensureRootObjects(uint32_t databaseId) override;
     void initialiseNewProject(uint32_t databaseId, ArchiveProjectInitialiser &initialiser) override;
     int afterProjectLoaded(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
@@ -115,7 +117,17 @@ public:
 
 public slots:
     void onProjectsArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onPanoramaArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onPanoramaContentsArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onMediaClipArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onObjectFolderArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onPlaylistArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onScheduleArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onMediaResourceArrayChanged(const Archive::ArrayChangeSignal &change);
     void onUserArrayChanged(const Archive::ArrayChangeSignal &change);
+    void onObjectChanged(const Archive::ObjectChangeSignal &change);
+    void onUiStateChanged(const Archive::ObjectChangeSignal &change);
+    void onPlaylistDirectoryChanged(const Archive::ObjectChangeSignal &change);
     void onPreferenceChange(unsigned int id, const QVariant &value);
 
 protected:

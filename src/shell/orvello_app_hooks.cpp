@@ -23,7 +23,7 @@
 #include "shell/product_identity.h"
 #include "shell/stand_ins/login_dialog.h"
 #include "shell/stand_ins/media_clip_model.h"
-#include "shell/stand_ins/orvello_gui.h"
+#include "shell/gui/orvello_gui.h"
 #include "shell/stand_ins/user_model.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
@@ -139,7 +139,10 @@ SoftwareVersion OrvelloApp::readSavedVersion(const Archive::LoadRequest &paramet
     return stamp ? stamp->softwareVersion : SoftwareVersion();
 }
 
-uint16_t OrvelloApp::formatVersion() { return kLocationFormatVersion; }
+uint16_t OrvelloApp::formatVersion()
+{
+    return kLocationFormatVersion;
+}
 
 unsigned OrvelloApp::backupsToKeep()
 {
@@ -166,22 +169,14 @@ void OrvelloApp::saveDatabaseInto(const QString &workingFolder, const QUuid &, u
 
 const QList<ArchiveListener> &OrvelloApp::archiveListeners()
 {
-    static const QList<ArchiveListener> listeners{
-        ArchiveListener(Kiv::Project::arrayId, "1onProjectsArrayChanged(const Archive::ArrayChangeSignal &)"),
-        ArchiveListener(Kiv::User::arrayId, "1onUserArrayChanged(const Archive::ArrayChangeSignal &)"),
-    };
+    static const QList<ArchiveListener> listeners = locationArchiveListeners();
     return listeners;
 }
 
-void OrvelloApp::onProjectsArrayChanged(const Archive::ArrayChangeSignal &) { updateSyncAction(); }
-
-void OrvelloApp::onUserArrayChanged(const Archive::ArrayChangeSignal &)
+void OrvelloApp::ensureRootObjects(uint32_t databaseId)
 {
-    if (m_userModel)
-        m_userModel->load();
+    Kiv::ensureRootObjects(databaseId);
 }
-
-void OrvelloApp::ensureRootObjects(uint32_t databaseId) { Kiv::ensureRootObjects(databaseId); }
 
 void OrvelloApp::initialiseNewProject(uint32_t databaseId, ArchiveProjectInitialiser &)
 {
@@ -196,9 +191,8 @@ int OrvelloApp::afterProjectLoaded(ArchiveProject &project, uint16_t formatVersi
     if (Archive::getArrayObjectCount(Kiv::User::arrayId, databaseId) != 0 && !runLoginDialog(databaseId))
         return 2;
 
-    if (auto *resources =
-            Archive::editObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId, databaseId)
-                .as<Kiv::ResourceManager>())
+    if (auto *resources = Archive::editObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId, databaseId)
+                              .as<Kiv::ResourceManager>())
         resources->load(project.workingFolder(), databaseId);
 
     std::unique_ptr<ImportedProjectCheck> check = ForvaneProjectStore::checkImportedProjects(
@@ -301,7 +295,10 @@ void OrvelloApp::startSyncServer()
     server.start();
 }
 
-void OrvelloApp::beforeSaveAs(ProgressHandler &) { SyncServer::instance().stop(); }
+void OrvelloApp::beforeSaveAs(ProgressHandler &)
+{
+    SyncServer::instance().stop();
+}
 
 void OrvelloApp::afterSaveAs(bool succeeded)
 {

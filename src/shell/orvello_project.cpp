@@ -39,13 +39,20 @@ QString OrvelloProject::cacheRoot()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/locations/");
 }
 
-QUuid OrvelloProject::uuid() const { return getUuid(); }
+QUuid OrvelloProject::uuid() const
+{
+    return getUuid();
+}
 
-QString OrvelloProject::projectsFolder() const { return cacheRoot(); }
+QString OrvelloProject::projectsFolder() const
+{
+    return cacheRoot();
+}
 
 QDateTime OrvelloProject::folderTime(const QString &folder) const
 {
-    const QFileInfo identity(databaseFolder(folder) + QLatin1Char('/') + QLatin1String(Archive::kLocationHeaderFileName));
+    const QFileInfo identity(databaseFolder(folder) + QLatin1Char('/') +
+                             QLatin1String(Archive::kLocationHeaderFileName));
     return identity.exists() ? identity.lastModified() : QDateTime();
 }
 
@@ -66,21 +73,23 @@ bool OrvelloProject::confirmBreakLock()
     Talvik::PromptMessage message;
     message.severity = Talvik::PromptSeverity::Question;
     message.title = QCoreApplication::translate("OrvelloProject", "Location is locked");
-    message.text = QCoreApplication::translate("OrvelloProject",
-                                               "This location is open in another instance of %1. Do you want to "
-                                               "break the lock?")
-                       .arg(ProductIdentity::productFullName());
-    message.informativeText =
-        QCoreApplication::translate("OrvelloProject",
-                                    "Only break the lock if you are sure that the location is not in use. Otherwise, "
-                                    "this could lead to corruption of the location if another application is "
-                                    "editing it.");
+    message.text =
+        QCoreApplication::translate("OrvelloProject", "This location is open in another instance of %1. Do you want to "
+                                                      "break the lock?")
+            .arg(ProductIdentity::productFullName());
+    message.informativeText = QCoreApplication::translate(
+        "OrvelloProject", "Only break the lock if you are sure that the location is not in use. Otherwise, "
+                          "this could lead to corruption of the location if another application is "
+                          "editing it.");
     message.yesButtonText = QCoreApplication::translate("OrvelloProject", "Break Lock");
     return Talvik::prompter().question(message, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel,
                                        Talvik::PromptButton::Cancel) == Talvik::PromptButton::Yes;
 }
 
-bool OrvelloProject::writeHeader(QIODevice *device) { return LocationIdentity::write(getUuid(), device); }
+bool OrvelloProject::writeHeader(QIODevice *device)
+{
+    return LocationIdentity::write(getUuid(), device);
+}
 
 int OrvelloProject::readHeader(QIODevice *device, QString &error)
 {

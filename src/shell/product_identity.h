@@ -9,9 +9,21 @@
 // values where the file dialogs must recognise its files.
 namespace ProductIdentity {
 
-inline QString productFullName() { return QStringLiteral("Quenta Orvello"); }
-inline QString organisationName() { return QStringLiteral("Quenta Controls"); }
-inline QString locationSuffix() { return QStringLiteral("ovl"); }
-inline QString partnerLocationSuffix() { return QStringLiteral("kvl"); }
+inline QString productFullName()
+{
+    return QStringLiteral("Quenta Orvello");
+}
+inline QString organisationName()
+{
+    return QStringLiteral("Quenta Controls");
+}
+inline QString locationSuffix()
+{
+    return QStringLiteral("ovl");
+}
+inline QString partnerLocationSuffix()
+{
+    return QStringLiteral("kvl");
+}
 
 } // namespace ProductIdentity

@@ -338,3 +338,10 @@ void FeedbackWidget::onMailStatus(bool success)
     Talvik::prompter().message(message);
     checkAddress();
 }
+
+void showFeedbackForm(QWidget *parent, const QString &fullName)
+{
+    FeedbackWidget form(fullName, FeedbackDelivery::fromBuild(), QStringLiteral("Feedback on Orvello"), QString(),
+                        parent);
+    form.exec();
+}

@@ -122,3 +122,7 @@ private:
     Net::Mailgun *m_mailer = nullptr;
     bool m_sending = false;
 };
+
+// The Send Feedback action: the form about the product, to the build's
+// recipient, run modally over the parent and then destroyed.
+void showFeedbackForm(QWidget *parent, const QString &fullName);

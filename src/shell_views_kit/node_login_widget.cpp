@@ -59,7 +59,7 @@ NodeLoginWidget::NodeLoginWidget(NodeController *controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
 {
-    m_titleLabel = new QLabel(tr("Login required"), this);
+    m_titleLabel = new QLabel(this);
     m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont titleFont = font();
     titleFont.setPointSize(16);
@@ -68,22 +68,23 @@ NodeLoginWidget::NodeLoginWidget(NodeController *controller, QWidget *parent)
     m_messageLabel = new QLabel(this);
     m_messageLabel->setAlignment(Qt::AlignCenter);
 
-    auto *userLabel = new QLabel(tr("Username"), this);
+    auto *userLabel = m_userLabel = new QLabel(this);
     userLabel->setAlignment(Qt::AlignCenter);
     m_userEdit = new QLineEdit(this);
     connect(m_userEdit, &QLineEdit::textChanged, this, &NodeLoginWidget::validate);
     connect(m_userEdit, &QLineEdit::returnPressed, this, &NodeLoginWidget::accept);
 
-    auto *passwordLabel = new QLabel(tr("Password"), this);
+    auto *passwordLabel = m_passwordLabel = new QLabel(this);
     passwordLabel->setAlignment(Qt::AlignCenter);
     m_passwordEdit = new Talvik::PasswordWidget(this);
     connect(m_passwordEdit, &Talvik::PasswordWidget::textChanged, this, &NodeLoginWidget::validate);
     connect(m_passwordEdit, &Talvik::PasswordWidget::returnPressed, this, &NodeLoginWidget::accept);
 
-    m_okButton = new QPushButton(tr("OK"), this);
+    m_okButton = new QPushButton(this);
     m_okButton->setEnabled(false);
     connect(m_okButton, &QPushButton::clicked, this, &NodeLoginWidget::accept);
-    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    m_cancelButton = new QPushButton(this);
+    setTexts();
     connect(m_cancelButton, &QPushButton::clicked, this, &NodeLoginWidget::cancel);
 
     auto *buttonRow = new QHBoxLayout;
@@ -135,20 +136,47 @@ NodeLoginWidget::NodeLoginWidget(NodeController *controller, QWidget *parent)
 
 NodeLoginWidget::~NodeLoginWidget() = default;
 
+void NodeLoginWidget::setTexts()
+{
+    m_titleLabel->setText(tr("Login required"));
+    m_userLabel->setText(tr("Username"));
+    m_passwordLabel->setText(tr("Password"));
+    m_okButton->setText(tr("OK"));
+    m_cancelButton->setText(tr("Cancel"));
+}
+
+void NodeLoginWidget::changeEvent(QEvent *event)
+{
+    // The controllers view keeps its overlay for later logins, so it follows
+    // the interface language like the rest of the window.
+    if (event->type() == QEvent::LanguageChange) {
+        setTexts();
+        if (!m_messageLabel->text().isEmpty())
+            setNodeMessage();
+    }
+    QWidget::changeEvent(event);
+}
+
 void NodeLoginWidget::setNode(const Forvane::NodeKey &key)
 {
     m_key = key;
     const NodeInfo info = m_controller ? m_controller->getNodeInfo(key) : NodeInfo();
     m_usernamesApply = !(info.firmwareVersion < kUserNamesVersion);
-    if (info.configuredAddress.ip().isNull() && info.host.isEmpty())
-        m_messageLabel->clear();
-    else
-        m_messageLabel->setText(
-            tr("Security is enabled on %1 %2").arg(key.getModelName(info.variant, false), key.getSerial()));
+    setNodeMessage();
     m_userRow->setVisible(m_usernamesApply);
     m_userEdit->setEnabled(m_usernamesApply);
     m_userEdit->clear();
     m_passwordEdit->setText(QString());
+}
+
+void NodeLoginWidget::setNodeMessage()
+{
+    const NodeInfo info = m_controller ? m_controller->getNodeInfo(m_key) : NodeInfo();
+    if (info.configuredAddress.ip().isNull() && info.host.isEmpty())
+        m_messageLabel->clear();
+    else
+        m_messageLabel->setText(
+            tr("Security is enabled on %1 %2").arg(m_key.getModelName(info.variant, false), m_key.getSerial()));
 }
 
 void NodeLoginWidget::validate()

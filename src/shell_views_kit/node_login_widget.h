@@ -57,9 +57,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void validate();
+    void setTexts();
+    void setNodeMessage();
 
     QPointer<NodeController> m_controller;
     Forvane::NodeKey m_key;
@@ -71,6 +74,8 @@ private:
     LoginHandler m_loginHandler;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_messageLabel = nullptr;
+    QLabel *m_userLabel = nullptr;
+    QLabel *m_passwordLabel = nullptr;
     QWidget *m_userRow = nullptr;
     QLineEdit *m_userEdit = nullptr;
     Talvik::PasswordWidget *m_passwordEdit = nullptr;

@@ -401,9 +401,8 @@ TEST_F(ApplyCommandTest, OperationsOnAStoredPlaylistKeepItsUsages)
     };
     const Case cases[] = {
         {"insert with a clip", [] { return std::make_unique<InsertPlayActionOp>(Kiv::MediaPlayAction(4), 0); }},
-        {"retype a media action", [] {
-             return std::make_unique<SetPlayActionsTypeOp>(Playlist::Main, quint64(0), Kiv::PlayAction::Delay);
-         }},
+        {"retype a media action",
+         [] { return std::make_unique<SetPlayActionsTypeOp>(Playlist::Main, quint64(0), Kiv::PlayAction::Delay); }},
         {"remove a section with a clip", [] { return std::make_unique<RemovePlaylistSectionOp>(Playlist::Start); }},
     };
     runOperation<Playlist>(nullptr, id, std::make_unique<AddPlaylistSectionOp>(Playlist::Start));
@@ -564,23 +563,17 @@ TEST_F(ApplyCommandTest, RandomSequencesKeepTheUsagesAsRebuilt)
     };
     auto randomOperation = [&]() -> std::unique_ptr<AbstractOperation<Playlist>> {
         switch (pick(4)) {
-        case 0:
-            return std::make_unique<InsertPlayActionOp>(*randomPlayAction(), qint32(pick(3)));
-        case 1:
-            return std::make_unique<SetPlayActionsTypeOp>(qint32(pick(3)), quint64(pick(3)), quint8(pick(2)));
-        case 2:
-            return std::make_unique<RemovePlaylistSectionOp>(qint32(1 + pick(2)));
-        default:
-            return std::make_unique<AddPlaylistSectionOp>(qint32(1 + pick(2)));
+        case 0: return std::make_unique<InsertPlayActionOp>(*randomPlayAction(), qint32(pick(3)));
+        case 1: return std::make_unique<SetPlayActionsTypeOp>(qint32(pick(3)), quint64(pick(3)), quint8(pick(2)));
+        case 2: return std::make_unique<RemovePlaylistSectionOp>(qint32(1 + pick(2)));
+        default: return std::make_unique<AddPlaylistSectionOp>(qint32(1 + pick(2)));
         }
     };
 
     for (int step = 0; step < 300; ++step) {
         switch (pick(8)) {
         case 0:
-        case 1:
-            runOperation<Playlist>(nullptr, playlists[pick(playlists.size())], randomOperation());
-            break;
+        case 1: runOperation<Playlist>(nullptr, playlists[pick(playlists.size())], randomOperation()); break;
         case 2: {
             // Some edits in the dialog, then the write-back.
             if (pick(4) == 0) {
@@ -626,25 +619,15 @@ TEST_F(ApplyCommandTest, RandomSequencesKeepTheUsagesAsRebuilt)
                     events.push_back(quint32(create->eventId()));
                 break;
             }
-            case 1:
-                pushChecked(new DeleteScheduledEventCommand(qint32(events[pick(events.size())])));
-                break;
-            case 2:
-                pushChecked(new SetSchedulePlaylistCommand(qint32(events[pick(events.size())]), playlist));
-                break;
-            default:
-                pushChecked(new DeletePlaylistCommand(clips, qint32(playlists[pick(playlists.size())])));
-                break;
+            case 1: pushChecked(new DeleteScheduledEventCommand(qint32(events[pick(events.size())]))); break;
+            case 2: pushChecked(new SetSchedulePlaylistCommand(qint32(events[pick(events.size())]), playlist)); break;
+            default: pushChecked(new DeletePlaylistCommand(clips, qint32(playlists[pick(playlists.size())]))); break;
             }
             break;
         }
         case 5:
-        case 6:
-            undoStack().undo();
-            break;
-        default:
-            undoStack().redo();
-            break;
+        case 6: undoStack().undo(); break;
+        default: undoStack().redo(); break;
         }
         // Playlists a write-back created may be undone away.
         ASSERT_TRUE(usagesAsRebuilt()) << "step " << step;

@@ -11,12 +11,10 @@ namespace {
 using namespace PanoramaTest;
 using Kiv::PanoramaContentInstance;
 
-BitSet idSet(std::initializer_list<quint32> ids)
+// Instances: ids up to the array's capacity.
+BitSet instanceSet(std::initializer_list<quint32> ids)
 {
-    BitSet set(5000);
-    for (const quint32 id : ids)
-        set.set(id);
-    return set;
+    return idSet(ids, 5000);
 }
 
 class ContentInstanceCommandsTest : public PanoramaLocationTest
@@ -140,14 +138,14 @@ TEST_F(ContentInstanceCommandsTest, MediaResourcesFollowTheInstances)
     expectResourcesIndexed();
 
     const auto before = resourceUuids();
-    ASSERT_TRUE(pushChecked(new MovePanoramaContentsCommand(metaData, idSet({quint32(id)}), {5, 5}, -1)));
+    ASSERT_TRUE(pushChecked(new MovePanoramaContentsCommand(metaData, instanceSet({quint32(id)}), {5, 5}, -1)));
     const auto moved = resourceUuids();
     ASSERT_EQ(moved.size(), 2u);
     for (const auto &[what, uuid] : moved)
         EXPECT_NE(uuid, before.at(what)) << "built again for the new rectangle";
 
-    ASSERT_TRUE(
-        pushChecked(new DeletePanoramaContentInstancesCommand(metaData, idSet({quint32(id)}), qint32(panoramaId))));
+    ASSERT_TRUE(pushChecked(
+        new DeletePanoramaContentInstancesCommand(metaData, instanceSet({quint32(id)}), qint32(panoramaId))));
     EXPECT_TRUE(storedResources().empty());
     expectResourcesIndexed();
     undoStack().undo();
@@ -168,12 +166,14 @@ TEST_F(ContentInstanceCommandsTest, ADeleteTakesOnlyTheCommandsPanoramaAndNothin
     const quint32 b = addInstance(other);
     const quint32 c = addInstance(panoramaId);
 
-    EXPECT_FALSE(pushChecked(new DeletePanoramaContentInstancesCommand(metaData, idSet({a, 77}), qint32(panoramaId))));
-    EXPECT_FALSE(pushChecked(new DeletePanoramaContentInstancesCommand(metaData, idSet({b}), qint32(panoramaId))))
+    EXPECT_FALSE(
+        pushChecked(new DeletePanoramaContentInstancesCommand(metaData, instanceSet({a, 77}), qint32(panoramaId))));
+    EXPECT_FALSE(pushChecked(new DeletePanoramaContentInstancesCommand(metaData, instanceSet({b}), qint32(panoramaId))))
         << "nothing on this panorama";
     EXPECT_EQ(idsIn(PanoramaContentInstance::arrayId).size(), 3u);
 
-    ASSERT_TRUE(pushChecked(new DeletePanoramaContentInstancesCommand(metaData, idSet({a, b, c}), qint32(panoramaId))));
+    ASSERT_TRUE(
+        pushChecked(new DeletePanoramaContentInstancesCommand(metaData, instanceSet({a, b, c}), qint32(panoramaId))));
     EXPECT_EQ(idsIn(PanoramaContentInstance::arrayId), std::vector<quint32>{b});
     undoStack().undo();
     EXPECT_EQ(idsIn(PanoramaContentInstance::arrayId), (std::vector<quint32>{a, b, c}));
@@ -185,7 +185,7 @@ TEST_F(ContentInstanceCommandsTest, MovesWithOneTagAreOneStepAndUntaggedMovesNev
     const quint32 a = addInstance(panoramaId, {10, 10});
     const quint32 b = addInstance(panoramaId, {50, 60});
     for (int step = 0; step < 3; ++step)
-        ASSERT_TRUE(pushChecked(new MovePanoramaContentsCommand(metaData, idSet({a, b}), {1, 2}, 9)));
+        ASSERT_TRUE(pushChecked(new MovePanoramaContentsCommand(metaData, instanceSet({a, b}), {1, 2}, 9)));
     EXPECT_EQ(undoStack().count(), 1);
     EXPECT_EQ(instance(a)->getPosition(), QPoint(13, 16));
     EXPECT_EQ(instance(b)->getPosition(), QPoint(53, 66));
@@ -195,10 +195,10 @@ TEST_F(ContentInstanceCommandsTest, MovesWithOneTagAreOneStepAndUntaggedMovesNev
     undoStack().redo();
     EXPECT_EQ(instance(b)->getPosition(), QPoint(53, 66));
 
-    ASSERT_TRUE(pushChecked(new MovePanoramaContentsCommand(metaData, idSet({a}), {1, 0}, 9)));
+    ASSERT_TRUE(pushChecked(new MovePanoramaContentsCommand(metaData, instanceSet({a}), {1, 0}, 9)));
     EXPECT_EQ(undoStack().count(), 2) << "another selection";
-    ASSERT_TRUE(pushChecked(new MovePanoramaContentsCommand(metaData, idSet({a}), {1, 0}, -1)));
-    ASSERT_TRUE(pushChecked(new MovePanoramaContentsCommand(metaData, idSet({a}), {1, 0}, -1)));
+    ASSERT_TRUE(pushChecked(new MovePanoramaContentsCommand(metaData, instanceSet({a}), {1, 0}, -1)));
+    ASSERT_TRUE(pushChecked(new MovePanoramaContentsCommand(metaData, instanceSet({a}), {1, 0}, -1)));
     EXPECT_EQ(undoStack().count(), 4);
 
     std::map<quint32, QPoint> targets{{a, {0, 0}}, {b, {-5, 7}}};
@@ -208,7 +208,7 @@ TEST_F(ContentInstanceCommandsTest, MovesWithOneTagAreOneStepAndUntaggedMovesNev
     EXPECT_EQ(instance(b)->getPosition(), QPoint(-5, 7));
     EXPECT_FALSE(pushChecked(new MovePanoramaContentsCommand(metaData, {{a, {1, 1}}, {99, {2, 2}}}, 3)))
         << "an instance that is gone";
-    EXPECT_FALSE(pushChecked(new MovePanoramaContentsCommand(metaData, idSet({a, 99}), {1, 1}, 4)));
+    EXPECT_FALSE(pushChecked(new MovePanoramaContentsCommand(metaData, instanceSet({a, 99}), {1, 1}, 4)));
 }
 
 TEST_F(ContentInstanceCommandsTest, MoveAndResizeRoundsPositionsAndTruncatesSizes)
@@ -244,14 +244,15 @@ TEST_F(ContentInstanceCommandsTest, MoveAndResizeOfASelectionPairsIdsWithGeometr
     const quint32 panoramaId = addPanorama();
     const quint32 a = addInstance(panoramaId, {0, 0}, {10, 10});
     const quint32 b = addInstance(panoramaId, {0, 0}, {10, 10});
-    EXPECT_FALSE(pushChecked(new MoveAndResizePanoramaContentCommand(metaData, idSet({a, b}), {QRectF(1, 1, 5, 5)}, 2)))
+    EXPECT_FALSE(
+        pushChecked(new MoveAndResizePanoramaContentCommand(metaData, instanceSet({a, b}), {QRectF(1, 1, 5, 5)}, 2)))
         << "one geometry for two instances";
     EXPECT_FALSE(pushChecked(new MoveAndResizePanoramaContentCommand(metaData, 4000, QRectF(1, 1, 5, 5), 2)))
         << "no such instance";
-    ASSERT_TRUE(pushChecked(
-        new MoveAndResizePanoramaContentCommand(metaData, idSet({a, b}), {QRectF(1, 1, 5, 5), QRectF(2, 2, 6, 6)}, 2)));
-    ASSERT_TRUE(pushChecked(
-        new MoveAndResizePanoramaContentCommand(metaData, idSet({a, b}), {QRectF(3, 3, 7, 7), QRectF(4, 4, 8, 8)}, 2)));
+    ASSERT_TRUE(pushChecked(new MoveAndResizePanoramaContentCommand(metaData, instanceSet({a, b}),
+                                                                    {QRectF(1, 1, 5, 5), QRectF(2, 2, 6, 6)}, 2)));
+    ASSERT_TRUE(pushChecked(new MoveAndResizePanoramaContentCommand(metaData, instanceSet({a, b}),
+                                                                    {QRectF(3, 3, 7, 7), QRectF(4, 4, 8, 8)}, 2)));
     EXPECT_EQ(undoStack().count(), 1);
     EXPECT_EQ(geometryOf(a), QRect(3, 3, 7, 7));
     EXPECT_EQ(geometryOf(b), QRect(4, 4, 8, 8));
@@ -311,7 +312,7 @@ TEST_F(ContentInstanceCommandsTest, SendingToBackOrFrontTakesAValueOnlyWhenSomet
     const quint32 c = addInstance(panoramaId, {}, {10, 10}, 2);
     updateContentStackingRange();
 
-    auto *front = new SendContentInstanceToFrontCommand(idSet({a, c}));
+    auto *front = new SendContentInstanceToFrontCommand(instanceSet({a, c}));
     EXPECT_EQ(front->text(), "Send To Front");
     ASSERT_TRUE(pushChecked(front));
     EXPECT_EQ(instance(a)->getZOrder(), 5);
@@ -319,12 +320,12 @@ TEST_F(ContentInstanceCommandsTest, SendingToBackOrFrontTakesAValueOnlyWhenSomet
     EXPECT_GT(instance(a)->getZOrder(), instance(b)->getZOrder());
     EXPECT_EQ(nextStackingOrder(), 6);
 
-    auto *back = new SendContentInstanceToBackCommand(idSet({b}));
+    auto *back = new SendContentInstanceToBackCommand(instanceSet({b}));
     EXPECT_EQ(back->text(), "Send To Back");
     ASSERT_TRUE(pushChecked(back));
     EXPECT_EQ(instance(b)->getZOrder(), -1);
     EXPECT_EQ(lowestStackingOrder(), -1);
-    EXPECT_TRUE(pushChecked(new SendContentInstanceToBackCommand(idSet({b})))) << "below itself again";
+    EXPECT_TRUE(pushChecked(new SendContentInstanceToBackCommand(instanceSet({b})))) << "below itself again";
     EXPECT_EQ(instance(b)->getZOrder(), -2);
 
     undoStack().undo();
@@ -336,7 +337,7 @@ TEST_F(ContentInstanceCommandsTest, SendingToBackOrFrontTakesAValueOnlyWhenSomet
     EXPECT_EQ(lowestStackingOrder(), -2) << "never wound back";
     EXPECT_EQ(nextStackingOrder(), 6);
 
-    EXPECT_FALSE(pushChecked(new SendContentInstanceToFrontCommand(idSet({a, 99}))));
+    EXPECT_FALSE(pushChecked(new SendContentInstanceToFrontCommand(instanceSet({a, 99}))));
     EXPECT_EQ(nextStackingOrder(), 6) << "a gone instance takes nothing";
 }
 
@@ -348,9 +349,9 @@ TEST_F(ContentInstanceCommandsTest, RestackingThatChangesNothingIsRefusedAndTake
     // at the value below the lowest.
     const quint32 atFront = addInstance(panoramaId, {}, {10, 10}, 0);
     const quint32 atBack = addInstance(panoramaId, {}, {10, 10}, -1);
-    EXPECT_FALSE(pushChecked(new SendContentInstanceToFrontCommand(idSet({atFront}))));
+    EXPECT_FALSE(pushChecked(new SendContentInstanceToFrontCommand(instanceSet({atFront}))));
     EXPECT_EQ(nextStackingOrder(), 0);
-    EXPECT_FALSE(pushChecked(new SendContentInstanceToBackCommand(idSet({atBack}))));
+    EXPECT_FALSE(pushChecked(new SendContentInstanceToBackCommand(instanceSet({atBack}))));
     EXPECT_EQ(lowestStackingOrder(), 0);
     EXPECT_EQ(undoStack().count(), 0);
 }
@@ -362,7 +363,7 @@ TEST_F(ContentInstanceCommandsTest, PurgingTakesTheInstancesAndTheirResourcesFor
     const quint32 a = addInstance(panoramaId);
     const quint32 b = addInstance(panoramaId);
     ASSERT_EQ(storedResources().size(), 2u);
-    commitEdit([&] { purgePanoramaContentInstances(metaData, idSet({a, 321})); });
+    commitEdit([&] { purgePanoramaContentInstances(metaData, instanceSet({a, 321})); });
     EXPECT_EQ(idsIn(PanoramaContentInstance::arrayId), std::vector<quint32>{b});
     EXPECT_EQ(storedResources(), expectedResources());
     expectResourcesIndexed();

@@ -192,8 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      false},
         RealFileCase{"AudioOnly", [](const QString &f) { return OrvelloTest::makeAudioClip(f, "tone.wav"); }, false},
-        RealFileCase{"Text", [](const QString &f) { return writeText(f, "notes.txt", "not media at all\n"); },
-                     false},
+        RealFileCase{"Text", [](const QString &f) { return writeText(f, "notes.txt", "not media at all\n"); }, false},
         RealFileCase{"Empty", [](const QString &f) { return writeText(f, "empty.mp4", QByteArray()); }, false}),
     [](const auto &info) { return info.param.name; });
 
@@ -299,8 +298,7 @@ TEST_F(MediaClipCommandsTest, PasteChecksFolderThenClipCapacity)
         addFolder(0, QStringLiteral("F%1").arg(i));
     MediaFolderContents two{"", 2, {{"X", 0, {}, 0, {}, -1}, {"Y", 0, {}, 0, {}, -1}}, 0, {}, -1};
     EXPECT_FALSE(pushChecked(new PasteMediaClipCommand(two, 0, 0)));
-    EXPECT_EQ(prompter.summaries(),
-              QStringList{": There is insufficient capacity to create these folders."});
+    EXPECT_EQ(prompter.summaries(), QStringList{": There is insufficient capacity to create these folders."});
     EXPECT_EQ(prompter.prompts()[0].message.informativeText,
               "You can only create 1 more folder(s) in this location file.");
 }
@@ -326,8 +324,8 @@ TEST_F(MediaClipCommandsTest, MoveAppendsToTheTargetAndUndoAppendsToTheOldFolder
     const quint32 sub = addFolder(source, "Sub");
     const quint32 inSub = addClip(sub, file("s.mp4"));
 
-    MediaFolderContents selection{"", 1, {{"Sub", 0, {}, 1, {{"", "", qint32(inSub)}}, qint32(sub)}}, 1,
-                                  {{"", "", qint32(a)}}, qint32(source)};
+    MediaFolderContents selection{
+        "", 1, {{"Sub", 0, {}, 1, {{"", "", qint32(inSub)}}, qint32(sub)}}, 1, {{"", "", qint32(a)}}, qint32(source)};
     ASSERT_TRUE(pushChecked(new MoveMediaClipCommand(selection, qint32(target))));
     EXPECT_EQ(clipsIn(source), (std::vector<quint32>{b, c}));
     EXPECT_EQ(clipsIn(target), (std::vector<quint32>{t, a}));

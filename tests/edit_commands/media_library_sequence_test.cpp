@@ -102,8 +102,7 @@ protected:
             if (clips.empty())
                 return nullptr;
             return new RenameMediaClipCommand(qint32(pick(clips)), QStringLiteral("Clip %1").arg(below(3)));
-        case 6:
-            return new CreateObjectFolderCommand(qint32(pick(folders)));
+        case 6: return new CreateObjectFolderCommand(qint32(pick(folders)));
         case 7: {
             std::set<Archive::ObjectTag> selection;
             for (int i = below(2); i >= 0; --i) {
@@ -114,12 +113,9 @@ protected:
             }
             return new DeleteObjectFolderCommand(selection);
         }
-        case 8:
-            return new RenameObjectFolderCommand(qint32(pick(folders)), QStringLiteral("Folder %1").arg(below(3)));
-        case 9:
-            return new SetOverrideBackgroundImagePathCommand(below(3) == 0 ? QString() : newFile());
-        default:
-            return nullptr;
+        case 8: return new RenameObjectFolderCommand(qint32(pick(folders)), QStringLiteral("Folder %1").arg(below(3)));
+        case 9: return new SetOverrideBackgroundImagePathCommand(below(3) == 0 ? QString() : newFile());
+        default: return nullptr;
         }
     }
 

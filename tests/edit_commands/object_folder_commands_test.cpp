@@ -135,8 +135,12 @@ TEST_F(DeleteFolderTest, NestedFolderWithUsedClipsAsksClearsReferencesAndUndoRes
     EXPECT_EQ(question.buttons, PromptButton::Ok | PromptButton::Cancel);
     EXPECT_EQ(question.defaultButton, PromptButton::Ok);
 
-    const Layout deleted{{before, after}, {}, {}, {}, {k}, {Archive::noObjectId, Archive::noObjectId, Archive::noObjectId,
-                                                            Archive::noObjectId, k},
+    const Layout deleted{{before, after},
+                         {},
+                         {},
+                         {},
+                         {k},
+                         {Archive::noObjectId, Archive::noObjectId, Archive::noObjectId, Archive::noObjectId, k},
                          {}};
     Layout now = layout();
     EXPECT_EQ(now.rootFolders, deleted.rootFolders);

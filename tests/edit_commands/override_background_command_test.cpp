@@ -40,8 +40,8 @@ TEST_F(OverrideBackgroundTest, SettingUndoingAndRedoingMovesOneReference)
         QUuid key;
         quint32 firstCount, secondCount;
     };
-    for (const Step &step : {Step{true, first, 1, 0}, Step{true, QUuid(), 0, 0}, Step{false, first, 1, 0},
-                             Step{false, second, 0, 1}}) {
+    for (const Step &step :
+         {Step{true, first, 1, 0}, Step{true, QUuid(), 0, 0}, Step{false, first, 1, 0}, Step{false, second, 0, 1}}) {
         step.undo ? undoStack().undo() : undoStack().redo();
         EXPECT_EQ(background().first, step.key);
         EXPECT_EQ(backgroundReferences(first), step.firstCount);

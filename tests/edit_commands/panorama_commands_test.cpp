@@ -21,14 +21,6 @@ using namespace PanoramaTest;
 using Kiv::Panorama;
 using Kiv::PanoramaContentInstance;
 
-BitSet idSet(std::initializer_list<quint32> ids, std::size_t width = 50)
-{
-    BitSet set(width);
-    for (const quint32 id : ids)
-        set.set(id);
-    return set;
-}
-
 // Panorama background references per key, as the index counts them.
 std::map<QUuid, quint32> backgroundReferences(const ::ResourceManager &resources)
 {

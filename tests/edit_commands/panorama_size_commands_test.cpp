@@ -14,14 +14,6 @@ using namespace PanoramaTest;
 using Kiv::Panorama;
 using Kiv::PanoramaContentInstance;
 
-BitSet idSet(std::initializer_list<quint32> ids, std::size_t width = 50)
-{
-    BitSet set(width);
-    for (const quint32 id : ids)
-        set.set(id);
-    return set;
-}
-
 quint32 crc32(const QByteArray &bytes)
 {
     quint32 crc = 0xFFFFFFFFu;

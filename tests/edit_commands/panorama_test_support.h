@@ -25,6 +25,7 @@
 
 #include <map>
 #include <optional>
+#include <initializer_list>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -32,6 +33,14 @@
 namespace PanoramaTest {
 
 using namespace EditCommandsTest;
+
+inline BitSet idSet(std::initializer_list<quint32> ids, std::size_t width = 50)
+{
+    BitSet set(width);
+    for (const quint32 id : ids)
+        set.set(id);
+    return set;
+}
 
 // Every clip is known to last ten seconds.
 class TenSecondClips : public Kiv::MediaMetaDataSource

@@ -91,8 +91,8 @@ TEST_F(PlayActionOperationsTest, InsertTakesPositionsUpToTheSectionSize)
         SCOPED_TRACE(c.what);
         undoStack().clear();
         const quint32 id = store(samplePlaylist());
-        runOperation<Playlist>(nullptr, id, std::make_unique<InsertPlayActionOp>(Kiv::DelayPlayAction(77), c.section,
-                                                                                  c.position));
+        runOperation<Playlist>(nullptr, id,
+                               std::make_unique<InsertPlayActionOp>(Kiv::DelayPlayAction(77), c.section, c.position));
         ASSERT_EQ(undoStack().count(), c.accepted ? 1 : 0);
         if (!c.accepted)
             continue;
@@ -167,9 +167,9 @@ TEST_F(PlayActionOperationsTest, SetTypeAndUndoKeepIdsAndSettings)
     BitSet positions(3);
     positions.set(0);
     positions.set(2);
-    runOperation<Playlist>(nullptr, id,
-                           std::make_unique<SetPlayActionsTypeOp>(mainSection, positions, Kiv::PlayAction::Timeline,
-                                                                  QVariant(2u)));
+    runOperation<Playlist>(
+        nullptr, id,
+        std::make_unique<SetPlayActionsTypeOp>(mainSection, positions, Kiv::PlayAction::Timeline, QVariant(2u)));
     ASSERT_EQ(undoStack().count(), 1);
     EXPECT_EQ(undoStack().text(0), "Set type of play actions");
     const Playlist after = stored(id);
@@ -248,8 +248,8 @@ TEST_F(PlayActionOperationsTest, RemovingPositionsZeroAndTwoAndUndo)
     controller.undoStack()->undo();
     EXPECT_TRUE(playsTheSame(*controller.getPlaylist(), samplePlaylist()));
     EXPECT_EQ(controller.getPlaylistEditCount(), 0);
-    EXPECT_FALSE(controller.push(std::make_unique<RemovePlayActionsDCommand>(controller, mainSection,
-                                                                             KivOperations::PlayActionPosition(3))));
+    EXPECT_FALSE(controller.push(
+        std::make_unique<RemovePlayActionsDCommand>(controller, mainSection, KivOperations::PlayActionPosition(3))));
 }
 
 TEST_F(PlayActionOperationsTest, CommitEditedActionsExchangesAndChecksKinds)
@@ -319,15 +319,12 @@ std::unique_ptr<AbstractOperation<Playlist>> randomOperation(std::mt19937 &rando
         return std::make_unique<InsertPlayActionOp>(*action, section,
                                                     pick(3) ? quint64(pick(5)) : InsertPlayActionOp::atEnd);
     }
-    case 1:
-        return std::make_unique<SwapPlayActionsOp>(section, quint64(pick(5)), quint64(pick(5)));
+    case 1: return std::make_unique<SwapPlayActionsOp>(section, quint64(pick(5)), quint64(pick(5)));
     case 2:
         return std::make_unique<SetPlayActionsTypeOp>(section, std::vector<quint64>{quint64(pick(4)), quint64(pick(4))},
                                                       quint8(pick(6)), pick(2) ? QVariant(1u) : QVariant());
-    case 3:
-        return std::make_unique<AddPlaylistSectionOp>(section);
-    default:
-        return std::make_unique<RemovePlaylistSectionOp>(section);
+    case 3: return std::make_unique<AddPlaylistSectionOp>(section);
+    default: return std::make_unique<RemovePlaylistSectionOp>(section);
     }
 }
 

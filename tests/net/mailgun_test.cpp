@@ -5,6 +5,7 @@
 
 #include "os/build_secrets.h"
 
+#include <QFileInfo>
 #include <QFile>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -96,7 +97,7 @@ void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message
     g_messages.append(message);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(MailgunTest, SendsEveryFieldAsAFormWithCredentialsOnRequest)
 {
@@ -110,10 +111,11 @@ TEST_F(MailgunTest, SendsEveryFieldAsAFormWithCredentialsOnRequest)
     const QString text = QString::fromUtf8("Ça plante quand je synchronise.\n同步时崩溃。\n");
 
     const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
-    mailgun->sendMail(QStringLiteral("Zoë <zoe@example.org>"), QStringLiteral("feedback@orvello.test"), subject, text,
-                      {attachment, m_dir.filePath(QStringLiteral("missing.txt"))},
-                      {QString(), QStringLiteral("cc@example.org")}, {QString(), QStringLiteral("feedback")},
-                      {{QString(), QStringLiteral("dropped")}, {QStringLiteral("X-Orvello-Version"), QStringLiteral("1.0")}});
+    mailgun->sendMail(
+        QStringLiteral("Zoë <zoe@example.org>"), QStringLiteral("feedback@orvello.test"), subject, text,
+        {attachment, m_dir.filePath(QStringLiteral("missing.txt"))}, {QString(), QStringLiteral("cc@example.org")},
+        {QString(), QStringLiteral("feedback")},
+        {{QString(), QStringLiteral("dropped")}, {QStringLiteral("X-Orvello-Version"), QStringLiteral("1.0")}});
     ASSERT_TRUE(waitForResults(1));
     qInstallMessageHandler(previous);
 
@@ -129,8 +131,8 @@ TEST_F(MailgunTest, SendsEveryFieldAsAFormWithCredentialsOnRequest)
     QList<QByteArray> names;
     for (const MultipartPart &part : parts)
         names.append(part.name);
-    EXPECT_EQ(names, (QList<QByteArray>{"from", "to", "subject", "text", "cc", "attachment", "o:tag",
-                                        "h:X-Orvello-Version"}));
+    EXPECT_EQ(names,
+              (QList<QByteArray>{"from", "to", "subject", "text", "cc", "attachment", "o:tag", "h:X-Orvello-Version"}));
     ASSERT_EQ(parts.size(), 8);
     EXPECT_EQ(parts[0].body, QByteArray("Zo\xC3\xAB <zoe@example.org>"));
     EXPECT_EQ(parts[1].body, "feedback@orvello.test");
@@ -138,7 +140,7 @@ TEST_F(MailgunTest, SendsEveryFieldAsAFormWithCredentialsOnRequest)
     EXPECT_EQ(parts[3].body, text.toUtf8());
     EXPECT_EQ(parts[4].body, "cc@example.org");
     EXPECT_TRUE(parts[5].hasFileName);
-    EXPECT_EQ(parts[5].fileName, attachment.toUtf8()) << "the whole path as given";
+    EXPECT_EQ(parts[5].fileName, QByteArray("Orvello log.txt")) << "the file's name, never its folders";
     EXPECT_EQ(parts[5].header("Content-Type"), "application/octet-stream");
     EXPECT_EQ(parts[5].body, contents);
     EXPECT_EQ(parts[6].body, "feedback");
@@ -164,7 +166,8 @@ TEST_F(MailgunTest, AttachmentsStopAtTheSizeLimit)
     const qint64 big = 20 * 1024 * 1024;
     const QString first = m_dir.writeFile(QStringLiteral("first.bin"), QByteArray(big, 'a'));
     const QString second = m_dir.writeFile(QStringLiteral("second.bin"), QByteArray(big, 'b'));
-    const QString third = m_dir.writeFile(QStringLiteral("third.bin"), QByteArray(Mailgun::kMaxAttachmentBytes - big, 'c'));
+    const QString third =
+        m_dir.writeFile(QStringLiteral("third.bin"), QByteArray(Mailgun::kMaxAttachmentBytes - big, 'c'));
     const QString fourth = m_dir.writeFile(QStringLiteral("fourth.bin"), QByteArray(1, 'd'));
 
     mailgun->sendMail(QStringLiteral("a@example.org"), QStringLiteral("b@example.org"), QStringLiteral("s"),
@@ -180,7 +183,7 @@ TEST_F(MailgunTest, AttachmentsStopAtTheSizeLimit)
         fileNames.append(part.fileName);
         total += part.body.size();
     }
-    EXPECT_EQ(fileNames, (QList<QByteArray>{first.toUtf8(), third.toUtf8()}));
+    EXPECT_EQ(fileNames, (QList<QByteArray>{"first.bin", "third.bin"}));
     EXPECT_EQ(total, Mailgun::kMaxAttachmentBytes);
 }
 
@@ -194,7 +197,7 @@ TEST_F(MailgunTest, FileNamesCannotBreakThePartHeader)
     ASSERT_TRUE(waitForResults(1));
     const QList<MultipartPart> parts = lastForm(server);
     ASSERT_EQ(parts.size(), 5);
-    QByteArray encoded = odd.toUtf8();
+    QByteArray encoded = QFileInfo(odd).fileName().toUtf8();
     encoded.replace("\"", "%22").replace("\r", "%0D").replace("\n", "%0A");
     EXPECT_EQ(parts[4].fileName, encoded);
     EXPECT_EQ(parts[4].body, "x");
@@ -202,16 +205,16 @@ TEST_F(MailgunTest, FileNamesCannotBreakThePartHeader)
 
 TEST_F(MailgunTest, ReplyMessages)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         CannedReply reply;
         bool success;
         uint code;
-        const char *message;  // nullptr: Qt's error text for the reply
+        const char *message; // nullptr: Qt's error text for the reply
     };
     const Case cases[] = {
-        {"queued", CannedReply::json(200, "OK", R"({"message": "Queued. Thank you."})"), true, 0,
-         "Queued. Thank you."},
+        {"queued", CannedReply::json(200, "OK", R"({"message": "Queued. Thank you."})"), true, 0, "Queued. Thank you."},
         {"refused with a message", CannedReply::json(400, "Bad Request", R"({"message": "'to' parameter is missing"})"),
          false, QNetworkReply::ProtocolInvalidOperationError, "'to' parameter is missing"},
         {"JSON without a message", CannedReply::json(200, "OK", R"({"id": "x"})"), true, 0, nullptr},
@@ -270,10 +273,11 @@ TEST_F(MailgunTest, RedirectsAreNotFollowed)
 
 TEST_F(MailgunTest, PlainHttpOnlyToALoopbackHost)
 {
-    struct Case {
+    struct Case
+    {
         const char *scheme;
         const char *host;
-        const char *url;  // empty: refused
+        const char *url; // empty: refused
     };
     const Case cases[] = {
         {"https", "api.mailgun.net", "https://api.mailgun.net/v3/mg.orvello.test/messages"},
@@ -287,17 +291,20 @@ TEST_F(MailgunTest, PlainHttpOnlyToALoopbackHost)
         {"https", "", ""},
     };
     for (const Case &c : cases) {
-        const Mailgun mailgun(MailgunSettings{kDomain, kApiKey, QString::fromLatin1(c.host), QString::fromLatin1(c.scheme)});
+        const Mailgun mailgun(
+            MailgunSettings{kDomain, kApiKey, QString::fromLatin1(c.host), QString::fromLatin1(c.scheme)});
         EXPECT_EQ(mailgun.messagesUrl().toString(), QString::fromLatin1(c.url)) << c.scheme << "://" << c.host;
     }
 
-    auto refused = std::make_unique<Mailgun>(MailgunSettings{kDomain, kApiKey, QStringLiteral("mail.example.org"),
-                                                             QStringLiteral("http")});
+    auto refused = std::make_unique<Mailgun>(
+        MailgunSettings{kDomain, kApiKey, QStringLiteral("mail.example.org"), QStringLiteral("http")});
     MailResult result;
     QObject::connect(refused.get(), qOverload<bool>(&Mailgun::mailStatus),
                      [&](bool success) { result.statuses.append(success); });
     QObject::connect(refused.get(), qOverload<uint, std::string>(&Mailgun::mailStatus),
-                     [&](uint code, const std::string &message) { result.messages.append({code, message}); });
+                     [&](uint code, const std::string &message) {
+                         result.messages.append({code, message});
+                     });
     refused->sendMail(QStringLiteral("a@example.org"), QStringLiteral("b@example.org"), QStringLiteral("s"),
                       QStringLiteral("t"));
     EXPECT_TRUE(result.statuses.isEmpty()) << "the result comes after sendMail returns";

@@ -13,5 +13,16 @@ TEST(BuildSecrets, DevelopmentValuesAreAnnounced)
 {
     const QStringList warnings = Os::BuildSecrets::developmentWarnings();
     EXPECT_EQ(warnings.isEmpty(),
-              !Os::BuildSecrets::controllerSaltsAreDevelopment() && !Os::BuildSecrets::mailgunIsDevelopment());
+              !Os::BuildSecrets::controllerSaltsAreDevelopment() && !Os::BuildSecrets::feedbackIsDevelopment());
+}
+
+TEST(BuildSecrets, FeedbackNeedsTheDeliveryAccountAndTheRecipient)
+{
+    if (Os::BuildSecrets::mailgunIsDevelopment()) {
+        EXPECT_TRUE(Os::BuildSecrets::feedbackIsDevelopment());
+    }
+    if (!Os::BuildSecrets::feedbackIsDevelopment()) {
+        EXPECT_FALSE(Os::BuildSecrets::feedbackRecipient().isEmpty());
+        EXPECT_FALSE(Os::BuildSecrets::mailgunDomain().isEmpty());
+    }
 }

@@ -1,9 +1,11 @@
 #include "shell_application.h"
 
 #include "kiv/project_revision.h"
+#include "media_sync/sync/controller_sync_manager.h"
 #include "media_sync/sync/sync_server.h"
+#include "shell/controller_sync.h"
 #include "shell/kiv_preferences.h"
-#include "shell/stand_ins/orvello_gui.h"
+#include "shell/gui/orvello_gui.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_command.h"
 #include "talvik_core/archive/edit_transaction.h"
@@ -52,8 +54,7 @@ struct SyncCase
 };
 
 class SyncAction : public Activation, public ::testing::WithParamInterface<SyncCase>
-{
-};
+{};
 
 } // namespace
 
@@ -87,6 +88,9 @@ TEST_F(Activation, ActivationStartsTheLocationServicesAndDeactivationStopsThem)
     const QUuid identity = app().getClipboard().identity;
     EXPECT_FALSE(identity.isNull());
     EXPECT_TRUE(OrvelloGui::instance()->isActive());
+    auto *sync = dynamic_cast<ControllerSync *>(app().syncManager());
+    ASSERT_NE(sync, nullptr);
+    EXPECT_TRUE(sync->manager().isScheduleTimerRunning());
 
     app().setCurrentUser(3, 0);
     addProject();
@@ -102,6 +106,7 @@ TEST_F(Activation, ActivationStartsTheLocationServicesAndDeactivationStopsThem)
     EXPECT_EQ(SyncServer::instance().port(), 0);
     EXPECT_FALSE(app().clipboard()->isActive());
     EXPECT_FALSE(OrvelloGui::instance()->isActive());
+    EXPECT_FALSE(sync->manager().isScheduleTimerRunning());
     EXPECT_EQ(app().currentUserId(), -1);
     EXPECT_EQ(app().currentAccessLevel(), 255);
 

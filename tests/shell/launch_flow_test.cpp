@@ -3,7 +3,7 @@
 #include "application_framework/settings/versioned_settings.h"
 #include "application_framework/settings/file_opened_event.h"
 #include "shell/application_events.h"
-#include "shell/stand_ins/orvello_gui.h"
+#include "shell/gui/orvello_gui.h"
 #include "shell/window_geometry.h"
 #include "talvik_widgets/launch_dialog.h"
 
@@ -11,7 +11,7 @@
 #include "orvello_test/wait_until.h"
 
 #include <QGuiApplication>
-#include <QMainWindow>
+#include "shell/gui/kiv_window.h"
 #include <QScreen>
 #include <QTest>
 
@@ -49,7 +49,7 @@ TEST_F(LaunchFlow, WithoutALocationTheDialogOffersNewAndNewOpensThePrimaryWindow
     EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
     EXPECT_EQ(app().launchDialog(), nullptr);
 
-    QPointer<QMainWindow> window = OrvelloGui::instance()->primaryWindow();
+    QPointer<KivWindow> window = OrvelloGui::instance()->primaryWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Controllers - Unsaved - Orvello [Primary Window][*]"));
@@ -139,8 +139,7 @@ struct GeometryCase
 };
 
 class WindowGeometry : public ::testing::TestWithParam<GeometryCase>
-{
-};
+{};
 
 } // namespace
 

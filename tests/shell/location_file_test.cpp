@@ -53,8 +53,8 @@ TEST_F(LocationFile, StartsWithTheIdentityHeader)
     EXPECT_EQ(bytes.mid(4, 2), QByteArray(2, '\0'));
     EXPECT_EQ(bytes.mid(6, 16), uuid.toRfc4122());
     EXPECT_TRUE(app().getWorkingFolderPath().startsWith(OrvelloProject::cacheRoot()));
-    EXPECT_TRUE(OrvelloProject::cacheRoot().startsWith(
-        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)));
+    EXPECT_TRUE(
+        OrvelloProject::cacheRoot().startsWith(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)));
 }
 
 TEST_F(LocationFile, ReopeningKeepsTheImportedProjectsAndTheContentCache)
@@ -91,8 +91,8 @@ TEST_F(LocationFile, SaveAsTakesTheStoreAndTheCacheAlongButNothingElse)
     EXPECT_EQ(OrvelloTest::TempDir::readFile(workingFile(QStringLiteral("content/marker"))), "content");
     EXPECT_FALSE(QFile::exists(workingFile(QStringLiteral("elsewhere/marker"))));
     // The resource index follows the location to its new folder.
-    const auto *resources = Archive::getObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId)
-                                .as<Kiv::ResourceManager>();
+    const auto *resources =
+        Archive::getObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId).as<Kiv::ResourceManager>();
     ASSERT_NE(resources, nullptr);
     EXPECT_EQ(resources->getFolder(), app().getWorkingFolderPath());
     const QByteArray bytes = OrvelloTest::TempDir::readFile(second);

@@ -49,20 +49,13 @@ struct RootObject
 };
 
 const RootObject kRootObjects[] = {
-    {0, 1, typeid(Kiv::PasswordStore)},
-    {0, 2, typeid(Kiv::OverrideProperties)},
-    {0, 3, typeid(Kiv::PlaylistDirectory)},
-    {10, 0, typeid(Kiv::ResourceManager)},
-    {10, 1, typeid(Kiv::MediaClipUsage)},
-    {10, 2, typeid(Kiv::ObjectFolderUsage)},
-    {10, 3, typeid(Kiv::PanoramaUsage)},
-    {10, 4, typeid(Kiv::PlaylistUsage)},
-    {10, 5, typeid(Kiv::ProjectUsage)},
-    {10, 6, typeid(Kiv::MediaResourceUsage)},
-    {10, 7, typeid(Kiv::UserUsage)},
-    {7, 0, typeid(Kiv::PanoramaViewState)},
-    {7, 1, typeid(Kiv::ProjectViewState)},
-    {7, 2, typeid(Kiv::ScheduleViewState)},
+    {0, 1, typeid(Kiv::PasswordStore)},     {0, 2, typeid(Kiv::OverrideProperties)},
+    {0, 3, typeid(Kiv::PlaylistDirectory)}, {10, 0, typeid(Kiv::ResourceManager)},
+    {10, 1, typeid(Kiv::MediaClipUsage)},   {10, 2, typeid(Kiv::ObjectFolderUsage)},
+    {10, 3, typeid(Kiv::PanoramaUsage)},    {10, 4, typeid(Kiv::PlaylistUsage)},
+    {10, 5, typeid(Kiv::ProjectUsage)},     {10, 6, typeid(Kiv::MediaResourceUsage)},
+    {10, 7, typeid(Kiv::UserUsage)},        {7, 0, typeid(Kiv::PanoramaViewState)},
+    {7, 1, typeid(Kiv::ProjectViewState)},  {7, 2, typeid(Kiv::ScheduleViewState)},
     {4, 0, typeid(Forvane::ObjectFolder)},
 };
 
@@ -200,16 +193,15 @@ TEST_P(PanoramaContents, OnlyUnmappedInstancesAndTrueDuplicatesAreReported)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PanoramaContents,
-    ::testing::Values(
-        ContentsCase{"Distinct", {{1, 1, 5, none, 0}, {1, 1, 5, none, 1}, {1, 1, none, 5, 252}}, {}},
-        // Ids 256 apart are different objects, whatever their low byte.
-        ContentsCase{"CompositionsOneAnd257", {{1, 1, 1, none, 0}, {1, 1, 257, none, 0}}, {}},
-        ContentsCase{"PanoramasOneAnd257", {{1, 1, 3, none, 0}, {257, 1, 3, none, 0}}, {}},
-        ContentsCase{"ProjectsOneAnd257", {{1, 1, none, 4, 252}, {1, 257, none, 4, 252}}, {}},
-        ContentsCase{"PixelMatricesOneAnd257", {{1, 1, none, 1, 252}, {1, 1, none, 257, 252}}, {}},
-        ContentsCase{"TrueDuplicate", {{1, 1, 5, none, 2}, {2, 1, 5, none, 2}, {1, 1, 5, none, 2}}, {2}},
-        ContentsCase{"PixelMatrixDuplicate", {{1, 1, none, 9, 252}, {1, 1, none, 9, 252}}, {1}},
-        ContentsCase{"MappedToNothing", {{1, 1, none, none, 254}, {1, 1, 5, none, 0}}, {0}}),
+    ::testing::Values(ContentsCase{"Distinct", {{1, 1, 5, none, 0}, {1, 1, 5, none, 1}, {1, 1, none, 5, 252}}, {}},
+                      // Ids 256 apart are different objects, whatever their low byte.
+                      ContentsCase{"CompositionsOneAnd257", {{1, 1, 1, none, 0}, {1, 1, 257, none, 0}}, {}},
+                      ContentsCase{"PanoramasOneAnd257", {{1, 1, 3, none, 0}, {257, 1, 3, none, 0}}, {}},
+                      ContentsCase{"ProjectsOneAnd257", {{1, 1, none, 4, 252}, {1, 257, none, 4, 252}}, {}},
+                      ContentsCase{"PixelMatricesOneAnd257", {{1, 1, none, 1, 252}, {1, 1, none, 257, 252}}, {}},
+                      ContentsCase{"TrueDuplicate", {{1, 1, 5, none, 2}, {2, 1, 5, none, 2}, {1, 1, 5, none, 2}}, {2}},
+                      ContentsCase{"PixelMatrixDuplicate", {{1, 1, none, 9, 252}, {1, 1, none, 9, 252}}, {1}},
+                      ContentsCase{"MappedToNothing", {{1, 1, none, none, 254}, {1, 1, 5, none, 0}}, {0}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PanoramaContents, TheRemovalIsAskedCancelRefusesTheLocationOkRemoves)
@@ -255,8 +247,7 @@ struct RepairCase
 };
 
 class FormatRepairs : public Location, public ::testing::WithParamInterface<RepairCase>
-{
-};
+{};
 
 } // namespace
 
@@ -282,8 +273,8 @@ TEST_P(FormatRepairs, PlaylistsOfOldLocationsJoinTheOverridePageInIdOrder)
         ASSERT_EQ(app().afterProjectLoaded(*app().project(), c.formatVersion, progress, messages), 0);
         transaction.commit();
     }
-    const auto *order = Archive::getObject(Kiv::playlistDirectoryArrayId, Kiv::playlistDirectoryObjectId)
-                            .as<Kiv::PlaylistDirectory>();
+    const auto *order =
+        Archive::getObject(Kiv::playlistDirectoryArrayId, Kiv::playlistDirectoryObjectId).as<Kiv::PlaylistDirectory>();
     ASSERT_NE(order, nullptr);
     if (!c.ordered) {
         EXPECT_TRUE(order->isEmpty());
@@ -311,8 +302,7 @@ struct AstroEndCase
 };
 
 class AstronomicalEnds : public Location, public ::testing::WithParamInterface<AstroEndCase>
-{
-};
+{};
 
 const QDate kDay(2024, 6, 1);
 
@@ -356,11 +346,11 @@ TEST_P(AstronomicalEnds, AnUndatedSunEventEndGetsTheDateOfItsFirstOccurrenceAfte
     EXPECT_EQ(event->getExtent().getEndDate(), c.expectedEndDate);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, AstronomicalEnds,
-    ::testing::Values(AstroEndCase{"BeforeSunset", 483, QTime(12, 0), QDate(), kDay},
-                      AstroEndCase{"AfterSunset", 483, QTime(22, 30), QDate(), kDay.addDays(1)},
-                      AstroEndCase{"OlderFormat", 300, QTime(8, 0), QDate(), kDay},
-                      AstroEndCase{"DatedAlready", 483, QTime(12, 0), kDay.addDays(5), kDay.addDays(5)},
-                      AstroEndCase{"NewerFormat", 484, QTime(12, 0), QDate(), QDate()}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Versions, AstronomicalEnds,
+                         ::testing::Values(AstroEndCase{"BeforeSunset", 483, QTime(12, 0), QDate(), kDay},
+                                           AstroEndCase{"AfterSunset", 483, QTime(22, 30), QDate(), kDay.addDays(1)},
+                                           AstroEndCase{"OlderFormat", 300, QTime(8, 0), QDate(), kDay},
+                                           AstroEndCase{"DatedAlready", 483, QTime(12, 0), kDay.addDays(5),
+                                                        kDay.addDays(5)},
+                                           AstroEndCase{"NewerFormat", 484, QTime(12, 0), QDate(), QDate()}),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -18,21 +18,16 @@ struct PreferenceRow
 };
 
 const PreferenceRow kTable[] = {
-    {0, "Preference/System/NumBackupsToKeep", 1},
-    {1, "Preference/Network/WebServerAddress", QString()},
-    {2, "Preference/Network/WebServerPort", 20080},
-    {3, "Preference/Network/SimultaneousSyncNum", 4},
-    {4, "Preference/Schedule/ColumnStart", 4u},
-    {5, "Preference/Schedule/CreateOnClick", 0},
-    {6, "Preference/Sync/AtTime", false},
-    {7, "Preference/Sync/ScheduleTime", QTime(0, 0)},
-    {8, "Preferences/Sync/AtSend", false},
-    {9, "Preference/Language", QString()},
+    {0, "Preference/System/NumBackupsToKeep", 1},   {1, "Preference/Network/WebServerAddress", QString()},
+    {2, "Preference/Network/WebServerPort", 20080}, {3, "Preference/Network/SimultaneousSyncNum", 4},
+    {4, "Preference/Schedule/ColumnStart", 4u},     {5, "Preference/Schedule/CreateOnClick", 0},
+    {6, "Preference/Sync/AtTime", false},           {7, "Preference/Sync/ScheduleTime", QTime(0, 0)},
+    {8, "Preferences/Sync/AtSend", false},          {9, "Preference/Language", QString()},
 };
 
 // Values other than the defaults, one per id.
-const QVariant kChanged[] = {3, QStringLiteral("10.0.0.2"), 20090, 6, 7u, 1, true, QTime(3, 30), true,
-                             QStringLiteral("fr-FR")};
+const QVariant kChanged[] = {3,    QStringLiteral("10.0.0.2"), 20090, 6, 7u, 1, true, QTime(3, 30),
+                             true, QStringLiteral("fr-FR")};
 
 class KivPreferencesTest : public ::testing::Test
 {
@@ -67,9 +62,9 @@ TEST_F(KivPreferencesTest, EachValueIsStoredUnderItsKey)
         EXPECT_EQ(reread.value(row.id), kChanged[row.id]) << row.key;
     QStringList keys = QSettings().allKeys();
     for (const PreferenceRow &row : kTable)
-        EXPECT_TRUE(std::any_of(keys.begin(), keys.end(),
-                                [&row](const QString &key) { return key.endsWith(QLatin1String(row.key)); }))
-            << row.key;
+        EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&row](const QString &key) {
+            return key.endsWith(QLatin1String(row.key));
+        })) << row.key;
 }
 
 TEST_F(KivPreferencesTest, TheActionWritesStartAtSend)
@@ -94,8 +89,7 @@ struct RestoreCase
 };
 
 class RestoreDefaults : public KivPreferencesTest, public ::testing::WithParamInterface<RestoreCase>
-{
-};
+{};
 
 } // namespace
 

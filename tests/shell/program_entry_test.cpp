@@ -17,8 +17,7 @@ struct EntryCase
 };
 
 class ProgramEntry : public ::testing::TestWithParam<EntryCase>
-{
-};
+{};
 
 } // namespace
 
@@ -39,9 +38,8 @@ TEST_P(ProgramEntry, AFailedStartIsShownAndEndsWithOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, ProgramEntry,
-    ::testing::Values(
-        EntryCase{"Refused", [](int &, char **) -> OrvelloApp * { return nullptr; }, 0, 0},
-        EntryCase{"Throws",
-                  [](int &, char **) -> OrvelloApp * { throw std::runtime_error("no display"); }, 1, 1},
-        EntryCase{"ThrowsSomethingElse", [](int &, char **) -> OrvelloApp * { throw 7; }, 1, 1}),
+    ::testing::Values(EntryCase{"Refused", [](int &, char **) -> OrvelloApp * { return nullptr; }, 0, 0},
+                      EntryCase{"Throws",
+                                [](int &, char **) -> OrvelloApp * { throw std::runtime_error("no display"); }, 1, 1},
+                      EntryCase{"ThrowsSomethingElse", [](int &, char **) -> OrvelloApp * { throw 7; }, 1, 1}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -76,7 +76,6 @@ QStringList windowNames()
     return names;
 }
 
-
 QString waitForWindow(const QString &pattern, int timeoutMs = 20000)
 {
     for (int waited = 0; waited < timeoutMs; waited += 100) {
@@ -181,11 +180,18 @@ bool writeLocation(const QString &path)
     return saved;
 }
 
+// A window xdotool already sees may not have been painted yet on a busy
+// machine: grab until the screen shows more than one colour, for a while.
 QImage grabScreen()
 {
-    for (int i = 0; i < 10; ++i)
-        QTest::qWait(50);
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QImage image;
+    for (int i = 0; i < 100; ++i) {
+        QTest::qWait(100);
+        image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        if (i >= 4 && !image.isNull() && !OrvelloTest::isFlatColour(image))
+            break;
+    }
+    return image;
 }
 
 void saveScreen(const QImage &image, const QString &name)
@@ -271,6 +277,97 @@ TEST_F(Program, ASecondCopyHandsItsFileOverOrSaysThatOneRuns)
 
     if (!window.isEmpty())
         typeKeys(window, QStringLiteral("ctrl+q"));
+    ASSERT_TRUE(finished(first, &code));
+    EXPECT_EQ(code, 0);
+}
+
+namespace {
+
+// The window's place on the screen, from the X server.
+QRect windowGeometry(const QString &window)
+{
+    const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    QRect rect;
+    for (const QString &line : out.split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char('='), 1);
+        if (line.startsWith(QLatin1String("X=")))
+            rect.moveLeft(value.toInt());
+        else if (line.startsWith(QLatin1String("Y=")))
+            rect.moveTop(value.toInt());
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            rect.setWidth(value.toInt());
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            rect.setHeight(value.toInt());
+    }
+    return rect;
+}
+
+void clickAt(const QString &window, QPoint point)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                    QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
+                                    QStringLiteral("1")});
+}
+
+} // namespace
+
+TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("stage.ovl"));
+    ASSERT_TRUE(writeLocation(path));
+    QProcess &first = starts.start({path});
+    const QString window = waitForWindow(QStringLiteral("^Controllers - stage\\.ovl - Orvello \\[Primary Window\\]"));
+    ASSERT_FALSE(window.isEmpty());
+    const QRect place = windowGeometry(window);
+    EXPECT_EQ(place.size(), QSize(1024, 768));
+    saveScreen(grabScreen().copy(place), QStringLiteral("orvello_window_controllers"));
+
+    struct Tab
+    {
+        const char *key;
+        const char *title;
+        const char *shot;
+    };
+    const Tab tabs[] = {{"F2", "^Panorama - stage\\.ovl", "orvello_window_panorama"},
+                        {"F3", "^Schedule - stage\\.ovl", "orvello_window_schedule"},
+                        {"F4", "^Override - stage\\.ovl", "orvello_window_override"},
+                        {"F1", "^Controllers - stage\\.ovl", "orvello_window_controllers_again"}};
+    for (const Tab &tab : tabs) {
+        typeKeys(window, QString::fromLatin1(tab.key));
+        ASSERT_FALSE(waitForWindow(QString::fromLatin1(tab.title)).isEmpty()) << tab.key;
+        saveScreen(grabScreen().copy(place), QString::fromLatin1(tab.shot));
+    }
+
+    // The File menu of the window's own menu bar.
+    clickAt(window, QPoint(20, 10));
+    QTest::qWait(300);
+    const QImage menu = grabScreen();
+    saveScreen(menu.copy(place.adjusted(0, 0, 0, 0)), QStringLiteral("orvello_window_file_menu"));
+    typeKeys(window, QStringLiteral("Escape"));
+
+    // Dragging the Panorama tab out past the tab column opens it in a window
+    // of its own.
+    const int tabY = 115;
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                    QStringLiteral("30"), QString::number(tabY), QStringLiteral("mousedown"),
+                                    QStringLiteral("1")});
+    for (int x = 60; x <= 420; x += 60) {
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                        QString::number(x), QString::number(tabY)});
+        QTest::qWait(30);
+    }
+    run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    const QString popOut = waitForWindow(QStringLiteral("^Panorama - stage\\.ovl - Orvello$"), 5000);
+    if (popOut.isEmpty()) {
+        saveScreen(grabScreen(), QStringLiteral("orvello_pop_out_failure"));
+        ADD_FAILURE() << "no pop-out; windows: " << windowNames().join(QStringLiteral(", ")).toStdString();
+    } else {
+        saveScreen(grabScreen(), QStringLiteral("orvello_pop_out"));
+    }
+
+    typeKeys(window, QStringLiteral("ctrl+q"));
+    int code = -2;
     ASSERT_TRUE(finished(first, &code));
     EXPECT_EQ(code, 0);
 }

@@ -2,7 +2,7 @@
 
 #include "shell/application_events.h"
 #include "shell/kiv_preferences.h"
-#include "shell/stand_ins/orvello_gui.h"
+#include "shell/gui/orvello_gui.h"
 
 #include "orvello_test/application_factory.h"
 

@@ -13,7 +13,10 @@
 
 namespace ShellTest {
 
-inline OrvelloApp &app() { return *OrvelloApp::instance(); }
+inline OrvelloApp &app()
+{
+    return *OrvelloApp::instance();
+}
 
 // Runs the launch work once, without the launch dialog.
 void ensureLaunched();

@@ -7,6 +7,7 @@
 #include "orvello_test/temp_dir.h"
 #include "orvello_test/wait_until.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkProxy>
@@ -64,7 +65,8 @@ protected:
 
     static FeedbackDelivery offlineDelivery()
     {
-        return {kRecipient, Net::MailgunSettings{kDomain, kApiKey, QStringLiteral("127.0.0.1:9"), QStringLiteral("http")}};
+        return {kRecipient,
+                Net::MailgunSettings{kDomain, kApiKey, QStringLiteral("127.0.0.1:9"), QStringLiteral("http")}};
     }
 
     OrvelloTest::ScriptedPrompter prompter;
@@ -149,7 +151,8 @@ TEST_F(FeedbackTest, SendsFromOurDomainWithTheUserInReplyToAndEachAttachmentOnce
     for (const MultipartPart &part : parts)
         if (part.name == "attachment")
             attached << part.fileName;
-    EXPECT_EQ(attached, (QList<QByteArray>{log.toUtf8(), picture.toUtf8()}));
+    EXPECT_EQ(attached,
+              (QList<QByteArray>{QFileInfo(log).fileName().toUtf8(), QFileInfo(picture).fileName().toUtf8()}));
     delete form;
 }
 
@@ -224,8 +227,7 @@ TEST_F(FeedbackTest, AttachmentRowsComeAndGo)
     EXPECT_EQ(row.height(), 22);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
     EXPECT_EQ(form.attachments().size(), 2);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      FeedbackAttachmentsDelegate::buttonRect(row).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, FeedbackAttachmentsDelegate::buttonRect(row).center());
     EXPECT_EQ(form.attachments(), QStringList{second});
     const QRect next = list->visualRect(list->model()->index(0, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, FeedbackAttachmentsDelegate::buttonRect(next).center());
@@ -235,4 +237,4 @@ TEST_F(FeedbackTest, AttachmentRowsComeAndGo)
     EXPECT_TRUE(list->isVisible());
 }
 
-}  // namespace
+} // namespace

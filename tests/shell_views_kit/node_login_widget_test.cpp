@@ -15,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +238,48 @@ TEST_F(NodeLoginTest, ASecondControllerResetsTheOverlay)
     EXPECT_TRUE(overlay->messageLabel()->text().endsWith(QStringLiteral("0072")));
     overlay->setNode(NodeKey(Forvane::HardwareType(1), QStringLiteral("9999")));
     EXPECT_TRUE(overlay->messageLabel()->text().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+class GermanTexts : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "NodeLoginWidget") != 0)
+            return {};
+        const QString text = QString::fromLatin1(source);
+        if (text == QLatin1String("Login required"))
+            return QStringLiteral("Anmeldung erforderlich");
+        if (text == QLatin1String("Cancel"))
+            return QStringLiteral("Abbrechen");
+        if (text == QLatin1String("Security is enabled on %1 %2"))
+            return QStringLiteral("Sicherheit ist auf %1 %2 aktiviert");
+        return {};
+    }
+};
+
+TEST_F(NodeLoginTest, ALanguageChangeRenamesTheOverlaysTexts)
+{
+    const NodeKey key = addController(80, SimOptions{});
+    open(key);
+    GermanTexts german;
+    QCoreApplication::installTranslator(&german);
+    QCoreApplication::processEvents();
+    const QList<QLabel *> labels = overlay->findChildren<QLabel *>();
+    const bool titled = std::any_of(labels.begin(), labels.end(), [](const QLabel *label) {
+        return label->text() == QStringLiteral("Anmeldung erforderlich");
+    });
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(overlay->cancelButton()->text(), QStringLiteral("Abbrechen"));
+    EXPECT_TRUE(overlay->messageLabel()->text().startsWith(QStringLiteral("Sicherheit ist auf ")));
+    QCoreApplication::removeTranslator(&german);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlay->cancelButton()->text(), QStringLiteral("Cancel"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,47 @@ TEST_F(ObjectManagementTest, ClearSelectionForgetsTheIds)
     EXPECT_EQ(pane.updates, before + 1);
     pane.clearSelection();
     EXPECT_EQ(pane.updates, before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A language whose few texts are known to the test.
+class FrenchTexts : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "ObjectManagementWidget") != 0)
+            return {};
+        const QString text = QString::fromLatin1(source);
+        if (text == QLatin1String("Open"))
+            return QStringLiteral("Ouvrir");
+        if (text == QLatin1String("Delete"))
+            return QStringLiteral("Supprimer");
+        if (text == QLatin1String("Duplicate"))
+            return QStringLiteral("Dupliquer");
+        return {};
+    }
+};
+
+TEST_F(ObjectManagementTest, ALanguageChangeRenamesTheActions)
+{
+    show();
+    EXPECT_EQ(pane.deleteAction()->text(), QStringLiteral("Delete"));
+    {
+        FrenchTexts french;
+        QCoreApplication::installTranslator(&french);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pane.openAction()->text(), QStringLiteral("Ouvrir"));
+        EXPECT_EQ(pane.deleteAction()->text(), QStringLiteral("Supprimer"));
+        EXPECT_EQ(pane.duplicateAction()->text(), QStringLiteral("Dupliquer"));
+        QCoreApplication::removeTranslator(&french);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(pane.deleteAction()->text(), QStringLiteral("Delete"));
 }
 
 }  // namespace

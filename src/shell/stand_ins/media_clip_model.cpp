@@ -5,5 +5,11 @@ MediaClipModel::MediaClipModel(MediaMetaDataProvider *provider, Clipboard *clipb
 {
 }
 
-void MediaClipModel::reload() { m_loaded = true; }
-void MediaClipModel::clear() { m_loaded = false; }
+void MediaClipModel::reload()
+{
+    m_loaded = true;
+}
+void MediaClipModel::clear()
+{
+    m_loaded = false;
+}

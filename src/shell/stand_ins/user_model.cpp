@@ -4,7 +4,9 @@
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_exception.h"
 
-UserModel::UserModel(quint32 databaseId, QObject *parent) : QObject(parent), m_databaseId(databaseId) {}
+UserModel::UserModel(quint32 databaseId, QObject *parent) : QObject(parent), m_databaseId(databaseId)
+{
+}
 
 void UserModel::load()
 {
@@ -15,4 +17,7 @@ void UserModel::load()
     }
 }
 
-void UserModel::clear() { m_count = 0; }
+void UserModel::clear()
+{
+    m_count = 0;
+}

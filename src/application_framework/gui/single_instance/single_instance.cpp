@@ -2,6 +2,7 @@
 
 #include "talvik_core/core/log.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -13,13 +14,30 @@ namespace Talvik {
 
 namespace {
 
-QString lockPath(const QString &key)
+// The lock and the socket lie side by side in the user's runtime folder: a
+// bare socket name would be made in the shared temporary folder, where
+// another user's copy (or a copy with another runtime folder) could take the
+// files handed to this one.
+QString runtimePath(const QString &name)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
     QDir().mkpath(folder);
-    return QDir(folder).filePath(key + QStringLiteral(".lock"));
+    return QDir(folder).filePath(name);
+}
+
+QString lockPath(const QString &key)
+{
+    return runtimePath(key + QStringLiteral(".lock"));
+}
+
+// Socket paths are short (about a hundred bytes), the keys are not: the
+// socket is named by a digest of the key.
+QString socketPath(const QString &key)
+{
+    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return runtimePath(QString::fromLatin1(digest) + QStringLiteral(".sock"));
 }
 
 } // namespace
@@ -38,8 +56,8 @@ SingleInstance::SingleInstance(const QString &key, bool throwIfNotUnique, QObjec
     }
     m_server = new QLocalServer(this);
     // A crashed holder leaves its socket behind; the lock says it is ours now.
-    QLocalServer::removeServer(key);
-    if (!m_server->listen(key))
+    QLocalServer::removeServer(socketPath(key));
+    if (!m_server->listen(socketPath(key)))
         logLine(LogLevel::Warning, "Other starts cannot hand files to this one: %s",
                 qPrintable(m_server->errorString()));
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
@@ -47,12 +65,15 @@ SingleInstance::SingleInstance(const QString &key, bool throwIfNotUnique, QObjec
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::isUnique() const { return m_lock != nullptr; }
+bool SingleInstance::isUnique() const
+{
+    return m_lock != nullptr;
+}
 
 bool SingleInstance::sendFile(const QString &path, int timeoutMs) const
 {
     QLocalSocket socket;
-    socket.connectToServer(m_key);
+    socket.connectToServer(socketPath(m_key));
     if (!socket.waitForConnected(timeoutMs)) {
         logLine(LogLevel::Warning, "The running copy did not answer: %s", qPrintable(socket.errorString()));
         return false;
@@ -68,15 +89,24 @@ bool SingleInstance::sendFile(const QString &path, int timeoutMs) const
 void SingleInstance::onNewConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QPointer<QLocalSocket> guarded(socket);
-        connect(socket, &QLocalSocket::readyRead, this, [this, guarded] {
+        const auto readPaths = [this, guarded] {
             while (guarded && guarded->canReadLine()) {
                 const QString path = QString::fromUtf8(guarded->readLine()).trimmed();
                 if (!path.isEmpty())
                     emit fileOpenRequested(path);
             }
+        };
+        // A copy that starts while this one is busy may have written its
+        // path and gone before the socket is looked at: read what arrived
+        // at once, and once more when it goes, so that no path is lost.
+        connect(socket, &QLocalSocket::readyRead, this, readPaths);
+        connect(socket, &QLocalSocket::disconnected, this, [readPaths, guarded] {
+            readPaths();
+            if (guarded)
+                guarded->deleteLater();
         });
+        readPaths();
     }
 }
 

@@ -3,6 +3,8 @@
 #include "orvello_test/child_process.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
 
@@ -45,7 +47,10 @@ const OrvelloTest::ChildMode laterStart("single-instance-later", [](const QStrin
     return guard.sendFile(arguments.value(1)) ? 0 : 6;
 });
 
-QString uniqueKey() { return QStringLiteral("OrvelloTest-%1").arg(QUuid::createUuid().toString(QUuid::Id128)); }
+QString uniqueKey()
+{
+    return QStringLiteral("OrvelloTest-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+}
 
 } // namespace
 
@@ -97,4 +102,45 @@ TEST(SingleInstance, TheFirstCopyIsUniqueAndReleasesTheKeyWhenItEnds)
     }
     Talvik::SingleInstance again(key);
     EXPECT_TRUE(again.isUnique());
+}
+
+// Copies with runtime folders of their own (other users, other sessions)
+// never meet, even under the same key: a file handed over goes to the copy
+// that holds the lock beside the sender's.
+TEST(SingleInstance, CopiesWithTheirOwnRuntimeFoldersNeverMeet)
+{
+    const QByteArray previous =
+        qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? qgetenv("XDG_RUNTIME_DIR") : QByteArray();
+    QTemporaryDir first, second;
+    for (const QTemporaryDir *dir : {&first, &second})
+        QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString key = uniqueKey();
+
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(first.path()));
+    Talvik::SingleInstance firstCopy(key);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(second.path()));
+    Talvik::SingleInstance secondCopy(key);
+    EXPECT_TRUE(firstCopy.isUnique());
+    EXPECT_TRUE(secondCopy.isUnique());
+
+    QStringList toFirst, toSecond;
+    QObject::connect(&firstCopy, &Talvik::SingleInstance::fileOpenRequested,
+                     [&](const QString &path) { toFirst << path; });
+    QObject::connect(&secondCopy, &Talvik::SingleInstance::fileOpenRequested,
+                     [&](const QString &path) { toSecond << path; });
+
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(first.path()));
+    {
+        Talvik::SingleInstance later(key);
+        EXPECT_FALSE(later.isUnique());
+        EXPECT_TRUE(later.sendFile(QStringLiteral("/shows/first.ovl")));
+    }
+    for (int i = 0; i < 200 && toFirst.isEmpty(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(toFirst, QStringList{QStringLiteral("/shows/first.ovl")});
+    EXPECT_TRUE(toSecond.isEmpty());
+    if (previous.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", previous);
 }

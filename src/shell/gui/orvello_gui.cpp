@@ -1,0 +1,862 @@
+#include "shell/gui/orvello_gui.h"
+
+#include "application_framework/gui/app/talvik_app.h"
+#include "application_framework/gui/style/tamsel_popover_delegate.h"
+#include "application_framework/gui/views/splitter_geometry_manager.h"
+#include "application_framework/settings/versioned_settings.h"
+#include "edit_commands/object_created_event.h"
+#include "forvane/media_clip.h"
+#include "kiv/issues/issue_tracker.h"
+#include "kiv/operations/media_command_event.h"
+#include "scheduling/geo/city_model.h"
+#include "scheduling/geo/time_zone_model.h"
+#include "shell/gui/issues_widget.h"
+#include "shell/gui/kiv_window.h"
+#include "shell/gui/object_edit_request_event.h"
+#include "shell/gui/orvello_view_tab_bar.h"
+#include "shell/gui/shell_gui_resources.h"
+#include "shell/gui/view_placeholders.h"
+#include "shell/orvello_app.h"
+#include "shell/product_identity.h"
+#include "shell/window_geometry.h"
+#include "shell_dialogs/about_widget.h"
+#include "shell_dialogs/feedback_widget.h"
+#include "talvik_core/archive/undo_controller.h"
+#include "talvik_core/archive/archive_project.h"
+#include "talvik_core/core/log.h"
+#include "talvik_widgets/popover/popover.h"
+#include "talvik_widgets/popover/popover_widget_action.h"
+#include "talvik_widgets/tool_buttons/tool_buttons.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+OrvelloGui *g_instance = nullptr;
+int g_windowCounter = 1;
+OrvelloGui::PreferencesDialogRunner &preferencesRunner()
+{
+    static OrvelloGui::PreferencesDialogRunner runner;
+    return runner;
+}
+
+TalvikApp *talvikApp() { return TalvikApp::instance(); }
+
+QAction *frameworkAction(TalvikApp::Action which)
+{
+    TalvikApp *app = talvikApp();
+    return app ? app->action(which) : nullptr;
+}
+
+int applicationAccessLevel()
+{
+    if (OrvelloApp *app = OrvelloApp::instance())
+        return app->currentAccessLevel();
+    return 255;
+}
+
+void addActions(QMenu *menu, std::initializer_list<QAction *> actions)
+{
+    for (QAction *action : actions) {
+        if (!action)
+            menu->addSeparator();
+        else
+            menu->addAction(action);
+    }
+}
+
+void progressCallback(std::uint64_t done, std::uint64_t total, void *)
+{
+    if (OrvelloGui *gui = OrvelloGui::instance())
+        for (KivWindow *window : gui->windows())
+            window->setProgress(done, total);
+}
+
+void textCallback(const QString *title, const QString *detail, void *)
+{
+    if (OrvelloGui *gui = OrvelloGui::instance())
+        for (KivWindow *window : gui->windows())
+            window->setProgressText(title ? *title : QString(), detail ? *detail : QString());
+}
+
+} // namespace
+
+void initWindowProgressHandler(ProgressHandler &tracker) { tracker = ProgressHandler(progressCallback, textCallback); }
+
+void OrvelloGui::create(NodeController *nodeController, MediaClipModel *mediaClipModel, ProgressHandler &progress)
+{
+    if (!g_instance)
+        g_instance = new OrvelloGui(nodeController, mediaClipModel, progress);
+}
+
+OrvelloGui *OrvelloGui::instance() { return g_instance; }
+
+void OrvelloGui::destroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void OrvelloGui::setPreferencesDialogRunner(PreferencesDialogRunner runner) { preferencesRunner() = std::move(runner); }
+
+OrvelloGui::OrvelloGui(NodeController *nodeController, MediaClipModel *mediaClipModel, ProgressHandler &progress)
+    : m_nodeController(nodeController), m_mediaClipModel(mediaClipModel)
+{
+    initialiseShellGuiResources();
+    static auto *popoverDelegate = new Tamsel::TamselPopoverWidgetDelegate;
+    Talvik::Popover::setDefaultDelegate(popoverDelegate);
+    if (TalvikApp *app = talvikApp())
+        connect(app, &TalvikApp::projectPathChanged, this, &OrvelloGui::updateWindowTitles);
+    m_cityModel = new CityModel(QStringLiteral(":/geo"), this);
+    m_timeZoneModel = new TimeZoneModel(QStringLiteral(":/geo"), this);
+    createActions();
+    createViews(progress);
+    // Language changes reach every widget, but the texts the GUI owns live on
+    // actions and menus.
+    qApp->installEventFilter(this);
+    retranslate();
+}
+
+OrvelloGui::~OrvelloGui()
+{
+    qApp->removeEventFilter(this);
+    if (SplitterGeometryManager *splitters = SplitterGeometryManager::instance())
+        splitters->saveSizes();
+    if (m_primaryWindow)
+        m_primaryWindow->close();
+    // Windows the close handling could not take down (no location) go now.
+    while (!m_windows.empty())
+        retireWindow(m_windows.begin(), false);
+    delete m_issuesWidget;
+    delete m_issueTracker;
+    m_freeWindowNames.clear();
+    delete m_overrideView;
+    delete m_scheduleView;
+    delete m_panoramaView;
+    delete m_controllersView;
+    delete m_toolbarMenu;
+}
+
+void OrvelloGui::createActions()
+{
+    if (QAction *preferences = frameworkAction(TalvikApp::PreferencesAction)) {
+        preferences->setIcon(QIcon(QStringLiteral("qnta:/icons/preferences.svg")));
+        connect(preferences, &QAction::triggered, this, &OrvelloGui::openPreferences);
+    }
+    if (QAction *about = frameworkAction(TalvikApp::AboutAction))
+        connect(about, &QAction::triggered, this, &OrvelloGui::openAbout);
+    if (QAction *help = frameworkAction(TalvikApp::HelpAction)) {
+        help->setIcon(QIcon(QStringLiteral("qnta:/icons/help_questionmark.svg")));
+        connect(help, &QAction::triggered, this, [] { openHelpPage(); });
+    }
+    m_securityAction = new QAction(this);
+    m_securityAction->setObjectName(QStringLiteral("securityAction"));
+    connect(m_securityAction, &QAction::triggered, this, &OrvelloGui::openSecurity);
+    m_feedbackAction = new QAction(this);
+    m_feedbackAction->setObjectName(QStringLiteral("feedbackAction"));
+    connect(m_feedbackAction, &QAction::triggered, this, &OrvelloGui::openFeedback);
+    m_calendarLocaleAction = new QAction(this);
+    m_calendarLocaleAction->setObjectName(QStringLiteral("calendarLocaleAction"));
+    connect(m_calendarLocaleAction, &QAction::triggered, this,
+            [this] { ScheduleViewWidget::showCalendarLocaleDialog(m_cityModel, m_timeZoneModel); });
+}
+
+void OrvelloGui::createViews(ProgressHandler &progress)
+{
+    progress.pushStage(2, 0);
+    m_playlistModel = ViewFactory::createPlaylistModel(this);
+    delete m_controllersView;
+    m_controllersView = ViewFactory::createProjectsView(m_mediaClipModel, m_nodeController);
+    delete m_panoramaView;
+    m_panoramaView = ViewFactory::createPanoramaView(m_mediaClipModel);
+    delete m_scheduleView;
+    m_scheduleView = ViewFactory::createScheduleView(m_mediaClipModel, m_playlistModel);
+    delete m_overrideView;
+    m_overrideView = ViewFactory::createOverrideView(m_nodeController, m_playlistModel);
+    progress.setPosition(1);
+    if (SplitterGeometryManager *splitters = SplitterGeometryManager::instance())
+        splitters->restoreSizes();
+    m_viewToolbars[controllersViewKind] = m_controllersView->toolbarWidget();
+    m_viewToolbars[panoramaViewKind] = m_panoramaView->toolbarWidget();
+    m_viewToolbars[scheduleViewKind] = m_scheduleView->toolbarWidget();
+    m_viewToolbars[overrideViewKind] = m_overrideView->toolbarWidget();
+    for (QWidget *toolbar : m_viewToolbars)
+        if (toolbar)
+            toolbar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The controllers' Sync command lives in their toolbar.
+    if (TalvikApp *app = talvikApp())
+        if (auto *sync = app->findChild<QAction *>(QStringLiteral("syncAction")))
+            m_viewToolbars[controllersViewKind]->addAction(sync);
+
+    delete m_toolbarMenu;
+    m_toolbarMenu = new QMenu;
+    m_toolbarMenu->setObjectName(QStringLiteral("ToolbarMenu"));
+    addActions(m_toolbarMenu,
+               {frameworkAction(TalvikApp::NewAction), frameworkAction(TalvikApp::OpenAction),
+                frameworkAction(TalvikApp::SaveAction), frameworkAction(TalvikApp::SaveAsAction),
+                frameworkAction(TalvikApp::CloseAction), nullptr, m_calendarLocaleAction, nullptr,
+                frameworkAction(TalvikApp::PreferencesAction), m_securityAction, frameworkAction(TalvikApp::AboutAction),
+                frameworkAction(TalvikApp::HelpAction), m_feedbackAction, nullptr, frameworkAction(TalvikApp::ExitAction)});
+
+    delete m_issuesWidget;
+    m_issuesWidget = nullptr;
+    delete m_issueTracker;
+    auto *tracker = new IssueTracker;
+    m_issueTracker = tracker;
+    m_issuesWidget = new IssuesWidgetBase(tracker);
+    m_issuesAction = new Talvik::PopoverWidgetAction(m_issuesWidget, tracker);
+    m_issuesAction->setObjectName(QStringLiteral("showIssuesAction"));
+    tracker->setAction(m_issuesAction);
+    progress.popStage();
+}
+
+void OrvelloGui::createMenuBar(WindowEntry &entry)
+{
+    // A menu bar without a parent shows nowhere on X11: every main window
+    // carries its own.
+    entry.menuBar = new QMenuBar(entry.window);
+    entry.menuBar->setObjectName(QStringLiteral("MenuBar"));
+    entry.fileMenu = entry.menuBar->addMenu(QString());
+    entry.fileMenu->setObjectName(QStringLiteral("FileMenu"));
+    addActions(entry.fileMenu, {frameworkAction(TalvikApp::NewAction), frameworkAction(TalvikApp::OpenAction),
+                                frameworkAction(TalvikApp::SaveAction), frameworkAction(TalvikApp::SaveAsAction),
+                                frameworkAction(TalvikApp::CloseAction), nullptr,
+                                frameworkAction(TalvikApp::ExitAction)});
+    entry.editMenu = entry.menuBar->addMenu(QString());
+    entry.editMenu->setObjectName(QStringLiteral("EditMenu"));
+    if (UndoController *undo = UndoController::instance()) {
+        if (QAction *undoAction = undo->createUndoAction())
+            entry.editMenu->addAction(undoAction);
+        if (QAction *redoAction = undo->createRedoAction())
+            entry.editMenu->addAction(redoAction);
+        entry.editMenu->addSeparator();
+    }
+    addActions(entry.editMenu,
+               {frameworkAction(TalvikApp::PreferencesAction), m_securityAction, m_calendarLocaleAction});
+    entry.helpMenu = entry.menuBar->addMenu(QString());
+    entry.helpMenu->setObjectName(QStringLiteral("HelpMenu"));
+    addActions(entry.helpMenu,
+               {frameworkAction(TalvikApp::HelpAction), m_feedbackAction, frameworkAction(TalvikApp::AboutAction)});
+    retranslateMenus(entry);
+}
+
+void OrvelloGui::retranslateMenus(WindowEntry &entry)
+{
+    if (entry.fileMenu)
+        entry.fileMenu->setTitle(tr("File"));
+    if (entry.editMenu)
+        entry.editMenu->setTitle(tr("Edit"));
+    if (entry.helpMenu)
+        entry.helpMenu->setTitle(tr("Help"));
+}
+
+void OrvelloGui::retranslate()
+{
+    updateWindowTitles();
+    m_calendarLocaleAction->setText(tr("Set Calendar Locale..."));
+    m_feedbackAction->setText(tr("Send Feedback"));
+    m_securityAction->setText(tr("Security..."));
+    if (m_playlistModel)
+        m_playlistModel->retranslate();
+    for (WindowEntry &entry : m_windows)
+        retranslateMenus(entry);
+}
+
+QWidget *OrvelloGui::mainWindow() const
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return m_primaryWindow;
+}
+
+void OrvelloGui::activate(ProgressHandler &progress)
+{
+    m_active = true;
+    m_playlistModel->reload();
+    m_controllersView->activate(progress);
+    m_panoramaView->activate(progress);
+    m_scheduleView->activate(progress);
+    m_overrideView->activate();
+    m_issueTracker->rebuild();
+}
+
+void OrvelloGui::deactivate()
+{
+    m_active = false;
+    m_controllersView->deactivate();
+    m_panoramaView->deactivate();
+    m_scheduleView->deactivate();
+    m_overrideView->deactivate();
+    m_issueTracker->clear();
+    m_playlistModel->clear();
+}
+
+void OrvelloGui::setAccessLevel(int level)
+{
+    m_accessLevel = level;
+    if (QAction *preferences = frameworkAction(TalvikApp::PreferencesAction))
+        preferences->setVisible(level != 2);
+    updateSecurityVisibility();
+    m_controllersView->setAccessLevel(level);
+    m_panoramaView->setAccessLevel(level);
+    m_scheduleView->setAccessLevel(level);
+}
+
+void OrvelloGui::updateSecurityVisibility()
+{
+    // The users dialog can raise any user to Admin: only an administrator,
+    // or a location without users, may open it.
+    m_securityAction->setVisible(m_accessLevel == 0 || m_accessLevel == 255);
+}
+
+void OrvelloGui::showLocation(int databaseId)
+{
+    const bool shownBefore = m_locationShown;
+    m_locationShown = databaseId != -1;
+    showPrimaryWindow(m_locationShown);
+    if (m_windows.empty())
+        return;
+    if (m_locationShown && shownBefore)
+        showView(controllersViewKind);
+    if (m_locationShown && !shownBefore) {
+        OrvelloViewTabBar *tabs = m_windows.front().tabBar;
+        tabs->setTabsUnlocked(0xF, true);
+        showAllTabs(tabs);
+        tabs->selectTab(controllersViewKind);
+        tabs->setPopOutEnabled(true);
+    }
+    if (!m_locationShown) {
+        // Each window runs its own close handling; a window whose close is
+        // already under way is left to finish it.
+        QList<QPointer<KivWindow>> others;
+        for (const WindowEntry &entry : m_windows)
+            if (entry.window != m_primaryWindow && entry.window != m_closingWindow)
+                others.append(entry.window);
+        for (const QPointer<KivWindow> &window : others)
+            if (window)
+                window->close();
+    }
+    updateWindowTitles();
+}
+
+void OrvelloGui::setWindowsModified(bool modified)
+{
+    for (WindowEntry &entry : m_windows)
+        entry.window->setWindowModified(modified);
+}
+
+void OrvelloGui::onProjectsArrayChanged(const Archive::ArrayChange<Kiv::Project> &change)
+{
+    m_controllersView->onProjectsArrayChanged(change);
+    m_panoramaView->onProjectsArrayChanged(change);
+    m_scheduleView->onProjectsArrayChanged(change);
+}
+
+void OrvelloGui::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &change)
+{
+    m_panoramaView->onPanoramaArrayChanged(change);
+    m_scheduleView->onPanoramaArrayChanged(change);
+}
+
+void OrvelloGui::onPanoramaContentsArrayChanged(const Archive::ArrayChange<Kiv::PanoramaContentInstance> &change)
+{
+    m_panoramaView->onPanoramaContentsArrayChanged(change);
+}
+
+void OrvelloGui::onMediaClipArrayChanged(const Archive::ArrayChangeSignal &change)
+{
+    const Archive::ArrayChange<Forvane::MediaClip> clips(change);
+    m_scheduleView->onMediaClipArrayChanged();
+    m_panoramaView->onMediaClipArrayChanged(clips);
+}
+
+void OrvelloGui::onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change)
+{
+    m_scheduleView->onObjectFolderArrayChanged(change);
+    m_panoramaView->onObjectFolderArrayChanged(change);
+}
+
+void OrvelloGui::onPlaylistArrayChanged(const Archive::ArrayChange<Kiv::Playlist> &change)
+{
+    m_playlistModel->onPlaylistArrayChanged(change);
+    m_scheduleView->onPlaylistArrayChanged(change);
+    m_overrideView->onPlaylistArrayChanged();
+}
+
+void OrvelloGui::onScheduleArrayChanged(const Archive::ArrayChangeSignal &change)
+{
+    m_scheduleView->onScheduleArrayChanged(change);
+}
+
+void OrvelloGui::onUserArrayChanged(const Archive::ArrayChange<Kiv::User> &) {}
+
+void OrvelloGui::onObjectChanged(const Archive::ObjectChangeSignal &change)
+{
+    // Of the root records only the override properties concern the views.
+    if (change.arrayId != 0 || change.objectId != 2)
+        return;
+    m_scheduleView->onOverridePropertiesChanged(change);
+    m_overrideView->onOverridePropertiesChanged(change);
+}
+
+void OrvelloGui::onUiStateChanged(const Archive::ObjectChangeSignal &change)
+{
+    switch (change.objectId) {
+    case 0: m_panoramaView->onUiStateChanged(change); break;
+    case 1: m_controllersView->onUiStateChanged(change); break;
+    case 2: m_scheduleView->onUiStateChanged(change); break;
+    default: break;
+    }
+}
+
+void OrvelloGui::onPlaylistDirectoryChanged(const Archive::ObjectChangeSignal &)
+{
+    m_playlistModel->onPlaylistDirectoryChanged();
+}
+
+void OrvelloGui::onArchiveEdit() { m_overrideView->onArchiveEdit(); }
+
+void OrvelloGui::notifyIssueTracker(const Archive::ArrayChangeSignal &change) { m_issueTracker->onArrayChanged(change); }
+
+void OrvelloGui::objectCreated(ObjectCreatedEvent &event)
+{
+    if (event.arrayId == 2)
+        m_panoramaView->onObjectCreated(event);
+    else if (event.arrayId >= 3 && event.arrayId <= 6)
+        m_scheduleView->onObjectCreated(event);
+}
+
+void OrvelloGui::objectEditRequested(ObjectEditRequestEvent &event)
+{
+    if (event.arrayId == 5 || event.arrayId == 6)
+        m_scheduleView->onObjectEditRequest(event);
+}
+
+void OrvelloGui::mediaCommand(KivOperations::MediaCommandEvent &event) { m_scheduleView->onMediaCommand(event); }
+
+void OrvelloGui::setDialogOverlayVisible(bool visible)
+{
+    m_overlayVisible = visible;
+    for (WindowEntry &entry : m_windows)
+        entry.window->setDialogOverlayVisible(visible);
+}
+
+KivWindow *OrvelloGui::createWindow(int kind, QWidget *reference)
+{
+    auto *window = new KivWindow(m_primaryWindow);
+    window->setObjectName(QStringLiteral("KivWindow"));
+    window->setAttribute(Qt::WA_AlwaysShowToolTips);
+    window->installEventFilter(this);
+    if (TalvikApp *app = talvikApp())
+        if (ArchiveProject *project = app->project())
+            window->setWindowModified(project->isModified());
+
+    OrvelloViewTabBar *tabBar = createViewTabBar(kind);
+    tabBar->setAccessLevelIcons(applicationAccessLevel());
+
+    auto *toolbar = new MainToolbar;
+    toolbar->addAction(m_issuesAction);
+    if (QAction *help = frameworkAction(TalvikApp::HelpAction))
+        toolbar->addAction(help);
+    toolbar->addSeparator();
+    if (UndoController *undo = UndoController::instance()) {
+        // The controller owns one pair of actions that every window shares.
+        if (QAction *undoAction = undo->createUndoAction())
+            toolbar->addAction(undoAction);
+        if (QAction *redoAction = undo->createRedoAction())
+            toolbar->addAction(redoAction);
+    }
+    auto *menuButton = new Talvik::ToolButtonWithoutMenuArrow;
+    menuButton->setObjectName(QStringLiteral("MenuButton"));
+    menuButton->setMenu(m_toolbarMenu);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setIcon(QIcon(QStringLiteral("qnta:/icons/menu.svg")));
+    toolbar->addWidget(menuButton);
+
+    auto *hostWidget = new QWidget;
+    auto *viewHost = new QGridLayout(hostWidget);
+    viewHost->setContentsMargins(0, 0, 0, 0);
+    auto *toolbarRow = new QHBoxLayout;
+    toolbarRow->setSpacing(0);
+    toolbarRow->addWidget(toolbar, 0, Qt::AlignRight);
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(QApplication::style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
+    column->addLayout(toolbarRow, 0);
+    column->addWidget(hostWidget, 1);
+    column->addStrut(860);
+    auto *windowLayout = new QHBoxLayout(window);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(tabBar, 0);
+    windowLayout->addLayout(column, 1);
+    windowLayout->addStrut(670);
+
+    WindowEntry entry;
+    entry.name = takeWindowName();
+    entry.window = window;
+    entry.tabBar = tabBar;
+    entry.toolbarRow = toolbarRow;
+    entry.viewHost = viewHost;
+    createMenuBar(entry);
+    windowLayout->setMenuBar(entry.menuBar);
+
+    QRect area(0, 0, 1024, 768);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    restoreWindowGeometry(VersionedSettings::instance(), window, entry.name, defaultWindowGeometry(area), reference);
+
+    tabBar->setParent(window);
+    m_windows.push_back(entry);
+    selectView(kind, window);
+    return window;
+}
+
+QRect OrvelloGui::defaultWindowGeometry(const QRect &available)
+{
+    const int width = std::min(1024, available.width());
+    const int height = std::min(768, available.height());
+    return {(available.width() - width) / 2, (available.height() - height) / 2, width, height};
+}
+
+OrvelloViewTabBar *OrvelloGui::createViewTabBar(int kind)
+{
+    auto *tabBar = new OrvelloViewTabBar;
+    tabBar->init();
+    for (const WindowEntry &entry : m_windows)
+        if (entry.viewKind != noViewKind)
+            tabBar->setTabUnlocked(entry.viewKind, false);
+    tabBar->selectTab(kind);
+    connect(tabBar, &Talvik::AbstractViewTabBar::activated, this, [this, tabBar](int index) {
+        for (WindowEntry &entry : m_windows)
+            if (entry.tabBar == tabBar) {
+                selectView(index, entry.window);
+                return;
+            }
+    });
+    connect(tabBar, &Talvik::AbstractViewTabBar::activateRequested, this, [this](int index) {
+        if (WindowEntry *entry = findEntryShowing(index))
+            raiseWindow(entry->window);
+    });
+    connect(tabBar, &Talvik::AbstractViewTabBar::popOutRequested, this, [this, tabBar](int index) {
+        if (KivWindow *window = createWindow(index, tabBar))
+            window->show();
+    });
+    return tabBar;
+}
+
+void OrvelloGui::showPrimaryWindow(bool show)
+{
+    if (!show) {
+        if (m_primaryWindow)
+            m_primaryWindow->close();
+        return;
+    }
+    if (!m_primaryWindow) {
+        m_primaryWindow = createWindow(controllersViewKind, nullptr);
+        updateWindowTitles();
+    }
+    m_primaryWindow->show();
+    m_primaryWindow->raise();
+}
+
+void OrvelloGui::selectView(int kind, QWidget *window)
+{
+    if (kind < 0 || kind >= viewKindCount || findEntryShowing(kind))
+        return;
+    WindowEntry *entry = findEntry(window);
+    if (!entry)
+        return;
+    detachView(window);
+    entry->viewKind = kind;
+    entry->view = view(kind);
+    attachView(kind, window, *entry);
+}
+
+void OrvelloGui::detachView(QWidget *window)
+{
+    WindowEntry *entry = findEntry(window);
+    if (!entry || entry->viewKind == noViewKind)
+        return;
+    const int kind = entry->viewKind;
+    for (WindowEntry &other : m_windows)
+        other.tabBar->setTabUnlocked(kind, true);
+    if (entry->view) {
+        entry->viewHost->removeWidget(entry->view);
+        entry->view->setParent(nullptr);
+        entry->view->hide();
+    }
+    if (QWidget *toolbar = viewToolbar(kind)) {
+        entry->toolbarRow->removeWidget(toolbar);
+        toolbar->setParent(nullptr);
+        toolbar->hide();
+    }
+    entry->viewKind = noViewKind;
+    entry->view = nullptr;
+}
+
+void OrvelloGui::attachView(int kind, QWidget *window, WindowEntry &entry)
+{
+    if (QWidget *toolbar = viewToolbar(kind)) {
+        entry.toolbarRow->insertWidget(0, toolbar, 0);
+        toolbar->show();
+    }
+    if (entry.view) {
+        entry.viewHost->addWidget(entry.view, 0, 0);
+        entry.view->show();
+    }
+    setViewTabUnlocked(kind, false, window);
+    updateWindowTitle(entry, baseWindowTitle());
+}
+
+void OrvelloGui::showView(int kind)
+{
+    if (WindowEntry *entry = findEntryShowing(kind)) {
+        raiseWindow(entry->window);
+        return;
+    }
+    if (WindowEntry *entry = findEntry(QApplication::activeWindow()))
+        entry->tabBar->selectTab(kind);
+}
+
+int OrvelloGui::currentView() const
+{
+    const WindowEntry *entry = findEntry(QApplication::activeWindow());
+    return entry ? entry->viewKind : noViewKind;
+}
+
+void OrvelloGui::raiseWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+void OrvelloGui::setViewTabUnlocked(int kind, bool unlocked, QWidget *except)
+{
+    for (WindowEntry &entry : m_windows)
+        if (entry.window != except)
+            entry.tabBar->setTabUnlocked(kind, unlocked);
+}
+
+void OrvelloGui::showAllTabs(OrvelloViewTabBar *tabBar) { tabBar->setVisibleTabs(0xF); }
+
+QWidget *OrvelloGui::view(int kind) const
+{
+    switch (kind) {
+    case controllersViewKind: return m_controllersView;
+    case panoramaViewKind: return m_panoramaView;
+    case scheduleViewKind: return m_scheduleView;
+    case overrideViewKind: return m_overrideView;
+    default: return nullptr;
+    }
+}
+
+QWidget *OrvelloGui::viewToolbar(int kind) const
+{
+    return kind >= 0 && kind < viewKindCount ? m_viewToolbars[kind] : nullptr;
+}
+
+QString OrvelloGui::baseWindowTitle() const
+{
+    const QString product = ProductIdentity::productName();
+    TalvikApp *app = talvikApp();
+    if (!app)
+        return product;
+    const QString path = app->getProjectPath();
+    if (!path.isEmpty())
+        return QFileInfo(path).fileName() + QStringLiteral(" - ") + product;
+    if (app->hasOpenProject())
+        return tr("Unsaved") + QStringLiteral(" - ") + product;
+    return product;
+}
+
+void OrvelloGui::updateWindowTitle(WindowEntry &entry, const QString &base)
+{
+    QString title = entry.viewKind != noViewKind ? viewDisplayName(entry.viewKind) + QStringLiteral(" - ") + base : base;
+    if (entry.window == m_primaryWindow)
+        title += QLatin1Char(' ') + tr("[Primary Window]");
+    entry.window->setWindowTitle(title + QStringLiteral("[*]"));
+}
+
+void OrvelloGui::updateWindowTitles()
+{
+    const QString base = baseWindowTitle();
+    for (WindowEntry &entry : m_windows)
+        updateWindowTitle(entry, base);
+}
+
+QList<KivWindow *> OrvelloGui::windows() const
+{
+    QList<KivWindow *> list;
+    for (const WindowEntry &entry : m_windows)
+        list.append(entry.window);
+    return list;
+}
+
+QString OrvelloGui::windowName(QWidget *window) const
+{
+    const WindowEntry *entry = findEntry(window);
+    return entry ? entry->name : QString();
+}
+
+OrvelloViewTabBar *OrvelloGui::tabBar(QWidget *window) const
+{
+    const WindowEntry *entry = findEntry(window);
+    return entry ? entry->tabBar : nullptr;
+}
+
+int OrvelloGui::windowViewKind(QWidget *window) const
+{
+    const WindowEntry *entry = findEntry(window);
+    return entry ? entry->viewKind : noViewKind;
+}
+
+bool OrvelloGui::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && watched == qApp) {
+        retranslate();
+        return false;
+    }
+    if (event->type() == QEvent::Close && watched->isWidgetType() && findEntry(static_cast<QWidget *>(watched)))
+        return windowClosing(static_cast<QWidget *>(watched), static_cast<QCloseEvent *>(event));
+    return QObject::eventFilter(watched, event);
+}
+
+bool OrvelloGui::windowClosing(QWidget *window, QCloseEvent *event)
+{
+    if (!findEntry(window))
+        return false;
+    if (window == m_primaryWindow) {
+        KivWindow *primary = m_primaryWindow;
+        m_primaryWindow = nullptr;
+        m_closingWindow = primary;
+        TalvikApp *app = talvikApp();
+        const bool closed = !app || !app->hasOpenProject() || app->closeProject();
+        m_closingWindow = nullptr;
+        if (!closed) {
+            event->ignore();
+            m_primaryWindow = primary;
+            return true;
+        }
+        closeOtherWindows(window);
+    }
+    auto entry = std::find_if(m_windows.begin(), m_windows.end(), [window](const WindowEntry &e) { return e.window == window; });
+    if (entry != m_windows.end())
+        retireWindow(entry, true);
+    return true;
+}
+
+void OrvelloGui::closeOtherWindows(QWidget *window)
+{
+    for (auto entry = m_windows.begin(); entry != m_windows.end();) {
+        if (entry->window == window) {
+            ++entry;
+            continue;
+        }
+        retireWindow(entry, false);
+        entry = m_windows.begin();
+    }
+}
+
+void OrvelloGui::retireWindow(std::vector<WindowEntry>::iterator entry, bool freeName)
+{
+    KivWindow *window = entry->window;
+    detachView(window);
+    saveWindowGeometry(VersionedSettings::instance(), window, entry->name);
+    if (freeName)
+        m_freeWindowNames.append(entry->name);
+    m_windows.erase(entry);
+    window->removeEventFilter(this);
+    // The window may be inside its own close event: it goes once that
+    // returns, and hidden now.
+    window->hide();
+    window->deleteLater();
+    if (window == m_primaryWindow)
+        m_primaryWindow = nullptr;
+}
+
+QString OrvelloGui::takeWindowName()
+{
+    if (!m_freeWindowNames.isEmpty())
+        return m_freeWindowNames.takeLast();
+    return QString::number(g_windowCounter++);
+}
+
+OrvelloGui::WindowEntry *OrvelloGui::findEntry(const QWidget *window)
+{
+    for (WindowEntry &entry : m_windows)
+        if (entry.window == window && window)
+            return &entry;
+    return nullptr;
+}
+
+const OrvelloGui::WindowEntry *OrvelloGui::findEntry(const QWidget *window) const
+{
+    for (const WindowEntry &entry : m_windows)
+        if (entry.window == window && window)
+            return &entry;
+    return nullptr;
+}
+
+OrvelloGui::WindowEntry *OrvelloGui::findEntryShowing(int kind)
+{
+    for (WindowEntry &entry : m_windows)
+        if (entry.viewKind == kind)
+            return &entry;
+    return nullptr;
+}
+
+void OrvelloGui::openPreferences()
+{
+    const int level = applicationAccessLevel();
+    if (level == 2)
+        return;
+    QWidget *parent = QApplication::activeWindow();
+    if (!preferencesRunner()) {
+        logLine(LogLevel::Warning, "No preferences dialog is available in this build");
+        return;
+    }
+    preferencesRunner()(level, parent);
+}
+
+void OrvelloGui::openSecurity()
+{
+    const int level = applicationAccessLevel();
+    if (level != 0 && level != 255)
+        return;
+    OrvelloApp *app = OrvelloApp::instance();
+    EditUsersDialog *dialog = ViewFactory::createEditUsersDialog(app ? app->userModel() : nullptr,
+                                                                 QApplication::activeWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->exec();
+}
+
+void OrvelloGui::openFeedback()
+{
+    QWidget *parent = QApplication::activeWindow();
+    if (!parent)
+        parent = m_primaryWindow;
+    FeedbackWidget dialog(ProductIdentity::productFullName(), FeedbackDelivery::fromBuild(),
+                          QStringLiteral("Feedback on Orvello"), QString(), parent);
+    dialog.exec();
+}
+
+void OrvelloGui::openAbout()
+{
+    static const QString fullName = ProductIdentity::productFullName();
+    showAboutBox(mainWindow(), ProductIdentity::productName(), fullName);
+}

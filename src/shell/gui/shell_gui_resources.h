@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the main windows' icons; cheap to call again.
+void initialiseShellGuiResources();

@@ -1,0 +1,593 @@
+#include "shell_application.h"
+
+#include "application_framework/gui/app/talvik_app.h"
+#include "edit_commands/object_created_event.h"
+#include "kiv/issues/abstract_issue_tracker.h"
+#include "kiv/operations/media_command_event.h"
+#include "kiv/project_revision.h"
+#include "shell/application_events.h"
+#include "shell/gui/issues_widget.h"
+#include "shell/gui/kiv_window.h"
+#include "shell/gui/object_edit_request_event.h"
+#include "shell/gui/orvello_gui.h"
+#include "shell/gui/orvello_view_tab_bar.h"
+#include "shell/gui/view_placeholders.h"
+#include "shell/kiv_preferences.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "talvik_core/archive/transponder.h"
+#include "talvik_widgets/popover/popover_widget_action.h"
+#include "orvello_test/temp_dir.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace ShellTest;
+
+namespace {
+
+OrvelloGui &gui() { return *OrvelloGui::instance(); }
+
+QString plainTitle(const QWidget *window)
+{
+    QString title = window->windowTitle();
+    return title.remove(QStringLiteral("[*]"));
+}
+
+class MainWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureLaunched();
+        KivPreferences::instance().setValue(KivPreferences::WebServerPort, 0);
+        ASSERT_TRUE(app().newProject());
+        ASSERT_NE(gui().primaryWindow(), nullptr);
+    }
+    void TearDown() override
+    {
+        closeLocation();
+        settle();
+        app().setCurrentUser(-1, 255);
+    }
+
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    static KivWindow *popOut(int kind)
+    {
+        const int before = int(gui().windows().size());
+        emit gui().tabBar(gui().primaryWindow())->popOutRequested(kind);
+        if (int(gui().windows().size()) != before + 1)
+            return nullptr;
+        return gui().windows().back();
+    }
+
+    OrvelloTest::ScriptedPrompter m_prompter;
+};
+
+} // namespace
+
+TEST_F(MainWindows, ThePrimaryWindowIsNamedOneAndComesBackWithItsGeometry)
+{
+    KivWindow *primary = gui().primaryWindow();
+    EXPECT_EQ(gui().windowName(primary), QStringLiteral("1"));
+    EXPECT_EQ(gui().windowViewKind(primary), 0);
+    primary->setGeometry(QRect(60, 70, 900, 700));
+    const QRect placed = primary->geometry();
+    closeLocation();
+    settle();
+    EXPECT_TRUE(gui().windows().isEmpty());
+    EXPECT_EQ(gui().primaryWindow(), nullptr);
+
+    ASSERT_TRUE(app().newProject());
+    ASSERT_NE(gui().primaryWindow(), nullptr);
+    EXPECT_EQ(gui().windowName(gui().primaryWindow()), QStringLiteral("1"));
+    EXPECT_EQ(gui().primaryWindow()->geometry(), placed);
+}
+
+TEST_F(MainWindows, APopOutLocksItsTabInThePrimaryAndTheLockedTabRaisesIt)
+{
+    KivWindow *primary = gui().primaryWindow();
+    OrvelloViewTabBar *primaryTabs = gui().tabBar(primary);
+    KivWindow *panorama = popOut(1);
+    ASSERT_NE(panorama, nullptr);
+    panorama->show();
+    EXPECT_TRUE(plainTitle(panorama).startsWith(QStringLiteral("Panorama - ")));
+    EXPECT_EQ(gui().windowViewKind(panorama), 1);
+    EXPECT_EQ(gui().view(1)->window(), panorama);
+    EXPECT_FALSE(primaryTabs->tab(1)->unlocked);
+    EXPECT_FALSE(gui().tabBar(panorama)->tab(0)->unlocked);
+
+    // Choosing the locked tab in the primary window brings the pop-out
+    // forward instead of taking the view back.
+    primary->activateWindow();
+    QApplication::setActiveWindow(primary);
+    primaryTabs->selectTab(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gui().windowViewKind(primary), 0);
+    EXPECT_EQ(QApplication::activeWindow(), panorama);
+
+    // F3 in the primary window switches it to the schedule view.
+    QApplication::setActiveWindow(primary);
+    QTest::keyClick(primary, Qt::Key_F3);
+    EXPECT_EQ(gui().windowViewKind(primary), 2);
+    EXPECT_FALSE(gui().tabBar(panorama)->tab(2)->unlocked);
+    EXPECT_TRUE(gui().tabBar(panorama)->tab(0)->unlocked);
+}
+
+TEST_F(MainWindows, ClosingASecondaryWindowUnlocksItsTabAndFreesItsName)
+{
+    KivWindow *schedule = popOut(2);
+    ASSERT_NE(schedule, nullptr);
+    const QString name = gui().windowName(schedule);
+    EXPECT_NE(name, QStringLiteral("1"));
+    schedule->show();
+    schedule->setGeometry(QRect(200, 100, 880, 690));
+    const QRect placed = schedule->geometry();
+    EXPECT_TRUE(schedule->close());
+    settle();
+    EXPECT_EQ(gui().windows().size(), 1);
+    EXPECT_TRUE(gui().tabBar(gui().primaryWindow())->tab(2)->unlocked);
+
+    KivWindow *again = popOut(3);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(gui().windowName(again), name);
+    EXPECT_EQ(again->geometry(), placed);
+}
+
+TEST_F(MainWindows, ClosingThePrimaryWindowWithCancelKeepsEveryWindow)
+{
+    KivWindow *primary = gui().primaryWindow();
+    KivWindow *override = popOut(3);
+    ASSERT_NE(override, nullptr);
+    app().setProjectModified(true);
+    m_prompter.answer(Talvik::PromptButton::Cancel);
+    EXPECT_FALSE(primary->close());
+    settle();
+    EXPECT_EQ(gui().primaryWindow(), primary);
+    EXPECT_EQ(gui().windows().size(), 2);
+    EXPECT_TRUE(app().hasOpenProject());
+    app().setProjectModified(false);
+}
+
+TEST_F(MainWindows, CloseLocationClosesEveryWindowAndReopeningMakesOnlyThePrimary)
+{
+    ASSERT_NE(popOut(1), nullptr);
+    ASSERT_NE(popOut(2), nullptr);
+    EXPECT_EQ(gui().windows().size(), 3);
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().action(TalvikApp::CloseAction)->isEnabled());
+    app().action(TalvikApp::CloseAction)->trigger();
+    // No launch dialog in between.
+    QCoreApplication::removePostedEvents(&app(), ShowLaunchDialogEvent::type());
+    settle();
+    EXPECT_FALSE(app().hasOpenProject());
+    EXPECT_TRUE(gui().windows().isEmpty());
+    EXPECT_EQ(gui().primaryWindow(), nullptr);
+
+    ASSERT_TRUE(app().newProject());
+    EXPECT_EQ(gui().windows().size(), 1);
+    EXPECT_EQ(gui().windowViewKind(gui().primaryWindow()), 0);
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_TRUE(gui().tabBar(gui().primaryWindow())->tab(tab)->unlocked) << tab;
+}
+
+TEST_F(MainWindows, TitlesNameTheViewTheLocationAndThePrimaryWindow)
+{
+    EXPECT_EQ(plainTitle(gui().primaryWindow()), QStringLiteral("Controllers - Unsaved - Orvello [Primary Window]"));
+    KivWindow *schedule = popOut(2);
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_EQ(plainTitle(schedule), QStringLiteral("Schedule - Unsaved - Orvello"));
+
+    OrvelloTest::TempDir folder;
+    const QString path = folder.path() + QStringLiteral("/Hall.ovl");
+    m_prompter.answerSaveFile(path);
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_EQ(plainTitle(gui().primaryWindow()), QStringLiteral("Controllers - Hall.ovl - Orvello [Primary Window]"));
+    EXPECT_EQ(plainTitle(schedule), QStringLiteral("Schedule - Hall.ovl - Orvello"));
+}
+
+TEST(MainWindowPlace, AWindowWithoutARememberedPlaceIsCentredAtMost1024By768)
+{
+    struct Case
+    {
+        QRect available;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1280, 800), QRect(128, 16, 1024, 768)},
+        {QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768)},
+        {QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)},
+        // The origin of the area is not added.
+        {QRect(1920, 40, 1920, 1160), QRect(448, 196, 1024, 768)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OrvelloGui::defaultWindowGeometry(c.available), c.expected) << c.available.width();
+}
+
+// Routing: each listened array or record, delivered to its slot as the
+// transponders deliver it, reaches the views in a fixed order.
+namespace {
+
+struct RouteCase
+{
+    quint32 arrayId;
+    quint32 objectId;
+    QStringList calls;
+};
+
+QStringList routed(const ArchiveListener &listener)
+{
+    ViewCallLog::entries().clear();
+    QByteArray signature(listener.slotSignature + 1);
+    const QByteArray name = signature.left(signature.indexOf('('));
+    bool invoked = false;
+    if (listener.objectId == 0xFFFFFFFFu) {
+        const Archive::ArrayChangeSignal change(0, listener.arrayId, std::make_shared<Archive::ArrayChangeSet>());
+        invoked = QMetaObject::invokeMethod(&app(), name.constData(), Qt::DirectConnection,
+                                            Q_ARG(Archive::ArrayChangeSignal, change));
+    } else {
+        const Archive::ObjectChangeSignal change(0, listener.arrayId, listener.objectId, {}, {});
+        invoked = QMetaObject::invokeMethod(&app(), name.constData(), Qt::DirectConnection,
+                                            Q_ARG(Archive::ObjectChangeSignal, change));
+    }
+    EXPECT_TRUE(invoked) << signature.constData();
+    return ViewCallLog::entries();
+}
+
+} // namespace
+
+TEST_F(MainWindows, EachListenedChangeReachesTheViewsInOrder)
+{
+    const QString none = QStringLiteral("(+0 ~0 -0)");
+    const RouteCase cases[] = {
+        {0, 0, {}},
+        {0, 2, {"schedule.onOverridePropertiesChanged(0,2)", "override.onOverridePropertiesChanged(0,2)"}},
+        {0, 3, {"playlists.onPlaylistDirectoryChanged"}},
+        {7, 0, {"panorama.onUiStateChanged(7,0)"}},
+        {7, 1, {"controllers.onUiStateChanged(7,1)"}},
+        {7, 2, {"schedule.onUiStateChanged(7,2)"}},
+        {1, 0xFFFFFFFFu,
+         {"controllers.onProjectsArrayChanged" + none, "panorama.onProjectsArrayChanged" + none,
+          "schedule.onProjectsArrayChanged" + none}},
+        {2, 0xFFFFFFFFu, {"panorama.onPanoramaArrayChanged" + none, "schedule.onPanoramaArrayChanged" + none}},
+        {3, 0xFFFFFFFFu, {"schedule.onMediaClipArrayChanged", "panorama.onMediaClipArrayChanged" + none}},
+        {4, 0xFFFFFFFFu, {"schedule.onObjectFolderArrayChanged" + none, "panorama.onObjectFolderArrayChanged" + none}},
+        {5, 0xFFFFFFFFu,
+         {"playlists.onPlaylistArrayChanged" + none, "schedule.onPlaylistArrayChanged" + none,
+          "override.onPlaylistArrayChanged"}},
+        {6, 0xFFFFFFFFu, {"schedule.onScheduleArrayChanged" + none}},
+        {8, 0xFFFFFFFFu, {"panorama.onPanoramaContentsArrayChanged" + none}},
+        {9, 0xFFFFFFFFu, {}},
+        {11, 0xFFFFFFFFu, {}},
+    };
+    const QList<ArchiveListener> listeners = OrvelloApp::locationArchiveListeners();
+    ASSERT_EQ(listeners.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < listeners.size(); ++i) {
+        const RouteCase &c = cases[i];
+        EXPECT_EQ(listeners[i].arrayId, c.arrayId) << i;
+        EXPECT_EQ(listeners[i].objectId, c.objectId) << i;
+        EXPECT_EQ(routed(listeners[i]), c.calls) << listeners[i].slotSignature;
+    }
+}
+
+TEST_F(MainWindows, ACommitReachesTheViewsThroughTheLocationsTransponders)
+{
+    ViewCallLog::entries().clear();
+    {
+        Archive::EditTransaction transaction(0);
+        quint32 id = Archive::noObjectId;
+        auto project = std::make_shared<Kiv::Project>();
+        project->setName(QStringLiteral("Stage"));
+        project->setProjectUuid(QUuid::createUuid());
+        Archive::addObject(Kiv::Project::arrayId, id, Archive::ObjectPtr(project), 0);
+        transaction.commit();
+    }
+    QCoreApplication::processEvents();
+    const QString one = QStringLiteral("(+1 ~0 -0)");
+    const QStringList expected{"controllers.onProjectsArrayChanged" + one, "panorama.onProjectsArrayChanged" + one,
+                               "schedule.onProjectsArrayChanged" + one};
+    QStringList projects;
+    for (const QString &call : ViewCallLog::entries())
+        if (call.contains(QStringLiteral("onProjectsArrayChanged")))
+            projects.append(call);
+    EXPECT_EQ(projects, expected);
+}
+
+TEST_F(MainWindows, ViewEventsGoOnlyToTheViewsThatTakeThem)
+{
+    struct EventCase
+    {
+        quint32 arrayId;
+        QStringList created;
+        QStringList editRequested;
+    };
+    const EventCase cases[] = {
+        {1, {}, {}},
+        {2, {"panorama.onObjectCreated(2,4)"}, {}},
+        {3, {"schedule.onObjectCreated(3,4)"}, {}},
+        {4, {"schedule.onObjectCreated(4,4)"}, {}},
+        {5, {"schedule.onObjectCreated(5,4)"}, {"schedule.onObjectEditRequest(5,4)"}},
+        {6, {"schedule.onObjectCreated(6,4)"}, {"schedule.onObjectEditRequest(6,4)"}},
+        {7, {}, {}},
+    };
+    for (const EventCase &c : cases) {
+        ViewCallLog::entries().clear();
+        ObjectCreatedEvent created(c.arrayId, 4);
+        QCoreApplication::sendEvent(&app(), &created);
+        EXPECT_EQ(ViewCallLog::entries(), c.created) << c.arrayId;
+        ViewCallLog::entries().clear();
+        ObjectEditRequestEvent edit(c.arrayId, 4);
+        QCoreApplication::sendEvent(&app(), &edit);
+        EXPECT_EQ(ViewCallLog::entries(), c.editRequested) << c.arrayId;
+    }
+    ViewCallLog::entries().clear();
+    KivOperations::MediaCommandEvent media;
+    QCoreApplication::sendEvent(&app(), &media);
+    EXPECT_EQ(ViewCallLog::entries(), QStringList{"schedule.onMediaCommand"});
+}
+
+// Access levels: what each user may open, and the tab icons a window made for
+// them shows.
+namespace {
+
+struct LevelCase
+{
+    const char *name;
+    int level;
+    bool preferences;
+    bool security;
+};
+
+class Levels : public MainWindows, public ::testing::WithParamInterface<LevelCase>
+{
+};
+
+bool sameIcon(const QIcon &icon, const QString &path)
+{
+    return icon.pixmap(32, 32).toImage() == QIcon(path).pixmap(32, 32).toImage();
+}
+
+} // namespace
+
+TEST_P(Levels, CommandsAndTabIconsFollowTheAccessLevel)
+{
+    const LevelCase &c = GetParam();
+    app().setCurrentUser(c.level == 255 ? -1 : 1, c.level);
+    gui().setAccessLevel(c.level);
+    EXPECT_EQ(app().action(TalvikApp::PreferencesAction)->isVisible(), c.preferences);
+    EXPECT_EQ(gui().securityAction()->isVisible(), c.security);
+    EXPECT_EQ(gui().controllersView()->accessLevel(), c.level);
+    EXPECT_EQ(gui().scheduleView()->accessLevel(), c.level);
+
+    KivWindow *window = popOut(1);
+    ASSERT_NE(window, nullptr);
+    OrvelloViewTabBar *tabs = gui().tabBar(window);
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_TRUE(sameIcon(tabs->tab(tab)->icon, OrvelloViewTabBar::iconPath(tab, c.level))) << tab;
+    // A locked icon does not lock the tab.
+    tabs->selectTab(3);
+    EXPECT_EQ(gui().windowViewKind(window), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, Levels,
+                         ::testing::Values(LevelCase{"Admin", 0, true, true}, LevelCase{"Schedule", 1, true, false},
+                                           LevelCase{"Override", 2, false, false},
+                                           LevelCase{"Nobody", 255, true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MainWindowIcons, EveryIconResolves)
+{
+    ensureLaunched();
+    QStringList paths{QStringLiteral("qnta:/icons/menu.svg"), QStringLiteral("qnta:/icons/preferences.svg"),
+                      QStringLiteral("qnta:/icons/help_questionmark.svg"), QStringLiteral("qnta:/icons/view_more.svg"),
+                      QStringLiteral("qnta:/icons/popout.svg"), QStringLiteral("talvik:/talvik_widgets/icons/undo.svg"),
+                      QStringLiteral("talvik:talvik_widgets/icons/undo.svg"),
+                      QStringLiteral("talvik:/talvik_widgets/icons/redo.svg"),
+                      QStringLiteral("talvik:talvik_widgets/icons/redo.svg")};
+    for (int level : {255, 1, 2})
+        for (int tab = 0; tab < 4; ++tab)
+            paths.append(OrvelloViewTabBar::iconPath(tab, level));
+    for (const QString &path : paths) {
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+        EXPECT_FALSE(QIcon(path).isNull()) << path.toStdString();
+    }
+}
+
+// Issues: an empty list shows nothing, a list that is open does not change
+// size, and a double-click asks the views to open the object.
+namespace {
+
+class FixedIssues : public AbstractIssueTracker
+{
+public:
+    QStringList problems{QStringLiteral("The playlist is empty.")};
+
+protected:
+    void checkObject(const Archive::ObjectTag &tag) override
+    {
+        IssueEntry entry;
+        entry.problems = problems;
+        setIssue(tag.arrayId, tag.objectId, entry);
+    }
+    QString objectTitle(const Archive::ObjectTag &tag, const IssueEntry &) const override
+    {
+        return QStringLiteral("Playlist %1").arg(tag.objectId);
+    }
+};
+
+void reportChange(AbstractIssueTracker &tracker, quint32 arrayId, quint32 objectId)
+{
+    auto changes = std::make_shared<Archive::ArrayChangeSet>();
+    Archive::ArrayObjectChange change;
+    change.objectId = objectId;
+    changes->insert(change);
+    tracker.onArrayChanged(Archive::ArrayChangeSignal(0, arrayId, changes));
+    tracker.updateNow();
+}
+
+} // namespace
+
+TEST_F(MainWindows, TheIssuesListShowsIssuesOnlyKeepsItsSizeWhileOpenAndOpensTheObject)
+{
+    FixedIssues tracker;
+    IssuesWidgetBase widget(&tracker);
+    widget.show();
+    EXPECT_FALSE(widget.content()->isVisible());
+
+    reportChange(tracker, 5, 7);
+    EXPECT_TRUE(widget.content()->isVisible());
+    widget.adjustSize();
+    const QSize open = widget.listView()->sizeHint();
+    reportChange(tracker, 5, 8);
+    EXPECT_EQ(widget.listView()->sizeHint(), open);
+    widget.hide();
+    EXPECT_GT(widget.listView()->sizeHint().height(), open.height());
+    widget.show();
+    QCoreApplication::processEvents();
+
+    ViewCallLog::entries().clear();
+    const QModelIndex first = widget.listView()->model()->index(0, 0);
+    const QPoint centre = widget.listView()->visualRect(first).center();
+    QTest::mouseDClick(widget.listView()->viewport(), Qt::LeftButton, {}, centre);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ViewCallLog::entries(), QStringList{"schedule.onObjectEditRequest(5,7)"});
+}
+
+TEST_F(MainWindows, TheIssuesActionIsInEveryWindowsToolbarAndOpensTheList)
+{
+    ASSERT_NE(gui().issuesAction(), nullptr);
+    EXPECT_EQ(gui().issuesAction()->contentWidget(), gui().issuesWidget());
+    EXPECT_EQ(gui().issuesAction()->text(), QStringLiteral("Show Issues..."));
+    KivWindow *second = popOut(2);
+    ASSERT_NE(second, nullptr);
+    for (KivWindow *window : gui().windows()) {
+        auto *toolbar = window->findChild<MainToolbar *>();
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_TRUE(toolbar->actions().contains(static_cast<QAction *>(gui().issuesAction())));
+    }
+}
+
+// The menus: every command on the menu bar of each window, the toolbar menu in
+// its own order, and every dialog reachable.
+TEST_F(MainWindows, EveryWindowHasFileEditAndHelpMenusWithTheirCommands)
+{
+    ASSERT_NE(popOut(1), nullptr);
+    const auto texts = [](QMenu *menu) {
+        QStringList list;
+        for (QAction *action : menu->actions())
+            list.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        return list;
+    };
+    for (KivWindow *window : gui().windows()) {
+        auto *bar = window->findChild<QMenuBar *>();
+        ASSERT_NE(bar, nullptr);
+        QStringList titles;
+        for (QAction *menu : bar->actions())
+            titles.append(menu->text());
+        EXPECT_EQ(titles, (QStringList{"File", "Edit", "Help"}));
+        EXPECT_EQ(texts(window->findChild<QMenu *>(QStringLiteral("FileMenu"))),
+                  (QStringList{"New Location...", "Open Location...", "Save Location", "Save Location As New...",
+                               "Close Location", "-", "Exit"}));
+        const QStringList edit = texts(window->findChild<QMenu *>(QStringLiteral("EditMenu")));
+        EXPECT_EQ(edit.mid(edit.size() - 3),
+                  (QStringList{"Preferences...", "Security...", "Set Calendar Locale..."}));
+        EXPECT_EQ(texts(window->findChild<QMenu *>(QStringLiteral("HelpMenu"))),
+                  (QStringList{"Help", "Send Feedback", "About Orvello"}));
+    }
+    EXPECT_EQ(texts(gui().toolbarMenu()),
+              (QStringList{"New Location...", "Open Location...", "Save Location", "Save Location As New...",
+                           "Close Location", "-", "Set Calendar Locale...", "-", "Preferences...", "Security...",
+                           "About Orvello", "Help", "Send Feedback", "-", "Exit"}));
+    // Shortcuts are the platform's: Ctrl, never Command.
+    EXPECT_EQ(app().action(TalvikApp::SaveAction)->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_TRUE(app().action(TalvikApp::SaveAction)->shortcut().toString().startsWith(QStringLiteral("Ctrl")));
+}
+
+TEST_F(MainWindows, TheMenusReachEveryDialog)
+{
+    struct DialogCase
+    {
+        const char *name;
+        std::function<void()> trigger;
+        const char *className;
+    };
+    const DialogCase cases[] = {
+        {"Security", [] { gui().securityAction()->trigger(); }, "EditUsersDialog"},
+        {"Feedback", [] { gui().feedbackAction()->trigger(); }, "FeedbackWidget"},
+        {"About", [] { app().action(TalvikApp::AboutAction)->trigger(); }, "QDialog"},
+        {"CalendarLocale", [] { gui().calendarLocaleAction()->trigger(); }, "QDialog"},
+    };
+    for (const DialogCase &c : cases) {
+        QString seen;
+        QTimer::singleShot(0, [&seen] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                seen = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        c.trigger();
+        EXPECT_TRUE(seen.contains(QLatin1String(c.className)) || (seen.size() && !strcmp(c.className, "QDialog")))
+            << c.name << " " << seen.toStdString();
+    }
+
+    int preferencesLevel = -1;
+    OrvelloGui::setPreferencesDialogRunner([&preferencesLevel](int level, QWidget *) { preferencesLevel = level; });
+    app().action(TalvikApp::PreferencesAction)->trigger();
+    EXPECT_EQ(preferencesLevel, 255);
+    OrvelloGui::setPreferencesDialogRunner({});
+}
+
+// A language switch renames the tabs, the titles and the menus of every
+// window at once.
+namespace {
+
+class BracketTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        const QByteArray owner(context);
+        if (owner == "QObject" || owner == "OrvelloGui")
+            return QStringLiteral("<%1>").arg(QString::fromUtf8(sourceText));
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+TEST_F(MainWindows, ALanguageSwitchRenamesTabsTitlesAndMenusEverywhere)
+{
+    ASSERT_NE(popOut(2), nullptr);
+    BracketTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    QCoreApplication::processEvents();
+    for (KivWindow *window : gui().windows()) {
+        OrvelloViewTabBar *tabs = gui().tabBar(window);
+        EXPECT_EQ(tabs->tab(0)->text, QStringLiteral("<Controllers>"));
+        EXPECT_EQ(tabs->tab(3)->text, QStringLiteral("<Override>"));
+        EXPECT_TRUE(plainTitle(window).startsWith(QLatin1Char('<'))) << plainTitle(window).toStdString();
+        EXPECT_EQ(window->findChild<QMenu *>(QStringLiteral("HelpMenu"))->title(), QStringLiteral("<Help>"));
+    }
+    EXPECT_TRUE(plainTitle(gui().primaryWindow()).endsWith(QStringLiteral("<[Primary Window]>")));
+    EXPECT_EQ(gui().securityAction()->text(), QStringLiteral("<Security...>"));
+    QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gui().tabBar(gui().primaryWindow())->tab(0)->text, QStringLiteral("Controllers"));
+}
