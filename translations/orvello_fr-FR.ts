@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>EditUsersDialog</name>
+    <message>
+        <source>Users</source>
+        <translation>Utilisateurs</translation>
+    </message>
+</context>
+<context>
     <name>FeedbackWidget</name>
     <message>
         <source>Form</source>
@@ -38,6 +45,17 @@
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>IssuesWidgetBase</name>
+    <message>
+        <source>There are issues that may need resolving to ensure correct behaviour.</source>
+        <translation>Certains problèmes doivent peut-être être résolus pour garantir un fonctionnement correct.</translation>
+    </message>
+    <message>
+        <source>Double-click on an issue to navigate to the affected object.</source>
+        <translation>Double-cliquez sur un problème pour accéder à l&apos;objet concerné.</translation>
     </message>
 </context>
 <context>
@@ -383,12 +401,28 @@ Veuillez la fermer et réessayer.</translation>
         <translation>[Fenêtre principale]</translation>
     </message>
     <message>
-        <source>Unsaved location</source>
-        <translation>Site non enregistré</translation>
-    </message>
-    <message>
         <source>File</source>
         <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Édition</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Set Calendar Locale...</source>
+        <translation>Définir les paramètres régionaux du calendrier...</translation>
+    </message>
+    <message>
+        <source>Send Feedback</source>
+        <translation>Envoyer des commentaires</translation>
+    </message>
+    <message>
+        <source>Security...</source>
+        <translation>Sécurité...</translation>
     </message>
 </context>
 <context>
@@ -481,12 +515,31 @@ Si vous ne souhaitez pas utiliser ce formulaire intégré, écrivez à %2</trans
         <source>Controllers</source>
         <translation>Contrôleurs</translation>
     </message>
+    <message>
+        <source>Panorama</source>
+        <translation>Panorama</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Planning</translation>
+    </message>
+    <message>
+        <source>Override</source>
+        <translation>Forçage</translation>
+    </message>
 </context>
 <context>
     <name>QStyledItemDelegate</name>
     <message>
         <source>Last modified: </source>
         <translation>Dernière modification : </translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleViewWidget</name>
+    <message>
+        <source>Calendar Locale</source>
+        <translation>Paramètres régionaux du calendrier</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>EditUsersDialog</name>
+    <message>
+        <source>Users</source>
+        <translation>ユーザー</translation>
+    </message>
+</context>
+<context>
     <name>FeedbackWidget</name>
     <message>
         <source>Form</source>
@@ -38,6 +45,17 @@
     <message>
         <source>Cancel</source>
         <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>IssuesWidgetBase</name>
+    <message>
+        <source>There are issues that may need resolving to ensure correct behaviour.</source>
+        <translation>正しく動作させるために解決が必要な問題があります。</translation>
+    </message>
+    <message>
+        <source>Double-click on an issue to navigate to the affected object.</source>
+        <translation>問題をダブルクリックすると、該当するオブジェクトに移動します。</translation>
     </message>
 </context>
 <context>
@@ -383,12 +401,28 @@ Please close it and try again.</source>
         <translation>[メインウィンドウ]</translation>
     </message>
     <message>
-        <source>Unsaved location</source>
-        <translation>未保存のロケーション</translation>
-    </message>
-    <message>
         <source>File</source>
         <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>編集</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <source>Set Calendar Locale...</source>
+        <translation>カレンダーのロケールを設定...</translation>
+    </message>
+    <message>
+        <source>Send Feedback</source>
+        <translation>フィードバックを送信</translation>
+    </message>
+    <message>
+        <source>Security...</source>
+        <translation>セキュリティ...</translation>
     </message>
 </context>
 <context>
@@ -481,12 +515,31 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
         <source>Controllers</source>
         <translation>コントローラー</translation>
     </message>
+    <message>
+        <source>Panorama</source>
+        <translation>パノラマ</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>スケジュール</translation>
+    </message>
+    <message>
+        <source>Override</source>
+        <translation>オーバーライド</translation>
+    </message>
 </context>
 <context>
     <name>QStyledItemDelegate</name>
     <message>
         <source>Last modified: </source>
         <translation>最終更新: </translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleViewWidget</name>
+    <message>
+        <source>Calendar Locale</source>
+        <translation>カレンダーのロケール</translation>
     </message>
 </context>
 <context>

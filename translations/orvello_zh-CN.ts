@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>EditUsersDialog</name>
+    <message>
+        <source>Users</source>
+        <translation>用户</translation>
+    </message>
+</context>
+<context>
     <name>FeedbackWidget</name>
     <message>
         <source>Form</source>
@@ -38,6 +45,17 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>IssuesWidgetBase</name>
+    <message>
+        <source>There are issues that may need resolving to ensure correct behaviour.</source>
+        <translation>存在一些可能需要解决的问题,以确保运行正常。</translation>
+    </message>
+    <message>
+        <source>Double-click on an issue to navigate to the affected object.</source>
+        <translation>双击某个问题可跳转到受影响的对象。</translation>
     </message>
 </context>
 <context>
@@ -383,12 +401,28 @@ Please close it and try again.</source>
         <translation>[主窗口]</translation>
     </message>
     <message>
-        <source>Unsaved location</source>
-        <translation>未保存的场所</translation>
-    </message>
-    <message>
         <source>File</source>
         <translation>文件</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Set Calendar Locale...</source>
+        <translation>设置日历区域...</translation>
+    </message>
+    <message>
+        <source>Send Feedback</source>
+        <translation>发送反馈</translation>
+    </message>
+    <message>
+        <source>Security...</source>
+        <translation>安全...</translation>
     </message>
 </context>
 <context>
@@ -481,12 +515,31 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
         <source>Controllers</source>
         <translation>控制器</translation>
     </message>
+    <message>
+        <source>Panorama</source>
+        <translation>全景</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>日程</translation>
+    </message>
+    <message>
+        <source>Override</source>
+        <translation>覆盖控制</translation>
+    </message>
 </context>
 <context>
     <name>QStyledItemDelegate</name>
     <message>
         <source>Last modified: </source>
         <translation>上次修改:</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleViewWidget</name>
+    <message>
+        <source>Calendar Locale</source>
+        <translation>日历区域</translation>
     </message>
 </context>
 <context>

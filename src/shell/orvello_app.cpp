@@ -32,6 +32,7 @@
 #include "edit_commands/object_created_event.h"
 #include "kiv/operations/media_command_event.h"
 #include "shell/stand_ins/user_model.h"
+#include "shell_dialogs/preferences_dialog.h"
 #include "shell/window_geometry.h"
 #include "talvik_core/archive/version_stamp.h"
 #include "talvik_core/core/log.h"
@@ -311,6 +312,7 @@ void OrvelloApp::launch(bool showDialog)
     if (!isLaunched())
         applicationLaunched(progress);
     progress.advance();
+    OrvelloGui::setPreferencesDialogRunner(&OrvelloApp::runPreferencesDialog);
     OrvelloGui::create(m_nodeController.get(), m_mediaClipModel.get(), progress);
     if (showDialog)
         postEvent(this, new ShowLaunchDialogEvent, Qt::NormalEventPriority);
@@ -419,6 +421,11 @@ void OrvelloApp::onPreferenceChange(unsigned int id, const QVariant &value)
     case KivPreferences::Language: setLanguage(value.toString()); break;
     default: break;
     }
+}
+
+void OrvelloApp::runPreferencesDialog(int accessLevel, QWidget *parent)
+{
+    showPreferencesDialog(parent, accessLevel, preferenceTableOf(KivPreferences::instance()));
 }
 
 void OrvelloApp::setLanguage(const QString &code)

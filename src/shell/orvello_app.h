@@ -77,6 +77,9 @@ public:
     void clearExitRequest() { m_exitRequested = false; }
     void setLanguage(const QString &code);
     static void markLocationModified();
+    // The Preferences dialog over the parent, editing the application's
+    // preferences as the access level allows.
+    static void runPreferencesDialog(int accessLevel, QWidget *parent);
 
     // --- LaunchDialogHandler -------------------------------------------
     bool handleNew() override;

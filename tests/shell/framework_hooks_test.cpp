@@ -7,11 +7,13 @@
 #include "talvik_core/archive/archive_project.h"
 
 #include "orvello_test/log_capture.h"
+#include "orvello_test/modal_driver.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimeEdit>
 #include <QTest>
 #include <QLocale>
@@ -151,6 +153,25 @@ TEST_F(FrameworkHooks, ChoosingFrenchRetranslatesTheOpenDialog)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Preferences"));
     EXPECT_EQ(ui.scheduleCreationEdit->segments().at(0).text, QStringLiteral("Single click"));
+}
+
+// The Preferences... command opens the dialog for the current user.
+TEST_F(FrameworkHooks, PreferencesCommandOpensTheDialog)
+{
+    QString title;
+    bool portEnabled = false;
+    OrvelloTest::ModalDriver driver;
+    driver.then(OrvelloTest::ModalDriver::inspect(
+        [&](QWidget *modal) {
+            title = modal->windowTitle();
+            if (auto *dialog = qobject_cast<KivPreferencesWidget *>(modal))
+                portEnabled = dialog->form().portEdit->isEnabled();
+        },
+        OrvelloTest::ModalDriver::reject()));
+    app().action(TalvikApp::PreferencesAction)->trigger();
+    EXPECT_EQ(title, QStringLiteral("Preferences"));
+    EXPECT_TRUE(portEnabled) << "nobody logged in may change everything";
+    EXPECT_TRUE(driver.unexpected().isEmpty());
 }
 
 TEST_F(FrameworkHooks, EmptyOrUnknownLanguagesShowEnglish)
