@@ -43,6 +43,7 @@
 #include <QAction>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QIcon>
@@ -445,12 +446,20 @@ void OrvelloApp::setLanguage(const QString &code)
     }
     // Qt's dialogs follow only the languages we translate ourselves; for any
     // other code the interface, buttons included, stays English.
-    if (m_translator.isEmpty()
-        || !m_qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (m_translator.isEmpty() || !m_qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         (void)m_qtTranslator.load(QString());
-    installTranslator(&m_qtTranslator);
-    installTranslator(&m_translator);
+    // Installing puts a translator in front again (once in the list), but an
+    // empty one sends no language change: back to English, the windows would
+    // keep the texts of the language before.
+    removeTranslator(&m_qtTranslator);
+    removeTranslator(&m_translator);
+    const bool qtInstalled = installTranslator(&m_qtTranslator);
+    const bool ownInstalled = installTranslator(&m_translator);
+    if (!qtInstalled && !ownInstalled) {
+        QEvent change(QEvent::LanguageChange);
+        sendEvent(this, &change);
+    }
     retranslateActions();
     if (m_syncAction) {
         m_syncAction->setText(tr("Sync"));
