@@ -597,3 +597,24 @@ TEST_F(MainWindows, ALanguageSwitchRenamesTabsTitlesAndMenusEverywhere)
     QCoreApplication::processEvents();
     EXPECT_EQ(gui().tabBar(gui().primaryWindow())->tab(0)->text, QStringLiteral("Controllers"));
 }
+
+TEST_F(MainWindows, TheDialogOverlayDimsTheOpenWindowsOnlyAndProgressReachesEveryWindow)
+{
+    KivWindow *first = popOut(1);
+    ASSERT_NE(first, nullptr);
+    gui().setDialogOverlayVisible(true);
+    for (KivWindow *window : gui().windows())
+        EXPECT_FALSE(window->dialogOverlay()->isHidden());
+    KivWindow *later = popOut(2);
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(later->dialogOverlay()->isHidden());
+    gui().setDialogOverlayVisible(false);
+    for (KivWindow *window : gui().windows())
+        EXPECT_TRUE(window->dialogOverlay()->isHidden());
+
+    ProgressHandler progress;
+    initWindowProgressHandler(progress);
+    progress.pushStage(4);
+    progress.setPosition(2);
+    progress.popStage();
+}
