@@ -1,7 +1,7 @@
 # Every outside library the tree uses, found once. Each library folder links
 # only what it needs.
 
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Svg Qml Quick QuickWidgets OpenGL DBus Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Svg Qml Quick QuickWidgets OpenGL DBus Test LinguistTools)
 find_package(Boost 1.81 REQUIRED COMPONENTS json system date_time)
 find_package(fmt REQUIRED)
 find_package(LibArchive REQUIRED)

@@ -20,15 +20,6 @@
 
 namespace LocationSetup {
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("OrvelloApp", text);
-}
-
-} // namespace
-
 void addDefaultPanorama(quint32 databaseId)
 {
     quint32 number = 1;
@@ -90,10 +81,13 @@ bool removeInvalidPanoramaContents(quint32 databaseId)
         return true;
     Talvik::PromptMessage message;
     message.severity = Talvik::PromptSeverity::Question;
-    message.title = tr("Clean Panorama");
-    message.text = tr("Remove invalid Panorama Contents");
-    message.informativeText = tr("Invalid Panorama content detected. Remove invalid content and open file?") +
-                              QStringLiteral("\n\n") + tr("Contents to remove: %1").arg(invalid.size());
+    message.title = QCoreApplication::translate("OrvelloApp", "Clean Panorama");
+    message.text = QCoreApplication::translate("OrvelloApp", "Remove invalid Panorama Contents");
+    message.informativeText =
+        QCoreApplication::translate("OrvelloApp",
+                                    "Invalid Panorama content detected. Remove invalid content and open file?") +
+        QStringLiteral("\n\n") +
+        QCoreApplication::translate("OrvelloApp", "Contents to remove: %1").arg(invalid.size());
     const Talvik::PromptButton answer = Talvik::prompter().question(
         message, Talvik::PromptButton::Ok | Talvik::PromptButton::Cancel, Talvik::PromptButton::Ok);
     if (answer != Talvik::PromptButton::Ok) {

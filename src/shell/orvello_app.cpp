@@ -32,6 +32,7 @@
 #include "edit_commands/object_created_event.h"
 #include "kiv/operations/media_command_event.h"
 #include "shell/stand_ins/user_model.h"
+#include "shell_dialogs/preferences_dialog.h"
 #include "shell/window_geometry.h"
 #include "talvik_core/archive/version_stamp.h"
 #include "talvik_core/core/log.h"
@@ -45,6 +46,8 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QUndoStack>
 
@@ -201,6 +204,7 @@ OrvelloApp::~OrvelloApp()
     }
     m_singleInstance.reset();
     removeTranslator(&m_translator);
+    removeTranslator(&m_qtTranslator);
     m_sync.reset();
     m_userModel.reset();
     m_nodeController.reset();
@@ -308,6 +312,7 @@ void OrvelloApp::launch(bool showDialog)
     if (!isLaunched())
         applicationLaunched(progress);
     progress.advance();
+    OrvelloGui::setPreferencesDialogRunner(&OrvelloApp::runPreferencesDialog);
     OrvelloGui::create(m_nodeController.get(), m_mediaClipModel.get(), progress);
     if (showDialog)
         postEvent(this, new ShowLaunchDialogEvent, Qt::NormalEventPriority);
@@ -418,6 +423,11 @@ void OrvelloApp::onPreferenceChange(unsigned int id, const QVariant &value)
     }
 }
 
+void OrvelloApp::runPreferencesDialog(int accessLevel, QWidget *parent)
+{
+    showPreferencesDialog(parent, accessLevel, preferenceTableOf(KivPreferences::instance()));
+}
+
 void OrvelloApp::setLanguage(const QString &code)
 {
     if (code.isEmpty()) {
@@ -433,6 +443,13 @@ void OrvelloApp::setLanguage(const QString &code)
         if (!m_translator.load(QStringLiteral(":/languages/orvello_") + code + QStringLiteral(".qm")))
             logLine(LogLevel::Debug, "Failed to load translation file.");
     }
+    // Qt's dialogs follow only the languages we translate ourselves; for any
+    // other code the interface, buttons included, stays English.
+    if (m_translator.isEmpty()
+        || !m_qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        (void)m_qtTranslator.load(QString());
+    installTranslator(&m_qtTranslator);
     installTranslator(&m_translator);
     retranslateActions();
     if (m_syncAction) {

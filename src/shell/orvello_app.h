@@ -77,6 +77,9 @@ public:
     void clearExitRequest() { m_exitRequested = false; }
     void setLanguage(const QString &code);
     static void markLocationModified();
+    // The Preferences dialog over the parent, editing the application's
+    // preferences as the access level allows.
+    static void runPreferencesDialog(int accessLevel, QWidget *parent);
 
     // --- LaunchDialogHandler -------------------------------------------
     bool handleNew() override;
@@ -158,6 +161,8 @@ private:
     std::unique_ptr<ImportedProjectRepairs> m_repairs;
     std::unique_ptr<Talvik::MessageBoxPrompter> m_prompter;
     QTranslator m_translator;
+    // Qt's own texts (OK, Cancel) in the same language as ours.
+    QTranslator m_qtTranslator;
     std::unique_ptr<Talvik::SingleInstance> m_singleInstance;
     QAction *m_syncAction = nullptr;
     QString m_commandLineLocation;

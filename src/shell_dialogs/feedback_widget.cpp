@@ -107,16 +107,15 @@ void Ui::FeedbackWidget::setupUi(QWidget *form)
 
 void Ui::FeedbackWidget::retranslateUi(QWidget *form)
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("FeedbackWidget", text); };
-    form->setWindowTitle(tr("Form"));
-    headerLabel->setText(tr("Header text"));
-    emailAddressLabel->setText(tr("Email Address"));
-    subjectLabel->setText(tr("Subject"));
-    attachmentLabel->setText(tr("Attachments"));
-    addAttachmentButton->setText(tr("Add Attachment..."));
-    messageLabel->setText(tr("Message"));
-    sendButton->setText(tr("Send"));
-    cancelButton->setText(tr("Cancel"));
+    form->setWindowTitle(QCoreApplication::translate("FeedbackWidget", "Form"));
+    headerLabel->setText(QCoreApplication::translate("FeedbackWidget", "Header text"));
+    emailAddressLabel->setText(QCoreApplication::translate("FeedbackWidget", "Email Address"));
+    subjectLabel->setText(QCoreApplication::translate("FeedbackWidget", "Subject"));
+    attachmentLabel->setText(QCoreApplication::translate("FeedbackWidget", "Attachments"));
+    addAttachmentButton->setText(QCoreApplication::translate("FeedbackWidget", "Add Attachment..."));
+    messageLabel->setText(QCoreApplication::translate("FeedbackWidget", "Message"));
+    sendButton->setText(QCoreApplication::translate("FeedbackWidget", "Send"));
+    cancelButton->setText(QCoreApplication::translate("FeedbackWidget", "Cancel"));
 }
 
 // ---- delivery ----

@@ -1,11 +1,21 @@
 #include "shell_application.h"
 
 #include "shell/kiv_preferences.h"
+#include "shell_dialogs/preferences_dialog.h"
+#include "talvik_widgets/action_check_box.h"
+#include "talvik_widgets/input/segmented_control.h"
 #include "talvik_core/archive/archive_project.h"
 
 #include "orvello_test/log_capture.h"
+#include "orvello_test/modal_driver.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QTest>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -88,23 +98,98 @@ TEST_F(FrameworkHooks, TheOpenDialogOffersThisEditionsLocationsFirst)
     EXPECT_EQ(choice.selectedFilter, choice.filters.first());
 }
 
-TEST_F(FrameworkHooks, TheLanguagePreferenceSetsTheLocale)
+struct LanguageRow
+{
+    const char *code;
+    QLocale::Language language;
+    const char *sync;
+    const char *open;
+    const char *cancel;
+};
+
+// Our texts and Qt's own buttons follow the three embedded languages.
+constexpr LanguageRow kLanguages[] = {
+    {"fr-FR", QLocale::French, "Synchroniser", "Ouvrir un site...", "Annuler"},
+    {"ja-JP", QLocale::Japanese, "\u540c\u671f", "\u30ed\u30b1\u30fc\u30b7\u30e7\u30f3\u3092\u958b\u304f...",
+     "\u30ad\u30e3\u30f3\u30bb\u30eb"},
+    {"zh-CN", QLocale::Chinese, "\u540c\u6b65", "\u6253\u5f00\u573a\u6240...", "\u53d6\u6d88"},
+};
+
+TEST_F(FrameworkHooks, TheLanguagePreferenceTranslatesTheInterface)
+{
+    KivPreferences &preferences = KivPreferences::instance();
+    for (const LanguageRow &row : kLanguages) {
+        preferences.setValue(KivPreferences::Language, QString::fromLatin1(row.code));
+        EXPECT_EQ(QLocale().language(), row.language) << row.code;
+        EXPECT_EQ(app().syncAction()->text(), QString::fromUtf8(row.sync)) << row.code;
+        EXPECT_EQ(app().action(TalvikApp::OpenAction)->text(), QString::fromUtf8(row.open)) << row.code;
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(row.cancel)) << row.code;
+    }
+}
+
+// The open Preferences dialog follows the language chosen in it.
+TEST_F(FrameworkHooks, ChoosingFrenchRetranslatesTheOpenDialog)
+{
+    KivPreferences &preferences = KivPreferences::instance();
+    KivPreferencesWidget dialog(0, preferenceTableOf(preferences));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Ui::KivPreferencesWidget &ui = dialog.form();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Preferences"));
+
+    ui.languageEdit->setCurrentIndex(ui.languageEdit->findData(QStringLiteral("fr-FR")));
+    // The application posts the language change to its windows.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(preferences.value(KivPreferences::Language), QVariant(QStringLiteral("fr-FR")));
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Pr\u00e9f\u00e9rences"));
+    EXPECT_EQ(ui.languageLabel->text(), QStringLiteral("Langue"));
+    EXPECT_EQ(ui.restoreDefaultsButton->text(), QString::fromUtf8("R\u00e9tablir les valeurs par d\u00e9faut"));
+    EXPECT_EQ(ui.scheduleCreationEdit->segments().at(0).text, QStringLiteral("Clic simple"));
+    EXPECT_TRUE(ui.syncAtSendEdit->text().startsWith(QString::fromUtf8("D\u00e9marrer la nouvelle programmation")))
+        << ui.syncAtSendEdit->text().toStdString();
+    EXPECT_EQ(ui.scheduleStartTimeEdit->text(), QStringLiteral("4 h"));
+
+    ui.languageEdit->setCurrentIndex(ui.languageEdit->findData(QString()));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Preferences"));
+    EXPECT_EQ(ui.scheduleCreationEdit->segments().at(0).text, QStringLiteral("Single click"));
+}
+
+// The Preferences... command opens the dialog for the current user.
+TEST_F(FrameworkHooks, PreferencesCommandOpensTheDialog)
+{
+    QString title;
+    bool portEnabled = false;
+    OrvelloTest::ModalDriver driver;
+    driver.then(OrvelloTest::ModalDriver::inspect(
+        [&](QWidget *modal) {
+            title = modal->windowTitle();
+            if (auto *dialog = qobject_cast<KivPreferencesWidget *>(modal))
+                portEnabled = dialog->form().portEdit->isEnabled();
+        },
+        OrvelloTest::ModalDriver::reject()));
+    app().action(TalvikApp::PreferencesAction)->trigger();
+    EXPECT_EQ(title, QStringLiteral("Preferences"));
+    EXPECT_TRUE(portEnabled) << "nobody logged in may change everything";
+    EXPECT_TRUE(driver.unexpected().isEmpty());
+}
+
+TEST_F(FrameworkHooks, EmptyOrUnknownLanguagesShowEnglish)
 {
     OrvelloTest::LogCapture log;
     KivPreferences &preferences = KivPreferences::instance();
     preferences.setValue(KivPreferences::Language, QStringLiteral("fr-FR"));
-    EXPECT_EQ(QLocale().language(), QLocale::French);
-    // No translation is embedded yet: the texts stay English.
-    EXPECT_EQ(app().syncAction()->text(), QStringLiteral("Sync"));
-
     preferences.setValue(KivPreferences::Language, QString());
     EXPECT_EQ(QLocale(), QLocale::system());
+    EXPECT_EQ(app().syncAction()->text(), QStringLiteral("Sync"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 
     log.clear();
     preferences.setValue(KivPreferences::Language, QStringLiteral("de-DE"));
     EXPECT_EQ(QLocale(), QLocale::system());
     EXPECT_TRUE(log.contains("Failed to load translation file."));
     EXPECT_EQ(app().action(TalvikApp::OpenAction)->text(), QStringLiteral("Open Location..."));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 TEST_F(FrameworkHooks, ModifiedHookMarksTheOpenLocation)

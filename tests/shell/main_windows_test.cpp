@@ -556,7 +556,7 @@ TEST_F(MainWindows, TheMenusReachEveryDialog)
     OrvelloGui::setPreferencesDialogRunner([&preferencesLevel](int level, QWidget *) { preferencesLevel = level; });
     app().action(TalvikApp::PreferencesAction)->trigger();
     EXPECT_EQ(preferencesLevel, 255);
-    OrvelloGui::setPreferencesDialogRunner({});
+    OrvelloGui::setPreferencesDialogRunner(&OrvelloApp::runPreferencesDialog);
 }
 
 // A language switch renames the tabs, the titles and the menus of every

@@ -19,9 +19,10 @@ namespace Talvik {
 
 namespace {
 
+// The translation tools file tr() calls here under the namespace's name.
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("Talvik::FileDialogs", text);
+    return QCoreApplication::translate("Talvik", text);
 }
 
 void remember(const RememberedPath &path, const QString &value)

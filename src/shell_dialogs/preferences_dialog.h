@@ -1,0 +1,139 @@
+#pragma once
+
+#include "talvik_widgets/translatable_widget.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+
+class Preferences;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTimeEdit;
+class QVBoxLayout;
+
+namespace Talvik {
+class ActionCheckBox;
+class SegmentedControl;
+} // namespace Talvik
+
+namespace Ui {
+
+struct KivPreferencesWidget
+{
+    QVBoxLayout *verticalLayout = nullptr;
+    QGridLayout *gridLayout = nullptr;
+    QLabel *generalSectionLabel = nullptr;
+    QLabel *languageLabel = nullptr;
+    QComboBox *languageEdit = nullptr;
+    QLabel *backupLabel = nullptr;
+    QHBoxLayout *horizontalLayout = nullptr;
+    QSpinBox *backupEdit = nullptr;
+    QLabel *label = nullptr;
+    QLineEdit *addressEdit = nullptr;
+    QLabel *portLabel = nullptr;
+    QHBoxLayout *horizontalLayout_2 = nullptr;
+    QSpinBox *portEdit = nullptr;
+    QLabel *controllerNumberLabel = nullptr;
+    QHBoxLayout *horizontalLayout_4 = nullptr;
+    QSpinBox *simultaneousSyncEdit = nullptr;
+    QLabel *scheduleSectionLabel = nullptr;
+    QLabel *weekStartLabel = nullptr;
+    QHBoxLayout *horizontalLayout_3 = nullptr;
+    QTimeEdit *scheduleStartTimeEdit = nullptr;
+    QLabel *scheduleCreationLabel = nullptr;
+    QHBoxLayout *horizontalLayout_6 = nullptr;
+    Talvik::SegmentedControl *scheduleCreationEdit = nullptr;
+    QLabel *syncSectionLabel = nullptr;
+    QCheckBox *syncAtTimeEdit = nullptr;
+    QLabel *syncTimeLabel = nullptr;
+    QHBoxLayout *horizontalLayout_5 = nullptr;
+    QTimeEdit *syncTimeEdit = nullptr;
+    Talvik::ActionCheckBox *syncAtSendEdit = nullptr;
+    QFrame *line = nullptr;
+    QHBoxLayout *defaultsLayout = nullptr;
+    QPushButton *restoreDefaultsButton = nullptr;
+
+    void setupUi(QWidget *form);
+    void retranslateUi(QWidget *form);
+};
+
+} // namespace Ui
+
+// What the dialog edits: the application's preference table. The table lives
+// with the application, above this library, so the dialog reaches it through
+// these few operations (preferenceTableOf builds them from the table).
+struct PreferenceTable
+{
+    Preferences *preferences = nullptr;
+    // The checkable action of a boolean preference, or null.
+    std::function<QAction *(quint32 id)> action;
+    // Renames the actions in the current language.
+    std::function<void()> retranslate;
+    // Restores what the access level may change.
+    std::function<void(int accessLevel)> restoreDefaults;
+};
+
+template<class Table>
+PreferenceTable preferenceTableOf(Table &table)
+{
+    return PreferenceTable{&table, [&table](quint32 id) { return table.action(id); }, [&table] { table.retranslate(); },
+                           [&table](int accessLevel) { table.restoreDefaults(accessLevel); }};
+}
+
+// The Preferences dialog: each field writes its preference as soon as the
+// user finishes editing it; the access level decides which fields are open.
+class KivPreferencesWidget : public Talvik::TranslatableWidget<QDialog, Ui::KivPreferencesWidget>
+{
+    Q_OBJECT
+public:
+    // The preference ids the dialog edits.
+    enum Id : quint32 {
+        NumBackupsToKeep = 0,
+        WebServerAddress = 1,
+        WebServerPort = 2,
+        SimultaneousSyncNum = 3,
+        ScheduleColumnStart = 4,
+        ScheduleCreateOnClick = 5,
+        SyncAtTime = 6,
+        SyncScheduleTime = 7,
+        SyncAtSend = 8,
+        Language = 9,
+    };
+
+    KivPreferencesWidget(int accessLevel, PreferenceTable table, QWidget *parent = nullptr);
+    ~KivPreferencesWidget() override;
+
+    void retranslate() override;
+    Ui::KivPreferencesWidget &form() { return ui; }
+
+    // Shows every field's stored value.
+    void loadValues();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setPreference(quint32 id, const QVariant &value);
+    void bindSyncAtSend();
+    void askRestoreDefaults();
+
+    int m_accessLevel;
+    PreferenceTable m_table;
+    // The start-at-send action is shared with the sync dialog; what the
+    // dialog closes for this user is opened again when it goes.
+    QPointer<QAction> m_syncAtSendAction;
+    bool m_syncAtSendWasEnabled = true;
+};
+
+// Opens the dialog modally over the parent and returns when it is closed.
+void showPreferencesDialog(QWidget *parent, int accessLevel, const PreferenceTable &table);
