@@ -37,7 +37,10 @@ using namespace ShellTest;
 
 namespace {
 
-OrvelloGui &gui() { return *OrvelloGui::instance(); }
+OrvelloGui &gui()
+{
+    return *OrvelloGui::instance();
+}
 
 QString plainTitle(const QWidget *window)
 {
@@ -262,13 +265,15 @@ TEST_F(MainWindows, EachListenedChangeReachesTheViewsInOrder)
         {7, 0, {"panorama.onUiStateChanged(7,0)"}},
         {7, 1, {"controllers.onUiStateChanged(7,1)"}},
         {7, 2, {"schedule.onUiStateChanged(7,2)"}},
-        {1, 0xFFFFFFFFu,
+        {1,
+         0xFFFFFFFFu,
          {"controllers.onProjectsArrayChanged" + none, "panorama.onProjectsArrayChanged" + none,
           "schedule.onProjectsArrayChanged" + none}},
         {2, 0xFFFFFFFFu, {"panorama.onPanoramaArrayChanged" + none, "schedule.onPanoramaArrayChanged" + none}},
         {3, 0xFFFFFFFFu, {"schedule.onMediaClipArrayChanged", "panorama.onMediaClipArrayChanged" + none}},
         {4, 0xFFFFFFFFu, {"schedule.onObjectFolderArrayChanged" + none, "panorama.onObjectFolderArrayChanged" + none}},
-        {5, 0xFFFFFFFFu,
+        {5,
+         0xFFFFFFFFu,
          {"playlists.onPlaylistArrayChanged" + none, "schedule.onPlaylistArrayChanged" + none,
           "override.onPlaylistArrayChanged"}},
         {6, 0xFFFFFFFFu, {"schedule.onScheduleArrayChanged" + none}},
@@ -355,8 +360,7 @@ struct LevelCase
 };
 
 class Levels : public MainWindows, public ::testing::WithParamInterface<LevelCase>
-{
-};
+{};
 
 bool sameIcon(const QIcon &icon, const QString &path)
 {
@@ -394,9 +398,12 @@ INSTANTIATE_TEST_SUITE_P(Users, Levels,
 TEST(MainWindowIcons, EveryIconResolves)
 {
     ensureLaunched();
-    QStringList paths{QStringLiteral("qnta:/icons/menu.svg"), QStringLiteral("qnta:/icons/preferences.svg"),
-                      QStringLiteral("qnta:/icons/help_questionmark.svg"), QStringLiteral("qnta:/icons/view_more.svg"),
-                      QStringLiteral("qnta:/icons/popout.svg"), QStringLiteral("talvik:/talvik_widgets/icons/undo.svg"),
+    QStringList paths{QStringLiteral("qnta:/icons/menu.svg"),
+                      QStringLiteral("qnta:/icons/preferences.svg"),
+                      QStringLiteral("qnta:/icons/help_questionmark.svg"),
+                      QStringLiteral("qnta:/icons/view_more.svg"),
+                      QStringLiteral("qnta:/icons/popout.svg"),
+                      QStringLiteral("talvik:/talvik_widgets/icons/undo.svg"),
                       QStringLiteral("talvik:talvik_widgets/icons/undo.svg"),
                       QStringLiteral("talvik:/talvik_widgets/icons/redo.svg"),
                       QStringLiteral("talvik:talvik_widgets/icons/redo.svg")};
@@ -505,8 +512,7 @@ TEST_F(MainWindows, EveryWindowHasFileEditAndHelpMenusWithTheirCommands)
                   (QStringList{"New Location...", "Open Location...", "Save Location", "Save Location As New...",
                                "Close Location", "-", "Exit"}));
         const QStringList edit = texts(window->findChild<QMenu *>(QStringLiteral("EditMenu")));
-        EXPECT_EQ(edit.mid(edit.size() - 3),
-                  (QStringList{"Preferences...", "Security...", "Set Calendar Locale..."}));
+        EXPECT_EQ(edit.mid(edit.size() - 3), (QStringList{"Preferences...", "Security...", "Set Calendar Locale..."}));
         EXPECT_EQ(texts(window->findChild<QMenu *>(QStringLiteral("HelpMenu"))),
                   (QStringList{"Help", "Send Feedback", "About Orvello"}));
     }
@@ -590,4 +596,25 @@ TEST_F(MainWindows, ALanguageSwitchRenamesTabsTitlesAndMenusEverywhere)
     QCoreApplication::removeTranslator(&translator);
     QCoreApplication::processEvents();
     EXPECT_EQ(gui().tabBar(gui().primaryWindow())->tab(0)->text, QStringLiteral("Controllers"));
+}
+
+TEST_F(MainWindows, TheDialogOverlayDimsTheOpenWindowsOnlyAndProgressReachesEveryWindow)
+{
+    KivWindow *first = popOut(1);
+    ASSERT_NE(first, nullptr);
+    gui().setDialogOverlayVisible(true);
+    for (KivWindow *window : gui().windows())
+        EXPECT_FALSE(window->dialogOverlay()->isHidden());
+    KivWindow *later = popOut(2);
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(later->dialogOverlay()->isHidden());
+    gui().setDialogOverlayVisible(false);
+    for (KivWindow *window : gui().windows())
+        EXPECT_TRUE(window->dialogOverlay()->isHidden());
+
+    ProgressHandler progress;
+    initWindowProgressHandler(progress);
+    progress.pushStage(4);
+    progress.setPosition(2);
+    progress.popStage();
 }

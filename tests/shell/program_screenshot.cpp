@@ -5,6 +5,7 @@
 // the screen is read back from the server.
 #include "shell/orvello_project.h"
 #include "kiv/root_objects.h"
+#include "scheduling/event/scheduled_event.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_schema.h"
@@ -153,7 +154,7 @@ bool finished(QProcess &process, int *code)
 }
 
 // A saved location with its root objects, written as the program writes one.
-bool writeLocation(const QString &path)
+bool writeLocation(const QString &path, bool withIssue = false)
 {
     OrvelloProject project(false);
     const QUuid uuid = QUuid::createUuid();
@@ -171,6 +172,13 @@ bool writeLocation(const QString &path)
     {
         Archive::EditTransaction transaction(id);
         Kiv::ensureRootObjects(id);
+        if (withIssue) {
+            // A scheduled event without a playlist: the issues list has
+            // something to say about it.
+            quint32 eventId = Archive::noObjectId;
+            Archive::addObject(Scheduling::Event::arrayId, eventId,
+                               Archive::ObjectPtr(std::make_shared<Scheduling::Event>()), id);
+        }
         transaction.commit();
     }
     Archive::saveDatabase(id, Archive::kSaveEvenIfUnmodified);
@@ -366,6 +374,30 @@ TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
         saveScreen(grabScreen(), QStringLiteral("orvello_pop_out"));
     }
 
+    typeKeys(window, QStringLiteral("ctrl+q"));
+    int code = -2;
+    ASSERT_TRUE(finished(first, &code));
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(Program, TheIssuesButtonOpensTheListOfASeededIssue)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("issues.ovl"));
+    ASSERT_TRUE(writeLocation(path, true));
+    QProcess &first = starts.start({path});
+    const QString window = waitForWindow(QStringLiteral("^Controllers - issues\\.ovl - Orvello \\[Primary Window\\]"));
+    ASSERT_FALSE(window.isEmpty());
+    const QRect place = windowGeometry(window);
+    QTest::qWait(500);
+    const QImage before = grabScreen().copy(place);
+    // The issues button is the first of the main toolbar, left of Help.
+    clickAt(window, QPoint(place.width() - 158, 38));
+    QTest::qWait(500);
+    const QImage after = grabScreen().copy(place);
+    EXPECT_NE(before, after);
+    saveScreen(after, QStringLiteral("orvello_issues_popover"));
+    typeKeys(window, QStringLiteral("Escape"));
     typeKeys(window, QStringLiteral("ctrl+q"));
     int code = -2;
     ASSERT_TRUE(finished(first, &code));

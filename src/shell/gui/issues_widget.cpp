@@ -133,7 +133,10 @@ IssuesWidgetBase::IssuesWidgetBase(AbstractIssueTracker *tracker) : m_tracker(tr
     refresh();
 }
 
-void IssuesWidgetBase::refresh() { m_content->setVisible(m_tracker->hasIssues()); }
+void IssuesWidgetBase::refresh()
+{
+    m_content->setVisible(m_tracker->hasIssues());
+}
 
 void IssuesWidgetBase::showEvent(QShowEvent *event)
 {

@@ -36,7 +36,10 @@ void KivWindow::setDialogOverlayVisible(bool visible)
     m_dialogOverlay->show();
 }
 
-void KivWindow::setProgress(std::uint64_t value, std::uint64_t maximum) { m_progressOverlay->setProgress(value, maximum); }
+void KivWindow::setProgress(std::uint64_t value, std::uint64_t maximum)
+{
+    m_progressOverlay->setProgress(value, maximum);
+}
 
 void KivWindow::setProgressText(const QString &title, const QString &detail)
 {

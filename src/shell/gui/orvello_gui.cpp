@@ -51,7 +51,10 @@ OrvelloGui::PreferencesDialogRunner &preferencesRunner()
     return runner;
 }
 
-TalvikApp *talvikApp() { return TalvikApp::instance(); }
+TalvikApp *talvikApp()
+{
+    return TalvikApp::instance();
+}
 
 QAction *frameworkAction(TalvikApp::Action which)
 {
@@ -92,7 +95,10 @@ void textCallback(const QString *title, const QString *detail, void *)
 
 } // namespace
 
-void initWindowProgressHandler(ProgressHandler &tracker) { tracker = ProgressHandler(progressCallback, textCallback); }
+void initWindowProgressHandler(ProgressHandler &tracker)
+{
+    tracker = ProgressHandler(progressCallback, textCallback);
+}
 
 void OrvelloGui::create(NodeController *nodeController, MediaClipModel *mediaClipModel, ProgressHandler &progress)
 {
@@ -100,7 +106,10 @@ void OrvelloGui::create(NodeController *nodeController, MediaClipModel *mediaCli
         g_instance = new OrvelloGui(nodeController, mediaClipModel, progress);
 }
 
-OrvelloGui *OrvelloGui::instance() { return g_instance; }
+OrvelloGui *OrvelloGui::instance()
+{
+    return g_instance;
+}
 
 void OrvelloGui::destroyInstance()
 {
@@ -108,7 +117,10 @@ void OrvelloGui::destroyInstance()
     g_instance = nullptr;
 }
 
-void OrvelloGui::setPreferencesDialogRunner(PreferencesDialogRunner runner) { preferencesRunner() = std::move(runner); }
+void OrvelloGui::setPreferencesDialogRunner(PreferencesDialogRunner runner)
+{
+    preferencesRunner() = std::move(runner);
+}
 
 OrvelloGui::OrvelloGui(NodeController *nodeController, MediaClipModel *mediaClipModel, ProgressHandler &progress)
     : m_nodeController(nodeController), m_mediaClipModel(mediaClipModel)
@@ -202,12 +214,12 @@ void OrvelloGui::createViews(ProgressHandler &progress)
     delete m_toolbarMenu;
     m_toolbarMenu = new QMenu;
     m_toolbarMenu->setObjectName(QStringLiteral("ToolbarMenu"));
-    addActions(m_toolbarMenu,
-               {frameworkAction(TalvikApp::NewAction), frameworkAction(TalvikApp::OpenAction),
-                frameworkAction(TalvikApp::SaveAction), frameworkAction(TalvikApp::SaveAsAction),
-                frameworkAction(TalvikApp::CloseAction), nullptr, m_calendarLocaleAction, nullptr,
-                frameworkAction(TalvikApp::PreferencesAction), m_securityAction, frameworkAction(TalvikApp::AboutAction),
-                frameworkAction(TalvikApp::HelpAction), m_feedbackAction, nullptr, frameworkAction(TalvikApp::ExitAction)});
+    addActions(m_toolbarMenu, {frameworkAction(TalvikApp::NewAction), frameworkAction(TalvikApp::OpenAction),
+                               frameworkAction(TalvikApp::SaveAction), frameworkAction(TalvikApp::SaveAsAction),
+                               frameworkAction(TalvikApp::CloseAction), nullptr, m_calendarLocaleAction, nullptr,
+                               frameworkAction(TalvikApp::PreferencesAction), m_securityAction,
+                               frameworkAction(TalvikApp::AboutAction), frameworkAction(TalvikApp::HelpAction),
+                               m_feedbackAction, nullptr, frameworkAction(TalvikApp::ExitAction)});
 
     delete m_issuesWidget;
     m_issuesWidget = nullptr;
@@ -229,10 +241,10 @@ void OrvelloGui::createMenuBar(WindowEntry &entry)
     entry.menuBar->setObjectName(QStringLiteral("MenuBar"));
     entry.fileMenu = entry.menuBar->addMenu(QString());
     entry.fileMenu->setObjectName(QStringLiteral("FileMenu"));
-    addActions(entry.fileMenu, {frameworkAction(TalvikApp::NewAction), frameworkAction(TalvikApp::OpenAction),
-                                frameworkAction(TalvikApp::SaveAction), frameworkAction(TalvikApp::SaveAsAction),
-                                frameworkAction(TalvikApp::CloseAction), nullptr,
-                                frameworkAction(TalvikApp::ExitAction)});
+    addActions(entry.fileMenu,
+               {frameworkAction(TalvikApp::NewAction), frameworkAction(TalvikApp::OpenAction),
+                frameworkAction(TalvikApp::SaveAction), frameworkAction(TalvikApp::SaveAsAction),
+                frameworkAction(TalvikApp::CloseAction), nullptr, frameworkAction(TalvikApp::ExitAction)});
     entry.editMenu = entry.menuBar->addMenu(QString());
     entry.editMenu->setObjectName(QStringLiteral("EditMenu"));
     if (UndoController *undo = UndoController::instance()) {
@@ -399,7 +411,9 @@ void OrvelloGui::onScheduleArrayChanged(const Archive::ArrayChangeSignal &change
     m_scheduleView->onScheduleArrayChanged(change);
 }
 
-void OrvelloGui::onUserArrayChanged(const Archive::ArrayChange<Kiv::User> &) {}
+void OrvelloGui::onUserArrayChanged(const Archive::ArrayChange<Kiv::User> &)
+{
+}
 
 void OrvelloGui::onObjectChanged(const Archive::ObjectChangeSignal &change)
 {
@@ -425,9 +439,15 @@ void OrvelloGui::onPlaylistDirectoryChanged(const Archive::ObjectChangeSignal &)
     m_playlistModel->onPlaylistDirectoryChanged();
 }
 
-void OrvelloGui::onArchiveEdit() { m_overrideView->onArchiveEdit(); }
+void OrvelloGui::onArchiveEdit()
+{
+    m_overrideView->onArchiveEdit();
+}
 
-void OrvelloGui::notifyIssueTracker(const Archive::ArrayChangeSignal &change) { m_issueTracker->onArrayChanged(change); }
+void OrvelloGui::notifyIssueTracker(const Archive::ArrayChangeSignal &change)
+{
+    m_issueTracker->onArrayChanged(change);
+}
 
 void OrvelloGui::objectCreated(ObjectCreatedEvent &event)
 {
@@ -443,7 +463,10 @@ void OrvelloGui::objectEditRequested(ObjectEditRequestEvent &event)
         m_scheduleView->onObjectEditRequest(event);
 }
 
-void OrvelloGui::mediaCommand(KivOperations::MediaCommandEvent &event) { m_scheduleView->onMediaCommand(event); }
+void OrvelloGui::mediaCommand(KivOperations::MediaCommandEvent &event)
+{
+    m_scheduleView->onMediaCommand(event);
+}
 
 void OrvelloGui::setDialogOverlayVisible(bool visible)
 {
@@ -652,7 +675,10 @@ void OrvelloGui::setViewTabUnlocked(int kind, bool unlocked, QWidget *except)
             entry.tabBar->setTabUnlocked(kind, unlocked);
 }
 
-void OrvelloGui::showAllTabs(OrvelloViewTabBar *tabBar) { tabBar->setVisibleTabs(0xF); }
+void OrvelloGui::showAllTabs(OrvelloViewTabBar *tabBar)
+{
+    tabBar->setVisibleTabs(0xF);
+}
 
 QWidget *OrvelloGui::view(int kind) const
 {
@@ -686,7 +712,8 @@ QString OrvelloGui::baseWindowTitle() const
 
 void OrvelloGui::updateWindowTitle(WindowEntry &entry, const QString &base)
 {
-    QString title = entry.viewKind != noViewKind ? viewDisplayName(entry.viewKind) + QStringLiteral(" - ") + base : base;
+    QString title =
+        entry.viewKind != noViewKind ? viewDisplayName(entry.viewKind) + QStringLiteral(" - ") + base : base;
     if (entry.window == m_primaryWindow)
         title += QLatin1Char(' ') + tr("[Primary Window]");
     entry.window->setWindowTitle(title + QStringLiteral("[*]"));
@@ -754,7 +781,8 @@ bool OrvelloGui::windowClosing(QWidget *window, QCloseEvent *event)
         }
         closeOtherWindows(window);
     }
-    auto entry = std::find_if(m_windows.begin(), m_windows.end(), [window](const WindowEntry &e) { return e.window == window; });
+    auto entry =
+        std::find_if(m_windows.begin(), m_windows.end(), [window](const WindowEntry &e) { return e.window == window; });
     if (entry != m_windows.end())
         retireWindow(entry, true);
     return true;
@@ -839,8 +867,8 @@ void OrvelloGui::openSecurity()
     if (level != 0 && level != 255)
         return;
     OrvelloApp *app = OrvelloApp::instance();
-    EditUsersDialog *dialog = ViewFactory::createEditUsersDialog(app ? app->userModel() : nullptr,
-                                                                 QApplication::activeWindow());
+    EditUsersDialog *dialog =
+        ViewFactory::createEditUsersDialog(app ? app->userModel() : nullptr, QApplication::activeWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->exec();
 }

@@ -45,7 +45,7 @@ class PanoramaContentInstance;
 class Playlist;
 class Project;
 class User;
-}
+} // namespace Kiv
 namespace KivOperations {
 class MediaCommandEvent;
 }

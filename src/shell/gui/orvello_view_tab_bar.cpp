@@ -24,10 +24,8 @@ QString OrvelloViewTabBar::iconPath(int tab, int level)
     case 2:
         return override ? QStringLiteral("qnta:/icons/tab_schedule_locked.svg")
                         : QStringLiteral("qnta:/icons/tab_schedule.svg");
-    case 3:
-        return QStringLiteral("qnta:/icons/tab_control.svg");
-    default:
-        return {};
+    case 3: return QStringLiteral("qnta:/icons/tab_control.svg");
+    default: return {};
     }
 }
 

@@ -10,10 +10,9 @@ inline constexpr int viewKindCount = 4;
 // The view's translated name; empty for any other kind.
 inline QString viewDisplayName(int kind)
 {
-    static constexpr const char *names[viewKindCount] = {QT_TRANSLATE_NOOP("QObject", "Controllers"),
-                                                         QT_TRANSLATE_NOOP("QObject", "Panorama"),
-                                                         QT_TRANSLATE_NOOP("QObject", "Schedule"),
-                                                         QT_TRANSLATE_NOOP("QObject", "Override")};
+    static constexpr const char *names[viewKindCount] = {
+        QT_TRANSLATE_NOOP("QObject", "Controllers"), QT_TRANSLATE_NOOP("QObject", "Panorama"),
+        QT_TRANSLATE_NOOP("QObject", "Schedule"), QT_TRANSLATE_NOOP("QObject", "Override")};
     if (kind < 0 || kind >= viewKindCount)
         return {};
     return QCoreApplication::translate("QObject", names[kind]);

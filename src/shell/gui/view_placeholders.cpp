@@ -67,9 +67,15 @@ PlaceholderView::PlaceholderView(const QString &logName, const char *viewName, Q
     retranslate();
 }
 
-PlaceholderView::~PlaceholderView() { delete m_toolbar; }
+PlaceholderView::~PlaceholderView()
+{
+    delete m_toolbar;
+}
 
-QWidget *PlaceholderView::toolbarWidget() const { return m_toolbar; }
+QWidget *PlaceholderView::toolbarWidget() const
+{
+    return m_toolbar;
+}
 
 void PlaceholderView::record(const QString &call)
 {
@@ -115,7 +121,10 @@ void ProjectsViewWidget::deactivate()
     record(QStringLiteral("deactivate"));
 }
 
-void ProjectsViewWidget::setAccessLevel(int level) { setLevel(level); }
+void ProjectsViewWidget::setAccessLevel(int level)
+{
+    setLevel(level);
+}
 
 void ProjectsViewWidget::onProjectsArrayChanged(const Archive::ArrayChange<Kiv::Project> &change)
 {
@@ -144,7 +153,10 @@ void PanoramaViewWidget::deactivate()
     record(QStringLiteral("deactivate"));
 }
 
-void PanoramaViewWidget::setAccessLevel(int level) { setLevel(level); }
+void PanoramaViewWidget::setAccessLevel(int level)
+{
+    setLevel(level);
+}
 
 void PanoramaViewWidget::onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change)
 {
@@ -166,7 +178,8 @@ void PanoramaViewWidget::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::
     record(changeText("onPanoramaArrayChanged", change));
 }
 
-void PanoramaViewWidget::onPanoramaContentsArrayChanged(const Archive::ArrayChange<Kiv::PanoramaContentInstance> &change)
+void PanoramaViewWidget::onPanoramaContentsArrayChanged(
+    const Archive::ArrayChange<Kiv::PanoramaContentInstance> &change)
 {
     record(changeText("onPanoramaContentsArrayChanged", change));
 }
@@ -176,7 +189,10 @@ void PanoramaViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &cha
     record(objectText("onUiStateChanged", change));
 }
 
-void PanoramaViewWidget::onObjectCreated(ObjectCreatedEvent &event) { record(eventText("onObjectCreated", event)); }
+void PanoramaViewWidget::onObjectCreated(ObjectCreatedEvent &event)
+{
+    record(eventText("onObjectCreated", event));
+}
 
 ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *, PlaylistArchiveModel *, QWidget *parent)
     : PlaceholderView(QStringLiteral("schedule"), QT_TRANSLATE_NOOP("QObject", "Schedule"), parent)
@@ -195,9 +211,15 @@ void ScheduleViewWidget::deactivate()
     record(QStringLiteral("deactivate"));
 }
 
-void ScheduleViewWidget::setAccessLevel(int level) { setLevel(level); }
+void ScheduleViewWidget::setAccessLevel(int level)
+{
+    setLevel(level);
+}
 
-void ScheduleViewWidget::onMediaClipArrayChanged() { record(QStringLiteral("onMediaClipArrayChanged")); }
+void ScheduleViewWidget::onMediaClipArrayChanged()
+{
+    record(QStringLiteral("onMediaClipArrayChanged"));
+}
 
 void ScheduleViewWidget::onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change)
 {
@@ -234,14 +256,20 @@ void ScheduleViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &cha
     record(objectText("onUiStateChanged", change));
 }
 
-void ScheduleViewWidget::onObjectCreated(ObjectCreatedEvent &event) { record(eventText("onObjectCreated", event)); }
+void ScheduleViewWidget::onObjectCreated(ObjectCreatedEvent &event)
+{
+    record(eventText("onObjectCreated", event));
+}
 
 void ScheduleViewWidget::onObjectEditRequest(ObjectEditRequestEvent &event)
 {
     record(eventText("onObjectEditRequest", event));
 }
 
-void ScheduleViewWidget::onMediaCommand(KivOperations::MediaCommandEvent &) { record(QStringLiteral("onMediaCommand")); }
+void ScheduleViewWidget::onMediaCommand(KivOperations::MediaCommandEvent &)
+{
+    record(QStringLiteral("onMediaCommand"));
+}
 
 void ScheduleViewWidget::activateProject(quint32 projectId)
 {
@@ -261,7 +289,10 @@ void ScheduleViewWidget::showCalendarLocaleDialog(QAbstractItemModel *, QAbstrac
     dialog.exec();
 }
 
-int ScheduleViewWidget::calendarLocaleDialogCount() { return g_calendarLocaleDialogs; }
+int ScheduleViewWidget::calendarLocaleDialogCount()
+{
+    return g_calendarLocaleDialogs;
+}
 
 OverrideViewWidget::OverrideViewWidget(NodeController *, PlaylistArchiveModel *, QWidget *parent)
     : PlaceholderView(QStringLiteral("override"), QT_TRANSLATE_NOOP("QObject", "Override"), parent)
@@ -285,15 +316,29 @@ void OverrideViewWidget::onOverridePropertiesChanged(const Archive::ObjectChange
     record(objectText("onOverridePropertiesChanged", change));
 }
 
-void OverrideViewWidget::onPlaylistArrayChanged() { record(QStringLiteral("onPlaylistArrayChanged")); }
+void OverrideViewWidget::onPlaylistArrayChanged()
+{
+    record(QStringLiteral("onPlaylistArrayChanged"));
+}
 
-void OverrideViewWidget::onArchiveEdit() { record(QStringLiteral("onArchiveEdit")); }
+void OverrideViewWidget::onArchiveEdit()
+{
+    record(QStringLiteral("onArchiveEdit"));
+}
 
-PlaylistArchiveModel::PlaylistArchiveModel(QObject *parent) : QAbstractListModel(parent) {}
+PlaylistArchiveModel::PlaylistArchiveModel(QObject *parent) : QAbstractListModel(parent)
+{
+}
 
-int PlaylistArchiveModel::rowCount(const QModelIndex &) const { return 0; }
+int PlaylistArchiveModel::rowCount(const QModelIndex &) const
+{
+    return 0;
+}
 
-QVariant PlaylistArchiveModel::data(const QModelIndex &, int) const { return {}; }
+QVariant PlaylistArchiveModel::data(const QModelIndex &, int) const
+{
+    return {};
+}
 
 void PlaylistArchiveModel::reload()
 {
@@ -321,7 +366,9 @@ void PlaylistArchiveModel::onPlaylistDirectoryChanged()
     ViewCallLog::record(QStringLiteral("playlists"), QStringLiteral("onPlaylistDirectoryChanged"));
 }
 
-void PlaylistArchiveModel::retranslate() {}
+void PlaylistArchiveModel::retranslate()
+{
+}
 
 EditUsersDialog::EditUsersDialog(UserModel *, QWidget *parent) : QDialog(parent)
 {
@@ -333,7 +380,10 @@ EditUsersDialog::EditUsersDialog(UserModel *, QWidget *parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-PlaylistArchiveModel *ViewFactory::createPlaylistModel(QObject *parent) { return new PlaylistArchiveModel(parent); }
+PlaylistArchiveModel *ViewFactory::createPlaylistModel(QObject *parent)
+{
+    return new PlaylistArchiveModel(parent);
+}
 
 ProjectsViewWidget *ViewFactory::createProjectsView(MediaClipModel *mediaClipModel, NodeController *nodeController)
 {

@@ -21,13 +21,13 @@ class UserModel;
 namespace Forvane {
 class MediaClip;
 class ObjectFolder;
-}
+} // namespace Forvane
 namespace Kiv {
 class Panorama;
 class PanoramaContentInstance;
 class Playlist;
 class Project;
-}
+} // namespace Kiv
 namespace KivOperations {
 class MediaCommandEvent;
 }
@@ -37,7 +37,7 @@ class MediaCommandEvent;
 namespace ViewCallLog {
 QStringList &entries();
 void record(const QString &view, const QString &call);
-}
+} // namespace ViewCallLog
 
 // What the four views share until the real ones arrive: a label naming the
 // view and a toolbar of one action, and the record of the calls.
@@ -180,4 +180,4 @@ PanoramaViewWidget *createPanoramaView(MediaClipModel *mediaClipModel);
 ScheduleViewWidget *createScheduleView(MediaClipModel *mediaClipModel, PlaylistArchiveModel *playlistModel);
 OverrideViewWidget *createOverrideView(NodeController *nodeController, PlaylistArchiveModel *playlistModel);
 EditUsersDialog *createEditUsersDialog(UserModel *userModel, QWidget *parent);
-}
+} // namespace ViewFactory
