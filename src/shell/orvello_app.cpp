@@ -114,6 +114,8 @@ OrvelloApp::OrvelloApp(int &argc, char **argv) : TalvikApp(argc, argv)
     // The settings file and the working folders are named after these.
     setOrganizationName(ProductIdentity::organisationName());
     setApplicationName(ProductIdentity::productName());
+    // The settings keep a group per software version, named after this.
+    setApplicationVersion(SoftwareVersion::toString(VersionStamp::current().softwareVersion));
     m_prompter = std::make_unique<Talvik::MessageBoxPrompter>();
     Talvik::setPrompter(m_prompter.get());
 

@@ -1,6 +1,8 @@
 #include "shell_application.h"
 
+#include "application_framework/settings/versioned_settings.h"
 #include "shell/kiv_preferences.h"
+#include "talvik_core/archive/version_stamp.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -120,3 +122,15 @@ INSTANTIATE_TEST_SUITE_P(Levels, RestoreDefaults,
                                            RestoreCase{"Override", 2, false, false},
                                            RestoreCase{"Nobody", 255, true, true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Each software version keeps its own settings, under its version's group.
+TEST_F(KivPreferencesTest, ValuesAreKeptUnderThisVersionsGroup)
+{
+    const QString group = VersionedSettings::instance().versionGroup();
+    EXPECT_FALSE(group.isEmpty());
+    EXPECT_EQ(group, SoftwareVersion::toString(VersionStamp::current().softwareVersion, true));
+    KivPreferences preferences;
+    preferences.setValue(KivPreferences::Language, QStringLiteral("ja-JP"));
+    EXPECT_TRUE(QSettings().allKeys().contains(group + QStringLiteral("/Preference/Language")))
+        << QSettings().allKeys().join(QLatin1Char(' ')).toStdString();
+}
