@@ -5,6 +5,7 @@
 #include "kiv/media_metadata_source.h"
 #include "kiv/media_resource.h"
 #include "kiv/operations/edited_record.h"
+#include "kiv/operations/playlist_operations.h"
 #include "kiv/play_action.h"
 #include "kiv/playlist.h"
 #include "kiv/usage_tracker.h"
@@ -121,24 +122,13 @@ private:
 
     void createResource(quint32 clipId, quint32 actionId, quint32 instanceId)
     {
-        const Kiv::MediaResourceKey key(m_playlistId, actionId, instanceId);
-        quint32 resourceId = Archive::noObjectId;
-        Archive::addObject(Kiv::MediaResource::arrayId, resourceId,
-                           Archive::ObjectPtr::make<Kiv::MediaResource>(key, clipId, instanceId, clipLength(clipId)));
-        resourceUsage().addUser(key, resourceId, clipId);
+        KivOperations::addPlaylistMediaResource(
+            resourceUsage(), Kiv::MediaResourceKey(m_playlistId, actionId, instanceId), clipId, clipLength(clipId));
     }
 
     void removeResource(const Kiv::MediaResourceKey &key)
     {
-        const quint32 resourceId = resourceUsage().getResourceId(key);
-        if (resourceId == Archive::noObjectId)
-            return;
-        const Archive::ObjectPtr resource = Archive::getCurrentObject(Kiv::MediaResource::arrayId, resourceId);
-        if (resource.isObject())
-            Archive::removeObject(Kiv::MediaResource::arrayId, resource);
-        else
-            logLine(LogLevel::Warning, "Media resource %u of playlist %u was already gone", resourceId, m_playlistId);
-        resourceUsage().removeUser(key);
+        KivOperations::removePlaylistMediaResource(resourceUsage(), key);
     }
 
     Kiv::MediaMetaDataSource *m_metaData;

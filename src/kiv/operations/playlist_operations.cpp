@@ -70,28 +70,6 @@ qint64 playlistClipLength(Kiv::MediaMetaDataSource &metaData, quint32 mediaClipI
     return found ? found->duration : 0;
 }
 
-void addPlaylistMediaResource(Kiv::MediaResourceUsage &resourceUsage, const Kiv::MediaResourceKey &key,
-                              quint32 mediaClipId, qint64 length)
-{
-    quint32 resourceId = Archive::noObjectId;
-    Archive::addObject(Kiv::MediaResource::arrayId, resourceId,
-                       Archive::ObjectPtr::make<Kiv::MediaResource>(key, mediaClipId, key.contentInstanceId, length));
-    resourceUsage.addUser(key, resourceId, mediaClipId);
-}
-
-void removePlaylistMediaResource(Kiv::MediaResourceUsage &resourceUsage, const Kiv::MediaResourceKey &key)
-{
-    const quint32 resourceId = resourceUsage.getResourceId(key);
-    if (resourceId == Archive::noObjectId)
-        return;
-    const Archive::ObjectPtr resource = Archive::getCurrentObject(Kiv::MediaResource::arrayId, resourceId);
-    if (resource.isObject())
-        Archive::removeObject(Kiv::MediaResource::arrayId, resource);
-    else
-        logLine(LogLevel::Warning, "Media resource %u of playlist %u was already gone", resourceId, key.playlistId);
-    resourceUsage.removeUser(key);
-}
-
 // Keeps the events of a removed playlist. An id whose event is gone (the
 // index outlived it) is left out: it has nothing to give back.
 void removePlaylistEvents(PlaylistUndoData &undoData)
@@ -144,6 +122,28 @@ void givePlaylistEventUsageBack(const PlaylistUndoData &undoData, quint32 number
 }
 
 } // namespace
+
+void addPlaylistMediaResource(Kiv::MediaResourceUsage &resourceUsage, const Kiv::MediaResourceKey &key,
+                              quint32 mediaClipId, qint64 length)
+{
+    quint32 resourceId = Archive::noObjectId;
+    Archive::addObject(Kiv::MediaResource::arrayId, resourceId,
+                       Archive::ObjectPtr::make<Kiv::MediaResource>(key, mediaClipId, key.contentInstanceId, length));
+    resourceUsage.addUser(key, resourceId, mediaClipId);
+}
+
+void removePlaylistMediaResource(Kiv::MediaResourceUsage &resourceUsage, const Kiv::MediaResourceKey &key)
+{
+    const quint32 resourceId = resourceUsage.getResourceId(key);
+    if (resourceId == Archive::noObjectId)
+        return;
+    const Archive::ObjectPtr resource = Archive::getCurrentObject(Kiv::MediaResource::arrayId, resourceId);
+    if (resource.isObject())
+        Archive::removeObject(Kiv::MediaResource::arrayId, resource);
+    else
+        logLine(LogLevel::Warning, "Media resource %u of playlist %u was already gone", resourceId, key.playlistId);
+    resourceUsage.removeUser(key);
+}
 
 std::shared_ptr<Kiv::Playlist> makeNewPlaylist(qint32 flags)
 {

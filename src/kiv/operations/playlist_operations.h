@@ -11,7 +11,9 @@
 
 namespace Kiv {
 class MediaMetaDataSource;
+class MediaResourceUsage;
 class Playlist;
+struct MediaResourceKey;
 } // namespace Kiv
 
 template<class T, quint32 ArrayId>
@@ -97,6 +99,13 @@ Archive::ObjectPtr removePlaylistAt(ArchiveDirectory<Kiv::Playlist, 5> &director
 // position raises code 28.
 void restorePlaylistAt(ArchiveDirectory<Kiv::Playlist, 5> &directory, const Archive::ObjectPtr &playlist,
                        double position);
+
+// The media resource of one play action on one content instance, added to
+// the archive and to the usage index in the current edit, or removed from
+// both (a resource already gone is logged and passed over).
+void addPlaylistMediaResource(Kiv::MediaResourceUsage &resourceUsage, const Kiv::MediaResourceKey &key,
+                              quint32 mediaClipId, qint64 length);
+void removePlaylistMediaResource(Kiv::MediaResourceUsage &resourceUsage, const Kiv::MediaResourceKey &key);
 
 // Points each scheduled event of the set at the playlist (-1: none).
 void setEventsPlaylist(const BitSet &eventIds, qint32 playlistId);
