@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application_framework/settings/preferences.h"
+#include "shell_dialogs/preference_ids.h"
 
 #include <QAction>
 #include <QPointer>
@@ -10,25 +11,11 @@
 // The application's preference table on the framework's store: ten typed
 // settings with their keys and defaults, a checkable action for the boolean
 // one the sync dialog shows, and the access-level rule of "Restore defaults".
-class KivPreferences : public Preferences
+class KivPreferences : public Preferences, public PreferenceIds
 {
     Q_OBJECT
 
 public:
-    enum Id : quint32 {
-        NumBackupsToKeep = 0,
-        WebServerAddress = 1,
-        WebServerPort = 2,
-        SimultaneousSyncNum = 3,
-        ScheduleColumnStart = 4,
-        ScheduleCreateOnClick = 5,
-        SyncAtTime = 6,
-        SyncScheduleTime = 7,
-        SyncAtSend = 8,
-        Language = 9,
-        PreferenceCount = 10,
-    };
-
     // Created with its table on first use; lives until the process ends.
     static KivPreferences &instance();
 

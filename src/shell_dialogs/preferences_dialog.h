@@ -1,6 +1,7 @@
 #pragma once
 
 #include "talvik_widgets/translatable_widget.h"
+#include "shell_dialogs/preference_ids.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -92,24 +93,10 @@ PreferenceTable preferenceTableOf(Table &table)
 
 // The Preferences dialog: each field writes its preference as soon as the
 // user finishes editing it; the access level decides which fields are open.
-class KivPreferencesWidget : public Talvik::TranslatableWidget<QDialog, Ui::KivPreferencesWidget>
+class KivPreferencesWidget : public Talvik::TranslatableWidget<QDialog, Ui::KivPreferencesWidget>, public PreferenceIds
 {
     Q_OBJECT
 public:
-    // The preference ids the dialog edits.
-    enum Id : quint32 {
-        NumBackupsToKeep = 0,
-        WebServerAddress = 1,
-        WebServerPort = 2,
-        SimultaneousSyncNum = 3,
-        ScheduleColumnStart = 4,
-        ScheduleCreateOnClick = 5,
-        SyncAtTime = 6,
-        SyncScheduleTime = 7,
-        SyncAtSend = 8,
-        Language = 9,
-    };
-
     KivPreferencesWidget(int accessLevel, PreferenceTable table, QWidget *parent = nullptr);
     ~KivPreferencesWidget() override;
 
