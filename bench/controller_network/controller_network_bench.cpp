@@ -132,7 +132,7 @@ void BM_TickWithFiftyControllers(benchmark::State &state)
 }
 BENCHMARK(BM_TickWithFiftyControllers)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

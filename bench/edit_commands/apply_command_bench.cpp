@@ -48,8 +48,8 @@ public:
     explicit BenchLocation(quint32 instances)
     {
         registerArchiveTypes();
-        m_id = Archive::createDatabase(Archive::makeLocationFormat(INT_MAX, INT_MAX),
-                                       Archive::locationArrayDefinitions());
+        m_id =
+            Archive::createDatabase(Archive::makeLocationFormat(INT_MAX, INT_MAX), Archive::locationArrayDefinitions());
         Archive::setCurrentDatabaseId(qint32(m_id));
         Archive::EditTransaction transaction(m_id);
         Kiv::ensureRootObjects();

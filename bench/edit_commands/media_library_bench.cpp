@@ -76,8 +76,8 @@ public:
             return true;
         }();
         (void)registered;
-        m_id = Archive::createDatabase(Archive::makeLocationFormat(INT_MAX, INT_MAX),
-                                       Archive::locationArrayDefinitions());
+        m_id =
+            Archive::createDatabase(Archive::makeLocationFormat(INT_MAX, INT_MAX), Archive::locationArrayDefinitions());
         Archive::setCurrentDatabaseId(qint32(m_id));
         commitEdit([] { Kiv::ensureRootObjects(); });
         fill();

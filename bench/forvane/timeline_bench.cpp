@@ -34,8 +34,8 @@ QByteArray fullTimelineBody()
         preset.setPresetType(-1);
         preset.linkedRows = {FixOrGroupKey::make(FixOrGroupKey::Group, quint16(i % rowCount))};
         const auto start = qint32(i / rowCount) * 1000;
-        auto element = std::make_unique<TimelineFragment>(preset, TimelineFragment::noFrameArray, start, start + 1000,
-                                                          0, 0);
+        auto element =
+            std::make_unique<TimelineFragment>(preset, TimelineFragment::noFrameArray, start, start + 1000, 0, 0);
         timeline.addElement(element);
     }
     QByteArray body;

@@ -160,8 +160,8 @@ void BM_RetargetStoredResources(benchmark::State &state)
     for (auto _ : state) {
         const quint32 clip = clipCount + (round++ % 2);
         Archive::EditTransaction transaction(location.id());
-        auto *usage = Archive::editObject(MediaResourceUsage::arrayId, MediaResourceUsage::objectId)
-                          .as<MediaResourceUsage>();
+        auto *usage =
+            Archive::editObject(MediaResourceUsage::arrayId, MediaResourceUsage::objectId).as<MediaResourceUsage>();
         for (quint32 id : ids) {
             auto *resource = Archive::editObject(MediaResource::arrayId, id).as<MediaResource>();
             resource->setMediaClip(clip, 90000);

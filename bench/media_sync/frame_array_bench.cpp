@@ -90,7 +90,8 @@ void BM_FrameArrayOf60sOf1080p(benchmark::State &state)
                 const FrameArrayOutcome outcome =
                     writeFrameArrays(target, [&](const std::function<void(const Image &)> &sink) {
                         const DecodeCancelFlag never{0};
-                        return reader.decodeAll(Filter, [&](int64_t, const Image &image) { sink(image); }, never);
+                        return reader.decodeAll(
+                            Filter, [&](int64_t, const Image &image) { sink(image); }, never);
                     });
                 if (outcome != FrameArrayOutcome::Built)
                     state.SkipWithError("the build failed");
@@ -111,8 +112,8 @@ void BM_FrameArrayOf60sOf1080p(benchmark::State &state)
     comparison.report();
     state.counters["frames_per_s"] =
         benchmark::Counter(double(Seconds * Rate) * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["MB_per_s"] = benchmark::Counter(double(bytesPerBuild) * double(state.iterations()) / 1e6,
-                                                    benchmark::Counter::kIsRate);
+    state.counters["MB_per_s"] =
+        benchmark::Counter(double(bytesPerBuild) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FrameArrayOf60sOf1080p)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -51,10 +51,9 @@ void BM_ControlFileOf200MB(benchmark::State &state)
             },
             [&] {
                 const int code = QProcess::execute(
-                    QStringLiteral("zsyncmake"),
-                    {QStringLiteral("-f"), QStringLiteral("media/clip.mp4"), QStringLiteral("-u"),
-                     QStringLiteral("media/clip.mp4"), QStringLiteral("-o"), input + QStringLiteral(".peer.zsync"),
-                     input});
+                    QStringLiteral("zsyncmake"), {QStringLiteral("-f"), QStringLiteral("media/clip.mp4"),
+                                                  QStringLiteral("-u"), QStringLiteral("media/clip.mp4"),
+                                                  QStringLiteral("-o"), input + QStringLiteral(".peer.zsync"), input});
                 if (code != 0)
                     state.SkipWithError("zsyncmake failed");
             });

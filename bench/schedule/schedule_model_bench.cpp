@@ -57,8 +57,8 @@ public:
         }
         for (quint32 id = 0; id < eventCount; ++id) {
             quint32 objectId = id;
-            Archive::addObject(Scheduling::Event::arrayId, objectId,
-                               Archive::ObjectPtr(modelScheduleEvent(id).clone()), m_id);
+            Archive::addObject(Scheduling::Event::arrayId, objectId, Archive::ObjectPtr(modelScheduleEvent(id).clone()),
+                               m_id);
         }
         transaction.commit();
     }

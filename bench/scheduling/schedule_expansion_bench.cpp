@@ -33,20 +33,13 @@ namespace {
 const char *ruleKindName(RecurrenceType type)
 {
     switch (type) {
-    case RecurrenceType::Daily:
-        return "daily";
-    case RecurrenceType::Weekly:
-        return "weekly";
-    case RecurrenceType::MonthlyByDay:
-        return "monthlyByDay";
-    case RecurrenceType::MonthlyByDate:
-        return "monthlyByDate";
-    case RecurrenceType::Yearly:
-        return "yearly";
-    case RecurrenceType::YearlyByDate:
-        return "yearlyByDate";
-    default:
-        return "once";
+    case RecurrenceType::Daily: return "daily";
+    case RecurrenceType::Weekly: return "weekly";
+    case RecurrenceType::MonthlyByDay: return "monthlyByDay";
+    case RecurrenceType::MonthlyByDate: return "monthlyByDate";
+    case RecurrenceType::Yearly: return "yearly";
+    case RecurrenceType::YearlyByDate: return "yearlyByDate";
+    default: return "once";
     }
 }
 
@@ -76,9 +69,7 @@ QJsonObject eventJson(const Event &event)
         ending[QStringLiteral("date")] = extent.getEndDate().toString(Qt::ISODate);
         ending[QStringLiteral("astro")] = int(extent.getEndAstro().kind);
         break;
-    default:
-        ending[QStringLiteral("kind")] = QStringLiteral("none");
-        break;
+    default: ending[QStringLiteral("kind")] = QStringLiteral("none"); break;
     }
     json[QStringLiteral("ending")] = ending;
 
@@ -89,9 +80,8 @@ QJsonObject eventJson(const Event &event)
     ruleJson[QStringLiteral("weekdays")] = rule.getDayMask();
     ruleJson[QStringLiteral("ordinals")] = rule.getOrdinals();
     ruleJson[QStringLiteral("months")] = rule.getMonthMask();
-    ruleJson[QStringLiteral("day")] = rule.getType() == RecurrenceType::YearlyByDate
-                                          ? int(rule.getYearlyByDate() >> 16)
-                                          : int(rule.getDayOfMonth());
+    ruleJson[QStringLiteral("day")] =
+        rule.getType() == RecurrenceType::YearlyByDate ? int(rule.getYearlyByDate() >> 16) : int(rule.getDayOfMonth());
     json[QStringLiteral("rule")] = ruleJson;
 
     const RecurrenceEnd &end = event.getRecurrenceEnd();
@@ -105,9 +95,7 @@ QJsonObject eventJson(const Event &event)
         endJson[QStringLiteral("kind")] = QStringLiteral("until");
         endJson[QStringLiteral("until")] = end.getDate().toString(Qt::ISODate);
         break;
-    case RecurrenceEndType::Never:
-        endJson[QStringLiteral("kind")] = QStringLiteral("never");
-        break;
+    case RecurrenceEndType::Never: endJson[QStringLiteral("kind")] = QStringLiteral("never"); break;
     }
     json[QStringLiteral("end")] = endJson;
 
@@ -205,7 +193,8 @@ void expandMixedSchedule(benchmark::State &state)
     }
     const double perExpansion = (threadCpuSeconds() - began) / double(state.iterations());
     state.counters["instances"] = double(instances);
-    state.counters["events/s"] = benchmark::Counter(double(events.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["events/s"] =
+        benchmark::Counter(double(events.size()), benchmark::Counter::kIsIterationInvariantRate);
     if (peer.seconds > 0) {
         state.counters["peer_ms"] = peer.seconds * 1e3;
         state.counters["ratio"] = perExpansion / peer.seconds;
@@ -233,4 +222,9 @@ void expandMixedScheduleDateutil(benchmark::State &state)
 
 // Six weeks (the month view) and a whole year.
 BENCHMARK(expandMixedSchedule)->Arg(42)->Arg(366)->Unit(benchmark::kMillisecond);
-BENCHMARK(expandMixedScheduleDateutil)->Arg(42)->Arg(366)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(expandMixedScheduleDateutil)
+    ->Arg(42)
+    ->Arg(366)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -43,10 +43,7 @@ constexpr qint64 FolderBytes = 200LL * 1024 * 1024;
 class Generator
 {
 public:
-    explicit Generator(std::uint64_t seed)
-        : m_state(seed)
-    {
-    }
+    explicit Generator(std::uint64_t seed) : m_state(seed) {}
 
     std::uint64_t next()
     {
@@ -129,7 +126,8 @@ private:
                 return false;
         }
         while (written < FolderBytes) {
-            const qint64 size = std::min<qint64>(FolderBytes - written, 8LL * 1024 * 1024 + qint64(generator.below(8LL * 1024 * 1024)));
+            const qint64 size =
+                std::min<qint64>(FolderBytes - written, 8LL * 1024 * 1024 + qint64(generator.below(8LL * 1024 * 1024)));
             if (!add(generator.randomBytes(size)))
                 return false;
         }
@@ -142,14 +140,13 @@ private:
         if (!file.open(QIODevice::WriteOnly))
             return false;
         FileArchive archive;
-        return archive.open(FileArchive::WriteMode, &file, FileArchive::TarGzipFormat) && archive.addPath(source())
-            && archive.close();
+        return archive.open(FileArchive::WriteMode, &file, FileArchive::TarGzipFormat) && archive.addPath(source()) &&
+               archive.close();
     }
 
     QTemporaryDir m_dir;
     bool m_valid = false;
 };
-
 
 // Wall and CPU seconds of one run.
 struct Cost
@@ -160,10 +157,11 @@ struct Cost
 
 double cpuSeconds(int who)
 {
-    struct rusage usage{};
+    struct rusage usage
+    {};
     ::getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double now()
@@ -195,13 +193,13 @@ struct Contender
     std::string name;
     bool child;
     std::function<bool()> run;
-    std::function<void()> reset;  // untimed, before each run
+    std::function<void()> reset; // untimed, before each run
 };
 
 // Runs every contender once per iteration, rotating their order, and sums
-// each one's cost; the iteration's time is that of our own contenders. Gives false (with the benchmark skipped) when one failed.
-bool runRotating(benchmark::State &state, const std::vector<Contender> &contenders,
-                 std::map<std::string, Cost> &totals)
+// each one's cost; the iteration's time is that of our own contenders. Gives false (with the benchmark skipped) when
+// one failed.
+bool runRotating(benchmark::State &state, const std::vector<Contender> &contenders, std::map<std::string, Cost> &totals)
 {
     std::size_t round = 0;
     for (auto _ : state) {
@@ -282,16 +280,20 @@ void BM_PackSideBySide(benchmark::State &state)
          [&] {
              QFile file(output + QStringLiteral("/ours.tar.gz"));
              FileArchive archive;
-             return file.open(QIODevice::WriteOnly)
-                 && archive.open(FileArchive::WriteMode, &file, FileArchive::TarGzipFormat)
-                 && archive.addPath(workspace.source()) && archive.close();
+             return file.open(QIODevice::WriteOnly) &&
+                    archive.open(FileArchive::WriteMode, &file, FileArchive::TarGzipFormat) &&
+                    archive.addPath(workspace.source()) && archive.close();
          },
          clear},
         {"bsdtar", true,
-         [&] { return runProgram({"bsdtar", "-czf", local(output) + "/bsdtar.tar.gz", "-C", parent, "source"}); },
+         [&] {
+             return runProgram({"bsdtar", "-czf", local(output) + "/bsdtar.tar.gz", "-C", parent, "source"});
+         },
          clear},
         {"gnu_tar", true,
-         [&] { return runProgram({"tar", "-czf", local(output) + "/gnu_tar.tar.gz", "-C", parent, "source"}); },
+         [&] {
+             return runProgram({"tar", "-czf", local(output) + "/gnu_tar.tar.gz", "-C", parent, "source"});
+         },
          clear},
     };
     std::map<std::string, Cost> totals;
@@ -316,24 +318,21 @@ void BM_UnpackSideBySide(benchmark::State &state)
             QFile file(workspace.packedByFileArchive());
             FileArchive archive;
             archive.setSyncOnFinish(flush);
-            return file.open(QIODevice::ReadOnly)
-                && archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat)
-                && archive.extractAll(target) && archive.close();
+            return file.open(QIODevice::ReadOnly) &&
+                   archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) &&
+                   archive.extractAll(target) && archive.close();
         };
     };
     auto tool = [&](const char *program, bool flush) {
         return [&, program, flush] {
-            return runProgram({program, "-xzf", archivePath, "-C", targetPath})
-                && (!flush || runProgram({"sync", "-f", targetPath}));
+            return runProgram({program, "-xzf", archivePath, "-C", targetPath}) &&
+                   (!flush || runProgram({"sync", "-f", targetPath}));
         };
     };
     const std::vector<Contender> contenders{
-        {"file_archive_flushed", false, ours(true), clear},
-        {"bsdtar_flushed", true, tool("bsdtar", true), clear},
-        {"gnu_tar_flushed", true, tool("tar", true), clear},
-        {"file_archive", false, ours(false), clear},
-        {"bsdtar", true, tool("bsdtar", false), clear},
-        {"gnu_tar", true, tool("tar", false), clear},
+        {"file_archive_flushed", false, ours(true), clear},  {"bsdtar_flushed", true, tool("bsdtar", true), clear},
+        {"gnu_tar_flushed", true, tool("tar", true), clear}, {"file_archive", false, ours(false), clear},
+        {"bsdtar", true, tool("bsdtar", false), clear},      {"gnu_tar", true, tool("tar", false), clear},
     };
     std::map<std::string, Cost> totals;
     if (!runRotating(state, contenders, totals))
@@ -344,7 +343,7 @@ void BM_UnpackSideBySide(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * FolderBytes);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_PackSideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_UnpackSideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -33,8 +33,8 @@ QImage naiveWheel(int diameter)
             double angle = std::atan2(dx, -dy);
             if (angle < 0)
                 angle += 2 * std::numbers::pi;
-            image.setPixelColor(x, y, QColor::fromHsvF(float(angle / (2 * std::numbers::pi)),
-                                                       float(distance / radius), 1.0f));
+            image.setPixelColor(
+                x, y, QColor::fromHsvF(float(angle / (2 * std::numbers::pi)), float(distance / radius), 1.0f));
         }
     }
     return image;

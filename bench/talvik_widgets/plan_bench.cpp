@@ -82,7 +82,10 @@ void BM_ImageLayerRepaint(benchmark::State &state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ImageLayerRepaint)->Arg(Talvik::ImageLayer::Fit)->Arg(Talvik::ImageLayer::Fill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageLayerRepaint)
+    ->Arg(Talvik::ImageLayer::Fit)
+    ->Arg(Talvik::ImageLayer::Fill)
+    ->Unit(benchmark::kMillisecond);
 
 void addGridOfBoxes(OrvelloTest::RectPlanScene &scene, int count)
 {

@@ -75,12 +75,10 @@ bool cancelTransferOf(NodeEntry *entry, quint32 direction)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 NodeController::NodeController(QObject *parent)
-    : QObject(parent)
-    , m_discovery(new DiscoveryController(this))
-    , m_clock(&millisecondsSinceBoot)
+    : QObject(parent), m_discovery(new DiscoveryController(this)), m_clock(&millisecondsSinceBoot)
 {
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &NodeController::onWaitTimeout);
@@ -149,8 +147,7 @@ void NodeController::timerEvent(QTimerEvent *event)
         QObject::timerEvent(event);
 }
 
-bool NodeController::onInterface(NetworkInterfaceMonitor::InterfaceState state, int index,
-                                 const QHostAddress &address)
+bool NodeController::onInterface(NetworkInterfaceMonitor::InterfaceState state, int index, const QHostAddress &address)
 {
     if (state == NetworkInterfaceMonitor::Removed || state == NetworkInterfaceMonitor::Changed) {
         const auto found = m_sockets.find(index);
@@ -235,8 +232,8 @@ std::optional<std::pair<QString, NodeInfo>> NodeController::findNodeOfType(quint
 
 bool NodeController::isReadyEntry(const NodeEntry &entry) const
 {
-    return hasAddress(entry.info) && entry.info.has(NodeInfo::Connected)
-        && !entry.info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch);
+    return hasAddress(entry.info) && entry.info.has(NodeInfo::Connected) &&
+           !entry.info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch);
 }
 
 bool NodeController::isReady(const NodeKey &key) const
@@ -282,7 +279,7 @@ void NodeController::onDiscoveryReply(const Discovery::Pairs &pairs, const QHost
         record.ipv4 = ipv4->second;
     if (const auto gateway = pairs.find(QStringLiteral("gwv4")); gateway != pairs.end()) {
         record.gateway = gateway->second.contains(QLatin1Char('.')) ? QHostAddress(gateway->second).toIPv4Address()
-                                                                     : unsignedValue(pairs, QStringLiteral("gwv4"), 0);
+                                                                    : unsignedValue(pairs, QStringLiteral("gwv4"), 0);
     }
     record.revision = unsignedValue(pairs, QStringLiteral("revision"), 1);
     record.dhcp = yesNo(pairs, QStringLiteral("dhcp"));
@@ -450,8 +447,8 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
         initialiseNode(*entry, record);
         logLine(kTraceLevel, "%s found [%p]", qPrintable(nameOf(key)), static_cast<void *>(entry));
         emit nodeFound(key);
-        if (isPlaybackControllerType(type) && hasAddress(entry->info)
-            && !entry->info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch))
+        if (isPlaybackControllerType(type) && hasAddress(entry->info) &&
+            !entry->info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch))
             entry->connectTo(record.senderAddress.toString(), record.port);
         return;
     }
@@ -527,8 +524,8 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
     info.webPort = quint16(record.httpPort);
     info.secureWebPort = quint16(record.httpsPort);
     info.lastHeard = now();
-    if (isControllerType(deviceTypeOf(key)) && hasAddress(info)
-        && !info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch) && !moved) {
+    if (isControllerType(deviceTypeOf(key)) && hasAddress(info) &&
+        !info.has(NodeInfo::Unreachable | NodeInfo::VersionMismatch) && !moved) {
         if (entry->isConnected()) {
             NetMessage::Buffer buffer;
             NetMessage::buildNodeInfoRequest(buffer);
@@ -583,8 +580,8 @@ void NodeController::tick()
     std::vector<std::pair<NodeKey, NodeEntry *>> lost;
     for (const auto &[key, entry] : m_nodes) {
         const NodeInfo &info = entry->info;
-        const bool quiet = !hasAddress(info) || current - info.lastHeard <= kSilenceMs
-            || info.has(NodeInfo::Uploading | NodeInfo::Downloading);
+        const bool quiet = !hasAddress(info) || current - info.lastHeard <= kSilenceMs ||
+                           info.has(NodeInfo::Uploading | NodeInfo::Downloading);
         if (!quiet)
             lost.emplace_back(key, entry);
     }
@@ -603,8 +600,8 @@ void NodeController::tick()
                 // prompt controller would otherwise be asked as fast as it
                 // answers.
                 entry->sendFrame(infoRequest);
-            } else if (!entry->info.has(NodeInfo::Connecting)
-                       && qint64(std::min<quint32>(direct.attempts, 5)) * 60000 < current - direct.lastAttempt) {
+            } else if (!entry->info.has(NodeInfo::Connecting) &&
+                       qint64(std::min<quint32>(direct.attempts, 5)) * 60000 < current - direct.lastAttempt) {
                 ++direct.attempts;
                 direct.lastAttempt = current;
                 direct.found = false;
@@ -761,8 +758,8 @@ void NodeController::onUdpReadyRead()
     while (socket->hasPendingDatagrams()) {
         QHostAddress from;
         quint16 fromPort = 0;
-        const qint64 read = socket->readDatagram(reinterpret_cast<char *>(buffer.data()), qint64(buffer.size()),
-                                                 &from, &fromPort);
+        const qint64 read =
+            socket->readDatagram(reinterpret_cast<char *>(buffer.data()), qint64(buffer.size()), &from, &fromPort);
         if (read < NetMessage::headerLength)
             continue;
         const QByteArrayView datagram(buffer.data(), qsizetype(read));
@@ -770,8 +767,8 @@ void NodeController::onUdpReadyRead()
             continue;
         std::vector<NodeEntry *> targets;
         for (const auto &[key, entry] : m_nodes) {
-            if (entry->info.sourceAddress.ip().isEqual(from, QHostAddress::ConvertV4MappedToIPv4)
-                && entry->info.port == fromPort)
+            if (entry->info.sourceAddress.ip().isEqual(from, QHostAddress::ConvertV4MappedToIPv4) &&
+                entry->info.port == fromPort)
                 targets.push_back(entry);
         }
         for (NodeEntry *entry : targets)
@@ -790,9 +787,7 @@ void NodeController::dispatch(NodeEntry &entry, QByteArrayView frame)
             m_waitLoop.quit();
         }
         return;
-    case NetMessage::NodeInfo:
-        onNodeInfo(entry, frame);
-        return;
+    case NetMessage::NodeInfo: onNodeInfo(entry, frame); return;
     case NetMessage::NodeStatus: {
         const auto status = NetMessage::readNodeStatus(frame);
         if (!status)
@@ -806,8 +801,8 @@ void NodeController::dispatch(NodeEntry &entry, QByteArrayView frame)
         if (key) {
             if (changed)
                 emit nodeConfigChanged(*key);
-            const QDateTime local = QDateTime::fromSecsSinceEpoch(status->clock + qint64(status->utcOffsetMinutes) * 60,
-                                                                  Qt::UTC);
+            const QDateTime local =
+                QDateTime::fromSecsSinceEpoch(status->clock + qint64(status->utcOffsetMinutes) * 60, Qt::UTC);
             emit nodeClockChanged(*key, QDateTime(local.date(), local.time(), Qt::LocalTime));
         }
         return;
@@ -849,11 +844,9 @@ void NodeController::dispatch(NodeEntry &entry, QByteArrayView frame)
             if (const auto description = NetMessage::readRdmDescription(frame))
                 emit rdmParamDescriptionUpdated(description->first, description->second);
             return;
-        default:
-            return;
+        default: return;
         }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -1075,8 +1068,7 @@ bool NodeController::sendMessage(const NodeKey &key, const NetMessage::Buffer &m
     return sendOnSession(key, message);
 }
 
-bool NodeController::requestSync(const NodeKey &key, const QString &serverUrl, const QString &manifestUrl,
-                                 quint16 port)
+bool NodeController::requestSync(const NodeKey &key, const QString &serverUrl, const QString &manifestUrl, quint16 port)
 {
     NetMessage::Buffer buffer;
     NetMessage::buildSyncRequest(buffer, {serverUrl, manifestUrl, port});
@@ -1123,8 +1115,8 @@ bool NodeController::startControllerDownload(const NodeKey &key, QByteArrayView 
                                              std::shared_ptr<QIODevice> device)
 {
     NodeEntry *entry = entryOf(key);
-    if (!entry || !isControllerType(deviceTypeOf(key)) || !isReadyEntry(*entry)
-        || entry->info.has(NodeInfo::Uploading | NodeInfo::Downloading))
+    if (!entry || !isControllerType(deviceTypeOf(key)) || !isReadyEntry(*entry) ||
+        entry->info.has(NodeInfo::Uploading | NodeInfo::Downloading))
         return false;
     entry->startDownload(request, std::move(device));
     return true;
@@ -1201,7 +1193,7 @@ bool knowsNewRemoteCodes(SoftwareVersion firmware)
     return !(firmware.getPatch() == 0 && firmware.getKind() != SoftwareVersion::Release);
 }
 
-}  // namespace
+} // namespace
 
 int NodeController::setSettings(const NodeKey &key, const NetMessage::NodeSettingsRecord &settings)
 {
@@ -1220,8 +1212,8 @@ int NodeController::setSettings(const NodeKey &key, const NetMessage::NodeSettin
         }
         // Reachable but its session is not open yet: the session is the
         // way, so the caller tries again once it is.
-        if (!info.sourceAddress.ip().isNull() && !info.has(NodeInfo::Unreachable)
-            && !info.has(NodeInfo::VersionMismatch))
+        if (!info.sourceAddress.ip().isNull() && !info.has(NodeInfo::Unreachable) &&
+            !info.has(NodeInfo::VersionMismatch))
             return 1;
     }
     // These settings must not travel unauthenticated over the network.
@@ -1278,8 +1270,7 @@ int NodeController::sendAndWait(const NodeKey &key, const NetMessage::Buffer &me
     return waitFor(NetMessage::frameType(NetMessage::messageBytes(message)), kWaitMs);
 }
 
-int NodeController::addControllerUser(const NodeKey &key, const QString &name, quint32 groups,
-                                      const QString &password)
+int NodeController::addControllerUser(const NodeKey &key, const QString &name, quint32 groups, const QString &password)
 {
     if (!hasNode(key))
         return 2;
@@ -1302,9 +1293,8 @@ int NodeController::removeControllerUser(const NodeKey &key, const QString &name
     return sendAndWait(key, buffer);
 }
 
-int NodeController::changeControllerUser(const NodeKey &key, const QString &name,
-                                         const std::optional<QString> &newName, std::optional<quint32> groups,
-                                         const std::optional<QByteArray> &passwordHash)
+int NodeController::changeControllerUser(const NodeKey &key, const QString &name, const std::optional<QString> &newName,
+                                         std::optional<quint32> groups, const std::optional<QByteArray> &passwordHash)
 {
     NetMessage::Buffer buffer;
     NetMessage::buildUserChange(buffer, name, newName, groups, passwordHash);
@@ -1327,24 +1317,24 @@ bool NodeController::sendRdmRequest0(const NodeKey &key, const Rdm::UniverseKey 
     return sendOnSession(key, buffer);
 }
 
-bool NodeController::sendRdmRequest2(const NodeKey &key, const Rdm::UniverseKey &universe,
-                                     const Rdm::DeviceId &device, quint8 value)
+bool NodeController::sendRdmRequest2(const NodeKey &key, const Rdm::UniverseKey &universe, const Rdm::DeviceId &device,
+                                     quint8 value)
 {
     NetMessage::Buffer buffer;
     NetMessage::buildRdmSetByte(buffer, universe, device, value);
     return sendOnSession(key, buffer);
 }
 
-bool NodeController::sendRdmRequest3(const NodeKey &key, const Rdm::UniverseKey &universe,
-                                     const Rdm::DeviceId &device, quint16 number)
+bool NodeController::sendRdmRequest3(const NodeKey &key, const Rdm::UniverseKey &universe, const Rdm::DeviceId &device,
+                                     quint16 number)
 {
     NetMessage::Buffer buffer;
     NetMessage::buildRdmNumber(buffer, NetMessage::RdmNumber3, universe, device, number);
     return sendOnSession(key, buffer);
 }
 
-bool NodeController::sendRdmRequest4(const NodeKey &key, const Rdm::UniverseKey &universe,
-                                     const Rdm::DeviceId &device, quint16 number)
+bool NodeController::sendRdmRequest4(const NodeKey &key, const Rdm::UniverseKey &universe, const Rdm::DeviceId &device,
+                                     quint16 number)
 {
     NetMessage::Buffer buffer;
     NetMessage::buildRdmNumber(buffer, NetMessage::RdmNumber4, universe, device, number);
@@ -1357,7 +1347,7 @@ namespace {
 constexpr quint8 logStop = 2;
 constexpr quint8 logStart = 5;
 constexpr quint8 logRequest = 8;
-}  // namespace
+} // namespace
 
 void NodeController::setLogNode(const NodeKey &key, bool on)
 {

@@ -37,13 +37,13 @@ struct NodeDiscoveryInfo
     quint16 prefixLength = 0;
     quint32 gateway = 0;
     qint32 interfaceIndex = -1;
-    quint32 dhcp = 2;  // 0 no, 1 yes, 2 not reported
+    quint32 dhcp = 2; // 0 no, 1 yes, 2 not reported
     quint32 httpPort = 0;
     quint32 httpsPort = 0;
     bool initialised = true;
     quint32 multicastKey = 0;
     quint8 testModeFlags = 0;
-    quint32 watchdog = 2;  // 0 no, 1 yes, 2 not reported
+    quint32 watchdog = 2; // 0 no, 1 yes, 2 not reported
 };
 
 // The one service object of the controller network: finds the controllers
@@ -60,11 +60,11 @@ public:
     struct Credentials
     {
         QString userName;
-        QByteArray passwordHash;  // the digest a password store keeps; never the password
+        QByteArray passwordHash; // the digest a password store keeps; never the password
     };
 
     static constexpr SoftwareVersion kApplicationVersion{2, 16, 4};
-    static constexpr quint32 kGroupAddress = 0xEFC02608u;  // 239.192.38.8
+    static constexpr quint32 kGroupAddress = 0xEFC02608u; // 239.192.38.8
     static constexpr quint16 kFirstPort = 38008;
     static constexpr int kPortCount = 40;
     static constexpr int kTickMs = 2500;
@@ -178,10 +178,10 @@ signals:
     void nodeSelectionChanged(const Forvane::NodeKey &key);
     void rdmDeviceFound(const Forvane::NodeKey &key, const Rdm::UniverseKey &universe, const Rdm::DeviceInfo &info);
     void rdmParamDescriptionUpdated(const Rdm::DescriptionKey &key, const QByteArray &description);
-    void nodeOrvelloSyncProgress(const Forvane::NodeKey &key, int progress, int total, int fileProgress,
-                                 int fileTotal);
+    void nodeOrvelloSyncProgress(const Forvane::NodeKey &key, int progress, int total, int fileProgress, int fileTotal);
     void nodeOrvelloSyncComplete(const Forvane::NodeKey &key, int progress, int total);
-    void nodePlaylistStateChanged(const Forvane::NodeKey &key, const std::vector<NetMessage::PlaylistChangeData> &entries);
+    void nodePlaylistStateChanged(const Forvane::NodeKey &key,
+                                  const std::vector<NetMessage::PlaylistChangeData> &entries);
 
 public slots:
     void onUdpReadyRead();

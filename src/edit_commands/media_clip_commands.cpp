@@ -54,9 +54,9 @@ Archive::ConstObjectPtr<ObjectFolder> storedFolder(qint32 folderId)
 // confirms, a record may be gone (deleted through another view, or undone).
 bool refuseMissing(const char *what, qint32 id, const QString &commandText)
 {
-    logString(LogLevel::Warning, QStringLiteral("%1 refused: %2 %3 is not in the location")
-                                     .arg(commandText, QString::fromLatin1(what))
-                                     .arg(id));
+    logString(
+        LogLevel::Warning,
+        QStringLiteral("%1 refused: %2 %3 is not in the location").arg(commandText, QString::fromLatin1(what)).arg(id));
     return false;
 }
 
@@ -328,7 +328,8 @@ bool MoveMediaClipCommand::precheck()
     // The exchange takes every item out of the one source folder: an item
     // elsewhere would end up listed in two folders.
     for (const MediaFolderContents::Clip &clip : m_contents.clips) {
-        if (!storedClip(clip.clipId) || Kiv::UsageTracker::getObjectFolder(quint32(clip.clipId)) != quint32(m_sourceFolderId))
+        if (!storedClip(clip.clipId) ||
+            Kiv::UsageTracker::getObjectFolder(quint32(clip.clipId)) != quint32(m_sourceFolderId))
             return refuseMissing("media clip", clip.clipId, text());
     }
     for (const MediaFolderContents &folder : m_contents.folders) {
@@ -337,10 +338,10 @@ bool MoveMediaClipCommand::precheck()
             return refuseMissing("folder", folder.folderId, text());
         // A folder moved into itself or below itself would leave the tree
         // and take its parent chain round in a loop.
-        if (folder.folderId == m_targetFolderId || isInsideOrDamaged(quint32(folder.folderId), quint32(m_targetFolderId))) {
-            logString(LogLevel::Info, QStringLiteral("%1 refused: folder %2 cannot go into itself")
-                                          .arg(text())
-                                          .arg(folder.folderId));
+        if (folder.folderId == m_targetFolderId ||
+            isInsideOrDamaged(quint32(folder.folderId), quint32(m_targetFolderId))) {
+            logString(LogLevel::Info,
+                      QStringLiteral("%1 refused: folder %2 cannot go into itself").arg(text()).arg(folder.folderId));
             return false;
         }
     }
@@ -426,8 +427,8 @@ bool SetMediaClipPathCommand::precheck()
 
     const Talvik::PromptButton answer = Talvik::ask(
         text(), translated("There are other missing media clips."),
-        Talvik::PromptButton::Yes | Talvik::PromptButton::No | Talvik::PromptButton::Cancel,
-        Talvik::PromptButton::Yes, translated("Do you want to search the same folder for other missing media clips?"));
+        Talvik::PromptButton::Yes | Talvik::PromptButton::No | Talvik::PromptButton::Cancel, Talvik::PromptButton::Yes,
+        translated("Do you want to search the same folder for other missing media clips?"));
     if (answer == Talvik::PromptButton::No)
         return true;
     if (answer != Talvik::PromptButton::Yes)

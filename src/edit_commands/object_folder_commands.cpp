@@ -90,7 +90,8 @@ bool CreateObjectFolderCommand::precheck()
 {
     const quint32 parentId = m_folder.getParentId();
     if (parentId == Archive::noObjectId || !storedFolder(qint32(parentId))) {
-        logString(LogLevel::Warning, QStringLiteral("%1 refused: the parent folder is not in the location").arg(text()));
+        logString(LogLevel::Warning,
+                  QStringLiteral("%1 refused: the parent folder is not in the location").arg(text()));
         return false;
     }
     return KivOperations::checkFolderCapacity(1);

@@ -8,10 +8,8 @@
 
 #include <QCoreApplication>
 
-SetOverrideBackgroundImagePathCommand::SetOverrideBackgroundImagePathCommand(const QString &path,
-                                                                             QUndoCommand *parent)
-    : ArchiveCommand(QCoreApplication::translate("QObject", "Set Override View Background Image"), parent),
-      m_path(path)
+SetOverrideBackgroundImagePathCommand::SetOverrideBackgroundImagePathCommand(const QString &path, QUndoCommand *parent)
+    : ArchiveCommand(QCoreApplication::translate("QObject", "Set Override View Background Image"), parent), m_path(path)
 {
 }
 
@@ -27,11 +25,10 @@ bool SetOverrideBackgroundImagePathCommand::precheck()
 void SetOverrideBackgroundImagePathCommand::exchange()
 {
     auto &properties = KivOperations::editedRecord<Kiv::OverrideProperties>();
-    swapResourceReference(properties, &Kiv::OverrideProperties::getBackgroundImageResourceKey,
-                          &Kiv::OverrideProperties::setBackgroundImageResourceKey,
-                          &Kiv::OverrideProperties::getBackgroundImagePath,
-                          &Kiv::OverrideProperties::setBackgroundImagePath, m_resourceKey, m_path,
-                          ResourceManager::OverrideBackground);
+    swapResourceReference(
+        properties, &Kiv::OverrideProperties::getBackgroundImageResourceKey,
+        &Kiv::OverrideProperties::setBackgroundImageResourceKey, &Kiv::OverrideProperties::getBackgroundImagePath,
+        &Kiv::OverrideProperties::setBackgroundImagePath, m_resourceKey, m_path, ResourceManager::OverrideBackground);
 }
 
 void SetOverrideBackgroundImagePathCommand::doArchiveEdit()

@@ -88,8 +88,7 @@ void SwapPlayActionsOp::revert(Kiv::Playlist &playlist)
     apply(playlist);
 }
 
-SetPlayActionsTypeOp::SetPlayActionsTypeOp(qint32 section, const BitSet &positions, quint8 kind,
-                                           const QVariant &value)
+SetPlayActionsTypeOp::SetPlayActionsTypeOp(qint32 section, const BitSet &positions, quint8 kind, const QVariant &value)
     : m_section(section), m_kind(kind), m_value(value)
 {
     for (const std::size_t position : BitVector::setBits(positions))
@@ -134,22 +133,17 @@ bool SetPlayActionsTypeOp::validate(const Kiv::Playlist &playlist)
 std::unique_ptr<Kiv::PlayAction> SetPlayActionsTypeOp::makeAction() const
 {
     switch (m_kind) {
-    case Kiv::PlayAction::Media:
-        return std::make_unique<Kiv::MediaPlayAction>();
-    case Kiv::PlayAction::Delay:
-        return std::make_unique<Kiv::DelayPlayAction>();
-    case Kiv::PlayAction::Jump:
-        return std::make_unique<Kiv::JumpPlayAction>();
-    case Kiv::PlayAction::Trigger:
-        return std::make_unique<Kiv::TriggerPlayAction>();
+    case Kiv::PlayAction::Media: return std::make_unique<Kiv::MediaPlayAction>();
+    case Kiv::PlayAction::Delay: return std::make_unique<Kiv::DelayPlayAction>();
+    case Kiv::PlayAction::Jump: return std::make_unique<Kiv::JumpPlayAction>();
+    case Kiv::PlayAction::Trigger: return std::make_unique<Kiv::TriggerPlayAction>();
     case Kiv::PlayAction::Timeline: {
         auto timeline = std::make_unique<Kiv::TimelinePlayAction>();
         if (!m_value.isNull())
             timeline->setMode(qint32(m_value.toUInt()));
         return timeline;
     }
-    default:
-        return std::make_unique<Kiv::IntensityPlayAction>();
+    default: return std::make_unique<Kiv::IntensityPlayAction>();
     }
 }
 
@@ -180,7 +174,9 @@ void SetPlayActionsTypeOp::revert(Kiv::Playlist &playlist)
     }
 }
 
-AddPlaylistSectionOp::AddPlaylistSectionOp(qint32 section) : m_section(section) {}
+AddPlaylistSectionOp::AddPlaylistSectionOp(qint32 section) : m_section(section)
+{
+}
 
 QString AddPlaylistSectionOp::text() const
 {
@@ -202,7 +198,9 @@ void AddPlaylistSectionOp::revert(Kiv::Playlist &playlist)
     playlist.removeSection(m_section);
 }
 
-RemovePlaylistSectionOp::RemovePlaylistSectionOp(qint32 section) : m_section(section) {}
+RemovePlaylistSectionOp::RemovePlaylistSectionOp(qint32 section) : m_section(section)
+{
+}
 
 QString RemovePlaylistSectionOp::text() const
 {
@@ -285,9 +283,8 @@ CommitEditedPlayActionsDCommand::CommitEditedPlayActionsDCommand(DialogUndoContr
 }
 
 CommitEditedPlayActionsDCommand::CommitEditedPlayActionsDCommand(DialogUndoController &controller, qint32 section,
-                                                                 const BitSet &positions,
-                                                                 const Kiv::PlayAction &action, bool kindMayChange,
-                                                                 QUndoCommand *parent)
+                                                                 const BitSet &positions, const Kiv::PlayAction &action,
+                                                                 bool kindMayChange, QUndoCommand *parent)
     : DialogCommand(controller, Kiv::Playlist::arrayId, QString(), parent),
       m_data(section, kindMayChange, positions, action)
 {

@@ -66,30 +66,18 @@ void OpenPeriod::moveStart(quint8 day, const QTime &time)
 QString TagSet::typeName(int type)
 {
     switch (type) {
-    case Occupancy:
-        return QCoreApplication::translate("TagSet::Type", "Occupancy");
-    case DayOrNight:
-        return QCoreApplication::translate("TagSet::Type", "Day or night");
-    case TwentyFourHourRhythm:
-        return QCoreApplication::translate("TagSet::Type", "24-hour rhythm");
-    case TypeOfDay:
-        return QCoreApplication::translate("TagSet::Type", "Type of day");
-    case OpeningTimes:
-        return QCoreApplication::translate("TagSet::Type", "Opening times");
-    case Emergency:
-        return QCoreApplication::translate("TagSet::Type", "Emergency");
-    case Season:
-        return QCoreApplication::translate("TagSet::Type", "Season");
-    case Daylight:
-        return QCoreApplication::translate("TagSet::Type", "Daylight");
-    case RotaryDial:
-        return QCoreApplication::translate("TagSet::Type", "Rotary dial");
-    case ZephraOutput:
-        return QCoreApplication::translate("TagSet::Type", "Zephra Output");
-    case Custom:
-        return QCoreApplication::translate("TagSet::Type", "Custom");
-    default:
-        return {};
+    case Occupancy: return QCoreApplication::translate("TagSet::Type", "Occupancy");
+    case DayOrNight: return QCoreApplication::translate("TagSet::Type", "Day or night");
+    case TwentyFourHourRhythm: return QCoreApplication::translate("TagSet::Type", "24-hour rhythm");
+    case TypeOfDay: return QCoreApplication::translate("TagSet::Type", "Type of day");
+    case OpeningTimes: return QCoreApplication::translate("TagSet::Type", "Opening times");
+    case Emergency: return QCoreApplication::translate("TagSet::Type", "Emergency");
+    case Season: return QCoreApplication::translate("TagSet::Type", "Season");
+    case Daylight: return QCoreApplication::translate("TagSet::Type", "Daylight");
+    case RotaryDial: return QCoreApplication::translate("TagSet::Type", "Rotary dial");
+    case ZephraOutput: return QCoreApplication::translate("TagSet::Type", "Zephra Output");
+    case Custom: return QCoreApplication::translate("TagSet::Type", "Custom");
+    default: return {};
     }
 }
 
@@ -264,14 +252,16 @@ void OpeningTimesTagSet::addPeriod(quint8 startDay, const QTime &startTime, quin
 
 void OpeningTimesTagSet::removePeriod(qint32 id)
 {
-    const auto found = std::find_if(m_periods.begin(), m_periods.end(), [id](const OpenPeriod &p) { return p.id == id; });
+    const auto found =
+        std::find_if(m_periods.begin(), m_periods.end(), [id](const OpenPeriod &p) { return p.id == id; });
     if (found != m_periods.end())
         m_periods.erase(found);
 }
 
 OpenPeriod *OpeningTimesTagSet::findPeriod(qint32 id)
 {
-    const auto found = std::find_if(m_periods.begin(), m_periods.end(), [id](const OpenPeriod &p) { return p.id == id; });
+    const auto found =
+        std::find_if(m_periods.begin(), m_periods.end(), [id](const OpenPeriod &p) { return p.id == id; });
     return found == m_periods.end() ? nullptr : &*found;
 }
 
@@ -282,9 +272,8 @@ const OpenPeriod *OpeningTimesTagSet::findPeriod(qint32 id) const
 
 const OpenPeriod *OpeningTimesTagSet::findPeriodByStart(quint8 day, const QTime &time) const
 {
-    const auto found = std::find_if(m_periods.begin(), m_periods.end(), [&](const OpenPeriod &p) {
-        return p.startDay == day && p.startTime == time;
-    });
+    const auto found = std::find_if(m_periods.begin(), m_periods.end(),
+                                    [&](const OpenPeriod &p) { return p.startDay == day && p.startTime == time; });
     return found == m_periods.end() ? nullptr : &*found;
 }
 

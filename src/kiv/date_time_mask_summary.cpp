@@ -63,8 +63,8 @@ QString dateTimeMaskSummary(const DateTimeMask &mask)
     const bool singleDate = hasOneBit(mask.getYears()) && hasOneBit(mask.getMonths()) && hasOneBit(mask.getDays());
     const DateTimeMask::Weekdays &weekdays = mask.getWeekdays();
     const bool mondayToFriday = weekdays.to_ulong() == DateTimeMask::mondayToFriday;
-    const bool everyDate = mask.getYears().all() && mask.getMonths().all() && mask.getDays().all()
-                           && (hasOneBit(weekdays) || weekdays.all() || mondayToFriday);
+    const bool everyDate = mask.getYears().all() && mask.getMonths().all() && mask.getDays().all() &&
+                           (hasOneBit(weekdays) || weekdays.all() || mondayToFriday);
 
     if (!(hourly || daily) || !(singleDate || everyDate))
         return Forvane::dateTimeMaskText(mask);

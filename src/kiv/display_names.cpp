@@ -76,12 +76,14 @@ QString getPlaylistDisplayName(const Kiv::Playlist &playlist)
 
 QString getCompositionDisplayName(qint32 compositionId, bool withNumber, bool *nameIsMadeUp, quint32 databaseId)
 {
-    const auto composition = findDisplayedRecord<Composition>(displayNamesCompositionArrayId, compositionId, databaseId);
+    const auto composition =
+        findDisplayedRecord<Composition>(displayNamesCompositionArrayId, compositionId, databaseId);
     if (!composition)
         return QString();
     const bool madeUp = composition->getName().isEmpty();
-    QString text = madeUp ? translatedWord("Composition") + QLatin1Char(' ') + QString::number(quint32(composition->getNumber()))
-                          : composition->getName();
+    QString text =
+        madeUp ? translatedWord("Composition") + QLatin1Char(' ') + QString::number(quint32(composition->getNumber()))
+               : composition->getName();
     if (nameIsMadeUp)
         *nameIsMadeUp = madeUp;
     if (withNumber)
@@ -93,8 +95,8 @@ QString getContentInstanceDisplayName(qint32 contentInstanceId, qint32 projectDa
 {
     if (projectDatabaseId == -1)
         return QString();
-    const auto instance = findDisplayedRecord<Kiv::PanoramaContentInstance>(Kiv::PanoramaContentInstance::arrayId,
-                                                                            contentInstanceId);
+    const auto instance =
+        findDisplayedRecord<Kiv::PanoramaContentInstance>(Kiv::PanoramaContentInstance::arrayId, contentInstanceId);
     if (!instance)
         return QString();
     const quint8 target = instance->getContentTarget();

@@ -54,7 +54,8 @@ QString numberedDisplayName(qint32 objectId, const char *madeUp, bool withNumber
     if (!record)
         return QString();
     const quint32 number = quint32(record->getNumber());
-    return Texts::nameOrDefault(record->getName(), number, Texts::translated(madeUp).arg(number), withNumber, isDefault);
+    return Texts::nameOrDefault(record->getName(), number, Texts::translated(madeUp).arg(number), withNumber,
+                                isDefault);
 }
 
 } // namespace
@@ -77,7 +78,8 @@ QString getLayoutDisplayName(qint32 layoutId, bool *isDefault)
     if (!layout)
         return QString();
     const quint32 number = layout->getHeader().number;
-    return Texts::nameOrDefault(layout->getHeader().name, number, Texts::translated("Layout %1").arg(number), false, isDefault);
+    return Texts::nameOrDefault(layout->getHeader().name, number, Texts::translated("Layout %1").arg(number), false,
+                                isDefault);
 }
 
 QString getSceneDisplayName(qint32 sceneId, bool withNumber, bool *isDefault)
@@ -109,7 +111,8 @@ QString getLocationPlaylistDisplayName(qint32 playlistId, quint32 locationDataba
     if (!playlist)
         return QString();
     const quint32 number = quint32(playlist->getNumber());
-    return Texts::nameOrDefault(playlist->getUserName(), number, Texts::translated("Playlist %1").arg(number), false, isDefault);
+    return Texts::nameOrDefault(playlist->getUserName(), number, Texts::translated("Playlist %1").arg(number), false,
+                                isDefault);
 }
 
 QString getTagDisplayName(qint32 tagId, bool *isDefault)
@@ -124,8 +127,7 @@ std::pair<QString, bool> getTagSetDisplayName(std::pair<qint32, bool> idAndWithN
         return {QString(), false};
     const quint32 number = quint32(tagSet->getNumber());
     const quint8 kind = tagSet->type();
-    const QString madeUp =
-        kind == TagSet::Custom ? Texts::translated("Custom %1").arg(number) : tagSetTypeName(kind);
+    const QString madeUp = kind == TagSet::Custom ? Texts::translated("Custom %1").arg(number) : tagSetTypeName(kind);
     bool isDefault = false;
     QString text = Texts::nameOrDefault(tagSet->getName(), number, madeUp, idAndWithNumber.second, &isDefault);
     return {std::move(text), isDefault};
@@ -144,7 +146,8 @@ QString getTriggerDisplayName(qint32 triggerId, bool withNumber, bool *isDefault
 QString getTriggerDisplayName(const Trigger &trigger, bool *isDefault)
 {
     const quint32 number = quint32(trigger.getNumber());
-    return Texts::nameOrDefault(trigger.getName(), number, Texts::translated("Trigger %1").arg(number), false, isDefault);
+    return Texts::nameOrDefault(trigger.getName(), number, Texts::translated("Trigger %1").arg(number), false,
+                                isDefault);
 }
 
 QString getTriggerScriptDisplayName(qint32 scriptId, bool *isDefault)

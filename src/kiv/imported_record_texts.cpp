@@ -129,7 +129,8 @@ std::optional<CapacityNoun> capacityNoun(quint32 arrayId)
 {
     // The long phrases keep their odd plurals: translations are keyed by them.
     switch (arrayId) {
-    case 2: return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the fixture(s)"), QT_TRANSLATE_NOOP("QObject", "fixture(s)")};
+    case 2:
+        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the fixture(s)"), QT_TRANSLATE_NOOP("QObject", "fixture(s)")};
     case 3:
         return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the fixture element(s)"),
                             QT_TRANSLATE_NOOP("QObject", "fixture element(s)")};
@@ -138,18 +139,22 @@ std::optional<CapacityNoun> capacityNoun(quint32 arrayId)
                             QT_TRANSLATE_NOOP("QObject", "fixture instance(s)")};
     case 6:
     case 13:
-    case 48: return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the scene(s)"), QT_TRANSLATE_NOOP("QObject", "scene(s)")};
+    case 48:
+        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the scene(s)"), QT_TRANSLATE_NOOP("QObject", "scene(s)")};
     case 8:
-        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the function(s)"), QT_TRANSLATE_NOOP("QObject", "function(s)")};
+        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the function(s)"),
+                            QT_TRANSLATE_NOOP("QObject", "function(s)")};
     case 10:
         return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the custom preset(s)"),
                             QT_TRANSLATE_NOOP("QObject", "custom preset(s)")};
     case 11: return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the font(s)"), QT_TRANSLATE_NOOP("QObject", "font(s)")};
     case 12:
     case 22:
-        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the interface(s)"), QT_TRANSLATE_NOOP("QObject", "interface(s)")};
+        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the interface(s)"),
+                            QT_TRANSLATE_NOOP("QObject", "interface(s)")};
     case 14:
-        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the timeline(s)"), QT_TRANSLATE_NOOP("QObject", "timeline(s)")};
+        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the timeline(s)"),
+                            QT_TRANSLATE_NOOP("QObject", "timeline(s)")};
     case 16:
         return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the trigger(s)"), QT_TRANSLATE_NOOP("QObject", "trigger(s)")};
     case 20:
@@ -158,14 +163,18 @@ std::optional<CapacityNoun> capacityNoun(quint32 arrayId)
     case 21:
         return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the power supplies"),
                             QT_TRANSLATE_NOOP("QObject", "power supply(s)")};
-    case 23: return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the layout(s)"), QT_TRANSLATE_NOOP("QObject", "layout(s)")};
+    case 23:
+        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the layout(s)"), QT_TRANSLATE_NOOP("QObject", "layout(s)")};
     case 24: return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the page(s)"), QT_TRANSLATE_NOOP("QObject", "page(s)")};
     case 26:
         return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the control(s)"), QT_TRANSLATE_NOOP("QObject", "control(s)")};
-    case 27: return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the theme(s)"), QT_TRANSLATE_NOOP("QObject", "theme(s)")};
-    case 28: return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the folder(s)"), QT_TRANSLATE_NOOP("QObject", "folder(s)")};
+    case 27:
+        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the theme(s)"), QT_TRANSLATE_NOOP("QObject", "theme(s)")};
+    case 28:
+        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the folder(s)"), QT_TRANSLATE_NOOP("QObject", "folder(s)")};
     case 30:
-        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the universes(s)"), QT_TRANSLATE_NOOP("QObject", "universe(s)")};
+        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the universes(s)"),
+                            QT_TRANSLATE_NOOP("QObject", "universe(s)")};
     case 34:
         return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the fixture personalities"),
                             QT_TRANSLATE_NOOP("QObject", "fixture personality(s)")};
@@ -173,10 +182,13 @@ std::optional<CapacityNoun> capacityNoun(quint32 arrayId)
         return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the composition(s)"),
                             QT_TRANSLATE_NOOP("QObject", "composition(s)")};
     case 40:
-        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the IO module(s)"), QT_TRANSLATE_NOOP("QObject", "IO module(s)")};
+        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the IO module(s)"),
+                            QT_TRANSLATE_NOOP("QObject", "IO module(s)")};
     case 41:
-        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the instance(s)"), QT_TRANSLATE_NOOP("QObject", "instance(s)")};
-    case 45: return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the space(s)"), QT_TRANSLATE_NOOP("QObject", "space(s)")};
+        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the instance(s)"),
+                            QT_TRANSLATE_NOOP("QObject", "instance(s)")};
+    case 45:
+        return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the space(s)"), QT_TRANSLATE_NOOP("QObject", "space(s)")};
     case 46:
         return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the tag set(s)"), QT_TRANSLATE_NOOP("QObject", "tag set(s)")};
     case 47: return CapacityNoun{QT_TRANSLATE_NOOP("QObject", "the tag(s)"), QT_TRANSLATE_NOOP("QObject", "tag(s)")};
@@ -202,7 +214,8 @@ QString getAdjustmentDisplayName(qint32 adjustmentId, bool withNumber, bool *isD
         return QString();
     const quint32 number = quint32(adjustment->getNumber());
     return Texts::nameOrDefault(adjustment->getName(), number,
-                         Texts::translated("Adjustment") + QLatin1Char(' ') + QString::number(number), withNumber, isDefault);
+                                Texts::translated("Adjustment") + QLatin1Char(' ') + QString::number(number),
+                                withNumber, isDefault);
 }
 
 QString getCustomPresetDisplayName(qint32 presetId)
@@ -237,7 +250,8 @@ QString getInterfaceDisplayName(qint32 interfaceId, bool *isDefault)
     if (!configuration)
         return QString();
     const quint32 number = configuration->getNumber();
-    return Texts::nameOrDefault(configuration->getName(), number, Texts::translated("Interface %1").arg(number), false, isDefault);
+    return Texts::nameOrDefault(configuration->getName(), number, Texts::translated("Interface %1").arg(number), false,
+                                isDefault);
 }
 
 QString getPageSwitcherDisplayName(qint32 switcherId, bool *isDefault)
@@ -246,7 +260,8 @@ QString getPageSwitcherDisplayName(qint32 switcherId, bool *isDefault)
     if (!switcher)
         return QString();
     const quint32 number = quint32(switcher->getNumber());
-    return Texts::nameOrDefault(switcher->getName(), number, Texts::translated("Page Switcher %1").arg(number), false, isDefault);
+    return Texts::nameOrDefault(switcher->getName(), number, Texts::translated("Page Switcher %1").arg(number), false,
+                                isDefault);
 }
 
 QString getSpaceDisplayName(qint32 spaceId, bool withNumber, bool *isDefault)
@@ -255,7 +270,8 @@ QString getSpaceDisplayName(qint32 spaceId, bool withNumber, bool *isDefault)
     if (!space)
         return QString();
     const quint32 number = quint32(space->header.getNumber());
-    return Texts::nameOrDefault(space->header.getName(), number, Texts::translated("Space %1").arg(number), withNumber, isDefault);
+    return Texts::nameOrDefault(space->header.getName(), number, Texts::translated("Space %1").arg(number), withNumber,
+                                isDefault);
 }
 
 QString getPixtureGroupDisplayName(qint32 groupId, bool withNumber, bool *isDefault)
@@ -264,7 +280,8 @@ QString getPixtureGroupDisplayName(qint32 groupId, bool withNumber, bool *isDefa
     if (!group)
         return QString();
     const quint32 number = quint32(group->getNumber());
-    return Texts::nameOrDefault(group->getName(), number, Texts::translated("Group %1").arg(number), withNumber, isDefault);
+    return Texts::nameOrDefault(group->getName(), number, Texts::translated("Group %1").arg(number), withNumber,
+                                isDefault);
 }
 
 QString getGroupDisplayName(qint32 groupId, bool withNumber, bool *isDefault)
@@ -282,7 +299,7 @@ QString getGroupDisplayName(qint32 groupId, bool withNumber, bool *isDefault)
         return QString();
     const quint32 number = quint32(group->getHeader().getNumber());
     return Texts::nameOrDefault(group->getHeader().getName(), number, Texts::translated("Group %1").arg(number),
-                         withNumber && number != 0, isDefault);
+                                withNumber && number != 0, isDefault);
 }
 
 QString getFixtureDisplayName(qint32 fixtureId, bool withNumber)
@@ -299,7 +316,8 @@ QString getPassThroughBusDisplayName(qint32 busId, bool withNumber, bool withPro
     if (!bus)
         return QString();
     const quint32 number = quint32(bus->getNumber());
-    QString text = Texts::nameOrDefault(bus->getName(), number, Texts::translated("Bus %1").arg(number), withNumber, isDefault);
+    QString text =
+        Texts::nameOrDefault(bus->getName(), number, Texts::translated("Bus %1").arg(number), withNumber, isDefault);
     const quint8 protocol = bus->getProtocol();
     if (withProtocol && (protocol == TolvPassThroughBus::ArtNet || protocol == TolvPassThroughBus::Sacn) &&
         bus->getUniverse() != TolvPassThroughBus::noUniverse) {
@@ -432,7 +450,8 @@ QString getFixtureElementDisplayName(qint32 fixtureId, qint32 elementId, bool wi
     const auto fixture = Texts::find<Fixture>(Fixture::arrayId, fixtureId);
     if (!fixture)
         return QString();
-    QString text = withNumber ? Texts::withNumberPrefix(quint32(fixture->getNumber()), fixture->getName()) : fixture->getName();
+    QString text =
+        withNumber ? Texts::withNumberPrefix(quint32(fixture->getNumber()), fixture->getName()) : fixture->getName();
     if (elementId != -1) {
         if (const auto elementName = modelElementName(elementId))
             text += QStringLiteral(" - ") + *elementName;
@@ -514,7 +533,8 @@ QString insufficientCapacityText(quint32 arrayId, int count)
     const auto noun = capacityNoun(arrayId);
     if (!noun)
         return QString();
-    return Texts::translated("There is insufficient capacity to create %1.").arg(Texts::translated(noun->longPhrase, nullptr, count));
+    return Texts::translated("There is insufficient capacity to create %1.")
+        .arg(Texts::translated(noun->longPhrase, nullptr, count));
 }
 
 QString remainingCapacityText(quint32 arrayId, int count)

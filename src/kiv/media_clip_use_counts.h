@@ -59,16 +59,19 @@ public:
     void clearUseCounts() { m_useCounts.clear(); }
 
 private:
-    struct ByClip {};
-    struct ByUser {};
-    struct ByPair {};
+    struct ByClip
+    {};
+    struct ByUser
+    {};
+    struct ByPair
+    {};
     using UseCounts = boost::multi_index_container<
         UseCount,
         boost::multi_index::indexed_by<
             // Equal keys stay in insertion order: the removal callback and
             // getUsers report users in the order they started to play a clip.
-            boost::multi_index::ordered_non_unique<boost::multi_index::tag<ByClip>,
-                                                   boost::multi_index::member<UseCount, quint32, &UseCount::mediaClipId>>,
+            boost::multi_index::ordered_non_unique<
+                boost::multi_index::tag<ByClip>, boost::multi_index::member<UseCount, quint32, &UseCount::mediaClipId>>,
             boost::multi_index::ordered_non_unique<boost::multi_index::tag<ByUser>,
                                                    boost::multi_index::member<UseCount, quint32, &UseCount::userId>>,
             boost::multi_index::ordered_unique<

@@ -41,8 +41,7 @@ void MediaResourceKey::write(OutStream &out) const
     out.write(playlistId).write(actionId).write(contentInstanceId);
 }
 
-MediaResource::MediaResource(const MediaResourceKey &key, quint32 mediaClipId, quint32 contentInstanceId,
-                             qint64 length)
+MediaResource::MediaResource(const MediaResourceKey &key, quint32 mediaClipId, quint32 contentInstanceId, qint64 length)
     : m_key(key), m_mediaClipId(mediaClipId), m_length(mediaResourceLength(length))
 {
     const Archive::ObjectPtr handle = Archive::getCurrentObject(PanoramaContentInstance::arrayId, contentInstanceId);

@@ -121,8 +121,10 @@ public:
     void clear() { m_entries.clear(); }
 
 private:
-    struct ByKey {};
-    struct ByClip {};
+    struct ByKey
+    {};
+    struct ByClip
+    {};
     using Entries = boost::multi_index_container<
         Entry,
         boost::multi_index::indexed_by<

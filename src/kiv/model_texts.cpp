@@ -41,10 +41,14 @@ constexpr NameEntry logLevelNames[] = {
     {QT_TRANSLATE_NOOP("QObject", "Verbose"), nullptr},  {QT_TRANSLATE_NOOP("QObject", "Debug"), nullptr},
 };
 constexpr NameEntry logCategoryNames[] = {
-    {QT_TRANSLATE_NOOP("QObject", "System"), nullptr},  {QT_TRANSLATE_NOOP("QObject", "Project"), nullptr},
-    {QT_TRANSLATE_NOOP("QObject", "Time"), nullptr},    {QT_TRANSLATE_NOOP("QObject", "Output"), nullptr},
-    {QT_TRANSLATE_NOOP("QObject", "IO"), nullptr},      {QT_TRANSLATE_NOOP("QObject", "Trigger"), nullptr},
-    {QT_TRANSLATE_NOOP("QObject", "Controller API"), nullptr}, {QT_TRANSLATE_NOOP("QObject", "DALI"), nullptr},
+    {QT_TRANSLATE_NOOP("QObject", "System"), nullptr},
+    {QT_TRANSLATE_NOOP("QObject", "Project"), nullptr},
+    {QT_TRANSLATE_NOOP("QObject", "Time"), nullptr},
+    {QT_TRANSLATE_NOOP("QObject", "Output"), nullptr},
+    {QT_TRANSLATE_NOOP("QObject", "IO"), nullptr},
+    {QT_TRANSLATE_NOOP("QObject", "Trigger"), nullptr},
+    {QT_TRANSLATE_NOOP("QObject", "Controller API"), nullptr},
+    {QT_TRANSLATE_NOOP("QObject", "DALI"), nullptr},
 };
 
 QString lookupEnumName(std::span<const NameEntry> names, quint32 value)

@@ -106,7 +106,9 @@ QString universeAddressText(const Universe::Address &address, bool numberOnly, q
     case Universe::Kinet:
         if (value == noReference)
             return Texts::translated("No power supply assigned");
-        return Texts::translated("%1 (port %2)").arg(getKinetPowerSupplyDisplayName(qint32(value), true, true)).arg(port + 1);
+        return Texts::translated("%1 (port %2)")
+            .arg(getKinetPowerSupplyDisplayName(qint32(value), true, true))
+            .arg(port + 1);
     case Universe::FeqDmx:
         if (value == noReference)
             return Texts::translated("No remote device assigned");
@@ -212,7 +214,8 @@ QString getRemoteDeviceDisplayName(qint32 deviceId, quint8 nameVariant, bool wit
     const RDKey &key = device->getKey();
     if (isDefault)
         *isDefault = device->getName().isEmpty();
-    QString text = device->getName().isEmpty() ? remoteDeviceKeyText(key, nameVariant, false, false) : device->getName();
+    QString text =
+        device->getName().isEmpty() ? remoteDeviceKeyText(key, nameVariant, false, false) : device->getName();
     if (withNumber)
         text = Texts::withNumberPrefix(key.address, text);
     if (withModel)

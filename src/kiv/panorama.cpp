@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 
-
 ORVELLO_ATTACH_RECORD(Kiv::Panorama)
 
 namespace Kiv {

@@ -75,7 +75,8 @@ void PasswordStore::readSingleAccountForm(InStream &in)
     in.readMap(TypeCode::Map, passwords);
     m_credentials.clear();
     for (const auto &[key, password] : passwords)
-        m_credentials[key] = PasswordEntry{{}, QStringLiteral("admin"), PasswordEntry::passwordHashFromStoredText(password)};
+        m_credentials[key] =
+            PasswordEntry{{}, QStringLiteral("admin"), PasswordEntry::passwordHashFromStoredText(password)};
 }
 
 void PasswordStore::write(OutStream &out) const

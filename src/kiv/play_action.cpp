@@ -94,14 +94,10 @@ void TimelinePlayAction::accept(PlaylistVisitor &visitor)
 QString TimelinePlayAction::modeName(qint32 mode)
 {
     switch (mode) {
-    case Start:
-        return QCoreApplication::translate("QObject", "Start", "Timeline play action mode");
-    case Stop:
-        return QCoreApplication::translate("QObject", "Stop", "Timeline play action mode");
-    case Toggle:
-        return QCoreApplication::translate("QObject", "Toggle", "Timeline play action mode");
-    default:
-        return QString();
+    case Start: return QCoreApplication::translate("QObject", "Start", "Timeline play action mode");
+    case Stop: return QCoreApplication::translate("QObject", "Stop", "Timeline play action mode");
+    case Toggle: return QCoreApplication::translate("QObject", "Toggle", "Timeline play action mode");
+    default: return QString();
     }
 }
 
@@ -143,20 +139,13 @@ bool samePlayAction(const PlayAction &a, const PlayAction &b)
     if (a.typeCode() != b.typeCode())
         return false;
     switch (a.playActionKind()) {
-    case PlayAction::Media:
-        return samePlayActionOfKind<MediaPlayAction>(a, b);
-    case PlayAction::Delay:
-        return samePlayActionOfKind<DelayPlayAction>(a, b);
-    case PlayAction::Jump:
-        return samePlayActionOfKind<JumpPlayAction>(a, b);
-    case PlayAction::Trigger:
-        return samePlayActionOfKind<TriggerPlayAction>(a, b);
-    case PlayAction::Timeline:
-        return samePlayActionOfKind<TimelinePlayAction>(a, b);
-    case PlayAction::Intensity:
-        return samePlayActionOfKind<IntensityPlayAction>(a, b);
-    default:
-        return false;
+    case PlayAction::Media: return samePlayActionOfKind<MediaPlayAction>(a, b);
+    case PlayAction::Delay: return samePlayActionOfKind<DelayPlayAction>(a, b);
+    case PlayAction::Jump: return samePlayActionOfKind<JumpPlayAction>(a, b);
+    case PlayAction::Trigger: return samePlayActionOfKind<TriggerPlayAction>(a, b);
+    case PlayAction::Timeline: return samePlayActionOfKind<TimelinePlayAction>(a, b);
+    case PlayAction::Intensity: return samePlayActionOfKind<IntensityPlayAction>(a, b);
+    default: return false;
     }
 }
 

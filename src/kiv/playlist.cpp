@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-
 ORVELLO_ATTACH_RECORD(Kiv::Playlist)
 
 namespace Kiv {
@@ -98,14 +97,10 @@ void Playlist::setLoopEnabled(bool enabled)
 bool Playlist::hasSection(qint32 section) const
 {
     switch (section) {
-    case Main:
-        return true;
-    case Start:
-        return m_flags & StartSectionFlag;
-    case End:
-        return m_flags & EndSectionFlag;
-    default:
-        return false;
+    case Main: return true;
+    case Start: return m_flags & StartSectionFlag;
+    case End: return m_flags & EndSectionFlag;
+    default: return false;
     }
 }
 
@@ -140,16 +135,11 @@ std::optional<Playlist::Range> Playlist::sectionRange(qint32 section) const
 {
     const quint32 n = quint32(m_playOrder.size());
     switch (section) {
-    case All:
-        return Range{0, n};
-    case Main:
-        return Range{m_mainBegin, m_mainEnd};
-    case Start:
-        return Range{0, m_mainBegin};
-    case End:
-        return Range{m_mainEnd, n};
-    default:
-        return std::nullopt;
+    case All: return Range{0, n};
+    case Main: return Range{m_mainBegin, m_mainEnd};
+    case Start: return Range{0, m_mainBegin};
+    case End: return Range{m_mainEnd, n};
+    default: return std::nullopt;
     }
 }
 

@@ -6,11 +6,23 @@
 // product whose projects a location imports.
 namespace ProductIdentity {
 
-inline QString productName() { return QStringLiteral("Orvello"); }
-inline QString siblingProductName() { return QStringLiteral("Forvane"); }
+inline QString productName()
+{
+    return QStringLiteral("Orvello");
+}
+inline QString siblingProductName()
+{
+    return QStringLiteral("Forvane");
+}
 // Project files of the sibling product's own edition and of its partner
 // edition.
-inline QString siblingProjectSuffix() { return QStringLiteral("fv2"); }
-inline QString partnerProjectSuffix() { return QStringLiteral("kf2"); }
+inline QString siblingProjectSuffix()
+{
+    return QStringLiteral("fv2");
+}
+inline QString partnerProjectSuffix()
+{
+    return QStringLiteral("kf2");
+}
 
 } // namespace ProductIdentity

@@ -142,15 +142,17 @@ public:
     std::size_t size() const { return m_entries.size(); }
 
 private:
-    struct ByHash {};
-    struct ByKey {};
+    struct ByHash
+    {};
+    struct ByKey
+    {};
     using Entries = boost::multi_index_container<
         ResourceEntry,
         boost::multi_index::indexed_by<
             boost::multi_index::sequenced<>,
-            boost::multi_index::ordered_non_unique<boost::multi_index::tag<ByHash>,
-                                                   boost::multi_index::member<ResourceEntry, QByteArray,
-                                                                              &ResourceEntry::hash>>,
+            boost::multi_index::ordered_non_unique<
+                boost::multi_index::tag<ByHash>,
+                boost::multi_index::member<ResourceEntry, QByteArray, &ResourceEntry::hash>>,
             boost::multi_index::ordered_unique<boost::multi_index::tag<ByKey>,
                                                boost::multi_index::member<ResourceEntry, QUuid, &ResourceEntry::key>>>>;
 

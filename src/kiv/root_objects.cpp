@@ -34,7 +34,8 @@ struct RootObjectRow
 template<class T>
 RootObjectRow rootObjectRow(quint32 arrayId, quint32 objectId)
 {
-    return {arrayId, objectId, typeid(T), []() -> std::unique_ptr<Archive::ObjectBase> { return std::make_unique<T>(); }};
+    return {arrayId, objectId, typeid(T),
+            []() -> std::unique_ptr<Archive::ObjectBase> { return std::make_unique<T>(); }};
 }
 
 // The singletons in the order they are made.

@@ -89,8 +89,8 @@ public:
     {
         const qsizetype end = text.indexOf(u'>', index);
         if (end < 0) {
-            m_errors.append(QCoreApplication::translate("QObject", "\"%1\" is an unterminated wildcard")
-                                .arg(text.mid(index)));
+            m_errors.append(
+                QCoreApplication::translate("QObject", "\"%1\" is an unterminated wildcard").arg(text.mid(index)));
             return -1;
         }
         placeWildcard(text.mid(index, end - index + 1));
@@ -221,20 +221,16 @@ QByteArray byteItem(quint8 byte, int notation, bool escape)
     if (notation == SerialDecimal)
         return QByteArray::number(byte);
     switch (byte) {
-    case '\t':
-        return "\\t";
-    case '\n':
-        return "\\n";
-    case '\r':
-        return "\\r";
+    case '\t': return "\\t";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
     case '<':
     case '>':
     case '\\':
         if (escape)
             return QByteArray("\\") + char(byte);
         break;
-    default:
-        break;
+    default: break;
     }
     return QByteArray(1, char(byte));
 }
@@ -259,7 +255,8 @@ std::optional<QString> parseWildcard(const QString &token, TriggerWildcard &wild
         const QString number = match.captured(2);
         const quint32 n = number.toUInt();
         if (n == 0)
-            return wildcardError("\"%1\" from \"%2\" is an invalid variable index").arg(number.trimmed(), token.trimmed());
+            return wildcardError("\"%1\" from \"%2\" is an invalid variable index")
+                .arg(number.trimmed(), token.trimmed());
         variableIndex = quint16(n - 1);
     }
 
@@ -268,8 +265,7 @@ std::optional<QString> parseWildcard(const QString &token, TriggerWildcard &wild
     quint16 largestWidth = 4;
     switch (match.captured(4).at(0).unicode()) {
     case 'c':
-    case 'C':
-        break;
+    case 'C': break;
     case 'd':
     case 'D':
         type = TriggerWildcard::Decimal;
@@ -322,15 +318,9 @@ QStringList textToSerialString(const QString &text, int notation, SerialString &
     }
     SerialStringBuilder builder(serialString, errors, extended);
     switch (notation) {
-    case SerialHexadecimal:
-        parseHexadecimal(text, builder, errors);
-        break;
-    case SerialDecimal:
-        parseDecimal(text, builder);
-        break;
-    default:
-        parseText(text, notation == SerialUtf8Text, builder);
-        break;
+    case SerialHexadecimal: parseHexadecimal(text, builder, errors); break;
+    case SerialDecimal: parseDecimal(text, builder); break;
+    default: parseText(text, notation == SerialUtf8Text, builder); break;
     }
     return errors;
 }
@@ -356,8 +346,8 @@ QString serialStringToText(const SerialString &serialString, int notation, bool 
     }
     // A wildcard of no bytes at the very end has no byte to stand at, yet
     // belongs to the text ("AB<0d>").
-    while (i == bytes.size() && cursor < wildcards.size() && wildcards[cursor].position == i
-           && wildcards[cursor].width == 0)
+    while (i == bytes.size() && cursor < wildcards.size() && wildcards[cursor].position == i &&
+           wildcards[cursor].width == 0)
         items.push_back(wildcardToken(wildcards[cursor++]));
 
     QByteArray separator;

@@ -32,8 +32,7 @@ std::optional<QString> parseWildcard(const QString &token, Forvane::TriggerWildc
 // Returns the error texts, empty on success; parsing goes on after an error
 // except after an unterminated wildcard, and what was read stays. Without
 // extended a wildcard right after one of variable length is dropped.
-QStringList textToSerialString(const QString &text, int notation, Forvane::SerialString &serialString,
-                               bool extended);
+QStringList textToSerialString(const QString &text, int notation, Forvane::SerialString &serialString, bool extended);
 
 // The text of serialString in the notation; spaced puts a space between the
 // items of the hexadecimal and the text notations, escape writes "<", ">"

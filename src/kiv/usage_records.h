@@ -151,27 +151,31 @@ public:
     void clear();
 
 private:
-    struct ByProject {};
-    struct ByDatabase {};
-    struct ByController {};
-    struct ByAddress {};
+    struct ByProject
+    {};
+    struct ByDatabase
+    {};
+    struct ByController
+    {};
+    struct ByAddress
+    {};
     using ProjectDatabases = boost::multi_index_container<
-        ProjectDatabase,
-        boost::multi_index::indexed_by<
-            boost::multi_index::ordered_unique<
-                boost::multi_index::tag<ByProject>,
-                boost::multi_index::member<ProjectDatabase, quint32, &ProjectDatabase::projectId>>,
-            // Equal database ids stay in the order they were entered.
-            boost::multi_index::ordered_non_unique<
-                boost::multi_index::tag<ByDatabase>,
-                boost::multi_index::member<ProjectDatabase, qint32, &ProjectDatabase::databaseId>>>>;
+        ProjectDatabase, boost::multi_index::indexed_by<
+                             boost::multi_index::ordered_unique<
+                                 boost::multi_index::tag<ByProject>,
+                                 boost::multi_index::member<ProjectDatabase, quint32, &ProjectDatabase::projectId>>,
+                             // Equal database ids stay in the order they were entered.
+                             boost::multi_index::ordered_non_unique<
+                                 boost::multi_index::tag<ByDatabase>,
+                                 boost::multi_index::member<ProjectDatabase, qint32, &ProjectDatabase::databaseId>>>>;
     using ControllerAddresses = boost::multi_index_container<
         ControllerAddress,
         boost::multi_index::indexed_by<
             boost::multi_index::ordered_unique<
                 boost::multi_index::tag<ByController>,
                 boost::multi_index::composite_key<
-                    ControllerAddress, boost::multi_index::member<ControllerAddress, quint32, &ControllerAddress::projectId>,
+                    ControllerAddress,
+                    boost::multi_index::member<ControllerAddress, quint32, &ControllerAddress::projectId>,
                     boost::multi_index::member<ControllerAddress, ControllerKey, &ControllerAddress::key>>>,
             boost::multi_index::ordered_unique<
                 boost::multi_index::tag<ByAddress>,

@@ -186,7 +186,9 @@ void activateProjectInternal()
     rebuildUserNumber();
 }
 
-void deactivateProject() {}
+void deactivateProject()
+{
+}
 
 void addProject(const Project &project)
 {

@@ -41,14 +41,10 @@ bool User::checkPassword(const QString &password) const
 QString accessLevelName(quint8 level)
 {
     switch (level) {
-    case User::Admin:
-        return QCoreApplication::translate("QObject", "Admin", "User access level");
-    case User::Schedule:
-        return QCoreApplication::translate("QObject", "Schedule", "User access level");
-    case User::Override:
-        return QCoreApplication::translate("QObject", "Override", "User access level");
-    default:
-        return QString();
+    case User::Admin: return QCoreApplication::translate("QObject", "Admin", "User access level");
+    case User::Schedule: return QCoreApplication::translate("QObject", "Schedule", "User access level");
+    case User::Override: return QCoreApplication::translate("QObject", "Override", "User access level");
+    default: return QString();
     }
 }
 

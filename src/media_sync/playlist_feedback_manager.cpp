@@ -10,10 +10,9 @@ PlaylistFeedbackManager *theInstance = nullptr;
 // A report entry at or above this number drops every state at once.
 constexpr quint32 kClearAllPlaylist = 200;
 
-}  // namespace
+} // namespace
 
-PlaylistFeedbackManager::PlaylistFeedbackManager(NodeController *nodeController)
-    : m_nodeController(nodeController)
+PlaylistFeedbackManager::PlaylistFeedbackManager(NodeController *nodeController) : m_nodeController(nodeController)
 {
     connect(nodeController, &NodeController::nodePlaylistStateChanged, this,
             &PlaylistFeedbackManager::onNodePlaylistStateChanged);

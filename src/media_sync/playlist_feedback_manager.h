@@ -28,7 +28,7 @@ struct PlaylistState
 {
     quint32 state = 0;
     quint32 value = 0;
-    qint64 receivedAt = 0;  // elapsed milliseconds when the report arrived
+    qint64 receivedAt = 0; // elapsed milliseconds when the report arrived
 
     friend bool operator==(const PlaylistState &, const PlaylistState &) = default;
 };

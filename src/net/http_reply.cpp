@@ -107,7 +107,7 @@ struct BodyWriter
     void operator()(const boost::json::object &object) const { writeJsonBody(connection, object); }
 };
 
-}  // namespace
+} // namespace
 
 std::string_view httpReasonPhrase(HttpStatus status)
 {
@@ -118,15 +118,12 @@ std::string_view httpReasonPhrase(HttpStatus status)
     return {};
 }
 
-HttpReply::HttpReply(HttpStatus status)
-    : status(status)
+HttpReply::HttpReply(HttpStatus status) : status(status)
 {
 }
 
 HttpReply::HttpReply(HttpStatus status, std::string body, std::string contentType)
-    : body(std::move(body))
-    , status(status)
-    , contentType(std::move(contentType))
+    : body(std::move(body)), status(status), contentType(std::move(contentType))
 {
 }
 
@@ -136,35 +133,26 @@ HttpReply::HttpReply(HttpStatus status, const char *body, std::string contentTyp
 }
 
 HttpReply::HttpReply(HttpStatus status, QByteArray body, std::string contentType)
-    : body(std::move(body))
-    , status(status)
-    , contentType(std::move(contentType))
+    : body(std::move(body)), status(status), contentType(std::move(contentType))
 {
 }
 
 HttpReply::HttpReply(HttpBody body, HttpStatus status, std::string contentType)
-    : body(std::move(body))
-    , status(status)
-    , contentType(std::move(contentType))
+    : body(std::move(body)), status(status), contentType(std::move(contentType))
 {
 }
 
 HttpReply::HttpReply(HttpStatus status, const boost::json::array &body)
-    : body(body)
-    , status(status)
-    , contentType("application/json")
+    : body(body), status(status), contentType("application/json")
 {
 }
 
 HttpReply::HttpReply(HttpStatus status, const boost::json::object &body)
-    : body(body)
-    , status(status)
-    , contentType("application/json")
+    : body(body), status(status), contentType("application/json")
 {
 }
 
-HttpReply::HttpReply(HttpWriter writer)
-    : writer(std::move(writer))
+HttpReply::HttpReply(HttpWriter writer) : writer(std::move(writer))
 {
 }
 
@@ -265,26 +253,15 @@ std::string htmlEscape(const char *bytes, size_t length)
     escaped.reserve(length + 8);
     for (size_t i = 0; i < length; ++i) {
         switch (bytes[i]) {
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '\'':
-            escaped += "&#39;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        default:
-            escaped += bytes[i];
+        case '"': escaped += "&quot;"; break;
+        case '&': escaped += "&amp;"; break;
+        case '\'': escaped += "&#39;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        default: escaped += bytes[i];
         }
     }
     return escaped;
 }
 
-}  // namespace Net
+} // namespace Net

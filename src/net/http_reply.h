@@ -95,8 +95,8 @@ struct HttpReply
     HttpReply(HttpStatus status, const char *body, std::string contentType);
     HttpReply(HttpStatus status, QByteArray body, std::string contentType);
     HttpReply(HttpBody body, HttpStatus status, std::string contentType);
-    HttpReply(HttpStatus status, const boost::json::array &body);   // application/json
-    HttpReply(HttpStatus status, const boost::json::object &body);  // application/json
+    HttpReply(HttpStatus status, const boost::json::array &body); // application/json
+    HttpReply(HttpStatus status, const boost::json::object &body); // application/json
     explicit HttpReply(HttpWriter writer);
 
     // A given header replaces one of the same name; the others stay.
@@ -106,9 +106,9 @@ struct HttpReply
     HttpBody body;
     HttpStatus status{};
     std::string contentType;
-    std::vector<std::string> cookies;  // one Set-Cookie line each, in order
-    HttpHeaders headers;               // written in name order
-    HttpWriter writer;                 // when set, nothing else is written
+    std::vector<std::string> cookies; // one Set-Cookie line each, in order
+    HttpHeaders headers; // written in name order
+    HttpWriter writer; // when set, nothing else is written
 };
 
 void sendReply(const HttpReply &reply, mg_connection *connection);
@@ -139,4 +139,4 @@ inline std::string htmlEscape(std::string_view text)
     return htmlEscape(text.data(), text.size());
 }
 
-}  // namespace Net
+} // namespace Net

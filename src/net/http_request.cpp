@@ -87,7 +87,7 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-}  // namespace
+} // namespace
 
 BodyKind bodyKind(std::string_view contentType)
 {
@@ -103,16 +103,10 @@ BodyKind bodyKind(std::string_view contentType)
 BodyParse parseBodyFields(BodyKind kind, const QByteArray &body, QVariantMap &fields)
 {
     switch (kind) {
-    case BodyKind::Multipart:
-        parseMultipartFields(body, fields);
-        break;
-    case BodyKind::Json:
-        return parseJsonFields(body, fields);
-    case BodyKind::Form:
-        fields = parseUrlQuery(QString::fromUtf8(body));
-        break;
-    case BodyKind::Other:
-        break;
+    case BodyKind::Multipart: parseMultipartFields(body, fields); break;
+    case BodyKind::Json: return parseJsonFields(body, fields);
+    case BodyKind::Form: fields = parseUrlQuery(QString::fromUtf8(body)); break;
+    case BodyKind::Other: break;
     }
     return BodyParse::Parsed;
 }
@@ -137,20 +131,17 @@ bool parseRequestBody(mg_connection *connection, QVariantMap &fields, const Requ
         return false;
     }
     switch (parseBodyFields(kind, body.bytes(), fields)) {
-    case BodyParse::Parsed:
-        return true;
+    case BodyParse::Parsed: return true;
     case BodyParse::InvalidJson:
         sendReply(HttpReply(HttpStatus::BadRequest, "Invalid JSON payload", "text/plain"), connection);
         return false;
-    case BodyParse::OutOfMemory:
-        break;
+    case BodyParse::OutOfMemory: break;
     }
     sendReply(HttpReply(HttpStatus::InternalServerError, "Error parsing JSON payload", "text/plain"), connection);
     return false;
 }
 
-RequestBodyBudget::RequestBodyBudget(uint64_t limit)
-    : m_limit(limit)
+RequestBodyBudget::RequestBodyBudget(uint64_t limit) : m_limit(limit)
 {
 }
 
@@ -177,8 +168,7 @@ void RequestBodyBudget::give(uint64_t bytes)
     m_held.fetch_sub(bytes);
 }
 
-RequestBody::RequestBody(RequestBodyBudget &budget)
-    : m_budget(budget)
+RequestBody::RequestBody(RequestBodyBudget &budget) : m_budget(budget)
 {
 }
 
@@ -197,7 +187,8 @@ RequestBody::Outcome RequestBody::read(mg_connection *connection, uint64_t lengt
         if (received == m_bytes.size()) {
             // Doubling keeps the copies few; starting small keeps a client
             // that announces much and sends little from costing much.
-            const qsizetype next = qsizetype(std::min(length, std::max(kFirstRequestBodyBuffer, 2 * uint64_t(received))));
+            const qsizetype next =
+                qsizetype(std::min(length, std::max(kFirstRequestBodyBuffer, 2 * uint64_t(received))));
             if (!growTo(next)) {
                 logLine(LogLevel::Warning,
                         "Refused a request body of %llu bytes: the bodies being received hold %llu of %llu bytes",
@@ -242,14 +233,12 @@ void RequestBody::release()
 HttpReply RequestBody::refusal(Outcome outcome)
 {
     switch (outcome) {
-    case Outcome::TooLarge:
-        return HttpReply(HttpStatus::PayloadTooLarge, "Request body too large", "text/plain");
+    case Outcome::TooLarge: return HttpReply(HttpStatus::PayloadTooLarge, "Request body too large", "text/plain");
     case Outcome::OverBudget:
         return HttpReply(HttpStatus::ServiceUnavailable, "Server busy receiving other requests", "text/plain")
             .withHeaders({{"Retry-After", "5"}});
     case Outcome::Incomplete:
-    case Outcome::Complete:
-        break;
+    case Outcome::Complete: break;
     }
     return HttpReply(HttpStatus::BadRequest, "Incomplete request body", "text/plain");
 }
@@ -271,26 +260,19 @@ QVariantMap parseUrlQuery(const QString &query)
 QVariant jsonToVariant(const boost::json::value &value)
 {
     switch (value.kind()) {
-    case boost::json::kind::null:
-        return QVariant();
-    case boost::json::kind::bool_:
-        return QVariant(value.get_bool());
-    case boost::json::kind::int64:
-        return QVariant(qint64(value.get_int64()));
-    case boost::json::kind::uint64:
-        return QVariant(quint64(value.get_uint64()));
-    case boost::json::kind::double_:
-        return QVariant(value.get_double());
+    case boost::json::kind::null: return QVariant();
+    case boost::json::kind::bool_: return QVariant(value.get_bool());
+    case boost::json::kind::int64: return QVariant(qint64(value.get_int64()));
+    case boost::json::kind::uint64: return QVariant(quint64(value.get_uint64()));
+    case boost::json::kind::double_: return QVariant(value.get_double());
     case boost::json::kind::string: {
         const boost::json::string &text = value.get_string();
         const std::string_view view(text.data(), text.size());
         const std::string_view untilNul = view.substr(0, view.find('\0'));
         return QVariant(QString::fromUtf8(untilNul.data(), qsizetype(untilNul.size())));
     }
-    case boost::json::kind::array:
-        return QVariant(jsonArrayToVariantList(value.get_array()));
-    case boost::json::kind::object:
-        return QVariant(jsonObjectToVariantMap(value.get_object()));
+    case boost::json::kind::array: return QVariant(jsonArrayToVariantList(value.get_array()));
+    case boost::json::kind::object: return QVariant(jsonObjectToVariantMap(value.get_object()));
     }
     return QVariant();
 }
@@ -308,7 +290,8 @@ QVariantMap jsonObjectToVariantMap(const boost::json::object &object)
 {
     QVariantMap map;
     for (const auto &member : object)
-        map.insert(QString::fromUtf8(member.key().data(), qsizetype(member.key().size())), jsonToVariant(member.value()));
+        map.insert(QString::fromUtf8(member.key().data(), qsizetype(member.key().size())),
+                   jsonToVariant(member.value()));
     return map;
 }
 
@@ -333,4 +316,4 @@ bool isSecureRequest(const mg_connection *connection)
     return info && info->is_ssl != 0;
 }
 
-}  // namespace Net
+} // namespace Net

@@ -19,9 +19,9 @@ namespace Net {
 // which come from the secrets file kept outside the repository.
 struct MailgunSettings
 {
-    QString domain;  // the sending domain
-    QString apiKey;  // the password of the basic authentication; never logged
-    QString host;    // the API host, optionally with ":port"
+    QString domain; // the sending domain
+    QString apiKey; // the password of the basic authentication; never logged
+    QString host; // the API host, optionally with ":port"
     // "https". Plain "http" is accepted only for a loopback host (a local
     // stand-in for the service), so the key never crosses a network in clear.
     QString scheme = QStringLiteral("https");
@@ -81,4 +81,4 @@ private:
     QString m_apiKey;
 };
 
-}  // namespace Net
+} // namespace Net

@@ -168,7 +168,7 @@ InterfaceEntry *findFreshEntry(uint32_t index)
     return entry;
 }
 
-}  // namespace
+} // namespace
 
 bool MacAddress::isNull() const
 {
@@ -253,7 +253,7 @@ bool interfaceDisplayText(uint32_t index, QString &text)
     if (!entry)
         return false;
     text = QStringLiteral("[%1] %2").arg(QString::fromStdString(addressToString(entry->address)),
-                                          QString::fromStdString(entry->name));
+                                         QString::fromStdString(entry->name));
     return true;
 }
 
@@ -366,28 +366,20 @@ int addressClass(uint32_t address)
 uint32_t defaultNetmask(int addressClass)
 {
     switch (addressClass) {
-    case 0:
-        return 0xFF000000u;
-    case 1:
-        return 0xFFFF0000u;
-    case 2:
-        return 0xFFFFFF00u;
-    default:
-        return 0;
+    case 0: return 0xFF000000u;
+    case 1: return 0xFFFF0000u;
+    case 2: return 0xFFFFFF00u;
+    default: return 0;
     }
 }
 
 uint32_t hostPart(uint32_t address)
 {
     switch (addressClass(address)) {
-    case 0:
-        return address & 0x00FFFFFFu;
-    case 1:
-        return address & 0x0000FFFFu;
-    case 2:
-        return address & 0x000000FFu;
-    default:
-        return address;
+    case 0: return address & 0x00FFFFFFu;
+    case 1: return address & 0x0000FFFFu;
+    case 2: return address & 0x000000FFu;
+    default: return address;
     }
 }
 
@@ -455,4 +447,4 @@ bool validateAddressSettings(uint32_t address, uint32_t netmask, uint32_t &gatew
     return true;
 }
 
-}  // namespace Net
+} // namespace Net

@@ -27,17 +27,17 @@ struct MacAddress
     std::array<uint8_t, 6> bytes{};
 
     bool isNull() const;
-    std::string toString() const;  // "02:00:5e:10:00:01"
+    std::string toString() const; // "02:00:5e:10:00:01"
     bool operator==(const MacAddress &) const = default;
 };
 
 struct InterfaceEntry
 {
     std::string name;
-    uint32_t address = 0;  // host byte order
-    uint32_t netmask = 0;  // host byte order
+    uint32_t address = 0; // host byte order
+    uint32_t netmask = 0; // host byte order
     MacAddress macAddress;
-    bool up = false;       // both up and running
+    bool up = false; // both up and running
 };
 
 // Reads the system's interfaces into the list. Without force, a list that was
@@ -101,4 +101,4 @@ enum AddressSettingsError : uint32_t {
 // the address's subnet is replaced by the address itself.
 bool validateAddressSettings(uint32_t address, uint32_t netmask, uint32_t &gateway, uint32_t &errorFlags);
 
-}  // namespace Net
+} // namespace Net

@@ -68,22 +68,14 @@ bool setOneOption(int descriptor, uint32_t option, uint32_t value)
         int on = value != 0 ? 1 : 0;
         return ioctl(descriptor, FIONBIO, &on) == 0;
     }
-    case Socket::Broadcast:
-        return setIntOption(descriptor, SOL_SOCKET, SO_BROADCAST, intValue);
-    case Socket::ReuseAddress:
-        return setIntOption(descriptor, SOL_SOCKET, SO_REUSEADDR, intValue);
-    case Socket::MulticastTtl:
-        return setIntOption(descriptor, IPPROTO_IP, IP_MULTICAST_TTL, intValue);
-    case Socket::MulticastLoop:
-        return setIntOption(descriptor, IPPROTO_IP, IP_MULTICAST_LOOP, intValue);
-    case Socket::SendTimeout:
-        return setTimeoutOption(descriptor, SO_SNDTIMEO, value);
-    case Socket::ReceiveTimeout:
-        return setTimeoutOption(descriptor, SO_RCVTIMEO, value);
-    case Socket::KeepAlive:
-        return setKeepAlive(descriptor, value);
-    case Socket::ReceiveBuffer:
-        return setIntOption(descriptor, SOL_SOCKET, SO_RCVBUF, intValue);
+    case Socket::Broadcast: return setIntOption(descriptor, SOL_SOCKET, SO_BROADCAST, intValue);
+    case Socket::ReuseAddress: return setIntOption(descriptor, SOL_SOCKET, SO_REUSEADDR, intValue);
+    case Socket::MulticastTtl: return setIntOption(descriptor, IPPROTO_IP, IP_MULTICAST_TTL, intValue);
+    case Socket::MulticastLoop: return setIntOption(descriptor, IPPROTO_IP, IP_MULTICAST_LOOP, intValue);
+    case Socket::SendTimeout: return setTimeoutOption(descriptor, SO_SNDTIMEO, value);
+    case Socket::ReceiveTimeout: return setTimeoutOption(descriptor, SO_RCVTIMEO, value);
+    case Socket::KeepAlive: return setKeepAlive(descriptor, value);
+    case Socket::ReceiveBuffer: return setIntOption(descriptor, SOL_SOCKET, SO_RCVBUF, intValue);
     }
     return true;
 }
@@ -137,8 +129,7 @@ ssize_t sendResult(ssize_t sent)
     return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
 }
 
-bool changeMembership(QUdpSocket &socket, const QHostAddress &group, const QNetworkInterface &interface,
-                      bool join)
+bool changeMembership(QUdpSocket &socket, const QHostAddress &group, const QNetworkInterface &interface, bool join)
 {
     if (group.protocol() != QAbstractSocket::IPv4Protocol)
         return join ? socket.joinMulticastGroup(group, interface) : socket.leaveMulticastGroup(group, interface);
@@ -160,20 +151,16 @@ bool changeMembership(QUdpSocket &socket, const QHostAddress &group, const QNetw
                       sizeof request) == 0;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // SocketAddress
 
-SocketAddress::SocketAddress(uint32_t address, uint16_t port)
-    : m_port(port == kNoPort ? 0 : port)
-    , m_address(address)
+SocketAddress::SocketAddress(uint32_t address, uint16_t port) : m_port(port == kNoPort ? 0 : port), m_address(address)
 {
 }
 
-SocketAddress::SocketAddress(uint16_t port)
-    : m_port(port)
-    , m_address(kBroadcastAddress)
+SocketAddress::SocketAddress(uint16_t port) : m_port(port), m_address(kBroadcastAddress)
 {
 }
 
@@ -217,13 +204,11 @@ std::string addressToString(uint32_t address)
 // ---------------------------------------------------------------------------
 // Socket
 
-Socket::Socket()
-    : m_data(std::make_shared<SocketData>())
+Socket::Socket() : m_data(std::make_shared<SocketData>())
 {
 }
 
-Socket::Socket(int descriptor)
-    : m_data(std::make_shared<SocketData>(SocketData{descriptor}))
+Socket::Socket(int descriptor) : m_data(std::make_shared<SocketData>(SocketData{descriptor}))
 {
 }
 
@@ -240,8 +225,8 @@ bool Socket::open(int type, uint32_t options)
 
 bool Socket::setOptions(uint32_t options, uint32_t value)
 {
-    static constexpr uint32_t kOrder[] = {Broadcast,     NonBlocking, ReuseAddress,   MulticastTtl, MulticastLoop,
-                                          SendTimeout, ReceiveTimeout, KeepAlive,     ReceiveBuffer};
+    static constexpr uint32_t kOrder[] = {Broadcast,   NonBlocking,    ReuseAddress, MulticastTtl, MulticastLoop,
+                                          SendTimeout, ReceiveTimeout, KeepAlive,    ReceiveBuffer};
     for (uint32_t option : kOrder) {
         if ((options & option) && !setOneOption(m_data->descriptor, option, value))
             return false;
@@ -287,7 +272,8 @@ ssize_t Socket::send(const void *data, size_t length)
 ssize_t Socket::sendTo(const void *data, size_t length, const SocketAddress &to)
 {
     const sockaddr_in sa = toSockaddr(to);
-    return sendResult(::sendto(m_data->descriptor, data, length, 0, reinterpret_cast<const sockaddr *>(&sa), sizeof sa));
+    return sendResult(
+        ::sendto(m_data->descriptor, data, length, 0, reinterpret_cast<const sockaddr *>(&sa), sizeof sa));
 }
 
 ssize_t Socket::receive(void *buffer, size_t size, bool *wouldBlock)
@@ -312,7 +298,8 @@ ssize_t Socket::receiveFrom(void *buffer, size_t size, SocketAddress &from)
 {
     sockaddr_in sa{};
     socklen_t length = sizeof sa;
-    const ssize_t received = ::recvfrom(m_data->descriptor, buffer, size, 0, reinterpret_cast<sockaddr *>(&sa), &length);
+    const ssize_t received =
+        ::recvfrom(m_data->descriptor, buffer, size, 0, reinterpret_cast<sockaddr *>(&sa), &length);
     if (received > 0)
         from = fromSockaddr(sa);
     if (received >= 0)
@@ -427,4 +414,4 @@ bool leaveMulticastGroupOnInterface(QUdpSocket &socket, const QHostAddress &grou
     return changeMembership(socket, group, interface, false);
 }
 
-}  // namespace Net
+} // namespace Net

@@ -81,10 +81,10 @@ public:
         ReuseAddress = 0x004,
         MulticastTtl = 0x008,
         MulticastLoop = 0x010,
-        SendTimeout = 0x020,     // value in milliseconds
-        ReceiveTimeout = 0x040,  // value in milliseconds
-        KeepAlive = 0x100,       // value: idle seconds before probing, 0 turns keep-alive off
-        ReceiveBuffer = 0x200,   // value in bytes
+        SendTimeout = 0x020, // value in milliseconds
+        ReceiveTimeout = 0x040, // value in milliseconds
+        KeepAlive = 0x100, // value: idle seconds before probing, 0 turns keep-alive off
+        ReceiveBuffer = 0x200, // value in bytes
     };
 
     Socket();
@@ -97,7 +97,7 @@ public:
     bool setOptions(uint32_t options, uint32_t value);
 
     bool bind(const SocketAddress &address);
-    bool listen(int backlog = -1);  // -1: 128
+    bool listen(int backlog = -1); // -1: 128
     // 1 connected, 0 in progress (non-blocking), -1 failed.
     int connect(const SocketAddress &address);
     // A closed Socket on failure; peer is written only on success.
@@ -124,7 +124,7 @@ public:
 
     // Results as selectReadable: 1 ready, 0 timed out, negative on error.
     int waitReadable(int timeoutMs) const;
-    int waitWritable(int timeoutMs) const;  // 0 at once when closed
+    int waitWritable(int timeoutMs) const; // 0 at once when closed
     int waitWritableUnchecked(int timeoutMs) const;
 
 private:
@@ -149,9 +149,7 @@ bool setMulticastInterface(const Socket &socket, uint32_t address);
 
 // Join or leave an IPv4 group on the interface's first IPv4 address; other
 // groups go to Qt's own join and leave. The socket must be bound.
-bool joinMulticastGroupOnInterface(QUdpSocket &socket, const QHostAddress &group,
-                                   const QNetworkInterface &interface);
-bool leaveMulticastGroupOnInterface(QUdpSocket &socket, const QHostAddress &group,
-                                    const QNetworkInterface &interface);
+bool joinMulticastGroupOnInterface(QUdpSocket &socket, const QHostAddress &group, const QNetworkInterface &interface);
+bool leaveMulticastGroupOnInterface(QUdpSocket &socket, const QHostAddress &group, const QNetworkInterface &interface);
 
-}  // namespace Net
+} // namespace Net

@@ -12,4 +12,4 @@ std::optional<qint64> bootClockMilliseconds()
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-}  // namespace Os
+} // namespace Os

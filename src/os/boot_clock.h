@@ -11,4 +11,4 @@ namespace Os {
 // cannot give the time.
 std::optional<qint64> bootClockMilliseconds();
 
-}  // namespace Os
+} // namespace Os

@@ -9,8 +9,8 @@
 // need the real ones say so at start-up rather than failing later in silence.
 namespace Os::BuildSecrets {
 
-QByteArray controllerSaltOne();   // 15 bytes
-QByteArray controllerSaltTwo();   // 15 bytes
+QByteArray controllerSaltOne(); // 15 bytes
+QByteArray controllerSaltTwo(); // 15 bytes
 QString mailgunApiKey();
 QString mailgunDomain();
 QString mailgunHost();
@@ -25,4 +25,4 @@ bool feedbackIsDevelopment();
 // One line per feature that cannot work with the values this build carries.
 QStringList developmentWarnings();
 
-}  // namespace Os::BuildSecrets
+} // namespace Os::BuildSecrets

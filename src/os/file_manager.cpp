@@ -28,7 +28,7 @@ QDBusConnection busAt(const QString &address)
     return QDBusConnection::connectToBus(address, QStringLiteral("orvello-file-manager:") + address);
 }
 
-}  // namespace
+} // namespace
 
 QUrl containingFolderUrl(const QString &path)
 {
@@ -74,4 +74,4 @@ void revealInFileManager(const QString &path, const QString &busAddress, FolderO
                      });
 }
 
-}  // namespace Os
+} // namespace Os

@@ -28,4 +28,4 @@ QUrl containingFolderUrl(const QString &path);
 // services of the running QGuiApplication; does nothing without one.
 void openFolderWithDesktopServices(const QUrl &folder);
 
-}  // namespace Os
+} // namespace Os

@@ -17,12 +17,9 @@ std::atomic<StderrCopy> g_stderrCopy{StderrCopy::WhenTerminal};
 bool shouldCopyToStderr()
 {
     switch (g_stderrCopy.load(std::memory_order_relaxed)) {
-    case StderrCopy::Always:
-        return true;
-    case StderrCopy::Never:
-        return false;
-    case StderrCopy::WhenTerminal:
-        break;
+    case StderrCopy::Always: return true;
+    case StderrCopy::Never: return false;
+    case StderrCopy::WhenTerminal: break;
     }
     return ::isatty(STDERR_FILENO) == 1;
 }
@@ -34,14 +31,14 @@ void writeAll(int fd, const char *data, std::size_t size)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            return;   // nowhere left to report a failing standard error
+            return; // nowhere left to report a failing standard error
         }
         data += written;
         size -= static_cast<std::size_t>(written);
     }
 }
 
-}  // namespace
+} // namespace
 
 void write(const char *text)
 {
@@ -66,4 +63,4 @@ StderrCopy stderrCopy()
     return g_stderrCopy.load(std::memory_order_relaxed);
 }
 
-}  // namespace Os::SystemLog
+} // namespace Os::SystemLog

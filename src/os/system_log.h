@@ -6,8 +6,8 @@
 namespace Os::SystemLog {
 
 enum class StderrCopy {
-    WhenTerminal,   // copy when standard error is a terminal (the default)
-    Always,         // copy always (tests that read standard error)
+    WhenTerminal, // copy when standard error is a terminal (the default)
+    Always, // copy always (tests that read standard error)
     Never,
 };
 
@@ -20,4 +20,4 @@ void write(const char *text);
 void setStderrCopy(StderrCopy mode);
 StderrCopy stderrCopy();
 
-}  // namespace Os::SystemLog
+} // namespace Os::SystemLog

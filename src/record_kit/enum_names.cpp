@@ -35,14 +35,10 @@ constexpr Text dimmerCurves[] = {
 };
 
 constexpr Text parameterKinds[] = {
-    QT_TRANSLATE_NOOP3("QObject", "Intensity", "Kind"),
-    QT_TRANSLATE_NOOP3("QObject", "Position", "Kind"),
-    QT_TRANSLATE_NOOP3("QObject", "Colour", "Kind"),
-    QT_TRANSLATE_NOOP3("QObject", "Beam Image", "Kind"),
-    QT_TRANSLATE_NOOP3("QObject", "Beam Shape", "Kind"),
-    QT_TRANSLATE_NOOP3("QObject", "Media", "Kind"),
-    QT_TRANSLATE_NOOP3("QObject", "Control", "Kind"),
-    QT_TRANSLATE_NOOP3("QObject", "Calculated", "Kind"),
+    QT_TRANSLATE_NOOP3("QObject", "Intensity", "Kind"),  QT_TRANSLATE_NOOP3("QObject", "Position", "Kind"),
+    QT_TRANSLATE_NOOP3("QObject", "Colour", "Kind"),     QT_TRANSLATE_NOOP3("QObject", "Beam Image", "Kind"),
+    QT_TRANSLATE_NOOP3("QObject", "Beam Shape", "Kind"), QT_TRANSLATE_NOOP3("QObject", "Media", "Kind"),
+    QT_TRANSLATE_NOOP3("QObject", "Control", "Kind"),    QT_TRANSLATE_NOOP3("QObject", "Calculated", "Kind"),
     QT_TRANSLATE_NOOP3("QObject", "DALI", "Kind"),
 };
 
@@ -80,12 +76,9 @@ constexpr Text skewDirections[] = {
 };
 
 constexpr Text skewTypes[] = {
-    QT_TRANSLATE_NOOP3("QObject", "None", "Skew Type"),
-    QT_TRANSLATE_NOOP3("QObject", "Snaps", "Skew Type"),
-    QT_TRANSLATE_NOOP3("QObject", "Individually", "Skew Type"),
-    QT_TRANSLATE_NOOP3("QObject", "Wave", "Skew Type"),
-    QT_TRANSLATE_NOOP3("QObject", "Spread", "Skew Type"),
-    QT_TRANSLATE_NOOP3("QObject", "Staggered", "Skew Type"),
+    QT_TRANSLATE_NOOP3("QObject", "None", "Skew Type"),         QT_TRANSLATE_NOOP3("QObject", "Snaps", "Skew Type"),
+    QT_TRANSLATE_NOOP3("QObject", "Individually", "Skew Type"), QT_TRANSLATE_NOOP3("QObject", "Wave", "Skew Type"),
+    QT_TRANSLATE_NOOP3("QObject", "Spread", "Skew Type"),       QT_TRANSLATE_NOOP3("QObject", "Staggered", "Skew Type"),
     QT_TRANSLATE_NOOP3("QObject", "Multispeed", "Skew Type"),
 };
 
@@ -145,7 +138,7 @@ constexpr Text contentTargets[] = {
 
 // Index 0 is target -3.
 constexpr quint32 contentTargetColours[] = {
-    0xFF404040u, 0, 0, 0xFF0000FFu, 0xFFFF0000u, 0xFF00C641u,
+    0xFF404040u, 0,           0,           0xFF0000FFu, 0xFFFF0000u, 0xFF00C641u,
     0xFFFFDB00u, 0xFF00FFD4u, 0xFFFF7400u, 0xFF8B0034u, 0xFF8B5600u,
 };
 
@@ -165,8 +158,17 @@ QString translatedEntry(const Text (&texts)[N], std::size_t index, const char *c
 }
 
 // The start-up tables: each the translated texts, then "Unknown".
-enum StartupTable { KindTable, OffsetStyleTable, CrossfadePathTable, SkewDirectionTable, SkewTypeTable,
-                    Skew2DTypeTable, EffectShapeTable, DviResolutionTable, StartupTableCount };
+enum StartupTable {
+    KindTable,
+    OffsetStyleTable,
+    CrossfadePathTable,
+    SkewDirectionTable,
+    SkewTypeTable,
+    Skew2DTypeTable,
+    EffectShapeTable,
+    DviResolutionTable,
+    StartupTableCount
+};
 
 const std::array<Table, StartupTableCount> startupSources = {{
     {"Kind", parameterKinds},
@@ -305,13 +307,9 @@ void setChannelFromName(ColourChannelName &record)
 quint16 flagBitsForIndex(quint32 index)
 {
     switch (index) {
-    case 1:
-        return 1;
-    case 2:
-        return 4;
-    case 3:
-        return 16;
-    default:
-        return 0;
+    case 1: return 1;
+    case 2: return 4;
+    case 3: return 16;
+    default: return 0;
     }
 }

@@ -70,8 +70,8 @@ public:
         friend bool operator==(const Value129 &, const Value129 &) = default;
         friend std::strong_ordering operator<=>(const Value129 &a, const Value129 &b)
         {
-            return std::tie(a.universeId, a.startChannel, a.patchPoint, a.channelCount)
-                   <=> std::tie(b.universeId, b.startChannel, b.patchPoint, b.channelCount);
+            return std::tie(a.universeId, a.startChannel, a.patchPoint, a.channelCount) <=>
+                   std::tie(b.universeId, b.startChannel, b.patchPoint, b.channelCount);
         }
     };
 

@@ -125,16 +125,16 @@ bool attachValue()
 
 // One line in the class's .cpp, at namespace scope. The counter keeps the
 // names apart when a unity build joins several record files.
-#define ORVELLO_ATTACH_RECORD(Class) \
-    namespace { \
-    [[maybe_unused]] const bool ORVELLO_STORED_CONCAT(storedTypeAttached_, __COUNTER__) = \
-        StoredTypes::attachRecord<Class, Class::staticTypeCode()>(); \
+#define ORVELLO_ATTACH_RECORD(Class)                                                                                   \
+    namespace {                                                                                                        \
+    [[maybe_unused]] const bool ORVELLO_STORED_CONCAT(storedTypeAttached_, __COUNTER__) =                              \
+        StoredTypes::attachRecord<Class, Class::staticTypeCode()>();                                                   \
     }
 
-#define ORVELLO_ATTACH_VALUE_AS(Class, code) \
-    namespace { \
-    [[maybe_unused]] const bool ORVELLO_STORED_CONCAT(storedTypeAttached_, __COUNTER__) = \
-        StoredTypes::attachValue<Class, (code)>(); \
+#define ORVELLO_ATTACH_VALUE_AS(Class, code)                                                                           \
+    namespace {                                                                                                        \
+    [[maybe_unused]] const bool ORVELLO_STORED_CONCAT(storedTypeAttached_,                                             \
+                                                      __COUNTER__) = StoredTypes::attachValue<Class, (code)>();        \
     }
 
 #define ORVELLO_ATTACH_VALUE(Class) ORVELLO_ATTACH_VALUE_AS(Class, Class::staticTypeCode())

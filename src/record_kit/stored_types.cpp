@@ -114,8 +114,8 @@ std::vector<quint32> StoredTypes::codesWithoutFactory()
     std::vector<quint32> codes;
     for (std::size_t i = 0; i < rowCount; ++i) {
         const Row &row = table[i];
-        const bool missing = (row.kind == Kind::Record && !objectFactories[i].load())
-                             || (row.kind == Kind::Value && !valueFactories[i].load());
+        const bool missing = (row.kind == Kind::Record && !objectFactories[i].load()) ||
+                             (row.kind == Kind::Value && !valueFactories[i].load());
         if (missing)
             codes.push_back(row.code);
     }

@@ -125,8 +125,8 @@ inline constexpr std::string_view gobos = "gobos";
 inline constexpr std::string_view dmxRecordings = "dmx_recordings";
 
 inline constexpr std::array<std::string_view, 10> all = {
-    resources, mediaImages, webInterface, customTheme, ioModules,
-    customCertificate, frameArrays, interfaceFonts, gobos, dmxRecordings,
+    resources,         mediaImages, webInterface,   customTheme, ioModules,
+    customCertificate, frameArrays, interfaceFonts, gobos,       dmxRecordings,
 };
 
 inline QString name(std::string_view folder)

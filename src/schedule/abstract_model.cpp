@@ -29,9 +29,8 @@ void sortByStart(std::vector<Entry> &entries, std::size_t first)
         std::sort(begin, entries.end());
         return;
     }
-    const auto [low, high] = std::minmax_element(begin, entries.end(), [](const Entry &a, const Entry &b) {
-        return a.startMSecs < b.startMSecs;
-    });
+    const auto [low, high] = std::minmax_element(
+        begin, entries.end(), [](const Entry &a, const Entry &b) { return a.startMSecs < b.startMSecs; });
     const quint64 lowest = quint64(low->startMSecs);
     const quint64 span = quint64(high->startMSecs) - lowest;
     const std::size_t bucketCount = count / entriesPerBucket;
@@ -58,7 +57,9 @@ void sortByStart(std::vector<Entry> &entries, std::size_t first)
 
 } // namespace
 
-AbstractModel::AbstractModel(QObject *parent) : QObject(parent) {}
+AbstractModel::AbstractModel(QObject *parent) : QObject(parent)
+{
+}
 
 AbstractModel::~AbstractModel() = default;
 
@@ -124,9 +125,8 @@ void AbstractModel::settleOrder() const
 {
     if (m_staleCount > 0) {
         const auto settledEnd = m_order.begin() + std::ptrdiff_t(m_settledCount);
-        const auto liveSettled = std::count_if(m_order.begin(), settledEnd, [](const OrderEntry &entry) {
-            return entry.isLive();
-        });
+        const auto liveSettled =
+            std::count_if(m_order.begin(), settledEnd, [](const OrderEntry &entry) { return entry.isLive(); });
         // Removal keeps the relative order, so the settled part stays sorted.
         std::erase_if(m_order, [](const OrderEntry &entry) { return !entry.isLive(); });
         m_settledCount = std::size_t(liveSettled);
@@ -159,10 +159,9 @@ std::size_t AbstractModel::findEqual(const EventInstances &list, const EventInst
 {
     const EventInstanceOrder less;
     if (list.inOrder) {
-        const auto found = std::lower_bound(list.held.begin(), list.held.end(), key,
-                                            [&less](const Slot *slot, const EventInstance &k) {
-                                                return less(slot->instance, k);
-                                            });
+        const auto found =
+            std::lower_bound(list.held.begin(), list.held.end(), key,
+                             [&less](const Slot *slot, const EventInstance &k) { return less(slot->instance, k); });
         if (found != list.held.end() && !less(key, (*found)->instance))
             return std::size_t(found - list.held.begin());
         return list.held.size();

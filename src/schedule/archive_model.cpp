@@ -26,9 +26,9 @@ QDate lastDateOf(const Extent &extent)
 
 bool haveSameTiming(const EventSeries &a, const EventSeries &b)
 {
-    return a.getExtent() == b.getExtent() && a.getRecurrenceRule() == b.getRecurrenceRule()
-           && a.getRecurrenceEnd() == b.getRecurrenceEnd() && a.getExceptionRanges() == b.getExceptionRanges()
-           && a.getModifiedOccurrences() == b.getModifiedOccurrences();
+    return a.getExtent() == b.getExtent() && a.getRecurrenceRule() == b.getRecurrenceRule() &&
+           a.getRecurrenceEnd() == b.getRecurrenceEnd() && a.getExceptionRanges() == b.getExceptionRanges() &&
+           a.getModifiedOccurrences() == b.getModifiedOccurrences();
 }
 
 ArchiveModel::ArchiveModel(quint32 arrayId, AstronomicalEventCalculator *calculator, QObject *parent)
@@ -98,8 +98,8 @@ std::pair<QDate, QDate> ArchiveModel::widenedDates(const Event &event, const QDa
 QList<QDate> ArchiveModel::occurrenceDates(const Event &event, const QDate &from, const QDate &to)
 {
     const auto [low, high] = widenedDates(event, from, to);
-    QList<QDate> dates = getOccurrenceDatesWithStart(EventAndCalculator{event, *m_calculator}, low, high,
-                                                     m_expansionFlag);
+    QList<QDate> dates =
+        getOccurrenceDatesWithStart(EventAndCalculator{event, *m_calculator}, low, high, m_expansionFlag);
     if (const std::optional<QList<QDate>> extra = getExtraDates(event, from)) {
         for (const QDate &date : *extra) {
             if (!dates.contains(date))
@@ -117,8 +117,8 @@ bool ArchiveModel::addEventInstances(const Event &event, const QDate &from, cons
     try {
         dates = occurrenceDates(event, from, to);
     } catch (const std::exception &error) {
-        logLine(LogLevel::Error, "The occurrences of scheduled event %u could not be listed: %s",
-                event.getObjectId(), error.what());
+        logLine(LogLevel::Error, "The occurrences of scheduled event %u could not be listed: %s", event.getObjectId(),
+                error.what());
         return false;
     }
     bool inserted = false;
@@ -301,8 +301,12 @@ bool ArchiveModel::eventDetailsChanged(const Event &, const Event &)
     return false;
 }
 
-void ArchiveModel::afterChange() {}
+void ArchiveModel::afterChange()
+{
+}
 
-void ArchiveModel::afterPopulate() {}
+void ArchiveModel::afterPopulate()
+{
+}
 
 } // namespace Scheduling

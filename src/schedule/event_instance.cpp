@@ -20,19 +20,19 @@ qint64 getSpannedDays(const QDateTime &start, const QDateTime &end)
 
 EventInstance::EventInstance(quint32 eventId, const QDate &occurrenceDate, const QDateTime &start,
                              qint64 durationSeconds)
-    : m_eventId(eventId)
-    , m_occurrenceDate(occurrenceDate.isValid() ? occurrenceDate : start.date())
-    , m_start(toWallClock(start))
-    , m_startMSecs(m_start.isValid() ? m_start.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min())
-    , m_duration(durationSeconds)
-    , m_flag(true)
+    : m_eventId(eventId),
+      m_occurrenceDate(occurrenceDate.isValid() ? occurrenceDate : start.date()),
+      m_start(toWallClock(start)),
+      m_startMSecs(m_start.isValid() ? m_start.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min()),
+      m_duration(durationSeconds),
+      m_flag(true)
 {
 }
 
 bool operator==(const EventInstance &a, const EventInstance &b)
 {
-    return a.m_start == b.m_start && a.m_duration == b.m_duration && a.m_eventId == b.m_eventId
-           && a.m_occurrenceDate == b.m_occurrenceDate;
+    return a.m_start == b.m_start && a.m_duration == b.m_duration && a.m_eventId == b.m_eventId &&
+           a.m_occurrenceDate == b.m_occurrenceDate;
 }
 
 bool EventInstanceOrder::operator()(const EventInstance &a, const EventInstance &b) const

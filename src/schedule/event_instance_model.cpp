@@ -12,9 +12,9 @@
 EventInstanceModel::EventInstanceModel(Kiv::MediaMetaDataSource *mediaClipModel, PlaylistLengths *playlistLengths,
                                        QObject *parent)
     // The base only keeps the calculator's address until populate runs.
-    : Scheduling::ArchiveModel(eventArrayId, &m_calculator, parent)
-    , m_mediaClipModel(mediaClipModel)
-    , m_playlistLengths(playlistLengths ? playlistLengths : &m_ownLengths)
+    : Scheduling::ArchiveModel(eventArrayId, &m_calculator, parent),
+      m_mediaClipModel(mediaClipModel),
+      m_playlistLengths(playlistLengths ? playlistLengths : &m_ownLengths)
 {
 }
 
@@ -63,8 +63,7 @@ bool EventInstanceModel::hasAutomaticDuration(const Scheduling::EventInstance &i
     // The extent, not the occurrence: an excluded start date that the
     // expansion flag keeps would otherwise count as open-ended and take the
     // playlist's length instead of its own.
-    return event->getOccurrenceExtent(instance.getOccurrenceDate()).getEndType()
-           == Scheduling::EventEndType::None;
+    return event->getOccurrenceExtent(instance.getOccurrenceDate()).getEndType() == Scheduling::EventEndType::None;
 }
 
 std::optional<QList<QDate>> EventInstanceModel::getExtraDates(const Scheduling::Event &event, const QDate &from)

@@ -40,9 +40,9 @@ bool overlaps(const Scheduling::EventInstance &a, const Scheduling::EventInstanc
 } // namespace
 
 ScheduleModel::ScheduleModel(Kiv::MediaMetaDataSource *mediaClipModel, QObject *parent)
-    : QObject(parent)
-    , m_playlistLengths(std::make_unique<EventInstanceModel::PlaylistLengths>())
-    , m_instanceModel(std::make_unique<EventInstanceModel>(mediaClipModel, m_playlistLengths.get()))
+    : QObject(parent),
+      m_playlistLengths(std::make_unique<EventInstanceModel::PlaylistLengths>()),
+      m_instanceModel(std::make_unique<EventInstanceModel>(mediaClipModel, m_playlistLengths.get()))
 {
     m_instanceModel->setExpansionFlag(true);
     connect(m_instanceModel.get(), &Scheduling::AbstractModel::scheduleObjectsChanged, this,
@@ -285,9 +285,8 @@ void ScheduleModel::addItems(const std::vector<const Scheduling::EventInstance *
         if (held == m_items.end() || less(*instance, *held->instance))
             turns.push_back(turn);
     }
-    std::stable_sort(turns.begin(), turns.end(), [&](std::size_t a, std::size_t b) {
-        return less(*instances[a], *instances[b]);
-    });
+    std::stable_sort(turns.begin(), turns.end(),
+                     [&](std::size_t a, std::size_t b) { return less(*instances[a], *instances[b]); });
     turns.erase(std::unique(turns.begin(), turns.end(),
                             [&](std::size_t a, std::size_t b) {
                                 return !less(*instances[a], *instances[b]) && !less(*instances[b], *instances[a]);

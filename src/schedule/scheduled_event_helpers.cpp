@@ -82,8 +82,7 @@ std::optional<QDate> lastOccurrence(const EventSeries &series, AstronomicalEvent
     const EventAndCalculator pair{series, calculator};
     const RecurrenceEnd &end = series.getRecurrenceEnd();
     switch (end.getType()) {
-    case RecurrenceEndType::Never:
-        return std::nullopt;
+    case RecurrenceEndType::Never: return std::nullopt;
     case RecurrenceEndType::Date:
         // A stored invalid until date means none: the series runs on.
         if (!end.getDate().isValid())

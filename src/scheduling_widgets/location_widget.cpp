@@ -59,8 +59,7 @@ void addSpacer(QHBoxLayout *row)
 // its unit label, then the hemisphere. The object names continue the prefix
 // ("latitudeDegreesEdit", "latitudeDegreesLabel", ...).
 std::tuple<QSpinBox *, QLabel *, QSpinBox *, QLabel *, QSpinBox *, QLabel *, QComboBox *>
-makeCoordinateRow(QWidget *parent, QHBoxLayout *row, const char *prefix, int maximumDegrees,
-                  const char *hemisphereName)
+makeCoordinateRow(QWidget *parent, QHBoxLayout *row, const char *prefix, int maximumDegrees, const char *hemisphereName)
 {
     const auto name = [prefix](const char *part) { return QByteArray(prefix) + part; };
     const Qt::Alignment unitAlignment = Qt::AlignLeft;
@@ -72,8 +71,8 @@ makeCoordinateRow(QWidget *parent, QHBoxLayout *row, const char *prefix, int max
     auto *secondsUnit = makeLabel(parent, name("SecondsLabel").constData(), unitAlignment);
     auto *hemisphere = new QComboBox(parent);
     hemisphere->setObjectName(QLatin1String(hemisphereName));
-    for (QWidget *field : std::initializer_list<QWidget *>{degrees, degreesUnit, minutes, minutesUnit, seconds,
-                                                           secondsUnit, hemisphere})
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{degrees, degreesUnit, minutes, minutesUnit, seconds, secondsUnit, hemisphere})
         row->addWidget(field);
     addSpacer(row);
     return {degrees, degreesUnit, minutes, minutesUnit, seconds, secondsUnit, hemisphere};
@@ -214,8 +213,8 @@ LocationWidget::LocationWidget(QWidget *parent) : TranslatableWidget(parent)
     ui.headingFromPrimeMeridianEdit->addItem(text("E", "East"), 0);
     ui.headingFromPrimeMeridianEdit->addItem(text("W", "West"), 1);
 
-    const int degreesWidth = std::max(ui.latitudeDegreesEdit->minimumSizeHint().width(),
-                                      ui.longitudeDegreesEdit->minimumSizeHint().width());
+    const int degreesWidth =
+        std::max(ui.latitudeDegreesEdit->minimumSizeHint().width(), ui.longitudeDegreesEdit->minimumSizeHint().width());
     ui.latitudeDegreesEdit->setMinimumWidth(degreesWidth);
     ui.longitudeDegreesEdit->setMinimumWidth(degreesWidth);
 
@@ -327,8 +326,8 @@ void LocationWidget::selectOffset(qint32 offset, const QString &ruleName)
 
 void LocationWidget::showCoordinates(const QVariant &latitude, const QVariant &longitude)
 {
-    if (latitude.metaType() != QMetaType::fromType<GeoCoord>()
-        || longitude.metaType() != QMetaType::fromType<GeoCoord>())
+    if (latitude.metaType() != QMetaType::fromType<GeoCoord>() ||
+        longitude.metaType() != QMetaType::fromType<GeoCoord>())
         return;
     const auto lat = latitude.value<GeoCoord>();
     const auto lon = longitude.value<GeoCoord>();
@@ -455,9 +454,8 @@ void LocationWidget::setLocation(const LocationData &location)
         bool same = false;
         if (offsetRow >= 0 && m_timeZoneModel) {
             const QModelIndex zone = m_timeZoneModel->index(offsetRow, 0);
-            same = city.data(CityModel::OffsetRole).toInt() == zone.data(TimeZoneModel::OffsetRole).toInt()
-                   && city.data(CityModel::RuleNameRole).toString()
-                          == zone.data(TimeZoneModel::RuleNameRole).toString();
+            same = city.data(CityModel::OffsetRole).toInt() == zone.data(TimeZoneModel::OffsetRole).toInt() &&
+                   city.data(CityModel::RuleNameRole).toString() == zone.data(TimeZoneModel::RuleNameRole).toString();
         }
         if (!same)
             selectCity(-1);
@@ -473,8 +471,8 @@ LocationData LocationWidget::getLocation() const
         const QModelIndex city = m_cityModel->index(cityRow, 0);
         const QVariant latitude = city.data(CityModel::LatitudeRole);
         const QVariant longitude = city.data(CityModel::LongitudeRole);
-        if (latitude.metaType() == QMetaType::fromType<GeoCoord>()
-            && longitude.metaType() == QMetaType::fromType<GeoCoord>()) {
+        if (latitude.metaType() == QMetaType::fromType<GeoCoord>() &&
+            longitude.metaType() == QMetaType::fromType<GeoCoord>()) {
             location.latitude = latitude.value<GeoCoord>();
             location.longitude = longitude.value<GeoCoord>();
         }

@@ -26,7 +26,7 @@ class SingleInstance;
 namespace Archive {
 class ArrayChangeSignal;
 class ObjectChangeSignal;
-}
+} // namespace Archive
 
 // The application object: owns the long-lived services, answers the
 // framework's hooks for the location (its texts, file type, database, project

@@ -48,7 +48,7 @@ QString yearOf(const QString &date)
     return date.size() <= 4 ? date : date.right(4);
 }
 
-}  // namespace
+} // namespace
 
 AboutBuildInfo AboutBuildInfo::current()
 {
@@ -63,9 +63,7 @@ AboutWidget::AboutWidget(const QString &fullName, QWidget *parent)
 }
 
 AboutWidget::AboutWidget(const QString &fullName, const AboutBuildInfo &build, QWidget *parent)
-    : QWidget(parent)
-    , m_fullName(fullName)
-    , m_build(build)
+    : QWidget(parent), m_fullName(fullName), m_build(build)
 {
     initialiseShellDialogsResources();
     m_browser = new QTextBrowser(this);

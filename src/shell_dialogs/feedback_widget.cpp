@@ -35,7 +35,7 @@ const QRegularExpression &addressPattern()
     return pattern;
 }
 
-}  // namespace
+} // namespace
 
 // ---- form ----
 
@@ -137,8 +137,7 @@ QString FeedbackDelivery::sender() const
 
 // ---- attachment rows ----
 
-FeedbackAttachmentsDelegate::FeedbackAttachmentsDelegate(QObject *parent)
-    : QStyledItemDelegate(parent)
+FeedbackAttachmentsDelegate::FeedbackAttachmentsDelegate(QObject *parent) : QStyledItemDelegate(parent)
 {
     initialiseShellDialogsResources();
     Tamsel::initialiseLookResources();
@@ -194,9 +193,9 @@ FeedbackWidget::FeedbackWidget(const QString &fullName, const FeedbackDelivery &
                                const QString &attachment, QWidget *parent)
     : TranslatableWidget<QDialog, Ui::FeedbackWidget>(parent, Qt::Dialog | Qt::WindowTitleHint |
                                                                   Qt::WindowMaximizeButtonHint |
-                                                                  Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint)
-    , m_fullName(fullName)
-    , m_delivery(delivery)
+                                                                  Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
+      m_fullName(fullName),
+      m_delivery(delivery)
 {
     ui.subjectEdit->setText(subject);
     retranslate();
@@ -251,12 +250,12 @@ bool FeedbackWidget::isValidAddress(const QString &text)
 void FeedbackWidget::retranslate()
 {
     setWindowTitle(QCoreApplication::translate("QDialog", "Send Feedback"));
-    QString header = QCoreApplication::translate(
-                         "QDialog",
-                         "Thank you for sending feedback on %1. Please let us know your thoughts on the product.\n"
-                         "Please provide an email address so we can contact you about your feedback.\n"
-                         "If you don't want to use this built in form, please send email to %2")
-                         .arg(m_fullName, m_delivery.recipient);
+    QString header =
+        QCoreApplication::translate(
+            "QDialog", "Thank you for sending feedback on %1. Please let us know your thoughts on the product.\n"
+                       "Please provide an email address so we can contact you about your feedback.\n"
+                       "If you don't want to use this built in form, please send email to %2")
+            .arg(m_fullName, m_delivery.recipient);
     if (!m_delivery.canSend())
         header = QCoreApplication::translate("QDialog",
                                              "This copy of %1 was built without the settings for sending feedback, "
@@ -316,9 +315,8 @@ void FeedbackWidget::send()
     }
     m_sending = true;
     ui.sendButton->setEnabled(false);
-    m_mailer->sendMail(m_delivery.sender(), m_delivery.recipient, ui.subjectEdit->text(),
-                       ui.messageEdit->toPlainText(), m_attachments, {}, {},
-                       {{QStringLiteral("Reply-To"), ui.emailAddressEdit->text()}});
+    m_mailer->sendMail(m_delivery.sender(), m_delivery.recipient, ui.subjectEdit->text(), ui.messageEdit->toPlainText(),
+                       m_attachments, {}, {}, {{QStringLiteral("Reply-To"), ui.emailAddressEdit->text()}});
 }
 
 void FeedbackWidget::onMailStatus(bool success)

@@ -48,7 +48,7 @@ struct FeedbackWidget
     void retranslateUi(QWidget *form);
 };
 
-}  // namespace Ui
+} // namespace Ui
 
 // Where feedback goes and through which delivery account. Without the
 // build's secrets it is incomplete, and the form says it cannot send.

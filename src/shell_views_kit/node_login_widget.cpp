@@ -53,11 +53,10 @@ const QPixmap &panelPixmap()
     return pixmap;
 }
 
-}  // namespace
+} // namespace
 
 NodeLoginWidget::NodeLoginWidget(NodeController *controller, QWidget *parent)
-    : QWidget(parent)
-    , m_controller(controller)
+    : QWidget(parent), m_controller(controller)
 {
     m_titleLabel = new QLabel(this);
     m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

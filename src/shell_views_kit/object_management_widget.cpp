@@ -43,14 +43,14 @@ QIcon markIcon(const QRectF &ellipse, const QColor &colour)
     return QIcon(pixmap);
 }
 
-}  // namespace
+} // namespace
 
 // ---- ObjectManagementProxyModel ----
 
 ObjectManagementProxyModel::ObjectManagementProxyModel(QObject *parent)
-    : QIdentityProxyModel(parent)
-    , m_notOpenIcon(markIcon(QRectF(), Qt::transparent))
-    , m_openIcon(markIcon(QRectF(2, 2, 4, 4), QColor(0x80, 0x80, 0x80)))
+    : QIdentityProxyModel(parent),
+      m_notOpenIcon(markIcon(QRectF(), Qt::transparent)),
+      m_openIcon(markIcon(QRectF(2, 2, 4, 4), QColor(0x80, 0x80, 0x80)))
 {
     rebuildCurrentIcon();
 }
@@ -98,8 +98,7 @@ QVariant ObjectManagementProxyModel::data(const QModelIndex &index, int role) co
 // ---- ObjectManagementWidget ----
 
 ObjectManagementWidget::ObjectManagementWidget(int capacity, QWidget *parent)
-    : TranslatableWidget<QWidget>(parent)
-    , m_selectedIds(std::size_t(std::max(capacity, 0)))
+    : TranslatableWidget<QWidget>(parent), m_selectedIds(std::size_t(std::max(capacity, 0)))
 {
     m_toolbar = new QToolBar(this);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -132,7 +131,8 @@ ObjectManagementWidget::ObjectManagementWidget(int capacity, QWidget *parent)
     m_listView->setModel(m_filterModel);
     m_listView->setFocusProxy(m_searchField);
     m_listView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(m_listView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) { openObject(index); });
+    connect(m_listView, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { openObject(index); });
     connect(m_listView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ObjectManagementWidget::onSelectionChanged);
 
@@ -192,9 +192,10 @@ void ObjectManagementWidget::setModel(QAbstractItemModel *model)
     m_proxyModel->setSourceModel(model);
     if (!model)
         return;
-    m_sourceConnections << connect(model, &QAbstractItemModel::rowsMoved, this, &ObjectManagementWidget::resyncSelection)
-                        << connect(model, &QAbstractItemModel::rowsRemoved, this, &ObjectManagementWidget::resyncSelection)
-                        << connect(model, &QAbstractItemModel::dataChanged, this, &ObjectManagementWidget::resyncSelection);
+    m_sourceConnections
+        << connect(model, &QAbstractItemModel::rowsMoved, this, &ObjectManagementWidget::resyncSelection)
+        << connect(model, &QAbstractItemModel::rowsRemoved, this, &ObjectManagementWidget::resyncSelection)
+        << connect(model, &QAbstractItemModel::dataChanged, this, &ObjectManagementWidget::resyncSelection);
 }
 
 void ObjectManagementWidget::setTabBarModel(Talvik::ArchiveTabBarModel *model)
@@ -242,7 +243,9 @@ int ObjectManagementWidget::objectId(const QModelIndex &) const
     return -1;
 }
 
-void ObjectManagementWidget::selectionUpdated(const BitSet &) {}
+void ObjectManagementWidget::selectionUpdated(const BitSet &)
+{
+}
 
 bool ObjectManagementWidget::canDelete() const
 {
@@ -259,7 +262,9 @@ bool ObjectManagementWidget::canDuplicateMultiple() const
     return m_options & DuplicateMultiple;
 }
 
-void ObjectManagementWidget::duplicateObjects(const BitSet &) {}
+void ObjectManagementWidget::duplicateObjects(const BitSet &)
+{
+}
 
 bool ObjectManagementWidget::nonObjectRowSelected(const QModelIndex &) const
 {
@@ -452,9 +457,7 @@ void ObjectManagementWidget::showEvent(QShowEvent *event)
 bool ObjectManagementWidget::event(QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::StyleChange:
-        m_proxyModel->rebuildCurrentIcon();
-        return true;
+    case QEvent::StyleChange: m_proxyModel->rebuildCurrentIcon(); return true;
     case QEvent::PaletteChange: return true;
     case QEvent::LanguageChange:
         // Only once a model is set: the subclass's type name is ready by then.

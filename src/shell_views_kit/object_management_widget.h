@@ -21,7 +21,7 @@ class QToolBar;
 namespace Talvik {
 class SearchField;
 class ShrinkWrappedListView;
-}  // namespace Talvik
+} // namespace Talvik
 
 // Marks each listed object with whether it is open in the tab bar, and
 // whether it is the current tab.

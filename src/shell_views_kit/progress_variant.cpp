@@ -15,7 +15,7 @@ __extension__ typedef unsigned __int128 Wide;
 // libraries find it by name too.
 const int kProgressVariantType = qRegisterMetaType<ProgressVariant>("ProgressVariant");
 
-}  // namespace
+} // namespace
 
 ProgressBarContent progressBarContent(const ProgressVariant &progress)
 {

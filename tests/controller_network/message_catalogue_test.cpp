@@ -194,8 +194,7 @@ std::vector<GoldenRow> goldenRows()
     add({"DATA_NEXT without data", Golden(DataNext, 24).u8(12, 5).u64(16, 99),
          [](Buffer &b) { return buildDataNext(b, 5, 99, {}); },
          [](QByteArrayView f) { EXPECT_TRUE(readDataChunk(f).isEmpty()); }});
-    add({"DATA_ACK", Golden(DataAck, 24).u8(12, 3).u64(16, 5000),
-         [](Buffer &b) { return buildDataAck(b, 3, 5000); },
+    add({"DATA_ACK", Golden(DataAck, 24).u8(12, 3).u64(16, 5000), [](Buffer &b) { return buildDataAck(b, 3, 5000); },
          [](QByteArrayView f) {
              EXPECT_EQ(readTransferKind(f), 3);
              EXPECT_EQ(readDataAck(f), 5000);
@@ -377,7 +376,9 @@ std::vector<GoldenRow> goldenRows()
          [](QByteArrayView f) { return readNodeSettings(f).has_value(); }});
     add({"NODE_SETTINGS_BY_KEY",
          Golden(NodeSettingsByKey, 46).raw(12, deviceKeyBytes).u32(30, 1).u32(34, 2).u32(38, 3).u32(42, 4),
-         [](Buffer &b) { return buildNodeSettingsByKey(b, deviceKey, {1, 2, 3, 4}); },
+         [](Buffer &b) {
+             return buildNodeSettingsByKey(b, deviceKey, {1, 2, 3, 4});
+         },
          [](QByteArrayView f) {
              EXPECT_EQ(readNodeSettingsKey(f), deviceKey);
              EXPECT_EQ(readNodeSettingsWords(f), (SettingsWords{1, 2, 3, 4}));
@@ -393,7 +394,9 @@ std::vector<GoldenRow> goldenRows()
              .u32(42, 4)
              .raw(46, response)
              .raw(78, "operator"),
-         [](Buffer &b) { return buildNodeSettingsByKey(b, deviceKey, {1, 2, 3, 4}, LoginCredentials{user, response}); },
+         [](Buffer &b) {
+             return buildNodeSettingsByKey(b, deviceKey, {1, 2, 3, 4}, LoginCredentials{user, response});
+         },
          [](QByteArrayView f) {
              EXPECT_EQ(readNodeSettingsUserName(f), user);
              EXPECT_EQ(readNodeSettingsResponse(f), response);
@@ -401,15 +404,16 @@ std::vector<GoldenRow> goldenRows()
     add({"SET_CLOCK on a Sunday",
          Golden(SetClock, 19).u8(12, 30).u8(13, 45).u8(14, 13).u8(15, 0).u8(16, 19).u8(17, 11).u8(18, 26),
          [](Buffer &b) { return buildSetClock(b, QDateTime(QDate(2026, 12, 20), QTime(13, 45, 30))); },
-         [](QByteArrayView f) { EXPECT_EQ(readSetClock(f), (ClockFields{30, 45, 13, 0, 19, 11, 26})); },
+         [](QByteArrayView f) {
+             EXPECT_EQ(readSetClock(f), (ClockFields{30, 45, 13, 0, 19, 11, 26}));
+         },
          [](QByteArrayView f) { return readSetClock(f).has_value(); }});
     add({"LOG selector", Golden(Log, 13).u8(12, 5), [](Buffer &b) { return buildLogSelector(b, 5); },
          [](QByteArrayView f) {
              EXPECT_EQ(readLogSelector(f), 5);
              EXPECT_TRUE(readLogText(f).isEmpty());
          }});
-    add({"LOG text", Golden(Log, 18).u8(12, 16).raw(13, "hello"),
-         [](Buffer &b) { return buildLogText(b, "hello"); },
+    add({"LOG text", Golden(Log, 18).u8(12, 16).raw(13, "hello"), [](Buffer &b) { return buildLogText(b, "hello"); },
          [](QByteArrayView f) { EXPECT_EQ(readLogText(f), "hello"); }});
     add({"TRIGGER",
          Golden(Trigger, 102, 0, 0x0102)
@@ -417,13 +421,25 @@ std::vector<GoldenRow> goldenRows()
              .u32(28, 77)
              .u32(32, 5)
              .u32(36, 0x80000005)
-             .u32(40, 0).u32(44, 3).u32(48, 4)
-             .u32(52, 1).u32(56, 0x18000).u32(60, 0)
-             .u32(64, 2).u32(68, 100).u32(72, 2)
-             .u32(76, 3).u32(80, 0xc0a80101).u32(84, 0)
-             .u32(88, 4).u32(92, 0).u32(96, 0)
+             .u32(40, 0)
+             .u32(44, 3)
+             .u32(48, 4)
+             .u32(52, 1)
+             .u32(56, 0x18000)
+             .u32(60, 0)
+             .u32(64, 2)
+             .u32(68, 100)
+             .u32(72, 2)
+             .u32(76, 3)
+             .u32(80, 0xc0a80101)
+             .u32(84, 0)
+             .u32(88, 4)
+             .u32(92, 0)
+             .u32(96, 0)
              .raw(100, "hi"),
-         [](Buffer &b) { return buildTrigger(b, TriggerHeader{0x0102, projectUuid, 77, 5, true}, sampleVariables()); },
+         [](Buffer &b) {
+             return buildTrigger(b, TriggerHeader{0x0102, projectUuid, 77, 5, true}, sampleVariables());
+         },
          [](QByteArrayView f) {
              EXPECT_EQ(frameSpare(f), 0x0102);
              EXPECT_EQ(readUuid(f), projectUuid);
@@ -439,7 +455,13 @@ std::vector<GoldenRow> goldenRows()
              return readTriggerVariables(f, variables) && variables[2].text() == "hi";
          }});
     add({"type 39",
-         Golden(Type39, 45, 0, 9).hexAt(12, projectUuidHex).u32(28, 6).u32(32, 3).u32(36, 2).raw(40, "one").raw(43, "tw"),
+         Golden(Type39, 45, 0, 9)
+             .hexAt(12, projectUuidHex)
+             .u32(28, 6)
+             .u32(32, 3)
+             .u32(36, 2)
+             .raw(40, "one")
+             .raw(43, "tw"),
          [](Buffer &b) { return buildType39(b, 9, projectUuid, 6, "one", "tw"); },
          [](QByteArrayView f) {
              EXPECT_EQ(readNumber(f), 6u);
@@ -494,14 +516,28 @@ std::vector<GoldenRow> goldenRows()
          }});
     for (const quint8 sub : {quint8(3), quint8(4)}) {
         add({sub == 3 ? "RDM number 3" : "RDM number 4",
-             Golden(RdmMessage, 29).u8(12, sub).u16(13, 1).u32(15, 0).u16(19, 0x1234).u16(21, 17).u32(23, 0xabcde).u16(27, 0xf0),
+             Golden(RdmMessage, 29)
+                 .u8(12, sub)
+                 .u16(13, 1)
+                 .u32(15, 0)
+                 .u16(19, 0x1234)
+                 .u16(21, 17)
+                 .u32(23, 0xabcde)
+                 .u16(27, 0xf0),
              [sub](Buffer &b) { return buildRdmNumber(b, sub, Rdm::UniverseKey(1, 0), rdmDevice, 0xf0); },
              [](QByteArrayView f) { EXPECT_EQ(readRdmNumber(f), 0xf0); },
              [](QByteArrayView f) { return readRdmNumber(f) == 0xf0; }});
     }
     const auto withSub = Rdm::DescriptionKey::make(rdmDevice, 0x120, 7);
     add({"RDM description with sub-index",
-         Golden(RdmMessage, 63).u8(12, 5).u16(19, 0x1234).u16(21, 17).u32(23, 0xabcde).u16(27, 0x120).u8(30, 7).raw(31, "Pan fine"),
+         Golden(RdmMessage, 63)
+             .u8(12, 5)
+             .u16(19, 0x1234)
+             .u16(21, 17)
+             .u32(23, 0xabcde)
+             .u16(27, 0x120)
+             .u8(30, 7)
+             .raw(31, "Pan fine"),
          [withSub](Buffer &b) { return buildRdmDescription(b, withSub, "Pan fine"); },
          [withSub](QByteArrayView f) {
              const auto description = readRdmDescription(f);
@@ -512,35 +548,66 @@ std::vector<GoldenRow> goldenRows()
          [](QByteArrayView f) { return readRdmDescription(f).has_value(); }, 31});
     const auto withoutSub = Rdm::DescriptionKey::make(rdmDevice, 0x120);
     add({"RDM description without sub-index",
-         Golden(RdmMessage, 63).u8(12, 5).u16(19, 0x1234).u16(21, 17).u32(23, 0xabcde).u16(27, 0x120).u8(29, 1).raw(31, "Tilt"),
+         Golden(RdmMessage, 63)
+             .u8(12, 5)
+             .u16(19, 0x1234)
+             .u16(21, 17)
+             .u32(23, 0xabcde)
+             .u16(27, 0x120)
+             .u8(29, 1)
+             .raw(31, "Tilt"),
          [withoutSub](Buffer &b) { return buildRdmDescription(b, withoutSub, "Tilt"); },
          [withoutSub](QByteArrayView f) { EXPECT_EQ(readRdmDescription(f)->first, withoutSub); }});
     const SyncRequestFields request{"http://10.0.0.2", "/p/1/sync_manifest", 20080};
     add({"SYNC_CONTROL request",
-         Golden(SyncControl, 56).u32(13, 15).u32(17, 18).u16(21, 20080).raw(23, "http://10.0.0.2").raw(38, "/p/1/sync_manifest"),
+         Golden(SyncControl, 56)
+             .u32(13, 15)
+             .u32(17, 18)
+             .u16(21, 20080)
+             .raw(23, "http://10.0.0.2")
+             .raw(38, "/p/1/sync_manifest"),
          [request](Buffer &b) { return buildSyncRequest(b, request); },
          [request](QByteArrayView f) { EXPECT_EQ(readSyncRequest(f), request); },
          [](QByteArrayView f) { return readSyncRequest(f).has_value(); }});
-    add({"SYNC_CONTROL start", Golden(SyncControl, 23).u8(12, 1), [](Buffer &b) { return buildSyncControl(b, SyncStart); },
+    add({"SYNC_CONTROL start", Golden(SyncControl, 23).u8(12, 1),
+         [](Buffer &b) { return buildSyncControl(b, SyncStart); },
          [](QByteArrayView f) {
              EXPECT_EQ(readSyncSubCommand(f), 1);
              EXPECT_FALSE(readSyncRequest(f));
          }});
-    add({"SYNC_CONTROL cancel", Golden(SyncControl, 23).u8(12, 2), [](Buffer &b) { return buildSyncControl(b, SyncCancel); },
+    add({"SYNC_CONTROL cancel", Golden(SyncControl, 23).u8(12, 2),
+         [](Buffer &b) { return buildSyncControl(b, SyncCancel); },
          [](QByteArrayView f) { EXPECT_EQ(readSyncSubCommand(f), 2); }});
     add({"SYNC_PROGRESS progress", Golden(SyncProgress, 29).u32(13, 1).u32(17, 2).u32(21, 3).u32(25, 4),
-         [](Buffer &b) { return buildSyncProgress(b, {SyncInProgress, 1, 2, 3, 4}); },
-         [](QByteArrayView f) { EXPECT_EQ(readSyncProgress(f), (SyncProgressFields{SyncInProgress, 1, 2, 3, 4})); },
+         [](Buffer &b) {
+             return buildSyncProgress(b, {SyncInProgress, 1, 2, 3, 4});
+         },
+         [](QByteArrayView f) {
+             EXPECT_EQ(readSyncProgress(f), (SyncProgressFields{SyncInProgress, 1, 2, 3, 4}));
+         },
          [](QByteArrayView f) { return readSyncProgress(f).has_value(); }});
     add({"SYNC_PROGRESS complete", Golden(SyncProgress, 29).u8(12, 1).u32(21, 3).u32(25, 4),
-         [](Buffer &b) { return buildSyncProgress(b, {SyncComplete, 1, 2, 3, 4}); },
-         [](QByteArrayView f) { EXPECT_EQ(readSyncProgress(f), (SyncProgressFields{SyncComplete, 0, 0, 3, 4})); }});
+         [](Buffer &b) {
+             return buildSyncProgress(b, {SyncComplete, 1, 2, 3, 4});
+         },
+         [](QByteArrayView f) {
+             EXPECT_EQ(readSyncProgress(f), (SyncProgressFields{SyncComplete, 0, 0, 3, 4}));
+         }});
     add({"SYNC_PROGRESS failed", Golden(SyncProgress, 29).u8(12, 2),
-         [](Buffer &b) { return buildSyncProgress(b, {SyncFailed, 1, 2, 3, 4}); },
-         [](QByteArrayView f) { EXPECT_EQ(readSyncProgress(f), (SyncProgressFields{SyncFailed, 0, 0, 0, 0})); }});
+         [](Buffer &b) {
+             return buildSyncProgress(b, {SyncFailed, 1, 2, 3, 4});
+         },
+         [](QByteArrayView f) {
+             EXPECT_EQ(readSyncProgress(f), (SyncProgressFields{SyncFailed, 0, 0, 0, 0}));
+         }});
     const PlaylistOverrideFields press{projectUuid, 12, true, 1765000000000};
     add({"PLAYLIST_OVERRIDE",
-         Golden(PlaylistOverride, 48).hexAt(12, projectUuidHex).u32(28, 12).u8(32, 1).u32(36, 0xffffffff).u64(40, 1765000000000),
+         Golden(PlaylistOverride, 48)
+             .hexAt(12, projectUuidHex)
+             .u32(28, 12)
+             .u8(32, 1)
+             .u32(36, 0xffffffff)
+             .u64(40, 1765000000000),
          [press](Buffer &b) { return buildPlaylistOverride(b, press); },
          [press](QByteArrayView f) {
              EXPECT_EQ(readPlaylistOverride(f), press);
@@ -571,25 +638,34 @@ std::vector<GoldenRow> goldenRows()
          [](QByteArrayView f) { return readUserAccount(f).has_value(); }});
     add({"USER_ACCOUNT remove", Golden(UserAccount, 42).u8(12, 1).raw(14, "anna"),
          [](Buffer &b) { return buildUserRemove(b, "anna"); },
-         [](QByteArrayView f) { EXPECT_EQ(readUserAccount(f), (UserAccountFields{UserRemove, "anna", {}, {}, {}})); },
+         [](QByteArrayView f) {
+             EXPECT_EQ(readUserAccount(f), (UserAccountFields{UserRemove, "anna", {}, {}, {}}));
+         },
          [](QByteArrayView f) { return readUserAccount(f).has_value(); }});
-    add({"USER_ACCOUNT change", Golden(UserAccount, 106).u8(12, 2).u8(13, 5).raw(14, "anna").raw(42, "anne").raw(74, passwordHash),
+    add({"USER_ACCOUNT change",
+         Golden(UserAccount, 106).u8(12, 2).u8(13, 5).raw(14, "anna").raw(42, "anne").raw(74, passwordHash),
          [](Buffer &b) { return buildUserChange(b, "anna", QString("anne"), std::nullopt, passwordHash); },
          [](QByteArrayView f) {
              EXPECT_EQ(readUserAccount(f), (UserAccountFields{UserChange, "anna", QString("anne"), {}, passwordHash}));
          }});
     add({"USER_ACCOUNT groups", Golden(UserAccount, 106).u8(12, 3).u8(13, 2).u32(70, 6),
          [](Buffer &b) { return buildUserGroups(b, 6); },
-         [](QByteArrayView f) { EXPECT_EQ(readUserAccount(f), (UserAccountFields{UserGroups, "", {}, 6u, {}})); }});
+         [](QByteArrayView f) {
+             EXPECT_EQ(readUserAccount(f), (UserAccountFields{UserGroups, "", {}, 6u, {}}));
+         }});
     add({"MODEL_SETTING with a setting", Golden(ModelSetting, 20).u8(12, 111).hexAt(13, "01 02 03 04 05 06 07"),
-         [](Buffer &b) { return buildModelSetting(b, 111, {1, 2, 3, 4, 5, 6, 7}); },
+         [](Buffer &b) {
+             return buildModelSetting(b, 111, {1, 2, 3, 4, 5, 6, 7});
+         },
          [](QByteArrayView f) {
              EXPECT_EQ(readModelSettingType(f), 111);
              EXPECT_EQ(readModelSetting(f), (ModelSettingBytes{1, 2, 3, 4, 5, 6, 7}));
          },
          [](QByteArrayView f) { return readModelSetting(f).has_value(); }});
     add({"MODEL_SETTING without", Golden(ModelSetting, 13).u8(12, 4),
-         [](Buffer &b) { return buildModelSetting(b, 4, {1, 2, 3, 4, 5, 6, 7}); },
+         [](Buffer &b) {
+             return buildModelSetting(b, 4, {1, 2, 3, 4, 5, 6, 7});
+         },
          [](QByteArrayView f) {
              EXPECT_EQ(readModelSettingType(f), 4);
              EXPECT_FALSE(readModelSetting(f));
@@ -597,20 +673,30 @@ std::vector<GoldenRow> goldenRows()
 
     // ---- Further types ----
     add({"type 3", Golden(Type3, 56).hexAt(12, projectUuidHex).u32(28, 1).u64(32, 2).u64(40, 3).u64(48, 4),
-         [](Buffer &b) { return buildType3(b, {projectUuid, 1, 2, 3, 4}); },
+         [](Buffer &b) {
+             return buildType3(b, {projectUuid, 1, 2, 3, 4});
+         },
          [](QByteArrayView f) {
              EXPECT_EQ(readType3(f), (Type3Fields{projectUuid, 1, 2, 3, 4}));
              EXPECT_EQ(readNumber(f), 1u);
          },
          [](QByteArrayView f) { return readType3(f).has_value(); }});
     const DeviceIdentity identity{104, 1, "RD-7", SoftwareVersion(2, 16, 4), 2, 38010, {}};
-    add({"type 4", Golden(Type4, 37).u8(12, 104).u8(13, 1).raw(14, "RD-7").hexAt(30, "02 10 04 00").u8(34, 2).u16(35, 38010),
+    add({"type 4",
+         Golden(Type4, 37).u8(12, 104).u8(13, 1).raw(14, "RD-7").hexAt(30, "02 10 04 00").u8(34, 2).u16(35, 38010),
          [identity](Buffer &b) { return buildType4(b, identity, false); },
          [identity](QByteArrayView f) { EXPECT_EQ(readDeviceIdentity(f), identity); }});
     DeviceIdentity named = identity;
     named.text = "lobby";
     add({"type 4 with text",
-         Golden(Type4, 53).u8(12, 104).u8(13, 1).raw(14, "RD-7").hexAt(30, "02 10 04 00").u8(34, 2).u16(35, 38010).raw(37, "lobby"),
+         Golden(Type4, 53)
+             .u8(12, 104)
+             .u8(13, 1)
+             .raw(14, "RD-7")
+             .hexAt(30, "02 10 04 00")
+             .u8(34, 2)
+             .u16(35, 38010)
+             .raw(37, "lobby"),
          [named](Buffer &b) { return buildType4(b, named, true); },
          [named](QByteArrayView f) { EXPECT_EQ(readDeviceIdentity(f), named); }});
     add({"type 15", Golden(Type15, 35).u8(12, 3).raw(14, "X1").hexAt(30, "02 09 00 83").u8(34, 1), nullptr,
@@ -659,7 +745,8 @@ std::vector<GoldenRow> goldenRows()
          [](Buffer &b) { return buildType42Texts(b, 1, 2, 18, "abc", {}, 0, 9); },
          [](QByteArrayView f) { EXPECT_EQ(readType42Texts(f), std::make_pair(QString("abc"), QString())); },
          [](QByteArrayView f) { return !readType42Texts(f).first.isEmpty(); }});
-    add({"type 42 kind 19", Golden(Type42, 24).u8(12, 1).u8(13, 2).u8(14, 19).u8(15, 2).u8(16, 9).u32(17, 0x01020304).raw(22, "ab"),
+    add({"type 42 kind 19",
+         Golden(Type42, 24).u8(12, 1).u8(13, 2).u8(14, 19).u8(15, 2).u8(16, 9).u32(17, 0x01020304).raw(22, "ab"),
          [](Buffer &b) { return buildType42Texts(b, 1, 2, 19, "ab", {}, 0x01020304, 9); },
          [](QByteArrayView f) { EXPECT_EQ(readType42Texts(f).first, "ab"); }});
     add({"type 42 kind 20", Golden(Type42, 20).u8(12, 1).u8(13, 2).u8(14, 20).u8(15, 1).u8(16, 2).raw(17, "xyz"),
@@ -670,7 +757,9 @@ std::vector<GoldenRow> goldenRows()
          [](QByteArrayView f) { EXPECT_EQ(readType42Texts(f), std::make_pair(QString("ab"), QString("cde"))); },
          [](QByteArrayView f) { return !readType42Texts(f).second.isEmpty(); }});
     add({"type 44", Golden(Type44, 37).hexAt(12, projectUuidHex).u32(28, 1).u8(32, 2).hexAt(33, "03 04 05 06"),
-         [](Buffer &b) { return buildType44(b, projectUuid, 1, 2, {3, 4, 5, 6}); },
+         [](Buffer &b) {
+             return buildType44(b, projectUuid, 1, 2, {3, 4, 5, 6});
+         },
          [](QByteArrayView f) {
              EXPECT_EQ(readByte32(f), 2);
              EXPECT_EQ(readType44Tail(f), (std::array<quint8, 4>{3, 4, 5, 6}));

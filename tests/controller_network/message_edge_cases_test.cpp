@@ -356,10 +356,9 @@ TEST(Type42, KindTwentyOneSecondTextMayFillTheMessage)
 
 TEST(Type40, LengthFollowsTheDeviceType)
 {
-    const std::pair<quint8, quint16> cases[] = {{101, 52}, {103, 52}, {104, 13}, {105, 18}, {106, 12},
-                                                {107, 13}, {108, 46}, {109, 21}, {110, 21}, {111, 188},
-                                                {113, 188}, {114, 21}, {115, 12}, {116, 92}, {118, 92},
-                                                {119, 52}, {1, 12}, {120, 12}};
+    const std::pair<quint8, quint16> cases[] = {{101, 52}, {103, 52}, {104, 13}, {105, 18},  {106, 12},  {107, 13},
+                                                {108, 46}, {109, 21}, {110, 21}, {111, 188}, {113, 188}, {114, 21},
+                                                {115, 12}, {116, 92}, {118, 92}, {119, 52},  {1, 12},    {120, 12}};
     for (const auto &[type, length] : cases)
         EXPECT_EQ(type40Length(type), length) << int(type);
 }

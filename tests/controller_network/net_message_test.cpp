@@ -102,15 +102,15 @@ TEST(NetMessageEncoding, PaddedTextsCutAtCharacterBoundaries)
     };
     const QString exact = QString(28, QLatin1Char('n'));
     const QString thirty = QString(30, QLatin1Char('t'));
-    const QString twoByteAt28 = QString(27, QLatin1Char('a')) + QChar(0xe9);          // bytes 28-29
+    const QString twoByteAt28 = QString(27, QLatin1Char('a')) + QChar(0xe9); // bytes 28-29
     const QString threeByteAt27 = QString(26, QLatin1Char('a')) + QChar(0x20ac) + 'z'; // bytes 27-29
     const Case cases[] = {
         {"exactly 28 bytes, no terminator", exact, exact.toUtf8(), exact},
         {"30 characters keep 28", thirty, thirty.toUtf8().left(28), thirty.left(28)},
         {"a two-byte character over the end", twoByteAt28, twoByteAt28.toUtf8().left(27) + QByteArray(1, '\0'),
          twoByteAt28.left(27)},
-        {"a three-byte character over the end", threeByteAt27,
-         threeByteAt27.toUtf8().left(26) + QByteArray(2, '\0'), threeByteAt27.left(26)},
+        {"a three-byte character over the end", threeByteAt27, threeByteAt27.toUtf8().left(26) + QByteArray(2, '\0'),
+         threeByteAt27.left(26)},
         {"short text is zero-filled", QStringLiteral("op"), QByteArray("op") + QByteArray(26, '\0'),
          QStringLiteral("op")},
         {"empty", QString(), QByteArray(28, '\0'), QString()},
@@ -230,9 +230,9 @@ TEST(NetMessageEncoding, FirmwareOlderThanNamedLogin)
         bool older;
     };
     const Case cases[] = {
-        {"2.9.0 BETA2", true}, {"2.9.0 BETA0", true}, {"2.9.0 BETA3", false}, {"2.9.0 BETA4", false},
-        {"2.9.0 RC1", false},  {"2.9.0", false},      {"2.9.1", false},       {"2.9.1 BETA1", false},
-        {"2.9.0 DEBUG7", true}, {"2.8.9", true},     {"1.20.3", true},       {"3.0.0 BETA1", false},
+        {"2.9.0 BETA2", true},  {"2.9.0 BETA0", true}, {"2.9.0 BETA3", false}, {"2.9.0 BETA4", false},
+        {"2.9.0 RC1", false},   {"2.9.0", false},      {"2.9.1", false},       {"2.9.1 BETA1", false},
+        {"2.9.0 DEBUG7", true}, {"2.8.9", true},       {"1.20.3", true},       {"3.0.0 BETA1", false},
         {"2.10", false},
     };
     for (const Case &c : cases)

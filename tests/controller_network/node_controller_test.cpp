@@ -101,8 +101,8 @@ protected:
     }
     bool waitReady(const NodeKey &key)
     {
-        return waitUntil([&] { return controller.hasNode(key) && controller.getNodeInfo(key).has(NodeInfo::Connected); },
-                         5000);
+        return waitUntil(
+            [&] { return controller.hasNode(key) && controller.getNodeInfo(key).has(NodeInfo::Connected); }, 5000);
     }
 
     TestClock clock;
@@ -282,8 +282,8 @@ TEST_F(DirectControllers, LegacyFirmwareIsReauthenticatedWithoutTheName)
     ASSERT_FALSE(controller.hasNode(key));
     ASSERT_TRUE(waitUntil([&] { return controller.hasNode(key) && sim.acceptedCount() == 2; }, 5000));
     EXPECT_TRUE(controller.getNodeInfo(key).has(NodeInfo::VersionMismatch));
-    ASSERT_TRUE(waitUntil([&] { return NetMessage::frameLength(*sim.lastOf(NetMessage::Authentication)) == 45; },
-                          3000));
+    ASSERT_TRUE(
+        waitUntil([&] { return NetMessage::frameLength(*sim.lastOf(NetMessage::Authentication)) == 45; }, 3000));
 }
 
 TEST_F(DirectControllers, SetCredentialsNeedsASession)
@@ -309,8 +309,10 @@ TEST_F(DirectControllers, SyncControlOverridesAndFeedbackGoOnTheSession)
         Answer answer;
         bool complete;
         std::pair<int, int> counts;
-    } cases[] = {{Answer::Succeed, true, {10, 10}}, {Answer::Fail, true, {0, 1}},
-                 {Answer::UnequalCounts, true, {7, 10}}, {Answer::Silence, false, {}},
+    } cases[] = {{Answer::Succeed, true, {10, 10}},
+                 {Answer::Fail, true, {0, 1}},
+                 {Answer::UnequalCounts, true, {7, 10}},
+                 {Answer::Silence, false, {}},
                  {Answer::Delay, true, {10, 10}}};
     int host = 90;
     for (const Case &c : cases) {
@@ -356,10 +358,9 @@ TEST_F(DirectControllers, SyncControlOverridesAndFeedbackGoOnTheSession)
 
     // Playlist states come back through the controller's signal.
     std::vector<NetMessage::PlaylistChangeData> states;
-    QObject::connect(&controller, &NodeController::nodePlaylistStateChanged,
-                     [&](const NodeKey &, const std::vector<NetMessage::PlaylistChangeData> &entries) {
-                         states = entries;
-                     });
+    QObject::connect(
+        &controller, &NodeController::nodePlaylistStateChanged,
+        [&](const NodeKey &, const std::vector<NetMessage::PlaylistChangeData> &entries) { states = entries; });
     NetMessage::Buffer buffer;
     NetMessage::buildPlaylistState(buffer, {{3, 2, 77}});
     sim.sendFrame(buffer);
@@ -446,9 +447,9 @@ TEST_F(DirectControllers, UserAccountsAreEditedAndAGoodAddIsRemembered)
     EXPECT_EQ(sent->subCommand, NetMessage::UserRemove);
     EXPECT_EQ(sent->name, QStringLiteral("old"));
 
-    EXPECT_EQ(controller.changeControllerUser(key, QStringLiteral("op"), QStringLiteral("op2"), std::nullopt,
-                                              std::nullopt),
-              0);
+    EXPECT_EQ(
+        controller.changeControllerUser(key, QStringLiteral("op"), QStringLiteral("op2"), std::nullopt, std::nullopt),
+        0);
     sent = NetMessage::readUserAccount(*sim.lastOf(NetMessage::UserAccount));
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->subCommand, NetMessage::UserChange);
@@ -499,10 +500,9 @@ TEST_F(DirectControllers, RdmRequestsGoOutAndTheAnswersAreSignalled)
     std::vector<std::tuple<NodeKey, Rdm::UniverseKey, Rdm::DeviceInfo>> devices;
     std::vector<std::pair<Rdm::DescriptionKey, QByteArray>> descriptions;
     std::vector<QByteArray> logs;
-    QObject::connect(&controller, &NodeController::rdmDeviceFound,
-                     [&](const NodeKey &k, const Rdm::UniverseKey &u, const Rdm::DeviceInfo &i) {
-                         devices.emplace_back(k, u, i);
-                     });
+    QObject::connect(
+        &controller, &NodeController::rdmDeviceFound,
+        [&](const NodeKey &k, const Rdm::UniverseKey &u, const Rdm::DeviceInfo &i) { devices.emplace_back(k, u, i); });
     QObject::connect(&controller, &NodeController::rdmParamDescriptionUpdated,
                      [&](const Rdm::DescriptionKey &k, const QByteArray &d) { descriptions.emplace_back(k, d); });
     QObject::connect(&controller, &NodeController::nodeLogMessage,
@@ -669,18 +669,20 @@ protected:
     QString groupsOnVethA() const
     {
         QProcess ip;
-        ip.start(QStringLiteral("ip"), {QStringLiteral("-n"), pair->nameA(), QStringLiteral("maddr"),
-                                        QStringLiteral("show"), QStringLiteral("dev"),
-                                        QString::fromLatin1(NetnsPair::kInterfaceA)});
+        ip.start(QStringLiteral("ip"),
+                 {QStringLiteral("-n"), pair->nameA(), QStringLiteral("maddr"), QStringLiteral("show"),
+                  QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceA)});
         ip.waitForFinished();
         return QString::fromUtf8(ip.readAllStandardOutput());
     }
     bool waitFound(const NodeKey &key)
     {
-        return waitUntil([&] {
-            controller->tick();
-            return controller->hasNode(key);
-        }, 5000);
+        return waitUntil(
+            [&] {
+                controller->tick();
+                return controller->hasNode(key);
+            },
+            5000);
     }
 
     std::unique_ptr<NetnsPair> pair;
@@ -734,7 +736,8 @@ TEST_F(DiscoveredControllers, OtherFirmwareOrSubnetGetsNoSession)
         const char *version;
         int subnet;
         quint32 flag;
-    } cases[] = {{"2.16.3", 24, NodeInfo::VersionMismatch}, {"2.16.4 BETA1", 24, NodeInfo::VersionMismatch},
+    } cases[] = {{"2.16.3", 24, NodeInfo::VersionMismatch},
+                 {"2.16.4 BETA1", 24, NodeInfo::VersionMismatch},
                  {"2.16.4", 32, NodeInfo::Unreachable}};
     controller->start();
     for (const Case &c : cases) {
@@ -875,7 +878,7 @@ TEST_F(DiscoveredControllers, MalformedDatagramsChangeNothing)
     QByteArray shorter = forgedStatus;
     shorter[7] = char(shorter[7] - 4);
     const QByteArray forged[] = {
-        forgedStatus.first(11), forgedStatus.chopped(1), forgedStatus + QByteArray(4, '\0'), longer, shorter,
+        forgedStatus.first(11),   forgedStatus.chopped(1), forgedStatus + QByteArray(4, '\0'), longer, shorter,
         QByteArray(2000, '\x93'),
     };
     for (const QByteArray &bytes : forged)
@@ -892,4 +895,4 @@ TEST_F(DiscoveredControllers, MalformedDatagramsChangeNothing)
     EXPECT_EQ(controller->getNodeInfo(key).status, status);
 }
 
-}  // namespace
+} // namespace

@@ -60,17 +60,13 @@ TEST(RdmDescriptionKey, OrderAndEquality)
 
     // Manufacturer, then DMX address, then device, then parameter.
     const std::set<DescriptionKey> ordered{
-        DescriptionKey::make(DeviceId::make(2, 0, 0), 0),
-        DescriptionKey::make(DeviceId::make(1, 5, 0), 0),
-        DescriptionKey::make(DeviceId::make(1, 4, 9), 0),
-        DescriptionKey::make(DeviceId::make(1, 4, 8), 7),
+        DescriptionKey::make(DeviceId::make(2, 0, 0), 0),    DescriptionKey::make(DeviceId::make(1, 5, 0), 0),
+        DescriptionKey::make(DeviceId::make(1, 4, 9), 0),    DescriptionKey::make(DeviceId::make(1, 4, 8), 7),
         DescriptionKey::make(DeviceId::make(1, 4, 8), 6, 1),
     };
     std::vector<DescriptionKey> expected{
-        DescriptionKey::make(DeviceId::make(1, 4, 8), 6, 1),
-        DescriptionKey::make(DeviceId::make(1, 4, 8), 7),
-        DescriptionKey::make(DeviceId::make(1, 4, 9), 0),
-        DescriptionKey::make(DeviceId::make(1, 5, 0), 0),
+        DescriptionKey::make(DeviceId::make(1, 4, 8), 6, 1), DescriptionKey::make(DeviceId::make(1, 4, 8), 7),
+        DescriptionKey::make(DeviceId::make(1, 4, 9), 0),    DescriptionKey::make(DeviceId::make(1, 5, 0), 0),
         DescriptionKey::make(DeviceId::make(2, 0, 0), 0),
     };
     EXPECT_EQ(std::vector<DescriptionKey>(ordered.begin(), ordered.end()), expected);

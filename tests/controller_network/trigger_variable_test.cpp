@@ -50,9 +50,10 @@ TEST(TriggerVariable, RealsAsText)
         const char *text;
     };
     const Case cases[] = {
-        {0x18000, "1.5"},   {-0x18000, "-1.5"}, {0x20000, "2.0"},  {68813, "1.05"},   {-0x8000, "-0.5"},
-        {66, "0.001"},      {0, "0.0"},         {0x4000, "0.25"},  {0x10ccd, "1.05"}, {-1, "-0.0"},
-        {0x7fffffff, "32767.999"},              {qint32(0x80000000), "-32768.0"},
+        {0x18000, "1.5"}, {-0x18000, "-1.5"},        {0x20000, "2.0"},
+        {68813, "1.05"},  {-0x8000, "-0.5"},         {66, "0.001"},
+        {0, "0.0"},       {0x4000, "0.25"},          {0x10ccd, "1.05"},
+        {-1, "-0.0"},     {0x7fffffff, "32767.999"}, {qint32(0x80000000), "-32768.0"},
     };
     for (const Case &c : cases) {
         QByteArray result;
@@ -82,8 +83,8 @@ TEST(TriggerVariable, Conversions)
         {"negative integer", integer(-7, 14), true, -7, true, -7 * 65536, true, -32768, "-7", true, quint32(-7)},
         {"real -1.5", real(-0x18000), true, -1, true, -0x18000, true, -0x18000, "-1.5", false, 0},
         {"real 2.75", real(0x2c000), true, 2, true, 0x2c000, true, 0x2c000, "2.75", false, 0},
-        {"address", address(0xc0a8010a), true, qint32(0xc0a8010a), true, qint32(0xc0a8010a), false, 0,
-         "192.168.1.10", true, 0xc0a8010a},
+        {"address", address(0xc0a8010a), true, qint32(0xc0a8010a), true, qint32(0xc0a8010a), false, 0, "192.168.1.10",
+         true, 0xc0a8010a},
         {"text", text("hello"), false, 0, false, 0, false, 0, "hello", false, 0},
     };
     for (const Case &c : cases) {

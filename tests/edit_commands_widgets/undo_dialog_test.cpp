@@ -101,8 +101,7 @@ protected:
     };
     ButtonState buttons() const
     {
-        return {dialog.saveButton()->isEnabled() && dialog.applyButton()->isEnabled(),
-                dialog.cancelButton()->text()};
+        return {dialog.saveButton()->isEnabled() && dialog.applyButton()->isEnabled(), dialog.cancelButton()->text()};
     }
 
     NoMetaData metaData;
@@ -301,8 +300,8 @@ TEST_F(UndoDialogTest, RunModalDimsTheOtherWindowsAndKeepsItsGeometry)
     const int result = dialog.runModal();
     UndoDialog::setHooks({});
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(calls, (std::vector<QString>{"dim", "restore PlaylistDialog", "shown 800x500", "undim",
-                                           "save PlaylistDialog"}));
+    EXPECT_EQ(calls,
+              (std::vector<QString>{"dim", "restore PlaylistDialog", "shown 800x500", "undim", "save PlaylistDialog"}));
 }
 
 TEST_F(UndoDialogTest, TheEditorSurvivesTheDialog)

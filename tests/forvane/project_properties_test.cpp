@@ -205,8 +205,8 @@ TEST(ProjectProperties, FieldsByFormatVersion)
     const Stored s;
     const ProjectProperties defaults;
     const DefaultLocale locale(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    for (quint16 v : {21, 22, 79, 80, 99, 100, 119, 120, 189, 190, 258, 259, 260, 261, 270, 271, 299, 300, 405,
-                      406, 653, 654, 693, 694, 713, 714, 762, 763, 780}) {
+    for (quint16 v : {21,  22,  79,  80,  99,  100, 119, 120, 189, 190, 258, 259, 260, 261, 270,
+                      271, 299, 300, 405, 406, 653, 654, 693, 694, 713, 714, 762, 763, 780}) {
         SCOPED_TRACE(v);
         const ProjectProperties p = readAt(v, storedAt(v, s));
         EXPECT_EQ(p.getFallbackName(), s.fallbackName);
@@ -250,14 +250,13 @@ TEST(ProjectProperties, OptionFlagConversion)
         quint32 read;
     };
     const Case cases[] = {
-        {80, 0xFF, 0xFFFF},  {80, 0x02, 0x102},  {693, 0xFF, 0xFFFF}, {694, 0xFF, 0x1FF},
+        {80, 0xFF, 0xFFFF}, {80, 0x02, 0x102},  {693, 0xFF, 0xFFFF}, {694, 0xFF, 0x1FF},
         {700, 0x02, 0x102}, {713, 0x02, 0x102}, {714, 0x02, 0x02},   {714, 0xFF, 0xFF},
     };
     for (const Case &c : cases) {
         Stored s;
         s.optionFlags = c.stored;
-        EXPECT_EQ(readAt(c.version, storedAt(c.version, s)).getOptionFlags(), c.read)
-            << c.version << " " << c.stored;
+        EXPECT_EQ(readAt(c.version, storedAt(c.version, s)).getOptionFlags(), c.read) << c.version << " " << c.stored;
     }
 }
 

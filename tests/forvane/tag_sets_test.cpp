@@ -189,14 +189,10 @@ TEST_P(TagSetOldLayouts, SharedPartByVersion)
         bool flag4;
     };
     const std::vector<Case> cases = {
-        {360, 25, 2500, 0, false},
-        {361, 25, 2500, 11, false},
-        {433, 25, 2500, 11, false},
-        {433, 0x7FFFFFFF, 0x7FFFFFFFu * 100u, 11, false},
-        {434, 25, 25, 11, false},
-        {734, 25, 25, 11, false},
-        {735, 25, 25, 11, true},
-        {780, 25, 25, 11, true},
+        {360, 25, 2500, 0, false},  {361, 25, 2500, 11, false},
+        {433, 25, 2500, 11, false}, {433, 0x7FFFFFFF, 0x7FFFFFFFu * 100u, 11, false},
+        {434, 25, 25, 11, false},   {734, 25, 25, 11, false},
+        {735, 25, 25, 11, true},    {780, 25, 25, 11, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
@@ -221,14 +217,14 @@ TEST_P(TagSetOldLayouts, DayNightFlag4IsOnUpTo735)
 {
     for (quint16 version : {700, 735, 736}) {
         SCOPED_TRACE(version);
-        const auto set = readOldObject<DayNightTagSet>(GetParam(), version,
-                                                       [&](OutStream &out) { writeOldBase(out, 25, false); });
+        const auto set =
+            readOldObject<DayNightTagSet>(GetParam(), version, [&](OutStream &out) { writeOldBase(out, 25, false); });
         ASSERT_TRUE(set);
         EXPECT_EQ(set->getFlag4(), version <= 735);
     }
     // Other kinds keep what the file says.
-    const auto rotary = readOldObject<RotaryDialTagSet>(GetParam(), 735,
-                                                        [&](OutStream &out) { writeOldBase(out, 25, false); });
+    const auto rotary =
+        readOldObject<RotaryDialTagSet>(GetParam(), 735, [&](OutStream &out) { writeOldBase(out, 25, false); });
     ASSERT_TRUE(rotary);
     EXPECT_FALSE(rotary->getFlag4());
 }
@@ -297,12 +293,8 @@ TEST(TagSetTest, ListOperations)
     };
     const std::vector<qint32> abcd = {10, 11, 12, 13};
     const std::vector<Move> moves = {
-        {0, 3, {11, 12, 10, 13}, {2, 3}},
-        {3, 0, {13, 10, 11, 12}, {0, 1}},
-        {1, 2, abcd, {1, 2}},
-        {1, 1, abcd, {1, 2}},
-        {0, 4, {11, 12, 13, 10}, {3, 4}},
-        {2, 1, {10, 12, 11, 13}, {1, 2}},
+        {0, 3, {11, 12, 10, 13}, {2, 3}}, {3, 0, {13, 10, 11, 12}, {0, 1}}, {1, 2, abcd, {1, 2}}, {1, 1, abcd, {1, 2}},
+        {0, 4, {11, 12, 13, 10}, {3, 4}}, {2, 1, {10, 12, 11, 13}, {1, 2}},
     };
     for (const Move &m : moves) {
         SCOPED_TRACE(testing::Message() << m.from << " to " << m.to);
@@ -367,7 +359,8 @@ TEST(OpenPeriodTest, MoveStartKeepsTheDuration)
     };
     const std::vector<Case> cases = {
         // Across midnight, before and after the move.
-        {OpenPeriod(1, QTime(22, 0), 2, QTime(2, 0), 5), 3, QTime(23, 0), OpenPeriod(3, QTime(23, 0), 4, QTime(3, 0), 5)},
+        {OpenPeriod(1, QTime(22, 0), 2, QTime(2, 0), 5), 3, QTime(23, 0),
+         OpenPeriod(3, QTime(23, 0), 4, QTime(3, 0), 5)},
         {OpenPeriod(1, QTime(10, 0), 1, QTime(12, 0)), 3, QTime(23, 0), OpenPeriod(3, QTime(23, 0), 4, QTime(1, 0))},
         // Across the end of the week.
         {OpenPeriod(5, QTime(18, 0), 6, QTime(6, 0)), 6, QTime(20, 0), OpenPeriod(6, QTime(20, 0), 0, QTime(8, 0))},

@@ -97,7 +97,8 @@ TEST_F(DateTimeMaskSummaryTest, SingleDateUsesTheLocaleShortDateAndIgnoresWeekda
     EXPECT_EQ(Kiv::dateTimeMaskSummary(mask), "12:00:00 on " + date);
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(Kiv::dateTimeMaskSummary(mask), "12:00:00 on " + QLocale().toString(QDate(2024, 12, 25), QLocale::ShortFormat));
+    EXPECT_EQ(Kiv::dateTimeMaskSummary(mask),
+              "12:00:00 on " + QLocale().toString(QDate(2024, 12, 25), QLocale::ShortFormat));
 }
 
 TEST_F(DateTimeMaskSummaryTest, OtherMasksFallBackToTheGeneralText)
@@ -180,11 +181,11 @@ TEST_F(SunTimeLogTest, SixLinesAtTheTimeCategoryLevels)
     Kiv::logSunTimes(equinox);
 
     const std::vector<std::pair<unsigned, std::string>> expected = {
-        {147, "Next sunrise: "},    {147, "Next sunset: "},       {148, "Next civil dawn: "},
+        {147, "Next sunrise: "},    {147, "Next sunset: "},        {148, "Next civil dawn: "},
         {148, "Next civil dusk: "}, {148, "Next nautical dawn: "}, {148, "Next nautical dusk: "},
     };
-    const DateTime times[] = {SunTimeCache::sunrise(equinox),   SunTimeCache::sunset(equinox),
-                              SunTimeCache::civilDawn(equinox), SunTimeCache::civilDusk(equinox),
+    const DateTime times[] = {SunTimeCache::sunrise(equinox),      SunTimeCache::sunset(equinox),
+                              SunTimeCache::civilDawn(equinox),    SunTimeCache::civilDusk(equinox),
                               SunTimeCache::nauticalDawn(equinox), SunTimeCache::nauticalDusk(equinox)};
     ASSERT_EQ(m_lines.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

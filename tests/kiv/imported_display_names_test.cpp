@@ -78,12 +78,15 @@ TEST_F(ImportedDisplayNamesTest, NameOrMadeUpNameWithOptionalNumber)
         {"layout", [&](bool *d) { return getLayoutDisplayName(unnamedLayout, d); }, "Layout 7", true},
         {"named layout", [&](bool *d) { return getLayoutDisplayName(lobby, d); }, "Lobby", false},
         {"trigger", [&](bool *d) { return getTriggerDisplayName(trigger, true, d); }, "12: Doors", false},
-        {"unnamed trigger", [&](bool *d) { return getTriggerDisplayName(unnamedTrigger, true, d); },
-         "13: Trigger 13", true},
+        {"unnamed trigger", [&](bool *d) { return getTriggerDisplayName(unnamedTrigger, true, d); }, "13: Trigger 13",
+         true},
         {"static scene",
-         [&](bool *d) { return getStaticSceneDisplayName(addNumbered<StaticScene>(StaticScene::arrayId, 3, {}), true, d); },
+         [&](bool *d) {
+             return getStaticSceneDisplayName(addNumbered<StaticScene>(StaticScene::arrayId, 3, {}), true, d);
+         },
          "3: Scene 3", true},
-        {"timeline", [&](bool *d) { return getTimelineDisplayName(addNumbered<Timeline>(Timeline::arrayId, 9, {}), false, d); },
+        {"timeline",
+         [&](bool *d) { return getTimelineDisplayName(addNumbered<Timeline>(Timeline::arrayId, 9, {}), false, d); },
          "Timeline 9", true},
         {"tag", [&](bool *d) { return getTagDisplayName(addNumbered<Tag>(Tag::arrayId, 4, {}), d); }, "Tag 4", true},
         {"script",
@@ -93,8 +96,8 @@ TEST_F(ImportedDisplayNamesTest, NameOrMadeUpNameWithOptionalNumber)
          "Trigger Script 5", true},
         {"dynamic scene", [&](bool *d) { return getSceneDisplayName(addScene(4, {}, Scene::Dynamic), false, d); },
          "Dynamic 4", true},
-        {"dynamic scene numbered", [&](bool *d) { return getSceneDisplayName(addScene(4, {}, Scene::Dynamic), true, d); },
-         "4: Dynamic 4", true},
+        {"dynamic scene numbered",
+         [&](bool *d) { return getSceneDisplayName(addScene(4, {}, Scene::Dynamic), true, d); }, "4: Dynamic 4", true},
         {"timeline scene", [&](bool *d) { return getSceneDisplayName(addScene(2, {}, Scene::Timeline), false, d); },
          "Timeline 2", true},
         {"static kind", [&](bool *d) { return getSceneDisplayName(addScene(1, {}, Scene::Static), false, d); },
@@ -102,7 +105,8 @@ TEST_F(ImportedDisplayNamesTest, NameOrMadeUpNameWithOptionalNumber)
         {"named scene", [&](bool *d) { return getSceneDisplayName(addScene(6, "Warm", Scene::Static), true, d); },
          "6: Warm", false},
         // The off scene ignores both its name and the number.
-        {"off scene", [&](bool *d) { return getSceneDisplayName(addScene(6, "Dark", Scene::Off), true, d); }, "Off", true},
+        {"off scene", [&](bool *d) { return getSceneDisplayName(addScene(6, "Dark", Scene::Off), true, d); }, "Off",
+         true},
         // A kind without a name leaves the space and the number.
         {"kind 5", [&](bool *d) { return getSceneDisplayName(addScene(5, {}, 5), false, d); }, " 5", true},
     };
@@ -166,11 +170,12 @@ TEST_F(ImportedDisplayNamesTest, TagSetsUseTheirKindName)
         {[&] { return addNumbered<SeasonTagSet>(TagSet::arrayId, 6, "Summer"); }, true, "6: Summer", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(getTagSetDisplayName({c.add(), c.withNumber}), std::make_pair(c.expected, c.isDefault)) << c.expected.toStdString();
+        EXPECT_EQ(getTagSetDisplayName({c.add(), c.withNumber}), std::make_pair(c.expected, c.isDefault))
+            << c.expected.toStdString();
 
-    const std::pair<int, QString> kinds[] = {{0, "Occupancy"}, {2, "24-hour rhythm"}, {8, "Rotary dial"},
-                                             {10, "Zephra Output"}, {254, "Custom"}, {9, QString()},
-                                             {11, QString()}, {-1, QString()}};
+    const std::pair<int, QString> kinds[] = {{0, "Occupancy"},      {2, "24-hour rhythm"}, {8, "Rotary dial"},
+                                             {10, "Zephra Output"}, {254, "Custom"},       {9, QString()},
+                                             {11, QString()},       {-1, QString()}};
     for (const auto &[kind, name] : kinds)
         EXPECT_EQ(tagSetTypeName(kind), name) << kind;
 }

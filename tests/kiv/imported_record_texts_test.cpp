@@ -126,11 +126,13 @@ TEST_F(ImportedRecordTextsTest, NameOrMadeUpNameWithOptionalNumber)
         {"adjustment", [&](bool *d) { return getAdjustmentDisplayName(addNumbered<Adjustment>(4, {}), false, d); },
          "Adjustment 4", true},
         {"adjustment numbered",
-         [&](bool *d) { return getAdjustmentDisplayName(addNumbered<Adjustment>(4, "Dim"), true, d); }, "4: Dim", false},
+         [&](bool *d) { return getAdjustmentDisplayName(addNumbered<Adjustment>(4, "Dim"), true, d); }, "4: Dim",
+         false},
         {"font", [&](bool *d) { return getFontDisplayName(addNumbered<FontData>(3, {}), d, project.id()); }, "Font 3",
          true},
-        {"interface font", [&](bool *d) { return getInterfaceFontDisplayName(add(InterfaceFont::arrayId, interfaceFont), d); },
-         "Font 6", true},
+        {"interface font",
+         [&](bool *d) { return getInterfaceFontDisplayName(add(InterfaceFont::arrayId, interfaceFont), d); }, "Font 6",
+         true},
         {"interface",
          [&](bool *d) { return getInterfaceDisplayName(add(InterfaceConfiguration::arrayId, configuration), d); },
          "Interface 2", true},
@@ -139,26 +141,37 @@ TEST_F(ImportedRecordTextsTest, NameOrMadeUpNameWithOptionalNumber)
          "Page Switcher 5", true},
         {"space", [&](bool *d) { return getSpaceDisplayName(addSpace(9, {}), true, d); }, "9: Space 9", true},
         {"named space", [&](bool *d) { return getSpaceDisplayName(addSpace(9, "Hall"), false, d); }, "Hall", false},
-        {"pixture group", [&](bool *d) { return getPixtureGroupDisplayName(addNumbered<PixtureGroup>(2, {}), true, d); },
-         "2: Group 2", true},
+        {"pixture group",
+         [&](bool *d) { return getPixtureGroupDisplayName(addNumbered<PixtureGroup>(2, {}), true, d); }, "2: Group 2",
+         true},
         {"group", [&](bool *d) { return getGroupDisplayName(addGroup(12, {}), true, d); }, "12: Group 12", true},
         // Number 0 is never put in front.
         {"group 0", [&](bool *d) { return getGroupDisplayName(addGroup(0, "Front"), true, d); }, "Front", false},
-        {"bus", [&](bool *d) { return getPassThroughBusDisplayName(addNumbered<TolvPassThroughBus>(3, {}, sacnBus), false, true, d); },
+        {"bus",
+         [&](bool *d) {
+             return getPassThroughBusDisplayName(addNumbered<TolvPassThroughBus>(3, {}, sacnBus), false, true, d);
+         },
          "Bus 3 - sACN 12", true},
         {"bus numbered",
-         [&](bool *d) { return getPassThroughBusDisplayName(addNumbered<TolvPassThroughBus>(3, "Feed", sacnBus), true, true, d); },
+         [&](bool *d) {
+             return getPassThroughBusDisplayName(addNumbered<TolvPassThroughBus>(3, "Feed", sacnBus), true, true, d);
+         },
          "3: Feed - sACN 12", false},
         {"bus without protocol text",
-         [&](bool *d) { return getPassThroughBusDisplayName(addNumbered<TolvPassThroughBus>(3, {}, sacnBus), false, false, d); },
+         [&](bool *d) {
+             return getPassThroughBusDisplayName(addNumbered<TolvPassThroughBus>(3, {}, sacnBus), false, false, d);
+         },
          "Bus 3", true},
         {"bus without universe",
          [&](bool *d) {
-             return getPassThroughBusDisplayName(addNumbered<TolvPassThroughBus>(7, {}, artNetWithoutUniverse), false, true, d);
+             return getPassThroughBusDisplayName(addNumbered<TolvPassThroughBus>(7, {}, artNetWithoutUniverse), false,
+                                                 true, d);
          },
          "Bus 7", true},
         {"DMX bus",
-         [&](bool *d) { return getPassThroughBusDisplayName(addNumbered<TolvPassThroughBus>(8, {}, dmxBus), false, true, d); },
+         [&](bool *d) {
+             return getPassThroughBusDisplayName(addNumbered<TolvPassThroughBus>(8, {}, dmxBus), false, true, d);
+         },
          "Bus 8", true},
     };
     for (const auto &c : cases) {
@@ -263,13 +276,13 @@ TEST_F(ImportedRecordTextsTest, IoModuleInstances)
 
 TEST_F(ImportedRecordTextsTest, VocabularyTables)
 {
-    const std::pair<int, QString> levels[] = {{0, "Low"}, {1, "High"}, {2, "Low Held"}, {3, "Low Repeat"},
+    const std::pair<int, QString> levels[] = {{0, "Low"},     {1, "High"},    {2, "Low Held"}, {3, "Low Repeat"},
                                               {4, "Clicked"}, {5, QString()}, {-1, QString()}};
     for (const auto &[level, name] : levels)
         EXPECT_EQ(inputLevelName(level), name) << level;
 
     const std::pair<int, QString> properties[] = {{0, "None"}, {1, "Rotation"}, {2, "X Position"}, {3, "Y Position"},
-                                                  {4, "Blur"}, {5, "Unknown"}, {-3, "Unknown"}};
+                                                  {4, "Blur"}, {5, "Unknown"},  {-3, "Unknown"}};
     for (const auto &[property, name] : properties)
         EXPECT_EQ(contentTargetPropertyName(property), name) << property;
 
@@ -290,7 +303,8 @@ TEST_F(ImportedRecordTextsTest, VocabularyTables)
     for (const auto &c : signals_)
         EXPECT_EQ(signalStateText(c.state, c.lost, c.keepCase), c.expected) << c.state << c.lost << c.keepCase;
 
-    const std::pair<int, QString> kinds[] = {{0, "Groups"}, {1, "Pixel Matrix"}, {2, "Scene"}, {3, "DALI"}, {5, QString()}};
+    const std::pair<int, QString> kinds[] = {
+        {0, "Groups"}, {1, "Pixel Matrix"}, {2, "Scene"}, {3, "DALI"}, {5, QString()}};
     for (const auto &[kind, name] : kinds)
         EXPECT_EQ(groupKindName(kind), name) << kind;
     // Device groups take the name of device type 4 in the byte's variant.

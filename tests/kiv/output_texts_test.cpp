@@ -22,10 +22,7 @@ namespace {
 class OutputTextsTest : public ::testing::Test
 {
 protected:
-    qint32 add(quint32 arrayId, const Archive::ObjectBase &record)
-    {
-        return qint32(project.commit(arrayId, record));
-    }
+    qint32 add(quint32 arrayId, const Archive::ObjectBase &record) { return qint32(project.commit(arrayId, record)); }
 
     qint32 addSupply(qint32 number, const QString &name, const QString &detail)
     {
@@ -57,9 +54,10 @@ using Address = Universe::Address;
 TEST_F(OutputTextsTest, OutputKindNames)
 {
     const std::pair<quint16, QString> kinds[] = {
-        {1, "DMX"},     {2, "Kestrand"}, {4, "Art-Net"}, {8, "KiNET"},    {16, "sACN"},    {32, "DVI"},
-        {64, "FEQ DMX"}, {128, "ZUV DMX"}, {256, "ZUV SDI"}, {512, "DALI"}, {1024, "Zephra Rurerov"},
-        {0, "Unknown"}, {3, "Unknown"},  {2048, "Unknown"}, {65535, "Unknown"},
+        {1, "DMX"},       {2, "Kestrand"},   {4, "Art-Net"},           {8, "KiNET"},
+        {16, "sACN"},     {32, "DVI"},       {64, "FEQ DMX"},          {128, "ZUV DMX"},
+        {256, "ZUV SDI"}, {512, "DALI"},     {1024, "Zephra Rurerov"}, {0, "Unknown"},
+        {3, "Unknown"},   {2048, "Unknown"}, {65535, "Unknown"},
     };
     for (const auto &[kind, name] : kinds)
         EXPECT_EQ(outputKindName(kind), name) << kind;
@@ -118,8 +116,9 @@ TEST_F(OutputTextsTest, UniverseNumbersAndSets)
         quint32 value;
         QString expected;
     } numbers[] = {
-        {Universe::Dmx, 0, "1"},     {Universe::Kestrand, 63, "64"}, {Universe::Sacn, 0x20009, "10"},
-        {Universe::ArtNet, 0x0125, "1/2/5"}, {Universe::ArtNet, 0, "0/0/0"}, {Universe::Kinet, 3, QString()},
+        {Universe::Dmx, 0, "1"},         {Universe::Kestrand, 63, "64"},
+        {Universe::Sacn, 0x20009, "10"}, {Universe::ArtNet, 0x0125, "1/2/5"},
+        {Universe::ArtNet, 0, "0/0/0"},  {Universe::Kinet, 3, QString()},
         {Universe::Dvi, 3, QString()},
     };
     for (const auto &c : numbers)
@@ -158,19 +157,20 @@ TEST_F(OutputTextsTest, ListPatternsAcceptAndReject)
         const char *text;
         bool accepted;
     } cases[] = {
-        {Universe::Kestrand, "1-4, 8", true},  {Universe::Kestrand, "64", true},     {Universe::Kestrand, "0", false},
-        {Universe::Kestrand, "65", false},     {Universe::Kestrand, "1,", false},    {Universe::Kestrand, "", false},
+        {Universe::Kestrand, "1-4, 8", true},    {Universe::Kestrand, "64", true},   {Universe::Kestrand, "0", false},
+        {Universe::Kestrand, "65", false},       {Universe::Kestrand, "1,", false},  {Universe::Kestrand, "", false},
         {Universe::Dmx, "1, 3 - 7,63999", true}, {Universe::Dmx, "64000", false},    {Universe::Sacn, "05", false},
-        {Universe::FeqDmx, "12-20", true},     {Universe::ArtNet, "0", true},        {Universe::ArtNet, "0007", true},
-        {Universe::ArtNet, "32767", true},     {Universe::ArtNet, "32768", false},   {Universe::Kinet, "65536", true},
-        {Universe::Kinet, "65537", false},     {Universe::Kinet, "0", false},        {Universe::ZuvDmx, "1-20", true},
-        {Universe::ZuvSdi, "21", false},       {Universe::ZuvSdi, "a", false},
+        {Universe::FeqDmx, "12-20", true},       {Universe::ArtNet, "0", true},      {Universe::ArtNet, "0007", true},
+        {Universe::ArtNet, "32767", true},       {Universe::ArtNet, "32768", false}, {Universe::Kinet, "65536", true},
+        {Universe::Kinet, "65537", false},       {Universe::Kinet, "0", false},      {Universe::ZuvDmx, "1-20", true},
+        {Universe::ZuvSdi, "21", false},         {Universe::ZuvSdi, "a", false},
     };
     for (const auto &c : cases) {
         const auto pattern = universeListPattern(c.kind);
         ASSERT_TRUE(pattern.has_value()) << c.kind;
         ASSERT_TRUE(pattern->isValid()) << c.kind;
-        EXPECT_EQ(pattern->match(QString::fromLatin1(c.text)).hasMatch(), c.accepted) << c.kind << " '" << c.text << "'";
+        EXPECT_EQ(pattern->match(QString::fromLatin1(c.text)).hasMatch(), c.accepted)
+            << c.kind << " '" << c.text << "'";
     }
     // Kinds without a rule hand out no pattern at all, never "*".
     for (const quint16 kind : {quint16(Universe::Dvi), quint16(Universe::Dali), quint16(Universe::Zephra), quint16(0)})
@@ -182,7 +182,8 @@ TEST_F(OutputTextsTest, ListPatternsAreSharedAcrossThreads)
     std::vector<QString> patterns(4);
     std::vector<std::unique_ptr<QThread>> threads;
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-        threads.emplace_back(QThread::create([&patterns, i] { patterns[i] = universeListPattern(Universe::Kinet)->pattern(); }));
+        threads.emplace_back(
+            QThread::create([&patterns, i] { patterns[i] = universeListPattern(Universe::Kinet)->pattern(); }));
         threads.back()->start();
     }
     for (const auto &thread : threads)

@@ -63,8 +63,8 @@ TEST(PasswordStoreTest, CredentialsPerController)
     store.setCredentials(controller(1, "1001"), QStringLiteral("admin2"), QStringLiteral("quay"));
     EXPECT_EQ(store.getEntries().size(), 3u);
     EXPECT_EQ(store.getCredentials(controller(1, "1001")).userName, "admin2");
-    EXPECT_TRUE(verifyControllerPassword(QStringLiteral("quay"),
-                                         store.getCredentials(controller(1, "1001")).passwordHash));
+    EXPECT_TRUE(
+        verifyControllerPassword(QStringLiteral("quay"), store.getCredentials(controller(1, "1001")).passwordHash));
 }
 
 TEST(PasswordStoreTest, NeverWritesAPassword)

@@ -388,9 +388,8 @@ struct OldPlaylistCase
 TEST(PlaylistTest, OlderLayoutsKeepTheDefaultsOfFieldsTheyLack)
 {
     const OldPlaylistCase cases[] = {
-        {150, false, false, false}, {190, false, false, false}, {191, false, true, false},
-        {195, false, true, false},  {196, false, true, true},   {299, false, true, true},
-        {300, true, true, true},    {780, true, true, true},
+        {150, false, false, false}, {190, false, false, false}, {191, false, true, false}, {195, false, true, false},
+        {196, false, true, true},   {299, false, true, true},   {300, true, true, true},   {780, true, true, true},
     };
     for (const OldPlaylistCase &c : cases) {
         SCOPED_TRACE(c.version);
@@ -445,8 +444,7 @@ TEST(PlaylistTest, SlotsHoldOnlyPlayActions)
         out.writeInt8(0).writeUInt32(0xFFFFFFFF).writeUInt8(0).writeUInt32(0).writeInt32(2000);
         out.writeFramed(TypeCode::Vector, [&] {
             out.writeUInt32(1);
-            out.writeFramed(TypeCode::KivPanoramaContentInstance,
-                            [&] { Kiv::PanoramaContentInstance().write(out); });
+            out.writeFramed(TypeCode::KivPanoramaContentInstance, [&] { Kiv::PanoramaContentInstance().write(out); });
         });
     });
     try {

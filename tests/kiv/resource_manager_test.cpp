@@ -363,12 +363,8 @@ TEST(ResourceManagerTest, ExportingOneResourceStaysInItsFolder)
         QString expectedFile;
     };
     const Case cases[] = {
-        {"logo.png", "logo.png"},
-        {"logo.png", "logo(1).png"},
-        {"../../escape.png", "._.._escape.png"},
-        {"/etc/passwd", "_etc_passwd"},
-        {".hidden.tar.gz", "hidden.tar.gz"},
-        {"..", key.toString()},
+        {"logo.png", "logo.png"},       {"logo.png", "logo(1).png"},         {"../../escape.png", "._.._escape.png"},
+        {"/etc/passwd", "_etc_passwd"}, {".hidden.tar.gz", "hidden.tar.gz"}, {"..", key.toString()},
         {"", key.toString()},
     };
     for (const Case &c : cases) {
@@ -463,9 +459,9 @@ TEST(ResourceManagerTest, LoadingALocation)
     location.commit(Kiv::Playlist::arrayId, playlist, 0);
     {
         Archive::EditTransaction transaction(location.id());
-        auto *properties = Archive::editObject(Kiv::OverrideProperties::arrayId, Kiv::OverrideProperties::objectId,
-                                               location.id())
-                               .as<Kiv::OverrideProperties>();
+        auto *properties =
+            Archive::editObject(Kiv::OverrideProperties::arrayId, Kiv::OverrideProperties::objectId, location.id())
+                .as<Kiv::OverrideProperties>();
         ASSERT_NE(properties, nullptr);
         properties->setBackgroundImageResourceKey(pictureKey);
         properties->setBackgroundImagePath(picture);
@@ -474,16 +470,16 @@ TEST(ResourceManagerTest, LoadingALocation)
 
     {
         Archive::EditTransaction transaction(location.id());
-        auto *manager = Archive::editObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId,
-                                            location.id())
-                            .as<Kiv::ResourceManager>();
+        auto *manager =
+            Archive::editObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId, location.id())
+                .as<Kiv::ResourceManager>();
         ASSERT_NE(manager, nullptr);
         manager->load(working, location.id());
         transaction.commit();
     }
-    const auto *manager = Archive::getObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId,
-                                             location.id())
-                              .as<Kiv::ResourceManager>();
+    const auto *manager =
+        Archive::getObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId, location.id())
+            .as<Kiv::ResourceManager>();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->getFolder(), working);
     ASSERT_EQ(manager->size(), 3u);

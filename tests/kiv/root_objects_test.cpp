@@ -39,20 +39,13 @@ struct RootObject
 };
 
 const RootObject rootObjects[] = {
-    {0, 1, typeid(Kiv::PasswordStore)},
-    {0, 2, typeid(Kiv::OverrideProperties)},
-    {0, 3, typeid(Kiv::PlaylistDirectory)},
-    {10, 0, typeid(Kiv::ResourceManager)},
-    {10, 1, typeid(Kiv::MediaClipUsage)},
-    {10, 2, typeid(Kiv::ObjectFolderUsage)},
-    {10, 3, typeid(Kiv::PanoramaUsage)},
-    {10, 4, typeid(Kiv::PlaylistUsage)},
-    {10, 5, typeid(Kiv::ProjectUsage)},
-    {10, 6, typeid(Kiv::MediaResourceUsage)},
-    {10, 7, typeid(Kiv::UserUsage)},
-    {7, 0, typeid(Kiv::PanoramaViewState)},
-    {7, 1, typeid(Kiv::ProjectViewState)},
-    {7, 2, typeid(Kiv::ScheduleViewState)},
+    {0, 1, typeid(Kiv::PasswordStore)},     {0, 2, typeid(Kiv::OverrideProperties)},
+    {0, 3, typeid(Kiv::PlaylistDirectory)}, {10, 0, typeid(Kiv::ResourceManager)},
+    {10, 1, typeid(Kiv::MediaClipUsage)},   {10, 2, typeid(Kiv::ObjectFolderUsage)},
+    {10, 3, typeid(Kiv::PanoramaUsage)},    {10, 4, typeid(Kiv::PlaylistUsage)},
+    {10, 5, typeid(Kiv::ProjectUsage)},     {10, 6, typeid(Kiv::MediaResourceUsage)},
+    {10, 7, typeid(Kiv::UserUsage)},        {7, 0, typeid(Kiv::PanoramaViewState)},
+    {7, 1, typeid(Kiv::ProjectViewState)},  {7, 2, typeid(Kiv::ScheduleViewState)},
     {4, 0, typeid(ObjectFolder)},
 };
 
@@ -94,8 +87,7 @@ TEST(RootObjectsTest, LeavesPresentRecordsAndReplacesStrangers)
     location.commit(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState(), Kiv::PanoramaViewState::objectId);
     {
         Archive::EditTransaction transaction(location.id());
-        Archive::removeObject(Kiv::PanoramaViewState::arrayId, Archive::getObject(7, 0, location.id()),
-                              location.id());
+        Archive::removeObject(Kiv::PanoramaViewState::arrayId, Archive::getObject(7, 0, location.id()), location.id());
         transaction.commit();
     }
     const quint32 storeSequence = Archive::getObject(0, 1, location.id()).getSequence();

@@ -44,11 +44,17 @@ TEST(SerialStringTextTest, ParsesEachNotation)
         {"0d0a", SerialHexadecimal, false, {0x0D, 0x0A}, {}},
         {"65..300.<2d>", SerialDecimal, false, {65, 0, 255, 0, 0}, {wildcard(TriggerWildcard::Decimal, 3, 2)}},
         {"", SerialDecimal, false, {}, {}},
-        {"<s><d>", SerialLatin1Text, true, {0, 0},
+        {"<s><d>",
+         SerialLatin1Text,
+         true,
+         {0, 0},
          {wildcard(TriggerWildcard::String, 0, variable), wildcard(TriggerWildcard::Decimal, 1, 1)}},
         // Nothing marks where the string ends, so the second token is dropped.
         {"<s><d>", SerialLatin1Text, false, {0}, {wildcard(TriggerWildcard::String, 0, variable)}},
-        {"<s>A<d>", SerialLatin1Text, false, {0, 'A', 0},
+        {"<s>A<d>",
+         SerialLatin1Text,
+         false,
+         {0, 'A', 0},
          {wildcard(TriggerWildcard::String, 0, variable), wildcard(TriggerWildcard::Decimal, 2, 1)}},
         {"<3,2x:5>", SerialLatin1Text, true, {0, 0}, {wildcard(TriggerWildcard::Hexadecimal, 0, 2, 5, 2)}},
         {"<3,2x:5>", SerialLatin1Text, false, {0, 0}, {wildcard(TriggerWildcard::Hexadecimal, 0, 2, 5)}},
@@ -111,8 +117,12 @@ TEST(SerialStringTextTest, WritesEachNotation)
         // A wildcard beyond the bytes, or one that another already covers,
         // has nowhere to stand.
         {{'A'}, {wildcard(TriggerWildcard::Decimal, 3, 1)}, SerialLatin1Text, false, false, "A"},
-        {{0, 0, 'A'}, {wildcard(TriggerWildcard::Decimal, 0, 2), wildcard(TriggerWildcard::Decimal, 1, 1)},
-         SerialLatin1Text, false, false, "<2d>A"},
+        {{0, 0, 'A'},
+         {wildcard(TriggerWildcard::Decimal, 0, 2), wildcard(TriggerWildcard::Decimal, 1, 1)},
+         SerialLatin1Text,
+         false,
+         false,
+         "<2d>A"},
         {{}, {}, SerialHexadecimal, true, false, ""},
     };
     for (const WriteCase &c : cases) {
@@ -164,7 +174,8 @@ TEST(SerialStringTextTest, BytesRoundTripThroughEveryNotation)
     for (int notation : {SerialLatin1Text, SerialHexadecimal, SerialDecimal}) {
         SCOPED_TRACE(notation);
         SerialString back;
-        ASSERT_TRUE(textToSerialString(serialStringToText(serial, notation, false, true), notation, back, true).isEmpty());
+        ASSERT_TRUE(
+            textToSerialString(serialStringToText(serial, notation, false, true), notation, back, true).isEmpty());
         EXPECT_EQ(back, serial);
     }
     // UTF-8 text holds only bytes that decode.

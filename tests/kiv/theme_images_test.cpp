@@ -93,8 +93,8 @@ TEST_F(ThemeImagesTest, OnlyImagesInsideTheProjectAreImported)
                                                  {5, byPath("images/../../secret.png", 1)}});
     theme.setImageTable(InterfaceTheme::Icons, {{2, byPath("images/escape.png", 0)}, {3, byPath("up/secret.png", 0)}});
     const QUuid kept = QUuid::createUuid();
-    theme.setImageTable(InterfaceTheme::SkinImages, {{9, ThemeImageSourceLookup(kept, QString(), 2)},
-                                                     {4, byPath("images/missing.png", 1)}});
+    theme.setImageTable(InterfaceTheme::SkinImages,
+                        {{9, ThemeImageSourceLookup(kept, QString(), 2)}, {4, byPath("images/missing.png", 1)}});
 
     OrvelloTest::LogCapture log;
     importThemeImages(theme, project, store);

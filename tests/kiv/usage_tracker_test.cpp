@@ -39,10 +39,7 @@ protected:
         return OrvelloTest::commitRecord(arrayId, record);
     }
 
-    quint32 addClip(qint32 number)
-    {
-        return add(MediaClip::locationArrayId, MediaClip(number, QString()));
-    }
+    quint32 addClip(qint32 number) { return add(MediaClip::locationArrayId, MediaClip(number, QString())); }
 
     quint32 addPlaylist(const Playlist &playlist) { return add(Playlist::arrayId, playlist); }
 
@@ -105,8 +102,7 @@ TEST_F(UsageTrackerTest, RebuildCountsMediaActionsOfEverySection)
 {
     const quint32 clip5 = addClip(5);
     const quint32 clip6 = addClip(6);
-    const quint32 first =
-        addPlaylist(playlistPlaying(1, {clip6, Archive::noObjectId}, {clip5, clip5}, {clip5}));
+    const quint32 first = addPlaylist(playlistPlaying(1, {clip6, Archive::noObjectId}, {clip5, clip5}, {clip5}));
     const quint32 second = addPlaylist(playlistPlaying(2, {clip5}));
 
     ASSERT_TRUE(UsageTracker::activateProject());
@@ -225,11 +221,11 @@ TEST_F(UsageTrackerTest, ProjectsGiveTheirDatabasesAndControllerAddresses)
     FixedProjectDatabases store;
     store.databases[loaded] = 7;
     ScopedProjectDatabaseSource scoped(&store);
-    const quint32 first = add(Kiv::Project::arrayId,
-                              projectWithAddresses(loaded, {{{1, 0}, "10.0.0.5"}, {{2, 0}, "b.local"}}));
+    const quint32 first =
+        add(Kiv::Project::arrayId, projectWithAddresses(loaded, {{{1, 0}, "10.0.0.5"}, {{2, 0}, "b.local"}}));
     // A project that is not loaded, whose controller wants an address in use.
-    const quint32 second = add(Kiv::Project::arrayId, projectWithAddresses(QUuid::createUuid(),
-                                                                           {{{1, 0}, "10.0.0.5"}, {{1, 1}, "B.local"}}));
+    const quint32 second = add(Kiv::Project::arrayId,
+                               projectWithAddresses(QUuid::createUuid(), {{{1, 0}, "10.0.0.5"}, {{1, 1}, "B.local"}}));
 
     ASSERT_TRUE(UsageTracker::activateProject());
     EXPECT_EQ(UsageTracker::getProjectForDatabase(7), first);
@@ -338,7 +334,8 @@ UseCounts rebuiltUseCounts()
 // its entries go when it goes.
 void countPlaylistMedia(const Playlist &playlist, quint32 playlistId)
 {
-    MediaClipUsage &usage = *Archive::editObject(MediaClipUsage::arrayId, MediaClipUsage::objectId).as<MediaClipUsage>();
+    MediaClipUsage &usage =
+        *Archive::editObject(MediaClipUsage::arrayId, MediaClipUsage::objectId).as<MediaClipUsage>();
     KivOperations::MediaVisitor visitor([&](quint32, quint32 clipId) {
         if (clipId != Archive::noObjectId)
             UsageTracker::adjustUsageCount(usage, playlistId, clipId, true);
@@ -367,7 +364,9 @@ TEST_F(UsageTrackerTest, UseCountsStayExactThroughCreateRemoveAndRestore)
     const Archive::ObjectPtr before = Archive::getObject(Playlist::arrayId, created);
     commitEdit([&] {
         Archive::removeObject(Playlist::arrayId, before);
-        Archive::editObject(MediaClipUsage::arrayId, MediaClipUsage::objectId).as<MediaClipUsage>()->removeUser(created);
+        Archive::editObject(MediaClipUsage::arrayId, MediaClipUsage::objectId)
+            .as<MediaClipUsage>()
+            ->removeUser(created);
     });
     EXPECT_EQ(committedUseCounts(), rebuiltUseCounts());
     EXPECT_FALSE(UsageTracker::isMediaClipUsed(clipB));
@@ -385,7 +384,8 @@ TEST(MediaVisitorTest, HandsOverActionAndClipIdsAndRefusesAnEmptyCallback)
     Playlist playlist = playlistPlaying(1, {7, 9});
     playlist.insertPlayAction(Kiv::DelayPlayAction(100), Playlist::Main, 0);
     std::vector<std::pair<quint32, quint32>> seen;
-    KivOperations::MediaVisitor visitor([&seen](quint32 actionId, quint32 clipId) { seen.emplace_back(actionId, clipId); });
+    KivOperations::MediaVisitor visitor(
+        [&seen](quint32 actionId, quint32 clipId) { seen.emplace_back(actionId, clipId); });
     playlist.accept(Playlist::Main, visitor);
     EXPECT_EQ(seen, (std::vector<std::pair<quint32, quint32>>{{0, 7}, {1, 9}}));
 

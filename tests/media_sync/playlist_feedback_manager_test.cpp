@@ -42,7 +42,7 @@ protected:
     const QUuid project = QUuid::createUuid();
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FeedbackFixture, SubscribedStatesAreKeptAndOthersIgnored)
 {

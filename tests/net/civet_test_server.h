@@ -138,26 +138,21 @@ public:
     static QByteArray curl(const QStringList &arguments)
     {
         QProcess process;
-        process.start(QStringLiteral("curl"), QStringList{QStringLiteral("-sS"), QStringLiteral("--max-time"),
-                                                          QStringLiteral("20")} + arguments);
+        process.start(QStringLiteral("curl"),
+                      QStringList{QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("20")} +
+                          arguments);
         EXPECT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         return process.readAllStandardOutput();
     }
 
 private:
-    CivetTestServer()
-        : CivetTestServer(2)
-    {
-    }
+    CivetTestServer() : CivetTestServer(2) {}
 
     class Dispatch : public CivetHandler
     {
     public:
-        explicit Dispatch(CivetTestServer &owner)
-            : m_owner(owner)
-        {
-        }
+        explicit Dispatch(CivetTestServer &owner) : m_owner(owner) {}
         bool handleGet(CivetServer *, mg_connection *connection) override { return handle(connection); }
         bool handlePost(CivetServer *, mg_connection *connection) override { return handle(connection); }
 

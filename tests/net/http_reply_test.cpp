@@ -22,7 +22,7 @@ QByteArray responseBytes(const std::function<HttpReply()> &makeReply)
     return CivetTestServer::withHandler(write).get();
 }
 
-}  // namespace
+} // namespace
 
 TEST(HttpReply, TextReplyIsWrittenExactly)
 {
@@ -67,7 +67,9 @@ TEST(HttpReply, WriterWritesEverything)
 
 TEST(HttpReply, JsonBodies)
 {
-    EXPECT_EQ(responseBytes([] { return HttpReply(HttpStatus::OK, boost::json::array{1, 2}); }),
+    EXPECT_EQ(responseBytes([] {
+                  return HttpReply(HttpStatus::OK, boost::json::array{1, 2});
+              }),
               QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 5\r\n\r\n[1,2]"));
 
     // A real client reads the object reply as JSON.
@@ -82,7 +84,8 @@ TEST(HttpReply, JsonBodies)
 
 TEST(HttpReply, StatusLinesAndReasons)
 {
-    struct Case {
+    struct Case
+    {
         HttpStatus status;
         const char *line;
     };
@@ -102,8 +105,9 @@ TEST(HttpReply, StatusLinesAndReasons)
         EXPECT_EQ(line, c.line);
     }
     EXPECT_TRUE(httpReasonPhrase(HttpStatus(299)).empty());
-    EXPECT_TRUE(responseBytes([] { return HttpReply(HttpStatus::TooManyRequests); })
-                    .startsWith("HTTP/1.1 429 Too Many Requests\r\n"));
+    EXPECT_TRUE(responseBytes([] {
+                    return HttpReply(HttpStatus::TooManyRequests);
+                }).startsWith("HTTP/1.1 429 Too Many Requests\r\n"));
 }
 
 TEST(HttpReply, Makers)
@@ -129,8 +133,7 @@ TEST(HttpReply, Makers)
 TEST(HttpReply, OriginalUrlCookie)
 {
     EXPECT_EQ(originalUrlCookie("/sync/a b?x=1", -1, false), "original_url=/sync/a b?x=1; Path=/; HttpOnly");
-    EXPECT_EQ(originalUrlCookie("/sync/a b?x=1", -1, true),
-              "original_url=%2Fsync%2Fa%20b%3Fx%3D1; Path=/; HttpOnly");
+    EXPECT_EQ(originalUrlCookie("/sync/a b?x=1", -1, true), "original_url=%2Fsync%2Fa%20b%3Fx%3D1; Path=/; HttpOnly");
     EXPECT_EQ(originalUrlCookie("/abc-._~/zzz", 5, true), "original_url=%2Fabc-; Path=/; HttpOnly");
     EXPECT_EQ(originalUrlCookie("\xC3\xA9", -1, true), "original_url=%C3%A9; Path=/; HttpOnly");
 }
@@ -147,8 +150,7 @@ TEST(HttpReply, EscapingTexts)
 TEST(HttpReply, NothingFromTheReplyCanSplitTheResponse)
 {
     const QByteArray response = responseBytes([] {
-        HttpReply reply = attachmentReply("data", "text/plain\r\nX-Type: injected",
-                                          "a\"b\r\nSet-Cookie: file=1.txt");
+        HttpReply reply = attachmentReply("data", "text/plain\r\nX-Type: injected", "a\"b\r\nSet-Cookie: file=1.txt");
         reply.withHeaders({{"X-Value", "ok\r\n\r\n<html>"}, {"X-Bad\r\nInjected", "1"}, {"X-Colon: a", "1"}});
         reply.withCookies({"session=1\r\nLocation: /elsewhere"});
         return reply;
@@ -160,14 +162,13 @@ TEST(HttpReply, NothingFromTheReplyCanSplitTheResponse)
             break;
         headerLines.append(line);
     }
-    EXPECT_EQ(headerLines,
-              (QList<QByteArray>{
-                  "HTTP/1.1 200 OK\r",
-                  "Set-Cookie: session=1%0d%0aLocation: /elsewhere\r",
-                  "Content-Disposition: attachment; filename=\"a\\\"b%0d%0aSet-Cookie: file=1.txt\"\r",
-                  "X-Value: ok%0d%0a%0d%0a<html>\r",
-                  "Content-Type: text/plain%0d%0aX-Type: injected\r",
-                  "Content-Length: 4\r",
-              }));
+    EXPECT_EQ(headerLines, (QList<QByteArray>{
+                               "HTTP/1.1 200 OK\r",
+                               "Set-Cookie: session=1%0d%0aLocation: /elsewhere\r",
+                               "Content-Disposition: attachment; filename=\"a\\\"b%0d%0aSet-Cookie: file=1.txt\"\r",
+                               "X-Value: ok%0d%0a%0d%0a<html>\r",
+                               "Content-Type: text/plain%0d%0aX-Type: injected\r",
+                               "Content-Length: 4\r",
+                           }));
     EXPECT_TRUE(response.endsWith("\r\n\r\ndata"));
 }

@@ -44,8 +44,7 @@ public:
     }
 
     // Parses on the given server instead of the shared one.
-    BodyParsing(CivetTestServer &server, RequestBodyBudget *budget)
-        : m_state(std::make_shared<State>())
+    BodyParsing(CivetTestServer &server, RequestBodyBudget *budget) : m_state(std::make_shared<State>())
     {
         server.setHandler(handler(false, budget));
         m_server = &server;
@@ -113,13 +112,13 @@ QByteArray responseBody(const QByteArray &response)
     return response.mid(response.indexOf("\r\n\r\n") + 4);
 }
 
-}  // namespace
+} // namespace
 
 TEST(ParseRequestBody, WithoutLengthNothingIsRead)
 {
     BodyParsing parsing;
-    for (const QByteArray type : {"application/json", "multipart/form-data; boundary=x",
-                                  "application/x-www-form-urlencoded", "text/plain"}) {
+    for (const QByteArray type :
+         {"application/json", "multipart/form-data; boundary=x", "application/x-www-form-urlencoded", "text/plain"}) {
         const QByteArray response = parsing.server().exchange(
             "POST /body HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: " + type + "\r\n\r\n");
         EXPECT_EQ(statusLine(response), "HTTP/1.1 200 OK") << type.constData();
@@ -137,10 +136,10 @@ TEST(ParseRequestBody, MultipartFormFromCurl)
     BodyParsing parsing;
     OrvelloTest::TempDir dir;
     const QString file = dir.writeFile(QStringLiteral("notes.txt"), "file contents\n");
-    const QByteArray reply = CivetTestServer::curl(
-        {QStringLiteral("-F"), QStringLiteral("title=Hello"), QStringLiteral("-F"),
-         QStringLiteral("file=@%1;type=text/plain").arg(file), QStringLiteral("-F"), QStringLiteral("kept=after"),
-         parsing.server().url(QStringLiteral("/form"))});
+    const QByteArray reply =
+        CivetTestServer::curl({QStringLiteral("-F"), QStringLiteral("title=Hello"), QStringLiteral("-F"),
+                               QStringLiteral("file=@%1;type=text/plain").arg(file), QStringLiteral("-F"),
+                               QStringLiteral("kept=after"), parsing.server().url(QStringLiteral("/form"))});
     EXPECT_EQ(reply, "parsed");
     const ParseOutcome outcome = parsing.outcome();
     EXPECT_TRUE(outcome.result);
@@ -192,8 +191,8 @@ TEST(ParseRequestBody, RefusedJsonGets400)
 {
     BodyParsing parsing;
     const QByteArray tooDeep = QByteArray(40, '[') + QByteArray(40, ']');
-    for (const QByteArray &body : {QByteArray("{not json"), QByteArray("{\"a\": 1,}"), tooDeep,
-                                   QByteArray("{\"a\": \"\xC3\x28\"}")}) {
+    for (const QByteArray &body :
+         {QByteArray("{not json"), QByteArray("{\"a\": 1,}"), tooDeep, QByteArray("{\"a\": \"\xC3\x28\"}")}) {
         const QByteArray response = parsing.post("application/json", body);
         EXPECT_EQ(statusLine(response), "HTTP/1.1 400 Bad Request") << body.constData();
         EXPECT_TRUE(response.contains("\r\nContent-Type: text/plain\r\n")) << body.constData();
@@ -232,12 +231,12 @@ TEST(ParseRequestBody, OtherTypesGoToTheFallback)
 TEST(ParseRequestBody, OversizedBodyIsRefusedWith413)
 {
     BodyParsing parsing;
-    for (const QByteArray type : {"application/json", "multipart/form-data; boundary=x",
-                                  "application/x-www-form-urlencoded"}) {
+    for (const QByteArray type :
+         {"application/json", "multipart/form-data; boundary=x", "application/x-www-form-urlencoded"}) {
         for (const uint64_t length : {kMaxRequestBodyLength + 1, uint64_t(1) << 40}) {
             const QByteArray response = parsing.server().exchange(
-                "POST /body HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: " + type
-                    + "\r\nContent-Length: " + QByteArray::number(quint64(length)) + "\r\n\r\n{}",
+                "POST /body HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: " + type +
+                    "\r\nContent-Length: " + QByteArray::number(quint64(length)) + "\r\n\r\n{}",
                 true);
             EXPECT_EQ(statusLine(response), "HTTP/1.1 413 Payload Too Large") << type.constData() << ' ' << length;
             const ParseOutcome outcome = parsing.outcome();
@@ -261,8 +260,8 @@ struct OpenClients
 
 QByteArray postHead(const QByteArray &contentType, uint64_t length)
 {
-    return "POST /body HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: " + contentType
-        + "\r\nContent-Length: " + QByteArray::number(quint64(length)) + "\r\n\r\n";
+    return "POST /body HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: " + contentType +
+           "\r\nContent-Length: " + QByteArray::number(quint64(length)) + "\r\n\r\n";
 }
 
 long peakResidentKiB()
@@ -308,8 +307,8 @@ TEST(ParseRequestBody, BodiesBeyondTheBudgetAreRefusedWith503)
     // A client that has sent most of a body the size of the whole budget.
     const QByteArray value(qsizetype(kLimit) - 2, 'v');
     OpenClients slow;
-    slow.sockets.push_back(parsing.server().connectAndSend(
-        postHead("application/x-www-form-urlencoded", kLimit) + "v=" + value.left(700 * 1024)));
+    slow.sockets.push_back(parsing.server().connectAndSend(postHead("application/x-www-form-urlencoded", kLimit) +
+                                                           "v=" + value.left(700 * 1024)));
     ASSERT_TRUE(OrvelloTest::waitUntil([&] { return budget.held() == kLimit; })) << budget.held();
 
     const QByteArray refused = parsing.post("application/json", R"({"a": 1})");
@@ -334,8 +333,7 @@ TEST(ParseRequestBody, BodyCutShortIsRefusedWith400)
     RequestBodyBudget budget(kMaxPendingRequestBodyBytes);
     BodyParsing parsing(false, &budget);
     for (const QByteArray &sent : {QByteArray(), QByteArray("{\"a\""), QByteArray(300 * 1024, ' ')}) {
-        const QByteArray response =
-            parsing.server().exchange(postHead("application/json", 1024 * 1024) + sent, true);
+        const QByteArray response = parsing.server().exchange(postHead("application/json", 1024 * 1024) + sent, true);
         EXPECT_EQ(statusLine(response), "HTTP/1.1 400 Bad Request") << sent.size();
         EXPECT_EQ(responseBody(response), "Incomplete request body") << sent.size();
         EXPECT_FALSE(parsing.outcome().result);
@@ -384,7 +382,8 @@ TEST(ParseRequestBody, PlainConnectionIsNotSecure)
 
 TEST(ParseUrlQuery, FieldsAndDecoding)
 {
-    struct Case {
+    struct Case
+    {
         const char *query;
         QVariantMap expected;
     };
@@ -401,9 +400,9 @@ TEST(ParseUrlQuery, FieldsAndDecoding)
 
 TEST(JsonToVariant, EveryKind)
 {
-    const boost::json::value value = boost::json::parse(
-        R"({"null": null, "yes": true, "neg": -5, "big": 18446744073709551615, "half": 1.5,)"
-        R"( "text": "a\u0000b", "list": [1, {"k": "v"}], "ké": "é"})");
+    const boost::json::value value =
+        boost::json::parse(R"({"null": null, "yes": true, "neg": -5, "big": 18446744073709551615, "half": 1.5,)"
+                           R"( "text": "a\u0000b", "list": [1, {"k": "v"}], "ké": "é"})");
     const QVariantMap map = jsonObjectToVariantMap(value.as_object());
     EXPECT_EQ(map.size(), 8);
     EXPECT_FALSE(map.value(QStringLiteral("null")).isValid());
@@ -425,7 +424,8 @@ TEST(JsonToVariant, EveryKind)
 
 TEST(SplitPath, SegmentsWithoutEmptyPieces)
 {
-    struct Case {
+    struct Case
+    {
         const char *path;
         std::vector<std::string> segments;
     };

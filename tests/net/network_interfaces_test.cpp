@@ -59,22 +59,19 @@ struct ClearedInterfaceList
     ~ClearedInterfaceList() { clearNetworkInterfaces(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(AddressArithmetic, ClassesAndDefaultNetmasks)
 {
-    struct Case {
+    struct Case
+    {
         const char *address;
         int addressClass;
         uint32_t host;
     };
     const Case cases[] = {
-        {"10.1.2.3", 0, 0x00010203},
-        {"127.255.0.1", 0, 0x00FF0001},
-        {"172.16.5.6", 1, 0x00000506},
-        {"192.168.1.20", 2, 20},
-        {"224.0.0.1", 3, 0xE0000001},
-        {"255.255.255.255", 3, 0xFFFFFFFF},
+        {"10.1.2.3", 0, 0x00010203}, {"127.255.0.1", 0, 0x00FF0001}, {"172.16.5.6", 1, 0x00000506},
+        {"192.168.1.20", 2, 20},     {"224.0.0.1", 3, 0xE0000001},   {"255.255.255.255", 3, 0xFFFFFFFF},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(addressClass(ipv4(c.address)), c.addressClass) << c.address;
@@ -117,7 +114,8 @@ TEST(AddressArithmetic, ValidHostAddresses)
 
 TEST(AddressArithmetic, ValidateAddressSettings)
 {
-    struct Case {
+    struct Case
+    {
         const char *address, *netmask, *gateway;
         bool valid;
         uint32_t flags;
@@ -283,7 +281,7 @@ namespace {
 // namespace A whose multicast leaves through veth-a.
 struct MulticastPeers
 {
-    static constexpr uint32_t kGroup = 0xEFFF4D07;  // 239.255.77.7, only ever inside the test namespaces
+    static constexpr uint32_t kGroup = 0xEFFF4D07; // 239.255.77.7, only ever inside the test namespaces
 
     Socket sender;
     Socket receiver;
@@ -293,17 +291,17 @@ struct MulticastPeers
     {
         {
             NetnsScope inA(pair.nameA());
-            if (!inA.isEntered() || !sender.open(Socket::Datagram)
-                || !sender.bind(SocketAddress(ipv4(NetnsPair::kAddressA), 0))
-                || !sender.setOptions(Socket::MulticastTtl, 16)
-                || !setMulticastInterface(sender, ipv4(NetnsPair::kAddressA)))
+            if (!inA.isEntered() || !sender.open(Socket::Datagram) ||
+                !sender.bind(SocketAddress(ipv4(NetnsPair::kAddressA), 0)) ||
+                !sender.setOptions(Socket::MulticastTtl, 16) ||
+                !setMulticastInterface(sender, ipv4(NetnsPair::kAddressA)))
                 return false;
             port = sender.localAddress().port();
         }
         NetnsScope inB(pair.nameB());
-        return inB.isEntered() && receiver.open(Socket::Datagram, Socket::ReuseAddress)
-            && receiver.bind(SocketAddress(kGroup, port))
-            && receiver.setOptions(Socket::MulticastLoop, 1) && receiver.setOptions(Socket::ReceiveBuffer, 0x80000);
+        return inB.isEntered() && receiver.open(Socket::Datagram, Socket::ReuseAddress) &&
+               receiver.bind(SocketAddress(kGroup, port)) && receiver.setOptions(Socket::MulticastLoop, 1) &&
+               receiver.setOptions(Socket::ReceiveBuffer, 0x80000);
     }
 
     ~MulticastPeers()
@@ -327,7 +325,7 @@ struct MulticastPeers
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(NetworkInterfaces, SetMembershipJoinsAndLeavesOnTheListedInterface)
 {

@@ -37,14 +37,15 @@ const QHostAddress kGroup(QStringLiteral("239.255.77.8"));
 bool openMulticastSender(const NetnsPair &pair, Socket &sender)
 {
     NetnsScope inA(pair.nameA());
-    return inA.isEntered() && sender.open(Socket::Datagram) && sender.bind(SocketAddress(ipv4(NetnsPair::kAddressA), 0))
-        && setMulticastInterface(sender, ipv4(NetnsPair::kAddressA));
+    return inA.isEntered() && sender.open(Socket::Datagram) &&
+           sender.bind(SocketAddress(ipv4(NetnsPair::kAddressA), 0)) &&
+           setMulticastInterface(sender, ipv4(NetnsPair::kAddressA));
 }
 
 bool sendToGroup(Socket &sender, uint16_t port, const QByteArray &payload)
 {
-    return sender.sendTo(payload.constData(), size_t(payload.size()), SocketAddress(kGroup.toIPv4Address(), port))
-        == payload.size();
+    return sender.sendTo(payload.constData(), size_t(payload.size()), SocketAddress(kGroup.toIPv4Address(), port)) ==
+           payload.size();
 }
 
 // The next datagram within the time, read with the index of the interface it
@@ -78,7 +79,7 @@ std::optional<Arrival> receiveWithInterface(Socket &socket, int timeoutMs)
     return arrival;
 }
 
-}  // namespace
+} // namespace
 
 TEST(MulticastOnInterface, QtSocketJoinsAndLeavesByTheInterfaceAddress)
 {
@@ -138,8 +139,8 @@ TEST(SendOnInterface, BindToInterfaceChoosesTheOutgoingLink)
         GTEST_SKIP() << why.toStdString();
     // A second link between the namespaces: veth-p (A, 10.216.0.1) to
     // veth-q (B, 10.216.0.2). The route to 10.213.0.2 is over veth-a.
-    ASSERT_TRUE(pair->ipInA({"link", "add", "veth-p", "type", "veth", "peer", "name", "veth-q", "netns",
-                             pair->nameB()}));
+    ASSERT_TRUE(
+        pair->ipInA({"link", "add", "veth-p", "type", "veth", "peer", "name", "veth-q", "netns", pair->nameB()}));
     ASSERT_TRUE(pair->ipInA({"addr", "add", "10.216.0.1/24", "dev", "veth-p"}));
     ASSERT_TRUE(pair->ipInB({"addr", "add", "10.216.0.2/24", "dev", "veth-q"}));
     ASSERT_TRUE(pair->ipInA({"link", "set", "veth-p", "up"}));
@@ -160,8 +161,9 @@ TEST(SendOnInterface, BindToInterfaceChoosesTheOutgoingLink)
     const SocketAddress target(ipv4(NetnsPair::kAddressB), receiver.localAddress().port());
 
     NetnsScope inA(pair->nameA());
-    struct Case {
-        const char *interface;  // empty: not bound
+    struct Case
+    {
+        const char *interface; // empty: not bound
         int expectedArrival;
     };
     const Case cases[] = {{"", indexB}, {"veth-p", indexQ}, {"veth-a", indexB}};

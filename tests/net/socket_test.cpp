@@ -105,7 +105,7 @@ bool descriptorIsOpen(int descriptor)
     return fcntl(descriptor, F_GETFD) != -1;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SocketAddress, ConstructorsAndSettersTreatPort0xFFFFAsNoPort)
 {
@@ -139,18 +139,16 @@ TEST(SocketAddress, ConstructorsAndSettersTreatPort0xFFFFAsNoPort)
 
 TEST(SocketAddress, QueriesAndTexts)
 {
-    struct Case {
+    struct Case
+    {
         uint32_t address;
         bool multicast, broadcast, loopback;
         const char *text;
     };
     const Case cases[] = {
-        {0xEFC02607, true, false, false, "239.192.38.7"},
-        {0xE0000000, true, false, false, "224.0.0.0"},
-        {0xDFFFFFFE, false, false, false, "223.255.255.254"},
-        {0xC0A801FF, false, true, false, "192.168.1.255"},
-        {0x7F000001, false, false, true, "127.0.0.1"},
-        {0x00000000, false, false, false, "0.0.0.0"},
+        {0xEFC02607, true, false, false, "239.192.38.7"},     {0xE0000000, true, false, false, "224.0.0.0"},
+        {0xDFFFFFFE, false, false, false, "223.255.255.254"}, {0xC0A801FF, false, true, false, "192.168.1.255"},
+        {0x7F000001, false, false, true, "127.0.0.1"},        {0x00000000, false, false, false, "0.0.0.0"},
     };
     for (const Case &c : cases) {
         const SocketAddress address(c.address, 38008);
@@ -186,7 +184,8 @@ TEST(Socket, ListenWithoutBacklogUses128)
     Listener listener(-1);
     // ss reports a listening socket's backlog as its send queue.
     QProcess ss;
-    ss.start(QStringLiteral("ss"), {QStringLiteral("-Hltn"), QStringLiteral("sport = :%1").arg(listener.address.port())});
+    ss.start(QStringLiteral("ss"),
+             {QStringLiteral("-Hltn"), QStringLiteral("sport = :%1").arg(listener.address.port())});
     if (!ss.waitForFinished(10000) || ss.exitCode() != 0)
         GTEST_SKIP() << "ss is not available to read the backlog";
     const QStringList fields = QString::fromLocal8Bit(ss.readAll()).simplified().split(QLatin1Char(' '));

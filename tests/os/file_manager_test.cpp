@@ -42,8 +42,8 @@ public:
         const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (program.isEmpty())
             return;
-        m_daemon.start(program, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                 QStringLiteral("--print-address")});
+        m_daemon.start(program,
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
         if (!m_daemon.waitForStarted(10000))
             return;
         QDeadlineTimer deadline(10000);
@@ -76,7 +76,7 @@ private:
     QString m_address;
 };
 
-template <typename Done>
+template<typename Done>
 void waitUntil(Done done)
 {
     QDeadlineTimer deadline(10000);
@@ -84,7 +84,7 @@ void waitUntil(Done done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-}  // namespace
+} // namespace
 
 TEST(FileManager, AsksTheFileManagerWithTheFileUrl)
 {

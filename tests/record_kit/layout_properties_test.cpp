@@ -51,13 +51,20 @@ TEST(LayoutProperties, CurrentFormIsFramedByItsCode)
     const QByteArray body = writeStreamBody(StreamForm::Binary, [](OutStream &out) { out.write(changedProperties()); });
     const QByteArray expected = RawBody()
                                     .tag(169)
-                                    .put(qint32(1920)).put(qint32(1080))
+                                    .put(qint32(1920))
+                                    .put(qint32(1080))
                                     .put(quint32(12))
-                                    .tag(6).put(quint32(3)).put(quint32(4)).put(quint32(0xFFFFFFFF)).put(quint32(4))
+                                    .tag(6)
+                                    .put(quint32(3))
+                                    .put(quint32(4))
+                                    .put(quint32(0xFFFFFFFF))
+                                    .put(quint32(4))
                                     .put(false)
                                     .put(quint32(0x80112233))
-                                    .put(qint32(50)).put(qint32(60))
-                                    .put(qint32(5)).put(qint32(6))
+                                    .put(qint32(50))
+                                    .put(qint32(60))
+                                    .put(qint32(5))
+                                    .put(qint32(6))
                                     .put(true)
                                     .bytes();
     EXPECT_EQ(body, expected);
@@ -93,9 +100,13 @@ Read readAt(const QByteArray &body, quint16 version, bool withLegacy = true)
 TEST(LayoutProperties, OlderGridFormHasOneSpacingAndSubdivisionCount)
 {
     const QByteArray body = head()
-                                .tag(6).put(quint32(1)).put(quint32(3))
-                                .put(true).put(quint32(0xFF000000))
-                                .put(qint32(50)).put(qint32(5))
+                                .tag(6)
+                                .put(quint32(1))
+                                .put(quint32(3))
+                                .put(true)
+                                .put(quint32(0xFF000000))
+                                .put(qint32(50))
+                                .put(qint32(5))
                                 .bytes();
     const Read read = readAt(body, 700);
     EXPECT_EQ(read.properties.size, QSize(100, 200));
@@ -122,8 +133,7 @@ TEST(LayoutProperties, BackgroundOfFormats62To302BecomesALegacyImage)
         SCOPED_TRACE(version);
         const Read read = readAt(withImage, version);
         ASSERT_EQ(read.legacy->backgroundImages.size(), 1u);
-        const LegacyStreamedData::BackgroundImage &image =
-            read.legacy->backgroundImages.at({arrayId, objectId});
+        const LegacyStreamedData::BackgroundImage &image = read.legacy->backgroundImages.at({arrayId, objectId});
         EXPECT_EQ(image.resourceKey, key);
         EXPECT_EQ(image.imagePath, "/images/plan.png");
         EXPECT_EQ(image.scaleMode, 2);

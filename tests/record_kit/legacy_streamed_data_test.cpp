@@ -18,11 +18,15 @@ std::unique_ptr<InStream> openAt(const QByteArray &body, quint16 version)
 RawBody value258Tail(qint32 rotation)
 {
     RawBody body;
-    body.put(1.5).put(2.5)
-        .put(qint32(30)).put(qint32(40))
+    body.put(1.5)
+        .put(2.5)
+        .put(qint32(30))
+        .put(qint32(40))
         .put(rotation)
-        .put(3.0).put(4.0)
-        .put(quint32(1)).put(quint32(2));
+        .put(3.0)
+        .put(4.0)
+        .put(quint32(1))
+        .put(quint32(2));
     for (float factor : {0.5f, 1.0f, 1.5f, 2.0f})
         body.put(factor);
     return body;
@@ -46,12 +50,8 @@ TEST(LegacyValues, ControllerValueGatesItsTextAndRotation)
         qint32 stored;
         qint32 rotation;
     } cases[] = {
-        {76, false, 2, 720},
-        {77, true, 2, 720},
-        {100, true, 2, 720},
-        {149, true, -1, -360},
-        {150, true, 45, 45},
-        {780, true, 45, 45},
+        {76, false, 2, 720},   {77, true, 2, 720},  {100, true, 2, 720},
+        {149, true, -1, -360}, {150, true, 45, 45}, {780, true, 45, 45},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.version);
@@ -72,7 +72,8 @@ TEST(LegacyValues, ControllerValueGatesItsTextAndRotation)
 TEST(LegacyValues, OtherFormsReadTheirFieldsInOrder)
 {
     LegacyStreamedData::Value129 v129;
-    readLegacyValue129(v129, *openAt(RawBody().put(quint32(1)).put(quint32(0xFFFFFFFF)).put(quint16(3)).put(quint16(4)).bytes(), 100));
+    readLegacyValue129(
+        v129, *openAt(RawBody().put(quint32(1)).put(quint32(0xFFFFFFFF)).put(quint16(3)).put(quint16(4)).bytes(), 100));
     EXPECT_EQ(v129.universeId, 1u);
     EXPECT_EQ(v129.patchPoint, 0xFFFFFFFFull);
     EXPECT_EQ(v129.startChannel, 3);

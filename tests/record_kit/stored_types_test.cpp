@@ -84,12 +84,9 @@ protected:
 const char *kindName(StoredTypes::Kind kind)
 {
     switch (kind) {
-    case StoredTypes::Kind::Record:
-        return "record";
-    case StoredTypes::Kind::Value:
-        return "value";
-    case StoredTypes::Kind::Abstract:
-        return "abstract";
+    case StoredTypes::Kind::Record: return "record";
+    case StoredTypes::Kind::Value: return "value";
+    case StoredTypes::Kind::Abstract: return "abstract";
     }
     return "?";
 }
@@ -158,11 +155,25 @@ TEST_F(StoredTypesTest, EveryRowIsInTheRegistryUnderItsName)
 TEST_F(StoredTypesTest, SharedNamesLookUpTheirFirstRegisteredCode)
 {
     const std::pair<const char *, quint32> cases[] = {
-        {"Kiv", 350}, {"Scheduling", 354}, {"LegacyStreamedData", 129}, {"DaliMonitoring", 213},
-        {"CustomPreset", 182}, {"BitmapFont", 204}, {"Controller", 111}, {"DaliDeviceInstances", 671},
-        {"DaliEl", 275}, {"DaliIntegrationSettings", 750}, {"FixtureOverrides", 670}, {"Group", 126},
-        {"Look", 173}, {"ThirdPartyDevices", 754}, {"TimecodeBuses", 104}, {"TouchStation", 454},
-        {"Universe", 189}, {"WaypointSection", 332}, {"ZephraOutputs", 650},
+        {"Kiv", 350},
+        {"Scheduling", 354},
+        {"LegacyStreamedData", 129},
+        {"DaliMonitoring", 213},
+        {"CustomPreset", 182},
+        {"BitmapFont", 204},
+        {"Controller", 111},
+        {"DaliDeviceInstances", 671},
+        {"DaliEl", 275},
+        {"DaliIntegrationSettings", 750},
+        {"FixtureOverrides", 670},
+        {"Group", 126},
+        {"Look", 173},
+        {"ThirdPartyDevices", 754},
+        {"TimecodeBuses", 104},
+        {"TouchStation", 454},
+        {"Universe", 189},
+        {"WaypointSection", 332},
+        {"ZephraOutputs", 650},
     };
     for (const auto &[name, code] : cases) {
         EXPECT_EQ(TypeRegistry::lookupByName(QString::fromLatin1(name)), code) << name;
@@ -275,12 +286,10 @@ TEST_F(StoredTypesTest, ValueRowsOfThisLibraryMakeTheirDefaults)
 
 TEST_F(StoredTypesTest, TextElementOfASharedNameSatisfiesEveryCodeOfThatName)
 {
-    const QByteArray schedulingBody = writeStreamBody(StreamForm::Text, [](OutStream &out) {
-        out.beginRecord(354).writeUInt32(1).endRecord(354);
-    });
-    const QByteArray kivBody = writeStreamBody(StreamForm::Text, [](OutStream &out) {
-        out.beginRecord(350).writeUInt32(1).endRecord(350);
-    });
+    const QByteArray schedulingBody =
+        writeStreamBody(StreamForm::Text, [](OutStream &out) { out.beginRecord(354).writeUInt32(1).endRecord(354); });
+    const QByteArray kivBody =
+        writeStreamBody(StreamForm::Text, [](OutStream &out) { out.beginRecord(350).writeUInt32(1).endRecord(350); });
     // The element "Kiv" written for 350 opens a read that expects 355.
     auto in = openStreamBody(StreamForm::Text, kivBody);
     EXPECT_NO_THROW(in->readFramed(355, [&] { EXPECT_EQ(in->readUInt32(), 1u); }));
@@ -291,8 +300,9 @@ TEST_F(StoredTypesTest, TextElementOfASharedNameSatisfiesEveryCodeOfThatName)
 
 TEST(ResourceFolders, TenNamesForTheKindsOfContent)
 {
-    const QStringList expected = {"resources", "media_images", "web_interface", "custom_theme", "io_modules",
-                                  "custom_certificate", "framearrays", "interfacefonts", "gobos", "dmx_recordings"};
+    const QStringList expected = {"resources",  "media_images",       "web_interface", "custom_theme",
+                                  "io_modules", "custom_certificate", "framearrays",   "interfacefonts",
+                                  "gobos",      "dmx_recordings"};
     QStringList names;
     for (std::string_view folder : ResourceFolders::all)
         names << ResourceFolders::name(folder);

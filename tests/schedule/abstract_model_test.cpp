@@ -77,8 +77,8 @@ protected:
     void removeAt(quint32 eventId, const QDateTime &start)
     {
         auto &list = expected[eventId];
-        const auto held = std::find_if(list.begin(), list.end(),
-                                       [&](const Expected &e) { return e.instance.getStart() == start; });
+        const auto held =
+            std::find_if(list.begin(), list.end(), [&](const Expected &e) { return e.instance.getStart() == start; });
         EXPECT_EQ(model.removeInstance(eventId, start), held != list.end());
         if (held != list.end())
             list.erase(held);

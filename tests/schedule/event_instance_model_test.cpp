@@ -25,13 +25,10 @@ TEST(EventInstanceTest, SpannedDaysStopAtMidnight)
         qint64 days;
     };
     const Case cases[] = {
-        {at(2024, 5, 1, 10), 3600, 0},
-        {at(2024, 5, 1, 23), 7200, 1},
+        {at(2024, 5, 1, 10), 3600, 0},      {at(2024, 5, 1, 23), 7200, 1},
         {at(2024, 5, 1, 22), 7200, 0}, // ends exactly at 00:00
-        {at(2024, 5, 1, 0), 86400, 0},
-        {at(2024, 5, 1, 0), 86401, 1},
-        {at(2024, 5, 1, 12), 3 * 86400, 3},
-        {at(2024, 5, 1, 12), 0, 0},
+        {at(2024, 5, 1, 0), 86400, 0},      {at(2024, 5, 1, 0), 86401, 1},
+        {at(2024, 5, 1, 12), 3 * 86400, 3}, {at(2024, 5, 1, 12), 0, 0},
     };
     for (const Case &c : cases) {
         const EventInstance instance(1, QDate(), c.start, c.seconds);
@@ -163,7 +160,8 @@ TEST_F(EventInstanceModelTest, RecurrenceKindsExpandOverTheRange)
     const quint32 daily = location.addEvent(timedEvent(at(2024, 4, 29, 8), 1800, RecurrenceRule::makeDaily(2)));
     // Wednesdays and Fridays.
     const quint32 weekly = location.addEvent(timedEvent(at(2024, 4, 24, 12), 900, RecurrenceRule::makeWeekly(0x14)));
-    const quint32 monthly = location.addEvent(timedEvent(at(2024, 1, 31, 18), 600, RecurrenceRule::makeMonthlyByDate(31)));
+    const quint32 monthly =
+        location.addEvent(timedEvent(at(2024, 1, 31, 18), 600, RecurrenceRule::makeMonthlyByDate(31)));
     Scheduling::Event counted = timedEvent(at(2024, 5, 1, 6), 300, RecurrenceRule::makeDaily(1));
     counted.setRecurrenceEnd(Scheduling::RecurrenceEnd::makeCount(3));
     const quint32 three = location.addEvent(counted);
@@ -262,8 +260,10 @@ TEST_F(EventInstanceModelTest, ChangesReExpandOnlyTheChangedEvent)
 {
     const quint32 playlist = location.addPlaylist(playlistOf(1, "One", {}));
     const quint32 other = location.addPlaylist(playlistOf(2, "Two", {}));
-    const quint32 steady = location.addEvent(timedEvent(at(2024, 5, 1, 9), 3600, RecurrenceRule::makeDaily(1), qint32(playlist)));
-    const quint32 edited = location.addEvent(timedEvent(at(2024, 5, 1, 14), 3600, RecurrenceRule::makeDaily(1), qint32(playlist)));
+    const quint32 steady =
+        location.addEvent(timedEvent(at(2024, 5, 1, 9), 3600, RecurrenceRule::makeDaily(1), qint32(playlist)));
+    const quint32 edited =
+        location.addEvent(timedEvent(at(2024, 5, 1, 14), 3600, RecurrenceRule::makeDaily(1), qint32(playlist)));
     const quint32 outside = location.addEvent(timedEvent(at(2024, 8, 1, 14), 3600, {}, qint32(playlist)));
     events.take();
     model.setDateRange(QDate(2024, 5, 1), QDate(2024, 5, 7));

@@ -14,7 +14,6 @@
 
 #include "schedule/schedule_model.h"
 
-
 #include "orvello_test/reference_table.h"
 
 #include <gtest/gtest.h>

@@ -22,7 +22,7 @@ TEST(ScheduleModelDayTest, DaysBeforeTheRangeRoundDown)
     };
     const Case cases[] = {
         {-36 * 3600, -2}, {-24 * 3600, -1}, {-24 * 3600 - 1, -2}, {-1, -1},
-        {0, 0},           {86399, 0},       {86400, 1},            {25 * 3600, 1},
+        {0, 0},           {86399, 0},       {86400, 1},           {25 * 3600, 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ScheduleModel::getDayOffset(origin, origin.addSecs(c.seconds)), c.day) << c.seconds;
@@ -90,9 +90,9 @@ TEST_F(ScheduleModelTest, OverlapCountsFollowInsertionAndRemoval)
     const quint32 c = location.addEvent(timedEvent(at(2024, 5, 1, 12), 3600));
     model.setDateRange(QDate(2024, 5, 1), QDate(2024, 5, 1));
     EXPECT_EQ(signals_.take(), std::make_pair(1, 0));
-    EXPECT_EQ(shown(), (std::vector<Shown>{{a, at(2024, 5, 1, 10), 0, 0},
-                                           {b, at(2024, 5, 1, 10, 30), 1, 0},
-                                           {c, at(2024, 5, 1, 12), 0, 0}}));
+    EXPECT_EQ(shown(),
+              (std::vector<Shown>{
+                  {a, at(2024, 5, 1, 10), 0, 0}, {b, at(2024, 5, 1, 10, 30), 1, 0}, {c, at(2024, 5, 1, 12), 0, 0}}));
 
     // Moved over all three: it comes first and the others count it.
     Scheduling::Event early = *location.event(c);
@@ -101,15 +101,15 @@ TEST_F(ScheduleModelTest, OverlapCountsFollowInsertionAndRemoval)
     extent.setDuration(4 * 3600);
     early.setExtent(extent);
     EXPECT_TRUE(model.updateEvent(early));
-    EXPECT_EQ(shown(), (std::vector<Shown>{{c, at(2024, 5, 1, 9), 0, 0},
-                                           {a, at(2024, 5, 1, 10), 1, 0},
-                                           {b, at(2024, 5, 1, 10, 30), 2, 0}}));
+    EXPECT_EQ(shown(),
+              (std::vector<Shown>{
+                  {c, at(2024, 5, 1, 9), 0, 0}, {a, at(2024, 5, 1, 10), 1, 0}, {b, at(2024, 5, 1, 10, 30), 2, 0}}));
 
     // Back where it was stored: the counts drop again.
     EXPECT_TRUE(model.updateEvent(*location.event(c)));
-    EXPECT_EQ(shown(), (std::vector<Shown>{{a, at(2024, 5, 1, 10), 0, 0},
-                                           {b, at(2024, 5, 1, 10, 30), 1, 0},
-                                           {c, at(2024, 5, 1, 12), 0, 0}}));
+    EXPECT_EQ(shown(),
+              (std::vector<Shown>{
+                  {a, at(2024, 5, 1, 10), 0, 0}, {b, at(2024, 5, 1, 10, 30), 1, 0}, {c, at(2024, 5, 1, 12), 0, 0}}));
 }
 
 TEST_F(ScheduleModelTest, DragPreviewTakesNoPartInOverlapCounting)
@@ -287,8 +287,8 @@ TEST_F(ScheduleModelTest, IncrementalEditsKeepEveryCountExact)
         edited.setExtent(extent);
         EXPECT_TRUE(model.updateEvent(edited));
         expectExact(step);
-        EXPECT_TRUE(model.updateEvent(
-            timedEvent(at(2024, 5, 2, 6 + step % 6, 5 * step % 60), 3600 * (1 + step % 3), RecurrenceRule::makeDaily(1))));
+        EXPECT_TRUE(model.updateEvent(timedEvent(at(2024, 5, 2, 6 + step % 6, 5 * step % 60), 3600 * (1 + step % 3),
+                                                 RecurrenceRule::makeDaily(1))));
         expectExact(step);
     }
 
@@ -303,7 +303,8 @@ TEST_F(ScheduleModelTest, PlaylistChanges)
     durations.durations = {{1, 300000}, {2, 900000}};
     const quint32 playlist = location.addPlaylist(playlistOf(1, "Loop", {1}));
     const quint32 fixedList = location.addPlaylist(playlistOf(2, "Fixed", {2}));
-    const quint32 open = location.addEvent(openEvent(at(2024, 5, 1, 10), qint32(playlist), RecurrenceRule::makeDaily(1)));
+    const quint32 open =
+        location.addEvent(openEvent(at(2024, 5, 1, 10), qint32(playlist), RecurrenceRule::makeDaily(1)));
     const quint32 fixed = location.addEvent(timedEvent(at(2024, 5, 1, 12), 600, {}, qint32(fixedList)));
     model.setDateRange(QDate(2024, 5, 1), QDate(2024, 5, 2));
     playlists.take();

@@ -34,8 +34,8 @@ inline QDateTime at(int year, int month, int day, int hour, int minute = 0, int 
 
 // An event from the start for a number of seconds, repeating by the rule
 // (never ending unless told), playing the playlist.
-inline Scheduling::Event timedEvent(const QDateTime &start, qint64 seconds,
-                                    const Scheduling::RecurrenceRule &rule = {}, qint32 playlistId = -1)
+inline Scheduling::Event timedEvent(const QDateTime &start, qint64 seconds, const Scheduling::RecurrenceRule &rule = {},
+                                    qint32 playlistId = -1)
 {
     Scheduling::Event event;
     Scheduling::Extent extent;
@@ -98,17 +98,15 @@ public:
     quint32 addPlaylist(const Kiv::Playlist &playlist)
     {
         quint32 playlistId = Archive::noObjectId;
-        KivUsageTest::commitEdit([&] {
-            Archive::addObject(Kiv::Playlist::arrayId, playlistId, Archive::ObjectPtr(playlist.clone()));
-        });
+        KivUsageTest::commitEdit(
+            [&] { Archive::addObject(Kiv::Playlist::arrayId, playlistId, Archive::ObjectPtr(playlist.clone())); });
         return playlistId;
     }
 
     void editPlaylist(quint32 playlistId, const std::function<void(Kiv::Playlist &)> &edit)
     {
-        KivUsageTest::commitEdit([&] {
-            edit(*Archive::editObject(Kiv::Playlist::arrayId, playlistId).as<Kiv::Playlist>());
-        });
+        KivUsageTest::commitEdit(
+            [&] { edit(*Archive::editObject(Kiv::Playlist::arrayId, playlistId).as<Kiv::Playlist>()); });
     }
 
     void removePlaylist(quint32 playlistId)

@@ -67,7 +67,8 @@ TEST(ScheduledEventCapacity, OneMoreFitsUntilTheScheduleIsFull)
     EXPECT_FALSE(checkEventCapacity());
     const auto warnings = prompter.prompts(Talvik::PromptSeverity::Warning);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].message.text, QStringLiteral("Scheduled event limit reached. This event will not be created."));
+    EXPECT_EQ(warnings[0].message.text,
+              QStringLiteral("Scheduled event limit reached. This event will not be created."));
     EXPECT_EQ(prompter.count(), 1u);
 }
 
@@ -167,10 +168,9 @@ TEST(ScheduledEventUndoData, RemovingAnIdWithoutAnEventFailsAndKeepsNothing)
 TEST(ScheduledEventOccurrences, DatesOfTheStoredEventBetweenTheBounds)
 {
     KivUsageTest::UsageLocation location;
-    location.commit(eventArrayId,
-                    makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, RecurrenceRule::makeDaily(1),
-                               RecurrenceEnd::makeCount(5)),
-                    3);
+    location.commit(
+        eventArrayId,
+        makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, RecurrenceRule::makeDaily(1), RecurrenceEnd::makeCount(5)), 3);
     EXPECT_EQ(getEventOccurrenceDates(3, QDate(2024, 6, 2), QDate(2024, 6, 4)),
               (QList<QDate>{QDate(2024, 6, 2), QDate(2024, 6, 3)}));
     EXPECT_TRUE(getEventOccurrenceDates(4, QDate(2024, 6, 1), QDate(2024, 7, 1)).isEmpty());
@@ -261,7 +261,8 @@ TEST(KeepEndAfterStart, UntilDateBeforeTheNewStartMovesAndComesBack)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Event event = makeSeries(wallClock(d, 8), 3600, RecurrenceRule::makeDaily(1), RecurrenceEnd::makeDate(d.addDays(2)));
+        Event event =
+            makeSeries(wallClock(d, 8), 3600, RecurrenceRule::makeDaily(1), RecurrenceEnd::makeDate(d.addDays(2)));
         DisplacedEndDates displaced;
         moveStartTo(event, c.newStart);
         keepEndAfterStart(event, displaced, calculator);
@@ -368,25 +369,27 @@ std::vector<FinishedCase> finishedCases()
         {"single, ended yesterday", makeSeries(wallClock(today.addDays(-1), 11), 3600), true},
         {"single, tomorrow", makeSeries(wallClock(today.addDays(1), 11), 3600), false},
         {"recurs forever", makeSeries(wallClock(QDate(2020, 1, 1), 8), 600, daily, RecurrenceEnd()), false},
-        {"count, last occurrence past", makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeCount(3)),
-         true},
+        {"count, last occurrence past",
+         makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeCount(3)), true},
         {"count, last occurrence today before now",
          makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeCount(10)), true},
-        {"count, occurrences to come", makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeCount(20)),
-         false},
-        {"until before today", makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeDate(QDate(2024, 6, 5))),
-         true},
-        {"until today, last occurrence over", makeSeries(wallClock(QDate(2024, 6, 1), 11), 1800, daily, RecurrenceEnd::makeDate(today)),
-         true},
+        {"count, occurrences to come",
+         makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeCount(20)), false},
+        {"until before today",
+         makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeDate(QDate(2024, 6, 5))), true},
+        {"until today, last occurrence over",
+         makeSeries(wallClock(QDate(2024, 6, 1), 11), 1800, daily, RecurrenceEnd::makeDate(today)), true},
         {"until today, last occurrence runs past now",
          makeSeries(wallClock(QDate(2024, 6, 1), 11), 7200, daily, RecurrenceEnd::makeDate(today)), false},
-        {"until after today", makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeDate(today.addDays(2))),
-         false},
+        {"until after today",
+         makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeDate(today.addDays(2))), false},
         {"until yesterday, last occurrence runs into today past now",
-         makeSeries(wallClock(QDate(2024, 6, 1), 23), 14 * 3600, daily, RecurrenceEnd::makeDate(today.addDays(-1))), false},
-        {"until kind without a date", makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, untilWithoutDate()), false},
-        {"single, sunset end without a site", withAstroEnd(makeSeries(wallClock(QDate(2024, 6, 1), 8), 0), QDate(2024, 6, 1)),
+         makeSeries(wallClock(QDate(2024, 6, 1), 23), 14 * 3600, daily, RecurrenceEnd::makeDate(today.addDays(-1))),
          false},
+        {"until kind without a date", makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, untilWithoutDate()),
+         false},
+        {"single, sunset end without a site",
+         withAstroEnd(makeSeries(wallClock(QDate(2024, 6, 1), 8), 0), QDate(2024, 6, 1)), false},
         {"count, sunset start without a site",
          withAstroStart(makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, daily, RecurrenceEnd::makeCount(3))), false},
     };
@@ -404,8 +407,8 @@ TEST(FindFinishedEvents, EveryKindOfEnd)
     ASSERT_EQ(finished.size(), eventCapacity);
     for (quint32 id = 0; id < cases.size(); ++id)
         EXPECT_EQ(finished.test(id), cases[id].finished) << cases[id].name;
-    EXPECT_EQ(finished.count(), std::size_t(std::count_if(cases.begin(), cases.end(),
-                                                          [](const FinishedCase &c) { return c.finished; })));
+    EXPECT_EQ(finished.count(),
+              std::size_t(std::count_if(cases.begin(), cases.end(), [](const FinishedCase &c) { return c.finished; })));
 }
 
 TEST(FindFinishedEvents, SunsetThatNeverComesIsNotAnEnd)

@@ -42,7 +42,7 @@ LocationData svalbard()
 }
 
 constexpr AstroEventKind allKinds[] = {
-    AstroEventKind::NauticalDawn, AstroEventKind::CivilDawn,  AstroEventKind::Sunrise,
+    AstroEventKind::NauticalDawn, AstroEventKind::CivilDawn, AstroEventKind::Sunrise,
     AstroEventKind::Sunset,       AstroEventKind::CivilDusk, AstroEventKind::NauticalDusk,
 };
 
@@ -230,9 +230,9 @@ std::optional<NoaaEvent> noaaSunEvent(double latitude, double longitude, const Q
             const double meanLongitude = std::fmod(280.46646 + jc * (36000.76983 + jc * 0.0003032), 360);
             const double meanAnomaly = 357.52911 + jc * (35999.05029 - 0.0001537 * jc);
             const double eccentricity = 0.016708634 - jc * (0.000042037 + 0.0000001267 * jc);
-            const double centre = std::sin(rad(meanAnomaly)) * (1.914602 - jc * (0.004817 + 0.000014 * jc))
-                                  + std::sin(rad(2 * meanAnomaly)) * (0.019993 - 0.000101 * jc)
-                                  + std::sin(rad(3 * meanAnomaly)) * 0.000289;
+            const double centre = std::sin(rad(meanAnomaly)) * (1.914602 - jc * (0.004817 + 0.000014 * jc)) +
+                                  std::sin(rad(2 * meanAnomaly)) * (0.019993 - 0.000101 * jc) +
+                                  std::sin(rad(3 * meanAnomaly)) * 0.000289;
             const double omega = 125.04 - 1934.136 * jc;
             const double apparent = meanLongitude + centre - 0.00569 - 0.00478 * std::sin(rad(omega));
             const double meanObliquity =
@@ -243,11 +243,11 @@ std::optional<NoaaEvent> noaaSunEvent(double latitude, double longitude, const Q
             const double l0 = rad(meanLongitude);
             const double m = rad(meanAnomaly);
             const double equationOfTime =
-                4 * deg(y * std::sin(2 * l0) - 2 * eccentricity * std::sin(m)
-                        + 4 * eccentricity * y * std::sin(m) * std::cos(2 * l0) - 0.5 * y * y * std::sin(4 * l0)
-                        - 1.25 * eccentricity * eccentricity * std::sin(2 * m));
-            const double cosH = std::cos(rad(zenith)) / (std::cos(rad(latitude)) * std::cos(declination))
-                                - std::tan(rad(latitude)) * std::tan(declination);
+                4 * deg(y * std::sin(2 * l0) - 2 * eccentricity * std::sin(m) +
+                        4 * eccentricity * y * std::sin(m) * std::cos(2 * l0) - 0.5 * y * y * std::sin(4 * l0) -
+                        1.25 * eccentricity * eccentricity * std::sin(2 * m));
+            const double cosH = std::cos(rad(zenith)) / (std::cos(rad(latitude)) * std::cos(declination)) -
+                                std::tan(rad(latitude)) * std::tan(declination);
             if (std::abs(cosH) > 1)
                 return std::nullopt;
             event.cosHourAngle = cosH;
@@ -293,8 +293,8 @@ TEST(AstronomicalEventCalculator, AgreesWithTheNoaaCalculator)
             for (int longitude : longitudes) {
                 const quint8 south = latitude < 0 ? 1 : 0;
                 const quint8 west = longitude < 0 ? 1 : 0;
-                calculator.setLocation(siteAt({south, quint8(std::abs(latitude)), 0, 0},
-                                              {west, quint8(std::abs(longitude)), 0, 0}, 0));
+                calculator.setLocation(
+                    siteAt({south, quint8(std::abs(latitude)), 0, 0}, {west, quint8(std::abs(longitude)), 0, 0}, 0));
                 for (QDate date(year.year, 1, 1); date.year() == year.year; date = date.addDays(3)) {
                     const QDateTime midnight(date, QTime(0, 0), Qt::UTC);
                     for (const Height &height : heights) {

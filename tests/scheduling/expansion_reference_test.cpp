@@ -10,7 +10,6 @@
 #include "mixed_schedule.h"
 #include "scheduling_sites.h"
 
-
 #include "orvello_test/reference_table.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QTimeZone>
 
-
 namespace {
 
 QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0)
@@ -157,8 +156,7 @@ void PrintTo(const RegionCase &region, std::ostream *os)
 }
 
 class SiteTimeZoneAgainstDatabase : public testing::TestWithParam<RegionCase>
-{
-};
+{};
 
 } // namespace
 
@@ -183,8 +181,8 @@ TEST_P(SiteTimeZoneAgainstDatabase, EveryQuarterHourAroundEachChange)
                 ASSERT_EQ(site, wallClock) << region.zone << " at " << instant.toString(Qt::ISODate).toStdString();
 
                 // Back from the wall clock, unless the time shows twice.
-                const bool repeated = rule.toSiteTime(instant.addSecs(3600)) == site
-                                      || rule.toSiteTime(instant.addSecs(-3600)) == site;
+                const bool repeated =
+                    rule.toSiteTime(instant.addSecs(3600)) == site || rule.toSiteTime(instant.addSecs(-3600)) == site;
                 if (!repeated) {
                     ASSERT_EQ(rule.toUtc(site), instant)
                         << region.zone << " at " << site.toString(Qt::ISODate).toStdString();
@@ -194,35 +192,34 @@ TEST_P(SiteTimeZoneAgainstDatabase, EveryQuarterHourAroundEachChange)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Regions, SiteTimeZoneAgainstDatabase,
-    testing::Values(
-        // Europe: last Sunday of March and October at 01:00 UTC.
-        RegionCase{"Europe/Berlin", 60, {3, 7, 0, 2, 60}, {10, 7, 0, 2, 60}},
-        RegionCase{"Europe/London", 0, {3, 7, 0, 2, 60}, {10, 7, 0, 2, 60}},
-        RegionCase{"Europe/Helsinki", 120, {3, 7, 0, 2, 60}, {10, 7, 0, 2, 60}},
-        // United States: second Sunday of March, first of November, 02:00 wall clock.
-        RegionCase{"America/New_York", -300, {3, 7, 8, 0, 120}, {11, 7, 1, 0, 120}},
-        RegionCase{"America/Los_Angeles", -480, {3, 7, 8, 0, 120}, {11, 7, 1, 0, 120}},
-        // Australia: first Sunday of October and April, 02:00 standard time.
-        RegionCase{"Australia/Sydney", 600, {10, 7, 1, 1, 120}, {4, 7, 1, 1, 120}},
-        RegionCase{"Australia/Adelaide", 570, {10, 7, 1, 1, 120}, {4, 7, 1, 1, 120}},
-        // New Zealand: last Sunday of September, first of April, 02:00 standard time.
-        RegionCase{"Pacific/Auckland", 720, {9, 7, 0, 1, 120}, {4, 7, 1, 1, 120}},
-        // Chatham Islands: the same days at 02:45 standard time, 45 minutes off the hour.
-        RegionCase{"Pacific/Chatham", 765, {9, 7, 0, 1, 165}, {4, 7, 1, 1, 165}},
-        // Chile: first Sunday on or after 2 September at 04:00 UTC, and 2 April at 03:00 UTC.
-        RegionCase{"America/Santiago", -240, {9, 7, 2, 2, 240}, {4, 7, 2, 2, 180}},
-        // Cuba: second Sunday of March and first of November at midnight standard time.
-        RegionCase{"America/Havana", -300, {3, 7, 8, 1, 0}, {11, 7, 1, 1, 0}}),
-    [](const testing::TestParamInfo<RegionCase> &info) {
-        std::string name = info.param.zone;
-        for (char &c : name) {
-            if (c == '/')
-                c = '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Regions, SiteTimeZoneAgainstDatabase,
+                         testing::Values(
+                             // Europe: last Sunday of March and October at 01:00 UTC.
+                             RegionCase{"Europe/Berlin", 60, {3, 7, 0, 2, 60}, {10, 7, 0, 2, 60}},
+                             RegionCase{"Europe/London", 0, {3, 7, 0, 2, 60}, {10, 7, 0, 2, 60}},
+                             RegionCase{"Europe/Helsinki", 120, {3, 7, 0, 2, 60}, {10, 7, 0, 2, 60}},
+                             // United States: second Sunday of March, first of November, 02:00 wall clock.
+                             RegionCase{"America/New_York", -300, {3, 7, 8, 0, 120}, {11, 7, 1, 0, 120}},
+                             RegionCase{"America/Los_Angeles", -480, {3, 7, 8, 0, 120}, {11, 7, 1, 0, 120}},
+                             // Australia: first Sunday of October and April, 02:00 standard time.
+                             RegionCase{"Australia/Sydney", 600, {10, 7, 1, 1, 120}, {4, 7, 1, 1, 120}},
+                             RegionCase{"Australia/Adelaide", 570, {10, 7, 1, 1, 120}, {4, 7, 1, 1, 120}},
+                             // New Zealand: last Sunday of September, first of April, 02:00 standard time.
+                             RegionCase{"Pacific/Auckland", 720, {9, 7, 0, 1, 120}, {4, 7, 1, 1, 120}},
+                             // Chatham Islands: the same days at 02:45 standard time, 45 minutes off the hour.
+                             RegionCase{"Pacific/Chatham", 765, {9, 7, 0, 1, 165}, {4, 7, 1, 1, 165}},
+                             // Chile: first Sunday on or after 2 September at 04:00 UTC, and 2 April at 03:00 UTC.
+                             RegionCase{"America/Santiago", -240, {9, 7, 2, 2, 240}, {4, 7, 2, 2, 180}},
+                             // Cuba: second Sunday of March and first of November at midnight standard time.
+                             RegionCase{"America/Havana", -300, {3, 7, 8, 1, 0}, {11, 7, 1, 1, 0}}),
+                         [](const testing::TestParamInfo<RegionCase> &info) {
+                             std::string name = info.param.zone;
+                             for (char &c : name) {
+                                 if (c == '/')
+                                     c = '_';
+                             }
+                             return name;
+                         });
 
 TEST(LocationData, RecordsSurviveBothStreamForms)
 {
@@ -241,7 +238,8 @@ TEST(LocationData, RecordsSurviveBothStreamForms)
 
 TEST(LocationData, StoredLayout)
 {
-    const QByteArray framed = OrvelloTest::writeStreamBody(StreamForm::Binary, [](OutStream &out) { out.write(sampleLocation()); });
+    const QByteArray framed =
+        OrvelloTest::writeStreamBody(StreamForm::Binary, [](OutStream &out) { out.write(sampleLocation()); });
     const QByteArray bare = OrvelloTest::writeStreamBody(StreamForm::Binary, [](OutStream &out) {
         out.writeUInt8(0).writeUInt8(59).writeUInt8(54).writeUInt8(30);
         out.writeUInt8(1).writeUInt8(10).writeUInt8(45).writeUInt8(60);

@@ -35,12 +35,18 @@ TEST(RecurrenceMasks, MasksOfADate)
         quint8 ordinals;
     };
     const Case cases[] = {
-        {d(2024, 3, 1), ordinalFirst},   {d(2024, 3, 7), ordinalFirst},
-        {d(2024, 3, 8), ordinalSecond},  {d(2024, 3, 21), ordinalThird},
-        {d(2024, 3, 24), ordinalFourth}, {d(2024, 3, 25), ordinalFourth | ordinalLast},
-        {d(2024, 3, 29), ordinalLast},   {d(2024, 3, 30), ordinalLast},
-        {d(2024, 3, 31), ordinalLast},   {d(2023, 2, 22), ordinalFourth | ordinalLast},
-        {d(2023, 2, 21), ordinalThird},  {d(2024, 2, 22), ordinalFourth},
+        {d(2024, 3, 1), ordinalFirst},
+        {d(2024, 3, 7), ordinalFirst},
+        {d(2024, 3, 8), ordinalSecond},
+        {d(2024, 3, 21), ordinalThird},
+        {d(2024, 3, 24), ordinalFourth},
+        {d(2024, 3, 25), ordinalFourth | ordinalLast},
+        {d(2024, 3, 29), ordinalLast},
+        {d(2024, 3, 30), ordinalLast},
+        {d(2024, 3, 31), ordinalLast},
+        {d(2023, 2, 22), ordinalFourth | ordinalLast},
+        {d(2023, 2, 21), ordinalThird},
+        {d(2024, 2, 22), ordinalFourth},
         {d(2024, 2, 23), ordinalFourth | ordinalLast},
         {QDate(), 0},
     };
@@ -93,8 +99,7 @@ TEST(RecurrenceMasks, NthWeekdayOfMonth)
     EXPECT_FALSE(getNthWeekdayOfMonth(ordinalFirst, monday, 2024, 13));
 
     EXPECT_EQ(getMatchingDaysOfMonth(monday, ordinalFourth | ordinalLast, 5, 2024), (QList<int>{24}));
-    EXPECT_EQ(getMatchingDaysOfMonth(monday | friday, ordinalFirst | ordinalLast, 5, 2024),
-              (QList<int>{3, 7, 24, 28}));
+    EXPECT_EQ(getMatchingDaysOfMonth(monday | friday, ordinalFirst | ordinalLast, 5, 2024), (QList<int>{3, 7, 24, 28}));
 }
 
 TEST(RecurrenceMasks, Names)
@@ -128,18 +133,18 @@ TEST(RecurrenceMatch, DatesWrittenOutByHand)
         {"daily 3: before the start", RecurrenceRule::makeDaily(3), monday3June, d(2024, 5, 31), true},
         {"weekly: a masked day", RecurrenceRule::makeWeekly(wednesday), monday3June, d(2024, 6, 5), true},
         {"weekly: another day", RecurrenceRule::makeWeekly(wednesday), monday3June, d(2024, 6, 6), false},
-        {"weekly 2: next week", withInterval(RecurrenceRule::makeWeekly(wednesday), 2), monday3June,
-         d(2024, 6, 12), false},
-        {"weekly 2: two weeks on", withInterval(RecurrenceRule::makeWeekly(wednesday), 2), monday3June,
-         d(2024, 6, 19), true},
+        {"weekly 2: next week", withInterval(RecurrenceRule::makeWeekly(wednesday), 2), monday3June, d(2024, 6, 12),
+         false},
+        {"weekly 2: two weeks on", withInterval(RecurrenceRule::makeWeekly(wednesday), 2), monday3June, d(2024, 6, 19),
+         true},
         // Weeks begin on the start's weekday: from a Friday start, the next
         // Monday still lies in the start's week.
         {"weekly 2: week from Friday", withInterval(RecurrenceRule::makeWeekly(monday), 2), d(2024, 6, 7),
          d(2024, 6, 10), true},
-        {"weekly 2: following week", withInterval(RecurrenceRule::makeWeekly(monday), 2), d(2024, 6, 7),
-         d(2024, 6, 17), false},
-        {"monthly last Sunday", RecurrenceRule::makeMonthlyByDay(ordinalLast, sunday), d(2024, 1, 1),
-         d(2024, 3, 31), true},
+        {"weekly 2: following week", withInterval(RecurrenceRule::makeWeekly(monday), 2), d(2024, 6, 7), d(2024, 6, 17),
+         false},
+        {"monthly last Sunday", RecurrenceRule::makeMonthlyByDay(ordinalLast, sunday), d(2024, 1, 1), d(2024, 3, 31),
+         true},
         {"monthly fourth Sunday", RecurrenceRule::makeMonthlyByDay(ordinalFourth, sunday), d(2024, 1, 1),
          d(2024, 3, 31), false},
         {"monthly on 15th", RecurrenceRule::makeMonthlyByDate(15), d(2024, 1, 20), d(2024, 7, 15), true},
@@ -157,10 +162,8 @@ TEST(RecurrenceMatch, DatesWrittenOutByHand)
          d(2025, 3, 1), true},
         {"yearly anniversary", RecurrenceRule::makeYearly(), d(2024, 2, 29), d(2028, 2, 29), true},
         {"yearly not 28 Feb", RecurrenceRule::makeYearly(), d(2024, 2, 29), d(2025, 2, 28), false},
-        {"yearly by date 2 years", RecurrenceRule::makeYearlyByDate(0x0C0, 4, 2), d(2024, 1, 1),
-         d(2026, 8, 4), true},
-        {"yearly by date odd year", RecurrenceRule::makeYearlyByDate(0x0C0, 4, 2), d(2024, 1, 1),
-         d(2025, 8, 4), false},
+        {"yearly by date 2 years", RecurrenceRule::makeYearlyByDate(0x0C0, 4, 2), d(2024, 1, 1), d(2026, 8, 4), true},
+        {"yearly by date odd year", RecurrenceRule::makeYearlyByDate(0x0C0, 4, 2), d(2024, 1, 1), d(2025, 8, 4), false},
         {"yearly by day", RecurrenceRule::makeYearlyByDay(0x400, 0x08, ordinalFourth, 1), d(2024, 1, 1),
          d(2024, 11, 28), true},
     };
@@ -195,10 +198,10 @@ TEST(RecurrenceAdvance, DatesWrittenOutByHand)
         {"monthly 30th after February", RecurrenceRule::makeMonthlyByDate(30), d(2024, 2, 10), 1, d(2024, 3, 30)},
         {"monthly 5 from November", withInterval(RecurrenceRule::makeMonthlyByDate(10), 5), d(2024, 11, 10), 1,
          d(2025, 4, 10)},
-        {"monthly 5 by day, 2", withInterval(RecurrenceRule::makeMonthlyByDay(ordinalFirst, monday), 5),
-         d(2024, 11, 4), 2, d(2025, 9, 1)},
-        {"monthly last Fri and Sun", RecurrenceRule::makeMonthlyByDay(ordinalLast, friday | sunday), d(2024, 6, 1),
-         3, d(2024, 7, 26)},
+        {"monthly 5 by day, 2", withInterval(RecurrenceRule::makeMonthlyByDay(ordinalFirst, monday), 5), d(2024, 11, 4),
+         2, d(2025, 9, 1)},
+        {"monthly last Fri and Sun", RecurrenceRule::makeMonthlyByDay(ordinalLast, friday | sunday), d(2024, 6, 1), 3,
+         d(2024, 7, 26)},
         {"yearly 29 Feb", RecurrenceRule::makeYearly(), d(2024, 2, 29), 1, d(2028, 2, 29)},
         {"yearly 29 Feb over 2100", RecurrenceRule::makeYearly(), d(2096, 2, 29), 1, d(2104, 2, 29)},
         {"yearly", RecurrenceRule::makeYearly(), d(2024, 7, 14), 3, d(2027, 7, 14)},
@@ -253,15 +256,13 @@ TEST(RecurrenceAdvance, WalksAgreeWithMatches)
     };
     const Case cases[] = {
         {"daily 4", RecurrenceRule::makeDaily(4), d(2023, 12, 30)},
-        {"weekly 3 Mon Fri Sun", withInterval(RecurrenceRule::makeWeekly(monday | friday | sunday), 3),
-         d(2024, 2, 28)},
+        {"weekly 3 Mon Fri Sun", withInterval(RecurrenceRule::makeWeekly(monday | friday | sunday), 3), d(2024, 2, 28)},
         {"monthly 5 second and last Wed",
          withInterval(RecurrenceRule::makeMonthlyByDay(ordinalSecond | ordinalLast, wednesday), 5), d(2023, 9, 9)},
         {"monthly 7 on 30th", withInterval(RecurrenceRule::makeMonthlyByDate(30), 7), d(2023, 10, 5)},
         {"yearly 29 Feb", RecurrenceRule::makeYearly(), d(2024, 2, 29)},
         {"yearly by date 2", RecurrenceRule::makeYearlyByDate(0x005, 31, 2), d(2023, 5, 1)},
-        {"yearly by day 3", RecurrenceRule::makeYearlyByDay(0x842, 0x41, ordinalFirst | ordinalLast, 3),
-         d(2022, 4, 4)},
+        {"yearly by day 3", RecurrenceRule::makeYearlyByDay(0x842, 0x41, ordinalFirst | ordinalLast, 3), d(2022, 4, 4)},
     };
     for (const Case &c : cases) {
         QList<QDate> scanned;

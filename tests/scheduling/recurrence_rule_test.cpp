@@ -168,8 +168,7 @@ TEST(RecurrenceRule, LegacyKindNumbers)
 }
 
 class RecurrenceRuleStream : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(RecurrenceRuleStream, EveryKindRoundTrips)
 {
@@ -255,8 +254,8 @@ TEST_P(RecurrenceRuleStream, LegacyRecord)
         const RecurrenceRule back = readLegacyRule(GetParam(), [&](OutStream &out) { rule.writeLegacy(out); });
         EXPECT_EQ(back, rule);
     }
-    const RecurrenceRule yearlyByDate = readLegacyRule(
-        GetParam(), [](OutStream &out) { RecurrenceRule::makeYearlyByDate(1, 1, 1).writeLegacy(out); });
+    const RecurrenceRule yearlyByDate =
+        readLegacyRule(GetParam(), [](OutStream &out) { RecurrenceRule::makeYearlyByDate(1, 1, 1).writeLegacy(out); });
     EXPECT_EQ(yearlyByDate.getType(), RecurrenceType::Once);
 }
 

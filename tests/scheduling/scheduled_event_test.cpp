@@ -262,8 +262,8 @@ TEST(DateRange, ValidityOrderAndText)
     EXPECT_TRUE(DateRange(d(2024, 3, 1), d(2024, 3, 2)) < DateRange(d(2024, 3, 1), d(2024, 3, 3)));
 
     const QLocale system = QLocale::system();
-    EXPECT_EQ(range.toString(QLocale::ShortFormat), system.toString(d(2024, 3, 1), QLocale::ShortFormat) + "-"
-                                                        + system.toString(d(2024, 3, 5), QLocale::ShortFormat));
+    EXPECT_EQ(range.toString(QLocale::ShortFormat), system.toString(d(2024, 3, 1), QLocale::ShortFormat) + "-" +
+                                                        system.toString(d(2024, 3, 5), QLocale::ShortFormat));
 }
 
 TEST(RecurrenceEnd, KindsAndValues)
@@ -625,10 +625,9 @@ INSTANTIATE_TEST_SUITE_P(Forms, EventStream, ::testing::Values(Form::Binary, For
 
 TEST(AstroConversions, Tables)
 {
-    const AstroEventKind fromImported[] = {AstroEventKind::Sunrise,   AstroEventKind::Sunset,
-                                           AstroEventKind::None,      AstroEventKind::CivilDawn,
-                                           AstroEventKind::CivilDusk, AstroEventKind::NauticalDawn,
-                                           AstroEventKind::NauticalDusk};
+    const AstroEventKind fromImported[] = {
+        AstroEventKind::Sunrise,   AstroEventKind::Sunset,       AstroEventKind::None,        AstroEventKind::CivilDawn,
+        AstroEventKind::CivilDusk, AstroEventKind::NauticalDawn, AstroEventKind::NauticalDusk};
     for (quint8 kind = 0; kind < 7; ++kind) {
         EXPECT_EQ(fromImportedAstroKind(kind), fromImported[kind]) << int(kind);
         EXPECT_EQ(toImportedAstroKind(fromImported[kind]), kind) << int(kind);

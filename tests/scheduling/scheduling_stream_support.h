@@ -17,8 +17,7 @@ using Form = OrvelloTest::StreamForm;
 
 inline constexpr quint16 currentVersion = OrvelloTest::currentFormatVersion;
 
-inline QByteArray writeBody(Form form, const std::function<void(OutStream &)> &write,
-                            quint16 version = currentVersion)
+inline QByteArray writeBody(Form form, const std::function<void(OutStream &)> &write, quint16 version = currentVersion)
 {
     registerArchiveTypes();
     return OrvelloTest::writeStreamBody(form, write, version);

@@ -43,10 +43,10 @@ struct SeriesRow
 SeriesRow seriesOfDay(int dayOfYear)
 {
     const double g = 2 * M_PI * (dayOfYear - 1) / 365.0;
-    const double eot = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g)
-                                 - 0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));
-    const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g)
-                        + 0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
+    const double eot = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
+                                 0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));
+    const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
+                        0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
     return {eot, decl};
 }
 
@@ -59,8 +59,7 @@ TEST(SunTimes, WorkedSites)
 
     const SunSite arctic = siteAt(svalbard[0], svalbard[1]);
     EXPECT_EQ(computeSunTimes(arctic, QDate(2023, 6, 22)), SunTimes{}) << "midnight sun";
-    EXPECT_EQ(computeSunTimes(arctic, QDate(2023, 12, 22)),
-              (SunTimes{none, none, none, none, hm(9, 57), hm(11, 54)}))
+    EXPECT_EQ(computeSunTimes(arctic, QDate(2023, 12, 22)), (SunTimes{none, none, none, none, hm(9, 57), hm(11, 54)}))
         << "polar night with nautical twilight only";
 }
 

@@ -294,7 +294,8 @@ namespace {
 // The window's place on the screen, from the X server.
 QRect windowGeometry(const QString &window)
 {
-    const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    const QString out =
+        run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
     QRect rect;
     for (const QString &line : out.split(QLatin1Char('\n'))) {
         const QString value = line.section(QLatin1Char('='), 1);
@@ -312,9 +313,9 @@ QRect windowGeometry(const QString &window)
 
 void clickAt(const QString &window, QPoint point)
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                    QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
-                                    QStringLiteral("1")});
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(point.x()),
+         QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 } // namespace
@@ -357,9 +358,9 @@ TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
     // Dragging the Panorama tab out past the tab column opens it in a window
     // of its own.
     const int tabY = 115;
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                    QStringLiteral("30"), QString::number(tabY), QStringLiteral("mousedown"),
-                                    QStringLiteral("1")});
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("30"), QString::number(tabY),
+         QStringLiteral("mousedown"), QStringLiteral("1")});
     for (int x = 60; x <= 420; x += 60) {
         run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                                         QString::number(x), QString::number(tabY)});

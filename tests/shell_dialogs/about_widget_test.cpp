@@ -31,7 +31,7 @@ TEST(AboutPage, PlaceholdersAreFilled)
         "Mar  7 2024",
         "09:05:01",
         "Copyright &copy; 2024 Quenta Controls",
-        "Copyright (c) 2024 Quenta Controls.",  // inside the licence agreement
+        "Copyright (c) 2024 Quenta Controls.", // inside the licence agreement
         "END-USER LICENCE AGREEMENT (PLACEHOLDER)<br/>",
         "Qt 6 (qt6-base, qt6-svg, qt6-declarative)",
         // Angle brackets of the plain texts are kept as text.
@@ -130,6 +130,6 @@ TEST(HelpPage, OpensTheShippedPageInTheBrowser)
     EXPECT_EQ(catcher.urls, QList<QUrl>{url});
 }
 
-}  // namespace
+} // namespace
 
 #include "about_widget_test.moc"

@@ -38,7 +38,7 @@ TEST(ShellDialogsScreenshot, FeedbackForm)
     OrvelloTest::expectScreenshot(form, QStringLiteral("feedback_form"), QSize(572, 464));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, PreferencesScreenshot,
                          ::testing::Values(std::make_pair("admin", 0), std::make_pair("schedule", 1)),
                          [](const auto &info) { return std::string(info.param.first); });
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -106,4 +106,4 @@ TEST_P(PreferencesLanguageScreenshot, ShowsTheTranslatedDialog)
 INSTANTIATE_TEST_SUITE_P(Languages, PreferencesLanguageScreenshot, ::testing::ValuesIn(kLanguageShots),
                          [](const auto &info) { return std::string(info.param.code).substr(0, 2); });
 
-}  // namespace
+} // namespace

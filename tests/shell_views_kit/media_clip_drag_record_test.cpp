@@ -41,7 +41,10 @@ TEST(MediaClipDragRecord, WireFormIsNameThenPathThenId)
     }
     // "A" as 4-byte length 2 and one UTF-16 unit; a null path as 0xFFFFFFFF;
     // the id big-endian.
-    EXPECT_EQ(bytes.toHex(), QByteArray("00000002" "0041" "ffffffff" "00000102"));
+    EXPECT_EQ(bytes.toHex(), QByteArray("00000002"
+                                        "0041"
+                                        "ffffffff"
+                                        "00000102"));
 }
 
-}  // namespace
+} // namespace

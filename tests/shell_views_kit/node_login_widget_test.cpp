@@ -240,7 +240,7 @@ TEST_F(NodeLoginTest, ASecondControllerResetsTheOverlay)
     EXPECT_TRUE(overlay->messageLabel()->text().isEmpty());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -282,4 +282,4 @@ TEST_F(NodeLoginTest, ALanguageChangeRenamesTheOverlaysTexts)
     EXPECT_EQ(overlay->cancelButton()->text(), QStringLiteral("Cancel"));
 }
 
-}  // namespace
+} // namespace

@@ -201,7 +201,7 @@ TEST_F(ObjectManagementTest, RemovalKeepsTheRestSelected)
     click(QStringLiteral("Alpha"));
     settle();
     ASSERT_EQ(pane.selectionOrder(), (QList<int>{9, 7, 4}));
-    model.removeRow(3);  // Delta
+    model.removeRow(3); // Delta
     settle();
     EXPECT_EQ(pane.selectionOrder(), (QList<int>{9, 4}));
     EXPECT_TRUE(pane.selectedIds().test(9));
@@ -331,7 +331,7 @@ TEST_F(ObjectManagementTest, ClearSelectionForgetsTheIds)
     EXPECT_EQ(pane.updates, before + 1);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -372,4 +372,4 @@ TEST_F(ObjectManagementTest, ALanguageChangeRenamesTheActions)
     EXPECT_EQ(pane.deleteAction()->text(), QStringLiteral("Delete"));
 }
 
-}  // namespace
+} // namespace

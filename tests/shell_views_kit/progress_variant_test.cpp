@@ -32,7 +32,8 @@ TEST(ProgressVariant, BarTextAndPercentage)
         {{300, 200, QString()}, QStringLiteral("100%"), 100},
         // Large byte counts whose value x 100 does not fit in 64 bits.
         {{std::numeric_limits<qint64>::max() / 2, std::numeric_limits<qint64>::max(), QString()},
-         QStringLiteral("49%"), 49},
+         QStringLiteral("49%"),
+         49},
     };
     for (const Case &c : cases) {
         const ProgressBarContent content = progressBarContent(c.progress);
@@ -118,4 +119,4 @@ TEST(ProgressVariant, PaintsTheStylesProgressBar)
     }
 }
 
-}  // namespace
+} // namespace

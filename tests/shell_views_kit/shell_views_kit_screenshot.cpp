@@ -94,8 +94,10 @@ public:
 TEST(ShellViewsKitScreenshot, SyncProgressCells)
 {
     QStandardItemModel model(4, 1);
-    const ProgressVariant values[] = {
-        {1, 3, QStringLiteral("Sending")}, {200, 200, QString()}, {5, 0, QStringLiteral("Waiting")}, {0, 10, QString()}};
+    const ProgressVariant values[] = {{1, 3, QStringLiteral("Sending")},
+                                      {200, 200, QString()},
+                                      {5, 0, QStringLiteral("Waiting")},
+                                      {0, 10, QString()}};
     for (int row = 0; row < 4; ++row) {
         auto *item = new QStandardItem;
         item->setData(QVariant::fromValue(values[row]), Qt::DisplayRole);
@@ -109,4 +111,4 @@ TEST(ShellViewsKitScreenshot, SyncProgressCells)
     OrvelloTest::expectScreenshot(view, QStringLiteral("sync_progress_cells"), QSize(400, 200));
 }
 
-}  // namespace
+} // namespace

@@ -39,19 +39,16 @@ TEST(ColourEditorsScreenshot, ComponentRows)
     window.setWindowTitle("Colour rows");
     auto *layout = new QVBoxLayout(&window);
     auto *grid = new QGridLayout();
-    const struct {
+    const struct
+    {
         const char *name;
         ColourSlider::Component component;
         int value;
     } rows[] = {
-        {"H", ColourSlider::Hue, base.hsvHue()},
-        {"S", ColourSlider::Saturation, base.hsvSaturation()},
-        {"I", ColourSlider::Intensity, base.value()},
-        {"R", ColourSlider::Red, base.red()},
-        {"G", ColourSlider::Green, base.green()},
-        {"B", ColourSlider::Blue, base.blue()},
-        {"C", ColourSlider::Cyan, 255 - base.red()},
-        {"A", ColourSlider::Alpha, base.alpha()},
+        {"H", ColourSlider::Hue, base.hsvHue()},      {"S", ColourSlider::Saturation, base.hsvSaturation()},
+        {"I", ColourSlider::Intensity, base.value()}, {"R", ColourSlider::Red, base.red()},
+        {"G", ColourSlider::Green, base.green()},     {"B", ColourSlider::Blue, base.blue()},
+        {"C", ColourSlider::Cyan, 255 - base.red()},  {"A", ColourSlider::Alpha, base.alpha()},
         {"T", ColourSlider::Temperature, 128},
     };
     int row = 0;

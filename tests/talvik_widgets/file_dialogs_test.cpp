@@ -376,4 +376,4 @@ TEST_F(FileDialogsTest, SameFileContentsComparesDigests)
     EXPECT_FALSE(Talvik::sameFileContents(QString(), QString()));
 }
 
-}  // namespace
+} // namespace

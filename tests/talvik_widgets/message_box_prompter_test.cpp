@@ -269,4 +269,4 @@ TEST(MessageBoxMessageHandlerTest, EachReportWaitsInABoxOverTheActiveWindow)
     EXPECT_EQ(driver.pending(), 0u);
 }
 
-}  // namespace
+} // namespace

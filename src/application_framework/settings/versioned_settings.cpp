@@ -11,7 +11,7 @@ const QString kInheritsOlderVersions = QStringLiteral("InheritsOlderVersions");
 
 std::atomic<VersionedSettings *> replacementStore{nullptr};
 
-}  // namespace
+} // namespace
 
 VersionedSettings::VersionedSettings(SoftwareVersion version, QObject *parent) : QObject(parent)
 {

@@ -8,8 +8,7 @@
 
 #include <array>
 
-DiscoveryController::DiscoveryController(QObject *parent)
-    : QObject(parent)
+DiscoveryController::DiscoveryController(QObject *parent) : QObject(parent)
 {
 }
 
@@ -42,8 +41,8 @@ bool DiscoveryController::addInterface(int index, const QHostAddress &address)
     Net::Socket &multicast = sockets.multicast.socket;
     Net::Socket &unicast = sockets.unicast.socket;
     const auto fail = [&](const char *what) {
-        logLine(LogLevel::Debug, "discovery: interface %d (%s): %s failed (%d)", index,
-                qPrintable(address.toString()), what, Net::lastSocketError());
+        logLine(LogLevel::Debug, "discovery: interface %d (%s): %s failed (%d)", index, qPrintable(address.toString()),
+                what, Net::lastSocketError());
         multicast.close();
         unicast.close();
         return false;

@@ -36,7 +36,7 @@ qsizetype lengthField(QByteArrayView packet)
     return qsizetype(quint8(packet[2])) << 8 | quint8(packet[3]);
 }
 
-}  // namespace
+} // namespace
 
 QByteArray buildRequest()
 {
@@ -87,4 +87,4 @@ Pairs collectPairs(const QString &text)
     return pairs;
 }
 
-}  // namespace Discovery
+} // namespace Discovery

@@ -13,7 +13,7 @@
 // text is a comma-separated list of "(key=value)" pairs.
 namespace Discovery {
 
-inline constexpr quint32 kGroupAddress = 0xEFC02607u;  // 239.192.38.7
+inline constexpr quint32 kGroupAddress = 0xEFC02607u; // 239.192.38.7
 inline constexpr quint16 kPort = 38007;
 inline constexpr qsizetype kMaxPacketLength = 1021;
 inline constexpr qsizetype kMinPacketLength = 5;
@@ -41,4 +41,4 @@ QByteArray packetText(QByteArrayView packet);
 // The pairs of a reply text; of a key given twice the first value is kept.
 Pairs collectPairs(const QString &text);
 
-}  // namespace Discovery
+} // namespace Discovery

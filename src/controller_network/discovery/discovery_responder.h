@@ -34,7 +34,7 @@ public:
 
 private:
     int m_socket = -1;
-    uint32_t m_network = 0;  // network order
-    uint32_t m_mask = 0;     // network order
+    uint32_t m_network = 0; // network order
+    uint32_t m_mask = 0; // network order
     QByteArray m_replyText;
 };

@@ -16,8 +16,8 @@ public:
 
     // Returns whether the interface is taken; one that is not is offered
     // again on the next refresh.
-    using Callback = std::function<bool(InterfaceState state, int index, const QHostAddress &address,
-                                        int prefixLength)>;
+    using Callback =
+        std::function<bool(InterfaceState state, int index, const QHostAddress &address, int prefixLength)>;
 
     void start(Callback callback);
     void refresh();

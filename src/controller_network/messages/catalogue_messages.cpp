@@ -26,10 +26,8 @@ bool hasUuidAt12(quint16 type)
     case Type46:
     case PlaylistOverride:
     case PlaylistFeedback:
-    case Type61:
-        return true;
-    default:
-        return false;
+    case Type61: return true;
+    default: return false;
     }
 }
 
@@ -42,10 +40,8 @@ bool hasNumberAt28(quint16 type)
     case Type44:
     case Type45:
     case Type46:
-    case Type61:
-        return true;
-    default:
-        return false;
+    case Type61: return true;
+    default: return false;
     }
 }
 
@@ -71,19 +67,13 @@ Rdm::DeviceId readDevice(const FrameReader &in, qsizetype at)
 qsizetype rdmLength(quint8 subCommand)
 {
     switch (subCommand) {
-    case RdmDiscover:
-        return 20;
-    case RdmDeviceFound:
-        return 41;
-    case RdmSetByte:
-        return 28;
+    case RdmDiscover: return 20;
+    case RdmDeviceFound: return 41;
+    case RdmSetByte: return 28;
     case RdmNumber3:
-    case RdmNumber4:
-        return 29;
-    case RdmDescription:
-        return 63;
-    default:
-        return 0;
+    case RdmNumber4: return 29;
+    case RdmDescription: return 63;
+    default: return 0;
     }
 }
 
@@ -275,7 +265,8 @@ quint16 buildNodeSettingsByKey(Buffer &buffer, const Forvane::NodeKey &key, cons
     for (int i = 0; i < 4; ++i)
         out.u32(30 + 4 * i, words[size_t(i)]);
     if (credentials) {
-        out.bytes(46, QByteArrayView(credentials->response).first(std::min<qsizetype>(credentials->response.size(), 32)));
+        out.bytes(46,
+                  QByteArrayView(credentials->response).first(std::min<qsizetype>(credentials->response.size(), 32)));
         out.paddedText(78, 28, credentials->userName);
     }
     return length;
@@ -390,12 +381,8 @@ quint16 buildTrigger(Buffer &buffer, const TriggerHeader &header, const std::vec
             variable.toInteger(value);
             extra = variable.extra();
             break;
-        case TriggerVariable::Real:
-            variable.toReal(value);
-            break;
-        case TriggerVariable::IpAddress:
-            variable.toInteger(value);
-            break;
+        case TriggerVariable::Real: variable.toReal(value); break;
+        case TriggerVariable::IpAddress: variable.toInteger(value); break;
         case TriggerVariable::Text: {
             QByteArray text;
             variable.toText(text);
@@ -403,8 +390,7 @@ quint16 buildTrigger(Buffer &buffer, const TriggerHeader &header, const std::vec
             extra = out.appendText(text);
             break;
         }
-        default:
-            break;
+        default: break;
         }
         out.u32(at, variable.kind());
         out.u32(at + 4, quint32(value));
@@ -443,23 +429,16 @@ bool readTriggerVariables(QByteArrayView frame, std::vector<TriggerVariable> &va
         const qint32 extra = qint32(in.u32(at + 8));
         TriggerVariable &variable = variables[i];
         switch (kind) {
-        case TriggerVariable::Integer:
-            variable.setInteger(value, extra);
-            break;
-        case TriggerVariable::Real:
-            variable.setReal(value);
-            break;
-        case TriggerVariable::IpAddress:
-            variable.setIpAddress(quint32(value));
-            break;
+        case TriggerVariable::Integer: variable.setInteger(value, extra); break;
+        case TriggerVariable::Real: variable.setReal(value); break;
+        case TriggerVariable::IpAddress: variable.setIpAddress(quint32(value)); break;
         case TriggerVariable::Text: {
             // A text the frame does not hold whole reads as empty.
             const QByteArrayView text = in.bytes(quint32(value), quint32(extra));
             variable.setText(text.size() == qsizetype(quint32(extra)) ? text : QByteArrayView(""));
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return true;
@@ -557,8 +536,8 @@ quint16 buildRdmSetByte(Buffer &buffer, const Rdm::UniverseKey &universe, const 
     return 28;
 }
 
-quint16 buildRdmNumber(Buffer &buffer, quint8 subCommand, const Rdm::UniverseKey &universe,
-                       const Rdm::DeviceId &device, quint16 number)
+quint16 buildRdmNumber(Buffer &buffer, quint8 subCommand, const Rdm::UniverseKey &universe, const Rdm::DeviceId &device,
+                       quint16 number)
 {
     startMessage(buffer, RdmMessage, 29);
     FrameWriter out(buffer);

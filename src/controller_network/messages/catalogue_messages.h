@@ -168,8 +168,8 @@ quint16 buildRdmDiscover(Buffer &buffer, const Rdm::UniverseKey &universe, quint
 quint16 buildRdmDeviceFound(Buffer &buffer, const Rdm::UniverseKey &universe, const Rdm::DeviceInfo &info);
 quint16 buildRdmSetByte(Buffer &buffer, const Rdm::UniverseKey &universe, const Rdm::DeviceId &device, quint8 value);
 // Sub-command 3 or 4.
-quint16 buildRdmNumber(Buffer &buffer, quint8 subCommand, const Rdm::UniverseKey &universe,
-                       const Rdm::DeviceId &device, quint16 number);
+quint16 buildRdmNumber(Buffer &buffer, quint8 subCommand, const Rdm::UniverseKey &universe, const Rdm::DeviceId &device,
+                       quint16 number);
 quint16 buildRdmDescription(Buffer &buffer, const Rdm::DescriptionKey &key, QByteArrayView description);
 int readRdmSubCommand(QByteArrayView frame);
 // Of sub-commands 0 to 4.

@@ -21,47 +21,31 @@ quint16 dataU16(QByteArrayView data, qsizetype frameOffset)
 qsizetype type42BaseLength(quint8 kind, QByteArrayView data)
 {
     switch (kind) {
-    case 0:
-        return 4 + dataByte(data, 15);
+    case 0: return 4 + dataByte(data, 15);
     case 1:
     case 18:
-    case 20:
-        return 5;
-    case 3:
-        return 519;
+    case 20: return 5;
+    case 3: return 519;
     case 5:
     case 11:
-    case 14:
-        return 9;
-    case 6:
-        return 16;
-    case 7:
-        return 182;
-    case 8:
-        return 53;
-    case 9:
-        return 9 + ((dataByte(data, 19) & 3) << 8 | dataByte(data, 20));
-    case 10:
-        return 10 + dataU16(data, 19);
-    case 12:
-        return 12;
-    case 13:
-        return 7;
-    case 15:
-        return 14;
-    case 17:
-        return 67;
-    case 19:
-        return 10;
+    case 14: return 9;
+    case 6: return 16;
+    case 7: return 182;
+    case 8: return 53;
+    case 9: return 9 + ((dataByte(data, 19) & 3) << 8 | dataByte(data, 20));
+    case 10: return 10 + dataU16(data, 19);
+    case 12: return 12;
+    case 13: return 7;
+    case 15: return 14;
+    case 17: return 67;
+    case 19: return 10;
     case 21:
     case 22:
-    case 24:
-        return 6;
+    case 24: return 6;
     case 4:
     case 16:
     case 23:
-    case 25:
-        return 4;
+    case 25: return 4;
     default: // 2 and 26 to 255
         return 3;
     }
@@ -78,16 +62,11 @@ struct Type42Texts
 std::optional<Type42Texts> type42Texts(quint8 kind, QByteArrayView data)
 {
     switch (kind) {
-    case 18:
-        return Type42Texts{17, dataByte(data, 15), 0};
-    case 19:
-        return Type42Texts{22, dataByte(data, 15), 0};
-    case 20:
-        return Type42Texts{17, dataByte(data, 15), dataByte(data, 16)};
-    case 21:
-        return Type42Texts{18, dataByte(data, 15), dataU16(data, 16)};
-    default:
-        return std::nullopt;
+    case 18: return Type42Texts{17, dataByte(data, 15), 0};
+    case 19: return Type42Texts{22, dataByte(data, 15), 0};
+    case 20: return Type42Texts{17, dataByte(data, 15), dataByte(data, 16)};
+    case 21: return Type42Texts{18, dataByte(data, 15), dataU16(data, 16)};
+    default: return std::nullopt;
     }
 }
 
@@ -247,27 +226,20 @@ quint16 type40Length(quint8 deviceType)
     case 101:
     case 102:
     case 103:
-    case 119:
-        return 52;
+    case 119: return 52;
     case 104:
-    case 107:
-        return 13;
-    case 105:
-        return 18;
-    case 108:
-        return 46;
+    case 107: return 13;
+    case 105: return 18;
+    case 108: return 46;
     case 109:
     case 110:
-    case 114:
-        return 21;
+    case 114: return 21;
     case 111:
     case 112:
-    case 113:
-        return 188;
+    case 113: return 188;
     case 116:
     case 117:
-    case 118:
-        return 92;
+    case 118: return 92;
     default: // 106, 115 and every other type
         return 12;
     }
@@ -368,9 +340,7 @@ quint16 buildType42Texts(Buffer &buffer, quint8 address1, quint8 address2, quint
     QByteArray data(start - 15, '\0');
     data[0] = char(first.size());
     switch (kind) {
-    case 18:
-        data[1] = char(byte);
-        break;
+    case 18: data[1] = char(byte); break;
     case 19:
         data[1] = char(byte);
         data[2] = char(number >> 24);
@@ -378,9 +348,7 @@ quint16 buildType42Texts(Buffer &buffer, quint8 address1, quint8 address2, quint
         data[4] = char(number >> 8);
         data[5] = char(number);
         break;
-    case 20:
-        data[1] = char(second.size());
-        break;
+    case 20: data[1] = char(second.size()); break;
     case 21:
         data[1] = char(second.size() >> 8);
         data[2] = char(second.size());

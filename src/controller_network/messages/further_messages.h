@@ -37,9 +37,9 @@ struct DeviceIdentity
     quint8 variant = 0;
     QString serial;
     SoftwareVersion version;
-    int revision = -1;    // -1 when the frame ends before it
+    int revision = -1; // -1 when the frame ends before it
     quint16 port = 38008; // when the frame ends before it
-    QString text;         // type 4's 53-byte form only
+    QString text; // type 4's 53-byte form only
     friend bool operator==(const DeviceIdentity &, const DeviceIdentity &) = default;
 };
 // 53 bytes with a text, 37 without.

@@ -123,12 +123,9 @@ bool isOlderThanNamedLogin(SoftwareVersion firmware)
     if (firmware.getPatch() != 0)
         return false;
     switch (firmware.getKind()) {
-    case SoftwareVersion::Beta:
-        return firmware.getQualifierNumber() <= 2;
-    case SoftwareVersion::Debug:
-        return true;
-    default:
-        return false;
+    case SoftwareVersion::Beta: return firmware.getQualifierNumber() <= 2;
+    case SoftwareVersion::Debug: return true;
+    default: return false;
     }
 }
 

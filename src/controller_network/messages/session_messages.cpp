@@ -38,16 +38,11 @@ LoginForm loginForm(const FrameReader &in)
     if (!in.isType(Authentication) || in.u8(12, 0xff) != AuthLogin)
         return LoginForm::None;
     switch (in.length()) {
-    case 45:
-        return LoginForm::Short;
-    case 63:
-        return LoginForm::ShortKeyed;
-    case 73:
-        return LoginForm::Named;
-    case 91:
-        return LoginForm::NamedKeyed;
-    default:
-        return LoginForm::None;
+    case 45: return LoginForm::Short;
+    case 63: return LoginForm::ShortKeyed;
+    case 73: return LoginForm::Named;
+    case 91: return LoginForm::NamedKeyed;
+    default: return LoginForm::None;
     }
 }
 
@@ -264,13 +259,10 @@ QString readAuthUserName(QByteArrayView frame)
     const FrameReader in(frame);
     switch (loginForm(in)) {
     case LoginForm::Short:
-    case LoginForm::ShortKeyed:
-        return adminUser;
+    case LoginForm::ShortKeyed: return adminUser;
     case LoginForm::Named:
-    case LoginForm::NamedKeyed:
-        return in.paddedText(13, 28);
-    case LoginForm::None:
-        break;
+    case LoginForm::NamedKeyed: return in.paddedText(13, 28);
+    case LoginForm::None: break;
     }
     return isCredentials(in) ? in.paddedText(13, 28) : QString();
 }
@@ -280,13 +272,10 @@ QByteArray readAuthResponse(QByteArrayView frame)
     const FrameReader in(frame);
     switch (loginForm(in)) {
     case LoginForm::Short:
-    case LoginForm::ShortKeyed:
-        return in.bytes(13, 32).toByteArray();
+    case LoginForm::ShortKeyed: return in.bytes(13, 32).toByteArray();
     case LoginForm::Named:
-    case LoginForm::NamedKeyed:
-        return in.bytes(41, 32).toByteArray();
-    case LoginForm::None:
-        break;
+    case LoginForm::NamedKeyed: return in.bytes(41, 32).toByteArray();
+    case LoginForm::None: break;
     }
     return QByteArray();
 }
@@ -301,12 +290,9 @@ Forvane::NodeKey readAuthDeviceKey(QByteArrayView frame)
 {
     const FrameReader in(frame);
     switch (loginForm(in)) {
-    case LoginForm::ShortKeyed:
-        return in.deviceKey(45);
-    case LoginForm::NamedKeyed:
-        return in.deviceKey(73);
-    default:
-        break;
+    case LoginForm::ShortKeyed: return in.deviceKey(45);
+    case LoginForm::NamedKeyed: return in.deviceKey(73);
+    default: break;
     }
     return isCredentials(in) ? in.deviceKey(73) : Forvane::NodeKey();
 }

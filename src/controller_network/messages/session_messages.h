@@ -2,7 +2,6 @@
 
 #include "controller_network/messages/net_message.h"
 
-
 #include <map>
 #include <optional>
 #include <set>
@@ -56,7 +55,7 @@ struct DataAckOutcome
     enum Kind { Waiting, Accepted, Refused };
     Kind kind = Waiting;
     qint64 accepted = 0; // for Accepted
-    int result = 0;      // for Refused: the upload's result code
+    int result = 0; // for Refused: the upload's result code
     friend bool operator==(const DataAckOutcome &, const DataAckOutcome &) = default;
 };
 DataAckOutcome interpretDataAck(qint64 count);
@@ -120,7 +119,7 @@ struct NodeInfoTail
     QUuid uuid;
     quint16 number = 0;
     quint32 time = 0; // controller seconds
-    QString text;     // long form only
+    QString text; // long form only
     NodeInfoEntries entries;
 };
 

@@ -55,16 +55,12 @@ bool TriggerVariable::toInteger(qint32 &result, QString *error) const
 {
     switch (m_kind) {
     case Integer:
-    case IpAddress:
-        result = m_value;
-        return true;
+    case IpAddress: result = m_value; return true;
     case Real:
         result = m_value / 65536; // toward zero
         return true;
-    case Text:
-        return fail(error, "Can't convert string to integer");
-    default:
-        return fail(error, "Can't convert unknown type to integer");
+    case Text: return fail(error, "Can't convert string to integer");
+    default: return fail(error, "Can't convert unknown type to integer");
     }
 }
 
@@ -76,13 +72,9 @@ bool TriggerVariable::toReal(qint32 &result, QString *error) const
         result = qint32(quint32(m_value) << 16);
         return true;
     case Real:
-    case IpAddress:
-        result = m_value;
-        return true;
-    case Text:
-        return fail(error, "Can't convert string to real");
-    default:
-        return fail(error, "Can't convert unknown type to real");
+    case IpAddress: result = m_value; return true;
+    case Text: return fail(error, "Can't convert string to real");
+    default: return fail(error, "Can't convert unknown type to real");
     }
 }
 
@@ -94,38 +86,26 @@ bool TriggerVariable::toFraction(qint32 &result, QString *error) const
             return fail(error, "Can't convert unbound integer to fraction");
         result = qint32(qint64(m_value) * 65536 / m_extra);
         return true;
-    case Real:
-        result = m_value;
-        return true;
-    case Text:
-        return fail(error, "Can't convert string to fraction");
-    case IpAddress:
-        return fail(error, "Can't convert ip address to fraction");
-    default:
-        return fail(error, "Can't convert unknown type to fraction");
+    case Real: result = m_value; return true;
+    case Text: return fail(error, "Can't convert string to fraction");
+    case IpAddress: return fail(error, "Can't convert ip address to fraction");
+    default: return fail(error, "Can't convert unknown type to fraction");
     }
 }
 
 bool TriggerVariable::toText(QByteArray &result, QString *error) const
 {
     switch (m_kind) {
-    case Integer:
-        result = QByteArray::number(m_value);
-        return true;
-    case Real:
-        result = realText(m_value);
-        return true;
-    case Text:
-        result = text();
-        return true;
+    case Integer: result = QByteArray::number(m_value); return true;
+    case Real: result = realText(m_value); return true;
+    case Text: result = text(); return true;
     case IpAddress: {
         const quint32 a = quint32(m_value);
         result = QByteArray::number(a >> 24) + '.' + QByteArray::number((a >> 16) & 0xff) + '.' +
                  QByteArray::number((a >> 8) & 0xff) + '.' + QByteArray::number(a & 0xff);
         return true;
     }
-    default:
-        return fail(error, "Can't convert unknown type to string");
+    default: return fail(error, "Can't convert unknown type to string");
     }
 }
 
@@ -133,15 +113,10 @@ bool TriggerVariable::toIpAddress(quint32 &result, QString *error) const
 {
     switch (m_kind) {
     case Integer:
-    case IpAddress:
-        result = quint32(m_value);
-        return true;
-    case Real:
-        return fail(error, "Can't convert real to ip address");
-    case Text:
-        return fail(error, "Can't convert string to ip address");
-    default:
-        return fail(error, "Can't convert unknown type to ip address");
+    case IpAddress: result = quint32(m_value); return true;
+    case Real: return fail(error, "Can't convert real to ip address");
+    case Text: return fail(error, "Can't convert string to ip address");
+    default: return fail(error, "Can't convert unknown type to ip address");
     }
 }
 
@@ -164,11 +139,8 @@ bool operator==(const TriggerVariable &a, const TriggerVariable &b)
     if (a.m_kind != b.m_kind || a.m_extra != b.m_extra)
         return false;
     switch (a.m_kind) {
-    case TriggerVariable::Text:
-        return a.m_text == b.m_text;
-    case TriggerVariable::None:
-        return true;
-    default:
-        return a.m_value == b.m_value;
+    case TriggerVariable::Text: return a.m_text == b.m_text;
+    case TriggerVariable::None: return true;
+    default: return a.m_value == b.m_value;
     }
 }

@@ -31,12 +31,10 @@ bool takesTinyChunks(SoftwareVersion version)
     return (kind == SoftwareVersion::Beta && version.getQualifierNumber() <= 1) || kind == SoftwareVersion::Debug;
 }
 
-}  // namespace
+} // namespace
 
 NodeEntry::NodeEntry(QObject *parent, bool handshake)
-    : QObject(parent)
-    , m_handshake(handshake)
-    , m_socket(new QTcpSocket(this))
+    : QObject(parent), m_handshake(handshake), m_socket(new QTcpSocket(this))
 {
     connect(m_socket, &QTcpSocket::connected, this, &NodeEntry::onConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &NodeEntry::onReadyRead);
@@ -201,15 +199,15 @@ void NodeEntry::handleFrame(QByteArrayView frame)
         dispatch(frame);
         return;
     }
-    if (NetMessage::frameType(frame) != NetMessage::Authentication
-        || NetMessage::readAuthSubCommand(frame) != NetMessage::AuthSession || !m_handshake
-        || !info.has(NodeInfo::Connecting))
+    if (NetMessage::frameType(frame) != NetMessage::Authentication ||
+        NetMessage::readAuthSubCommand(frame) != NetMessage::AuthSession || !m_handshake ||
+        !info.has(NodeInfo::Connecting))
         return;
     const quint32 oldKey = std::exchange(sessionKey, NetMessage::readAuthSessionKey(frame));
     const quint32 oldGroups = std::exchange(groups, NetMessage::readAuthGroups(frame));
     dropTimer(m_connectTimer);
-    logLine(kTraceLevel, "Node session info [%p], session key: %x -> %x, groups: %x -> %x",
-            static_cast<void *>(this), oldKey, sessionKey, oldGroups, groups);
+    logLine(kTraceLevel, "Node session info [%p], session key: %x -> %x, groups: %x -> %x", static_cast<void *>(this),
+            oldKey, sessionKey, oldGroups, groups);
     becomeReady();
 }
 
@@ -280,8 +278,7 @@ void NodeEntry::dispatch(QByteArrayView frame)
         else
             finishUuidList();
         return;
-    default:
-        break;
+    default: break;
     }
     if (m_frameHandler)
         m_frameHandler(*this, frame);

@@ -15,15 +15,15 @@
 struct NodeInfo
 {
     enum Flag : quint32 {
-        Unreachable = 0x001,      // its address is off the subnets of the interface that heard it
-        VersionMismatch = 0x002,  // its firmware is not the one this application speaks to
+        Unreachable = 0x001, // its address is off the subnets of the interface that heard it
+        VersionMismatch = 0x002, // its firmware is not the one this application speaks to
         Connecting = 0x004,
-        Connected = 0x008,        // the session is ready
+        Connected = 0x008, // the session is ready
         Uploading = 0x010,
         Downloading = 0x020,
-        SelectPending = 0x040,    // a SELECT with 1 waits for the session
+        SelectPending = 0x040, // a SELECT with 1 waits for the session
         RemoteDevice = 0x080,
-        Direct = 0x100,           // created for a direct address
+        Direct = 0x100, // created for a direct address
         Uninitialised = 0x200,
     };
 

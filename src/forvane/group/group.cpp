@@ -92,12 +92,8 @@ void Group::read(InStream &in)
 
     if (in.since(colourVariantVersion)) {
         switch (in.readUInt8()) {
-        case 0:
-            m_colour.emplace<0>(in.readUInt32());
-            break;
-        case 1:
-            m_colour.emplace<1>(qint32(in.readUInt32()));
-            break;
+        case 0: m_colour.emplace<0>(in.readUInt32()); break;
+        case 1: m_colour.emplace<1>(qint32(in.readUInt32())); break;
         default:
             // The value's size is unknown, so nothing after it can be read
             // in step: the report names the fault and the load stops here.
@@ -180,7 +176,8 @@ void Group::write(OutStream &out) const
         out.writeRecord(*key);
     else if (const auto *pair = std::get_if<PairReference>(&m_source))
         out.writeFramed(TypeCode::GroupValue, [&] { out.writeUInt32(pair->first).writeUInt32(quint32(pair->second)); });
-    out.writeSequence(TypeCode::Vector, m_members, [](OutStream &stream, FixOrGroupKey key) { stream.writeRecord(key); });
+    out.writeSequence(TypeCode::Vector, m_members,
+                      [](OutStream &stream, FixOrGroupKey key) { stream.writeRecord(key); });
 }
 
 quint32 Group::getColour() const
@@ -311,9 +308,8 @@ bool Group::canAddMember(FixOrGroupKey key) const
 
 bool Group::containsGroup(quint32 groupId) const
 {
-    return walkGroups(*this, [&](FixOrGroupKey key) {
-        return key.kind() == FixOrGroupKey::Group && key.number() == groupId;
-    });
+    return walkGroups(*this,
+                      [&](FixOrGroupKey key) { return key.kind() == FixOrGroupKey::Group && key.number() == groupId; });
 }
 
 void Group::collectFixtureIds(IdSet &fixtureIds) const

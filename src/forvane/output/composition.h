@@ -42,7 +42,7 @@ public:
     bool flagA = false;
     bool flagB = false;
     quint32 number = 0; // stored from format version 176
-    quint8 level = 1;   // stored from format version 300
+    quint8 level = 1; // stored from format version 300
     std::map<quint8, ContentTargetInstance> instances;
 
     // The lowest free index from 0 to 7, given a default instance; -1 when

@@ -69,14 +69,9 @@ void NodeKey::read(InStream &in)
         m_type.emplace<0>(in.readUInt8());
     } else {
         switch (in.readUInt8()) {
-        case 0:
-            m_type.emplace<0>(in.readUInt8());
-            break;
-        case 1:
-            m_type.emplace<1>(in.readUInt16());
-            break;
-        default:
-            throw std::runtime_error("Unhandled NodeKey::TypeVariant variant index");
+        case 0: m_type.emplace<0>(in.readUInt8()); break;
+        case 1: m_type.emplace<1>(in.readUInt16()); break;
+        default: throw std::runtime_error("Unhandled NodeKey::TypeVariant variant index");
         }
     }
     m_serial = in.readString();

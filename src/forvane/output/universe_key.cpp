@@ -22,18 +22,13 @@ QByteArray UniverseKey::toString(int remoteDeviceDmxOutputs) const
     // bound so that labels line up with theirs.
     char text[36];
     switch (m_kind) {
-    case DmxOutput:
-        std::snprintf(text, sizeof text, "DMX output %d", int(m_payload + 1));
-        break;
-    case ArtNetUniverse:
-        std::snprintf(text, sizeof text, "Art-Net universe %d", int(m_payload));
-        break;
+    case DmxOutput: std::snprintf(text, sizeof text, "DMX output %d", int(m_payload + 1)); break;
+    case ArtNetUniverse: std::snprintf(text, sizeof text, "Art-Net universe %d", int(m_payload)); break;
     case RemoteDeviceOutput:
         std::snprintf(text, sizeof text, "ZUV %d number %d, output %d", remoteDeviceDmxOutputs,
                       int(remoteDeviceNumber()), int(remoteDeviceOutputIndex()) + 1);
         break;
-    default:
-        return QByteArrayLiteral("unknown universe");
+    default: return QByteArrayLiteral("unknown universe");
     }
     return QByteArray(text);
 }

@@ -80,15 +80,8 @@ constexpr PayloadField waveFields[] = {
 };
 
 constexpr PayloadField colourFields[] = {
-    colourField("colourA", 0),
-    timingField(),
-    choice("choiceA"),
-    value16("valueA"),
-    value16("valueB"),
-    number32("numberA"),
-    flag("flagA"),
-    value16("valueC"),
-    value16("valueD"),
+    colourField("colourA", 0), timingField(), choice("choiceA"), value16("valueA"), value16("valueB"),
+    number32("numberA"),       flag("flagA"), value16("valueC"), value16("valueD"),
 };
 
 constexpr PayloadField flickerFields[] = {
@@ -177,11 +170,11 @@ constexpr quint8 bits01 = 0b00011;
 constexpr quint8 bit0 = 0b00001;
 
 constexpr PresetTypeRegistration registrations[] = {
-    {1, &gradientDescriptor, bit0},       {2, &randomDescriptor, bits014},   {3, &rainbowDescriptor, bits014},
-    {4, &strobeDescriptor, bits014},      {5, &sparkleDescriptor, bits014},  {6, &chaseDescriptor, bits04},
-    {7, &waveDescriptor, bit0},           {8, &colourDescriptor, bits014},   {9, &flickerDescriptor, bits01},
-    {10, &hueFadeDescriptor, bits014},    {11, &colourDescriptor, bits014},  {12, &burstDescriptor, bit0},
-    {13, &crossfadeDescriptor, bits014},  {14, &directColourDescriptor, bit0}, {15, &recordingDescriptor, bits01},
+    {1, &gradientDescriptor, bit0},      {2, &randomDescriptor, bits014},     {3, &rainbowDescriptor, bits014},
+    {4, &strobeDescriptor, bits014},     {5, &sparkleDescriptor, bits014},    {6, &chaseDescriptor, bits04},
+    {7, &waveDescriptor, bit0},          {8, &colourDescriptor, bits014},     {9, &flickerDescriptor, bits01},
+    {10, &hueFadeDescriptor, bits014},   {11, &colourDescriptor, bits014},    {12, &burstDescriptor, bit0},
+    {13, &crossfadeDescriptor, bits014}, {14, &directColourDescriptor, bit0}, {15, &recordingDescriptor, bits01},
 };
 
 // Chases whose mode is 2 run back and forth.
@@ -189,20 +182,62 @@ constexpr quint32 bouncingMode = 2;
 
 } // namespace
 
-const PayloadDescriptor &gradient() { return gradientDescriptor; }
-const PayloadDescriptor &random() { return randomDescriptor; }
-const PayloadDescriptor &rainbow() { return rainbowDescriptor; }
-const PayloadDescriptor &strobe() { return strobeDescriptor; }
-const PayloadDescriptor &sparkle() { return sparkleDescriptor; }
-const PayloadDescriptor &chase() { return chaseDescriptor; }
-const PayloadDescriptor &wave() { return waveDescriptor; }
-const PayloadDescriptor &colour() { return colourDescriptor; }
-const PayloadDescriptor &flicker() { return flickerDescriptor; }
-const PayloadDescriptor &hueFade() { return hueFadeDescriptor; }
-const PayloadDescriptor &burst() { return burstDescriptor; }
-const PayloadDescriptor &crossfade() { return crossfadeDescriptor; }
-const PayloadDescriptor &directColour() { return directColourDescriptor; }
-const PayloadDescriptor &recording() { return recordingDescriptor; }
+const PayloadDescriptor &gradient()
+{
+    return gradientDescriptor;
+}
+const PayloadDescriptor &random()
+{
+    return randomDescriptor;
+}
+const PayloadDescriptor &rainbow()
+{
+    return rainbowDescriptor;
+}
+const PayloadDescriptor &strobe()
+{
+    return strobeDescriptor;
+}
+const PayloadDescriptor &sparkle()
+{
+    return sparkleDescriptor;
+}
+const PayloadDescriptor &chase()
+{
+    return chaseDescriptor;
+}
+const PayloadDescriptor &wave()
+{
+    return waveDescriptor;
+}
+const PayloadDescriptor &colour()
+{
+    return colourDescriptor;
+}
+const PayloadDescriptor &flicker()
+{
+    return flickerDescriptor;
+}
+const PayloadDescriptor &hueFade()
+{
+    return hueFadeDescriptor;
+}
+const PayloadDescriptor &burst()
+{
+    return burstDescriptor;
+}
+const PayloadDescriptor &crossfade()
+{
+    return crossfadeDescriptor;
+}
+const PayloadDescriptor &directColour()
+{
+    return directColourDescriptor;
+}
+const PayloadDescriptor &recording()
+{
+    return recordingDescriptor;
+}
 
 void convertOldChaseTiming(PresetPayload &payload, const InStream &in)
 {

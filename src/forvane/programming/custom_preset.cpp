@@ -54,8 +54,8 @@ bool operator==(const CustomPresetValue &a, const CustomPresetValue &b)
     case CustomPresetValue::BoolKind: return a.boolValue == b.boolValue;
     case CustomPresetValue::IntKind: return a.intValue == b.intValue && a.intSettings == b.intSettings;
     case CustomPresetValue::RealKind:
-        return a.realValue == b.realValue && a.realSettings[0] == b.realSettings[0]
-            && a.realSettings[1] == b.realSettings[1] && a.realSettingByte == b.realSettingByte;
+        return a.realValue == b.realValue && a.realSettings[0] == b.realSettings[0] &&
+               a.realSettings[1] == b.realSettings[1] && a.realSettingByte == b.realSettingByte;
     case CustomPresetValue::ByteTripleKind: return a.byteTriple == b.byteTriple;
     case CustomPresetValue::GradientKind:
         return (a.gradient ? *a.gradient : ColourGradient()) == (b.gradient ? *b.gradient : ColourGradient());
@@ -89,9 +89,9 @@ void writeValueMap(OutStream &out, const CustomPresetValueMap &values)
 
 bool valueMapsEqual(const CustomPresetValueMap &a, const CustomPresetValueMap &b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(),
-                      [](const auto &x, const auto &y) { return x.first == y.first && x.second == y.second; });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto &x, const auto &y) {
+               return x.first == y.first && x.second == y.second;
+           });
 }
 
 void mergeValueMaps(CustomPresetValueMap &templ, const CustomPresetValueMap &other)

@@ -74,14 +74,10 @@ constexpr quint16 perlinOldLayoutUntil = 355;
 constexpr quint16 perlinUnclampedUntil = 83;
 constexpr quint32 perlinValueBLimit = 8;
 constexpr PayloadField perlinNoiseFields[] = {
-    gradientField(),
-    timingField(),
-    value16("valueA"),
-    unboundedLevel("levelA"),
-    unboundedLevel("levelB"),
-    unboundedLevel("levelC"),
-    value16("valueB"),
-    {.name = "byteA", .kind = K::UInt8, .mixed = mixed8, .since = 379},
+    gradientField(),          timingField(),
+    value16("valueA"),        unboundedLevel("levelA"),
+    unboundedLevel("levelB"), unboundedLevel("levelC"),
+    value16("valueB"),        {.name = "byteA", .kind = K::UInt8, .mixed = mixed8, .since = 379},
     value16("valueC"),
 };
 
@@ -124,52 +120,27 @@ constexpr PayloadField bubblesFields[] = {
 };
 
 constexpr PayloadField tilesFields[] = {
-    gradientField(),
-    timingField(),
-    signed32("numberA"),
-    byte8("byteA"),
-    byte8("byteB"),
-    byte8("byteC"),
-    byte8("byteD"),
-    byte8("byteE"),
-    value16("valueA"),
+    gradientField(), timingField(),  signed32("numberA"), byte8("byteA"),    byte8("byteB"),
+    byte8("byteC"),  byte8("byteD"), byte8("byteE"),      value16("valueA"),
 };
 
 constexpr PayloadField cellsFields[] = {
-    gradientField(),
-    timingField(),
-    value16("valueA"),
-    byte8("byteA"),
-    value16("valueB"),
-    value16("valueC"),
+    gradientField(), timingField(), value16("valueA"), byte8("byteA"), value16("valueB"), value16("valueC"),
 };
 
 // The only 2-D effect with defaults of its own; its colour is taken whole,
 // and only a complete one counts in a template.
 constexpr PayloadField bokehFields[] = {
-    gradientField(),
-    {.name = "colourA", .kind = K::Colour, .rule = FieldRule::WholeColour, .completeOnly = true},
-    timingField(1),
-    value16("valueA", 20),
-    value16("valueB", 20),
-    value16("valueC", 20),
-    value16("valueD", 40),
-    value16("valueE"),
+    gradientField(),       {.name = "colourA", .kind = K::Colour, .rule = FieldRule::WholeColour, .completeOnly = true},
+    timingField(1),        value16("valueA", 20),
+    value16("valueB", 20), value16("valueC", 20),
+    value16("valueD", 40), value16("valueE"),
 };
 
 constexpr PayloadField rippleFields[] = {
-    timingField(),
-    colourField("colourA", 0),
-    gradientField(),
-    value16("valueA"),
-    value16("valueB"),
-    value16("valueC"),
-    unboundedLevel("levelA"),
-    value16("valueD"),
-    value16("valueE"),
-    signed32("numberA"),
-    value16("valueF"),
-    value16("valueG"),
+    timingField(),     colourField("colourA", 0), gradientField(),          value16("valueA"),
+    value16("valueB"), value16("valueC"),         unboundedLevel("levelA"), value16("valueD"),
+    value16("valueE"), signed32("numberA"),       value16("valueF"),        value16("valueG"),
 };
 
 constexpr PayloadField burstFields[] = {

@@ -92,12 +92,8 @@ constexpr PayloadDescriptor particleDescriptor{
     .structName = "ParticleParams", .fields = particleFields, .hasDiffers = true};
 
 constexpr PayloadField textFields[] = {
-    colourField("colourA", 0),
-    colourField("colourB", 1),
-    timingField(),
-    value16("textSlot"),
-    {.name = "text", .kind = K::Text},
-    {.name = "properties", .kind = K::TextSettings},
+    colourField("colourA", 0), colourField("colourB", 1),         timingField(),
+    value16("textSlot"),       {.name = "text", .kind = K::Text}, {.name = "properties", .kind = K::TextSettings},
 };
 
 // The timeline hands out the slots; a merged template never sets one.

@@ -94,13 +94,12 @@ void ParticleSystem::write(OutStream &out) const
 
 bool operator==(const ParticleSystem &a, const ParticleSystem &b)
 {
-    return a.number1 == b.number1 && a.number2 == b.number2 && a.number3 == b.number3 && a.number4 == b.number4
-        && a.float5 == b.float5 && a.m_imageWidth == b.m_imageWidth && a.m_imageHeight == b.m_imageHeight
-        && a.m_imageFormat == b.m_imageFormat && a.imageBytes() == b.imageBytes() && a.colour7 == b.colour7
-        && a.point8 == b.point8 && a.point9 == b.point9 && a.floats10to13 == b.floats10to13
-        && a.point14 == b.point14 && a.floats15to22 == b.floats15to22 && a.colour23 == b.colour23
-        && a.colour24 == b.colour24 && a.flag25 == b.flag25 && a.number26 == b.number26
-        && a.floats27to29 == b.floats27to29;
+    return a.number1 == b.number1 && a.number2 == b.number2 && a.number3 == b.number3 && a.number4 == b.number4 &&
+           a.float5 == b.float5 && a.m_imageWidth == b.m_imageWidth && a.m_imageHeight == b.m_imageHeight &&
+           a.m_imageFormat == b.m_imageFormat && a.imageBytes() == b.imageBytes() && a.colour7 == b.colour7 &&
+           a.point8 == b.point8 && a.point9 == b.point9 && a.floats10to13 == b.floats10to13 && a.point14 == b.point14 &&
+           a.floats15to22 == b.floats15to22 && a.colour23 == b.colour23 && a.colour24 == b.colour24 &&
+           a.flag25 == b.flag25 && a.number26 == b.number26 && a.floats27to29 == b.floats27to29;
 }
 
 } // namespace Forvane

@@ -230,9 +230,8 @@ void readColourList(InStream &in, ColourList &list)
 
 void writeColourList(OutStream &out, const ColourList &list)
 {
-    out.writeSequence(TypeCode::Vector, list, [](OutStream &stream, const RGBData &colour) {
-        writeChannelColour(stream, colour);
-    });
+    out.writeSequence(TypeCode::Vector, list,
+                      [](OutStream &stream, const RGBData &colour) { writeChannelColour(stream, colour); });
 }
 
 void applyColourListIfSet(ColourList &list, const ColourList &tmpl)
@@ -521,7 +520,7 @@ void PresetPayload::apply(const PresetPayload &tmpl)
             if (field.rule == FieldRule::RangeStart) {
                 // The end is the next field.
                 applyRangePair(std::get<quint32>(mine), std::get<quint32>(m_values[i + 1]), std::get<quint32>(theirs),
-                           std::get<quint32>(tmpl.m_values[i + 1]));
+                               std::get<quint32>(tmpl.m_values[i + 1]));
                 break;
             }
             const quint32 value = std::get<quint32>(theirs);

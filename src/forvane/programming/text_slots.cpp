@@ -162,12 +162,14 @@ void forEachTextField(Props &a, const TextProperties &b, F &&f)
 
 void TextProperties::merge(const TextProperties &other)
 {
-    forEachTextField(*this, other, [](auto &field, const auto &value, auto mixed) { mergeTextField(field, value, mixed); });
+    forEachTextField(*this, other,
+                     [](auto &field, const auto &value, auto mixed) { mergeTextField(field, value, mixed); });
 }
 
 void TextProperties::apply(const TextProperties &templ)
 {
-    forEachTextField(*this, templ, [](auto &field, const auto &value, auto mixed) { applyTextField(field, value, mixed); });
+    forEachTextField(*this, templ,
+                     [](auto &field, const auto &value, auto mixed) { applyTextField(field, value, mixed); });
 }
 
 } // namespace Forvane

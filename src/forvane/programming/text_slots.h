@@ -96,14 +96,14 @@ struct TextProperties : StoredValue<TypeCode::TextProperties>
     static constexpr quint16 mixedValueA = 0xFFFF;
 
     qint32 numberA = -1;
-    qint32 optionA = 0;   // 0 to 4
+    qint32 optionA = 0; // 0 to 4
     quint8 flagA = 0;
-    qint32 modeA = 0;     // 0 to 2
+    qint32 modeA = 0; // 0 to 2
     qint32 flagB = 0;
     quint8 flagC = 0;
     quint8 flagD = 0;
     qint32 numberB = 0;
-    qint32 modeB = 0;     // 0 to 2
+    qint32 modeB = 0; // 0 to 2
     quint16 valueA = 4;
 
     void read(InStream &in);

@@ -58,7 +58,8 @@ void publishOldColours(InStream &in)
 {
     ColourList colours;
     readColourList(in, colours);
-    in.setContextValue(PresetStream::oldColoursContext, QVariant::fromValue(QList<RGBData>(colours.begin(), colours.end())));
+    in.setContextValue(PresetStream::oldColoursContext,
+                       QVariant::fromValue(QList<RGBData>(colours.begin(), colours.end())));
 }
 
 template<class T>
@@ -113,8 +114,8 @@ void TimelineEl::read(InStream &in)
             key.setNumber(key.secondNumber());
             key.setSecondNumber(0);
         }
-        if (in.until(oldAudioKeyUntil) && key.kind() == FixOrGroupKey::ControllerAudioOutput
-            && key.number() == allAudioOutputs)
+        if (in.until(oldAudioKeyUntil) && key.kind() == FixOrGroupKey::ControllerAudioOutput &&
+            key.number() == allAudioOutputs)
             key = FixOrGroupKey::make(FixOrGroupKey::ControllerAudioOutput, FixOrGroupKey::simulationAudioOutput);
         linkedRows.insert(key);
     }
@@ -222,8 +223,8 @@ bool TimelineEl::needsFrameArray() const
     if (isFrameRenderedType(type))
         return kind != FixOrGroupKey::Controller && kind != FixOrGroupKey::ContentTarget;
     if (type == PresetType::media)
-        return kind != FixOrGroupKey::Controller && kind != FixOrGroupKey::ContentTarget
-               && kind != FixOrGroupKey::ControllerAudioOutput;
+        return kind != FixOrGroupKey::Controller && kind != FixOrGroupKey::ContentTarget &&
+               kind != FixOrGroupKey::ControllerAudioOutput;
     return type == PresetType::recording;
 }
 

@@ -13,7 +13,8 @@ namespace {
 // Values put back or copied in bulk have no caller that could take a refusal.
 void logDroppedValue(quint32 arrayId, const QString &name)
 {
-    logLine(LogLevel::Warning, "A value of custom property '%s' of array %u was not added: the stored form holds no more",
+    logLine(LogLevel::Warning,
+            "A value of custom property '%s' of array %u was not added: the stored form holds no more",
             qPrintable(name), arrayId);
 }
 
@@ -223,8 +224,8 @@ void CustomProperties::copyValues(quint32 arrayId, quint32 fromObjectId, quint32
         return;
     for (auto &[name, values] : entry->second) {
         const auto from = values.find(fromObjectId);
-        if (from != values.end() && !values.contains(toObjectId)
-            && !storeValue(values, toObjectId, QString(from->second)))
+        if (from != values.end() && !values.contains(toObjectId) &&
+            !storeValue(values, toObjectId, QString(from->second)))
             logDroppedValue(arrayId, name);
     }
 }

@@ -49,8 +49,16 @@ constexpr Field ioUnitFields[] = {
     {.setting = Setting::C, .stored = Stored::Byte, .defaults = {8}},
     {.setting = Setting::D, .stored = Stored::Byte, .defaults = {1}},
     {.setting = Setting::E, .stored = Stored::Byte, .defaults = {0}},
-    {.setting = Setting::Inputs, .stored = Stored::Byte, .defaults = {2, 0, 50}, .width = 3, .repeat = Repeat::PerInput},
-    {.setting = Setting::Outputs, .stored = Stored::Byte, .defaults = {1}, .repeat = Repeat::PerOutput, .paddedUntil = 750},
+    {.setting = Setting::Inputs,
+     .stored = Stored::Byte,
+     .defaults = {2, 0, 50},
+     .width = 3,
+     .repeat = Repeat::PerInput},
+    {.setting = Setting::Outputs,
+     .stored = Stored::Byte,
+     .defaults = {1},
+     .repeat = Repeat::PerOutput,
+     .paddedUntil = 750},
     {.setting = Setting::F, .stored = Stored::Word, .since = 104, .unstoredType = 103},
     {.setting = Setting::G, .stored = Stored::Word, .since = 104, .unstoredType = 103},
     {.setting = Setting::H, .stored = Stored::Flag, .since = 93, .older = 1, .unstoredType = 103},
@@ -63,7 +71,11 @@ constexpr Field buttonPanelFields[] = {
     {.setting = Setting::A, .stored = Stored::Byte},
     {.setting = Setting::F, .stored = Stored::Word, .defaults = {500}},
     {.setting = Setting::G, .stored = Stored::Word, .defaults = {200}},
-    {.setting = Setting::Buttons, .stored = Stored::Byte, .defaults = {0, 255}, .width = 2, .repeat = Repeat::PerButton},
+    {.setting = Setting::Buttons,
+     .stored = Stored::Byte,
+     .defaults = {0, 255},
+     .width = 2,
+     .repeat = Repeat::PerButton},
 };
 
 // Kept in this order; the stored order depends on the mode (feqaOrder).
@@ -109,7 +121,7 @@ constexpr Field touchPanelFields[] = {
 // order; the mode itself comes first in every order, so a reader learns the
 // order after its first field.
 constexpr Setting feqaMode1Order[] = {Setting::Mode, Setting::F, Setting::C, Setting::D,
-                                      Setting::E, Setting::L, Setting::M};
+                                      Setting::E,    Setting::L, Setting::M};
 constexpr Setting feqaMode2Order[] = {Setting::Mode, Setting::C, Setting::F, Setting::M};
 constexpr Setting feqaOtherOrder[] = {Setting::Mode, Setting::M};
 
@@ -173,7 +185,7 @@ std::vector<Slot> storedSlots(quint8 type, const std::vector<quint32> &settings)
     if (family == Family::Feqa) {
         const auto mode = slotOf(type, Setting::Mode);
         const quint32 modeValue = mode && mode->offset < int(settings.size()) ? settings[std::size_t(mode->offset)] : 0;
-        const std::span<const Setting> order = modeValue == 1 ? std::span<const Setting>(feqaMode1Order)
+        const std::span<const Setting> order = modeValue == 1   ? std::span<const Setting>(feqaMode1Order)
                                                : modeValue == 2 ? std::span<const Setting>(feqaMode2Order)
                                                                 : std::span<const Setting>(feqaOtherOrder);
         for (const Setting which : order)

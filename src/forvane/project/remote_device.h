@@ -26,7 +26,25 @@ public:
 
     // The settings of the families, by the letters the files give them.
     enum class Setting : quint8 {
-        A, B, C, D, E, F, G, H, I, J, K, L, M, P, Q, R, S, T, U,
+        A,
+        B,
+        C,
+        D,
+        E,
+        F,
+        G,
+        H,
+        I,
+        J,
+        K,
+        L,
+        M,
+        P,
+        Q,
+        R,
+        S,
+        T,
+        U,
         Mode,
         // Three bytes per input of an I/O unit.
         Inputs,

@@ -8,8 +8,7 @@ namespace Forvane {
 
 // The switches and ports of the sibling product's simple network command
 // interface; stored and copied.
-class SimpleEthernetApiSettings
-    : public StoredRecord<SimpleEthernetApiSettings, TypeCode::SimpleEthernetApiSettings>
+class SimpleEthernetApiSettings : public StoredRecord<SimpleEthernetApiSettings, TypeCode::SimpleEthernetApiSettings>
 {
 public:
     static constexpr quint16 defaultPort = 1025;

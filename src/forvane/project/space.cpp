@@ -28,7 +28,8 @@ void Space::write(OutStream &out) const
     out.writeFramed(TypeCode::UserObjectId, [&] { header.write(out); });
     out.writeUInt32(word);
     out.writeRecord(location);
-    out.writeSequence(TypeCode::Vector, outline, [](OutStream &stream, const QPointF &point) { stream.writePointF(point); });
+    out.writeSequence(TypeCode::Vector, outline,
+                      [](OutStream &stream, const QPointF &point) { stream.writePointF(point); });
     out.writeUInt8(spaceType).writeUInt32(reference);
 }
 

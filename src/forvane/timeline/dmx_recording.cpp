@@ -117,9 +117,8 @@ bool DmxRecording::hasUniverseTarget(int target) const
 
 void DmxRecording::clearUniversesWithTarget(int target)
 {
-    std::erase_if(m_universeTargets, [&](const auto &entry) {
-        return entry.second == target && isUniverseRecorded(entry.first);
-    });
+    std::erase_if(m_universeTargets,
+                  [&](const auto &entry) { return entry.second == target && isUniverseRecorded(entry.first); });
 }
 
 QString recordingDisplayName(quint32 recordingId, bool baseName, bool *fromFileName)

@@ -61,8 +61,7 @@ void writeMarkers(OutStream &out, const TimeMarkers &markers)
 
 TimelineFragment::TimelineFragment(const TimelineEl &element, quint32 frameArrayId, qint32 start, qint32 end,
                                    qint32 fadeIn, qint32 fadeOut)
-    : m_start(start), m_end(end), m_fadeIn(fadeIn), m_fadeOut(fadeOut), m_element(element),
-      m_frameArrayId(frameArrayId)
+    : m_start(start), m_end(end), m_fadeIn(fadeIn), m_fadeOut(fadeOut), m_element(element), m_frameArrayId(frameArrayId)
 {
 }
 
@@ -85,9 +84,9 @@ void TimelineFragment::write(OutStream &out) const
 
 bool operator==(const TimelineFragment &a, const TimelineFragment &b)
 {
-    return a.getId() == b.getId() && a.m_start == b.m_start && a.m_end == b.m_end && a.m_fadeIn == b.m_fadeIn
-        && a.m_fadeOut == b.m_fadeOut && a.m_element == b.m_element && a.m_frameArrayId == b.m_frameArrayId
-        && a.m_value == b.m_value;
+    return a.getId() == b.getId() && a.m_start == b.m_start && a.m_end == b.m_end && a.m_fadeIn == b.m_fadeIn &&
+           a.m_fadeOut == b.m_fadeOut && a.m_element == b.m_element && a.m_frameArrayId == b.m_frameArrayId &&
+           a.m_value == b.m_value;
 }
 
 bool TimeMarkers::insert(qint32 time, quint32 id)
@@ -338,11 +337,11 @@ bool operator==(const Timeline &a, const Timeline &b)
         if (!(*x == *y))
             return false;
     }
-    return a.m_header == b.m_header && a.m_auxiliaryId == b.m_auxiliaryId && a.m_properties == b.m_properties
-        && a.m_options == b.m_options && a.m_setting == b.m_setting && a.m_look == b.m_look
-        && a.m_elementNames == b.m_elementNames && a.m_flags == b.m_flags && a.m_flagNames == b.m_flagNames && a.m_waypoints == b.m_waypoints && a.m_sections == b.m_sections
-        && a.m_loopRegion == b.m_loopRegion && a.m_rows == b.m_rows && a.m_textSlots == b.m_textSlots
-        && a.m_freeTextSlots == b.m_freeTextSlots;
+    return a.m_header == b.m_header && a.m_auxiliaryId == b.m_auxiliaryId && a.m_properties == b.m_properties &&
+           a.m_options == b.m_options && a.m_setting == b.m_setting && a.m_look == b.m_look &&
+           a.m_elementNames == b.m_elementNames && a.m_flags == b.m_flags && a.m_flagNames == b.m_flagNames &&
+           a.m_waypoints == b.m_waypoints && a.m_sections == b.m_sections && a.m_loopRegion == b.m_loopRegion &&
+           a.m_rows == b.m_rows && a.m_textSlots == b.m_textSlots && a.m_freeTextSlots == b.m_freeTextSlots;
 }
 
 } // namespace Forvane

@@ -82,17 +82,14 @@ void TimelineEditor::fitStepTime(TimelineFragment &element)
         return;
     quint64 steps = 0;
     switch (preset.presetType()) {
-    case randomPresetType:
-        steps = payload->number("count");
-        break;
+    case randomPresetType: steps = payload->number("count"); break;
     case chasePresetType:
     case chase2DPresetType: {
         const auto colours = quint64(payload->colourList("colours").size());
         steps = payload->number("modeA") == chaseBounceMode && colours >= 2 ? 2 * colours - 2 : colours;
         break;
     }
-    default:
-        return;
+    default: return;
     }
     const auto duration = quint64(quint32(qint64(element.getEnd()) - qint64(element.getStart())));
     quint32 &stepTime = payload->timing().value;
@@ -131,8 +128,7 @@ void TimelineEditor::removeFromIndex(qint32 elementId, qint32 start, qint32 end,
     changes.insert(ChangeKey::time(end));
 }
 
-void TimelineEditor::moveIndexEntry(bool isStart, qint32 elementId, qint32 oldTime, qint32 newTime,
-                                    ChangeSet &changes)
+void TimelineEditor::moveIndexEntry(bool isStart, qint32 elementId, qint32 oldTime, qint32 newTime, ChangeSet &changes)
 {
     TimelineSequence &sequence = m_timeline.m_sequence;
     const qint32 lastBefore = TimelineGrid::lastTime(sequence);
@@ -180,8 +176,8 @@ quint16 TimelineEditor::freeTextSlot() const
 
 // Adding and removing.
 
-quint16 TimelineEditor::addElement(const TimelineEl &preset, qint32 start, qint32 end, qint32 fadeIn,
-                                   qint32 fadeOut, qint32 requestedId, quint32 frameArrayId, ChangeSet &changes)
+quint16 TimelineEditor::addElement(const TimelineEl &preset, qint32 start, qint32 end, qint32 fadeIn, qint32 fadeOut,
+                                   qint32 requestedId, quint32 frameArrayId, ChangeSet &changes)
 {
     if (end > m_timeline.m_properties.getLength())
         TimelineGrid::trap(editEndBeyondLength);

@@ -335,7 +335,8 @@ bool TimelineMarkers::waypointLimits(quint32 code, qint32 &low, qint32 &high) co
         const std::optional<qint32> time = waypoints.timeOf(code);
         if (!time)
             return false;
-        auto at = std::find_if(waypoints.begin(), waypoints.end(), [&](const auto &entry) { return entry.first == *time; });
+        auto at =
+            std::find_if(waypoints.begin(), waypoints.end(), [&](const auto &entry) { return entry.first == *time; });
         low = at == waypoints.begin() ? 0 : std::prev(at)->first + TimelineGrid::step;
         const auto next = std::next(at);
         high = next == waypoints.end() ? m_timeline.m_properties.getLength() : next->first - TimelineGrid::step;
@@ -531,8 +532,8 @@ void TimelineMarkers::setLookFadeTime(qint32 &time, ChangeSet &changes)
         faded.setElementByte(fadeCode);
         look.setDaliElement(key, faded);
     }
-    if (!look.elements().empty() || !look.selections().empty() || !look.fragments().empty()
-        || !look.daliElements().empty())
+    if (!look.elements().empty() || !look.selections().empty() || !look.fragments().empty() ||
+        !look.daliElements().empty())
         changes.insert(ChangeKey::time(0));
 }
 
@@ -549,12 +550,9 @@ int TimelineMarkers::frameRate() const
     if (source < firstTimecodeTimingSource || source > lastTimecodeTimingSource)
         return 0;
     switch (m_timeline.m_properties.getFrameRateCode()) {
-    case 0:
-        return 24;
-    case 1:
-        return 25;
-    default:
-        return 30;
+    case 0: return 24;
+    case 1: return 25;
+    default: return 30;
     }
 }
 

@@ -81,8 +81,7 @@ public:
     // Hands out the code -> time pairs it took from the index, for
     // restoreSection.
     bool removeSection(quint16 sectionId, CodeTimes &removed, ChangeSet &changes);
-    void restoreSection(quint16 sectionId, const WaypointSection &section, const CodeTimes &codes,
-                        ChangeSet &changes);
+    void restoreSection(quint16 sectionId, const WaypointSection &section, const CodeTimes &codes, ChangeSet &changes);
     // The code, or none when the section does not exist.
     quint32 addWaypoint(quint8 value1, qint16 value2, qint32 time, quint16 sectionId, quint16 index,
                         ChangeSet &changes);

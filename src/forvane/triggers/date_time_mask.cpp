@@ -140,8 +140,8 @@ void DateTimeMask::clear()
 
 bool DateTimeMask::isComplete() const
 {
-    return m_seconds.any() && m_minutes.any() && m_hours.any() && m_weekdays.any() && m_days.any() && m_months.any()
-           && m_years.any();
+    return m_seconds.any() && m_minutes.any() && m_hours.any() && m_weekdays.any() && m_days.any() && m_months.any() &&
+           m_years.any();
 }
 
 void DateTimeMask::setSecond(int second, bool on, bool exclusive)

@@ -23,8 +23,8 @@ constexpr quint8 endOfExclusive = 0xF7;
 constexpr quint8 highBit = 0x80;
 
 constexpr std::array<const char *, 9> typeNames = {
-    "Invalid", "Note Off", "Note On", "Aftertouch", "Control Change", "Program Change", "Channel Pressure",
-    "Pitch Wheel", "Extended",
+    "Invalid",        "Note Off",         "Note On",     "Aftertouch", "Control Change",
+    "Program Change", "Channel Pressure", "Pitch Wheel", "Extended",
 };
 
 void appendField(std::vector<quint8> &data, const ShowControlNumber &number)
@@ -136,8 +136,8 @@ bool operator==(const MidiMessage &a, const MidiMessage &b)
 {
     if (a.m_type != b.m_type)
         return false;
-    const bool anyChannel = a.m_type != MidiMessage::System
-                            && (a.m_channel == MidiMessage::anyChannel || b.m_channel == MidiMessage::anyChannel);
+    const bool anyChannel = a.m_type != MidiMessage::System &&
+                            (a.m_channel == MidiMessage::anyChannel || b.m_channel == MidiMessage::anyChannel);
     return (anyChannel || a.m_channel == b.m_channel) && a.m_data == b.m_data;
 }
 
@@ -237,8 +237,7 @@ void MidiMessage::makeTimecodeFullFrame(quint8 device, quint8 rate, quint8 hours
 {
     m_type = System;
     m_channel = systemExclusive;
-    m_data = {universalRealTime, device,  timecodeSubId, fullFrame, quint8(rate * 32 + hours),
-              minutes,           seconds, frames};
+    m_data = {universalRealTime, device, timecodeSubId, fullFrame, quint8(rate * 32 + hours), minutes, seconds, frames};
 }
 
 void MidiMessage::makeTimecodeQuarterFrame(quint8 quarter, quint8 value)
@@ -249,8 +248,8 @@ void MidiMessage::makeTimecodeQuarterFrame(quint8 quarter, quint8 value)
     m_data = {quint8(quarter * 16 + value)};
 }
 
-void MidiMessage::makeShowControl(quint8 device, quint8 commandFormat, quint8 command,
-                                  const ShowControlNumber &number, const ShowControlNumber &list)
+void MidiMessage::makeShowControl(quint8 device, quint8 commandFormat, quint8 command, const ShowControlNumber &number,
+                                  const ShowControlNumber &list)
 {
     m_type = System;
     m_channel = systemExclusive;
@@ -262,8 +261,8 @@ void MidiMessage::makeShowControl(quint8 device, quint8 commandFormat, quint8 co
     }
 }
 
-bool MidiMessage::parseShowControl(quint8 &device, quint8 &commandFormat, quint8 &command,
-                                   ShowControlNumber &number, ShowControlNumber &list) const
+bool MidiMessage::parseShowControl(quint8 &device, quint8 &commandFormat, quint8 &command, ShowControlNumber &number,
+                                   ShowControlNumber &list) const
 {
     if (m_data.size() < 5 || m_data[0] != universalRealTime || m_data[2] != showControlSubId)
         return false;

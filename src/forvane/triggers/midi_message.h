@@ -138,8 +138,7 @@ public:
 
     // MIDI Time Code: the full message (rate 0 to 3, the frame rate code) and
     // one quarter frame (piece 0 to 7, value 0 to 15).
-    void makeTimecodeFullFrame(quint8 device, quint8 rate, quint8 hours, quint8 minutes, quint8 seconds,
-                               quint8 frames);
+    void makeTimecodeFullFrame(quint8 device, quint8 rate, quint8 hours, quint8 minutes, quint8 seconds, quint8 frames);
     void makeTimecodeQuarterFrame(quint8 quarter, quint8 value);
 
     // MIDI Show Control: 0x7F, device, 0x02, command format, command, the

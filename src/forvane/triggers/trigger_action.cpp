@@ -57,7 +57,8 @@ constexpr Field kind8Fields[] = {
     {.stored = UInt32, .slot = V(3)},
     {.stored = UInt16, .slot = V(4)},
 };
-constexpr Field kind9Fields[] = {{.stored = UInt32, .slot = V(1)}, {.stored = UInt16, .slot = V(2)}, {.stored = Target}};
+constexpr Field kind9Fields[] = {
+    {.stored = UInt32, .slot = V(1)}, {.stored = UInt16, .slot = V(2)}, {.stored = Target}};
 // Up to 532 a 16-bit trigger number stood in value 1's place.
 constexpr Field kind10Fields[] = {
     {.stored = UInt16, .slot = legacySlot, .in = {.until = 532}},
@@ -117,14 +118,10 @@ constexpr Field kind19Fields[] = {
 };
 constexpr Field kind20Fields[] = {{.stored = Key}, {.stored = UInt8, .slot = V(1)}, {.stored = Serial}};
 constexpr Field kind21Fields[] = {
-    {.stored = UInt8, .slot = V(1)},
-    {.stored = Serial},
-    {.stored = UInt32, .slot = V(2)},
-    {.stored = Text, .in = {.since = 20}},
-    {.stored = UInt16, .slot = V(3)},
-    {.stored = UInt16, .slot = V(4)},
-    {.stored = UInt16, .slot = V(5)},
-    {.stored = UInt8, .slot = V(6)},
+    {.stored = UInt8, .slot = V(1)},  {.stored = Serial},
+    {.stored = UInt32, .slot = V(2)}, {.stored = Text, .in = {.since = 20}},
+    {.stored = UInt16, .slot = V(3)}, {.stored = UInt16, .slot = V(4)},
+    {.stored = UInt16, .slot = V(5)}, {.stored = UInt8, .slot = V(6)},
     {.stored = UInt8, .slot = V(7)},
 };
 constexpr Field midiFields[] = {{.stored = Key}, {.stored = Midi}};
@@ -218,15 +215,9 @@ constexpr Field kind38Fields[] = {
     {.stored = UInt16, .slot = V(3), .in = {.since = 703}, .older = -1},
 };
 constexpr Field kind39Fields[] = {
-    {.stored = UInt16, .slot = V(1)},
-    {.stored = UInt32, .slot = V(2)},
-    {.stored = UInt16, .slot = V(3)},
-    {.stored = UInt32, .slot = V(4)},
-    {.stored = UInt16, .slot = V(5)},
-    {.stored = UInt8, .slot = V(6)},
-    {.stored = UInt16, .slot = V(7)},
-    {.stored = UInt32, .slot = V(8)},
-    {.stored = UInt16, .slot = V(9)},
+    {.stored = UInt16, .slot = V(1)}, {.stored = UInt32, .slot = V(2)}, {.stored = UInt16, .slot = V(3)},
+    {.stored = UInt32, .slot = V(4)}, {.stored = UInt16, .slot = V(5)}, {.stored = UInt8, .slot = V(6)},
+    {.stored = UInt16, .slot = V(7)}, {.stored = UInt32, .slot = V(8)}, {.stored = UInt16, .slot = V(9)},
 };
 // Up to 460 a word that nothing reads stood where values 3 to 6 are now.
 constexpr Field kind41Fields[] = {
@@ -277,8 +268,10 @@ constexpr Field kind45Fields[] = {
 constexpr Field ioModuleFields[] = {{.stored = IoModule}};
 constexpr Field kind47Fields[] = {{.stored = UInt16, .slot = V(1)}, {.stored = Bool, .slot = V(2)}};
 constexpr Field kind49Fields[] = {{.stored = UInt8, .slot = V(1)}, {.stored = UInt16, .slot = V(2)}};
-constexpr Field kind50Fields[] = {{.stored = Serial}, {.stored = UInt16, .slot = V(1)}, {.stored = UInt8, .slot = V(2)}};
-constexpr Field kind51Fields[] = {{.stored = Serial}, {.stored = UInt8, .slot = V(1)}, {.stored = UInt16, .slot = V(2)}};
+constexpr Field kind50Fields[] = {
+    {.stored = Serial}, {.stored = UInt16, .slot = V(1)}, {.stored = UInt8, .slot = V(2)}};
+constexpr Field kind51Fields[] = {
+    {.stored = Serial}, {.stored = UInt8, .slot = V(1)}, {.stored = UInt16, .slot = V(2)}};
 constexpr Field kind52Fields[] = {{.stored = Serial}, {.stored = Text}};
 constexpr Field kind53Fields[] = {
     {.stored = Serial},
@@ -302,61 +295,25 @@ constexpr Field kind57Fields[] = {
     {.stored = UInt16, .slot = V(2), .roles = RemoteNumber},
 };
 constexpr Field kind58Fields[] = {
-    {.stored = UInt8, .slot = V(1)},
-    {.stored = UInt16, .slot = V(2)},
-    {.stored = UInt16, .slot = V(3)},
-    {.stored = UInt8, .slot = V(4)},
-    {.stored = UInt16, .slot = V(5)},
-    {.stored = UInt8, .slot = V(6)},
+    {.stored = UInt8, .slot = V(1)},  {.stored = UInt16, .slot = V(2)}, {.stored = UInt16, .slot = V(3)},
+    {.stored = UInt8, .slot = V(4)},  {.stored = UInt16, .slot = V(5)}, {.stored = UInt8, .slot = V(6)},
     {.stored = UInt16, .slot = V(7)},
 };
 
 // Kinds 6, 7, 12, 54 and 55 have no payload; kind 48 is read only, as
 // kind 44 (readOldKind48).
 constexpr KindRow actionKinds[] = {
-    {0, 0, kind0Fields},
-    {1, 2, threeNumberFields},
-    {3, 3, kind3Fields},
-    {4, 5, twoNumberFields},
-    {8, 8, kind8Fields},
-    {9, 9, kind9Fields},
-    {10, 10, kind10Fields},
-    {11, 11, kind11Fields},
-    {13, 15, kind13Fields},
-    {16, 17, kind16Fields},
-    {18, 18, kind18Fields},
-    {19, 19, kind19Fields},
-    {20, 20, kind20Fields},
-    {21, 21, kind21Fields},
-    {22, 22, midiFields},
-    {23, 23, kind23Fields},
-    {24, 28, daliFields},
-    {29, 29, kind29Fields},
-    {30, 30, kind30Fields},
-    {31, 31, kind31Fields},
-    {32, 32, kind32Fields},
-    {33, 33, kind33Fields},
-    {34, 34, kind34Fields},
-    {35, 35, flagKeyFields},
-    {36, 36, kind36Fields},
-    {37, 37, flagKeyFields},
-    {38, 38, kind38Fields},
-    {39, 39, kind39Fields},
-    {40, 40, daliFields},
-    {41, 41, kind41Fields},
-    {42, 43, threeNumberFields},
-    {44, 44, kind44Fields},
-    {45, 45, kind45Fields},
-    {46, 46, ioModuleFields},
-    {47, 47, kind47Fields},
-    {49, 49, kind49Fields},
-    {50, 50, kind50Fields},
-    {51, 51, kind51Fields},
-    {52, 52, kind52Fields},
-    {53, 53, kind53Fields},
-    {56, 56, kind56Fields},
-    {57, 57, kind57Fields},
-    {58, 58, kind58Fields},
+    {0, 0, kind0Fields},    {1, 2, threeNumberFields}, {3, 3, kind3Fields},         {4, 5, twoNumberFields},
+    {8, 8, kind8Fields},    {9, 9, kind9Fields},       {10, 10, kind10Fields},      {11, 11, kind11Fields},
+    {13, 15, kind13Fields}, {16, 17, kind16Fields},    {18, 18, kind18Fields},      {19, 19, kind19Fields},
+    {20, 20, kind20Fields}, {21, 21, kind21Fields},    {22, 22, midiFields},        {23, 23, kind23Fields},
+    {24, 28, daliFields},   {29, 29, kind29Fields},    {30, 30, kind30Fields},      {31, 31, kind31Fields},
+    {32, 32, kind32Fields}, {33, 33, kind33Fields},    {34, 34, kind34Fields},      {35, 35, flagKeyFields},
+    {36, 36, kind36Fields}, {37, 37, flagKeyFields},   {38, 38, kind38Fields},      {39, 39, kind39Fields},
+    {40, 40, daliFields},   {41, 41, kind41Fields},    {42, 43, threeNumberFields}, {44, 44, kind44Fields},
+    {45, 45, kind45Fields}, {46, 46, ioModuleFields},  {47, 47, kind47Fields},      {49, 49, kind49Fields},
+    {50, 50, kind50Fields}, {51, 51, kind51Fields},    {52, 52, kind52Fields},      {53, 53, kind53Fields},
+    {56, 56, kind56Fields}, {57, 57, kind57Fields},    {58, 58, kind58Fields},
 };
 
 // Kind 48 was the form of kind 44 with a byte-wide value 1 and no value 3.
@@ -509,8 +466,8 @@ void TriggerActionData::write(OutStream &out) const
 
 bool operator==(const TriggerActionData &a, const TriggerActionData &b)
 {
-    return a.m_kind == b.m_kind && a.m_selector == b.m_selector && a.m_numbers == b.m_numbers
-           && TriggerKinds::equalFields(TriggerActionData::fieldsOf(a.m_kind), a.m_payload, b.m_payload);
+    return a.m_kind == b.m_kind && a.m_selector == b.m_selector && a.m_numbers == b.m_numbers &&
+           TriggerKinds::equalFields(TriggerActionData::fieldsOf(a.m_kind), a.m_payload, b.m_payload);
 }
 
 void TriggerAction::read(InStream &in)
@@ -562,8 +519,8 @@ bool TriggerAction::isSameFamily(qint32 a, qint32 b)
     const auto numberedKind = [](qint32 kind) {
         return kind == 0 || kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 8 || kind == 9;
     };
-    return both(numberedKind) || both(within(13, 15)) || both(within(16, 17)) || both(within(20, 21))
-           || both(ActionLayout::isDaliCommandKind) || both(within(41, 43)) || both(within(44, 45));
+    return both(numberedKind) || both(within(13, 15)) || both(within(16, 17)) || both(within(20, 21)) ||
+           both(ActionLayout::isDaliCommandKind) || both(within(41, 43)) || both(within(44, 45));
 }
 
 bool TriggerAction::isRemoteDeviceSet(qint32 kind, quint8 firstByte)

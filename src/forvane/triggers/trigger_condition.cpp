@@ -53,7 +53,8 @@ constexpr Field kind3Fields[] = {
 };
 constexpr Field twoByteFields[] = {{.stored = UInt8, .slot = V(1)}, {.stored = UInt8, .slot = V(2)}};
 constexpr Field textFields[] = {{.stored = UInt32, .slot = V(1)}, {.stored = Text, .in = {.since = 526}}};
-constexpr Field keyTwoByteFields[] = {{.stored = Key}, {.stored = UInt8, .slot = V(1)}, {.stored = UInt8, .slot = V(2)}};
+constexpr Field keyTwoByteFields[] = {
+    {.stored = Key}, {.stored = UInt8, .slot = V(1)}, {.stored = UInt8, .slot = V(2)}};
 constexpr Field keyThreeByteFields[] = {
     {.stored = Key},
     {.stored = UInt8, .slot = V(1)},
@@ -81,34 +82,25 @@ constexpr Field daliFields[] = {
 };
 constexpr Field twoNumberFields[] = {
     {.stored = UInt32, .slot = V(1)},
-    {.stored = UInt32, .slot = V(2), .in = {.since = 620, .exceptFrom = 650, .exceptTo = 653}, .older = -1,
+    {.stored = UInt32,
+     .slot = V(2),
+     .in = {.since = 620, .exceptFrom = 650, .exceptTo = 653},
+     .older = -1,
      .roles = SecondNumber},
 };
 constexpr Field ioModuleFields[] = {{.stored = IoModule}};
 constexpr Field shortFields[] = {{.stored = UInt16, .slot = V(1)}};
-constexpr Field serialKeyFields[] = {{.stored = Serial}, {.stored = Key, .in = {.since = 618}, .older = packedKey(255, 0)}};
+constexpr Field serialKeyFields[] = {{.stored = Serial},
+                                     {.stored = Key, .in = {.since = 618}, .older = packedKey(255, 0)}};
 constexpr Field longFields[] = {{.stored = UInt32, .slot = V(1), .olderStored = UInt16, .olderBefore = 581}};
 
 // Kinds 17, 19 and 20 have no payload.
 constexpr KindRow conditionKinds[] = {
-    {0, 1, rangeFields},
-    {2, 2, maskFields},
-    {3, 3, kind3Fields},
-    {4, 4, twoByteFields},
-    {5, 5, textFields},
-    {6, 6, keyTwoByteFields},
-    {7, 8, keyThreeByteFields},
-    {9, 9, kind9Fields},
-    {10, 10, keyFields},
-    {11, 11, keyTwoByteFields},
-    {12, 12, kind12Fields},
-    {13, 13, kind13Fields},
-    {14, 14, daliFields},
-    {15, 15, twoNumberFields},
-    {16, 16, ioModuleFields},
-    {18, 18, shortFields},
-    {21, 21, serialKeyFields},
-    {22, 22, longFields},
+    {0, 1, rangeFields},       {2, 2, maskFields},         {3, 3, kind3Fields},        {4, 4, twoByteFields},
+    {5, 5, textFields},        {6, 6, keyTwoByteFields},   {7, 8, keyThreeByteFields}, {9, 9, kind9Fields},
+    {10, 10, keyFields},       {11, 11, keyTwoByteFields}, {12, 12, kind12Fields},     {13, 13, kind13Fields},
+    {14, 14, daliFields},      {15, 15, twoNumberFields},  {16, 16, ioModuleFields},   {18, 18, shortFields},
+    {21, 21, serialKeyFields}, {22, 22, longFields},
 };
 
 } // namespace ConditionLayout
@@ -147,7 +139,8 @@ void TriggerConditionData::writePayload(OutStream &out) const
 
 bool operator==(const TriggerConditionData &a, const TriggerConditionData &b)
 {
-    return a.m_kind == b.m_kind && TriggerKinds::equalFields(TriggerConditionData::fieldsOf(a.m_kind), a.m_payload, b.m_payload);
+    return a.m_kind == b.m_kind &&
+           TriggerKinds::equalFields(TriggerConditionData::fieldsOf(a.m_kind), a.m_payload, b.m_payload);
 }
 
 void TriggerCondition::read(InStream &in)
@@ -183,8 +176,7 @@ void TriggerCondition::setConditionNumber(qint32 number)
 
 qint32 TriggerCondition::conditionSecondNumber() const
 {
-    return m_data.roleNumber(TriggerKinds::SecondNumber)
-        .value_or(TriggerConditionData::noNumber);
+    return m_data.roleNumber(TriggerKinds::SecondNumber).value_or(TriggerConditionData::noNumber);
 }
 
 void TriggerCondition::setConditionSecondNumber(qint32 number)

@@ -40,7 +40,8 @@ constexpr Field rangeFields[] = {
 };
 constexpr Field maskFields[] = {{.stored = Mask}};
 constexpr Field byteAndShortFields[] = {{.stored = UInt8, .slot = V(1)}, {.stored = Int16, .slot = V(2)}};
-constexpr Field keyTwoByteFields[] = {{.stored = Key}, {.stored = UInt8, .slot = V(1)}, {.stored = UInt8, .slot = V(2)}};
+constexpr Field keyTwoByteFields[] = {
+    {.stored = Key}, {.stored = UInt8, .slot = V(1)}, {.stored = UInt8, .slot = V(2)}};
 constexpr Field kind10Fields[] = {
     {.stored = Key},
     {.stored = UInt8, .slot = V(1)},
@@ -49,7 +50,8 @@ constexpr Field kind10Fields[] = {
     {.stored = UInt8, .slot = V(2)},
 };
 constexpr Field kind11Fields[] = {{.stored = Key}, {.stored = UInt8, .slot = V(1)}, {.stored = Serial}};
-constexpr Field kind12Fields[] = {{.stored = UInt8, .slot = V(1)}, {.stored = Serial}, {.stored = UInt16, .slot = V(2)}};
+constexpr Field kind12Fields[] = {
+    {.stored = UInt8, .slot = V(1)}, {.stored = Serial}, {.stored = UInt16, .slot = V(2)}};
 constexpr Field kind13Fields[] = {
     // Older files had no key of their own here: such events count as having
     // no device set.
@@ -88,10 +90,13 @@ constexpr Field kind18Fields[] = {
     {.stored = Bool, .slot = V(4)},
 };
 constexpr Field keyFields[] = {{.stored = Key}};
-constexpr Field kind22Fields[] = {{.stored = Serial}, {.stored = UInt8, .slot = V(1)}, {.stored = Key, .in = keyFrom618, .older = noKey}};
+constexpr Field kind22Fields[] = {
+    {.stored = Serial}, {.stored = UInt8, .slot = V(1)}, {.stored = Key, .in = keyFrom618, .older = noKey}};
 constexpr Field serialKeyFields[] = {{.stored = Serial}, {.stored = Key, .in = keyFrom618, .older = noKey}};
-constexpr Field kind25Fields[] = {{.stored = Serial}, {.stored = Bool, .slot = V(1)}, {.stored = Key, .in = keyFrom618, .older = noKey}};
-constexpr Field kind26Fields[] = {{.stored = Serial}, {.stored = Text}, {.stored = Key, .in = keyFrom618, .older = noKey}};
+constexpr Field kind25Fields[] = {
+    {.stored = Serial}, {.stored = Bool, .slot = V(1)}, {.stored = Key, .in = keyFrom618, .older = noKey}};
+constexpr Field kind26Fields[] = {
+    {.stored = Serial}, {.stored = Text}, {.stored = Key, .in = keyFrom618, .older = noKey}};
 constexpr Field kind27Fields[] = {
     {.stored = UInt8, .slot = V(1)},
     {.stored = Int16, .slot = V(2)},
@@ -109,7 +114,10 @@ constexpr Field kind30Fields[] = {
 };
 constexpr Field twoNumberFields[] = {
     {.stored = UInt32, .slot = V(1)},
-    {.stored = UInt32, .slot = V(2), .in = {.since = 620, .exceptFrom = 650, .exceptTo = 653}, .older = -1,
+    {.stored = UInt32,
+     .slot = V(2),
+     .in = {.since = 620, .exceptFrom = 650, .exceptTo = 653},
+     .older = -1,
      .roles = SecondNumber},
 };
 constexpr Field ioModuleFields[] = {{.stored = IoModule}};
@@ -142,36 +150,14 @@ constexpr Field kind41Fields[] = {
 
 // Kinds 29 and 0, 1, 42, 43 have no payload.
 constexpr KindRow eventKinds[] = {
-    {2, 5, rangeFields},
-    {6, 6, maskFields},
-    {7, 8, byteAndShortFields},
-    {9, 9, keyTwoByteFields},
-    {10, 10, kind10Fields},
-    {11, 11, kind11Fields},
-    {12, 12, kind12Fields},
-    {13, 13, kind13Fields},
-    {14, 14, midiFields},
-    {15, 15, kind15Fields},
-    {16, 16, kind16Fields},
-    {17, 17, kind17Fields},
-    {18, 18, kind18Fields},
-    {19, 20, keyFields},
-    {21, 21, keyTwoByteFields},
-    {22, 22, kind22Fields},
-    {23, 24, serialKeyFields},
-    {25, 25, kind25Fields},
-    {26, 26, kind26Fields},
-    {27, 27, kind27Fields},
-    {28, 28, kind28Fields},
-    {30, 30, kind30Fields},
-    {31, 32, twoNumberFields},
-    {33, 33, ioModuleFields},
-    {34, 34, byteFields},
-    {35, 36, boolFields},
-    {37, 38, longFields},
-    {39, 39, kind39Fields},
-    {40, 40, kind40Fields},
-    {41, 41, kind41Fields},
+    {2, 5, rangeFields},       {6, 6, maskFields},     {7, 8, byteAndShortFields}, {9, 9, keyTwoByteFields},
+    {10, 10, kind10Fields},    {11, 11, kind11Fields}, {12, 12, kind12Fields},     {13, 13, kind13Fields},
+    {14, 14, midiFields},      {15, 15, kind15Fields}, {16, 16, kind16Fields},     {17, 17, kind17Fields},
+    {18, 18, kind18Fields},    {19, 20, keyFields},    {21, 21, keyTwoByteFields}, {22, 22, kind22Fields},
+    {23, 24, serialKeyFields}, {25, 25, kind25Fields}, {26, 26, kind26Fields},     {27, 27, kind27Fields},
+    {28, 28, kind28Fields},    {30, 30, kind30Fields}, {31, 32, twoNumberFields},  {33, 33, ioModuleFields},
+    {34, 34, byteFields},      {35, 36, boolFields},   {37, 38, longFields},       {39, 39, kind39Fields},
+    {40, 40, kind40Fields},    {41, 41, kind41Fields},
 };
 
 // Files up to 444 stored the DALI address byte with both top bits set for
@@ -239,7 +225,8 @@ void TriggerEventData::setEventNumber(qint32 number)
 
 quint16 TriggerEventData::eventSubNumber() const
 {
-    return quint16(TriggerKinds::roleNumber(fieldsOf(m_kind), m_payload, TriggerKinds::SubNumber).value_or(noSubNumber));
+    return quint16(
+        TriggerKinds::roleNumber(fieldsOf(m_kind), m_payload, TriggerKinds::SubNumber).value_or(noSubNumber));
 }
 
 void TriggerEventData::setEventSubNumber(quint16 number)
@@ -276,9 +263,7 @@ bool TriggerEventData::isSameFamily(qint32 a, qint32 b)
 {
     if (b > 32)
         return false;
-    const auto within = [&](qint32 first, qint32 last) {
-        return a >= first && a <= last && b >= first && b <= last;
-    };
+    const auto within = [&](qint32 first, qint32 last) { return a >= first && a <= last && b >= first && b <= last; };
     return within(2, 5) || within(11, 12) || within(31, 32);
 }
 
@@ -293,8 +278,8 @@ bool TriggerEventData::isRemoteDeviceSet(qint32 kind, quint8 firstByte)
 
 bool operator==(const TriggerEventData &a, const TriggerEventData &b)
 {
-    return a.m_kind == b.m_kind && a.m_selector == b.m_selector && a.m_selector2 == b.m_selector2
-           && TriggerKinds::equalFields(TriggerEventData::fieldsOf(a.m_kind), a.m_payload, b.m_payload);
+    return a.m_kind == b.m_kind && a.m_selector == b.m_selector && a.m_selector2 == b.m_selector2 &&
+           TriggerKinds::equalFields(TriggerEventData::fieldsOf(a.m_kind), a.m_payload, b.m_payload);
 }
 
 } // namespace Forvane

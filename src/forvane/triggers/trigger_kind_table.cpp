@@ -134,9 +134,7 @@ void writeMember(OutStream &out, const Field &field, const KindPayload &payload)
             IoMTriggerData().write(out);
         break;
     case Stored::Dali: out.writeRecord(payload.dali); break;
-    case Stored::DaliVariable:
-        out.writeUInt16(quint16(payload.values[std::size_t(field.slot)]));
-        break;
+    case Stored::DaliVariable: out.writeUInt16(quint16(payload.values[std::size_t(field.slot)])); break;
     case Stored::Target: payload.target.write(out); break;
     default: break;
     }
@@ -188,7 +186,8 @@ KindPayload::KindPayload(const KindPayload &other)
       ioModuleData(IoMTriggerData::copyOf(other.ioModuleData)),
       dali(other.dali),
       target(other.target)
-{}
+{
+}
 
 KindPayload &KindPayload::operator=(const KindPayload &other)
 {
@@ -272,8 +271,8 @@ bool equalFields(std::span<const Field> fields, const KindPayload &a, const Kind
         if (field.slot >= 0) {
             if (a.values[std::size_t(field.slot)] != b.values[std::size_t(field.slot)])
                 return false;
-            if (field.stored == Stored::DaliVariable
-                && a.values[std::size_t(field.slot) + 1] != b.values[std::size_t(field.slot) + 1])
+            if (field.stored == Stored::DaliVariable &&
+                a.values[std::size_t(field.slot) + 1] != b.values[std::size_t(field.slot) + 1])
                 return false;
             if (isNumber(field.stored) || field.stored == Stored::DaliVariable)
                 continue;

@@ -139,13 +139,21 @@ bool AbstractIssueTracker::showActionWithoutIssues() const
     return false;
 }
 
-void AbstractIssueTracker::aboutToCheck() {}
+void AbstractIssueTracker::aboutToCheck()
+{
+}
 
-void AbstractIssueTracker::objectRemoved(const Archive::ObjectTag &) {}
+void AbstractIssueTracker::objectRemoved(const Archive::ObjectTag &)
+{
+}
 
-void AbstractIssueTracker::aboutToClear() {}
+void AbstractIssueTracker::aboutToClear()
+{
+}
 
-void AbstractIssueTracker::rebuildAll() {}
+void AbstractIssueTracker::rebuildAll()
+{
+}
 
 void AbstractIssueTracker::timerEvent(QTimerEvent *event)
 {
@@ -175,8 +183,8 @@ void AbstractIssueTracker::runPendingChecks()
         try {
             checkObject(tag);
         } catch (const std::exception &error) {
-            logLine(LogLevel::Error, "Checking object %u of array %u for issues failed: %s", tag.objectId,
-                    tag.arrayId, error.what());
+            logLine(LogLevel::Error, "Checking object %u of array %u for issues failed: %s", tag.objectId, tag.arrayId,
+                    error.what());
         }
     }
     publish();

@@ -41,7 +41,9 @@ std::vector<quint32> committedIssueRecordIds(quint32 arrayId)
 
 } // namespace
 
-IssueTracker::IssueTracker(QObject *parent) : AbstractIssueTracker(parent) {}
+IssueTracker::IssueTracker(QObject *parent) : AbstractIssueTracker(parent)
+{
+}
 
 IssueTracker::~IssueTracker() = default;
 
@@ -99,31 +101,20 @@ void IssueTracker::checkAll()
 QString IssueTracker::objectName(const Archive::ObjectTag &tag) const
 {
     switch (tag.arrayId) {
-    case issueMediaClipArrayId:
-        return getMediaClipDisplayName(qint32(tag.objectId));
-    case issuePlaylistArrayId:
-        return getPlaylistDisplayName(qint32(tag.objectId));
-    case Scheduling::Event::arrayId:
-        return tr("Schedule");
-    default:
-        return QString();
+    case issueMediaClipArrayId: return getMediaClipDisplayName(qint32(tag.objectId));
+    case issuePlaylistArrayId: return getPlaylistDisplayName(qint32(tag.objectId));
+    case Scheduling::Event::arrayId: return tr("Schedule");
+    default: return QString();
     }
 }
 
 void IssueTracker::checkObject(const Archive::ObjectTag &tag)
 {
     switch (tag.arrayId) {
-    case issueMediaClipArrayId:
-        checkMediaClip(tag.objectId);
-        break;
-    case issuePlaylistArrayId:
-        checkPlaylist(tag.objectId);
-        break;
-    case Scheduling::Event::arrayId:
-        checkScheduledEvent(tag.objectId);
-        break;
-    default:
-        break;
+    case issueMediaClipArrayId: checkMediaClip(tag.objectId); break;
+    case issuePlaylistArrayId: checkPlaylist(tag.objectId); break;
+    case Scheduling::Event::arrayId: checkScheduledEvent(tag.objectId); break;
+    default: break;
     }
 }
 

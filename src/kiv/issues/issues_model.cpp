@@ -4,7 +4,9 @@
 
 #include <QVariant>
 
-IssuesModel::IssuesModel(const AbstractIssueTracker *tracker) : m_tracker(tracker) {}
+IssuesModel::IssuesModel(const AbstractIssueTracker *tracker) : m_tracker(tracker)
+{
+}
 
 int IssuesModel::rowCount(const QModelIndex &parent) const
 {
@@ -19,16 +21,11 @@ QVariant IssuesModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows[std::size_t(index.row())];
     const AbstractIssueTracker::IssueEntry *entry = m_tracker->findIssue(row.first);
     switch (role) {
-    case Qt::DisplayRole:
-        return entry ? entry->problems.join(QLatin1Char('\n')) : QString();
-    case KeyRole:
-        return QVariant::fromValue(row.first);
-    case TitleRole:
-        return entry ? entry->title : QString();
-    case TargetRole:
-        return QVariant::fromValue(row.second);
-    default:
-        return QVariant();
+    case Qt::DisplayRole: return entry ? entry->problems.join(QLatin1Char('\n')) : QString();
+    case KeyRole: return QVariant::fromValue(row.first);
+    case TitleRole: return entry ? entry->title : QString();
+    case TargetRole: return QVariant::fromValue(row.second);
+    default: return QVariant();
     }
 }
 

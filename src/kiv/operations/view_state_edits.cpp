@@ -48,13 +48,12 @@ std::shared_ptr<const State> committedViewState(quint32 stateId)
 template<class State, class Edit>
 void editViewState(quint32 stateId, Edit edit)
 {
-    Archive::runTransaction(
-        [&] { edit(KivOperations::editedRecord<State>(Kiv::viewStateArrayId, stateId)); },
-        [stateId] {
-            logLine(LogLevel::Error, "Changing the %s state %u failed; it stays as it was",
-                    viewStateKindName<State>(), stateId);
-        },
-        [] { markLocationModified(); });
+    Archive::runTransaction([&] { edit(KivOperations::editedRecord<State>(Kiv::viewStateArrayId, stateId)); },
+                            [stateId] {
+                                logLine(LogLevel::Error, "Changing the %s state %u failed; it stays as it was",
+                                        viewStateKindName<State>(), stateId);
+                            },
+                            [] { markLocationModified(); });
 }
 
 bool tabBarHoldsTab(const AbstractTabBarState &state, qint32 tabId)
@@ -170,8 +169,8 @@ void setPlanTransformCentre(quint32 stateId, quint32 itemId, const QPointF &cent
     // given back must not mark the location modified.
     if (!state || planItemTransform(*state, itemId).centre == centre)
         return;
-    editViewState<AbstractPlanState>(stateId,
-                                     [itemId, centre](AbstractPlanState &edited) { edited.setItemCentre(itemId, centre); });
+    editViewState<AbstractPlanState>(
+        stateId, [itemId, centre](AbstractPlanState &edited) { edited.setItemCentre(itemId, centre); });
 }
 
 void setPlanTransformZoomLevel(quint32 stateId, quint32 itemId, quint32 zoomLevel)
@@ -179,9 +178,8 @@ void setPlanTransformZoomLevel(quint32 stateId, quint32 itemId, quint32 zoomLeve
     const auto state = committedViewState<AbstractPlanState>(stateId);
     if (!state || planItemTransform(*state, itemId).zoomLevel == zoomLevel)
         return;
-    editViewState<AbstractPlanState>(stateId, [itemId, zoomLevel](AbstractPlanState &edited) {
-        edited.setItemZoomLevel(itemId, zoomLevel);
-    });
+    editViewState<AbstractPlanState>(
+        stateId, [itemId, zoomLevel](AbstractPlanState &edited) { edited.setItemZoomLevel(itemId, zoomLevel); });
 }
 
 } // namespace KivOperations

@@ -19,11 +19,10 @@ quint32 frameArrayFrameCount(double framesPerSecond, qint64 durationMs)
     return quint32(frames);
 }
 
-void writeFrameArrayFrame(FrameArrayWriter &writer, const FrameArrayCells &matrix, const Image &image,
-                          quint32 frame)
+void writeFrameArrayFrame(FrameArrayWriter &writer, const FrameArrayCells &matrix, const Image &image, quint32 frame)
 {
-    const bool packed = !image.isNull() && Image::isPackedFormat(image.format()) &&
-                        Image::bitsPerPixel(image.format()) == 32;
+    const bool packed =
+        !image.isNull() && Image::isPackedFormat(image.format()) && Image::bitsPerPixel(image.format()) == 32;
     const uchar *bits = packed ? image.constBits() : nullptr;
     const qint64 stride = packed ? image.bytesPerLine() : 0;
     for (std::size_t i = 0; i < matrix.cells.size(); ++i) {

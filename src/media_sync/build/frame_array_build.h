@@ -19,8 +19,7 @@ quint32 frameArrayFrameCount(double framesPerSecond, qint64 durationMs);
 // Samples one frame of the crop-and-scale filter's output, one pixel per
 // cell (32-bit pixels read as 0xAARRGGBB), into frame `frame` of the
 // writer's file. A cell outside the image is black.
-void writeFrameArrayFrame(FrameArrayWriter &writer, const FrameArrayCells &matrix, const Image &image,
-                          quint32 frame);
+void writeFrameArrayFrame(FrameArrayWriter &writer, const FrameArrayCells &matrix, const Image &image, quint32 frame);
 
 // Everything the build writes for one pixel-matrix content instance.
 struct FrameArrayTarget
@@ -40,10 +39,10 @@ struct FrameArrayTarget
 using FrameArrayDecoder = std::function<bool(const std::function<void(const Image &)> &sink)>;
 
 enum class FrameArrayOutcome {
-    Built,    // full array and copies are in place
-    Reused,   // the full array was there already; copies are in place
-    Stopped,  // the decode failed or was stopped: nothing new is left
-    Failed,   // a file could not be made; the reason is in the log
+    Built, // full array and copies are in place
+    Reused, // the full array was there already; copies are in place
+    Stopped, // the decode failed or was stopped: nothing new is left
+    Failed, // a file could not be made; the reason is in the log
 };
 
 // Writes the full frame array of the target (unless it exists) and then the

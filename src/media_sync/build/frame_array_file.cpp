@@ -77,8 +77,7 @@ bool MappedFile::openRead(const QString &folder, const QUuid &key)
     return true;
 }
 
-MappedFile::Created MappedFile::create(const QString &folder, const QUuid &key, quint32 frameSize,
-                                       quint32 frameCount)
+MappedFile::Created MappedFile::create(const QString &folder, const QUuid &key, quint32 frameSize, quint32 frameCount)
 {
     if (m_state != 0)
         return Created::Failed;

@@ -26,8 +26,8 @@
 // nothing that a later build would take for finished.
 namespace FrameArrayFile {
 
-constexpr quint32 magic = 0x5581669B;       // stored least significant byte first
-constexpr quint32 slotMagic = 0x6669555A;   // "ZUif" read the same way
+constexpr quint32 magic = 0x5581669B; // stored least significant byte first
+constexpr quint32 slotMagic = 0x6669555A; // "ZUif" read the same way
 constexpr qint64 headerSize = 12;
 // Files are never made larger; frames that would lie beyond are dropped.
 constexpr qint64 maximumFileSize = 1932735283;

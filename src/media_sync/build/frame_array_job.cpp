@@ -55,8 +55,7 @@ void deleteFrameArrays(const QString &folder, const QUuid &key,
 
 } // namespace
 
-void buildFrameArray(const BuildRequest &request, const Kiv::PanoramaContentInstance &instance,
-                     MediaResourceData &job)
+void buildFrameArray(const BuildRequest &request, const Kiv::PanoramaContentInstance &instance, MediaResourceData &job)
 {
     const Archive::ObjectPtr clipHandle = Archive::getObject(Forvane::MediaClip::locationArrayId, request.mediaClipId);
     const auto *clip = clipHandle.as<Forvane::MediaClip>();
@@ -76,8 +75,8 @@ void buildFrameArray(const BuildRequest &request, const Kiv::PanoramaContentInst
     const QString path = clipPath(clip->getSourceResourceKey());
     VideoReader reader;
     if (path.isEmpty() || !reader.open(path)) {
-        logString(LogLevel::Warning, QStringLiteral("frame array %1: cannot open the clip %2")
-                                         .arg(request.key.toString(), path));
+        logString(LogLevel::Warning,
+                  QStringLiteral("frame array %1: cannot open the clip %2").arg(request.key.toString(), path));
         return;
     }
 
@@ -87,8 +86,7 @@ void buildFrameArray(const BuildRequest &request, const Kiv::PanoramaContentInst
     target.cells = frameArrayCells(*matrix, quint32(databaseId));
     target.lookup = frameArrayElementLookup(quint32(databaseId));
     target.frameCount = frameArrayFrameCount(reader.frameRate(), reader.durationMs());
-    const QString filter =
-        filterString(reader.frameSize(), instance, QSize(target.cells.width, target.cells.height));
+    const QString filter = filterString(reader.frameSize(), instance, QSize(target.cells.width, target.cells.height));
 
     const auto controllers = controllersOf(quint32(databaseId));
     if (!job.builtKey.isNull())
@@ -128,8 +126,7 @@ void buildFrameArray(const BuildRequest &request, const Kiv::PanoramaContentInst
     reader.close();
     switch (outcome) {
     case FrameArrayOutcome::Built:
-    case FrameArrayOutcome::Reused:
-        break;
+    case FrameArrayOutcome::Reused: break;
     case FrameArrayOutcome::Stopped:
         if (!job.restartRequested())
             logString(LogLevel::Error,

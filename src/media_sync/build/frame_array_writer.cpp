@@ -63,8 +63,8 @@ FrameArrayElementLookup frameArrayElementLookup(quint32 databaseId)
             return std::nullopt;
         FrameArrayElementColour colour{fixture->getModelId(), std::nullopt};
         const Forvane::FixtureModelElement &type = model->elements[element->getModelElementIndex()];
-        if (!(type.flags & (Forvane::FixtureModelElement::ColourMixFlag |
-                            Forvane::FixtureModelElement::DimmableRealIntensityFlag)))
+        if (!(type.flags &
+              (Forvane::FixtureModelElement::ColourMixFlag | Forvane::FixtureModelElement::DimmableRealIntensityFlag)))
             return colour;
         FrameArrayColourEntry entry;
         const std::array<qint32, 3> functions{Forvane::FunctionCode::Red, Forvane::FunctionCode::Green,
@@ -115,8 +115,8 @@ void FrameArrayWriter::layOut(const FrameArrayCells &matrix, const FrameArrayEle
     }
 }
 
-int FrameArrayWriter::open(const QString &folder, const QUuid &key, const FrameArrayCells &matrix,
-                           quint32 frameCount, const FrameArrayElementLookup &lookup)
+int FrameArrayWriter::open(const QString &folder, const QUuid &key, const FrameArrayCells &matrix, quint32 frameCount,
+                           const FrameArrayElementLookup &lookup)
 {
     if (file)
         return -1;
@@ -133,12 +133,9 @@ int FrameArrayWriter::create(const QString &folder, const QUuid &key, quint32 fr
         return 0;
     auto mapped = std::make_shared<MappedFile>();
     switch (mapped->create(folder, key, frameSize, frameCount)) {
-    case MappedFile::Created::Failed:
-        return -1;
-    case MappedFile::Created::Existing:
-        return 0;
-    case MappedFile::Created::Mapped:
-        break;
+    case MappedFile::Created::Failed: return -1;
+    case MappedFile::Created::Existing: return 0;
+    case MappedFile::Created::Mapped: break;
     }
     file = std::make_shared<MappedFileRef>(std::move(mapped));
     return 1;
@@ -165,8 +162,8 @@ void FrameArrayWriter::writeCell(quint32 cellIndex, quint32 frame, quint8 red, q
             continue;
         const FrameArrayColourEntry &entry = found->second;
         for (std::size_t c = 0; c < 3; ++c)
-            data[offset + c] = frameArraySlotByte(components[c], entry.low[c], entry.high[c],
-                                                  entry.invertFlags & (1u << c));
+            data[offset + c] =
+                frameArraySlotByte(components[c], entry.low[c], entry.high[c], entry.invertFlags & (1u << c));
     }
 }
 

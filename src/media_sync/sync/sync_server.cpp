@@ -62,9 +62,9 @@ bool SyncManifestHandler::handleGet(CivetServer *, mg_connection *connection)
     const qulonglong number = parts.at(2).toULongLong(&ok);
     // Decimal digits only; an index past the largest int would name
     // another folder (-1 is the project's own).
-    if (!ok || parts.at(2).isEmpty() || !std::all_of(parts.at(2).begin(), parts.at(2).end(), [](QChar c) {
-            return c.isDigit();
-        }) || number > qulonglong(std::numeric_limits<int>::max()))
+    if (!ok || parts.at(2).isEmpty() ||
+        !std::all_of(parts.at(2).begin(), parts.at(2).end(), [](QChar c) { return c.isDigit(); }) ||
+        number > qulonglong(std::numeric_limits<int>::max()))
         return false;
 
     const QByteArray body = SyncServer::manifest(m_folders, project, int(number)).join(QLatin1Char('\n')).toUtf8();
@@ -101,13 +101,34 @@ bool SyncFileGuard::guard(mg_connection *connection) const
     return true;
 }
 
-bool SyncFileGuard::handleGet(CivetServer *, mg_connection *connection) { return guard(connection); }
-bool SyncFileGuard::handleHead(CivetServer *, mg_connection *connection) { return guard(connection); }
-bool SyncFileGuard::handlePost(CivetServer *, mg_connection *connection) { return guard(connection); }
-bool SyncFileGuard::handlePut(CivetServer *, mg_connection *connection) { return guard(connection); }
-bool SyncFileGuard::handleDelete(CivetServer *, mg_connection *connection) { return guard(connection); }
-bool SyncFileGuard::handleOptions(CivetServer *, mg_connection *connection) { return guard(connection); }
-bool SyncFileGuard::handlePatch(CivetServer *, mg_connection *connection) { return guard(connection); }
+bool SyncFileGuard::handleGet(CivetServer *, mg_connection *connection)
+{
+    return guard(connection);
+}
+bool SyncFileGuard::handleHead(CivetServer *, mg_connection *connection)
+{
+    return guard(connection);
+}
+bool SyncFileGuard::handlePost(CivetServer *, mg_connection *connection)
+{
+    return guard(connection);
+}
+bool SyncFileGuard::handlePut(CivetServer *, mg_connection *connection)
+{
+    return guard(connection);
+}
+bool SyncFileGuard::handleDelete(CivetServer *, mg_connection *connection)
+{
+    return guard(connection);
+}
+bool SyncFileGuard::handleOptions(CivetServer *, mg_connection *connection)
+{
+    return guard(connection);
+}
+bool SyncFileGuard::handlePatch(CivetServer *, mg_connection *connection)
+{
+    return guard(connection);
+}
 
 void SyncPreference::addPreferences(Preferences &preferences)
 {
@@ -133,8 +154,8 @@ SyncServer::~SyncServer()
 QStringList SyncServer::manifest(const SyncContentFolders &folders, const QUuid &project, int controller)
 {
     const QDir content(folders.contentFolderPath());
-    return controlFilesIn(folders.commonFolderPath(), content)
-           + controlFilesIn(folders.controllerFolderPath(project, controller), content);
+    return controlFilesIn(folders.commonFolderPath(), content) +
+           controlFilesIn(folders.controllerFolderPath(project, controller), content);
 }
 
 QList<QHostAddress> SyncServer::listenAddresses() const
@@ -146,8 +167,8 @@ QList<QHostAddress> SyncServer::listenAddresses() const
     // The configured server address, when it is one of this machine's.
     if (m_preferences) {
         const QHostAddress configured(m_preferences->value(SyncPreference::WebServerAddress).toString());
-        if (configured.protocol() == QAbstractSocket::IPv4Protocol && !addresses.contains(configured)
-            && (configured.isLoopback() || QNetworkInterface::allAddresses().contains(configured)))
+        if (configured.protocol() == QAbstractSocket::IPv4Protocol && !addresses.contains(configured) &&
+            (configured.isLoopback() || QNetworkInterface::allAddresses().contains(configured)))
             addresses.append(configured);
     }
     if (addresses.isEmpty())
@@ -169,25 +190,15 @@ void SyncServer::reportStartFailure(const QString &port)
 
 namespace {
 
-std::vector<std::string> serverOptions(const QString &root, const QList<QHostAddress> &addresses, int port,
-                                       int threads)
+std::vector<std::string> serverOptions(const QString &root, const QList<QHostAddress> &addresses, int port, int threads)
 {
     QStringList ports;
     for (const QHostAddress &address : addresses)
         ports.append(address.toString() + QLatin1Char(':') + QString::number(port));
-    return {"document_root",
-            root.toStdString(),
-            "listening_ports",
-            ports.join(QLatin1Char(',')).toStdString(),
-            "num_threads",
-            std::to_string(threads),
-            "enable_directory_listing",
-            "no",
+    return {"document_root", root.toStdString(), "listening_ports", ports.join(QLatin1Char(',')).toStdString(),
+            "num_threads", std::to_string(threads), "enable_directory_listing", "no",
             // Controllers send short GETs; nothing larger is needed.
-            "max_request_size",
-            "16384",
-            "request_timeout_ms",
-            "30000"};
+            "max_request_size", "16384", "request_timeout_ms", "30000"};
 }
 
 } // namespace
@@ -202,8 +213,8 @@ bool SyncServer::start()
         return false;
     }
     // At least one worker, or no controller could fetch anything.
-    const int threads = std::max(
-        1, m_preferences ? m_preferences->value(SyncPreference::SimultaneousSyncNum).toInt() : 4);
+    const int threads =
+        std::max(1, m_preferences ? m_preferences->value(SyncPreference::SimultaneousSyncNum).toInt() : 4);
     const QList<QHostAddress> addresses = listenAddresses();
     const QString root = QDir(m_folders->contentFolderPath()).absolutePath();
     QDir().mkpath(root);

@@ -61,11 +61,11 @@ QByteArray modificationTime(qint64 secondsSinceEpoch)
     if (!date.isValid() || date.year() < 0 || date.year() > 9999)
         return {};
     const QTime clock = time.time();
-    return QByteArray(days[date.dayOfWeek() - 1]) + ", " + QByteArray::number(date.day()).rightJustified(2, '0')
-           + ' ' + months[date.month() - 1] + ' ' + QByteArray::number(date.year()).rightJustified(4, '0') + ' '
-           + QByteArray::number(clock.hour()).rightJustified(2, '0') + ':'
-           + QByteArray::number(clock.minute()).rightJustified(2, '0') + ':'
-           + QByteArray::number(clock.second()).rightJustified(2, '0') + " +0000";
+    return QByteArray(days[date.dayOfWeek() - 1]) + ", " + QByteArray::number(date.day()).rightJustified(2, '0') + ' ' +
+           months[date.month() - 1] + ' ' + QByteArray::number(date.year()).rightJustified(4, '0') + ' ' +
+           QByteArray::number(clock.hour()).rightJustified(2, '0') + ':' +
+           QByteArray::number(clock.minute()).rightJustified(2, '0') + ':' +
+           QByteArray::number(clock.second()).rightJustified(2, '0') + " +0000";
 }
 
 } // namespace Zsync
@@ -163,8 +163,8 @@ int makeZsyncControlFile(const char *inputPath, const char *fileName, const char
     }
     header += "Blocksize: " + QByteArray::number(blockSize) + '\n';
     header += "Length: " + QByteArray::number(length) + '\n';
-    header += "Hash-Lengths: " + QByteArray::number(lengths.sequenceMatches) + ','
-              + QByteArray::number(lengths.weak) + ',' + QByteArray::number(lengths.strong) + '\n';
+    header += "Hash-Lengths: " + QByteArray::number(lengths.sequenceMatches) + ',' + QByteArray::number(lengths.weak) +
+              ',' + QByteArray::number(lengths.strong) + '\n';
     for (int i = 0; i < urlCount; ++i)
         header += "URL: " + QByteArray(urls[i]) + '\n';
     header += "SHA-1: " + sha1.result().toHex() + "\n\n";
@@ -203,6 +203,5 @@ bool makeZsyncFile(const QString &inputPath, const QString &fileName, const QLis
     for (const QByteArray &url : urls)
         urlTexts.push_back(url.constData());
     return makeZsyncControlFile(inputPath.toUtf8().constData(), fileName.toUtf8().constData(), urlTexts.data(),
-                                int(urlTexts.size()))
-           == ZsyncResult::Done;
+                                int(urlTexts.size())) == ZsyncResult::Done;
 }

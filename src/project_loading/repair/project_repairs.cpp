@@ -90,8 +90,7 @@ void runRepairSequence(RepairContext &context)
     }
 }
 
-void fixupProject(uint32_t databaseId, uint16_t fileVersion, LegacyStreamedData *legacy,
-                  const QString &workingFolder)
+void fixupProject(uint32_t databaseId, uint16_t fileVersion, LegacyStreamedData *legacy, const QString &workingFolder)
 {
     // A caller without legacy data still gets a sequence that reads none.
     LegacyStreamedData empty;

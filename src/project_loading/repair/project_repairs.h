@@ -32,8 +32,7 @@ std::span<const RepairStep> repairSequence();
 // set-up of the shared values, then every step whose guard the format version
 // passes, in order. Runs inside the loader's open edit transaction on the
 // database; failures leave as exceptions and no later step runs.
-void fixupProject(uint32_t databaseId, uint16_t fileVersion, LegacyStreamedData *legacy,
-                  const QString &workingFolder);
+void fixupProject(uint32_t databaseId, uint16_t fileVersion, LegacyStreamedData *legacy, const QString &workingFolder);
 
 // The same on a context the caller made, so that tests can look at the
 // values the steps hand on.

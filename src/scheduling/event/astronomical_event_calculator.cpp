@@ -87,20 +87,13 @@ QDateTime AstronomicalEventCalculator::getSunTime(Scheduling::AstroEventKind kin
         return {};
     const Scheduling::SunTimes &times = cached.times;
     switch (kind) {
-    case AstroEventKind::NauticalDawn:
-        return siteTimeOf(cached.midnight, times.nauticalDawn);
-    case AstroEventKind::CivilDawn:
-        return siteTimeOf(cached.midnight, times.civilDawn);
-    case AstroEventKind::Sunrise:
-        return siteTimeOf(cached.midnight, times.sunrise);
-    case AstroEventKind::Sunset:
-        return siteTimeOf(cached.midnight, times.sunset);
-    case AstroEventKind::CivilDusk:
-        return siteTimeOf(cached.midnight, times.civilDusk);
-    case AstroEventKind::NauticalDusk:
-        return siteTimeOf(cached.midnight, times.nauticalDusk);
-    default:
-        return {};
+    case AstroEventKind::NauticalDawn: return siteTimeOf(cached.midnight, times.nauticalDawn);
+    case AstroEventKind::CivilDawn: return siteTimeOf(cached.midnight, times.civilDawn);
+    case AstroEventKind::Sunrise: return siteTimeOf(cached.midnight, times.sunrise);
+    case AstroEventKind::Sunset: return siteTimeOf(cached.midnight, times.sunset);
+    case AstroEventKind::CivilDusk: return siteTimeOf(cached.midnight, times.civilDusk);
+    case AstroEventKind::NauticalDusk: return siteTimeOf(cached.midnight, times.nauticalDusk);
+    default: return {};
     }
 }
 

@@ -89,12 +89,9 @@ QDate Extent::getEndDate() const
 {
     switch (m_endType) {
     case EventEndType::Time:
-    case EventEndType::Astro:
-        return m_endDate;
-    case EventEndType::Duration:
-        return getDurationEnd().date();
-    default:
-        return {};
+    case EventEndType::Astro: return m_endDate;
+    case EventEndType::Duration: return getDurationEnd().date();
+    default: return {};
     }
 }
 
@@ -110,12 +107,9 @@ void Extent::setEndDate(const QDate &date)
 QTime Extent::getEndTime() const
 {
     switch (m_endType) {
-    case EventEndType::Time:
-        return m_endTime;
-    case EventEndType::Duration:
-        return getDurationEnd().time();
-    default:
-        return {};
+    case EventEndType::Time: return m_endTime;
+    case EventEndType::Duration: return getDurationEnd().time();
+    default: return {};
     }
 }
 
@@ -198,20 +192,16 @@ QDateTime Extent::calculateEnd(const Extent &extent, AstronomicalEventCalculator
     return calculateEnd(extent, calculator, calculateStart(extent, calculator));
 }
 
-QDateTime Extent::calculateEnd(const Extent &extent, AstronomicalEventCalculator &calculator,
-                               const QDateTime &start)
+QDateTime Extent::calculateEnd(const Extent &extent, AstronomicalEventCalculator &calculator, const QDateTime &start)
 {
     switch (extent.m_endType) {
-    case EventEndType::Duration:
-        return start.isValid() ? start.addSecs(extent.m_duration) : QDateTime();
+    case EventEndType::Duration: return start.isValid() ? start.addSecs(extent.m_duration) : QDateTime();
     case EventEndType::Time:
         if (!isEngineDate(extent.m_endDate) || !extent.m_endTime.isValid())
             return {};
         return QDateTime(extent.m_endDate, extent.m_endTime, Qt::UTC);
-    case EventEndType::Astro:
-        return resolveAstroTime(calculator, extent.m_endAstro, extent.m_endDate);
-    case EventEndType::None:
-        return start.isValid() ? start.addSecs(defaultSeconds) : QDateTime();
+    case EventEndType::Astro: return resolveAstroTime(calculator, extent.m_endAstro, extent.m_endDate);
+    case EventEndType::None: return start.isValid() ? start.addSecs(defaultSeconds) : QDateTime();
     }
     return {};
 }
@@ -245,14 +235,10 @@ bool operator==(const Extent &a, const Extent &b)
     if (a.m_endType != b.m_endType)
         return false;
     switch (a.m_endType) {
-    case EventEndType::Time:
-        return a.m_endDate == b.m_endDate && a.m_endTime == b.m_endTime;
-    case EventEndType::Astro:
-        return a.m_endAstro == b.m_endAstro && a.m_endDate == b.m_endDate;
-    case EventEndType::Duration:
-        return a.m_duration == b.m_duration;
-    default:
-        return true;
+    case EventEndType::Time: return a.m_endDate == b.m_endDate && a.m_endTime == b.m_endTime;
+    case EventEndType::Astro: return a.m_endAstro == b.m_endAstro && a.m_endDate == b.m_endDate;
+    case EventEndType::Duration: return a.m_duration == b.m_duration;
+    default: return true;
     }
 }
 
@@ -285,9 +271,7 @@ void Extent::read(InStream &in)
     // occurrence.
     m_endType = static_cast<EventEndType>(in.readUInt8());
     switch (m_endType) {
-    case EventEndType::Duration:
-        m_duration = in.readInt64();
-        break;
+    case EventEndType::Duration: m_duration = in.readInt64(); break;
     case EventEndType::Time:
         m_endDate = readEngineDate(in);
         m_endTime = in.readTime();
@@ -296,8 +280,7 @@ void Extent::read(InStream &in)
         m_endDate = readEngineDate(in);
         m_endAstro = readAstro(in);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -311,9 +294,7 @@ void Extent::write(OutStream &out) const
         out.writeTime(m_startTime);
     out.writeUInt8(static_cast<quint8>(m_endType));
     switch (m_endType) {
-    case EventEndType::Duration:
-        out.writeInt64(m_duration);
-        break;
+    case EventEndType::Duration: out.writeInt64(m_duration); break;
     case EventEndType::Time:
         out.writeDate(m_endDate);
         out.writeTime(m_endTime);
@@ -322,8 +303,7 @@ void Extent::write(OutStream &out) const
         out.writeDate(m_endDate);
         writeAstro(out, m_endAstro);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -363,8 +343,7 @@ void Extent::readLegacy(InStream &in)
             m_endAstro = readAstro(in);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -402,8 +381,8 @@ void DateRange::write(OutStream &out) const
 AstroEventKind fromImportedAstroKind(quint8 kind)
 {
     static constexpr std::array<AstroEventKind, 7> kinds = {
-        AstroEventKind::Sunrise,   AstroEventKind::Sunset,       AstroEventKind::None,
-        AstroEventKind::CivilDawn, AstroEventKind::CivilDusk,    AstroEventKind::NauticalDawn,
+        AstroEventKind::Sunrise,      AstroEventKind::Sunset,    AstroEventKind::None,
+        AstroEventKind::CivilDawn,    AstroEventKind::CivilDusk, AstroEventKind::NauticalDawn,
         AstroEventKind::NauticalDusk,
     };
     return kind < kinds.size() ? kinds[kind] : AstroEventKind::None;
@@ -429,20 +408,13 @@ AstroTime fromImportedAstroTime(quint8 kind, std::chrono::seconds offset)
 AstroEventKind shiftAstroKind(AstroEventKind kind)
 {
     switch (kind) {
-    case AstroEventKind::NauticalDawn:
-        return AstroEventKind::NauticalDusk;
-    case AstroEventKind::CivilDawn:
-        return AstroEventKind::NauticalDawn;
-    case AstroEventKind::Sunrise:
-        return AstroEventKind::CivilDawn;
-    case AstroEventKind::Sunset:
-        return AstroEventKind::Sunrise;
-    case AstroEventKind::CivilDusk:
-        return AstroEventKind::Sunset;
-    case AstroEventKind::NauticalDusk:
-        return AstroEventKind::CivilDusk;
-    default:
-        return AstroEventKind::NauticalDusk;
+    case AstroEventKind::NauticalDawn: return AstroEventKind::NauticalDusk;
+    case AstroEventKind::CivilDawn: return AstroEventKind::NauticalDawn;
+    case AstroEventKind::Sunrise: return AstroEventKind::CivilDawn;
+    case AstroEventKind::Sunset: return AstroEventKind::Sunrise;
+    case AstroEventKind::CivilDusk: return AstroEventKind::Sunset;
+    case AstroEventKind::NauticalDusk: return AstroEventKind::CivilDusk;
+    default: return AstroEventKind::NauticalDusk;
     }
 }
 

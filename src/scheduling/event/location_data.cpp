@@ -38,11 +38,8 @@ QDateTime transitionInStandardTime(const DaylightSavingRule &rule, int year, qin
         return {};
     qint64 minutes = rule.minutes;
     switch (rule.timeKind) {
-    case DaylightSavingRule::StandardTime:
-        break;
-    case DaylightSavingRule::UniversalTime:
-        minutes += offsetMinutes;
-        break;
+    case DaylightSavingRule::StandardTime: break;
+    case DaylightSavingRule::UniversalTime: minutes += offsetMinutes; break;
     default:
         if (wallClockIsDaylight)
             minutes -= 60;

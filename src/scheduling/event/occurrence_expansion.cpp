@@ -99,11 +99,10 @@ private:
     bool shouldStop(const QDate &date) const
     {
         switch (m_endType) {
-        case RecurrenceEndType::Date:
-            return date >= m_upper || (hasLimit() && m_counted >= m_target);
+        case RecurrenceEndType::Date: return date >= m_upper || (hasLimit() && m_counted >= m_target);
         case RecurrenceEndType::Count:
-            return m_target <= 0 || m_counted >= m_target || (m_upper.isValid() && date >= m_upper)
-                   || m_counted + m_excluded >= m_count;
+            return m_target <= 0 || m_counted >= m_target || (m_upper.isValid() && date >= m_upper) ||
+                   m_counted + m_excluded >= m_count;
         case RecurrenceEndType::Never:
             if (m_upper.isValid() && date < m_upper)
                 return false;

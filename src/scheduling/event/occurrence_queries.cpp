@@ -122,8 +122,7 @@ std::optional<Extent> EventSeries::occurrenceByRule(const QDate &date) const
             return std::nullopt;
         break;
     }
-    case RecurrenceEndType::Never:
-        break;
+    case RecurrenceEndType::Never: break;
     }
 
     Extent extent = m_extent;
@@ -178,10 +177,8 @@ QDate EventSeries::getLastRecurrenceDate() const
         const int steps = m_rule.matches(start, start) ? count - 1 : count;
         return advanceFromStart(m_rule, start, steps);
     }
-    case RecurrenceEndType::Date:
-        return m_recurrenceEnd.getDate();
-    case RecurrenceEndType::Never:
-        break;
+    case RecurrenceEndType::Date: return m_recurrenceEnd.getDate();
+    case RecurrenceEndType::Never: break;
     }
     return {};
 }

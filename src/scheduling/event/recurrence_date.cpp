@@ -147,8 +147,8 @@ QString getMonthName(quint32 mask, QLocale::FormatType format)
 QString getOrdinalName(quint32 ordinalBit)
 {
     static constexpr std::array<const char *, 5> names = {
-        QT_TRANSLATE_NOOP("Scheduling", "First"),  QT_TRANSLATE_NOOP("Scheduling", "Second"),
-        QT_TRANSLATE_NOOP("Scheduling", "Third"),  QT_TRANSLATE_NOOP("Scheduling", "Fourth"),
+        QT_TRANSLATE_NOOP("Scheduling", "First"), QT_TRANSLATE_NOOP("Scheduling", "Second"),
+        QT_TRANSLATE_NOOP("Scheduling", "Third"), QT_TRANSLATE_NOOP("Scheduling", "Fourth"),
         QT_TRANSLATE_NOOP("Scheduling", "Last"),
     };
     if (!std::has_single_bit(ordinalBit) || ordinalBit > ordinalLast)

@@ -81,12 +81,9 @@ void RecurrenceEnd::setNever()
 bool RecurrenceEnd::isValid() const
 {
     switch (m_type) {
-    case RecurrenceEndType::Date:
-        return m_date.isValid();
-    case RecurrenceEndType::Count:
-        return m_count != 0 && m_count != -1;
-    case RecurrenceEndType::Never:
-        return true;
+    case RecurrenceEndType::Date: return m_date.isValid();
+    case RecurrenceEndType::Count: return m_count != 0 && m_count != -1;
+    case RecurrenceEndType::Never: return true;
     }
     return false;
 }
@@ -95,15 +92,9 @@ void RecurrenceEnd::read(InStream &in)
 {
     const quint8 kind = in.readUInt8();
     switch (static_cast<RecurrenceEndType>(kind)) {
-    case RecurrenceEndType::Date:
-        setDate(readEngineDate(in));
-        return;
-    case RecurrenceEndType::Count:
-        setCount(static_cast<qint32>(in.readUInt32()));
-        return;
-    case RecurrenceEndType::Never:
-        setNever();
-        return;
+    case RecurrenceEndType::Date: setDate(readEngineDate(in)); return;
+    case RecurrenceEndType::Count: setCount(static_cast<qint32>(in.readUInt32())); return;
+    case RecurrenceEndType::Never: setNever(); return;
     }
     throw std::runtime_error(
         QStringLiteral("Unknown recurrence end kind %1 in a scheduled event").arg(kind).toStdString());
@@ -113,14 +104,9 @@ void RecurrenceEnd::write(OutStream &out) const
 {
     out.writeUInt8(static_cast<quint8>(m_type));
     switch (m_type) {
-    case RecurrenceEndType::Date:
-        out.writeDate(m_date);
-        break;
-    case RecurrenceEndType::Count:
-        out.writeUInt32(static_cast<quint32>(m_count));
-        break;
-    case RecurrenceEndType::Never:
-        break;
+    case RecurrenceEndType::Date: out.writeDate(m_date); break;
+    case RecurrenceEndType::Count: out.writeUInt32(static_cast<quint32>(m_count)); break;
+    case RecurrenceEndType::Never: break;
     }
 }
 
@@ -129,12 +115,9 @@ bool operator==(const RecurrenceEnd &a, const RecurrenceEnd &b)
     if (a.m_type != b.m_type)
         return false;
     switch (a.m_type) {
-    case RecurrenceEndType::Date:
-        return a.m_date == b.m_date;
-    case RecurrenceEndType::Count:
-        return a.m_count == b.m_count;
-    case RecurrenceEndType::Never:
-        return true;
+    case RecurrenceEndType::Date: return a.m_date == b.m_date;
+    case RecurrenceEndType::Count: return a.m_count == b.m_count;
+    case RecurrenceEndType::Never: return true;
     }
     return true;
 }

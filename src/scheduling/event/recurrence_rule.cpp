@@ -89,16 +89,11 @@ int RecurrenceRule::dataSize(RecurrenceType type)
 {
     switch (type) {
     case RecurrenceType::Weekly:
-    case RecurrenceType::MonthlyByDate:
-        return 1;
-    case RecurrenceType::MonthlyByDay:
-        return 2;
-    case RecurrenceType::YearlyByDate:
-        return 3;
-    case RecurrenceType::YearlyByDay:
-        return 4;
-    default:
-        return 0;
+    case RecurrenceType::MonthlyByDate: return 1;
+    case RecurrenceType::MonthlyByDay: return 2;
+    case RecurrenceType::YearlyByDate: return 3;
+    case RecurrenceType::YearlyByDay: return 4;
+    default: return 0;
     }
 }
 
@@ -240,24 +235,18 @@ quint8 RecurrenceRule::getDayMask() const
 {
     switch (m_type) {
     case RecurrenceType::Weekly:
-    case RecurrenceType::MonthlyByDay:
-        return m_data[0];
-    case RecurrenceType::YearlyByDay:
-        return m_data[2];
-    default:
-        return 0;
+    case RecurrenceType::MonthlyByDay: return m_data[0];
+    case RecurrenceType::YearlyByDay: return m_data[2];
+    default: return 0;
     }
 }
 
 quint8 RecurrenceRule::getOrdinals() const
 {
     switch (m_type) {
-    case RecurrenceType::MonthlyByDay:
-        return m_data[1];
-    case RecurrenceType::YearlyByDay:
-        return m_data[3];
-    default:
-        return 0;
+    case RecurrenceType::MonthlyByDay: return m_data[1];
+    case RecurrenceType::YearlyByDay: return m_data[3];
+    default: return 0;
     }
 }
 
@@ -275,16 +264,11 @@ bool RecurrenceRule::isValid() const
     switch (m_type) {
     case RecurrenceType::Once:
     case RecurrenceType::Daily:
-    case RecurrenceType::Yearly:
-        return true;
-    case RecurrenceType::Weekly:
-        return (m_data[0] & weekdayBits) != 0;
-    case RecurrenceType::MonthlyByDay:
-        return (m_data[0] & weekdayBits) != 0 && (m_data[1] & ordinalBits) != 0;
-    case RecurrenceType::MonthlyByDate:
-        return m_data[0] >= 1 && m_data[0] <= 31;
-    case RecurrenceType::YearlyByDate:
-        return getMonthMask() != 0 && m_data[2] != 0;
+    case RecurrenceType::Yearly: return true;
+    case RecurrenceType::Weekly: return (m_data[0] & weekdayBits) != 0;
+    case RecurrenceType::MonthlyByDay: return (m_data[0] & weekdayBits) != 0 && (m_data[1] & ordinalBits) != 0;
+    case RecurrenceType::MonthlyByDate: return m_data[0] >= 1 && m_data[0] <= 31;
+    case RecurrenceType::YearlyByDate: return getMonthMask() != 0 && m_data[2] != 0;
     case RecurrenceType::YearlyByDay:
         return getMonthMask() != 0 && (m_data[2] & weekdayBits) != 0 && (m_data[3] & ordinalBits) != 0;
     }
@@ -297,14 +281,11 @@ bool RecurrenceRule::dependsOnStartDate() const
     case RecurrenceType::Daily:
     case RecurrenceType::Yearly:
     case RecurrenceType::YearlyByDate:
-    case RecurrenceType::YearlyByDay:
-        return true;
+    case RecurrenceType::YearlyByDay: return true;
     case RecurrenceType::Weekly:
     case RecurrenceType::MonthlyByDay:
-    case RecurrenceType::MonthlyByDate:
-        return m_interval > 1;
-    default:
-        return false;
+    case RecurrenceType::MonthlyByDate: return m_interval > 1;
+    default: return false;
     }
 }
 
@@ -348,16 +329,12 @@ void RecurrenceRule::read(InStream &in)
                 m_interval = 1;
         }
         break;
-    case RecurrenceType::Weekly:
-        m_data[0] = in.readUInt8();
-        break;
+    case RecurrenceType::Weekly: m_data[0] = in.readUInt8(); break;
     case RecurrenceType::MonthlyByDay:
         m_data[0] = in.readUInt8();
         m_data[1] = in.readUInt8();
         break;
-    case RecurrenceType::MonthlyByDate:
-        m_data[0] = storedDay(in.readUInt8());
-        break;
+    case RecurrenceType::MonthlyByDate: m_data[0] = storedDay(in.readUInt8()); break;
     case RecurrenceType::YearlyByDate:
         setMonthMask(in.readUInt16());
         m_data[2] = storedDay(in.readUInt8());
@@ -367,8 +344,7 @@ void RecurrenceRule::read(InStream &in)
         m_data[2] = in.readUInt8();
         m_data[3] = in.readUInt8();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -378,9 +354,7 @@ void RecurrenceRule::write(OutStream &out) const
     out.writeUInt16(m_interval);
     switch (m_type) {
     case RecurrenceType::Weekly:
-    case RecurrenceType::MonthlyByDate:
-        out.writeUInt8(m_data[0]);
-        break;
+    case RecurrenceType::MonthlyByDate: out.writeUInt8(m_data[0]); break;
     case RecurrenceType::MonthlyByDay:
         out.writeUInt8(m_data[0]);
         out.writeUInt8(m_data[1]);
@@ -394,8 +368,7 @@ void RecurrenceRule::write(OutStream &out) const
         out.writeUInt8(m_data[2]);
         out.writeUInt8(m_data[3]);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -409,15 +382,12 @@ void RecurrenceRule::readLegacy(InStream &in)
         m_interval = in.readUInt16();
         break;
     case RecurrenceType::Weekly:
-    case RecurrenceType::MonthlyByDate:
-        m_data[0] = in.readUInt8();
-        break;
+    case RecurrenceType::MonthlyByDate: m_data[0] = in.readUInt8(); break;
     case RecurrenceType::MonthlyByDay:
         m_data[0] = in.readUInt8();
         m_data[1] = in.readUInt8();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -426,19 +396,14 @@ void RecurrenceRule::writeLegacy(OutStream &out) const
     const auto kind = static_cast<quint8>(m_type);
     out.writeUInt8(kind >= 1 && kind <= 5 ? quint8(kind - 1) : quint8(5));
     switch (m_type) {
-    case RecurrenceType::Daily:
-        out.writeUInt16(m_interval);
-        break;
+    case RecurrenceType::Daily: out.writeUInt16(m_interval); break;
     case RecurrenceType::Weekly:
-    case RecurrenceType::MonthlyByDate:
-        out.writeUInt8(m_data[0]);
-        break;
+    case RecurrenceType::MonthlyByDate: out.writeUInt8(m_data[0]); break;
     case RecurrenceType::MonthlyByDay:
         out.writeUInt8(m_data[0]);
         out.writeUInt8(m_data[1]);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -49,8 +49,7 @@ public:
     static RecurrenceRule makeMonthlyByDate(quint8 day);
     static RecurrenceRule makeYearly();
     static RecurrenceRule makeYearlyByDate(quint16 monthMask, quint8 day, quint16 interval);
-    static RecurrenceRule makeYearlyByDay(quint16 monthMask, quint8 weekdayMask, quint8 ordinalMask,
-                                         quint16 interval);
+    static RecurrenceRule makeYearlyByDay(quint16 monthMask, quint8 weekdayMask, quint8 ordinalMask, quint16 interval);
 
     RecurrenceType getType() const { return m_type; }
     // A new kind starts with empty data and interval 1; the same kind keeps

@@ -103,25 +103,22 @@ bool RecurrenceRule::matches(const QDate &date, const QDate &start) const
         return false;
     const quint8 weekdays = getDayMask();
     switch (m_type) {
-    case RecurrenceType::Once:
-        return false;
-    case RecurrenceType::Daily:
-        return isIntervalMultiple(start.daysTo(date), 0);
+    case RecurrenceType::Once: return false;
+    case RecurrenceType::Daily: return isIntervalMultiple(start.daysTo(date), 0);
     case RecurrenceType::Weekly:
         return isWeekdayInMask(date, weekdays) && (m_interval == 1 || weekPhase(date, start) == 0);
     case RecurrenceType::MonthlyByDay:
-        return matchesMonthlyDay(date, weekdays, getOrdinals())
-               && isIntervalMultiple(monthNumber(date), monthNumber(start));
+        return matchesMonthlyDay(date, weekdays, getOrdinals()) &&
+               isIntervalMultiple(monthNumber(date), monthNumber(start));
     case RecurrenceType::MonthlyByDate:
         return date.day() == m_data[0] && isIntervalMultiple(monthNumber(date), monthNumber(start));
-    case RecurrenceType::Yearly:
-        return isSameDayAndMonth(date, start);
+    case RecurrenceType::Yearly: return isSameDayAndMonth(date, start);
     case RecurrenceType::YearlyByDate:
-        return (getMonthMask() & Scheduling::getMonthMask(date)) && date.day() == m_data[2]
-               && isIntervalMultiple(start.year(), date.year());
+        return (getMonthMask() & Scheduling::getMonthMask(date)) && date.day() == m_data[2] &&
+               isIntervalMultiple(start.year(), date.year());
     case RecurrenceType::YearlyByDay:
-        return (getMonthMask() & Scheduling::getMonthMask(date)) && matchesMonthlyDay(date, weekdays, getOrdinals())
-               && isIntervalMultiple(start.year(), date.year());
+        return (getMonthMask() & Scheduling::getMonthMask(date)) && matchesMonthlyDay(date, weekdays, getOrdinals()) &&
+               isIntervalMultiple(start.year(), date.year());
     }
     return false;
 }
@@ -190,19 +187,14 @@ private:
     QDate find(const QDate &date) const
     {
         switch (m_rule.getType()) {
-        case RecurrenceType::Daily:
-            return daily(date);
-        case RecurrenceType::Weekly:
-            return weekly(date);
-        case RecurrenceType::Yearly:
-            return yearly(date);
+        case RecurrenceType::Daily: return daily(date);
+        case RecurrenceType::Weekly: return weekly(date);
+        case RecurrenceType::Yearly: return yearly(date);
         case RecurrenceType::MonthlyByDay:
         case RecurrenceType::MonthlyByDate:
         case RecurrenceType::YearlyByDate:
-        case RecurrenceType::YearlyByDay:
-            return byMonths(date);
-        default:
-            return {};
+        case RecurrenceType::YearlyByDay: return byMonths(date);
+        default: return {};
         }
     }
 
@@ -268,14 +260,12 @@ private:
         const int year = int(floorDiv(month, 12));
         switch (m_rule.getType()) {
         case RecurrenceType::MonthlyByDay:
-        case RecurrenceType::MonthlyByDate:
-            return m_rule.isIntervalMultiple(month, monthNumber(m_start));
+        case RecurrenceType::MonthlyByDate: return m_rule.isIntervalMultiple(month, monthNumber(m_start));
         case RecurrenceType::YearlyByDate:
         case RecurrenceType::YearlyByDay:
-            return (m_rule.getMonthMask() & (1u << floorMod(month, 12)))
-                   && m_rule.isIntervalMultiple(m_start.year(), year);
-        default:
-            return false;
+            return (m_rule.getMonthMask() & (1u << floorMod(month, 12))) &&
+                   m_rule.isIntervalMultiple(m_start.year(), year);
+        default: return false;
         }
     }
 
@@ -295,8 +285,7 @@ private:
             const int day = int(m_rule.getYearlyByDate() >> 16);
             return QDate(year, monthIndex + 1, day).isValid() ? QList<int>{day} : QList<int>{};
         }
-        default:
-            return {};
+        default: return {};
         }
     }
 
@@ -396,12 +385,10 @@ qint64 RecurrenceRule::countMatches(const QDate &from, const QDate &to, const QD
     if (low >= high)
         return 0;
     switch (m_type) {
-    case RecurrenceType::Daily:
-        return ceilDiv(start.daysTo(high), m_interval) - ceilDiv(start.daysTo(low), m_interval);
+    case RecurrenceType::Daily: return ceilDiv(start.daysTo(high), m_interval) - ceilDiv(start.daysTo(low), m_interval);
     case RecurrenceType::Weekly:
         return weeklyMatchesBefore(*this, start, high) - weeklyMatchesBefore(*this, start, low);
-    default:
-        return RuleWalk(*this, start, 1, QDate()).countWithin(low, high);
+    default: return RuleWalk(*this, start, 1, QDate()).countWithin(low, high);
     }
 }
 

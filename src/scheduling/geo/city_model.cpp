@@ -1,7 +1,6 @@
 #include "scheduling/geo/city_model.h"
 
-CityModel::CityModel(const QString &folder, QObject *parent)
-    : QAbstractListModel(parent)
+CityModel::CityModel(const QString &folder, QObject *parent) : QAbstractListModel(parent)
 {
     const QString path = GeoTables::folderPath(folder);
     loadCities(path + QStringLiteral("citylist.txt"));
@@ -51,22 +50,16 @@ QVariant CityModel::data(const QModelIndex &index, int role) const
         return {};
     const CityData &city = m_cities.at(index.row());
     switch (role) {
-    case Qt::DisplayRole:
-        return QString(city.name + QStringLiteral(", ") + city.country);
-    case LatitudeRole:
-        return QVariant::fromValue(city.latitude);
-    case LongitudeRole:
-        return QVariant::fromValue(city.longitude);
-    case OffsetRole:
-        return int(city.offset);
-    case RuleNameRole:
-        return city.ruleName;
+    case Qt::DisplayRole: return QString(city.name + QStringLiteral(", ") + city.country);
+    case LatitudeRole: return QVariant::fromValue(city.latitude);
+    case LongitudeRole: return QVariant::fromValue(city.longitude);
+    case OffsetRole: return int(city.offset);
+    case RuleNameRole: return city.ruleName;
     case DstRulesRole: {
         const auto rule = m_rules.find(city.ruleName);
         return rule == m_rules.end() ? QVariant() : QVariant::fromValue(rule->second);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -24,8 +24,7 @@ const QRegularExpression &cityLinePattern()
 
 const QRegularExpression &ruleLinePattern()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(.+)\\t(\\w+)\\t(.+)\\t(.+)\\t(\\w+)\\t(.+)\\t(.+)$"));
+    static const QRegularExpression pattern(QStringLiteral("^(.+)\\t(\\w+)\\t(.+)\\t(.+)\\t(\\w+)\\t(.+)\\t(.+)$"));
     return pattern;
 }
 
@@ -120,8 +119,8 @@ qint32 hoursToMinutes(double hours)
 
 quint8 parseMonth(QStringView text)
 {
-    static constexpr std::array<const char *, 12> months = {
-        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static constexpr std::array<const char *, 12> months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     return indexIn(text, months);
 }
 
@@ -184,9 +183,9 @@ QString offsetDisplayText(qint32 offsetMinutes, const QString &description)
         return QStringLiteral("(UTC) ") + description;
     const int absolute = std::abs(offsetMinutes);
     return QStringLiteral("(UTC%1%2:%3) ")
-               .arg(offsetMinutes > 0 ? QStringLiteral("+") : QStringLiteral("-"),
-                    twoDigits(absolute / 60), twoDigits(absolute % 60))
-        + description;
+               .arg(offsetMinutes > 0 ? QStringLiteral("+") : QStringLiteral("-"), twoDigits(absolute / 60),
+                    twoDigits(absolute % 60)) +
+           description;
 }
 
 QString folderPath(const QString &folder)
@@ -198,8 +197,7 @@ std::optional<QStringList> readLines(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        logString(LogLevel::Warning,
-                  QStringLiteral("Cannot open the site table %1: %2").arg(path, file.errorString()));
+        logString(LogLevel::Warning, QStringLiteral("Cannot open the site table %1: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
     QTextStream stream(&file);

@@ -1,7 +1,6 @@
 #include "scheduling/geo/time_zone_model.h"
 
-TimeZoneModel::TimeZoneModel(const QString &folder, QObject *parent)
-    : QAbstractListModel(parent)
+TimeZoneModel::TimeZoneModel(const QString &folder, QObject *parent) : QAbstractListModel(parent)
 {
     load(GeoTables::folderPath(folder) + QStringLiteral("timeoffsets.txt"));
 }
@@ -24,19 +23,15 @@ int TimeZoneModel::rowCount(const QModelIndex &parent) const
 
 QVariant TimeZoneModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.column() != 0 || index.row() < 0
-        || static_cast<std::size_t>(index.row()) >= m_rows.size())
+    if (!index.isValid() || index.column() != 0 || index.row() < 0 ||
+        static_cast<std::size_t>(index.row()) >= m_rows.size())
         return {};
     const TimeZoneData &zone = m_rows[static_cast<std::size_t>(index.row())];
     switch (role) {
-    case Qt::DisplayRole:
-        return zone.displayText;
-    case OffsetRole:
-        return int(zone.offset);
-    case RuleNameRole:
-        return zone.ruleName;
-    default:
-        return {};
+    case Qt::DisplayRole: return zone.displayText;
+    case OffsetRole: return int(zone.offset);
+    case RuleNameRole: return zone.ruleName;
+    default: return {};
     }
 }
 

@@ -31,17 +31,16 @@ public:
     QModelIndex indexOf(qint32 offset, const QString &ruleName) const;
 
 private:
-    struct ByOffsetAndRule {};
+    struct ByOffsetAndRule
+    {};
     using Rows = boost::multi_index_container<
-        TimeZoneData,
-        boost::multi_index::indexed_by<
-            boost::multi_index::random_access<>,
-            boost::multi_index::ordered_unique<
-                boost::multi_index::tag<ByOffsetAndRule>,
-                boost::multi_index::composite_key<
-                    TimeZoneData,
-                    boost::multi_index::member<TimeZoneData, qint32, &TimeZoneData::offset>,
-                    boost::multi_index::member<TimeZoneData, QString, &TimeZoneData::ruleName>>>>>;
+        TimeZoneData, boost::multi_index::indexed_by<
+                          boost::multi_index::random_access<>,
+                          boost::multi_index::ordered_unique<
+                              boost::multi_index::tag<ByOffsetAndRule>,
+                              boost::multi_index::composite_key<
+                                  TimeZoneData, boost::multi_index::member<TimeZoneData, qint32, &TimeZoneData::offset>,
+                                  boost::multi_index::member<TimeZoneData, QString, &TimeZoneData::ruleName>>>>>;
 
     void load(const QString &path);
 

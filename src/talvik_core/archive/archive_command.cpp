@@ -23,13 +23,16 @@ QString idText(quint32 id)
 }
 
 // Nothing to record until the application keeps a modified flag.
-void defaultEditDone() {}
+void defaultEditDone()
+{
+}
 
 void defaultArchiveError(const QString &commandText, const Archive::archive_exception &error)
 {
     const QString where = translated("Database %1 Array %2 Object %3")
                               .arg(idText(error.databaseId()), idText(error.arrayId()), idText(error.objectId()));
-    Talvik::showError(translated("Edit error"), translated("An internal error occurred when editing via %1").arg(commandText),
+    Talvik::showError(translated("Edit error"),
+                      translated("An internal error occurred when editing via %1").arg(commandText),
                       Archive::archive_exception::errorText(error.code()) + QLatin1Char('\n') + where);
 }
 
@@ -76,16 +79,20 @@ void runBack(const std::vector<QUndoCommand *> &done, bool undoThem, const QStri
         else
             child->redo();
         if (takeFailure(child))
-            logString(LogLevel::Error, QStringLiteral("%1 could not be run back whole: \"%2\" failed")
-                                           .arg(groupText, child->text()));
+            logString(LogLevel::Error,
+                      QStringLiteral("%1 could not be run back whole: \"%2\" failed").arg(groupText, child->text()));
     }
 }
 
-}  // namespace
+} // namespace
 
-ArchiveCommand::ArchiveCommand(QUndoCommand *parent) : QUndoCommand(parent) {}
+ArchiveCommand::ArchiveCommand(QUndoCommand *parent) : QUndoCommand(parent)
+{
+}
 
-ArchiveCommand::ArchiveCommand(const QString &text, QUndoCommand *parent) : QUndoCommand(text, parent) {}
+ArchiveCommand::ArchiveCommand(const QString &text, QUndoCommand *parent) : QUndoCommand(text, parent)
+{
+}
 
 ArchiveCommand::~ArchiveCommand() = default;
 
@@ -111,10 +118,18 @@ bool ArchiveCommand::maySkip()
     return false;
 }
 
-void ArchiveCommand::beforeEdit() {}
-void ArchiveCommand::afterEdit() {}
-void ArchiveCommand::onEditFailed() {}
-void ArchiveCommand::finish() {}
+void ArchiveCommand::beforeEdit()
+{
+}
+void ArchiveCommand::afterEdit()
+{
+}
+void ArchiveCommand::onEditFailed()
+{
+}
+void ArchiveCommand::finish()
+{
+}
 
 QString ArchiveCommand::commandText() const
 {
@@ -174,14 +189,22 @@ void ArchiveCommand::resetHooks()
     hooks() = Hooks();
 }
 
-CompoundCommand::CompoundCommand(QUndoCommand *parent) : QUndoCommand(parent) {}
+CompoundCommand::CompoundCommand(QUndoCommand *parent) : QUndoCommand(parent)
+{
+}
 
-CompoundCommand::CompoundCommand(const QString &text, QUndoCommand *parent) : QUndoCommand(text, parent) {}
+CompoundCommand::CompoundCommand(const QString &text, QUndoCommand *parent) : QUndoCommand(text, parent)
+{
+}
 
 CompoundCommand::~CompoundCommand() = default;
 
-void CompoundCommand::beforeChildren() {}
-void CompoundCommand::afterChildren() {}
+void CompoundCommand::beforeChildren()
+{
+}
+void CompoundCommand::afterChildren()
+{
+}
 
 void CompoundCommand::redo()
 {

@@ -57,8 +57,8 @@ const std::map<int, QString> errorTexts = [] {
 std::string formatMessage(int code, quint32 objectId, quint32 arrayId, quint32 databaseId)
 {
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "Archive error %d (ObjId %u, ArrayId %u, dbId %u)", code, objectId,
-                  arrayId, databaseId);
+    std::snprintf(buffer, sizeof buffer, "Archive error %d (ObjId %u, ArrayId %u, dbId %u)", code, objectId, arrayId,
+                  databaseId);
     return buffer;
 }
 

@@ -56,8 +56,7 @@ class archive_exception : public std::runtime_error
 public:
     static constexpr quint32 noId = 0xFFFFFFFFu;
 
-    explicit archive_exception(int code, quint32 objectId = noId, quint32 arrayId = noId,
-                               quint32 databaseId = noId);
+    explicit archive_exception(int code, quint32 objectId = noId, quint32 arrayId = noId, quint32 databaseId = noId);
 
     int code() const noexcept { return m_code; }
     quint32 databaseId() const noexcept { return m_databaseId; }

@@ -24,7 +24,9 @@ uint32_t ArchiveObjectEvent::singleObjectId() const
     return static_cast<uint32_t>(objectIds.find_first());
 }
 
-ArchiveObjectModel::ArchiveObjectModel(QObject *parent) : QAbstractListModel(parent) {}
+ArchiveObjectModel::ArchiveObjectModel(QObject *parent) : QAbstractListModel(parent)
+{
+}
 
 ArchiveObjectModel::~ArchiveObjectModel() = default;
 
@@ -189,8 +191,8 @@ bool ArchiveObjectSortFilterModel::lessThan(const QModelIndex &left, const QMode
         if (rightId == Archive::noObjectId)
             return false;
     }
-    return naturalCompareCaseSensitive(left.data(Qt::DisplayRole).toString(), right.data(Qt::DisplayRole).toString())
-           < 0;
+    return naturalCompareCaseSensitive(left.data(Qt::DisplayRole).toString(), right.data(Qt::DisplayRole).toString()) <
+           0;
 }
 
 bool ArchiveObjectSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const

@@ -109,8 +109,7 @@ public:
 
 private:
     struct ById
-    {
-    };
+    {};
     using Rows = boost::multi_index_container<
         Row, boost::multi_index::indexed_by<
                  boost::multi_index::random_access<>,

@@ -103,7 +103,9 @@ private:
     BinaryOutStream &m_out;
 };
 
-BinaryOutStream::BinaryOutStream(quint16 version) : OutStream(version) {}
+BinaryOutStream::BinaryOutStream(quint16 version) : OutStream(version)
+{
+}
 
 BinaryOutStream::~BinaryOutStream()
 {
@@ -883,8 +885,7 @@ QVariant BinaryInStream::readVariantValue(int depth)
         }
         return type == VariantMapType ? QVariant(map) : QVariant(hash);
     }
-    case StringListType:
-        return readStringList();
+    case StringListType: return readStringList();
     case ByteArrayListType: {
         QByteArrayList list;
         const quint32 count = readCount(4);
@@ -892,9 +893,7 @@ QVariant BinaryInStream::readVariantValue(int depth)
             list.append(readByteArray());
         return QVariant::fromValue(list);
     }
-    default:
-        m_cursor = start;
-        return readQtVariant();
+    default: m_cursor = start; return readQtVariant();
     }
 }
 
@@ -927,7 +926,9 @@ void BinaryInStream::beginTag(quint32 code)
     }
 }
 
-void BinaryInStream::endTag(quint32) {}
+void BinaryInStream::endTag(quint32)
+{
+}
 
 void BinaryInStream::readRaw(char *buffer, qint64 count)
 {

@@ -85,8 +85,8 @@ public:
     double addObject(const Archive::ObjectPtr &record, quint32 &objectId, quint32 databaseId, double position)
     {
         if (position < anyPosition && objectIdAt(position) != Archive::noObjectId)
-            throw Archive::archive_exception(Archive::Error::DirectoryNumberAlreadyUsed, Archive::noObjectId,
-                                             ArrayId, databaseId);
+            throw Archive::archive_exception(Archive::Error::DirectoryNumberAlreadyUsed, Archive::noObjectId, ArrayId,
+                                             databaseId);
         if (position == anyPosition)
             position = firstFreeWholePosition();
         Archive::addObject(ArrayId, objectId, record, databaseId);

@@ -38,7 +38,7 @@ void visit(const QAbstractItemModel *model, const QModelIndex &index, int depth,
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace Talvik {
 
@@ -65,15 +65,14 @@ void removeModelRows(const BitSet &rows, const RowRangeCallback &callback)
     });
 }
 
-}  // namespace Talvik
+} // namespace Talvik
 
 void ModelHelper::emitBatchedDataChanged(const QAbstractItemModel *model, const BitSet &rows, int firstColumn,
                                          int lastColumn)
 {
-    Talvik::forModelIndexes(model, rows, firstColumn, lastColumn,
-                            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                                emitDataChanged(topLeft, bottomRight);
-                            });
+    Talvik::forModelIndexes(
+        model, rows, firstColumn, lastColumn,
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) { emitDataChanged(topLeft, bottomRight); });
 }
 
 void forEachModelIndex(const QAbstractItemModel *model, const ModelIndexVisitor &callback)
@@ -94,7 +93,9 @@ void forEachChildIndex(const QModelIndex &parent, const QAbstractItemModel *mode
     }
 }
 
-UniqueProxyModel::UniqueProxyModel(QObject *parent) : QAbstractProxyModel(parent) {}
+UniqueProxyModel::UniqueProxyModel(QObject *parent) : QAbstractProxyModel(parent)
+{
+}
 
 UniqueProxyModel::~UniqueProxyModel()
 {

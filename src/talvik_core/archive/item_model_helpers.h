@@ -32,7 +32,7 @@ void forModelIndexes(const QAbstractItemModel *model, const BitSet &rows, int fi
 // are where the earlier removals moved them.
 void removeModelRows(const BitSet &rows, const RowRangeCallback &callback);
 
-}  // namespace Talvik
+} // namespace Talvik
 
 // A mix-in of a model class that lets the helpers emit the model's own
 // dataChanged signal (which is protected).

@@ -9,7 +9,9 @@ QString toSingleLine(const QString &text)
     return line;
 }
 
-NumberedName::NumberedName(qint32 number, const QString &name) : m_number(number), m_name(toSingleLine(name)) {}
+NumberedName::NumberedName(qint32 number, const QString &name) : m_number(number), m_name(toSingleLine(name))
+{
+}
 
 void NumberedName::setName(const QString &name)
 {

@@ -8,9 +8,13 @@ namespace Archive {
 
 ObjectBase::~ObjectBase() = default;
 
-void ObjectBase::read(InStream &) {}
+void ObjectBase::read(InStream &)
+{
+}
 
-void ObjectBase::write(OutStream &) const {}
+void ObjectBase::write(OutStream &) const
+{
+}
 
 quint32 ObjectBase::typeCode() const
 {

@@ -223,10 +223,7 @@ public:
                          m_sequence, m_time);
     }
 
-    friend bool operator==(const ConstObjectPtr &a, const ConstObjectPtr &b)
-    {
-        return a.key() == b.key();
-    }
+    friend bool operator==(const ConstObjectPtr &a, const ConstObjectPtr &b) { return a.key() == b.key(); }
     friend auto operator<=>(const ConstObjectPtr &a, const ConstObjectPtr &b) { return a.key() <=> b.key(); }
 
 private:
@@ -246,8 +243,7 @@ struct ObjectTag
     quint32 objectId = noObjectId;
 
     ObjectTag() = default;
-    ObjectTag(quint32 database, quint32 array, quint32 object)
-        : databaseId(database), arrayId(array), objectId(object)
+    ObjectTag(quint32 database, quint32 array, quint32 object) : databaseId(database), arrayId(array), objectId(object)
     {
     }
 

@@ -86,9 +86,15 @@ template<class T>
 struct StreamValue;
 
 template<class T>
-concept StreamReadable = requires(T &value, InStream &in) { StreamValue<T>::read(in, value); };
+concept StreamReadable = requires(T &value, InStream &in)
+{
+    StreamValue<T>::read(in, value);
+};
 template<class T>
-concept StreamWritable = requires(const T &value, OutStream &out) { StreamValue<T>::write(out, value); };
+concept StreamWritable = requires(const T &value, OutStream &out)
+{
+    StreamValue<T>::write(out, value);
+};
 
 // The typed input stream through which every record reads itself.
 class InStream : public StreamVersion
@@ -483,12 +489,12 @@ protected:
 
 // ---- StreamValue: primitives ----
 
-#define ORVELLO_STREAM_PRIMITIVE(Type, Reader, Writer) \
-    template<> \
-    struct StreamValue<Type> \
-    { \
-        static void read(InStream &in, Type &value) { value = in.Reader(); } \
-        static void write(OutStream &out, const Type &value) { out.Writer(value); } \
+#define ORVELLO_STREAM_PRIMITIVE(Type, Reader, Writer)                                                                 \
+    template<>                                                                                                         \
+    struct StreamValue<Type>                                                                                           \
+    {                                                                                                                  \
+        static void read(InStream &in, Type &value) { value = in.Reader(); }                                           \
+        static void write(OutStream &out, const Type &value) { out.Writer(value); }                                    \
     };
 
 ORVELLO_STREAM_PRIMITIVE(qint64, readInt64, writeInt64)
@@ -527,19 +533,23 @@ ORVELLO_STREAM_PRIMITIVE(unsigned long, readULong, writeULong)
 // ---- StreamValue: classes with read/write members ----
 
 template<class T>
-concept StreamMemberType = requires(T &value, const T &constValue, InStream &in, OutStream &out) {
+concept StreamMemberType = requires(T &value, const T &constValue, InStream &in, OutStream &out)
+{
     value.read(in);
     constValue.write(out);
 };
 template<class T>
-concept StaticallyCoded = requires {
-    { T::staticTypeCode() } -> std::convertible_to<quint32>;
+concept StaticallyCoded = requires
+{
+    {
+        T::staticTypeCode()
+        } -> std::convertible_to<quint32>;
 };
 
 // Framed by its own code (records of a known class, value types such as
 // Archive::ObjectTag).
 template<class T>
-    requires StreamMemberType<T> && StaticallyCoded<T>
+requires StreamMemberType<T> && StaticallyCoded<T>
 struct StreamValue<T>
 {
     static void read(InStream &in, T &value) { in.readRecord(value); }
@@ -548,8 +558,7 @@ struct StreamValue<T>
 
 // No tag of its own (headers such as NumberedName).
 template<class T>
-    requires StreamMemberType<T> && (!StaticallyCoded<T>)
-struct StreamValue<T>
+requires StreamMemberType<T> &&(!StaticallyCoded<T>)struct StreamValue<T>
 {
     static void read(InStream &in, T &value) { value.read(in); }
     static void write(OutStream &out, const T &value) { value.write(out); }
@@ -558,7 +567,7 @@ struct StreamValue<T>
 // ---- StreamValue: polymorphic slots ----
 
 template<class T>
-    requires std::is_base_of_v<Archive::ObjectBase, T>
+requires std::is_base_of_v<Archive::ObjectBase, T>
 struct StreamValue<std::unique_ptr<T>>
 {
     static void read(InStream &in, std::unique_ptr<T> &value) { in.readObject(value); }
@@ -566,7 +575,7 @@ struct StreamValue<std::unique_ptr<T>>
 };
 
 template<class T>
-    requires std::is_base_of_v<Archive::ObjectBase, T>
+requires std::is_base_of_v<Archive::ObjectBase, T>
 struct StreamValue<std::shared_ptr<T>>
 {
     static void read(InStream &in, std::shared_ptr<T> &value) { in.readObject(value); }
@@ -592,8 +601,7 @@ struct StreamValue<std::list<T>>
 // A QList<QString> is a QStringList and travels as one; store it as a framed
 // container with writeSequence(TypeCode::QtList, ...) where a record needs that.
 template<class T>
-    requires(!std::is_same_v<T, QString>)
-struct StreamValue<QList<T>>
+requires(!std::is_same_v<T, QString>) struct StreamValue<QList<T>>
 {
     static void read(InStream &in, QList<T> &value) { in.readSequence(TypeCode::QtList, value); }
     static void write(OutStream &out, const QList<T> &value) { out.writeSequence(TypeCode::QtList, value); }
@@ -603,10 +611,7 @@ template<class T, class Compare>
 struct StreamValue<std::set<T, Compare>>
 {
     static void read(InStream &in, std::set<T, Compare> &value) { in.readSequence(TypeCode::Set, value); }
-    static void write(OutStream &out, const std::set<T, Compare> &value)
-    {
-        out.writeSequence(TypeCode::Set, value);
-    }
+    static void write(OutStream &out, const std::set<T, Compare> &value) { out.writeSequence(TypeCode::Set, value); }
 };
 
 template<class K, class V, class Compare>

@@ -37,8 +37,7 @@ namespace {
 
 [[noreturn]] void failTag(const QString &name)
 {
-    throw std::runtime_error(
-        QStringLiteral("Tag mismatch when trying to read opening tag %1").arg(name).toStdString());
+    throw std::runtime_error(QStringLiteral("Tag mismatch when trying to read opening tag %1").arg(name).toStdString());
 }
 
 const QString pointName = QString::fromLatin1(TextStreamFormat::pointElement);
@@ -196,7 +195,9 @@ quint32 tagCode(const QString &name, const QString &tag)
 
 // ---- TextOutStream ----
 
-TextOutStream::TextOutStream(quint16 version) : OutStream(version) {}
+TextOutStream::TextOutStream(quint16 version) : OutStream(version)
+{
+}
 
 TextOutStream::~TextOutStream()
 {
@@ -420,13 +421,11 @@ OutStream &TextOutStream::writeDateTime(const QDateTime &value)
         text = dateText(value.date(), &form) + 'T' + timeText(value.time());
     QByteArray attributes = attributeText("form", form);
     switch (value.timeSpec()) {
-    case Qt::LocalTime:
-        break;
-    case Qt::UTC:
-        attributes += attributeText("spec", "utc");
-        break;
+    case Qt::LocalTime: break;
+    case Qt::UTC: attributes += attributeText("spec", "utc"); break;
     case Qt::OffsetFromUTC:
-        attributes += attributeText("spec", "offset") + attributeText("offset", QByteArray::number(value.offsetFromUtc()));
+        attributes +=
+            attributeText("spec", "offset") + attributeText("offset", QByteArray::number(value.offsetFromUtc()));
         break;
     case Qt::TimeZone:
         attributes += attributeText("spec", "zone") + attributeText("zone", value.timeZone().id().toPercentEncoding());
@@ -458,15 +457,15 @@ OutStream &TextOutStream::writeRect(const QRect &value)
     // back with the same corners.
     const quint32 width = quint32(value.right()) - quint32(value.left()) + 1u;
     const quint32 height = quint32(value.bottom()) - quint32(value.top()) + 1u;
-    return writeElement(TypeCode::Rect, QByteArray::number(value.x()) + ',' + QByteArray::number(value.y()) + ','
-                                            + QByteArray::number(qint32(width)) + ','
-                                            + QByteArray::number(qint32(height)));
+    return writeElement(TypeCode::Rect, QByteArray::number(value.x()) + ',' + QByteArray::number(value.y()) + ',' +
+                                            QByteArray::number(qint32(width)) + ',' +
+                                            QByteArray::number(qint32(height)));
 }
 
 OutStream &TextOutStream::writeRectF(const QRectF &value)
 {
-    return writeElement(TypeCode::RectF, realText(value.x()) + ',' + realText(value.y()) + ','
-                                             + realText(value.width()) + ',' + realText(value.height()));
+    return writeElement(TypeCode::RectF, realText(value.x()) + ',' + realText(value.y()) + ',' +
+                                             realText(value.width()) + ',' + realText(value.height()));
 }
 
 OutStream &TextOutStream::writeSize(const QSize &value)
@@ -801,8 +800,8 @@ QByteArray TextInStream::readByteArray()
     if (attribute(QStringLiteral("null")) == u"1")
         return QByteArray();
     if (attribute(QStringLiteral("form")) == u"base64") {
-        const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded =
+            QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             failRead();
         return *decoded;

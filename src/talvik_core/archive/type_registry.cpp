@@ -30,14 +30,13 @@ constexpr struct
     quint32 code;
     const char *name;
 } primitiveTypes[] = {
-    {0, "int32"},       {1, "int16"},     {2, "int8"},        {3, "uint32"},       {4, "uint16"},
-    {5, "uint8"},       {6, "vector"},    {7, "list"},        {8, "map"},          {9, "set"},
-    {10, "float"},      {11, "double"},   {12, "bool"},       {13, "string"},      {14, "QUuid"},
-    {16, "pair"},       {18, "NULL"},     {19, "bitset"},     {20, "QHash"},       {21, "QByteArray"},
-    {22, "QDateTime"},  {23, "QDate"},    {24, "bitvector"},  {25, "QTime"},       {26, "QRect"},
-    {27, "QSize"},      {28, "uint64"},   {29, "QPointF"},    {30, "QSizeF"},      {31, "QList"},
-    {32, "QVariant"},   {33, "QStringList"}, {34, "array"},   {35, "DateTime"},    {36, "int64"},
-    {37, "optional"},   {38, "QRectF"},   {39, "variant"},
+    {0, "int32"},     {1, "int16"},        {2, "int8"},       {3, "uint32"},    {4, "uint16"},     {5, "uint8"},
+    {6, "vector"},    {7, "list"},         {8, "map"},        {9, "set"},       {10, "float"},     {11, "double"},
+    {12, "bool"},     {13, "string"},      {14, "QUuid"},     {16, "pair"},     {18, "NULL"},      {19, "bitset"},
+    {20, "QHash"},    {21, "QByteArray"},  {22, "QDateTime"}, {23, "QDate"},    {24, "bitvector"}, {25, "QTime"},
+    {26, "QRect"},    {27, "QSize"},       {28, "uint64"},    {29, "QPointF"},  {30, "QSizeF"},    {31, "QList"},
+    {32, "QVariant"}, {33, "QStringList"}, {34, "array"},     {35, "DateTime"}, {36, "int64"},     {37, "optional"},
+    {38, "QRectF"},   {39, "variant"},
 };
 
 Tables makeTables()

@@ -86,8 +86,7 @@ struct TypeRegistration
     template<class T>
     static TypeRegistration record(quint32 code, const char *utf8Name)
     {
-        return {code, QString::fromUtf8(utf8Name), []() -> Archive::ObjectBase * { return new T(); },
-                nullptr};
+        return {code, QString::fromUtf8(utf8Name), []() -> Archive::ObjectBase * { return new T(); }, nullptr};
     }
 
     template<class T>

@@ -113,7 +113,9 @@ template<class T>
 class DeferredEdit
 {
 public:
-    explicit DeferredEdit(uint32_t objectId, uint32_t databaseId = 0) : m_objectId(objectId), m_databaseId(databaseId) {}
+    explicit DeferredEdit(uint32_t objectId, uint32_t databaseId = 0) : m_objectId(objectId), m_databaseId(databaseId)
+    {
+    }
 
     EditObjectPtr<T> get()
     {

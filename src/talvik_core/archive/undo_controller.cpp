@@ -36,7 +36,7 @@ bool canMakeActions()
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 QEvent::Type ClearUndoStackEvent::type()
 {

@@ -50,7 +50,7 @@ std::size_t findClear(const std::vector<std::uint64_t> &blocks, std::size_t size
     return size;
 }
 
-}  // namespace
+} // namespace
 
 BitSet make(std::size_t size, std::uint32_t index)
 {
@@ -126,7 +126,7 @@ void fromBytes(BitSet &bits, const std::uint8_t *bytes)
     boost::from_block_range(blocks.begin(), blocks.end(), bits);
 }
 
-}  // namespace BitVector
+} // namespace BitVector
 
 void forEachBitRun(const BitSet &bits, const BitRunCallback &callback)
 {

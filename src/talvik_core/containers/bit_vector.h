@@ -92,7 +92,7 @@ inline SetBitRange setBits(const BitSet &bits)
     return SetBitRange(bits);
 }
 
-}  // namespace BitVector
+} // namespace BitVector
 
 using BitRunCallback = std::function<void(std::uint32_t first, std::uint32_t last)>;
 

@@ -209,7 +209,9 @@ public:
     }
 
     sortvector(const sortvector &other)
-        : m_slots(other.m_slots.size(), nullptr), m_maximum(other.m_maximum), m_step(other.m_step),
+        : m_slots(other.m_slots.size(), nullptr),
+          m_maximum(other.m_maximum),
+          m_step(other.m_step),
           m_highestId(other.m_highestId)
     {
         try {
@@ -224,11 +226,7 @@ public:
             throw;
         }
     }
-    sortvector(sortvector &&other) noexcept
-        : m_maximum(other.m_maximum), m_step(other.m_step)
-    {
-        swap(other);
-    }
+    sortvector(sortvector &&other) noexcept : m_maximum(other.m_maximum), m_step(other.m_step) { swap(other); }
     sortvector &operator=(sortvector other) noexcept
     {
         swap(other);
@@ -368,8 +366,7 @@ private:
     {
         element->m_id = quint16(id);
         list_node<sortvector_el> *position = poly_list::previous(m_list.sentinel());
-        while (position != m_list.sentinel()
-               && !static_cast<const sortvector_el *>(position)->lessThan(*element))
+        while (position != m_list.sentinel() && !static_cast<const sortvector_el *>(position)->lessThan(*element))
             position = poly_list::previous(position);
         m_list.linkAfter(position, element);
         m_slots[id] = element;

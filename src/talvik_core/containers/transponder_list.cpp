@@ -10,7 +10,9 @@ Transponder::~Transponder()
     detach();
 }
 
-void Transponder::signal(const Signal &) {}
+void Transponder::signal(const Signal &)
+{
+}
 
 void Transponder::attach(TransponderList *list)
 {
@@ -29,7 +31,9 @@ void Transponder::detach()
     m_list = nullptr;
 }
 
-TransponderList::TransponderList(const TransponderList &other) : m_members(other.copyMembers()) {}
+TransponderList::TransponderList(const TransponderList &other) : m_members(other.copyMembers())
+{
+}
 
 TransponderList &TransponderList::operator=(const TransponderList &other)
 {

@@ -13,7 +13,7 @@ const QString &emptyText()
     return empty;
 }
 
-template <std::size_t N>
+template<std::size_t N>
 std::array<QString, N> translateAll(const std::array<const char *, N> &sources)
 {
     std::array<QString, N> names;
@@ -22,7 +22,7 @@ std::array<QString, N> translateAll(const std::array<const char *, N> &sources)
     return names;
 }
 
-template <std::size_t N>
+template<std::size_t N>
 const QString &lookup(const std::array<QString, N> &names, int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= N)
@@ -38,9 +38,8 @@ constexpr std::array<const char *, 7> dayNameSources = {
 };
 
 constexpr std::array<const char *, 7> shortDayNameSources = {
-    QT_TRANSLATE_NOOP("QObject", "Sun"), QT_TRANSLATE_NOOP("QObject", "Mon"),
-    QT_TRANSLATE_NOOP("QObject", "Tue"), QT_TRANSLATE_NOOP("QObject", "Wed"),
-    QT_TRANSLATE_NOOP("QObject", "Thu"), QT_TRANSLATE_NOOP("QObject", "Fri"),
+    QT_TRANSLATE_NOOP("QObject", "Sun"), QT_TRANSLATE_NOOP("QObject", "Mon"), QT_TRANSLATE_NOOP("QObject", "Tue"),
+    QT_TRANSLATE_NOOP("QObject", "Wed"), QT_TRANSLATE_NOOP("QObject", "Thu"), QT_TRANSLATE_NOOP("QObject", "Fri"),
     QT_TRANSLATE_NOOP("QObject", "Sat"),
 };
 
@@ -54,9 +53,9 @@ constexpr std::array<const char *, 12> monthNameSources = {
 };
 
 constexpr std::array<const char *, 7> weekOrdinalSources = {
-    QT_TRANSLATE_NOOP("QObject", "First"),  QT_TRANSLATE_NOOP("QObject", "Second"),
-    QT_TRANSLATE_NOOP("QObject", "Third"),  QT_TRANSLATE_NOOP("QObject", "Fourth"),
-    QT_TRANSLATE_NOOP("QObject", "Fifth"),  QT_TRANSLATE_NOOP("QObject", "Last"),
+    QT_TRANSLATE_NOOP("QObject", "First"), QT_TRANSLATE_NOOP("QObject", "Second"),
+    QT_TRANSLATE_NOOP("QObject", "Third"), QT_TRANSLATE_NOOP("QObject", "Fourth"),
+    QT_TRANSLATE_NOOP("QObject", "Fifth"), QT_TRANSLATE_NOOP("QObject", "Last"),
     QT_TRANSLATE_NOOP("QObject", "Every"),
 };
 
@@ -83,7 +82,7 @@ int positiveMod(int value, int divisor)
     return ((value % divisor) + divisor) % divisor;
 }
 
-}  // namespace
+} // namespace
 
 const QString &dayName(int weekday)
 {

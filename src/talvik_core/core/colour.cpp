@@ -5,7 +5,7 @@
 
 namespace {
 
-template <typename T>
+template<typename T>
 struct Sector
 {
     int index;
@@ -16,7 +16,7 @@ struct Sector
 // kept exactly in this order: ties between equal whitenesses (pure red, pure
 // yellow...) must land in the same sector in every form, or stored hues would
 // differ between the integer and the float paths.
-template <typename T, typename Ratio>
+template<typename T, typename Ratio>
 Sector<T> chooseSector(T wr, T wg, T wb, T one, Ratio ratio)
 {
     if (wr < wg) {
@@ -36,23 +36,46 @@ Sector<T> chooseSector(T wr, T wg, T wb, T one, Ratio ratio)
 
 // The sector table of the fully saturated colour: `ramp` rises from 0 to
 // `full` across the sector.
-template <typename T>
+template<typename T>
 void saturatedColour(int sector, T ramp, T full, T &red, T &green, T &blue)
 {
     switch (sector) {
-    case 0: red = full; green = ramp; blue = 0; break;
-    case 1: red = full - ramp; green = full; blue = 0; break;
-    case 2: red = 0; green = full; blue = ramp; break;
-    case 3: red = 0; green = full - ramp; blue = full; break;
-    case 4: red = ramp; green = 0; blue = full; break;
-    default: red = full; green = 0; blue = full - ramp; break;
+    case 0:
+        red = full;
+        green = ramp;
+        blue = 0;
+        break;
+    case 1:
+        red = full - ramp;
+        green = full;
+        blue = 0;
+        break;
+    case 2:
+        red = 0;
+        green = full;
+        blue = ramp;
+        break;
+    case 3:
+        red = 0;
+        green = full - ramp;
+        blue = full;
+        break;
+    case 4:
+        red = ramp;
+        green = 0;
+        blue = full;
+        break;
+    default:
+        red = full;
+        green = 0;
+        blue = full - ramp;
+        break;
     }
 }
 
-}  // namespace
+} // namespace
 
-void rgbToHsv(uint32_t red, uint32_t green, uint32_t blue,
-              uint32_t &hue, uint32_t &saturation, uint32_t &value)
+void rgbToHsv(uint32_t red, uint32_t green, uint32_t blue, uint32_t &hue, uint32_t &saturation, uint32_t &value)
 {
     const int64_t r = std::min<uint32_t>(red, 255);
     const int64_t g = std::min<uint32_t>(green, 255);
@@ -72,13 +95,11 @@ void rgbToHsv(uint32_t red, uint32_t green, uint32_t blue,
         hue = 0;
         return;
     }
-    const auto sector = chooseSector<int64_t>(wr, wg, wb, 65536,
-                                              [s8](int64_t x) { return (x * 65536 + s8 / 2) / s8; });
+    const auto sector = chooseSector<int64_t>(wr, wg, wb, 65536, [s8](int64_t x) { return (x * 65536 + s8 / 2) / s8; });
     hue = uint32_t((sector.fraction + sector.index * 65536 + 3) / 6);
 }
 
-void hsvToRgb(uint32_t hue, uint32_t saturation, uint32_t value,
-              uint32_t &red, uint32_t &green, uint32_t &blue)
+void hsvToRgb(uint32_t hue, uint32_t saturation, uint32_t value, uint32_t &red, uint32_t &green, uint32_t &blue)
 {
     const int64_t x = int64_t(hue & 0xFFFF) * 6;
     const int sector = int(x / 65536);
@@ -98,8 +119,8 @@ namespace {
 // The shared core of the wider integer forms: channels already on the scale
 // of `full`. The two forms differ only in how the hue is cut to the scale:
 // the 20-bit one rounds to the nearest step, the 16-bit one truncates.
-void scaledRgbToHsv(int64_t r, int64_t g, int64_t b, int64_t full, int64_t hueRounding,
-                    uint32_t &hue, uint32_t &saturation, uint32_t &value)
+void scaledRgbToHsv(int64_t r, int64_t g, int64_t b, int64_t full, int64_t hueRounding, uint32_t &hue,
+                    uint32_t &saturation, uint32_t &value)
 {
     const int64_t v = std::max({r, g, b});
     if (v == 0) {
@@ -119,26 +140,23 @@ void scaledRgbToHsv(int64_t r, int64_t g, int64_t b, int64_t full, int64_t hueRo
     hue = uint32_t((sector.fraction + sector.index * full + hueRounding) / 6);
 }
 
-}  // namespace
+} // namespace
 
-void rgbToHsv20(uint32_t red, uint32_t green, uint32_t blue,
-                uint32_t &hue, uint32_t &saturation, uint32_t &value)
+void rgbToHsv20(uint32_t red, uint32_t green, uint32_t blue, uint32_t &hue, uint32_t &saturation, uint32_t &value)
 {
     constexpr int64_t full = 1048576;
     const auto scaled = [](uint32_t c) { return int64_t(std::min<uint32_t>(c, 255)) * full / 255; };
     scaledRgbToHsv(scaled(red), scaled(green), scaled(blue), full, 3, hue, saturation, value);
 }
 
-void rgbToHsv16(uint32_t red, uint32_t green, uint32_t blue,
-                uint32_t &hue, uint32_t &saturation, uint32_t &value)
+void rgbToHsv16(uint32_t red, uint32_t green, uint32_t blue, uint32_t &hue, uint32_t &saturation, uint32_t &value)
 {
     constexpr int64_t full = 65536;
     const auto clamped = [](uint32_t c) { return int64_t(std::min<uint32_t>(c, full)); };
     scaledRgbToHsv(clamped(red), clamped(green), clamped(blue), full, 0, hue, saturation, value);
 }
 
-void hsvToRgb16(uint32_t hue, uint32_t saturation, uint32_t value,
-                uint32_t &red, uint32_t &green, uint32_t &blue)
+void hsvToRgb16(uint32_t hue, uint32_t saturation, uint32_t value, uint32_t &red, uint32_t &green, uint32_t &blue)
 {
     constexpr int64_t full = 65536;
     const int64_t x = int64_t(hue & 0xFFFF) * 6;
@@ -191,7 +209,7 @@ void fullValueColourF(float hue, float saturation, float &red, float &green, flo
     blue = 1.0f - (1.0f - blue) * saturation;
 }
 
-}  // namespace
+} // namespace
 
 void hsvToRgbF(float hue, float saturation, float value, float &red, float &green, float &blue)
 {
@@ -205,4 +223,3 @@ void hueSaturationToRgbF(float hue, float saturation, float &red, float &green, 
 {
     fullValueColourF(hue, saturation, red, green, blue);
 }
-

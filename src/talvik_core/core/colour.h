@@ -15,25 +15,20 @@
 
 // 8-bit channels (0-255, larger values clamped) to hue, saturation and value
 // on a 16-bit scale where 65536 is a full turn, full saturation, full value.
-void rgbToHsv(uint32_t red, uint32_t green, uint32_t blue,
-              uint32_t &hue, uint32_t &saturation, uint32_t &value);
+void rgbToHsv(uint32_t red, uint32_t green, uint32_t blue, uint32_t &hue, uint32_t &saturation, uint32_t &value);
 
 // Hue (only its low 16 bits count, so 65536 is red again), saturation and
 // value on the 16-bit scale to 8-bit channels. Saturation or value above
 // 65536 are not clamped: the channels then leave 0-255 and wrap as unsigned
 // numbers, which callers that spread colours clamp themselves.
-void hsvToRgb(uint32_t hue, uint32_t saturation, uint32_t value,
-              uint32_t &red, uint32_t &green, uint32_t &blue);
+void hsvToRgb(uint32_t hue, uint32_t saturation, uint32_t value, uint32_t &red, uint32_t &green, uint32_t &blue);
 
 // 8-bit channels to hue, saturation and value on a 20-bit scale (1048576).
-void rgbToHsv20(uint32_t red, uint32_t green, uint32_t blue,
-                uint32_t &hue, uint32_t &saturation, uint32_t &value);
+void rgbToHsv20(uint32_t red, uint32_t green, uint32_t blue, uint32_t &hue, uint32_t &saturation, uint32_t &value);
 
 // 16-bit scale (65536 = full) in and out.
-void rgbToHsv16(uint32_t red, uint32_t green, uint32_t blue,
-                uint32_t &hue, uint32_t &saturation, uint32_t &value);
-void hsvToRgb16(uint32_t hue, uint32_t saturation, uint32_t value,
-                uint32_t &red, uint32_t &green, uint32_t &blue);
+void rgbToHsv16(uint32_t red, uint32_t green, uint32_t blue, uint32_t &hue, uint32_t &saturation, uint32_t &value);
+void hsvToRgb16(uint32_t hue, uint32_t saturation, uint32_t value, uint32_t &red, uint32_t &green, uint32_t &blue);
 
 // Floating point, 1.0 = full.
 void rgbToHsvF(float red, float green, float blue, float &hue, float &saturation, float &value);
@@ -59,4 +54,3 @@ inline float minF(float a, float b, float c)
 {
     return minF(minF(a, b), c);
 }
-

@@ -90,7 +90,7 @@ private:
     pthread_attr_t m_attributes;
 };
 
-}  // namespace
+} // namespace
 
 CoreThread::~CoreThread()
 {

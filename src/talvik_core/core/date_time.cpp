@@ -46,7 +46,7 @@ locale_t cLocale()
     return locale;
 }
 
-}  // namespace
+} // namespace
 
 const std::chrono::system_clock::time_point &DateTime::earliestTimePoint()
 {
@@ -129,8 +129,7 @@ QDateTime DateTime::toQDateTime() const
 {
     if (!isValid())
         return {};
-    return QDateTime(QDate(year + 2000, month + 1, day + 1), QTime(hours, minutes, seconds, 0),
-                     Qt::LocalTime);
+    return QDateTime(QDate(year + 2000, month + 1, day + 1), QTime(hours, minutes, seconds, 0), Qt::LocalTime);
 }
 
 void DateTime::addMinutes(int delta)
@@ -206,8 +205,7 @@ QString describeDstRule(const DstRuleFields &rule)
         text = QCoreApplication::translate("QObject", "First %1 on or after %2 %3 at %4")
                    .arg(weekdayText, monthText, QString::number(rule.dayOfMonth), timeText);
     } else {
-        text = QCoreApplication::translate("QObject", "Last %1 of %2 at %3")
-                   .arg(weekdayText, monthText, timeText);
+        text = QCoreApplication::translate("QObject", "Last %1 of %2 at %3").arg(weekdayText, monthText, timeText);
     }
 
     if (rule.timeReference == 1)

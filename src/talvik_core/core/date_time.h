@@ -27,13 +27,13 @@ public:
     static const std::chrono::system_clock::time_point &latestTimePoint();
 
     // Byte order of the stream form.
-    std::uint8_t seconds = unsetField;  // 0-59
-    std::uint8_t minutes = unsetField;  // 0-59
-    std::uint8_t hours = unsetField;    // 0-23
-    std::uint8_t weekday = unsetWeekday;  // 0 Sunday - 6 Saturday
-    std::uint8_t day = unsetField;      // day of month minus 1, 0-30
-    std::uint8_t month = unsetField;    // 0-11
-    std::uint8_t year = unsetField;     // year minus 2000, 0-254
+    std::uint8_t seconds = unsetField; // 0-59
+    std::uint8_t minutes = unsetField; // 0-59
+    std::uint8_t hours = unsetField; // 0-23
+    std::uint8_t weekday = unsetWeekday; // 0 Sunday - 6 Saturday
+    std::uint8_t day = unsetField; // day of month minus 1, 0-30
+    std::uint8_t month = unsetField; // 0-11
+    std::uint8_t year = unsetField; // year minus 2000, 0-254
 
     static DateTime fromTimePoint(std::chrono::system_clock::time_point point);
     static DateTime fromSeconds(std::int64_t secondsSinceEpoch);
@@ -81,11 +81,11 @@ int localUtcOffsetAt(std::int64_t secondsSinceEpoch);
 // store them.
 struct DstRuleFields
 {
-    std::uint8_t month = 0;          // 1 January ... 12 December; 0 no rule
-    std::uint8_t weekday = 0;        // 0 Sunday ... 6 Saturday (7 also Sunday)
-    std::uint8_t dayOfMonth = 0;     // 0 the last such weekday, else the first on or after
-    std::uint8_t timeReference = 0;  // 1 local standard time, 2 UTC
-    std::uint16_t minutes = 0;       // time of day after midnight
+    std::uint8_t month = 0; // 1 January ... 12 December; 0 no rule
+    std::uint8_t weekday = 0; // 0 Sunday ... 6 Saturday (7 also Sunday)
+    std::uint8_t dayOfMonth = 0; // 0 the last such weekday, else the first on or after
+    std::uint8_t timeReference = 0; // 1 local standard time, 2 UTC
+    std::uint16_t minutes = 0; // time of day after midnight
 };
 
 // The display text of a daylight-saving transition, e.g.

@@ -9,11 +9,10 @@ namespace {
 
 void printReport(const QByteArray &message, unsigned line, const char *file)
 {
-    _gDebugPrint("Error %s at line %d in file %s\n", message.constData(), static_cast<int>(line),
-                 file ? file : "");
+    _gDebugPrint("Error %s at line %d in file %s\n", message.constData(), static_cast<int>(line), file ? file : "");
 }
 
-}  // namespace
+} // namespace
 
 void Talvik::Detail::debugPrintV(const char *format, va_list args)
 {

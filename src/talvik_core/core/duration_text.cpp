@@ -71,7 +71,7 @@ QString naturalText(qint64 milliseconds, int precision)
 
     const qint64 seconds = milliseconds / 1000 % 60;
     const qint64 rest = milliseconds % 1000;
-    const qint64 fraction = precision == 1 ? rest / 100 * 10 : precision == 2 ? rest / 10 : 0;  // in hundredths
+    const qint64 fraction = precision == 1 ? rest / 100 * 10 : precision == 2 ? rest / 10 : 0; // in hundredths
     if (seconds != 0 || fraction != 0)
         text += secondsText(seconds, fraction);
     return text.trimmed();
@@ -94,7 +94,7 @@ qint64 secondsInHundredths(const QString &text)
     return partValue(text.left(dot)) * 100 + fraction.toInt();
 }
 
-}  // namespace
+} // namespace
 
 QString formatClockDuration(int milliseconds, unsigned precision, bool frameMode, bool compact)
 {

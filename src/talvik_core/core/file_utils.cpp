@@ -80,7 +80,8 @@ bool removeContentsAt(int parentFd, const char *name, mode_t mode)
 
 bool removeEntryAt(int parentFd, const char *name, bool keepTop)
 {
-    struct stat status{};
+    struct stat status
+    {};
     if (::fstatat(parentFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (!S_ISDIR(status.st_mode))
@@ -155,7 +156,7 @@ std::uint32_t spread(unsigned char byte)
     return std::uint32_t(byte) * 0x01010101u;
 }
 
-}  // namespace
+} // namespace
 
 bool removePath(const QString &path, bool keepTop)
 {
@@ -289,8 +290,8 @@ void unscramble(std::size_t length, const char *input, char *output, std::uint32
 {
     std::uint32_t state = key ? *key : kDefaultScrambleKey;
     for (std::size_t i = 0; i < length; ++i) {
-        const auto plain = static_cast<unsigned char>(static_cast<unsigned char>(input[i]) ^
-                                                      static_cast<unsigned char>(state >> 1));
+        const auto plain =
+            static_cast<unsigned char>(static_cast<unsigned char>(input[i]) ^ static_cast<unsigned char>(state >> 1));
         output[i] = static_cast<char>(plain);
         state = stepScrambleState(state) ^ spread(plain);
     }
@@ -298,4 +299,4 @@ void unscramble(std::size_t length, const char *input, char *output, std::uint32
         *key = state;
 }
 
-}  // namespace FileUtils
+} // namespace FileUtils

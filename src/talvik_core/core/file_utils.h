@@ -36,7 +36,10 @@ QString sanitiseFileName(QString &name, QChar replacement);
 
 // The user-facing text of a QFileDevice error code.
 QString errorString(int error);
-inline QString errorString(QFileDevice::FileError error) { return errorString(int(error)); }
+inline QString errorString(QFileDevice::FileError error)
+{
+    return errorString(int(error));
+}
 
 // A file name (without the folder) that does not yet exist in folder:
 // base + extension, else base(1) + extension, base(2) + extension ...
@@ -55,4 +58,4 @@ void replaceUnsafeCharacters(QString &text, const QString &replacement);
 void scramble(std::size_t length, const char *input, char *output, std::uint32_t *key = nullptr);
 void unscramble(std::size_t length, const char *input, char *output, std::uint32_t *key = nullptr);
 
-}  // namespace FileUtils
+} // namespace FileUtils

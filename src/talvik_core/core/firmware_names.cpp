@@ -3,11 +3,7 @@
 const std::map<std::string_view, std::uint8_t> &firmwareApplicationTypes()
 {
     static const std::map<std::string_view, std::uint8_t> types = {
-        {"WUHAPP", 104},
-        {"YOQAPP", 108},
-        {"FEQAAPP", 105},
-        {"FEQAPP", 103},
-        {"FEQDAPP", 106},
+        {"WUHAPP", 104}, {"YOQAPP", 108}, {"FEQAAPP", 105}, {"FEQAPP", 103}, {"FEQDAPP", 106},
     };
     return types;
 }

@@ -10,8 +10,8 @@ void fitSizeInRect(const QRectF &target, int mode, QRectF &rect)
     } else if (mode == FitKeepAspectRatio || mode == FitKeepAspectRatioByExpanding) {
         rect.setSize(rect.size().scaled(target.size(), Qt::AspectRatioMode(mode)));
     }
-    rect.moveTopLeft(target.topLeft() + QPointF(target.width() / 2, target.height() / 2)
-                     - QPointF(rect.width() / 2, rect.height() / 2));
+    rect.moveTopLeft(target.topLeft() + QPointF(target.width() / 2, target.height() / 2) -
+                     QPointF(rect.width() / 2, rect.height() / 2));
 }
 
 void fitSizeInRect(const QRect &target, int mode, QRect &rect)
@@ -21,17 +21,14 @@ void fitSizeInRect(const QRect &target, int mode, QRect &rect)
     } else if (mode == FitKeepAspectRatio || mode == FitKeepAspectRatioByExpanding) {
         rect.setSize(rect.size().scaled(target.size(), Qt::AspectRatioMode(mode)));
     }
-    const auto centre = [](const QRect &r) {
-        return QPoint((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2);
-    };
+    const auto centre = [](const QRect &r) { return QPoint((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2); };
     rect.translate(centre(target) - centre(rect));
 }
 
 QRect innerRect(const QRectF &rect)
 {
     return QRect(QPoint(int(std::ceil(rect.x())), int(std::ceil(rect.y()))),
-                 QPoint(int(std::floor(rect.x() + rect.width())) - 1,
-                        int(std::floor(rect.y() + rect.height())) - 1));
+                 QPoint(int(std::floor(rect.x() + rect.width())) - 1, int(std::floor(rect.y() + rect.height())) - 1));
 }
 
 QPoint ceilPoint(const QPointF &point)
@@ -129,8 +126,7 @@ QPointF lineIntersection(const QLineF &a, const QLineF &b)
         return QPointF(0, 0);
     const qreal da = x1 * y2 - y1 * x2;
     const qreal db = x3 * y4 - y3 * x4;
-    return QPointF((da * (x3 - x4) - (x1 - x2) * db) / denominator,
-                   (da * (y3 - y4) - (y1 - y2) * db) / denominator);
+    return QPointF((da * (x3 - x4) - (x1 - x2) * db) / denominator, (da * (y3 - y4) - (y1 - y2) * db) / denominator);
 }
 
 qreal polygonArea(const QList<QPointF> &polygon)
@@ -166,7 +162,7 @@ QList<QPointF> clipByEdge(const QList<QPointF> &input, const QLineF &edge)
     return output;
 }
 
-}  // namespace
+} // namespace
 
 QList<QPointF> clipPolygon(const QList<QPointF> &subject, const QList<QPointF> &clip)
 {

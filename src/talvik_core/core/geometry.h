@@ -20,9 +20,9 @@
 // How fitSizeInRect sizes the rectangle before centring it.
 enum FitMode : int {
     FitKeepSize = 0,
-    FitKeepAspectRatio = 1,           // scaled to fit inside the target
-    FitKeepAspectRatioByExpanding = 2,  // scaled to cover the target
-    FitStretch = 3,                   // becomes the target
+    FitKeepAspectRatio = 1, // scaled to fit inside the target
+    FitKeepAspectRatioByExpanding = 2, // scaled to cover the target
+    FitStretch = 3, // becomes the target
 };
 
 // Sizes `rect` by the mode (modes 1 and 2 are Qt's aspect-ratio modes of the

@@ -17,26 +17,22 @@ int64_t paddedBytesPerLine(int32_t width, int bitsPerPixel)
     return ((int64_t(width) * bitsPerPixel + 31) / 8) & ~int64_t(3);
 }
 
-}  // namespace
+} // namespace
 
-Image::Image()
-    : m_d(std::make_shared<Internals>())
+Image::Image() : m_d(std::make_shared<Internals>())
 {
 }
 
-Image::Image(int32_t width, int32_t height, int32_t format)
-    : Image()
+Image::Image(int32_t width, int32_t height, int32_t format) : Image()
 {
     allocate(width, height, format);
 }
 
-Image::Image(uint8_t *data, int32_t width, int32_t height, int32_t format)
-    : Image(data, width, height, 0, format)
+Image::Image(uint8_t *data, int32_t width, int32_t height, int32_t format) : Image(data, width, height, 0, format)
 {
 }
 
-Image::Image(uint8_t *data, int32_t width, int32_t height, int32_t bytesPerLine, int32_t format)
-    : Image()
+Image::Image(uint8_t *data, int32_t width, int32_t height, int32_t bytesPerLine, int32_t format) : Image()
 {
     wrap(data, width, height, bytesPerLine, format);
 }
@@ -62,12 +58,9 @@ int Image::bitsPerPixel(int32_t format)
 {
     switch (format) {
     case FormatRgb32:
-    case FormatArgb32:
-        return 32;
-    case FormatGrayscale8:
-        return 8;
-    default:
-        return 0;
+    case FormatArgb32: return 32;
+    case FormatGrayscale8: return 8;
+    default: return 0;
     }
 }
 
@@ -217,4 +210,3 @@ void Image::fill(uint32_t argb)
             std::memcpy(row + int64_t(x) * 4, &argb, 4);
     }
 }
-

@@ -19,18 +19,18 @@ public:
     // their bytes to QImage unchanged.
     enum Format : int32_t {
         FormatNone = 0,
-        FormatRgb32 = 4,       // 0xffRRGGBB, the alpha byte read as 255
-        FormatArgb32 = 5,      // 0xAARRGGBB
+        FormatRgb32 = 4, // 0xffRRGGBB, the alpha byte read as 255
+        FormatArgb32 = 5, // 0xAARRGGBB
         FormatGrayscale8 = 24,
-        FormatYuv420 = 25,     // three planes Y, U, V; always caller-owned
+        FormatYuv420 = 25, // three planes Y, U, V; always caller-owned
         FormatYuv422 = 26,
         FormatYuv444 = 27,
     };
 
     struct Plane
     {
-        std::vector<uint8_t> ownBuffer;    // empty for a view
-        uint8_t *externalData = nullptr;   // caller-owned; wins over ownBuffer when set
+        std::vector<uint8_t> ownBuffer; // empty for a view
+        uint8_t *externalData = nullptr; // caller-owned; wins over ownBuffer when set
         int32_t bytesPerLine = 0;
     };
 
@@ -91,4 +91,3 @@ private:
 
     std::shared_ptr<Internals> m_d;
 };
-

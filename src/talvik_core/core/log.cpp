@@ -44,7 +44,7 @@ SinkRegistry &sinkRegistry()
 
 constexpr std::size_t LogBufferSize = 512;
 
-}  // namespace
+} // namespace
 
 void addLogSink(LogSink callback, void *user)
 {
@@ -129,8 +129,8 @@ void _gDebugTrace(int traceLevel, const char *format, ...)
 
 const char *logLevelName(unsigned level)
 {
-    static const char *const names[8] = {"emergency", "alert", "critical", "error",
-                                         "warning", "notice", "info", "debug"};
+    static const char *const names[8] = {"emergency", "alert",  "critical", "error",
+                                         "warning",   "notice", "info",     "debug"};
     return names[level & 7u];
 }
 

@@ -31,7 +31,7 @@ constexpr unsigned Notice = 5;
 constexpr unsigned Info = 6;
 constexpr unsigned Debug = 7;
 constexpr unsigned TraceBase = 104;
-}  // namespace LogLevel
+} // namespace LogLevel
 
 // A sink receives the level, the time in seconds since the epoch, the text
 // (NUL-terminated, already carrying its newline when the entry point added

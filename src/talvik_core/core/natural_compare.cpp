@@ -38,14 +38,12 @@ char16_t upper(char16_t c)
 bool lessByMode(char16_t a, char16_t b, int mode)
 {
     switch (mode) {
-    case int(NaturalCaseMode::Insensitive):
-        return upper(a) < upper(b);
+    case int(NaturalCaseMode::Insensitive): return upper(a) < upper(b);
     case int(NaturalCaseMode::TieBreak): {
         const char16_t ua = upper(a), ub = upper(b);
         return ua != ub ? ua < ub : a < b;
     }
-    default:
-        return a < b;
+    default: return a < b;
     }
 }
 
@@ -85,7 +83,7 @@ int compareDigitRuns(const QString &s1, qsizetype &i1, const QString &s2, qsizet
     }
 }
 
-}  // namespace
+} // namespace
 
 int naturalCompare(const QString &first, const QString &second, int mode)
 {
@@ -135,4 +133,3 @@ int naturalCompareCaseTieBreak(const QString &first, const QString &second)
 {
     return naturalCompare(first, second, NaturalCaseMode::TieBreak);
 }
-

@@ -8,9 +8,9 @@
 // the same place is passed over together.
 
 enum class NaturalCaseMode : int {
-    Insensitive = 0,  // letters that differ only in case are equal
-    Sensitive = 1,    // code units compared as numbers
-    TieBreak = 2,     // case-insensitive, then the code units decide
+    Insensitive = 0, // letters that differ only in case are equal
+    Sensitive = 1, // code units compared as numbers
+    TieBreak = 2, // case-insensitive, then the code units decide
 };
 
 // -1 when the first string sorts before the second, 1 after, 0 equal. Any
@@ -21,4 +21,3 @@ int naturalCompare(const QString &first, const QString &second, NaturalCaseMode 
 int naturalCompareCaseSensitive(const QString &first, const QString &second);
 int naturalCompareCaseInsensitive(const QString &first, const QString &second);
 int naturalCompareCaseTieBreak(const QString &first, const QString &second);
-

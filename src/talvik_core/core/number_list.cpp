@@ -32,7 +32,7 @@ std::optional<NumberRange> parsePart(const QString &part)
     return NumberRange{std::min(*a, *b), std::max(*a, *b)};
 }
 
-}  // namespace
+} // namespace
 
 QList<NumberRange> parseNumberRanges(const QString &text, bool *ok)
 {

@@ -18,7 +18,7 @@ const QByteArray &saltTwo()
     return salt;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray hashControllerPassword(const QString &password)
 {

@@ -3,10 +3,7 @@
 #include <utility>
 
 ProgressTracker::ProgressTracker(ProgressCallback progress, TextCallback text, void *userData)
-    : m_progress(progress)
-    , m_text(text)
-    , m_userData(userData)
-    , m_cancelFlag(std::make_shared<std::atomic<bool>>(false))
+    : m_progress(progress), m_text(text), m_userData(userData), m_cancelFlag(std::make_shared<std::atomic<bool>>(false))
 {
 }
 
@@ -19,17 +16,17 @@ ProgressTracker::~ProgressTracker()
 }
 
 ProgressTracker::ProgressTracker(ProgressTracker &&other) noexcept
-    : m_progress(std::exchange(other.m_progress, nullptr))
-    , m_text(std::exchange(other.m_text, nullptr))
-    , m_userData(std::exchange(other.m_userData, nullptr))
-    , m_stages(std::exchange(other.m_stages, {}))
-    , m_title(std::exchange(other.m_title, {}))
-    , m_detail(std::exchange(other.m_detail, {}))
-    , m_textSuppressed(other.m_textSuppressed)
-    , m_delayStart(other.m_delayStart)
-    , m_reportDelayMs(other.m_reportDelayMs)
-    , m_textPending(std::exchange(other.m_textPending, false))
-    , m_cancelFlag(other.m_cancelFlag)
+    : m_progress(std::exchange(other.m_progress, nullptr)),
+      m_text(std::exchange(other.m_text, nullptr)),
+      m_userData(std::exchange(other.m_userData, nullptr)),
+      m_stages(std::exchange(other.m_stages, {})),
+      m_title(std::exchange(other.m_title, {})),
+      m_detail(std::exchange(other.m_detail, {})),
+      m_textSuppressed(other.m_textSuppressed),
+      m_delayStart(other.m_delayStart),
+      m_reportDelayMs(other.m_reportDelayMs),
+      m_textPending(std::exchange(other.m_textPending, false)),
+      m_cancelFlag(other.m_cancelFlag)
 {
 }
 
@@ -253,8 +250,7 @@ namespace {
 class StageScope
 {
 public:
-    explicit StageScope(ProgressTracker &tracker, std::uint64_t steps)
-        : m_tracker(tracker)
+    explicit StageScope(ProgressTracker &tracker, std::uint64_t steps) : m_tracker(tracker)
     {
         m_tracker.pushStage(steps, 0);
     }
@@ -266,7 +262,7 @@ private:
     ProgressTracker &m_tracker;
 };
 
-}  // namespace
+} // namespace
 
 void ProgressTracker::runSteps(ProgressTracker *tracker, const std::vector<std::function<void()>> &steps)
 {

@@ -27,8 +27,8 @@ public:
     {
         std::uint64_t position = 0;
         std::uint64_t stepCount = 0;
-        std::vector<std::uint64_t> weights;     // empty for a stage of equal steps
-        std::vector<std::uint64_t> prefixSums;  // weight before each step
+        std::vector<std::uint64_t> weights; // empty for a stage of equal steps
+        std::vector<std::uint64_t> prefixSums; // weight before each step
         std::uint64_t total = 0;
         // Above 0 for a stage of unknown length; it then counts the stages
         // opened inside it instead of stacking them.

@@ -22,13 +22,10 @@ LogPrompter &logPrompter()
 unsigned levelFor(PromptSeverity severity)
 {
     switch (severity) {
-    case PromptSeverity::Error:
-        return LogLevel::Error;
-    case PromptSeverity::Warning:
-        return LogLevel::Warning;
+    case PromptSeverity::Error: return LogLevel::Error;
+    case PromptSeverity::Warning: return LogLevel::Warning;
     case PromptSeverity::Information:
-    case PromptSeverity::Question:
-        break;
+    case PromptSeverity::Question: break;
     }
     return LogLevel::Info;
 }
@@ -70,7 +67,7 @@ void showMessage(PromptSeverity severity, const QString &title, const QString &t
     prompter().message(PromptMessage{severity, title, text, informativeText, {}, {}});
 }
 
-}  // namespace
+} // namespace
 
 Prompter::~Prompter() = default;
 
@@ -81,9 +78,9 @@ void LogPrompter::message(const PromptMessage &message)
 
 PromptButton LogPrompter::question(const PromptMessage &message, PromptButtons buttons, PromptButton defaultButton)
 {
-    logString(levelFor(message.severity), describe(message) + QStringLiteral(" [%1] answered %2")
-                                                                  .arg(promptButtonNames(buttons),
-                                                                       promptButtonName(defaultButton)));
+    logString(levelFor(message.severity),
+              describe(message) +
+                  QStringLiteral(" [%1] answered %2").arg(promptButtonNames(buttons), promptButtonName(defaultButton)));
     return defaultButton;
 }
 
@@ -151,4 +148,4 @@ QString promptButtonNames(PromptButtons buttons)
     return names.isEmpty() ? promptButtonName(PromptButton::NoButton) : names.join(QLatin1Char('|'));
 }
 
-}  // namespace Talvik
+} // namespace Talvik

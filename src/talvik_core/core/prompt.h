@@ -93,8 +93,7 @@ public:
     // A message with a single Ok button; returns when it was dismissed.
     virtual void message(const PromptMessage &message) = 0;
     // A question with a set of buttons; the answer is one of them.
-    virtual PromptButton question(const PromptMessage &message, PromptButtons buttons,
-                                  PromptButton defaultButton) = 0;
+    virtual PromptButton question(const PromptMessage &message, PromptButtons buttons, PromptButton defaultButton) = 0;
     // The chosen files, empty when the user cancelled.
     virtual QStringList chooseFiles(const FileChoice &choice) = 0;
     // The path to save to, empty when the user cancelled or declined to
@@ -147,6 +146,6 @@ PromptButton ask(const QString &title, const QString &text, PromptButtons button
 QString promptButtonName(PromptButton button);
 QString promptButtonNames(PromptButtons buttons);
 
-}  // namespace Talvik
+} // namespace Talvik
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Talvik::PromptButtons)

@@ -25,9 +25,13 @@ void lockBoth(OwnerRecordingMutex &first, OwnerRecordingMutex &second)
 
 ScopeLockable::~ScopeLockable() = default;
 
-void ScopeLockable::lock() {}
+void ScopeLockable::lock()
+{
+}
 
-void ScopeLockable::released() {}
+void ScopeLockable::released()
+{
+}
 
 void ScopeLockable::unlock()
 {
@@ -37,7 +41,9 @@ void ScopeLockable::unlock()
         released();
 }
 
-ScopedConnection::ScopedConnection(const QMetaObject::Connection &connection) : m_connection(connection) {}
+ScopedConnection::ScopedConnection(const QMetaObject::Connection &connection) : m_connection(connection)
+{
+}
 
 ScopedConnection::ScopedConnection(QMetaObject::Connection &&connection) noexcept
     : m_connection(std::exchange(connection, QMetaObject::Connection()))

@@ -13,7 +13,7 @@
 // holder itself, re-entering from a notification it delivers) can ask who
 // holds the lock. Both kinds meet the standard Lockable requirements, so
 // std::lock_guard and std::unique_lock release them also on an exception.
-template <typename Mutex>
+template<typename Mutex>
 class BasicOwnerRecordingMutex
 {
 public:
@@ -57,7 +57,7 @@ private:
 
     Mutex m_mutex;
     std::atomic<pthread_t> m_owner{pthread_t{}};
-    int m_depth = 0;   // touched by the holder only
+    int m_depth = 0; // touched by the holder only
 };
 
 // A plain (non-recursive) mutex with its owner.
@@ -104,8 +104,8 @@ class ScopedConnection
 {
 public:
     ScopedConnection() = default;
-    ScopedConnection(const QMetaObject::Connection &connection);   // NOLINT: implicit on purpose
-    ScopedConnection(QMetaObject::Connection &&connection) noexcept;   // NOLINT
+    ScopedConnection(const QMetaObject::Connection &connection); // NOLINT: implicit on purpose
+    ScopedConnection(QMetaObject::Connection &&connection) noexcept; // NOLINT
     ScopedConnection(ScopedConnection &&other) noexcept;
     ScopedConnection(const ScopedConnection &) = delete;
     ~ScopedConnection();

@@ -70,7 +70,7 @@ private:
     bool m_groupHasField = false;
 };
 
-}  // namespace
+} // namespace
 
 QString SoftwareVersion::toString(SoftwareVersion version, bool dot)
 {
@@ -100,7 +100,8 @@ SoftwareVersion SoftwareVersion::fromString(const QString &text)
     // A larger number would spill into the kind bits and name another kind.
     if (number > 63)
         return {};
-    return SoftwareVersion(std::uint8_t(versionNumber(match.captured(1))), std::uint8_t(versionNumber(match.captured(2))),
+    return SoftwareVersion(std::uint8_t(versionNumber(match.captured(1))),
+                           std::uint8_t(versionNumber(match.captured(2))),
                            std::uint8_t(versionNumber(match.captured(3))), std::uint8_t(kind | number));
 }
 

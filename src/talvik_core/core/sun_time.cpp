@@ -97,7 +97,7 @@ DateTime cachedEvent(DateTime CachedEvents::*event, const DateTime &date)
     return g_events.*event;
 }
 
-}  // namespace
+} // namespace
 
 const SunDayRow &sunDayRow(int month, int day)
 {
@@ -189,11 +189,29 @@ void recompute(const DateTime &date)
     g_events.civilDusk = eventAt(midnight, times.civilDusk);
 }
 
-DateTime sunrise(const DateTime &date) { return cachedEvent(&CachedEvents::sunrise, date); }
-DateTime sunset(const DateTime &date) { return cachedEvent(&CachedEvents::sunset, date); }
-DateTime civilDawn(const DateTime &date) { return cachedEvent(&CachedEvents::civilDawn, date); }
-DateTime civilDusk(const DateTime &date) { return cachedEvent(&CachedEvents::civilDusk, date); }
-DateTime nauticalDawn(const DateTime &date) { return cachedEvent(&CachedEvents::nauticalDawn, date); }
-DateTime nauticalDusk(const DateTime &date) { return cachedEvent(&CachedEvents::nauticalDusk, date); }
+DateTime sunrise(const DateTime &date)
+{
+    return cachedEvent(&CachedEvents::sunrise, date);
+}
+DateTime sunset(const DateTime &date)
+{
+    return cachedEvent(&CachedEvents::sunset, date);
+}
+DateTime civilDawn(const DateTime &date)
+{
+    return cachedEvent(&CachedEvents::civilDawn, date);
+}
+DateTime civilDusk(const DateTime &date)
+{
+    return cachedEvent(&CachedEvents::civilDusk, date);
+}
+DateTime nauticalDawn(const DateTime &date)
+{
+    return cachedEvent(&CachedEvents::nauticalDawn, date);
+}
+DateTime nauticalDusk(const DateTime &date)
+{
+    return cachedEvent(&CachedEvents::nauticalDusk, date);
+}
 
-}  // namespace SunTimeCache
+} // namespace SunTimeCache

@@ -14,7 +14,7 @@
 // A site coordinate as the location records keep it.
 struct SiteCoordinate
 {
-    std::uint8_t hemisphere = 0;  // 0 north or east, anything else south or west
+    std::uint8_t hemisphere = 0; // 0 north or east, anything else south or west
     std::uint8_t degrees = 0;
     std::uint8_t minutes = 0;
     std::uint8_t seconds = 0;
@@ -69,7 +69,7 @@ struct Site
 {
     std::int32_t latitudeCosine = -1;
     std::int32_t latitudeTangent = -1;
-    std::int32_t longitude = -1;  // degrees, negative west
+    std::int32_t longitude = -1; // degrees, negative west
 };
 
 Site site();
@@ -96,4 +96,4 @@ DateTime civilDusk(const DateTime &date);
 DateTime nauticalDawn(const DateTime &date);
 DateTime nauticalDusk(const DateTime &date);
 
-}  // namespace SunTimeCache
+} // namespace SunTimeCache

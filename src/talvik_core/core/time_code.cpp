@@ -11,12 +11,9 @@ constexpr std::array<uint32_t, 5> kFrameRates = {24, 25, 30, 30, 30};
 uint32_t conversionRate(uint32_t format)
 {
     switch (format) {
-    case TimecodeFilm24:
-        return 24;
-    case TimecodeEbu25:
-        return 25;
-    default:
-        return 30;
+    case TimecodeFilm24: return 24;
+    case TimecodeEbu25: return 25;
+    default: return 30;
     }
 }
 
@@ -25,7 +22,7 @@ QString twoDigitTime(int hours, int minutes, int seconds, int frames)
     return QString::asprintf("%02d:%02d:%02d.%02d", hours, minutes, seconds, frames);
 }
 
-}  // namespace
+} // namespace
 
 uint32_t timecodeFrameRate(uint32_t format)
 {
@@ -35,7 +32,7 @@ uint32_t timecodeFrameRate(uint32_t format)
 const QString &timecodeFormatName(uint32_t format)
 {
     static const std::array<QString, 5> names = {
-        QStringLiteral("Film24"), QStringLiteral("EBU25"), QStringLiteral("NTSC30"),
+        QStringLiteral("Film24"),  QStringLiteral("EBU25"),   QStringLiteral("NTSC30"),
         QStringLiteral("SMPTE30"), QStringLiteral("Unknown"),
     };
     return format < names.size() ? names[format] : names[TimecodeUnknown];
@@ -73,4 +70,3 @@ void clearTimecode(Timecode &timecode)
 {
     timecode = Timecode{};
 }
-

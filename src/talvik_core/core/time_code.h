@@ -46,10 +46,8 @@ void clearTimecode(Timecode &timecode);
 
 // The controller network's seven-byte status values: three bytes and two
 // 16-bit words, equal when all seven bytes are.
-template <typename T>
-    requires(sizeof(T) == 7 && std::is_trivially_copyable_v<T>)
-bool sameSevenByteValue(const T &a, const T &b)
+template<typename T>
+requires(sizeof(T) == 7 && std::is_trivially_copyable_v<T>) bool sameSevenByteValue(const T &a, const T &b)
 {
     return std::memcmp(&a, &b, 7) == 0;
 }
-

@@ -89,22 +89,17 @@ la_int64_t deviceSeek(archive *handle, void *clientData, la_int64_t offset, int 
     const qint64 size = device->size();
     qint64 base = 0;
     switch (whence) {
-    case SEEK_SET:
-        base = state.start;
-        break;
-    case SEEK_CUR:
-        base = device->pos();
-        break;
+    case SEEK_SET: base = state.start; break;
+    case SEEK_CUR: base = device->pos(); break;
     case SEEK_END:
         if (size < 1) {
-            archive_set_error(handle, FileArchiveDetail::MiscArchiveError, "File device reported zero or negative size");
+            archive_set_error(handle, FileArchiveDetail::MiscArchiveError,
+                              "File device reported zero or negative size");
             return ARCHIVE_FATAL;
         }
         base = size;
         break;
-    default:
-        archive_set_error(handle, EINVAL, "Invalid seek origin");
-        return ARCHIVE_FATAL;
+    default: archive_set_error(handle, EINVAL, "Invalid seek origin"); return ARCHIVE_FATAL;
     }
     const qint64 position = base + offset;
     if (position < state.start) {
@@ -160,15 +155,11 @@ la_ssize_t gzipRead(archive *handle, void *clientData, const void **block)
 bool enableReadFormat(archive *handle, int format)
 {
     switch (format) {
-    case FileArchive::TarGzipFormat:  // decoded by the gzip layer
-    case FileArchive::TarFormat:
-        return archive_read_support_format_tar(handle) == ARCHIVE_OK;
-    case FileArchive::ZipFormat:
-        return archive_read_support_format_zip(handle) == ARCHIVE_OK;
-    case FileArchive::SevenZipFormat:
-        return archive_read_support_format_7zip(handle) == ARCHIVE_OK;
-    default:
-        return false;
+    case FileArchive::TarGzipFormat: // decoded by the gzip layer
+    case FileArchive::TarFormat: return archive_read_support_format_tar(handle) == ARCHIVE_OK;
+    case FileArchive::ZipFormat: return archive_read_support_format_zip(handle) == ARCHIVE_OK;
+    case FileArchive::SevenZipFormat: return archive_read_support_format_7zip(handle) == ARCHIVE_OK;
+    default: return false;
     }
 }
 
@@ -176,21 +167,18 @@ bool enableWriteFormat(archive *handle, int format, int compression)
 {
     switch (format) {
     case FileArchive::TarGzipFormat:
-        if (archive_write_add_filter_gzip(handle) != ARCHIVE_OK
-            || archive_write_set_format_gnutar(handle) != ARCHIVE_OK)
+        if (archive_write_add_filter_gzip(handle) != ARCHIVE_OK ||
+            archive_write_set_format_gnutar(handle) != ARCHIVE_OK)
             return false;
         if (compression == FileArchive::StoredGzipCompression)
             return archive_write_set_filter_option(handle, "gzip", "compression-level", "0") == ARCHIVE_OK;
         return true;
     case FileArchive::TarFormat:
-        return archive_write_add_filter_none(handle) == ARCHIVE_OK
-            && archive_write_set_format_gnutar(handle) == ARCHIVE_OK;
-    case FileArchive::ZipFormat:
-        return archive_write_set_format_zip(handle) == ARCHIVE_OK;
-    case FileArchive::SevenZipFormat:
-        return archive_write_set_format_7zip(handle) == ARCHIVE_OK;
-    default:
-        return false;
+        return archive_write_add_filter_none(handle) == ARCHIVE_OK &&
+               archive_write_set_format_gnutar(handle) == ARCHIVE_OK;
+    case FileArchive::ZipFormat: return archive_write_set_format_zip(handle) == ARCHIVE_OK;
+    case FileArchive::SevenZipFormat: return archive_write_set_format_7zip(handle) == ARCHIVE_OK;
+    default: return false;
     }
 }
 
@@ -199,7 +187,7 @@ bool isKnownFormat(int format)
     return format >= FileArchive::TarGzipFormat && format <= FileArchive::SevenZipFormat;
 }
 
-}  // namespace
+} // namespace
 
 namespace FileArchiveDetail {
 
@@ -251,8 +239,7 @@ bool isReservedName(const ArchiveSettings &settings, const QString &name)
     return false;
 }
 
-ProgressStage::ProgressStage(ProgressTracker *tracker)
-    : m_tracker(tracker)
+ProgressStage::ProgressStage(ProgressTracker *tracker) : m_tracker(tracker)
 {
     if (m_tracker)
         m_tracker->pushDefaultStage(0);
@@ -270,10 +257,9 @@ void ProgressStage::advance()
         m_tracker->advance(1);
 }
 
-}  // namespace FileArchiveDetail
+} // namespace FileArchiveDetail
 
-FileArchive::FileArchive()
-    : m_state(std::make_unique<State>())
+FileArchive::FileArchive() : m_state(std::make_unique<State>())
 {
     clearLastError();
 }
@@ -380,9 +366,8 @@ bool FileArchive::openWriter(int format, int compression)
         return fail(UnsupportedFormatError, QStringLiteral("Unknown archive format %1").arg(format));
     }
     State &state = *m_state;
-    const int result = state.writeFunction
-        ? archive_write_open(handle, &state, nullptr, functionWrite, nullptr)
-        : archive_write_open(handle, &state, deviceOpen, deviceWrite, deviceClose);
+    const int result = state.writeFunction ? archive_write_open(handle, &state, nullptr, functionWrite, nullptr)
+                                           : archive_write_open(handle, &state, deviceOpen, deviceWrite, deviceClose);
     if (result != ARCHIVE_OK) {
         failArchive(handle);
         archive_write_free(handle);
@@ -583,7 +568,7 @@ void FileArchive::clearLastError()
 namespace {
 
 // The static helpers: open an archive on a file, run one job, close.
-template <typename Job>
+template<typename Job>
 bool runOnFile(const QString &archivePath, int format, Job job)
 {
     FileArchive archive;
@@ -601,7 +586,7 @@ bool runOnFile(const QString &archivePath, int format, Job job)
     return archive.close();
 }
 
-}  // namespace
+} // namespace
 
 std::optional<QStringList> FileArchive::listArchiveEntries(const QString &archivePath, int format)
 {
@@ -611,12 +596,11 @@ std::optional<QStringList> FileArchive::listArchiveEntries(const QString &archiv
     return names;
 }
 
-bool FileArchive::extractArchiveEntry(const QString &archivePath, const QString &entryName,
-                                      const QString &targetFolder, int format)
+bool FileArchive::extractArchiveEntry(const QString &archivePath, const QString &entryName, const QString &targetFolder,
+                                      int format)
 {
-    return runOnFile(archivePath, format, [&](FileArchive &archive) {
-        return archive.extractEntry(entryName, targetFolder);
-    });
+    return runOnFile(archivePath, format,
+                     [&](FileArchive &archive) { return archive.extractEntry(entryName, targetFolder); });
 }
 
 bool FileArchive::extractArchive(const QString &archivePath, const QString &targetFolder, int format)

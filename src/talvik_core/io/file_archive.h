@@ -50,32 +50,32 @@ public:
     };
 
     enum Format : int {
-        TarGzipFormat = 0,  // gzip-compressed GNU tar: what the system writes
+        TarGzipFormat = 0, // gzip-compressed GNU tar: what the system writes
         TarFormat = 1,
         ZipFormat = 2,
-        SevenZipFormat = 3,  // names beyond ASCII need a UTF-8 locale
+        SevenZipFormat = 3, // names beyond ASCII need a UTF-8 locale
     };
 
     enum Compression : int {
         DefaultCompression = 0,
-        StoredGzipCompression = 1,  // gzip at level 0; tar.gz only
+        StoredGzipCompression = 1, // gzip at level 0; tar.gz only
     };
 
     // Any value not listed here is the error number of the failed libarchive
     // or system call. Our own codes sit above the errno range.
     enum Error : int {
         NoError = 0,
-        WrongStateError = 1,         // open when opening; closed or the other mode when used
-        UnsupportedPathError = 2,    // neither a file nor a folder (or gone)
-        UnsupportedFormatError = 3,  // mode, format or compression outside the tables
-        CannotOpenError = 13,        // a file, folder, archive or target cannot be opened or made
-        UnsafeEntryError = 1001,     // an entry would land outside the target or go through a link
-        SizeLimitError = 1002,       // the unpacked data would pass the extract limit
+        WrongStateError = 1, // open when opening; closed or the other mode when used
+        UnsupportedPathError = 2, // neither a file nor a folder (or gone)
+        UnsupportedFormatError = 3, // mode, format or compression outside the tables
+        CannotOpenError = 13, // a file, folder, archive or target cannot be opened or made
+        UnsafeEntryError = 1001, // an entry would land outside the target or go through a link
+        SizeLimitError = 1002, // the unpacked data would pass the extract limit
         EntryNotFoundError = 1003,
-        FileChangedError = 1004,     // a file changed size while it was packed
-        EntryLimitError = 1005,      // more entries than the entry limit
-        RatioLimitError = 1006,      // unpacks to more than the ratio ceiling times its packed bytes
-        FreeSpaceError = 1007,       // would leave less than the reserve free on the target's file system
+        FileChangedError = 1004, // a file changed size while it was packed
+        EntryLimitError = 1005, // more entries than the entry limit
+        RatioLimitError = 1006, // unpacks to more than the ratio ceiling times its packed bytes
+        FreeSpaceError = 1007, // would leave less than the reserve free on the target's file system
     };
 
     // Hands out the next block of the stream through *block and gives its
@@ -159,12 +159,10 @@ public:
 
     // One job on a whole archive file or stream. A file or archive that
     // cannot be opened gives error 13.
-    static std::optional<QStringList> listArchiveEntries(const QString &archivePath,
-                                                         int format = TarGzipFormat);
-    static bool extractArchiveEntry(const QString &archivePath, const QString &entryName,
-                                    const QString &targetFolder, int format = TarGzipFormat);
-    static bool extractArchive(const QString &archivePath, const QString &targetFolder,
-                               int format = TarGzipFormat);
+    static std::optional<QStringList> listArchiveEntries(const QString &archivePath, int format = TarGzipFormat);
+    static bool extractArchiveEntry(const QString &archivePath, const QString &entryName, const QString &targetFolder,
+                                    int format = TarGzipFormat);
+    static bool extractArchive(const QString &archivePath, const QString &targetFolder, int format = TarGzipFormat);
     static bool extractArchive(QIODevice *device, const QString &targetFolder, int format = TarGzipFormat);
     static bool extractArchive(ReadFunction read, const QString &targetFolder, int format = TarGzipFormat);
 

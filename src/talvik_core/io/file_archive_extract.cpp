@@ -60,7 +60,8 @@ std::optional<QStringList> pathBelowTarget(const QString &name)
 
 bool isSymLinkAt(int folder, const QByteArray &name)
 {
-    struct stat status{};
+    struct stat status
+    {};
     return ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
 }
 
@@ -87,11 +88,7 @@ bool failUnsafe(const QString &entryName, const QString &reason)
 class Unpacker
 {
 public:
-    Unpacker(archive *handle, FileArchive::State &state)
-        : m_handle(handle)
-        , m_state(state)
-    {
-    }
+    Unpacker(archive *handle, FileArchive::State &state) : m_handle(handle), m_state(state) {}
 
     bool run(const QString &targetFolder, const QString *onlyEntry);
 
@@ -141,9 +138,10 @@ bool Unpacker::run(const QString &targetFolder, const QString *onlyEntry)
             return failArchive(m_handle);
         stage.advance();
         if (++m_entries > m_state.settings.entryLimit)
-            return fail(FileArchive::EntryLimitError,
-                        QStringLiteral("The archive holds more than %1 entries, the most that is taken from one archive")
-                            .arg(m_state.settings.entryLimit));
+            return fail(
+                FileArchive::EntryLimitError,
+                QStringLiteral("The archive holds more than %1 entries, the most that is taken from one archive")
+                    .arg(m_state.settings.entryLimit));
         const QString name = entryName(entry);
         if (!onlyEntry) {
             if (!extract(entry, name))
@@ -179,10 +177,12 @@ bool Unpacker::openTarget(const QString &targetFolder)
     m_target = FileDescriptor(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!m_target.isValid()) {
         const int error = errno;
-        return failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot open the folder %1").arg(targetFolder));
+        return failSystem(FileArchive::CannotOpenError, error,
+                          QStringLiteral("Cannot open the folder %1").arg(targetFolder));
     }
     m_buffer.resize(CopyBufferSize);
-    struct statvfs space{};
+    struct statvfs space
+    {};
     if (::fstatvfs(m_target.get(), &space) != 0) {
         const int error = errno;
         return failSystem(error, error, QStringLiteral("Cannot read the free space of %1").arg(targetFolder));
@@ -205,7 +205,7 @@ bool Unpacker::extract(archive_entry *entry, const QString &name)
     // Links, devices and the like are never made.
     if (!folder && !isRegularFile(entry)) {
         logLine(LogLevel::Warning, "Skipped the entry %s: %s are not unpacked", qUtf8Printable(name),
-                archive_entry_hardlink(entry) ? "hard links"
+                archive_entry_hardlink(entry)               ? "hard links"
                 : archive_entry_filetype(entry) == AE_IFLNK ? "symbolic links"
                                                             : "devices, pipes and sockets");
         return true;
@@ -234,7 +234,8 @@ std::optional<FileDescriptor> Unpacker::openFolders(const QStringList &path, qsi
         const QByteArray part = QFile::encodeName(path.at(i));
         if (::mkdirat(current.get(), part.constData(), FolderMode) != 0 && errno != EEXIST) {
             const int error = errno;
-            failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot create the folder for %1").arg(name));
+            failSystem(FileArchive::CannotOpenError, error,
+                       QStringLiteral("Cannot create the folder for %1").arg(name));
             return std::nullopt;
         }
         FileDescriptor next(::openat(current.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -243,7 +244,8 @@ std::optional<FileDescriptor> Unpacker::openFolders(const QStringList &path, qsi
             if (isSymLinkAt(current.get(), part))
                 failUnsafe(name, QStringLiteral("would be written through a symbolic link"));
             else
-                failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot open the folder for %1").arg(name));
+                failSystem(FileArchive::CannotOpenError, error,
+                           QStringLiteral("Cannot open the folder for %1").arg(name));
             return std::nullopt;
         }
         current = std::move(next);
@@ -263,7 +265,8 @@ bool Unpacker::extractFile(archive_entry *entry, const QStringList &path, const 
         return false;
     // A new file rather than a truncated old one: an old file may be a hard
     // link to something outside the target.
-    FileDescriptor file(::openat(folder->get(), leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileDescriptor file(
+        ::openat(folder->get(), leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.isValid()) {
         const int error = errno;
         return failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot create %1").arg(name));
@@ -280,7 +283,8 @@ bool Unpacker::extractFile(archive_entry *entry, const QStringList &path, const 
 
 bool Unpacker::clearPlace(int folder, const QByteArray &leaf, const QString &name)
 {
-    struct stat status{};
+    struct stat status
+    {};
     if (::fstatat(folder, leaf.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return true;
     if (S_ISLNK(status.st_mode))
@@ -385,7 +389,7 @@ bool Unpacker::failLimit()
                     .arg(m_state.settings.extractLimit));
 }
 
-}  // namespace
+} // namespace
 
 bool extractEntries(archive *handle, FileArchive::State &state, const QString &targetFolder, const QString *onlyEntry)
 {
@@ -393,4 +397,4 @@ bool extractEntries(archive *handle, FileArchive::State &state, const QString &t
     return unpacker.run(targetFolder, onlyEntry);
 }
 
-}  // namespace FileArchiveDetail
+} // namespace FileArchiveDetail

@@ -17,7 +17,7 @@ bool startsGzipMember(const z_stream &stream)
     return stream.avail_in < 2 || stream.next_in[1] == 0x8b;
 }
 
-}  // namespace
+} // namespace
 
 struct GzipLayer::Stream
 {
@@ -26,9 +26,7 @@ struct GzipLayer::Stream
 };
 
 GzipLayer::GzipLayer(RawRead raw, void *clientData)
-    : m_raw(raw)
-    , m_clientData(clientData)
-    , m_stream(std::make_unique<Stream>())
+    : m_raw(raw), m_clientData(clientData), m_stream(std::make_unique<Stream>())
 {
 }
 
@@ -143,4 +141,4 @@ bool verifyStreamEnd(archive *handle, FileArchive::State &state)
     return failArchive(handle);
 }
 
-}  // namespace FileArchiveDetail
+} // namespace FileArchiveDetail

@@ -35,7 +35,7 @@ struct ArchiveSettings
 struct FileArchive::State
 {
     QIODevice *device = nullptr;
-    std::int64_t start = 0;  // the device position that is the archive's offset 0
+    std::int64_t start = 0; // the device position that is the archive's offset 0
     std::vector<char> buffer;
     std::uint64_t totalBytes = 0;
     std::uint64_t blockSize = 4096;
@@ -72,8 +72,7 @@ bool isReservedName(const ArchiveSettings &settings, const QString &name);
 
 // Writes the entries of an archive open for reading below targetFolder; with
 // onlyEntry, just the first regular file of that name.
-bool extractEntries(archive *handle, FileArchive::State &state, const QString &targetFolder,
-                    const QString *onlyEntry);
+bool extractEntries(archive *handle, FileArchive::State &state, const QString &targetFolder, const QString *onlyEntry);
 
 // Adds a file or folder tree under prefix + "/" + name (the path's own name
 // when name is empty); with folderOnly, anything but a folder is error 2.
@@ -137,4 +136,4 @@ private:
     ProgressTracker *m_tracker;
 };
 
-}  // namespace FileArchiveDetail
+} // namespace FileArchiveDetail

@@ -104,11 +104,7 @@ ssize_t readSome(int fd, char *buffer, std::size_t size)
 class Packer
 {
 public:
-    Packer(archive *handle, FileArchive::State &state)
-        : m_handle(handle)
-        , m_state(state)
-    {
-    }
+    Packer(archive *handle, FileArchive::State &state) : m_handle(handle), m_state(state) {}
 
     bool addPath(const QString &path, const QString &entryName, bool folderOnly);
 
@@ -131,16 +127,17 @@ bool Packer::addPath(const QString &path, const QString &entryName, bool folderO
     }
     // Links are followed, as for any other reader of the folder; a link whose
     // target is gone is neither a file nor a folder.
-    struct stat status{};
+    struct stat status
+    {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return fail(FileArchive::UnsupportedPathError, QStringLiteral("%1 does not exist").arg(path));
     if (S_ISDIR(status.st_mode))
         return addFolder(path, entryName);
     if (S_ISREG(status.st_mode) && !folderOnly)
         return addFile(path, entryName);
-    return fail(FileArchive::UnsupportedPathError,
-                folderOnly ? QStringLiteral("%1 is not a folder").arg(path)
-                           : QStringLiteral("%1 is neither a file nor a folder").arg(path));
+    return fail(FileArchive::UnsupportedPathError, folderOnly
+                                                       ? QStringLiteral("%1 is not a folder").arg(path)
+                                                       : QStringLiteral("%1 is neither a file nor a folder").arg(path));
 }
 
 bool Packer::addFile(const QString &path, const QString &entryName)
@@ -155,7 +152,8 @@ bool Packer::addFile(const QString &path, const QString &entryName)
             return fail(FileArchive::UnsupportedPathError, QStringLiteral("%1 does not exist").arg(path));
         return failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot open %1").arg(path));
     }
-    struct stat status{};
+    struct stat status
+    {};
     if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return fail(FileArchive::UnsupportedPathError, QStringLiteral("%1 is not a file").arg(path));
 
@@ -206,7 +204,8 @@ bool Packer::addFolder(const QString &path, const QString &entryName)
     // Opened before the header goes out: a folder that cannot be listed must
     // fail the archive, not go in as an empty one.
     FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat status{};
+    struct stat status
+    {};
     if (!fd.isValid() || ::fstat(fd.get(), &status) != 0) {
         const int error = errno;
         return failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot open the folder %1").arg(path));
@@ -240,7 +239,8 @@ bool Packer::addChildren(DIR *folder, const QString &path, const QString &entryN
         if (!child) {
             const int error = errno;
             if (error != 0)
-                return failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot list the folder %1").arg(path));
+                return failSystem(FileArchive::CannotOpenError, error,
+                                  QStringLiteral("Cannot list the folder %1").arg(path));
             return true;
         }
         const char *name = child->d_name;
@@ -252,7 +252,7 @@ bool Packer::addChildren(DIR *folder, const QString &path, const QString &entryN
     }
 }
 
-}  // namespace
+} // namespace
 
 bool addPath(archive *handle, FileArchive::State &state, const QString &path, const QString &prefix,
              const QString &name, bool folderOnly)
@@ -297,4 +297,4 @@ bool addEmptyFile(archive *handle, FileArchive::State &state, const QString &nam
     return writeHeader(handle, entry.get()) && finishEntry(handle);
 }
 
-}  // namespace FileArchiveDetail
+} // namespace FileArchiveDetail

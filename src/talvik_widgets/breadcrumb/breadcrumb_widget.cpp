@@ -49,7 +49,9 @@ void BreadcrumbWidgetDelegate::paintCrumb(QPainter *, const QRect &, const QStri
 {
 }
 
-void BreadcrumbWidgetDelegate::paintSeparator(QPainter *, const QRect &, const BreadcrumbWidget *) const {}
+void BreadcrumbWidgetDelegate::paintSeparator(QPainter *, const QRect &, const BreadcrumbWidget *) const
+{
+}
 
 QSize BreadcrumbWidgetDelegate::crumbSize(const QString &, const QIcon &, const BreadcrumbWidget *) const
 {
@@ -61,9 +63,13 @@ QSize BreadcrumbWidgetDelegate::separatorSize(const BreadcrumbWidget *) const
     return QSize(-1, -1);
 }
 
-void BreadcrumbWidgetDelegate::dragHover(int, int) {}
+void BreadcrumbWidgetDelegate::dragHover(int, int)
+{
+}
 
-void BreadcrumbWidgetDelegate::dragLeave() {}
+void BreadcrumbWidgetDelegate::dragLeave()
+{
+}
 
 struct BreadcrumbWidget::Private
 {
@@ -296,7 +302,7 @@ void BreadcrumbWidget::paintEvent(QPaintEvent *)
         const QString text = crumb.collapsed ? QStringLiteral("...") : crumb.text;
         const QIcon icon = crumb.collapsed ? QIcon() : crumb.icon;
         if (d->delegate) {
-            const int position = i == 0 ? BreadcrumbWidgetDelegate::First
+            const int position = i == 0       ? BreadcrumbWidgetDelegate::First
                                  : i == n - 1 ? BreadcrumbWidgetDelegate::Last
                                               : BreadcrumbWidgetDelegate::Middle;
             QStyle::State state = QStyle::State_None;

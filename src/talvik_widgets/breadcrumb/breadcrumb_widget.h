@@ -23,8 +23,8 @@ public:
 
     virtual ~BreadcrumbWidgetDelegate();
 
-    virtual void paintCrumb(QPainter *painter, const QRect &rect, const QString &text, const QIcon &icon,
-                            int position, QStyle::State state, const BreadcrumbWidget *bar) const;
+    virtual void paintCrumb(QPainter *painter, const QRect &rect, const QString &text, const QIcon &icon, int position,
+                            QStyle::State state, const BreadcrumbWidget *bar) const;
     virtual void paintSeparator(QPainter *painter, const QRect &rect, const BreadcrumbWidget *bar) const;
     virtual QSize crumbSize(const QString &text, const QIcon &icon, const BreadcrumbWidget *bar) const;
     virtual QSize separatorSize(const BreadcrumbWidget *bar) const;

@@ -7,7 +7,9 @@
 
 namespace Talvik {
 
-ColourLabel::ColourLabel(QWidget *parent) : ColourLabel(RGBData(), parent) {}
+ColourLabel::ColourLabel(QWidget *parent) : ColourLabel(RGBData(), parent)
+{
+}
 
 ColourLabel::ColourLabel(const RGBData &colour, QWidget *parent) : QFrame(parent), m_colour(colour)
 {

@@ -2,7 +2,9 @@
 
 namespace Talvik {
 
-ColourPalette::ColourPalette(QObject *parent) : QObject(parent) {}
+ColourPalette::ColourPalette(QObject *parent) : QObject(parent)
+{
+}
 
 ColourPalette::~ColourPalette()
 {

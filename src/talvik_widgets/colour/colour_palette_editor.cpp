@@ -49,7 +49,8 @@ ColourPaletteEditorWidget::ColourPaletteEditorWidget(QWidget *parent)
     : QWidget(parent),
       m_horizontalSpacing(layoutSpacing(style(), QStyle::PM_LayoutHorizontalSpacing, Qt::Horizontal)),
       m_verticalSpacing(layoutSpacing(style(), QStyle::PM_LayoutVerticalSpacing, Qt::Vertical)),
-      m_cellWidth(SwatchSize + m_horizontalSpacing), m_cellHeight(SwatchSize + m_verticalSpacing)
+      m_cellWidth(SwatchSize + m_horizontalSpacing),
+      m_cellHeight(SwatchSize + m_verticalSpacing)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -252,8 +253,8 @@ void ColourPaletteEditorWidget::leaveEvent(QEvent *event)
     update();
 }
 
-void ColourPaletteEditorWidget::paintSwatch(QPainter &painter, const QRect &cell, const RGBData &colour,
-                                            bool hovered, bool pressed)
+void ColourPaletteEditorWidget::paintSwatch(QPainter &painter, const QRect &cell, const RGBData &colour, bool hovered,
+                                            bool pressed)
 {
     QStyleOptionButton option;
     option.initFrom(this);
@@ -313,18 +314,15 @@ void ColourPaletteEditorWidget::paintEvent(QPaintEvent *)
         else if (isDragging() && m_dragFrom < i && i <= m_dragTo)
             shift = -1;
         const QRect cell = swatchRect(i + shift);
-        paintSwatch(painter, cell, m_palette->colourAt(i), i == m_hoverIndex && !m_hoverOnDelete,
-                    i == m_pressedIndex);
+        paintSwatch(painter, cell, m_palette->colourAt(i), i == m_hoverIndex && !m_hoverOnDelete, i == m_pressedIndex);
         if (m_editEnabled)
             paintDeleteBadge(painter, cell);
     }
     if (isDragging() && m_dragTo >= 0)
-        paintSwatch(painter, swatchRect(m_dragTo).adjusted(-2, -2, 2, 2), m_palette->colourAt(m_dragFrom), true,
-                    false);
+        paintSwatch(painter, swatchRect(m_dragTo).adjusted(-2, -2, 2, 2), m_palette->colourAt(m_dragFrom), true, false);
 }
 
-ColourPaletteLibraryWidget::ColourPaletteLibraryWidget(QWidget *parent)
-    : SemiScrollArea(Qt::Vertical, parent)
+ColourPaletteLibraryWidget::ColourPaletteLibraryWidget(QWidget *parent) : SemiScrollArea(Qt::Vertical, parent)
 {
     auto *content = new QWidget;
     m_layout = new QVBoxLayout(content);
@@ -339,8 +337,7 @@ ColourPaletteLibraryWidget::ColourPaletteLibraryWidget(QWidget *parent)
     for (int row = 0; row < model->rowCount(); ++row)
         m_layout->insertWidget(row, makeEditor(row));
     connect(model, &QAbstractItemModel::rowsInserted, this, &ColourPaletteLibraryWidget::rowsInserted);
-    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            &ColourPaletteLibraryWidget::rowsAboutToBeRemoved);
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &ColourPaletteLibraryWidget::rowsAboutToBeRemoved);
 }
 
 ColourPaletteEditorWidget *ColourPaletteLibraryWidget::makeEditor(int row)

@@ -51,7 +51,9 @@ ColourSlider::ColourSlider(Component component, Qt::Orientation orientation, QWi
     rebuildGradient();
 }
 
-ColourSlider::ColourSlider(QWidget *parent) : ColourSlider(NoComponent, Qt::Vertical, parent) {}
+ColourSlider::ColourSlider(QWidget *parent) : ColourSlider(NoComponent, Qt::Vertical, parent)
+{
+}
 
 QSize ColourSlider::sizeHint() const
 {

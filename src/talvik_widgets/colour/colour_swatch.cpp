@@ -10,7 +10,9 @@ ColourSwatch *activeSwatch = nullptr;
 
 } // namespace
 
-ColourSwatch::ColourSwatch(QObject *parent) : QObject(parent), m_colours(m_capacity, RGBData()) {}
+ColourSwatch::ColourSwatch(QObject *parent) : QObject(parent), m_colours(m_capacity, RGBData())
+{
+}
 
 ColourSwatch::~ColourSwatch()
 {

@@ -18,7 +18,10 @@ class WidgetArray : public QWidget
 {
 public:
     WidgetArray(QWidget *parent, const char *senderSignature, QObject *receiver, const char *slotSignature)
-        : QWidget(parent), m_layout(new Layout(this)), m_senderSignature(senderSignature), m_receiver(receiver),
+        : QWidget(parent),
+          m_layout(new Layout(this)),
+          m_senderSignature(senderSignature),
+          m_receiver(receiver),
           m_slotSignature(slotSignature)
     {
         m_layout->setContentsMargins(0, 0, 0, 0);

@@ -71,13 +71,19 @@ constexpr RowText SubtractiveTexts[3] = {
 };
 
 constexpr const char *SliderNames[ColourPicker::ChannelCount] = {
-    "redSlider", "greenSlider", "blueSlider", "hueSlider", "saturationSlider", "intensitySlider",
+    "redSlider",
+    "greenSlider",
+    "blueSlider",
+    "hueSlider",
+    "saturationSlider",
+    "intensitySlider",
     // Spelt this way since the first version; tests and style sheets find it so.
-    "temperatureslider", "alphaSlider",
+    "temperatureslider",
+    "alphaSlider",
 };
 constexpr const char *SpinBoxNames[ColourPicker::ChannelCount] = {
-    "redSpinBox", "greenSpinBox", "blueSpinBox", "hueSpinBox", "saturationSpinBox", "intensitySpinBox",
-    "temperatureSpinBox", "alphaSpinBox",
+    "redSpinBox",        "greenSpinBox",     "blueSpinBox",        "hueSpinBox",
+    "saturationSpinBox", "intensitySpinBox", "temperatureSpinBox", "alphaSpinBox",
 };
 constexpr ColourSlider::Component Components[ColourPicker::ChannelCount] = {
     ColourSlider::Red,        ColourSlider::Green,     ColourSlider::Blue,        ColourSlider::Hue,
@@ -133,10 +139,10 @@ bool ColourPicker::isSet(float level)
 
 ColourPicker::ColourPicker(QWidget *parent) : QWidget(parent)
 {
-    static const bool registered = (qRegisterMetaType<std::vector<RGBData>>("std::vector<RGBData>"),
-                                    qRegisterMetaType<ColourSlider::Component>("ColourSlider::Component"),
-                                    qRegisterMetaType<ColourModel>("ColourModel"), qRegisterMetaType<View>("View"),
-                                    true);
+    static const bool registered =
+        (qRegisterMetaType<std::vector<RGBData>>("std::vector<RGBData>"),
+         qRegisterMetaType<ColourSlider::Component>("ColourSlider::Component"),
+         qRegisterMetaType<ColourModel>("ColourModel"), qRegisterMetaType<View>("View"), true);
     (void)registered;
     initialiseColourPickerIcons();
     m_levels.fill(Unset);
@@ -418,8 +424,8 @@ void ColourPicker::updateControls(quint32 mask)
             spinBox->clear();
             continue;
         }
-        const int value = channel == HueChannel ? hueToSpinValue(m_levels[channel])
-                                                : levelToSpinValue(shownLevel(channel));
+        const int value =
+            channel == HueChannel ? hueToSpinValue(m_levels[channel]) : levelToSpinValue(shownLevel(channel));
         spinBox->setValue(value);
         spinBox->setLastValue(value);
     }
@@ -517,8 +523,7 @@ void ColourPicker::handleLevelChange(ColourSlider::Component component, float le
         mask = from == m_temperatureVertical ? sliderBit(TemperatureChannel) | spinBoxBit(TemperatureChannel)
                                              : spinBoxBit(TemperatureChannel) | VerticalTemperatureBit;
         break;
-    default:
-        break;
+    default: break;
     }
     applyLevels();
     updateControls(mask);
@@ -570,8 +575,7 @@ void ColourPicker::handleSpinBox(ColourSlider::Component component, int value)
         m_levels[TemperatureChannel] = float(value) / 255.0f;
         mask = sliderBit(TemperatureChannel) | VerticalTemperatureBit;
         break;
-    default:
-        break;
+    default: break;
     }
     applyLevels();
     updateControls(mask);
@@ -673,8 +677,8 @@ void ColourPicker::setColourModel(ColourModel colourModel)
         for (int channel = 0; channel < 3; ++channel)
             m_sliders[channel]->setComponent(colourModel == CMY ? SubtractiveComponents[channel] : Components[channel]);
         retranslateRowLabels();
-        updateControls(sliderBit(RedChannel) | sliderBit(GreenChannel) | sliderBit(BlueChannel)
-                       | spinBoxBit(RedChannel) | spinBoxBit(GreenChannel) | spinBoxBit(BlueChannel));
+        updateControls(sliderBit(RedChannel) | sliderBit(GreenChannel) | sliderBit(BlueChannel) |
+                       spinBoxBit(RedChannel) | spinBoxBit(GreenChannel) | spinBoxBit(BlueChannel));
     }
     QAction *action = colourModel == CMY ? m_cmyAction : m_rgbAction;
     m_slidersButton->setDefaultAction(action);
@@ -692,12 +696,8 @@ void ColourPicker::setView(View view)
         if (m_hasPalettes)
             m_paletteAction->trigger();
         break;
-    case Sliders:
-        (m_colourModel == CMY ? m_cmyAction : m_rgbAction)->trigger();
-        break;
-    case Picker:
-        m_hsAction->trigger();
-        break;
+    case Sliders: (m_colourModel == CMY ? m_cmyAction : m_rgbAction)->trigger(); break;
+    case Picker: m_hsAction->trigger(); break;
     }
 }
 
@@ -756,8 +756,7 @@ void ColourPicker::switchMode(int mode)
         leavePalettePage();
         m_view = Picker;
         break;
-    default:
-        return;
+    default: return;
     }
     if (m_view != before)
         emit viewChanged(View(m_view));
@@ -783,8 +782,7 @@ void ColourPicker::onPaletteCountChanged()
 void ColourPicker::retranslateRowLabels()
 {
     for (int channel = 0; channel < ChannelCount; ++channel) {
-        const RowText &text =
-            channel < 3 && m_colourModel == CMY ? SubtractiveTexts[channel] : RowTexts[channel];
+        const RowText &text = channel < 3 && m_colourModel == CMY ? SubtractiveTexts[channel] : RowTexts[channel];
         m_labels[channel]->setText(tr(text.text, text.disambiguation));
     }
 }

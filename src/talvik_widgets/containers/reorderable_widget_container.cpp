@@ -26,9 +26,7 @@ int along(Qt::Orientation orientation, QPoint point)
 
 } // namespace
 
-ReorderableWidget::ReorderableWidget(ReorderableWidgetContainer *container)
-    : QWidget(container)
-    , m_container(container)
+ReorderableWidget::ReorderableWidget(ReorderableWidgetContainer *container) : QWidget(container), m_container(container)
 {
     if (m_container)
         m_container->addWidget(this);
@@ -90,8 +88,7 @@ void ReorderableWidget::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
-ReorderableWidgetContainer::ReorderableWidgetContainer(QWidget *parent)
-    : QScrollArea(parent)
+ReorderableWidgetContainer::ReorderableWidgetContainer(QWidget *parent) : QScrollArea(parent)
 {
     setBackgroundRole(QPalette::Base);
     m_innerWidget = new QWidget(this);
@@ -242,8 +239,7 @@ bool ReorderableWidgetContainer::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ChildRemoved:
         // A row deleted or taken away while it is dragged must not leave its
         // gap behind, nor be put back on the release of another row.
-        if (watched == m_innerWidget && isDragging()
-            && static_cast<QChildEvent *>(event)->child() == m_draggedRow)
+        if (watched == m_innerWidget && isDragging() && static_cast<QChildEvent *>(event)->child() == m_draggedRow)
             cancelRowDrag();
         break;
     case QEvent::MouseButtonPress: {
@@ -277,8 +273,7 @@ bool ReorderableWidgetContainer::eventFilter(QObject *watched, QEvent *event)
             m_dragSourceIndex = -1;
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return QScrollArea::eventFilter(watched, event);
 }
@@ -367,8 +362,8 @@ void ReorderableWidgetContainer::dragEnterEvent(QDragEnterEvent *event)
 void ReorderableWidgetContainer::dragMoveEvent(QDragMoveEvent *event)
 {
     // Viewport coordinates; the rows are laid out in the scrolled content.
-    const QPoint content = event->position().toPoint()
-        + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPoint content =
+        event->position().toPoint() + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const int target = targetIndex(content);
     m_placeholderShown = true;
     if (target != m_placeholderIndex) {

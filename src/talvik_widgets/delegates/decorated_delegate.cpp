@@ -21,9 +21,7 @@ const QStyle *styleFor(const QStyleOptionViewItem &option)
 
 } // namespace
 
-Decoration::Decoration(int width, int height)
-    : m_width(width)
-    , m_height(height)
+Decoration::Decoration(int width, int height) : m_width(width), m_height(height)
 {
 }
 
@@ -35,8 +33,7 @@ bool Decoration::editorEvent(QMouseEvent *, const QModelIndex &)
 }
 
 HoverIcon::HoverIcon(const QIcon &icon, int size)
-    : Decoration(size, size)
-    , m_pixmap(icon.pixmap(QSize(size, size), QIcon::Normal, QIcon::Off))
+    : Decoration(size, size), m_pixmap(icon.pixmap(QSize(size, size), QIcon::Normal, QIcon::Off))
 {
 }
 
@@ -47,9 +44,7 @@ void HoverIcon::paint(QPainter *painter, const QStyleOptionViewItem &option, con
 }
 
 Delegate::Delegate(QObject *parent)
-    : QStyledItemDelegate(parent)
-    , m_spacing(int(scaledLength(2.0)))
-    , m_margin(int(scaledLength(2.0)))
+    : QStyledItemDelegate(parent), m_spacing(int(scaledLength(2.0))), m_margin(int(scaledLength(2.0)))
 {
     updateMetrics();
 }

@@ -121,7 +121,7 @@ std::optional<QByteArray> sha1Of(const QString &path)
     return hash.result();
 }
 
-}  // namespace
+} // namespace
 
 QString startFolder(const RememberedPath &path, bool forFolder)
 {
@@ -203,4 +203,4 @@ bool sameFileContents(const QString &first, const QString &second)
     return a && b && *a == *b;
 }
 
-}  // namespace Talvik
+} // namespace Talvik

@@ -92,4 +92,4 @@ OverwriteAnswer askOverwrite(const QString &path, bool offerSkip, QWidget *paren
 // False when either cannot be read.
 bool sameFileContents(const QString &first, const QString &second);
 
-}  // namespace Talvik
+} // namespace Talvik

@@ -30,14 +30,10 @@ Result onGuiThread(const std::function<Result()> &ask)
 QMessageBox::Icon iconFor(PromptSeverity severity)
 {
     switch (severity) {
-    case PromptSeverity::Warning:
-        return QMessageBox::Warning;
-    case PromptSeverity::Error:
-        return QMessageBox::Critical;
-    case PromptSeverity::Question:
-        return QMessageBox::Question;
-    case PromptSeverity::Information:
-        break;
+    case PromptSeverity::Warning: return QMessageBox::Warning;
+    case PromptSeverity::Error: return QMessageBox::Critical;
+    case PromptSeverity::Question: return QMessageBox::Question;
+    case PromptSeverity::Information: break;
     }
     return QMessageBox::Information;
 }
@@ -66,7 +62,7 @@ PromptButton showBox(const PromptMessage &message, PromptButtons buttons, Prompt
     return buttons.testFlag(PromptButton::Cancel) ? PromptButton::Cancel : defaultButton;
 }
 
-}  // namespace
+} // namespace
 
 void MessageBoxPrompter::message(const PromptMessage &message)
 {
@@ -100,4 +96,4 @@ QString MessageBoxPrompter::chooseSaveFile(const SaveFileChoice &choice)
         [&] { return getSaveFileName(QApplication::activeWindow(), choice, ConfirmOverwrite, nullptr); });
 }
 
-}  // namespace Talvik
+} // namespace Talvik

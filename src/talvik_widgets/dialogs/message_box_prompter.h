@@ -17,4 +17,4 @@ public:
     QString chooseSaveFile(const SaveFileChoice &choice) override;
 };
 
-}  // namespace Talvik
+} // namespace Talvik

@@ -182,8 +182,8 @@ int NaturalTimeValidator::parse(const QString &text, int frameRate, bool twelveH
 
     match = unitForm().match(text);
     if (match.hasMatch()) {
-        const qint64 total = secondsOf(match.capturedView(2), 60) + secondsOf(match.capturedView(1), 3600)
-                             + digits(match.capturedView(3));
+        const qint64 total = secondsOf(match.capturedView(2), 60) + secondsOf(match.capturedView(1), 3600) +
+                             digits(match.capturedView(3));
         const qint64 fractionMilliseconds = fraction(match.capturedView(4), frameRate);
         // No unit written: the digits are packed hours, minutes and seconds.
         if (!captured(match, 1) && !captured(match, 2) && match.capturedView(5).isEmpty())
@@ -193,7 +193,9 @@ int NaturalTimeValidator::parse(const QString &text, int frameRate, bool twelveH
     return 0;
 }
 
-NaturalTimeEditWidget::NaturalTimeEditWidget(QWidget *parent) : NaturalTimeEditWidget(0, 2, parent) {}
+NaturalTimeEditWidget::NaturalTimeEditWidget(QWidget *parent) : NaturalTimeEditWidget(0, 2, parent)
+{
+}
 
 NaturalTimeEditWidget::NaturalTimeEditWidget(int milliseconds, int decimals, QWidget *parent)
     : QLineEdit(parent), m_time(milliseconds), m_lastTime(milliseconds), m_decimals(decimals)
@@ -219,7 +221,9 @@ void NaturalTimeEditWidget::clear()
     m_time = m_lastTime = noTime;
 }
 
-void NaturalTimeEditWidget::setText(const QString &) {}
+void NaturalTimeEditWidget::setText(const QString &)
+{
+}
 
 void NaturalTimeEditWidget::setFrameRate(int rate)
 {
@@ -255,10 +259,10 @@ QSize NaturalTimeEditWidget::sizeHint() const
     const QFontMetrics metrics(font());
     const QMargins contents = contentsMargins();
     const QMargins text = textMargins();
-    const int width = metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + contents.left() + contents.right()
-                      + text.left() + text.right() + 4;
-    const int height = std::max(metrics.height(), 14) + contents.top() + contents.bottom() + text.top()
-                       + text.bottom() + 2;
+    const int width = metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + contents.left() + contents.right() +
+                      text.left() + text.right() + 4;
+    const int height =
+        std::max(metrics.height(), 14) + contents.top() + contents.bottom() + text.top() + text.bottom() + 2;
     QStyleOptionFrame option;
     initStyleOption(&option);
     return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, height), this);

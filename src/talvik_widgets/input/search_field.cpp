@@ -90,14 +90,9 @@ void SearchField::keyPressEvent(QKeyEvent *event)
         }
         clear();
         return;
-    case Qt::Key_Up:
-        emit upPressed();
-        return;
-    case Qt::Key_Down:
-        emit downPressed();
-        return;
-    default:
-        QLineEdit::keyPressEvent(event);
+    case Qt::Key_Up: emit upPressed(); return;
+    case Qt::Key_Down: emit downPressed(); return;
+    default: QLineEdit::keyPressEvent(event);
     }
 }
 
@@ -134,14 +129,9 @@ bool SearchField::event(QEvent *event)
         }
         break;
     }
-    case QEvent::LanguageChange:
-        setPlaceholderText(tr("Search"));
-        break;
-    case QEvent::StyleChange:
-        loadIcon();
-        break;
-    default:
-        break;
+    case QEvent::LanguageChange: setPlaceholderText(tr("Search")); break;
+    case QEvent::StyleChange: loadIcon(); break;
+    default: break;
     }
     return QLineEdit::event(event);
 }

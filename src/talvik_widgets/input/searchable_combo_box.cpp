@@ -132,9 +132,7 @@ bool SearchableComboBoxPopup::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             switch (key) {
-            case Qt::Key_Escape:
-                m_comboBox->hidePopup();
-                return true;
+            case Qt::Key_Escape: m_comboBox->hidePopup(); return true;
             case Qt::Key_Return:
             case Qt::Key_Enter:
             case Qt::Key_Select: {
@@ -146,17 +144,17 @@ bool SearchableComboBoxPopup::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             case Qt::Key_Up:
-            case Qt::Key_Down:
-                return moveCurrent(key);
-            default:
-                return false;
+            case Qt::Key_Down: return moveCurrent(key);
+            default: return false;
             }
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-SearchableComboBox::SearchableComboBox(QWidget *parent) : QComboBox(parent) {}
+SearchableComboBox::SearchableComboBox(QWidget *parent) : QComboBox(parent)
+{
+}
 
 void SearchableComboBox::showPopup()
 {

@@ -17,8 +17,7 @@
 
 namespace Talvik {
 
-SegmentedControl::SegmentedControl(std::shared_ptr<Delegate> delegate, QWidget *parent)
-    : QWidget(parent)
+SegmentedControl::SegmentedControl(std::shared_ptr<Delegate> delegate, QWidget *parent) : QWidget(parent)
 {
     TALVIK_ASSERT(delegate);
     m_delegate = std::move(delegate);
@@ -404,8 +403,9 @@ double cornerRadius()
 
 } // namespace
 
-QVector<int> DefaultSegmentedControlDelegate::minimumSegmentWidths(const SegmentedControl *control,
-                                                                   const QVector<SegmentedControl::Segment> &segments) const
+QVector<int>
+DefaultSegmentedControlDelegate::minimumSegmentWidths(const SegmentedControl *control,
+                                                      const QVector<SegmentedControl::Segment> &segments) const
 {
     const QFontMetricsF metrics(control->font());
     QVector<int> widths;
@@ -434,8 +434,9 @@ QSize DefaultSegmentedControlDelegate::minimumSizeHint(const SegmentedControl *c
     return QSize(width, height);
 }
 
-QVector<std::pair<double, double>> DefaultSegmentedControlDelegate::segmentGeometries(
-    const SegmentedControl *control, const QVector<SegmentedControl::Segment> &segments) const
+QVector<std::pair<double, double>>
+DefaultSegmentedControlDelegate::segmentGeometries(const SegmentedControl *control,
+                                                   const QVector<SegmentedControl::Segment> &segments) const
 {
     QVector<std::pair<double, double>> geometries;
     const int n = int(segments.size());

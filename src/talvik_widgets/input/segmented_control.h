@@ -136,9 +136,11 @@ public:
                                       const QVector<SegmentedControl::Segment> &segments) const override;
     QSize minimumSizeHint(const SegmentedControl *control,
                           const QVector<SegmentedControl::Segment> &segments) const override;
-    QVector<std::pair<double, double>> segmentGeometries(const SegmentedControl *control,
-                                                         const QVector<SegmentedControl::Segment> &segments) const override;
-    int indexAt(int x, const SegmentedControl *control, const QVector<SegmentedControl::Segment> &segments) const override;
+    QVector<std::pair<double, double>>
+    segmentGeometries(const SegmentedControl *control,
+                      const QVector<SegmentedControl::Segment> &segments) const override;
+    int indexAt(int x, const SegmentedControl *control,
+                const QVector<SegmentedControl::Segment> &segments) const override;
     void paint(const SegmentedControl *control, const QVector<SegmentedControl::Segment> &segments,
                QPainter *painter) const override;
 };

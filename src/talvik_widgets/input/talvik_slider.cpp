@@ -11,13 +11,11 @@
 
 namespace Talvik {
 
-TalvikSlider::TalvikSlider(QWidget *parent)
-    : QSlider(parent)
+TalvikSlider::TalvikSlider(QWidget *parent) : QSlider(parent)
 {
 }
 
-TalvikSlider::TalvikSlider(Qt::Orientation orientation, QWidget *parent)
-    : QSlider(orientation, parent)
+TalvikSlider::TalvikSlider(Qt::Orientation orientation, QWidget *parent) : QSlider(orientation, parent)
 {
 }
 
@@ -86,8 +84,8 @@ int TalvikSlider::along(const QPoint &point) const
 
 void TalvikSlider::computeDefaultPosition(const Geometry &g) const
 {
-    if (m_defaultPosition != -1 || m_defaultValue == NoDefault || m_defaultValue < minimum()
-        || m_defaultValue > maximum())
+    if (m_defaultPosition != -1 || m_defaultValue == NoDefault || m_defaultValue < minimum() ||
+        m_defaultValue > maximum())
         return;
     const qint64 range = qint64(maximum()) - minimum();
     const int offset = range == 0 ? 0 : int(qint64(g.span) * (qint64(m_defaultValue) - minimum()) / range);
@@ -133,8 +131,8 @@ void TalvikSlider::mousePressEvent(QMouseEvent *event)
     const Geometry g = geometry();
     const QPoint position = event->position().toPoint();
     const int halfHandle = g.handleLength / 2;
-    const QPoint centred = orientation() == Qt::Horizontal ? position - QPoint(halfHandle, 0)
-                                                           : position - QPoint(0, halfHandle);
+    const QPoint centred =
+        orientation() == Qt::Horizontal ? position - QPoint(halfHandle, 0) : position - QPoint(0, halfHandle);
     const int button = int(event->button());
     if (button & style()->styleHint(QStyle::SH_Slider_AbsoluteSetButtons, &option, this)) {
         setSliderPosition(mappedValue(centred, event->modifiers()));
@@ -200,8 +198,8 @@ void TalvikSlider::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && m_defaultValue != NoDefault) {
         QStyleOptionSlider option;
         initStyleOption(&option);
-        if (style()->hitTestComplexControl(QStyle::CC_Slider, &option, event->position().toPoint(), this)
-            == QStyle::SC_SliderHandle) {
+        if (style()->hitTestComplexControl(QStyle::CC_Slider, &option, event->position().toPoint(), this) ==
+            QStyle::SC_SliderHandle) {
             setValue(m_defaultValue);
             event->accept();
             return;

@@ -9,9 +9,7 @@
 
 namespace Talvik {
 
-AutoScrollController::AutoScrollController(QAbstractScrollArea *view, QObject *parent)
-    : QObject(parent)
-    , m_view(view)
+AutoScrollController::AutoScrollController(QAbstractScrollArea *view, QObject *parent) : QObject(parent), m_view(view)
 {
 }
 
@@ -26,8 +24,8 @@ bool AutoScrollController::isInBand(const QPoint &p) const
     if (!m_enabled)
         return false;
     const QWidget *viewport = m_view->viewport();
-    return p.x() < m_leftMargin || p.x() >= (viewport->width() - 1) - m_rightMargin || p.y() < m_topMargin
-        || p.y() >= (viewport->height() - 1) - m_bottomMargin;
+    return p.x() < m_leftMargin || p.x() >= (viewport->width() - 1) - m_rightMargin || p.y() < m_topMargin ||
+           p.y() >= (viewport->height() - 1) - m_bottomMargin;
 }
 
 void AutoScrollController::start(int axes)

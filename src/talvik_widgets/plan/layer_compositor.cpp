@@ -14,14 +14,13 @@ namespace {
 
 bool fuzzyEqual(const QRectF &a, const QRectF &b)
 {
-    return qFuzzyCompare(a.x(), b.x()) && qFuzzyCompare(a.y(), b.y())
-        && qFuzzyCompare(a.width(), b.width()) && qFuzzyCompare(a.height(), b.height());
+    return qFuzzyCompare(a.x(), b.x()) && qFuzzyCompare(a.y(), b.y()) && qFuzzyCompare(a.width(), b.width()) &&
+           qFuzzyCompare(a.height(), b.height());
 }
 
 } // namespace
 
-CompositableLayer::CompositableLayer(QObject *parent)
-    : QObject(parent)
+CompositableLayer::CompositableLayer(QObject *parent) : QObject(parent)
 {
 }
 
@@ -74,8 +73,7 @@ void CompositableLayer::setCompositionMode(int mode)
     emit invalidated(m_rect);
 }
 
-ImageLayer::ImageLayer(QObject *parent)
-    : CompositableLayer(parent)
+ImageLayer::ImageLayer(QObject *parent) : CompositableLayer(parent)
 {
 }
 
@@ -84,18 +82,15 @@ QRectF ImageLayer::targetRect() const
     const QRectF &r = rect();
     const QSizeF image(m_imageSize);
     switch (m_scalingMode) {
-    case OwnSize:
-        return QRectF(r.topLeft(), image);
+    case OwnSize: return QRectF(r.topLeft(), image);
     case Fit:
     case Fill: {
-        const QSizeF size = image.scaled(r.size(), m_scalingMode == Fit ? Qt::KeepAspectRatio
-                                                                        : Qt::KeepAspectRatioByExpanding);
+        const QSizeF size =
+            image.scaled(r.size(), m_scalingMode == Fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
         return QRectF(r.center() - QPointF(size.width() / 2, size.height() / 2), size);
     }
-    case Stretch:
-        return r;
-    default:
-        return QRectF();
+    case Stretch: return r;
+    default: return QRectF();
     }
 }
 

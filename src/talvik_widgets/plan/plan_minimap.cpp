@@ -126,11 +126,11 @@ void PlanMinimapView::contextMenuEvent(QContextMenuEvent *event)
 }
 
 PlanMinimap::PlanMinimap(QWidget *parent)
-    : QFrame(parent)
-    , m_zoomOutButton(new QToolButton(this))
-    , m_zoomInButton(new QToolButton(this))
-    , m_zoomSlider(new TalvikSlider(Qt::Horizontal, this))
-    , m_overview(new PlanMinimapView)
+    : QFrame(parent),
+      m_zoomOutButton(new QToolButton(this)),
+      m_zoomInButton(new QToolButton(this)),
+      m_zoomSlider(new TalvikSlider(Qt::Horizontal, this)),
+      m_overview(new PlanMinimapView)
 {
     m_zoomSlider->setDefaultValue(100);
     auto *layout = new QVBoxLayout(this);

@@ -7,8 +7,7 @@
 namespace Talvik {
 
 PlanRulerWidget::PlanRulerWidget(Qt::Orientation orientation, QWidget *parent)
-    : QWidget(parent)
-    , m_orientation(orientation)
+    : QWidget(parent), m_orientation(orientation)
 {
     QFont rulerFont = font();
     rulerFont.setPointSize(7);

@@ -51,9 +51,7 @@ QEvent::Type ViewAutoScrollEvent::type()
 }
 
 PlanScene::PlanScene(QObject *parent)
-    : QGraphicsScene(parent)
-    , m_bandItem(new QGraphicsRectItem)
-    , m_lassoItem(new QGraphicsPolygonItem)
+    : QGraphicsScene(parent), m_bandItem(new QGraphicsRectItem), m_lassoItem(new QGraphicsPolygonItem)
 {
     m_bandItem->setZValue(std::numeric_limits<double>::max());
     m_lassoItem->setZValue(std::numeric_limits<double>::max());
@@ -299,9 +297,13 @@ void PlanScene::resetInteraction()
     cancelInteraction();
 }
 
-void PlanScene::drawBelowGrid(QPainter *, const QRectF &) {}
+void PlanScene::drawBelowGrid(QPainter *, const QRectF &)
+{
+}
 
-void PlanScene::drawAboveGrid(QPainter *, const QRectF &) {}
+void PlanScene::drawAboveGrid(QPainter *, const QRectF &)
+{
+}
 
 double PlanScene::viewScale() const
 {
@@ -317,9 +319,8 @@ void PlanScene::drawBackground(QPainter *painter, const QRectF &exposed)
         outside.addRect(exposed);
         QPainterPath inside;
         inside.addRect(scene);
-        const QBrush brush = m_outsideBrush.style() != Qt::NoBrush
-            ? m_outsideBrush
-            : QApplication::palette().brush(QPalette::Midlight);
+        const QBrush brush =
+            m_outsideBrush.style() != Qt::NoBrush ? m_outsideBrush : QApplication::palette().brush(QPalette::Midlight);
         painter->fillPath(outside.subtracted(inside), brush);
     }
     const QRectF visible = exposed & scene;

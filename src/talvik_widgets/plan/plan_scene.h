@@ -24,12 +24,7 @@ namespace Talvik {
 class GraphicsSceneEnterEvent : public QEvent
 {
 public:
-    GraphicsSceneEnterEvent(QWidget *view, const QPointF &scenePos)
-        : QEvent(type())
-        , view(view)
-        , scenePos(scenePos)
-    {
-    }
+    GraphicsSceneEnterEvent(QWidget *view, const QPointF &scenePos) : QEvent(type()), view(view), scenePos(scenePos) {}
     static QEvent::Type type();
 
     QWidget *view;
@@ -40,11 +35,7 @@ public:
 class GraphicsSceneLeaveEvent : public QEvent
 {
 public:
-    explicit GraphicsSceneLeaveEvent(QWidget *view)
-        : QEvent(type())
-        , view(view)
-    {
-    }
+    explicit GraphicsSceneLeaveEvent(QWidget *view) : QEvent(type()), view(view) {}
     static QEvent::Type type();
 
     QWidget *view;
@@ -55,11 +46,7 @@ public:
 class ViewAutoScrollEvent : public QEvent
 {
 public:
-    explicit ViewAutoScrollEvent(const QPointF &offset)
-        : QEvent(type())
-        , offset(offset)
-    {
-    }
+    explicit ViewAutoScrollEvent(const QPointF &offset) : QEvent(type()), offset(offset) {}
     static QEvent::Type type();
 
     QPointF offset;

@@ -52,20 +52,30 @@ void PlanScene::forceInteractionState(int state)
     changeState(state);
 }
 
-void PlanScene::interactionStateChanged(int, int) {}
+void PlanScene::interactionStateChanged(int, int)
+{
+}
 
-void PlanScene::pressed(QGraphicsSceneMouseEvent *, int) {}
+void PlanScene::pressed(QGraphicsSceneMouseEvent *, int)
+{
+}
 
-void PlanScene::hovered(QGraphicsSceneMouseEvent *) {}
+void PlanScene::hovered(QGraphicsSceneMouseEvent *)
+{
+}
 
-void PlanScene::released(QGraphicsSceneMouseEvent *) {}
+void PlanScene::released(QGraphicsSceneMouseEvent *)
+{
+}
 
 bool PlanScene::contextMenuRequested(QGraphicsSceneContextMenuEvent *)
 {
     return false;
 }
 
-void PlanScene::showContextMenu(QGraphicsSceneContextMenuEvent *) {}
+void PlanScene::showContextMenu(QGraphicsSceneContextMenuEvent *)
+{
+}
 
 void PlanScene::rubberBandSelect(const QPointF &anchor, const QPointF &current, Qt::KeyboardModifiers modifiers, int)
 {
@@ -87,7 +97,9 @@ void PlanScene::lassoSelect(const QPolygonF &polygon, Qt::KeyboardModifiers modi
     selectItems(found, modifiers);
 }
 
-void PlanScene::selectItems(const QList<QGraphicsItem *> &, Qt::KeyboardModifiers) {}
+void PlanScene::selectItems(const QList<QGraphicsItem *> &, Qt::KeyboardModifiers)
+{
+}
 
 bool PlanScene::nudgeSelection(const QPointF &)
 {
@@ -108,7 +120,9 @@ QPointF PlanScene::nudgeSteps(Qt::KeyboardModifiers modifiers)
     return QPointF(m_gridUnit, m_gridUnit);
 }
 
-void PlanScene::deletePressed(Qt::KeyboardModifiers) {}
+void PlanScene::deletePressed(Qt::KeyboardModifiers)
+{
+}
 
 bool PlanScene::canCopyOnMove(Qt::KeyboardModifiers)
 {
@@ -199,8 +213,7 @@ void PlanScene::handlePress(QGraphicsSceneMouseEvent *event)
             return;
         m_pressedButton = int(event->button());
     }
-    if (rubberBandEnabled && !event->isAccepted() && m_interactionState == Idle
-        && event->button() == Qt::LeftButton) {
+    if (rubberBandEnabled && !event->isAccepted() && m_interactionState == Idle && event->button() == Qt::LeftButton) {
         m_anchorPoint = event->scenePos();
         if (liveSelection)
             m_pressModifiers = event->modifiers();
@@ -266,8 +279,7 @@ void PlanScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         m_movePoint += offset;
         return;
     }
-    default:
-        hovered(event);
+    default: hovered(event);
     }
 }
 
@@ -331,8 +343,7 @@ void PlanScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         changeState(Idle);
         released(event);
         return;
-    default:
-        released(event);
+    default: released(event);
     }
 }
 
@@ -449,11 +460,8 @@ bool PlanScene::abortDrag(bool notify)
         hideItem(m_lassoItem);
         break;
     case ZoomRectArmed:
-    case ZoomRect:
-        hideItem(m_bandItem);
-        break;
-    default:
-        return false;
+    case ZoomRect: hideItem(m_bandItem); break;
+    default: return false;
     }
     changeState(Idle);
     return true;
@@ -472,20 +480,11 @@ bool PlanScene::nudge(int key, Qt::KeyboardModifiers modifiers)
     }
     QPointF offset;
     switch (key) {
-    case Qt::Key_Left:
-        offset = QPointF(-step.x(), 0);
-        break;
-    case Qt::Key_Up:
-        offset = QPointF(0, -step.y());
-        break;
-    case Qt::Key_Right:
-        offset = QPointF(step.x(), 0);
-        break;
-    case Qt::Key_Down:
-        offset = QPointF(0, step.y());
-        break;
-    default:
-        return false;
+    case Qt::Key_Left: offset = QPointF(-step.x(), 0); break;
+    case Qt::Key_Up: offset = QPointF(0, -step.y()); break;
+    case Qt::Key_Right: offset = QPointF(step.x(), 0); break;
+    case Qt::Key_Down: offset = QPointF(0, step.y()); break;
+    default: return false;
     }
     return nudgeSelection(offset);
 }
@@ -526,19 +525,16 @@ void PlanScene::keyPressEvent(QKeyEvent *event)
         abortDrag(true);
         event->accept();
         return;
-    case Qt::Key_Escape:
-        abortDrag(true);
-        break;
-    default:
-        break;
+    case Qt::Key_Escape: abortDrag(true); break;
+    default: break;
     }
     QGraphicsScene::keyPressEvent(event);
 }
 
 void PlanScene::keyReleaseEvent(QKeyEvent *event)
 {
-    if (m_axisLock != NoAxisLock && !(QApplication::queryKeyboardModifiers() & axisLockModifier)
-        && !(event->modifiers() & axisLockModifier))
+    if (m_axisLock != NoAxisLock && !(QApplication::queryKeyboardModifiers() & axisLockModifier) &&
+        !(event->modifiers() & axisLockModifier))
         m_axisLock = NoAxisLock;
 }
 
@@ -559,17 +555,14 @@ bool PlanScene::event(QEvent *event)
         windowActivated();
         event->accept();
         return true;
-    case QEvent::WindowDeactivate:
-        event->accept();
-        return true;
+    case QEvent::WindowDeactivate: event->accept(); return true;
     case QEvent::ShortcutOverride:
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && abortDrag(true)) {
             event->accept();
             return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QGraphicsScene::event(event);
 }
@@ -622,8 +615,7 @@ void PlanScene::snapToGrid(const QPointF &origin, QPointF &offset, double step) 
 void PlanScene::snapEdges(const QRectF &rect, int edges, const QRectF &other, const QPointF &base, QPointF &offset,
                           double tolerance, bool &doneX, bool &doneY)
 {
-    const auto snapAxis = [tolerance](double edge, double otherLow, double otherHigh, double baseValue,
-                                      double &value) {
+    const auto snapAxis = [tolerance](double edge, double otherLow, double otherHigh, double baseValue, double &value) {
         if (std::abs(edge - otherLow) <= tolerance) {
             value = otherLow - edge + baseValue;
             return true;
@@ -666,8 +658,8 @@ void PlanScene::snapToItems(const QRectF &rect, QPointF &offset, bool &doneX, bo
     for (const QGraphicsItem *item : candidates) {
         if (item == m_bandItem || item == m_lassoItem || (filter && !filter(item)))
             continue;
-        snapEdges(rect, LeftEdge | TopEdge | BottomEdge | RightEdge, item->sceneBoundingRect(), base, offset,
-                  tolerance, doneX, doneY);
+        snapEdges(rect, LeftEdge | TopEdge | BottomEdge | RightEdge, item->sceneBoundingRect(), base, offset, tolerance,
+                  doneX, doneY);
         if (doneX && doneY)
             break;
     }

@@ -14,11 +14,11 @@
 namespace Talvik {
 
 PlanTransformController::PlanTransformController(QObject *parent)
-    : QObject(parent)
-    , m_zoomInAction(new QAction(this))
-    , m_zoomOutAction(new QAction(this))
-    , m_zoomActualAction(new QAction(this))
-    , m_scrollDragAction(new QAction(this))
+    : QObject(parent),
+      m_zoomInAction(new QAction(this)),
+      m_zoomOutAction(new QAction(this)),
+      m_zoomActualAction(new QAction(this)),
+      m_scrollDragAction(new QAction(this))
 {
     m_zoomInAction->setShortcuts({QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     m_zoomOutAction->setShortcuts(QKeySequence::ZoomOut);
@@ -37,7 +37,8 @@ PlanTransformController::PlanTransformController(QObject *parent)
 
 void PlanTransformController::retranslate()
 {
-    const struct {
+    const struct
+    {
         QAction *action;
         QString text;
     } zoomActions[] = {
@@ -141,8 +142,7 @@ void PlanTransformController::setCenter(const QPointF &center)
 }
 
 PlanZoomLevelAction::PlanZoomLevelAction(PlanTransformController *controller)
-    : QWidgetAction(controller)
-    , m_controller(controller)
+    : QWidgetAction(controller), m_controller(controller)
 {
     connect(controller, &PlanTransformController::zoomLevelChanged, this,
             qOverload<double>(&PlanZoomLevelAction::onZoomChange));

@@ -37,14 +37,14 @@ QEvent::Type FitInViewRequestEvent::type()
 }
 
 PlanView::PlanView(QWidget *parent)
-    : TranslatableWidget<QGraphicsView>(parent)
-    , m_autoScroll(this)
-    , m_zoomToFitAction(new QAction(this))
-    , m_topLeftAction(new QAction(this))
-    , m_topRightAction(new QAction(this))
-    , m_bottomLeftAction(new QAction(this))
-    , m_bottomRightAction(new QAction(this))
-    , m_showMinimapAction(new QAction(this))
+    : TranslatableWidget<QGraphicsView>(parent),
+      m_autoScroll(this),
+      m_zoomToFitAction(new QAction(this)),
+      m_topLeftAction(new QAction(this)),
+      m_topRightAction(new QAction(this)),
+      m_bottomLeftAction(new QAction(this)),
+      m_bottomRightAction(new QAction(this)),
+      m_showMinimapAction(new QAction(this))
 {
     m_centerTimer.setParent(this);
     m_centerTimer.setSingleShot(true);
@@ -67,7 +67,8 @@ PlanView::PlanView(QWidget *parent)
     });
     auto *corners = new QActionGroup(this);
     corners->setExclusive(true);
-    const struct {
+    const struct
+    {
         QAction *action;
         int corner;
     } cornerActions[] = {
@@ -130,16 +131,11 @@ void PlanView::retranslate()
 QAction *PlanView::cornerAction(int corner) const
 {
     switch (corner) {
-    case TopLeft:
-        return m_topLeftAction;
-    case TopRight:
-        return m_topRightAction;
-    case BottomLeft:
-        return m_bottomLeftAction;
-    case BottomRight:
-        return m_bottomRightAction;
-    default:
-        return nullptr;
+    case TopLeft: return m_topLeftAction;
+    case TopRight: return m_topRightAction;
+    case BottomLeft: return m_bottomLeftAction;
+    case BottomRight: return m_bottomRightAction;
+    default: return nullptr;
     }
 }
 
@@ -341,8 +337,7 @@ void PlanView::setPlanScene(PlanScene *scene)
                     m_verticalRuler->setSubdivisions(count.y());
                 }
             }));
-        m_sceneConnections.append(
-            connect(scene, &QGraphicsScene::sceneRectChanged, this, &PlanView::applySceneMargin));
+        m_sceneConnections.append(connect(scene, &QGraphicsScene::sceneRectChanged, this, &PlanView::applySceneMargin));
     } else {
         resetTransform();
         setTransformationAnchor(QGraphicsView::NoAnchor);
@@ -478,8 +473,8 @@ bool PlanView::event(QEvent *event)
             if (pinch->state() == Qt::GestureStarted && m_controller) {
                 m_pinchStartZoom = m_controller->zoomLevel();
                 gestureEvent->accept(pinch);
-            } else if (pinch->state() == Qt::GestureUpdated
-                       && (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged) && m_controller) {
+            } else if (pinch->state() == Qt::GestureUpdated &&
+                       (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged) && m_controller) {
                 const QPoint c = viewport()->mapFromGlobal(pinch->centerPoint().toPoint());
                 const QPointF p = mapToScene(c);
                 m_controller->setZoomLevel(pinch->totalScaleFactor() * m_pinchStartZoom);
@@ -568,9 +563,7 @@ void PlanView::mouseReleaseEvent(QMouseEvent *event)
 bool PlanView::viewportEvent(QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::LayoutRequest:
-        layoutMinimap();
-        break;
+    case QEvent::LayoutRequest: layoutMinimap(); break;
     case QEvent::Leave:
         if (m_scene) {
             GraphicsSceneLeaveEvent leave(this);
@@ -584,8 +577,7 @@ bool PlanView::viewportEvent(QEvent *event)
             QCoreApplication::sendEvent(m_scene, &enter);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QGraphicsView::viewportEvent(event);
 }
@@ -717,22 +709,19 @@ void PlanView::layoutMinimap()
     if (m_minimapCorner & 8)
         x = width() - size.width() - (verticalScrollBar()->isVisibleTo(this) ? verticalScrollBar()->width() : 0);
     if (m_minimapCorner & 4)
-        y = height() - size.height()
-            - (horizontalScrollBar()->isVisibleTo(this) ? horizontalScrollBar()->height() : 0);
+        y = height() - size.height() - (horizontalScrollBar()->isVisibleTo(this) ? horizontalScrollBar()->height() : 0);
     m_minimap->move(x, y);
     m_minimap->setVisibleRect(visibleSceneRect());
 }
 
 bool PlanView::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == horizontalScrollBar() || watched == verticalScrollBar())
-        && (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize))
+    if ((watched == horizontalScrollBar() || watched == verticalScrollBar()) &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize))
         layoutMinimap();
     if (watched == m_minimap) {
         switch (event->type()) {
-        case QEvent::Enter:
-            updateRulerCursor(NoRulerCursor);
-            break;
+        case QEvent::Enter: updateRulerCursor(NoRulerCursor); break;
         case QEvent::ContextMenu: {
             QMenu menu(this);
             menu.addAction(m_topLeftAction);
@@ -744,11 +733,8 @@ bool PlanView::eventFilter(QObject *watched, QEvent *event)
             menu.exec(static_cast<QContextMenuEvent *>(event)->globalPos());
             return true;
         }
-        case QEvent::Resize:
-            layoutMinimap();
-            break;
-        default:
-            break;
+        case QEvent::Resize: layoutMinimap(); break;
+        default: break;
         }
     }
     return TranslatableWidget<QGraphicsView>::eventFilter(watched, event);

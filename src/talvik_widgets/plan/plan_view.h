@@ -24,11 +24,7 @@ class PlanRulerWidget;
 class FitInViewRequestEvent : public QEvent
 {
 public:
-    explicit FitInViewRequestEvent(const QRectF &rect)
-        : QEvent(type())
-        , rect(rect)
-    {
-    }
+    explicit FitInViewRequestEvent(const QRectF &rect) : QEvent(type()), rect(rect) {}
     static QEvent::Type type();
 
     QRectF rect;

@@ -2,8 +2,7 @@
 
 namespace Talvik {
 
-AbstractPropertyModel::AbstractPropertyModel(QObject *parent)
-    : QObject(parent)
+AbstractPropertyModel::AbstractPropertyModel(QObject *parent) : QObject(parent)
 {
 }
 
@@ -58,8 +57,7 @@ void AbstractPropertyModel::emitFlagsChanged(uint propertyId)
     emit flagsChanged(propertyId, flags(propertyId));
 }
 
-AbstractProxyPropertyModel::AbstractProxyPropertyModel(QObject *parent)
-    : PropertyModelForwarding(parent)
+AbstractProxyPropertyModel::AbstractProxyPropertyModel(QObject *parent) : PropertyModelForwarding(parent)
 {
 }
 

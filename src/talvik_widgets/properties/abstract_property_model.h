@@ -64,8 +64,7 @@ signals:
 
 // Forwards every question and edit to a source model, which it does not own
 // (see PropertyModelForwarding).
-class AbstractProxyPropertyModel
-    : public PropertyModelForwarding<AbstractPropertyModel, AbstractProxyPropertyModel>
+class AbstractProxyPropertyModel : public PropertyModelForwarding<AbstractPropertyModel, AbstractProxyPropertyModel>
 {
     Q_OBJECT
 

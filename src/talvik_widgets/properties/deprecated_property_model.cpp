@@ -5,9 +5,9 @@
 namespace Talvik::Deprecated {
 
 AbstractPropertyModel::AbstractPropertyModel(int propertyCount, QObject *parent)
-    : QObject(parent)
-    , m_valuePresent(std::size_t(std::max(propertyCount, 0)))
-    , m_editable(std::size_t(std::max(propertyCount, 0)))
+    : QObject(parent),
+      m_valuePresent(std::size_t(std::max(propertyCount, 0))),
+      m_editable(std::size_t(std::max(propertyCount, 0)))
 {
 }
 
@@ -57,8 +57,7 @@ void AbstractPropertyModel::emitValueChanged(uint propertyId)
     emit valueChanged(propertyId, value(propertyId));
 }
 
-AbstractProxyPropertyModel::AbstractProxyPropertyModel(QObject *parent)
-    : PropertyModelForwarding(0, parent)
+AbstractProxyPropertyModel::AbstractProxyPropertyModel(QObject *parent) : PropertyModelForwarding(0, parent)
 {
 }
 

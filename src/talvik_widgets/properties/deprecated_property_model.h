@@ -74,8 +74,7 @@ private:
 // property count stays its own (0 unless a subclass sizes its bit sets). A
 // change announced by the source is asked of the proxy again before it goes
 // out, so that a subclass can transform it.
-class AbstractProxyPropertyModel
-    : public PropertyModelForwarding<AbstractPropertyModel, AbstractProxyPropertyModel>
+class AbstractProxyPropertyModel : public PropertyModelForwarding<AbstractPropertyModel, AbstractProxyPropertyModel>
 {
     Q_OBJECT
 

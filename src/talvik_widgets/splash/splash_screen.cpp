@@ -7,7 +7,9 @@
 
 namespace Talvik {
 
-SplashScreen::SplashScreen(const QPixmap &pixmap, Qt::WindowFlags flags) : SplashScreen(nullptr, pixmap, flags) {}
+SplashScreen::SplashScreen(const QPixmap &pixmap, Qt::WindowFlags flags) : SplashScreen(nullptr, pixmap, flags)
+{
+}
 
 SplashScreen::SplashScreen(QWidget *parent, const QPixmap &pixmap, Qt::WindowFlags flags)
     : QLabel(parent, flags | Qt::SplashScreen | Qt::FramelessWindowHint),
@@ -55,7 +57,10 @@ void SplashScreen::setProgressSideMargin(int margin)
     layOutChildren();
 }
 
-QFont SplashScreen::messageFont() const { return m_messageLabel->font(); }
+QFont SplashScreen::messageFont() const
+{
+    return m_messageLabel->font();
+}
 
 void SplashScreen::setMessageFont(const QFont &font)
 {
@@ -63,7 +68,10 @@ void SplashScreen::setMessageFont(const QFont &font)
     layOutChildren();
 }
 
-void SplashScreen::setProgressVisible(bool visible) { m_progressBar->setVisible(visible); }
+void SplashScreen::setProgressVisible(bool visible)
+{
+    m_progressBar->setVisible(visible);
+}
 
 void SplashScreen::layOutChildren()
 {
@@ -110,7 +118,9 @@ void SplashScreen::onProgress(std::uint64_t done, std::uint64_t total, void *use
     static_cast<SplashScreen *>(userData)->progress(done, total);
 }
 
-void SplashScreen::onText(const QString *, const QString *, void *) {}
+void SplashScreen::onText(const QString *, const QString *, void *)
+{
+}
 
 void SplashScreen::progress(std::uint64_t value, std::uint64_t maximum)
 {
@@ -165,6 +175,9 @@ void SplashScreen::hideEvent(QHideEvent *event)
     deleteLater();
 }
 
-void SplashScreen::mousePressEvent(QMouseEvent *) { hide(); }
+void SplashScreen::mousePressEvent(QMouseEvent *)
+{
+    hide();
+}
 
 } // namespace Talvik

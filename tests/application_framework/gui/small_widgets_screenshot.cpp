@@ -42,10 +42,7 @@ void installStyle()
 class ItemModel : public Talvik::Deprecated::AbstractPropertyModel
 {
 public:
-    ItemModel()
-        : AbstractPropertyModel(4)
-    {
-    }
+    ItemModel() : AbstractPropertyModel(4) {}
     QVariant value(uint propertyId) const override
     {
         switch (propertyId) {
@@ -61,8 +58,7 @@ public:
 class ItemPanel : public AbstractPropertiesWidget
 {
 public:
-    explicit ItemPanel(QWidget *parent)
-        : AbstractPropertiesWidget(parent)
+    explicit ItemPanel(QWidget *parent) : AbstractPropertiesWidget(parent)
     {
         auto *form = new QFormLayout(this);
         name = new QLineEdit(this);
@@ -111,10 +107,7 @@ private:
 class StateIndicator : public Talvik::DecoratedDelegate::Decoration
 {
 public:
-    explicit StateIndicator(int size)
-        : Decoration(size, size)
-    {
-    }
+    explicit StateIndicator(int size) : Decoration(size, size) {}
     void paint(QPainter *painter, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         painter->fillRect(QRect(0, 0, width(), height()), index.data(Qt::UserRole).value<QColor>());
@@ -124,8 +117,7 @@ public:
 class RowWidget : public Talvik::ReorderableWidget
 {
 public:
-    RowWidget(Talvik::ReorderableWidgetContainer *container, const QString &text)
-        : ReorderableWidget(container)
+    RowWidget(Talvik::ReorderableWidgetContainer *container, const QString &text) : ReorderableWidget(container)
     {
         auto *layout = new QHBoxLayout(this);
         layout->addWidget(new QLabel(text, this));

@@ -91,8 +91,8 @@ TEST(TabBarsScreenshot, OverflowingDocumentTabs)
     model.closable = true;
     model.movable = true;
     model.editable = true;
-    for (const char *name : {"Main stage", "Foyer", "Winter garden", "Roof terrace", "Lobby wall", "Façade",
-                             "Bar counter", "Entrance"})
+    for (const char *name :
+         {"Main stage", "Foyer", "Winter garden", "Roof terrace", "Lobby wall", "Façade", "Bar counter", "Entrance"})
         model.addTab(name);
     auto *bar = new Tamsel::TamselTabBar(&window);
     bar->setModel(&model);

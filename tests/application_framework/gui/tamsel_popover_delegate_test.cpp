@@ -65,8 +65,8 @@ TEST(TamselPopoverDelegateTest, closeButtonIsHitWhereItIsDrawn)
         const QImage hovered = paintPopover(delegate, size, edge, 0, true, true);
         const QRect drawn = difference(without, with);
         ASSERT_FALSE(drawn.isEmpty());
-        EXPECT_TRUE(button.contains(drawn)) << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width()
-                                            << "x" << drawn.height();
+        EXPECT_TRUE(button.contains(drawn))
+            << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
         EXPECT_TRUE(button.contains(difference(with, hovered)));
 
         const QRect popover(QPoint(0, 0), size);

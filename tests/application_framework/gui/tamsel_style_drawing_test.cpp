@@ -226,14 +226,12 @@ TEST_F(TamselStyleDrawingTest, focusFrameOnlyWithKeyboardFocus)
     focus.rect = QRect(0, 0, 20, 20);
     focus.state = QStyle::State_Enabled | QStyle::State_HasFocus;
     const QImage blank = draw(QSize(20, 20), [](QPainter &) {});
-    const QImage mouse = draw(QSize(20, 20), [&](QPainter &painter) {
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter);
-    });
+    const QImage mouse = draw(
+        QSize(20, 20), [&](QPainter &painter) { style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter); });
     EXPECT_EQ(mouse, blank);
     focus.state |= QStyle::State_KeyboardFocusChange;
-    const QImage keyboard = draw(QSize(20, 20), [&](QPainter &painter) {
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter);
-    });
+    const QImage keyboard = draw(
+        QSize(20, 20), [&](QPainter &painter) { style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter); });
     EXPECT_NE(keyboard, blank);
 }
 

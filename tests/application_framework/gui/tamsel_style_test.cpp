@@ -63,20 +63,13 @@ std::pair<Extent, Extent> outerColumns(const QImage &image)
 TEST_F(TamselStyleTest, pixelMetrics)
 {
     const std::pair<QStyle::PixelMetric, int> rows[] = {
-        {QStyle::PM_DefaultFrameWidth, 1},
-        {QStyle::PM_ScrollBarExtent, 14},
-        {QStyle::PM_ScrollBarSliderMin, 10},
-        {QStyle::PM_SplitterWidth, 4},
-        {QStyle::PM_TabBarTabOverlap, -2},
-        {QStyle::PM_TabBarTabHSpace, 12},
-        {QStyle::PM_TabBarTabVSpace, 17},
-        {QStyle::PM_TabBarBaseHeight, 0},
-        {QStyle::PM_TabBarBaseOverlap, 4},
-        {QStyle::PM_TabBarTabShiftHorizontal, 0},
-        {QStyle::PM_TabBarTabShiftVertical, 0},
-        {QStyle::PM_TabCloseIndicatorWidth, 12},
-        {QStyle::PM_TabCloseIndicatorHeight, 12},
-        {TamselStyle::PM_TabNotchWidth, 14},
+        {QStyle::PM_DefaultFrameWidth, 1},        {QStyle::PM_ScrollBarExtent, 14},
+        {QStyle::PM_ScrollBarSliderMin, 10},      {QStyle::PM_SplitterWidth, 4},
+        {QStyle::PM_TabBarTabOverlap, -2},        {QStyle::PM_TabBarTabHSpace, 12},
+        {QStyle::PM_TabBarTabVSpace, 17},         {QStyle::PM_TabBarBaseHeight, 0},
+        {QStyle::PM_TabBarBaseOverlap, 4},        {QStyle::PM_TabBarTabShiftHorizontal, 0},
+        {QStyle::PM_TabBarTabShiftVertical, 0},   {QStyle::PM_TabCloseIndicatorWidth, 12},
+        {QStyle::PM_TabCloseIndicatorHeight, 12}, {TamselStyle::PM_TabNotchWidth, 14},
         {TamselStyle::PM_TabNotchDepth, 8},
     };
     for (const auto &[metric, value] : rows)
@@ -89,12 +82,9 @@ TEST_F(TamselStyleTest, pixelMetrics)
 TEST_F(TamselStyleTest, styleHints)
 {
     const std::pair<QStyle::StyleHint, int> rows[] = {
-        {QStyle::SH_EtchDisabledText, 0},
-        {QStyle::SH_DitherDisabledText, 0},
-        {QStyle::SH_Menu_SubMenuPopupDelay, 0},
-        {QStyle::SH_TabBar_Alignment, Qt::AlignCenter},
-        {QStyle::SH_TabBar_PreferNoArrows, 1},
-        {QStyle::SH_Slider_AbsoluteSetButtons, Qt::LeftButton},
+        {QStyle::SH_EtchDisabledText, 0},       {QStyle::SH_DitherDisabledText, 0},
+        {QStyle::SH_Menu_SubMenuPopupDelay, 0}, {QStyle::SH_TabBar_Alignment, Qt::AlignCenter},
+        {QStyle::SH_TabBar_PreferNoArrows, 1},  {QStyle::SH_Slider_AbsoluteSetButtons, Qt::LeftButton},
     };
     for (const auto &[hint, value] : rows)
         EXPECT_EQ(style->styleHint(hint), value) << "hint " << hint;
@@ -133,9 +123,9 @@ TEST_F(TamselStyleTest, arrowIconsPointTheirWay)
 
 TEST_F(TamselStyleTest, standardIconsComeFromTheTheme)
 {
-    for (QStyle::StandardPixmap icon : {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning,
-                                        QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion,
-                                        QStyle::SP_ToolBarHorizontalExtensionButton}) {
+    for (QStyle::StandardPixmap icon :
+         {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
+          QStyle::SP_MessageBoxQuestion, QStyle::SP_ToolBarHorizontalExtensionButton}) {
         const QPixmap pixmap = style->standardIcon(icon).pixmap(32);
         EXPECT_FALSE(pixmap.isNull()) << "icon " << icon;
     }

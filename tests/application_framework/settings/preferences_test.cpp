@@ -159,4 +159,4 @@ TEST_F(PreferencesTest, OtherSettingsAreReadAndRemovedButPreferenceKeysAreNot)
     EXPECT_EQ(scope.rawEntries(), QStringList{"2.16.4/Preference/Port=8080"});
 }
 
-}  // namespace
+} // namespace

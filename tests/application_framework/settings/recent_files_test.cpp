@@ -237,4 +237,4 @@ TEST(FileOpenedEventTest, CarriesItsPathUnderOneRegisteredType)
     EXPECT_EQ(first.path(), "/shows/main.ovl");
 }
 
-}  // namespace
+} // namespace

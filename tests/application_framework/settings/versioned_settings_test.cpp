@@ -331,4 +331,4 @@ TEST(VersionedSettingsTest, ReplacementsOfTheProcessWideStoreNest)
     EXPECT_EQ(&VersionedSettings::instance(), &outer.store());
 }
 
-}  // namespace
+} // namespace

@@ -96,9 +96,9 @@ protected:
     QString groupsOnVethA() const
     {
         QProcess ip;
-        ip.start(QStringLiteral("ip"), {QStringLiteral("-n"), pair->nameA(), QStringLiteral("maddr"),
-                                        QStringLiteral("show"), QStringLiteral("dev"),
-                                        QString::fromLatin1(NetnsPair::kInterfaceA)});
+        ip.start(QStringLiteral("ip"),
+                 {QStringLiteral("-n"), pair->nameA(), QStringLiteral("maddr"), QStringLiteral("show"),
+                  QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceA)});
         ip.waitForFinished();
         return QString::fromUtf8(ip.readAllStandardOutput());
     }
@@ -110,7 +110,7 @@ protected:
     std::vector<Reply> replies;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DiscoveryNetns, RepliesByUnicastOnTheSubnetAndByGroupOffIt)
 {
@@ -120,10 +120,12 @@ TEST_F(DiscoveryNetns, RepliesByUnicastOnTheSubnetAndByGroupOffIt)
     {
         ServingResponder onSubnet(*pair, "(type=Nodo),(serial=0042)", ipv4("10.213.0.0"), 0xFFFFFF00u);
         startCollecting();
-        ASSERT_TRUE(waitUntil([&] {
-            discovery.sendRequest();
-            return !replies.empty();
-        }, 5000));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                discovery.sendRequest();
+                return !replies.empty();
+            },
+            5000));
         EXPECT_EQ(replies[0].pairs, (Discovery::Pairs{{"serial", "0042"}, {"type", "Nodo"}}));
         EXPECT_EQ(replies[0].sender, QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)));
         EXPECT_EQ(replies[0].interfaceIndex, indexA);
@@ -132,10 +134,12 @@ TEST_F(DiscoveryNetns, RepliesByUnicastOnTheSubnetAndByGroupOffIt)
     // A responder that thinks it sits on another subnet answers to the group
     // at the requester's port: the multicast socket must hear it.
     ServingResponder offSubnet(*pair, "(serial=0099)", ipv4("10.99.0.0"), 0xFFFF0000u);
-    EXPECT_TRUE(waitUntil([&] {
-        discovery.sendRequest();
-        return replies.back().pairs.count("serial") && replies.back().pairs.at("serial") == "0099";
-    }, 5000));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            discovery.sendRequest();
+            return replies.back().pairs.count("serial") && replies.back().pairs.at("serial") == "0099";
+        },
+        5000));
 }
 
 TEST_F(DiscoveryNetns, ForgedRepliesAreIgnoredAndAReAddedInterfaceWorks)

@@ -24,7 +24,7 @@ QByteArray withChecksum(QByteArray packet)
     return packet;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DiscoveryPacket, RequestAndReplyBytes)
 {

@@ -81,10 +81,12 @@ protected:
     // The results the entry reported, with the firmware flag of uploads.
     void recordResults()
     {
-        QObject::connect(entry.get(), &NodeEntry::uploadResult,
-                         [this](int result, bool firmware) { results.push_back({result, firmware}); });
-        QObject::connect(entry.get(), &NodeEntry::downloadResult,
-                         [this](int result) { results.push_back({result, false}); });
+        QObject::connect(entry.get(), &NodeEntry::uploadResult, [this](int result, bool firmware) {
+            results.push_back({result, firmware});
+        });
+        QObject::connect(entry.get(), &NodeEntry::downloadResult, [this](int result) {
+            results.push_back({result, false});
+        });
     }
 
     std::vector<quint16> handledTypes() const
@@ -101,7 +103,7 @@ protected:
     std::vector<std::pair<int, bool>> results;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SessionFixture, HandshakeMakesTheSessionReadyAndAsksForTheNodeInfo)
 {
@@ -157,7 +159,7 @@ TEST_F(SessionFixture, ReassemblyFindsFramesInAnyCut)
     };
     listen("127.0.0.4");
     connectEntry();
-    ASSERT_TRUE(waitUntil([&] { return !handled.empty(); }, 3000));  // the NODE_INFO answer
+    ASSERT_TRUE(waitUntil([&] { return !handled.empty(); }, 3000)); // the NODE_INFO answer
     for (const Case &c : cases) {
         handled.clear();
         sim->sendRaw(c.bytes, c.pieceSize);
@@ -196,8 +198,7 @@ TEST_F(SessionFixture, FirmwareUploadCarriesTheDigestOnlyWhereTheTypeChecksIt)
         const QByteArray first = *sim->lastOf(NetMessage::DataFirst);
         EXPECT_EQ(NetMessage::readDataNumber(first), quint64(c.digest ? 1016 : 1000));
         EXPECT_EQ(NetMessage::readDataChunk(first).size(), c.digest ? 1016 : c.firstChunk);
-        const QByteArray expected =
-            c.digest ? file + QCryptographicHash::hash(file, QCryptographicHash::Md5) : file;
+        const QByteArray expected = c.digest ? file + QCryptographicHash::hash(file, QCryptographicHash::Md5) : file;
         EXPECT_EQ(sim->uploaded(), expected);
         EXPECT_FALSE(entry->info.has(NodeInfo::Uploading));
     }
@@ -250,7 +251,7 @@ TEST_F(SessionFixture, DownloadEndsOnAnEmptyFrameAndASocketErrorGivesTwo)
     listen("127.0.0.30", options);
     connectEntry();
     results.clear();
-        recordResults();
+    recordResults();
     auto target = bufferWith({});
     NetMessage::Buffer request;
     NetMessage::buildProjectDownload(request, 1);
@@ -289,9 +290,8 @@ TEST_F(SessionFixture, UuidListIsCollectedAndASecondRequestRefused)
         position = NetMessage::buildUuidList(buffer, sent, position);
         sim->sendFrame(buffer);
     }
-    ASSERT_TRUE(waitUntil([&] {
-        return finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    }, 3000));
+    ASSERT_TRUE(
+        waitUntil([&] { return finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 3000));
     EXPECT_EQ(uuids, sent);
 }
 

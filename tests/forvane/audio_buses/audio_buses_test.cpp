@@ -15,8 +15,7 @@ using OrvelloTest::readOldObject;
 namespace {
 
 class BusSourceRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(BusSourceRoundTrip, EveryFieldSurvives)
 {
@@ -45,10 +44,14 @@ TEST(AudioBusesTest, NewRecordWritesTheCountThenFourFreeSlots)
     const QByteArray expected = OrvelloTest::RawBody()
                                     .tag(TypeCode::AudioBuses)
                                     .put(quint8(4))
-                                    .put(false).put(quint8(0))
-                                    .put(false).put(quint8(0))
-                                    .put(false).put(quint8(0))
-                                    .put(false).put(quint8(0))
+                                    .put(false)
+                                    .put(quint8(0))
+                                    .put(false)
+                                    .put(quint8(0))
+                                    .put(false)
+                                    .put(quint8(0))
+                                    .put(false)
+                                    .put(quint8(0))
                                     .bytes();
     EXPECT_EQ(writeObjectBody(Form::Binary, AudioBuses()).toHex(), expected.toHex());
 }

@@ -165,11 +165,8 @@ TEST(DaliMacroTest, ReadsOlderLayouts)
          RawBody().put(quint16(0x0102)).bytes() + header(0).put(quint8(6)).put(quint8(77)).bytes(), variable},
         {"XY bytes before 260", 259, narrowVariable + header(7).put(quint8(2)).put(quint8(0)).put(quint8(50)).bytes(),
          xyNarrow},
-        {"XY bytes and RGB from 260", 260,
-         narrowVariable + header(7).bytes() + octets({2, 0, 50, 7, 8, 9}),
-         xyRgb},
-        {"XY bytes up to 654", 654,
-         narrowVariable + header(7).bytes() + octets({6, 2, 0, 50, 7, 8, 9}),
+        {"XY bytes and RGB from 260", 260, narrowVariable + header(7).bytes() + octets({2, 0, 50, 7, 8, 9}), xyRgb},
+        {"XY bytes up to 654", 654, narrowVariable + header(7).bytes() + octets({6, 2, 0, 50, 7, 8, 9}),
          [&] {
              DaliMacro m = xyRgb;
              m.setExtraByte(6);
@@ -191,8 +188,7 @@ TEST(DaliMacroTest, ReadsOlderLayouts)
         {"temperature format from 682", 682,
          narrowVariable + header(8).put(quint8(0)).put(quint8(60)).put(quint8(1)).put(quint32(0x11223344)).bytes(),
          temperatureWord},
-        {"RGBWA", 700,
-         narrowVariable + header(9).bytes() + octets({0, 1, 2, 3, 4, 5, 6}),
+        {"RGBWA", 700, narrowVariable + header(9).bytes() + octets({0, 1, 2, 3, 4, 5, 6}),
          [&] {
              DaliMacro m = level;
              m.setRgbwa(1, 2, 3, 4, 5, 6);

@@ -16,11 +16,13 @@ namespace {
 
 using namespace RecordTest;
 
-FixOrGroupKey member(quint8 kind, quint16 number) { return FixOrGroupKey::make(kind, number); }
+FixOrGroupKey member(quint8 kind, quint16 number)
+{
+    return FixOrGroupKey::make(kind, number);
+}
 
 class GroupRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(GroupRoundTrip, DefaultAndEverySource)
 {
@@ -61,17 +63,23 @@ std::unique_ptr<Group> readOld(const OldGroup &old, Form form = Form::Binary)
     LoadContext context;
     context.objectId = old.objectId;
     context.arrayId = Group::arrayId;
-    return OrvelloTest::readOldObject<Group>(form, old.version, [&](OutStream &out) {
-        if (old.version >= 300)
-            out.writeFramed(TypeCode::UserObjectId, [&] { out.writeUInt32(3).writeString(QStringLiteral("G")); });
-        else
-            out.writeUInt32(3).writeString(QStringLiteral("G"));
-        old.colourAndSource(out);
-        out.writeFramed(TypeCode::Vector, [&] { out.writeUInt32(0); });
-    }, context.values());
+    return OrvelloTest::readOldObject<Group>(
+        form, old.version,
+        [&](OutStream &out) {
+            if (old.version >= 300)
+                out.writeFramed(TypeCode::UserObjectId, [&] { out.writeUInt32(3).writeString(QStringLiteral("G")); });
+            else
+                out.writeUInt32(3).writeString(QStringLiteral("G"));
+            old.colourAndSource(out);
+            out.writeFramed(TypeCode::Vector, [&] { out.writeUInt32(0); });
+        },
+        context.values());
 }
 
-void writeKey(OutStream &out, FixtureModelKey key) { out.writeRecord(key); }
+void writeKey(OutStream &out, FixtureModelKey key)
+{
+    out.writeRecord(key);
+}
 
 TEST(GroupTest, OlderColourAndSourceForms)
 {
@@ -80,29 +88,81 @@ TEST(GroupTest, OlderColourAndSourceForms)
     const auto memberListSource = [](OutStream &out) { out.writeUInt8(0); };
     const OldGroup cases[] = {
         {780, 12, [](OutStream &out) { out.writeUInt8(1).writeUInt32(quint32(-1)).writeUInt8(0); },
-         [](const Group &g) { EXPECT_EQ(g.getColourTag(), -1); EXPECT_EQ(g.getColourVariant().index(), 1u); }},
+         [](const Group &g) {
+             EXPECT_EQ(g.getColourTag(), -1);
+             EXPECT_EQ(g.getColourVariant().index(), 1u);
+         }},
         {773, 12, [](OutStream &out) { out.writeUInt8(0).writeUInt32(0x00123456u).writeUInt8(0); },
-         [](const Group &g) { EXPECT_EQ(g.getColour(), 0x00123456u); EXPECT_TRUE(g.isMemberList()); }},
-        {700, 12, [&](OutStream &out) { out.writeUInt32(0x00FF8000u); memberListSource(out); },
-         [](const Group &g) { EXPECT_EQ(g.getColour(), 0x00FF8000u); EXPECT_EQ(g.getColourTag(), -1); }},
-        {700, 12, [&](OutStream &out) { out.writeUInt32(0x01000003u); memberListSource(out); },
-         [](const Group &g) { EXPECT_EQ(g.getColourTag(), 3); EXPECT_EQ(g.getColour(), 0u); }},
-        {686, 12, [&](OutStream &out) { out.writeUInt32(0x01000009u); writeKey(out, noModel); },
-         [](const Group &g) { EXPECT_EQ(g.getColourTag(), -1); EXPECT_EQ(g.getColourVariant().index(), 1u); }},
-        {685, 12, [&](OutStream &out) { out.writeUInt8(5); writeKey(out, noModel); },
-         [](const Group &g) { EXPECT_EQ(g.getColourTag(), 5); EXPECT_TRUE(g.isMemberList()); }},
-        {600, 12, [&](OutStream &out) { out.writeUInt8(0); writeKey(out, model); },
-         [&](const Group &g) { EXPECT_EQ(g.getColourTag(), -1); EXPECT_EQ(g.getFixtureModelKey(), model); }},
+         [](const Group &g) {
+             EXPECT_EQ(g.getColour(), 0x00123456u);
+             EXPECT_TRUE(g.isMemberList());
+         }},
+        {700, 12,
+         [&](OutStream &out) {
+             out.writeUInt32(0x00FF8000u);
+             memberListSource(out);
+         },
+         [](const Group &g) {
+             EXPECT_EQ(g.getColour(), 0x00FF8000u);
+             EXPECT_EQ(g.getColourTag(), -1);
+         }},
+        {700, 12,
+         [&](OutStream &out) {
+             out.writeUInt32(0x01000003u);
+             memberListSource(out);
+         },
+         [](const Group &g) {
+             EXPECT_EQ(g.getColourTag(), 3);
+             EXPECT_EQ(g.getColour(), 0u);
+         }},
+        {686, 12,
+         [&](OutStream &out) {
+             out.writeUInt32(0x01000009u);
+             writeKey(out, noModel);
+         },
+         [](const Group &g) {
+             EXPECT_EQ(g.getColourTag(), -1);
+             EXPECT_EQ(g.getColourVariant().index(), 1u);
+         }},
+        {685, 12,
+         [&](OutStream &out) {
+             out.writeUInt8(5);
+             writeKey(out, noModel);
+         },
+         [](const Group &g) {
+             EXPECT_EQ(g.getColourTag(), 5);
+             EXPECT_TRUE(g.isMemberList());
+         }},
+        {600, 12,
+         [&](OutStream &out) {
+             out.writeUInt8(0);
+             writeKey(out, model);
+         },
+         [&](const Group &g) {
+             EXPECT_EQ(g.getColourTag(), -1);
+             EXPECT_EQ(g.getFixtureModelKey(), model);
+         }},
         // Up to 521 no colour is stored at all.
         {521, 12, [&](OutStream &out) { writeKey(out, model); },
-         [&](const Group &g) { EXPECT_EQ(g.getColour(), 0u); EXPECT_EQ(g.getColourVariant().index(), 0u);
-                               EXPECT_TRUE(g.isFixtureModelGroup()); }},
-        {500, 12, [&](OutStream &out) { writeKey(out, noModel); }, [](const Group &g) { EXPECT_TRUE(g.isMemberList()); }},
-        {500, 0xFFFD, [&](OutStream &out) { writeKey(out, model); }, [](const Group &g) { EXPECT_TRUE(g.isBuiltIn()); }},
-        // Up to 265 the framed key holds the legacy pair.
-        {264, 1, [](OutStream &out) { out.writeFramed(TypeCode::FixtureModelKey, [&] { out.writeUInt16(12).writeUInt16(30 * 64 + 2); }); },
+         [&](const Group &g) {
+             EXPECT_EQ(g.getColour(), 0u);
+             EXPECT_EQ(g.getColourVariant().index(), 0u);
+             EXPECT_TRUE(g.isFixtureModelGroup());
+         }},
+        {500, 12, [&](OutStream &out) { writeKey(out, noModel); },
+         [](const Group &g) { EXPECT_TRUE(g.isMemberList()); }},
+        {500, 0xFFFD, [&](OutStream &out) { writeKey(out, model); },
          [](const Group &g) { EXPECT_TRUE(g.isBuiltIn()); }},
-        {265, 12, [](OutStream &out) { out.writeFramed(TypeCode::FixtureModelKey, [&] { out.writeUInt16(12).writeUInt16(30 * 64 + 2); }); },
+        // Up to 265 the framed key holds the legacy pair.
+        {264, 1,
+         [](OutStream &out) {
+             out.writeFramed(TypeCode::FixtureModelKey, [&] { out.writeUInt16(12).writeUInt16(30 * 64 + 2); });
+         },
+         [](const Group &g) { EXPECT_TRUE(g.isBuiltIn()); }},
+        {265, 12,
+         [](OutStream &out) {
+             out.writeFramed(TypeCode::FixtureModelKey, [&] { out.writeUInt16(12).writeUInt16(30 * 64 + 2); });
+         },
          [&](const Group &g) { EXPECT_EQ(g.getFixtureModelKey(), model); }},
         // The oldest key form: the legacy pair without a frame.
         {263, 12, [](OutStream &out) { out.writeUInt16(12).writeUInt16(30 * 64 + 2); },
@@ -110,17 +170,38 @@ TEST(GroupTest, OlderColourAndSourceForms)
         {263, 12, [](OutStream &out) { out.writeUInt16(0x7FFF).writeUInt16(0); },
          [](const Group &g) { EXPECT_TRUE(g.isMemberList()); }},
         // From 696 a source byte; up to 711 the built-in ids decide.
-        {700, 0xFFFD, [](OutStream &out) { out.writeUInt32(0).writeUInt8(0); }, [](const Group &g) { EXPECT_TRUE(g.isBuiltIn()); }},
+        {700, 0xFFFD, [](OutStream &out) { out.writeUInt32(0).writeUInt8(0); },
+         [](const Group &g) { EXPECT_TRUE(g.isBuiltIn()); }},
         {711, 2, [&](OutStream &out) { out.writeUInt32(0).writeUInt8(2); },
          [](const Group &g) { EXPECT_TRUE(g.isBuiltIn()); }},
-        {712, 0xFFFD, [](OutStream &out) { out.writeUInt32(0).writeUInt8(0); }, [](const Group &g) { EXPECT_TRUE(g.isMemberList()); }},
-        {700, 12, [&](OutStream &out) { out.writeUInt32(0).writeUInt8(2); writeKey(out, model); },
+        {712, 0xFFFD, [](OutStream &out) { out.writeUInt32(0).writeUInt8(0); },
+         [](const Group &g) { EXPECT_TRUE(g.isMemberList()); }},
+        {700, 12,
+         [&](OutStream &out) {
+             out.writeUInt32(0).writeUInt8(2);
+             writeKey(out, model);
+         },
          [&](const Group &g) { EXPECT_EQ(g.getFixtureModelKey(), model); }},
-        {700, 12, [](OutStream &out) { out.writeUInt32(0).writeUInt8(1); }, [](const Group &g) { EXPECT_TRUE(g.isBuiltIn()); }},
-        {720, 12, [](OutStream &out) { out.writeUInt32(0).writeUInt8(3); out.writeFramed(TypeCode::GroupValue, [&] { out.writeUInt32(44); }); },
-         [](const Group &g) { EXPECT_EQ(g.getPairFirst(), 44u); EXPECT_EQ(g.getPairSecond(), -1); }},
-        {731, 12, [](OutStream &out) { out.writeUInt32(0).writeUInt8(3); out.writeFramed(TypeCode::GroupValue, [&] { out.writeUInt32(44).writeUInt32(6); }); },
-         [](const Group &g) { EXPECT_EQ(g.getPairFirst(), 44u); EXPECT_EQ(g.getPairSecond(), 6); }},
+        {700, 12, [](OutStream &out) { out.writeUInt32(0).writeUInt8(1); },
+         [](const Group &g) { EXPECT_TRUE(g.isBuiltIn()); }},
+        {720, 12,
+         [](OutStream &out) {
+             out.writeUInt32(0).writeUInt8(3);
+             out.writeFramed(TypeCode::GroupValue, [&] { out.writeUInt32(44); });
+         },
+         [](const Group &g) {
+             EXPECT_EQ(g.getPairFirst(), 44u);
+             EXPECT_EQ(g.getPairSecond(), -1);
+         }},
+        {731, 12,
+         [](OutStream &out) {
+             out.writeUInt32(0).writeUInt8(3);
+             out.writeFramed(TypeCode::GroupValue, [&] { out.writeUInt32(44).writeUInt32(6); });
+         },
+         [](const Group &g) {
+             EXPECT_EQ(g.getPairFirst(), 44u);
+             EXPECT_EQ(g.getPairSecond(), 6);
+         }},
         // An unknown source byte carries no payload and leaves the default.
         {780, 12, [](OutStream &out) { out.writeUInt8(0).writeUInt32(0).writeUInt8(9); },
          [](const Group &g) { EXPECT_TRUE(g.isMemberList()); }},
@@ -151,9 +232,9 @@ TEST(GroupTest, HeaderBefore300IsBareAndSingleLine)
 
 TEST(GroupTest, OldKind7KeysMoveTheirFixtureId)
 {
-    for (const auto &[version, expected] : {std::pair<quint16, quint64>{30, 0x0000000000123407u},
-                                             std::pair<quint16, quint64>{36, 0x0000000000123407u},
-                                             std::pair<quint16, quint64>{37, 0x0000001234000007u}}) {
+    for (const auto &[version, expected] :
+         {std::pair<quint16, quint64>{30, 0x0000000000123407u}, std::pair<quint16, quint64>{36, 0x0000000000123407u},
+          std::pair<quint16, quint64>{37, 0x0000001234000007u}}) {
         const auto group = OrvelloTest::readOldObject<Group>(Form::Binary, version, [](OutStream &out) {
             out.writeUInt32(1).writeString(QString());
             out.writeUInt16(0x7FFF).writeUInt16(0);
@@ -177,8 +258,7 @@ TEST(GroupTest, AnUnknownColourVariantIsReportedAndFailsTheRead)
         out.writeFramed(TypeCode::Vector, [&] { out.writeUInt32(0); });
     });
     auto in = openBody(Form::Binary, body);
-    const std::string log = OrvelloTest::capturedSystemLog(
-        [&] { EXPECT_THROW(in->readObject(), std::runtime_error); });
+    const std::string log = OrvelloTest::capturedSystemLog([&] { EXPECT_THROW(in->readObject(), std::runtime_error); });
     EXPECT_NE(log.find("Unhandled colour variant index"), std::string::npos) << log;
 }
 
@@ -214,9 +294,9 @@ TEST(GroupTest, ColourSourceAndMemberEdits)
     group.removeItemsIf([](FixOrGroupKey key) { return key.number() % 2 == 1; });
     EXPECT_EQ(group.getMembers(), (std::vector<FixOrGroupKey>{d}));
 
-    for (const auto &[kind, plain, pair] : {std::tuple{1, true, true}, std::tuple{2, true, true},
-                                           std::tuple{3, true, true}, std::tuple{7, false, true},
-                                           std::tuple{4, false, false}, std::tuple{0, false, false}}) {
+    for (const auto &[kind, plain, pair] :
+         {std::tuple{1, true, true}, std::tuple{2, true, true}, std::tuple{3, true, true}, std::tuple{7, false, true},
+          std::tuple{4, false, false}, std::tuple{0, false, false}}) {
         Group list;
         EXPECT_EQ(list.isAcceptedMemberKind(member(quint8(kind), 9)), plain) << kind;
         list.setPairFirst(1);

@@ -319,8 +319,8 @@ TEST(InterfaceConfigurationTest, RenderDispatchesByClass)
     }();
     for (const auto &object : objects)
         object->render(renderer);
-    EXPECT_EQ(renderer.calls, (std::vector<std::string>{"configuration", "page", "button", "slider", "picker",
-                                                        "keypad", "label", "clock", "switcher"}));
+    EXPECT_EQ(renderer.calls, (std::vector<std::string>{"configuration", "page", "button", "slider", "picker", "keypad",
+                                                        "label", "clock", "switcher"}));
 }
 
 } // namespace

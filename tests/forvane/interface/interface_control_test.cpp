@@ -197,9 +197,8 @@ TEST(InterfaceControlTest, SliderGates)
 
 TEST(InterfaceControlTest, PickerColourFrom53)
 {
-    const auto old = readAt<InterfaceColourPicker>(52, [](OutStream &out) {
-        out.writeString("t").writeUInt32(11).writeBool(false).writeUInt32(6);
-    });
+    const auto old = readAt<InterfaceColourPicker>(
+        52, [](OutStream &out) { out.writeString("t").writeUInt32(11).writeBool(false).writeUInt32(6); });
     ASSERT_TRUE(old);
     EXPECT_EQ(old->getColour(), "#ffffff");
     const auto current = readAt<InterfaceColourPicker>(53, [](OutStream &out) {

@@ -101,8 +101,8 @@ TEST(InterfacePageTest, PageGates)
         qint32 number;
         std::vector<qint32> controls;
     } cases[] = {
-        {2, 0, {3, 7}}, {3, 8, {3, 7}}, {40, 8, {3, 7}}, {41, 8, {3, 7}}, {299, 8, {3, 7}}, {300, 8, {3, 7}},
-        {439, 8, {3, 7}}, {440, 8, {7, 3}},
+        {2, 0, {3, 7}},   {3, 8, {3, 7}},   {40, 8, {3, 7}},  {41, 8, {3, 7}},
+        {299, 8, {3, 7}}, {300, 8, {3, 7}}, {439, 8, {3, 7}}, {440, 8, {7, 3}},
     };
     for (const auto &c : cases) {
         const auto page = readOldObject<InterfacePage>(StreamForm::Binary, c.version, [&](OutStream &out) {
@@ -153,9 +153,8 @@ TEST(InterfacePageTest, SwitcherGates)
         QString name;
         QString family;
     } cases[] = {
-        {3, 0, "", "DejaVu Sans"},      {13, 0, "", "DejaVu Sans"},     {14, 6, "S", "DejaVu Sans"},
-        {75, 6, "S", "DejaVu Sans"},    {76, 6, "S", "Sans"},           {299, 6, "S", "Sans"},
-        {300, 6, "S", "Sans"},
+        {3, 0, "", "DejaVu Sans"}, {13, 0, "", "DejaVu Sans"}, {14, 6, "S", "DejaVu Sans"}, {75, 6, "S", "DejaVu Sans"},
+        {76, 6, "S", "Sans"},      {299, 6, "S", "Sans"},      {300, 6, "S", "Sans"},
     };
     for (const auto &c : cases) {
         const auto switcher = readOldObject<InterfacePageSwitcher>(StreamForm::Binary, c.version, [&](OutStream &out) {

@@ -58,7 +58,15 @@ TEST(InterfaceSkinTest, StoredLayout)
 {
     InterfaceSkin empty(2, "s");
     EXPECT_EQ(writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.write(empty); }),
-              RawBody().tag(148).put(QStringLiteral("s")).put(quint32(2)).put(quint32(0)).tag(147).put(qint32(300)).put(qint32(3)).bytes());
+              RawBody()
+                  .tag(148)
+                  .put(QStringLiteral("s"))
+                  .put(quint32(2))
+                  .put(quint32(0))
+                  .tag(147)
+                  .put(qint32(300))
+                  .put(qint32(3))
+                  .bytes());
 
     InterfaceSkin skin(1, "t");
     skin.setProperty(std::make_unique<IntSkinProperty>("r", "R", 5, "px", 1, 9));
@@ -67,13 +75,14 @@ TEST(InterfaceSkinTest, StoredLayout)
         out.writeString("r").writeString("R").writeVariant(QVariant(5)).endTag(151);
     });
     EXPECT_EQ(writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.write(skin); }),
-              RawBody().tag(148).put(QStringLiteral("t")).put(quint32(1)).put(quint32(1)).bytes() + property
-                  + RawBody().tag(147).put(qint32(300)).put(qint32(3)).bytes());
+              RawBody().tag(148).put(QStringLiteral("t")).put(quint32(1)).put(quint32(1)).bytes() + property +
+                  RawBody().tag(147).put(qint32(300)).put(qint32(3)).bytes());
 }
 
 TEST(InterfaceSkinTest, UnknownPropertyKindFailsTheRead)
 {
-    const QByteArray body = RawBody().tag(148).put(QStringLiteral("t")).put(quint32(1)).put(quint32(1)).put(quint32(9)).tag(151).bytes();
+    const QByteArray body =
+        RawBody().tag(148).put(QStringLiteral("t")).put(quint32(1)).put(quint32(1)).put(quint32(9)).tag(151).bytes();
     InterfaceSkin skin;
     EXPECT_THROW(openStreamBody(StreamForm::Binary, body)->readRecord(skin), std::runtime_error);
 }
@@ -146,7 +155,8 @@ TEST(InterfaceSkinTest, CreatedSkinTakesTheSetsItemTypeAndCopiesAreDeep)
     EXPECT_EQ(copy, set);
     copy.getSkin("s")->setPropertyValue("textColour", QStringLiteral("red"));
     EXPECT_EQ(set.findSkin("s")->getPropertyValue("textColour"), QVariant(QStringLiteral("white")));
-    EXPECT_NE(copy.findSkin("s")->getProperties().at("radius").get(), set.findSkin("s")->getProperties().at("radius").get());
+    EXPECT_NE(copy.findSkin("s")->getProperties().at("radius").get(),
+              set.findSkin("s")->getProperties().at("radius").get());
 }
 
 } // namespace

@@ -131,8 +131,8 @@ TEST(InterfaceThemeTest, UpTo694TheImagesGoToTheLegacyData)
     };
     for (const StreamForm form : {StreamForm::Binary, StreamForm::Text}) {
         auto legacy = std::make_shared<LegacyStreamedData>();
-        const auto theme = readOldObject<InterfaceTheme>(form, 694, fields,
-                                                         {{0, QVariant(quint32(12))}, {2, QVariant::fromValue(legacy)}});
+        const auto theme = readOldObject<InterfaceTheme>(
+            form, 694, fields, {{0, QVariant(quint32(12))}, {2, QVariant::fromValue(legacy)}});
         ASSERT_TRUE(theme);
         EXPECT_EQ(theme->getName(), "Old");
         EXPECT_EQ(theme->getSplashImage(1), ThemeImageSourceLookup());

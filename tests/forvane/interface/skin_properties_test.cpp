@@ -75,9 +75,10 @@ TEST(SkinPropertiesTest, TablesMatchTheExpectedRowsInKeyOrder)
         EXPECT_EQ(table->getItemType(), itemType);
         for (const auto &[key, property] : table->getProperties()) {
             EXPECT_EQ(key, property->getKey());
-            actual << QStringList{QString::number(itemType), key, kindName(property->kind()), property->getLabel(),
-                                  defaultText(*property), unitText(*property), limitsText(*property),
-                                  property->getFlag() ? "true" : "false"}
+            actual << QStringList{QString::number(itemType),  key,
+                                  kindName(property->kind()), property->getLabel(),
+                                  defaultText(*property),     unitText(*property),
+                                  limitsText(*property),      property->getFlag() ? "true" : "false"}
                           .join('\t');
         }
     }

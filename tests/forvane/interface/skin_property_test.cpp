@@ -67,10 +67,13 @@ TEST(SkinPropertyTest, StoredAsCommonFieldsThenTheNumbersOwn)
     const QByteArray common = writeStreamBody(StreamForm::Binary, [&](OutStream &out) {
         out.writeString("radius").writeString("Corner radius").writeVariant(QVariant(5));
     });
-    EXPECT_EQ(body, common + RawBody().put(QStringLiteral("px")).put(qint32(1)).put(qint32(20)).put(QStringLiteral("t")).bytes());
+    EXPECT_EQ(body,
+              common +
+                  RawBody().put(QStringLiteral("px")).put(qint32(1)).put(qint32(20)).put(QStringLiteral("t")).bytes());
 
     // The common body alone, as skins store it, leaves the empty form's limits.
-    const QByteArray commonBody = writeStreamBody(StreamForm::Binary, [&](OutStream &out) { property.writeCommon(out); });
+    const QByteArray commonBody =
+        writeStreamBody(StreamForm::Binary, [&](OutStream &out) { property.writeCommon(out); });
     EXPECT_EQ(commonBody, common);
     IntSkinProperty read;
     read.readCommon(*openStreamBody(StreamForm::Binary, commonBody));
@@ -109,7 +112,8 @@ TEST(SkinPropertyKeyTest, OrderAndStoredForm)
     EXPECT_LT(SkinPropertyKey(1, "B"), SkinPropertyKey(1, "a"));
     EXPECT_LT(SkinPropertyKey(-1, "z"), SkinPropertyKey(0, "a"));
     expectRoundTrip(SkinPropertyKey(-1, "gradientTopColour"));
-    const QByteArray body = writeStreamBody(StreamForm::Binary, [](OutStream &out) { out.write(SkinPropertyKey(-1, "k")); });
+    const QByteArray body =
+        writeStreamBody(StreamForm::Binary, [](OutStream &out) { out.write(SkinPropertyKey(-1, "k")); });
     EXPECT_EQ(body, RawBody().tag(150).put(quint32(4294967295u)).put(QStringLiteral("k")).bytes());
     EXPECT_EQ(readRecordAt<SkinPropertyKey>(body, 780).itemType, -1);
 }

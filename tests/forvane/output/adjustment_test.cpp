@@ -11,8 +11,7 @@ namespace {
 using namespace RecordTest;
 
 class AdjustmentRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(AdjustmentRoundTrip, DefaultAndFullAdjustment)
 {
@@ -79,12 +78,9 @@ QByteArray oldAdjustment(const OldAdjustmentCase &c)
 TEST(AdjustmentTest, OlderLayouts)
 {
     const OldAdjustmentCase cases[] = {
-        {100, 0, 0, {-4.5, -1.5}, false, false},
-        {173, 0, 1, {-4.5, -1.5}, true, false},
-        {173, 5, 0, {-4.5, -1.5}, true, false},
-        {174, 0, 0, {-4.5, -1.5}, false, false},
-        {175, 0, 0, {0, 0}, false, false},
-        {299, 0, 0, {0, 0}, false, false},
+        {100, 0, 0, {-4.5, -1.5}, false, false}, {173, 0, 1, {-4.5, -1.5}, true, false},
+        {173, 5, 0, {-4.5, -1.5}, true, false},  {174, 0, 0, {-4.5, -1.5}, false, false},
+        {175, 0, 0, {0, 0}, false, false},       {299, 0, 0, {0, 0}, false, false},
         {300, 0, 0, {0, 0}, false, true},
     };
     for (const OldAdjustmentCase &c : cases) {
@@ -107,8 +103,7 @@ TEST(AdjustmentTest, OlderLayouts)
 
 TEST(AdjustmentTest, OlderMaskWithoutLoadStoreIsDropped)
 {
-    const auto adjustment =
-        readObjectBody<Adjustment>(Form::Binary, oldAdjustment({150, 3, 3, {}, true, false}), 150);
+    const auto adjustment = readObjectBody<Adjustment>(Form::Binary, oldAdjustment({150, 3, 3, {}, true, false}), 150);
     ASSERT_TRUE(adjustment);
     EXPECT_EQ(adjustment->getMask().kind, OutputMask::NoMask);
 }

@@ -43,8 +43,7 @@ Composition fullComposition()
 }
 
 class CompositionRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(CompositionRoundTrip, DefaultAndFullComposition)
 {
@@ -214,16 +213,11 @@ struct TargetCase
 TEST(CompositionTest, OlderLayouts)
 {
     const TargetCase cases[] = {
-        {62, 360, {-49.5, -24.5}, false, 0, 1},
-        {119, 360, {-49.5, -24.5}, false, 0, 1},
-        {120, 360, {-49.5, -24.5}, true, 0, 1},
-        {149, 360, {-49.5, -24.5}, true, 0, 1},
-        {150, 1, {-49.5, -24.5}, true, 0, 1},
-        {174, 1, {-49.5, -24.5}, true, 0, 1},
-        {175, 1, {0, 0}, true, 0, 1},
-        {176, 1, {0, 0}, true, 77, 1},
-        {299, 1, {0, 0}, true, 77, 1},
-        {300, 1, {0, 0}, true, 77, 9},
+        {62, 360, {-49.5, -24.5}, false, 0, 1}, {119, 360, {-49.5, -24.5}, false, 0, 1},
+        {120, 360, {-49.5, -24.5}, true, 0, 1}, {149, 360, {-49.5, -24.5}, true, 0, 1},
+        {150, 1, {-49.5, -24.5}, true, 0, 1},   {174, 1, {-49.5, -24.5}, true, 0, 1},
+        {175, 1, {0, 0}, true, 0, 1},           {176, 1, {0, 0}, true, 77, 1},
+        {299, 1, {0, 0}, true, 77, 1},          {300, 1, {0, 0}, true, 77, 9},
     };
     for (const TargetCase &c : cases) {
         SCOPED_TRACE(c.version);

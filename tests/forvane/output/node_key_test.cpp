@@ -87,18 +87,16 @@ TEST(NodeKeyTest, KnownTypesAndGroups)
         bool groupTwo;
     };
     const Case cases[] = {
-        {makerKey(0), false, false, false},     {makerKey(1), true, true, false},
-        {makerKey(7), true, false, true},       {makerKey(9), true, true, false},
-        {makerKey(10), true, false, true},      {makerKey(11), false, false, false},
-        {makerKey(101), false, true, false},    {makerKey(111), false, false, true},
-        {makerKey(113), false, false, true},    {makerKey(114), false, true, true},
-        {makerKey(115), false, true, true},     {makerKey(119), false, true, false},
-        {makerKey(120), false, false, false},   {outsideKey(0), false, true, false},
-        {outsideKey(5), true, true, false},     {outsideKey(6), false, true, false},
+        {makerKey(0), false, false, false},   {makerKey(1), true, true, false},    {makerKey(7), true, false, true},
+        {makerKey(9), true, true, false},     {makerKey(10), true, false, true},   {makerKey(11), false, false, false},
+        {makerKey(101), false, true, false},  {makerKey(111), false, false, true}, {makerKey(113), false, false, true},
+        {makerKey(114), false, true, true},   {makerKey(115), false, true, true},  {makerKey(119), false, true, false},
+        {makerKey(120), false, false, false}, {outsideKey(0), false, true, false}, {outsideKey(5), true, true, false},
+        {outsideKey(6), false, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key.getType().index() == 0 ? int(std::get<0>(c.key.getType()))
-                                                    : 1000 + int(std::get<1>(c.key.getType())));
+                                                  : 1000 + int(std::get<1>(c.key.getType())));
         EXPECT_EQ(c.key.isKnownType(), c.known);
         EXPECT_EQ(c.key.isTypeGroupOne(), c.groupOne);
         EXPECT_EQ(c.key.isTypeGroupTwo(), c.groupTwo);
@@ -107,14 +105,10 @@ TEST(NodeKeyTest, KnownTypesAndGroups)
 
 TEST(NodeKeyTest, StoredFormAtTheCurrentVersion)
 {
-    const QByteArray written = OrvelloTest::writeStreamBody(
-        StreamForm::Binary, [](OutStream &out) { out.write(outsideKey(3, "A1")); });
-    const QByteArray expected = RawBody()
-                                    .tag(TypeCode::NodeKey)
-                                    .put(quint8(1))
-                                    .put(quint16(3))
-                                    .put(QStringLiteral("A1"))
-                                    .bytes();
+    const QByteArray written =
+        OrvelloTest::writeStreamBody(StreamForm::Binary, [](OutStream &out) { out.write(outsideKey(3, "A1")); });
+    const QByteArray expected =
+        RawBody().tag(TypeCode::NodeKey).put(quint8(1)).put(quint16(3)).put(QStringLiteral("A1")).bytes();
     EXPECT_EQ(written, expected);
     EXPECT_EQ(readKey(written, currentVersion), outsideKey(3, "A1"));
 
@@ -153,12 +147,8 @@ TEST(NodeKeyTest, ReadsEveryStoredForm)
 
 TEST(NodeKeyTest, RefusesAnUnknownVariantIndex)
 {
-    const QByteArray body = RawBody()
-                                .tag(TypeCode::NodeKey)
-                                .put(quint8(2))
-                                .put(quint8(1))
-                                .put(QStringLiteral("s"))
-                                .bytes();
+    const QByteArray body =
+        RawBody().tag(TypeCode::NodeKey).put(quint8(2)).put(quint8(1)).put(QStringLiteral("s")).bytes();
     try {
         readKey(body, currentVersion);
         FAIL() << "read an unknown variant index";
@@ -170,8 +160,8 @@ TEST(NodeKeyTest, RefusesAnUnknownVariantIndex)
 TEST(NodeKeyTest, OrdersByTypeThenCaseSensitiveSerial)
 {
     const std::vector<NodeKey> ascending = {
-        makerKey(1, "B"), makerKey(1, "a"), makerKey(2, ""),
-        makerKey(255, "0"), outsideKey(0, "0"), outsideKey(1, "A"), outsideKey(1, "b"),
+        makerKey(1, "B"),   makerKey(1, "a"),   makerKey(2, ""),    makerKey(255, "0"),
+        outsideKey(0, "0"), outsideKey(1, "A"), outsideKey(1, "b"),
     };
     for (std::size_t i = 0; i < ascending.size(); ++i) {
         for (std::size_t j = 0; j < ascending.size(); ++j) {

@@ -19,7 +19,8 @@ OutputMask parameterMask(const QSize &size, quint8 first, quint8 second)
 
 QByteArray maskBody(const OutputMask &mask, const QSize &ownerSize, quint16 version = currentVersion)
 {
-    return writeBody(Form::Binary, [&](OutStream &out) { mask.write(out, ownerSize); }, version);
+    return writeBody(
+        Form::Binary, [&](OutStream &out) { mask.write(out, ownerSize); }, version);
 }
 
 OutputMask readMask(const QByteArray &body, const QSize &ownerSize, quint16 version = currentVersion)
@@ -58,10 +59,13 @@ TEST(OutputMaskTest, ImageMaskKeyExistsFromVersion178)
     mask.resourceKey = QUuid::createUuid();
     EXPECT_TRUE(readMask(maskBody(mask, QSize(2, 1)), QSize(2, 1)) == mask);
 
-    const QByteArray old = writeBody(Form::Binary, [](OutStream &out) {
-        out.writeUInt8(OutputMask::ImageMask).writeBool(false).writeString(QStringLiteral("/masks/old.png"));
-        out.writeRaw("\x01\x02\x00\x00", 4);
-    }, 177);
+    const QByteArray old = writeBody(
+        Form::Binary,
+        [](OutStream &out) {
+            out.writeUInt8(OutputMask::ImageMask).writeBool(false).writeString(QStringLiteral("/masks/old.png"));
+            out.writeRaw("\x01\x02\x00\x00", 4);
+        },
+        177);
     const OutputMask read = readMask(old, QSize(2, 1), 177);
     EXPECT_TRUE(read.resourceKey.isNull());
     EXPECT_EQ(read.imagePath, "/masks/old.png");

@@ -222,9 +222,9 @@ TEST(ColourEffectTest, OldChaseTiming)
         quint32 expected;
     };
     const Case cases[] = {
-        {57, 3, 2, true, 4000}, {58, 3, 2, true, 3000}, {62, 3, 2, true, 4000}, {63, 3, 2, true, 3000},
-        {57, 1, 2, true, 3000}, {57, 0, 2, true, 3000}, {57, 3, 1, true, 3000}, {57, 3, 2, false, 3000},
-        {57, 2, 2, true, 3000},
+        {57, 3, 2, true, 4000}, {58, 3, 2, true, 3000},  {62, 3, 2, true, 4000},
+        {63, 3, 2, true, 3000}, {57, 1, 2, true, 3000},  {57, 0, 2, true, 3000},
+        {57, 3, 1, true, 3000}, {57, 3, 2, false, 3000}, {57, 2, 2, true, 3000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.version << " " << c.colours << " " << int(c.mode));
@@ -257,8 +257,8 @@ TEST(ColourEffectTest, OldColourListFeedsColourFields)
         EXPECT_EQ(in->bytesRemaining().value_or(-1), 0);
         return payload;
     };
-    const PresetPayload sparkle = readAt350(ColourEffects::sparkle(), old,
-                                            [](OutStream &out) { out.writeInt32(1).writeUInt32(2); });
+    const PresetPayload sparkle =
+        readAt350(ColourEffects::sparkle(), old, [](OutStream &out) { out.writeInt32(1).writeUInt32(2); });
     EXPECT_EQ(sparkle.colour("colourA"), fullColour(1));
     EXPECT_EQ(sparkle.colour("colourB"), fullColour(2));
     const PresetPayload hueFade =
@@ -301,7 +301,8 @@ TEST(ColourEffectTest, DirectColourEntries)
     // Only entries holding a value are stored.
     PresetPayload stored(ColourEffects::directColour());
     stored.directColours() = {E::set("a", 1), E::mixed("b"), E::set("c", 2)};
-    const QByteArray body = OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { stored.write(out); });
+    const QByteArray body =
+        OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { stored.write(out); });
     PresetPayload back(ColourEffects::directColour());
     back.read(*OrvelloTest::openStreamBody(StreamForm::Binary, body), {});
     EXPECT_EQ(back.directColours(), (DirectColourList{E::set("a", 1), E::set("c", 2)}));
@@ -320,8 +321,8 @@ TEST(ColourEffectTest, RecordingStartAndEnd)
     };
     constexpr qint32 mixed = 0x7FFFFFFF;
     const Case cases[] = {
-        {0, 200, 500, mixed, 500, 500},   {300, 900, mixed, 100, 100, 100}, {300, 900, mixed, 400, 300, 400},
-        {0, 200, mixed, mixed, 0, 200},   {0, 200, 50, 60, 50, 60},         {0, 900, 500, mixed, 500, 900},
+        {0, 200, 500, mixed, 500, 500}, {300, 900, mixed, 100, 100, 100}, {300, 900, mixed, 400, 300, 400},
+        {0, 200, mixed, mixed, 0, 200}, {0, 200, 50, 60, 50, 60},         {0, 900, 500, mixed, 500, 900},
         {0, 200, -20, mixed, -20, 200},
     };
     for (const Case &c : cases) {

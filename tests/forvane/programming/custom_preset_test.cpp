@@ -219,9 +219,8 @@ TEST(CustomPresetValueTest, MergeThenApply)
 
     target = first;
     applyValueMap(target, templ);
-    EXPECT_TRUE(valueMapsEqual(target, (CustomPresetValueMap{{"count", intValue(3)},
-                                                              {"on", boolValue(false)},
-                                                              {"speed", realValue(1.0)}})));
+    EXPECT_TRUE(valueMapsEqual(
+        target, (CustomPresetValueMap{{"count", intValue(3)}, {"on", boolValue(false)}, {"speed", realValue(1.0)}})));
 
     applyValueMap(target, {});
     EXPECT_TRUE(target.empty());
@@ -240,10 +239,8 @@ TEST(CustomPresetValueTest, ResyncWithTheDefinition)
     Value userCount = intValue(33, 8);
     userCount.intSettings = {0, 0, 0};
     Value userSpeed = realValue(3.0, 9);
-    CustomPresetValueMap values{{"count", userCount},
-                                {"speed", userSpeed},
-                                {"on", intValue(1)},
-                                {"gone", boolValue(true)}};
+    CustomPresetValueMap values{
+        {"count", userCount}, {"speed", userSpeed}, {"on", intValue(1)}, {"gone", boolValue(true)}};
     const OverriddenValues overridden{{"count", Value::IntKind}, {"on", Value::IntKind}};
     EXPECT_TRUE(resyncValueMap(values, definition, overridden));
 

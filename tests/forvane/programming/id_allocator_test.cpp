@@ -145,8 +145,8 @@ TEST(IdAllocatorTest, StoredFieldsReplaceTheConstructedOnes)
 {
     IdAllocator stored(130);
     allocateSome(stored, 65);
-    const QByteArray body = OrvelloTest::writeStreamBody(StreamForm::Binary,
-                                                         [&](OutStream &out) { out.writeRecord(stored); });
+    const QByteArray body =
+        OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.writeRecord(stored); });
     IdAllocator read;
     OrvelloTest::openStreamBody(StreamForm::Binary, body)->readRecord(read);
     EXPECT_TRUE(read == stored);

@@ -140,8 +140,8 @@ TEST(ParticleSystemTest, ImageMadeOnlyFromBytesThatFillIt)
         EXPECT_EQ(!read.image().isNull(), c.made);
         EXPECT_EQ(read.imageBytes(), c.made ? eight : QByteArray());
         // The stored size and format write back as read.
-        const QByteArray written = OrvelloTest::writeStreamBody(StreamForm::Binary,
-                                                                [&](OutStream &out) { out.writeRecord(read); });
+        const QByteArray written =
+            OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.writeRecord(read); });
         const QByteArray expected = OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) {
             out.writeFramed(ParticleSystem::staticTypeCode(), [&] {
                 writeFields(out, value, true, c.width, c.height, c.format, c.made ? eight : QByteArray());

@@ -181,8 +181,8 @@ inline bool isMixed(const PayloadField &field, const PresetPayload::Value &merge
         return std::get<RGBData>(merged).mask == (RGBData::AllSet & ~RGBData::BlueSet);
     case FieldKind::ColourList: {
         const ColourList &list = std::get<ColourList>(merged);
-        return !list.empty() && list.front().mask == (RGBData::AllSet & ~RGBData::RedSet)
-               && list.size() == std::get<ColourList>(first).size();
+        return !list.empty() && list.front().mask == (RGBData::AllSet & ~RGBData::RedSet) &&
+               list.size() == std::get<ColourList>(first).size();
     }
     case FieldKind::Gradient: return !std::get<ColourGradient>(merged).hasPoints();
     // changed() moves the angle, whose marker is 65535.
@@ -192,8 +192,8 @@ inline bool isMixed(const PayloadField &field, const PresetPayload::Value &merge
         return std::get<float>(merged) == (field.floatMixedIsInfinity ? std::numeric_limits<float>::infinity()
                                                                       : std::numeric_limits<float>::max());
     case FieldKind::DirectColours:
-        return std::get<DirectColourList>(merged)
-               == DirectColourList{DirectColourEntry::mixed("a"), DirectColourEntry::set("b", 6)};
+        return std::get<DirectColourList>(merged) ==
+               DirectColourList{DirectColourEntry::mixed("a"), DirectColourEntry::set("b", 6)};
     default: return std::get<quint32>(merged) == field.mixed;
     }
 }

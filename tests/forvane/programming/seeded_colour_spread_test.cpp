@@ -134,9 +134,9 @@ TEST(SeededColourSpreadTest, PairsMatchTheTranscribedDraws)
         kinds.insert(kind);
         const int first = row[3].toInt();
         const int second = row[4].toInt();
-        const std::pair<RGBData, RGBData> expected = kind == 2 ? std::pair(hueColour(first), white)
-                                                   : kind == 1 ? std::pair(black, hueColour(second))
-                                                               : std::pair(hueColour(first), hueColour(second));
+        const std::pair<RGBData, RGBData> expected = kind == 2   ? std::pair(hueColour(first), white)
+                                                     : kind == 1 ? std::pair(black, hueColour(second))
+                                                                 : std::pair(hueColour(first), hueColour(second));
         EXPECT_EQ(randomColourPair(row[1].toUInt()), expected);
     }
     EXPECT_EQ(kinds, (std::set<int>{0, 1, 2}));

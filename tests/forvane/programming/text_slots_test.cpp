@@ -99,8 +99,7 @@ TEST_P(TextSlotsRoundTrip, EveryValue)
     OrvelloTest::expectRoundTrip(GetParam(), slotValues);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, TextSlotsRoundTrip, OrvelloTest::bothStreamForms(),
-                         OrvelloTest::streamFormParamName);
+INSTANTIATE_TEST_SUITE_P(Forms, TextSlotsRoundTrip, OrvelloTest::bothStreamForms(), OrvelloTest::streamFormParamName);
 
 TEST(TextSlotValuesTest, SetAndRemove)
 {

@@ -145,20 +145,21 @@ TEST(TimelineElTest, OldRowKeys)
     const quint64 oldDali = 0x0000'0034'1200'0007ull; // number 0x1234 in bytes 3 and 4
     const FixOrGroupKey allAudio = row(FixOrGroupKey::ControllerAudioOutput, 0xFFFF);
     auto readRows = [&](quint16 version) {
-        return readElementAt(version, [&](OutStream &out) {
-                   if (version <= 99)
-                       out.writeUInt32(quint32(-1));
-                   writeRows(out, {FixOrGroupKey(oldDali), allAudio});
-                   writeValues(out);
-                   if (version <= 99)
-                       writeColourList(out, {});
-                   if (version >= 62)
-                       out.writeInt32(5);
-                   if (version >= 100)
-                       out.writeUInt32(quint32(-1));
-                   if (version >= 100 && version <= 350)
-                       writeColourList(out, {});
-               })
+        return readElementAt(version,
+                             [&](OutStream &out) {
+                                 if (version <= 99)
+                                     out.writeUInt32(quint32(-1));
+                                 writeRows(out, {FixOrGroupKey(oldDali), allAudio});
+                                 writeValues(out);
+                                 if (version <= 99)
+                                     writeColourList(out, {});
+                                 if (version >= 62)
+                                     out.writeInt32(5);
+                                 if (version >= 100)
+                                     out.writeUInt32(quint32(-1));
+                                 if (version >= 100 && version <= 350)
+                                     writeColourList(out, {});
+                             })
             .linkedRows;
     };
     const std::set<FixOrGroupKey> at36 = readRows(36);
@@ -460,10 +461,9 @@ TEST(PresetTypeTest, NamesCategoriesAndCapabilities)
 
     // The registrations as the type table lists them.
     const std::map<qint32, std::vector<int>> expected = {
-        {0, {0, 1, 4}},  {1, {0}},        {2, {0, 1, 4}},  {3, {0, 1, 4}}, {4, {0, 1, 4}},
-        {5, {0, 1, 4}},  {6, {0, 4}},     {7, {0}},        {8, {0, 1, 4}}, {9, {0, 1}},
-        {10, {0, 1, 4}}, {11, {0, 1, 4}}, {12, {0}},       {13, {0, 1, 4}}, {14, {0}},
-        {15, {0, 1}},
+        {0, {0, 1, 4}}, {1, {0}},        {2, {0, 1, 4}}, {3, {0, 1, 4}}, {4, {0, 1, 4}},  {5, {0, 1, 4}},
+        {6, {0, 4}},    {7, {0}},        {8, {0, 1, 4}}, {9, {0, 1}},    {10, {0, 1, 4}}, {11, {0, 1, 4}},
+        {12, {0}},      {13, {0, 1, 4}}, {14, {0}},      {15, {0, 1}},
     };
     const TimelineElSupport &support = TimelineElSupport::get();
     for (const auto &[type, bits] : expected) {

@@ -12,8 +12,7 @@ namespace {
 using namespace RecordTest;
 
 class BackgroundColourRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(BackgroundColourRoundTrip, BackgroundElementKeepsEveryField)
 {
@@ -92,7 +91,8 @@ TEST(ColourTagTest, LegacyIndexAcceptsOnlyTheSixOldTags)
     const Case cases[] = {{0, -1}, {1, 1}, {3, 3}, {6, 6}, {7, -1}, {255, -1}};
     for (const Case &c : cases) {
         EXPECT_EQ(ColourTag::indexFromByte(c.byte), c.index) << int(c.byte);
-        const QByteArray body = writeBody(Form::Binary, [&](OutStream &out) { out.writeUInt8(c.byte); }, 600);
+        const QByteArray body = writeBody(
+            Form::Binary, [&](OutStream &out) { out.writeUInt8(c.byte); }, 600);
         const auto in = openBody(Form::Binary, body, 600);
         EXPECT_EQ(ColourTag::readLegacyIndex(*in), c.index) << int(c.byte);
         EXPECT_EQ(in->bytesRemaining().value_or(-1), 0);

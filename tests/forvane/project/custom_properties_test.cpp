@@ -21,8 +21,7 @@ BitSet ids(std::initializer_list<std::uint32_t> list)
 }
 
 class CustomPropertiesRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(CustomPropertiesRoundTrip, EveryLevelSurvives)
 {
@@ -43,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, CustomPropertiesRoundTrip, OrvelloTest::bothStre
 
 TEST(CustomPropertiesTest, NewRecordIsOneZeroByte)
 {
-    const QByteArray expected =
-        OrvelloTest::RawBody().tag(TypeCode::CustomProperties).put(quint8(0)).bytes();
+    const QByteArray expected = OrvelloTest::RawBody().tag(TypeCode::CustomProperties).put(quint8(0)).bytes();
     EXPECT_EQ(writeObjectBody(Form::Binary, CustomProperties()).toHex(), expected.toHex());
     EXPECT_EQ(CustomProperties::supportedArrays(), (std::vector<quint32>{2, 23, 14}));
 }

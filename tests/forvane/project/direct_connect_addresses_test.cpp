@@ -11,8 +11,7 @@ using OrvelloTest::readOldObject;
 namespace {
 
 class DirectConnectRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(DirectConnectRoundTrip, EveryAddressSurvives)
 {

@@ -11,8 +11,7 @@ using OrvelloTest::readOldObject;
 namespace {
 
 class GuiFeaturesRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(GuiFeaturesRoundTrip, EveryStateSurvives)
 {
@@ -51,9 +50,8 @@ TEST(GuiFeaturesTest, AStoredOneOfAFeatureThatDefaultsOtherwiseReadsAsOff)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.feature);
-        const auto read = readOldObject<GuiFeatures>(Form::Binary, 780, [&](OutStream &out) {
-            out.writeUInt8(1).writeUInt8(c.feature).writeUInt8(c.stored);
-        });
+        const auto read = readOldObject<GuiFeatures>(
+            Form::Binary, 780, [&](OutStream &out) { out.writeUInt8(1).writeUInt8(c.feature).writeUInt8(c.stored); });
         ASSERT_TRUE(read);
         EXPECT_EQ(read->getState(c.feature), c.expected);
         // Every feature the stream does not name keeps its default.

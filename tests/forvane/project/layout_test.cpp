@@ -11,8 +11,7 @@ using OrvelloTest::readOldObject;
 namespace {
 
 class LayoutRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(LayoutRoundTrip, EveryFieldSurvives)
 {
@@ -42,11 +41,19 @@ TEST(LayoutTest, NewLayoutWritesTheDefaults)
 {
     const QByteArray expected = OrvelloTest::RawBody()
                                     .tag(TypeCode::Layout)
-                                    .tag(TypeCode::UserObjectId).put(quint32(0)).put(QString())
+                                    .tag(TypeCode::UserObjectId)
+                                    .put(quint32(0))
+                                    .put(QString())
                                     .tag(TypeCode::LayoutProperties)
-                                    .put(QSize(8000, 6000)).put(quint32(0xFFFFFFFFu))
-                                    .tag(6).put(quint32(0))
-                                    .put(true).put(quint32(0xFFA0A0A4u)).put(QPoint(240, 240)).put(QPoint(4, 4)).put(false)
+                                    .put(QSize(8000, 6000))
+                                    .put(quint32(0xFFFFFFFFu))
+                                    .tag(6)
+                                    .put(quint32(0))
+                                    .put(true)
+                                    .put(quint32(0xFFA0A0A4u))
+                                    .put(QPoint(240, 240))
+                                    .put(QPoint(4, 4))
+                                    .put(false)
                                     .put(quint32(0xFFFFFFFFu))
                                     .bytes();
     EXPECT_EQ(writeObjectBody(Form::Binary, Layout()).toHex(), expected.toHex());

@@ -14,8 +14,7 @@ using namespace RecordTest;
 const QUuid clipKey = QUuid::fromString(QStringLiteral("{0b6a8d11-2f4e-4c7d-9e3a-5a1b2c3d4e5f}"));
 
 class MediaClipRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(MediaClipRoundTrip, DefaultAndFullClip)
 {
@@ -71,17 +70,33 @@ std::vector<OldClipCase> oldClipCases()
         cases.push_back({version, source, true, std::nullopt});
     }
     for (quint16 version : {62, 99, 100, 107}) {
-        cases.push_back({version, [=](OutStream &out) { source(out); writeRetired(out, version); }, true,
-                         std::nullopt});
+        cases.push_back({version,
+                         [=](OutStream &out) {
+                             source(out);
+                             writeRetired(out, version);
+                         },
+                         true, std::nullopt});
     }
     for (quint16 version : {15, 61}) {
-        cases.push_back({version, [=](OutStream &out) { out.writeUInt32(1234); writeRetired(out, version); },
+        cases.push_back({version,
+                         [=](OutStream &out) {
+                             out.writeUInt32(1234);
+                             writeRetired(out, version);
+                         },
                          false, 1234u});
     }
-    cases.push_back({40, [](OutStream &out) { out.writeUInt32(0xFFFFFFFFu); writeRetired(out, 40); }, false,
-                     std::nullopt});
+    cases.push_back({40,
+                     [](OutStream &out) {
+                         out.writeUInt32(0xFFFFFFFFu);
+                         writeRetired(out, 40);
+                     },
+                     false, std::nullopt});
     for (quint16 version : {11, 14}) {
-        cases.push_back({version, [=](OutStream &out) { out.writeString("old file"); writeRetired(out, version); },
+        cases.push_back({version,
+                         [=](OutStream &out) {
+                             out.writeString("old file");
+                             writeRetired(out, version);
+                         },
                          false, std::nullopt});
     }
     return cases;

@@ -13,8 +13,7 @@ using namespace RecordTest;
 using Archive::ObjectTag;
 
 class ObjectFolderRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(ObjectFolderRoundTrip, DefaultAndFullFolder)
 {

@@ -85,8 +85,7 @@ PixelMatrix fullMatrix()
 }
 
 class PixelMatrixRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(PixelMatrixRoundTrip, DefaultAndFullMatrix)
 {
@@ -314,16 +313,14 @@ TEST_F(PixelMatrixCellsTest, MoveRotateCropAndBounds)
     matrix.moveFixtures({{1, Archive::noObjectId}, {9, 9}}, {1, 2});
     EXPECT_EQ(matrix.findFixture({1, Archive::noObjectId})->getPosition(), QPoint(6, 7));
     EXPECT_TRUE(matrix.findFixture({1, Archive::noObjectId})->isStale());
-    EXPECT_EQ(cellsOf(matrix.getCellMap().inBounds()),
-              (std::vector<PixelCell>{{6, 7}, {7, 7}, {8, 7}, {20, 8}}));
+    EXPECT_EQ(cellsOf(matrix.getCellMap().inBounds()), (std::vector<PixelCell>{{6, 7}, {7, 7}, {8, 7}, {20, 8}}));
 
     // A single cell has nothing to turn.
     matrix.setFixtureRotation({2, 7}, 90);
     EXPECT_EQ(matrix.findFixture({2, 7})->getRotation(), 0);
     matrix.setFixtureRotation({1, Archive::noObjectId}, 90);
     EXPECT_EQ(matrix.findFixture({1, Archive::noObjectId})->getRotation(), 90);
-    EXPECT_EQ(cellsOf(matrix.getCellMap().inBounds()),
-              (std::vector<PixelCell>{{7, 6}, {7, 7}, {7, 8}, {20, 8}}));
+    EXPECT_EQ(cellsOf(matrix.getCellMap().inBounds()), (std::vector<PixelCell>{{7, 6}, {7, 7}, {7, 8}, {20, 8}}));
 
     matrix.cropTo(QRect(QPoint(7, 6), QPoint(20, 8)));
     EXPECT_EQ(matrix.getSize(), QSize(14, 3));

@@ -21,8 +21,7 @@ ProvenanceRecord record(quint8 minor, const QString &text = QStringLiteral("buil
 }
 
 class ProjectProvenanceRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(ProjectProvenanceRoundTrip, EmptyAndFilled)
 {
@@ -55,9 +54,9 @@ TEST(ProjectProvenanceTest, AddingTheSameRecordAgainMovesItToTheNextNumber)
 
 TEST(ProjectProvenanceTest, StoredLayoutAndARepeatedEntryNumber)
 {
-    const QByteArray empty = oldObjectBody(Form::Binary, TypeCode::ProjectProvenance, currentVersion, [](OutStream &out) {
-        out.writeFramed(TypeCode::Map, [&] { out.writeUInt32(0); });
-    });
+    const QByteArray empty =
+        oldObjectBody(Form::Binary, TypeCode::ProjectProvenance, currentVersion,
+                      [](OutStream &out) { out.writeFramed(TypeCode::Map, [&] { out.writeUInt32(0); }); });
     EXPECT_EQ(writeObjectBody(Form::Binary, ProjectProvenance()), empty);
 
     for (Form form : {Form::Binary, Form::Text}) {

@@ -34,8 +34,7 @@ inline std::string formName(const ::testing::TestParamInfo<Form> &info)
     return OrvelloTest::streamFormParamName(info);
 }
 
-inline QByteArray writeBody(Form form, const std::function<void(OutStream &)> &write,
-                            quint16 version = currentVersion)
+inline QByteArray writeBody(Form form, const std::function<void(OutStream &)> &write, quint16 version = currentVersion)
 {
     return OrvelloTest::writeStreamBody(form, write, version);
 }

@@ -37,8 +37,7 @@ std::unique_ptr<RemoteDevice> readOld(quint8 type, quint16 version, const std::f
 }
 
 class RemoteDeviceRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(RemoteDeviceRoundTrip, EveryTypeWithDefaultsAndWithFieldsSet)
 {
@@ -119,9 +118,8 @@ TEST(RemoteDeviceTest, FeqaLayoutsByMode)
     EXPECT_FALSE(mode1->feqaFlagL());
     EXPECT_EQ(mode1->setting(Setting::M), 10u);
 
-    const auto mode2 = readOld(105, currentVersion, [](OutStream &out) {
-        out.writeUInt8(2).writeUInt8(6).writeUInt8(7).writeUInt8(8);
-    });
+    const auto mode2 = readOld(105, currentVersion,
+                               [](OutStream &out) { out.writeUInt8(2).writeUInt8(6).writeUInt8(7).writeUInt8(8); });
     ASSERT_TRUE(mode2);
     EXPECT_EQ(mode2->feqaByteC(), 6);
     EXPECT_EQ(mode2->feqaByteF(), 7);
@@ -169,7 +167,10 @@ TEST(RemoteDeviceTest, IoUnitGatesOfOlderFormats)
         for (int input = 0; input < 8; ++input)
             out.writeUInt8(2).writeUInt8(0).writeUInt8(50);
     };
-    const auto v92 = readOld(101, 92, [&](OutStream &out) { inputs(out); out.writeBool(false); });
+    const auto v92 = readOld(101, 92, [&](OutStream &out) {
+        inputs(out);
+        out.writeBool(false);
+    });
     ASSERT_TRUE(v92);
     EXPECT_TRUE(v92->flagH());
     EXPECT_FALSE(v92->flagI());

@@ -21,8 +21,7 @@ const QUuid keyB = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-00
 const QUuid keyC = QUuid::fromString(QStringLiteral("{ffffffff-ffff-4fff-bfff-ffffffffffff}"));
 
 class ProjectSettingsRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(ProjectSettingsRoundTrip, DefaultsAndEveryFieldSet)
 {
@@ -124,12 +123,13 @@ TEST(SimpleEthernetApiSettingsTest, UnsetPortsOfSomeFormatsReadAsTheDefault)
     {
         quint16 version;
         quint16 expected;
-    } cases[] = {{100, 1025}, {552, 1025}, {553, 0}, {560, 0}, {579, 0}, {580, 1025},
-                 {600, 1025}, {609, 1025}, {610, 0}, {780, 0}};
+    } cases[] = {{100, 1025}, {552, 1025}, {553, 0},    {560, 0}, {579, 0},
+                 {580, 1025}, {600, 1025}, {609, 1025}, {610, 0}, {780, 0}};
     for (const auto &c : cases) {
-        const auto settings = OrvelloTest::readOldObject<SimpleEthernetApiSettings>(Form::Binary, c.version, [](OutStream &out) {
-            out.writeBool(true).writeUInt16(0).writeBool(false).writeUInt32(5).writeUInt16(0);
-        });
+        const auto settings =
+            OrvelloTest::readOldObject<SimpleEthernetApiSettings>(Form::Binary, c.version, [](OutStream &out) {
+                out.writeBool(true).writeUInt16(0).writeBool(false).writeUInt32(5).writeUInt16(0);
+            });
         ASSERT_TRUE(settings) << c.version;
         EXPECT_EQ(settings->firstPort, c.expected) << c.version;
         EXPECT_EQ(settings->secondPort, c.expected) << c.version;
@@ -157,13 +157,16 @@ TEST(SpaceTest, TheTypeOfSpaceZeroInOlderFormats)
         LoadContext context;
         context.objectId = c.objectId;
         context.arrayId = Space::arrayId;
-        const auto space = OrvelloTest::readOldObject<Space>(Form::Binary, c.version, [](OutStream &out) {
-            out.writeFramed(TypeCode::UserObjectId, [&] { out.writeUInt32(1).writeString(QStringLiteral("S")); });
-            out.writeUInt32(0);
-            out.writeRecord(SpaceLocation(-1, QPointF(2, 3)));
-            out.writeFramed(TypeCode::Vector, [&] { out.writeUInt32(1).writePointF(QPointF(4, 5)); });
-            out.writeUInt8(2).writeUInt32(6);
-        }, context.values());
+        const auto space = OrvelloTest::readOldObject<Space>(
+            Form::Binary, c.version,
+            [](OutStream &out) {
+                out.writeFramed(TypeCode::UserObjectId, [&] { out.writeUInt32(1).writeString(QStringLiteral("S")); });
+                out.writeUInt32(0);
+                out.writeRecord(SpaceLocation(-1, QPointF(2, 3)));
+                out.writeFramed(TypeCode::Vector, [&] { out.writeUInt32(1).writePointF(QPointF(4, 5)); });
+                out.writeUInt8(2).writeUInt32(6);
+            },
+            context.values());
         ASSERT_TRUE(space) << c.version;
         EXPECT_EQ(space->spaceType, c.expected) << c.version << " id " << c.objectId;
         EXPECT_EQ(space->header.getName(), QStringLiteral("S"));

@@ -12,8 +12,7 @@ using OrvelloTest::readOldObject;
 namespace {
 
 class WebMqttRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(WebMqttRoundTrip, EveryFieldSurvives)
 {
@@ -41,8 +40,13 @@ TEST(MqttIntegrationSettingsTest, NewRecordWritesTheStandardPort)
 {
     const QByteArray expected = OrvelloTest::RawBody()
                                     .tag(TypeCode::MqttIntegrationSettings)
-                                    .put(false).put(QString()).put(quint16(1883)).put(false)
-                                    .put(QString()).put(QString()).put(QString())
+                                    .put(false)
+                                    .put(QString())
+                                    .put(quint16(1883))
+                                    .put(false)
+                                    .put(QString())
+                                    .put(QString())
+                                    .put(QString())
                                     .bytes();
     EXPECT_EQ(writeObjectBody(Form::Binary, MqttIntegrationSettings()).toHex(), expected.toHex());
 }
@@ -92,8 +96,8 @@ void writeOldWeb(OutStream &out, const WebCase &c)
 TEST(WebInterfacePropertiesTest, OlderFormsReadByVersion)
 {
     const WebCase cases[] = {
-        {7, 0, false, -1},  {16, 2, false, 1}, {17, 2, false, 1}, {21, 0, true, 0},  {69, 1, true, 1},
-        {70, 1, true, 1},   {299, 3, true, 1}, {300, 0, true, 0}, {368, 2, true, 1}, {369, 0, true, -1},
+        {7, 0, false, -1}, {16, 2, false, 1}, {17, 2, false, 1}, {21, 0, true, 0},  {69, 1, true, 1},
+        {70, 1, true, 1},  {299, 3, true, 1}, {300, 0, true, 0}, {368, 2, true, 1}, {369, 0, true, -1},
     };
     for (const WebCase &c : cases) {
         SCOPED_TRACE(c.version);

@@ -15,8 +15,7 @@ namespace {
 using Slot = TimecodeBuses::Slot;
 
 class TimecodeBusesRoundTrip : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(TimecodeBusesRoundTrip, EveryFieldSurvives)
 {
@@ -52,7 +51,8 @@ TEST(TimecodeBusesTest, NewRecordWritesTwelveFreeSlots)
 TEST(TimecodeBusesTest, ShortStreamsAreFilledToTwelveAndLongOnesKept)
 {
     const std::vector<Slot> three{{true, 1, 2}, {false, 3, 4}, {true, 5, 6}};
-    const auto short_ = readOldObject<TimecodeBuses>(Form::Binary, 780, [&](OutStream &out) { writeSlots(out, three); });
+    const auto short_ =
+        readOldObject<TimecodeBuses>(Form::Binary, 780, [&](OutStream &out) { writeSlots(out, three); });
     ASSERT_TRUE(short_);
     ASSERT_EQ(short_->settings().size(), 12u);
     EXPECT_EQ(short_->settings()[2], Slot(true, 5, 6));
@@ -61,7 +61,8 @@ TEST(TimecodeBusesTest, ShortStreamsAreFilledToTwelveAndLongOnesKept)
 
     std::vector<Slot> fourteen(14);
     fourteen[13] = Slot(true, 13, 14);
-    const auto long_ = readOldObject<TimecodeBuses>(Form::Text, 780, [&](OutStream &out) { writeSlots(out, fourteen); });
+    const auto long_ =
+        readOldObject<TimecodeBuses>(Form::Text, 780, [&](OutStream &out) { writeSlots(out, fourteen); });
     ASSERT_TRUE(long_);
     EXPECT_EQ(long_->settings(), fourteen);
     // The slots beyond the twelfth are not reached, but saved again.

@@ -20,9 +20,8 @@ class ScopedShapeDatabase : public OrvelloTest::ScopedDatabase
 {
 public:
     ScopedShapeDatabase()
-        : OrvelloTest::ScopedDatabase(
-              OrvelloTest::projectDatabaseFormat("shapes", OrvelloTest::currentFormatVersion), schema(),
-              Archive::kChooseDatabaseId, Default::Become)
+        : OrvelloTest::ScopedDatabase(OrvelloTest::projectDatabaseFormat("shapes", OrvelloTest::currentFormatVersion),
+                                      schema(), Archive::kChooseDatabaseId, Default::Become)
     {
     }
 
@@ -30,11 +29,8 @@ private:
     static const Archive::ArraySchema *schema()
     {
         static const Archive::ArraySchema table[] = {
-            {31, 0, "dimmercurve", 32},
-            {32, 0, "crossfadepath", 16},
-            {33, 0, "fxtable", 32},
-            {55, 0, "dmx_recordings", 1000},
-            {Archive::kSchemaEnd, 0, QString(), 0},
+            {31, 0, "dimmercurve", 32},      {32, 0, "crossfadepath", 16},           {33, 0, "fxtable", 32},
+            {55, 0, "dmx_recordings", 1000}, {Archive::kSchemaEnd, 0, QString(), 0},
         };
         return table;
     }

@@ -156,16 +156,16 @@ TEST(ShapeTablesTest, BuiltInShapes)
 
 TEST(ShapeTablesTest, BuiltInNames)
 {
-    const std::vector<QString> paths = {"Default", "Linear", "Start", "End", "Braked", "Accelerated", "Damped",
-                                        "Overshoot", "Col At Start", "Col At End", "Int At Start", "Int At End",
-                                        "Colour First", "Intensity First"};
+    const std::vector<QString> paths = {
+        "Default",   "Linear",       "Start",      "End",          "Braked",     "Accelerated",  "Damped",
+        "Overshoot", "Col At Start", "Col At End", "Int At Start", "Int At End", "Colour First", "Intensity First"};
     for (std::size_t i = 0; i < CrossfadePath::builtInCount; ++i)
         EXPECT_EQ(builtInCrossfadePath(i).getName(), paths[i]);
     const std::vector<QString> effects = {"None", "Square", "Triangle", "Sawtooth", "Sine", "Cosine"};
     for (std::size_t i = 0; i < FxTable::builtInCount; ++i)
         EXPECT_EQ(builtInFxTable(i).getName(), i < effects.size() ? effects[i] : QString());
-    const std::vector<QString> curves = {"Linear", "NonDim", "5% Preheat", "10% Preheat",
-                                         "Accelerate", "Brake", "Damped", "Square Law"};
+    const std::vector<QString> curves = {"Linear",     "NonDim", "5% Preheat", "10% Preheat",
+                                         "Accelerate", "Brake",  "Damped",     "Square Law"};
     for (std::size_t i = 0; i < DimmerCurve::builtInCount; ++i)
         EXPECT_EQ(builtInDimmerCurve(i).getName(), curves[i]);
     EXPECT_EQ(dimmerCurveName(8), "Unknown");
@@ -219,9 +219,9 @@ TEST(ShapeTablesTest, EffectTable17OfSomeOldVersionsIsRepaired)
         bool repaired;
     };
     const Case cases[] = {
-        {110, 17, true, true},   {111, 17, true, true},   {112, 17, true, false}, {115, 17, true, false},
-        {119, 17, true, false},  {120, 17, true, true},   {122, 17, true, true},  {124, 17, true, true},
-        {125, 17, true, false},  {780, 17, true, false},  {110, 16, true, false}, {110, 17, false, false},
+        {110, 17, true, true},  {111, 17, true, true},  {112, 17, true, false}, {115, 17, true, false},
+        {119, 17, true, false}, {120, 17, true, true},  {122, 17, true, true},  {124, 17, true, true},
+        {125, 17, true, false}, {780, 17, true, false}, {110, 16, true, false}, {110, 17, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "version " << c.version << " id " << c.id);
@@ -229,14 +229,13 @@ TEST(ShapeTablesTest, EffectTable17OfSomeOldVersionsIsRepaired)
         stored.fill(100);
         if (c.negative)
             stored = tableWithNegativeEntry();
-        const auto read = OrvelloTest::readOldObject<FxTable>(
-            StreamForm::Binary, c.version,
-            [&](OutStream &out) {
-                out.writeString("Stored");
-                for (qint32 entry : stored)
-                    out.writeInt32(entry);
-            },
-            {{0, c.id}});
+        const auto read = OrvelloTest::readOldObject<FxTable>(StreamForm::Binary, c.version,
+                                                              [&](OutStream &out) {
+                                                                  out.writeString("Stored");
+                                                                  for (qint32 entry : stored)
+                                                                      out.writeInt32(entry);
+                                                              },
+                                                              {{0, c.id}});
         ASSERT_TRUE(read);
         EXPECT_EQ(read->getName(), "Stored");
         EXPECT_EQ(read->getTable(), c.repaired ? builtInFxTable(17).getTable() : stored);

@@ -27,10 +27,8 @@ TEST(TimelineFlags, AddRefusesTakenTimesAndTimesBeyondTheLength)
         const char *what;
     };
     const Case cases[] = {
-        {1234, 0, "truncated to 1230"},
-        {1239, TimelineMarkers::none, "1230 is taken"},
-        {60000, 1, "the length itself"},
-        {60010, TimelineMarkers::none, "beyond the length"},
+        {1234, 0, "truncated to 1230"},   {1239, TimelineMarkers::none, "1230 is taken"},
+        {60000, 1, "the length itself"},  {60010, TimelineMarkers::none, "beyond the length"},
         {-5, 2, "truncated toward zero"},
     };
     MarkedTimeline t;
@@ -140,12 +138,12 @@ TEST(TimelineWaypoints, LimitsFreeRangesAndTouchingRanges)
         qint32 high;
     };
     const Limits limits[] = {
-        {0x00000, true, 0, 1990},      // the first code
-        {0x0FFFF, true, 2010, 7990},   // between the waypoint and the next section
-        {0x1FFFF, true, 8010, 60000},  // the last code
-        {0x00001, true, 1010, 4990},   // inside its section
-        {0x20000, false, 0, 0},        // no such section start
-        {0x20001, false, 0, 0},        // no such section
+        {0x00000, true, 0, 1990}, // the first code
+        {0x0FFFF, true, 2010, 7990}, // between the waypoint and the next section
+        {0x1FFFF, true, 8010, 60000}, // the last code
+        {0x00001, true, 1010, 4990}, // inside its section
+        {0x20000, false, 0, 0}, // no such section start
+        {0x20001, false, 0, 0}, // no such section
     };
     for (const Limits &c : limits) {
         qint32 low = 0;
@@ -306,8 +304,13 @@ TEST(TimelineSettings, LengthFrameRateAndStartTimes)
         qint32 minutes;
         qint64 ms;
     };
-    const Start starts[] = {{0, 10, 22200000}, {1, 0, 64800000}, {2, 90, 5400000}, {3, 10, 21600000 - 14 * 60000},
-                            {4, 10, 66840000}, {5, 0, 21600000 - 48 * 60000}, {6, 1, 64800000 + 49 * 60000},
+    const Start starts[] = {{0, 10, 22200000},
+                            {1, 0, 64800000},
+                            {2, 90, 5400000},
+                            {3, 10, 21600000 - 14 * 60000},
+                            {4, 10, 66840000},
+                            {5, 0, 21600000 - 48 * 60000},
+                            {6, 1, 64800000 + 49 * 60000},
                             {7, 10, 600000}};
     for (const Start &c : starts)
         EXPECT_EQ(TimelineMarkers::startTimeOfDay(c.kind, c.minutes), c.ms) << int(c.kind);

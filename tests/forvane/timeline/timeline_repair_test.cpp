@@ -390,8 +390,7 @@ TEST(TimelineRepairTest, EachTimelinesCuelistIsEmptied)
     EXPECT_EQ(emptied->cueCount(), 0u);
 
     // The bare timeline is repaired all the same ...
-    EXPECT_EQ(rowChanges.at(unlisted).at(1),
-              (std::vector<RowChange>{{rowA, -1, 2000, 8000, RowChange::StartMoved}}));
+    EXPECT_EQ(rowChanges.at(unlisted).at(1), (std::vector<RowChange>{{rowA, -1, 2000, 8000, RowChange::StartMoved}}));
     const Archive::ConstObjectPtr<Timeline> repaired(Archive::getObject(Timeline::arrayId, unlisted, database.id()));
     ASSERT_TRUE(repaired);
     EXPECT_EQ(TimelineQueries::times(*repaired, 1), std::make_pair(5000, 8000));

@@ -124,7 +124,8 @@ void writeOldTimeline(OutStream &out, const OldTimeline &t)
     for (const auto &[id, name] : t.flagNames) {
         out.writeUInt32(id);
         if (v >= 758)
-            out.writeFramed(TypeCode::UserObjectId, [&] { out.writeUInt32(quint32(name.getNumber())).writeString(name.getName()); });
+            out.writeFramed(TypeCode::UserObjectId,
+                            [&] { out.writeUInt32(quint32(name.getNumber())).writeString(name.getName()); });
         else
             out.writeString(name.getName());
     }
@@ -250,8 +251,8 @@ TEST(TimelineTest, RoundTripOfEveryMember)
 // when the gate is open, the default otherwise.
 TEST(TimelineTest, FieldsByFormatVersion)
 {
-    for (quint16 v : {10, 11, 26, 27, 38, 39, 119, 120, 299, 300, 528, 529, 535, 536, 537, 538, 585, 586, 606, 607,
-                      687, 688, 757, 758, 780}) {
+    for (quint16 v : {10,  11,  26,  27,  38,  39,  119, 120, 299, 300, 528, 529, 535,
+                      536, 537, 538, 585, 586, 606, 607, 687, 688, 757, 758, 780}) {
         SCOPED_TRACE(testing::Message() << "version " << v);
         const auto read = readOldTimeline(v);
         ASSERT_TRUE(read);
@@ -269,8 +270,8 @@ TEST(TimelineTest, FieldsByFormatVersion)
         EXPECT_TRUE(read->getSetting());
         EXPECT_EQ(read->getLook().fadeTime(), v >= 688 ? 50 : 0) << "one element with fade-in 0";
         EXPECT_EQ(elementIds(*read), std::vector<quint16>{0});
-        const std::map<quint32, QString> names = v >= 607 ? std::map<quint32, QString>{{0, "Intro"}}
-                                                           : std::map<quint32, QString>{};
+        const std::map<quint32, QString> names =
+            v >= 607 ? std::map<quint32, QString>{{0, "Intro"}} : std::map<quint32, QString>{};
         EXPECT_EQ(read->elementNames(), names);
         EXPECT_EQ(read->flags().size(), 3u);
         EXPECT_EQ(read->waypoints().size(), v >= 120 ? 1u : 0u);
@@ -285,9 +286,8 @@ TEST(TimelineTest, FieldsByFormatVersion)
 
 TEST(TimelineTest, OldHeaderIsTheNameThenA16BitNumber)
 {
-    const auto read = OrvelloTest::readOldObject<Timeline>(StreamForm::Binary, 299, [](OutStream &out) {
-        writeOldTimeline(out, OldTimeline{});
-    });
+    const auto read = OrvelloTest::readOldObject<Timeline>(
+        StreamForm::Binary, 299, [](OutStream &out) { writeOldTimeline(out, OldTimeline{}); });
     ASSERT_TRUE(read);
     const QByteArray written = OrvelloTest::writeObjectBody(StreamForm::Binary, *read);
     const QByteArray header = OrvelloTest::RawBody()

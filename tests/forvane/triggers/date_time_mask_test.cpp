@@ -152,8 +152,8 @@ TEST(DateTimeMaskTest, Matches)
     EXPECT_TRUE(mask.matches(at(2026, 12, 16, 3, 8, 30, 0)));
     EXPECT_TRUE(mask.matches(at(2000, 1, 3, 1, 8, 30, 0)));
     EXPECT_TRUE(mask.matches(at(2099, 12, 31, 4, 8, 30, 0)));
-    EXPECT_FALSE(mask.matches(at(2026, 12, 19, 6, 8, 30, 0)));  // Saturday
-    EXPECT_FALSE(mask.matches(at(2026, 12, 20, 0, 8, 30, 0)));  // Sunday
+    EXPECT_FALSE(mask.matches(at(2026, 12, 19, 6, 8, 30, 0))); // Saturday
+    EXPECT_FALSE(mask.matches(at(2026, 12, 20, 0, 8, 30, 0))); // Sunday
     EXPECT_FALSE(mask.matches(at(2026, 12, 16, 3, 8, 30, 1)));
     EXPECT_FALSE(mask.matches(at(2026, 12, 16, 3, 20, 30, 0)));
 
@@ -242,25 +242,24 @@ TEST(DateTimeMaskTest, RawByteForm)
         for (quint8 value : values)
             raw.put(value);
     };
-    bytes({0x01, 0, 0, 0, 0, 0, 0, 0x08});  // seconds 0 and 59
-    bytes({0, 0x02, 0, 0, 0, 0, 0, 0});     // minute 9
-    bytes({0, 0, 0x80});                    // hour 23
-    bytes({0x7F});                          // every weekday
-    bytes({0, 0, 0, 0x40});                 // day 31
-    bytes({0, 0x08});                       // month 12
-    bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x08});  // 2099
-    EXPECT_EQ(OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.write(mask); }),
-              raw.bytes());
+    bytes({0x01, 0, 0, 0, 0, 0, 0, 0x08}); // seconds 0 and 59
+    bytes({0, 0x02, 0, 0, 0, 0, 0, 0}); // minute 9
+    bytes({0, 0, 0x80}); // hour 23
+    bytes({0x7F}); // every weekday
+    bytes({0, 0, 0, 0x40}); // day 31
+    bytes({0, 0x08}); // month 12
+    bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x08}); // 2099
+    EXPECT_EQ(OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.write(mask); }), raw.bytes());
     EXPECT_EQ(OrvelloTest::readRecordAt<DateTimeMask>(raw.bytes(), OrvelloTest::currentFormatVersion), mask);
 
     // The spare high bits of each set's last byte mean nothing.
     QByteArray spare = raw.bytes();
     const int tag = 2;
-    spare[tag + 7] = char(0xF8);                  // seconds 60-63
-    spare[tag + 19] = char(0xFF);                 // weekday bit 7
-    spare[tag + 23] = char(0xC0);                 // day bit 31
-    spare[tag + 25] = char(0xF8);                 // month bits 12-15
-    spare[tag + 38] = char(0xF8);                 // year bits 100-103
+    spare[tag + 7] = char(0xF8); // seconds 60-63
+    spare[tag + 19] = char(0xFF); // weekday bit 7
+    spare[tag + 23] = char(0xC0); // day bit 31
+    spare[tag + 25] = char(0xF8); // month bits 12-15
+    spare[tag + 38] = char(0xF8); // year bits 100-103
     EXPECT_EQ(OrvelloTest::readRecordAt<DateTimeMask>(spare, OrvelloTest::currentFormatVersion), mask);
 }
 

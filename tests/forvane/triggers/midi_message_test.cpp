@@ -218,9 +218,15 @@ TEST(ShowControlNumberTest, Parse)
         {"12", true, 12 << 16, 2},
         {".5", true, 5000, 2},
         {"1.5.2", true, 65536 + 5000, 3},
-        {std::string("7\0" "8", 3), true, 7 << 16, 1},
+        {std::string("7\0"
+                     "8",
+                     3),
+         true, 7 << 16, 1},
         {"", true, 0, 0},
-        {std::string("\0" "1", 2), false, 0, 0},
+        {std::string("\0"
+                     "1",
+                     2),
+         false, 0, 0},
         {"1a", false, 0, 1},
     };
     for (const Case &c : cases) {
@@ -250,12 +256,21 @@ TEST(MidiShowControlTest, BuiltAndParsed)
     const ShowControlNumber none;
     const ShowControlNumber special = ShowControlNumber::ofSpecial(0x40, 3, 5);
     const std::vector<Case> cases = {
-        {MidiMessage::Go, ShowControlNumber::ofValue(3 << 16), ShowControlNumber::ofValue(1 << 16),
-         {'3', 0x00, '1'}, ShowControlNumber::ofValue(1 << 16)},
-        {MidiMessage::Go, ShowControlNumber::ofValue(65536 + 500), special,
-         {'1', '.', '0', '5', 0x00, 0x80 + 0x40 + 2 * 8 + 5}, special},
-        {MidiMessage::Stop, ShowControlNumber::ofValue(65536 + 2345), ShowControlNumber::ofValue(9 << 16),
-         {'1', '.', '2', '3', '4', '5'}, none},
+        {MidiMessage::Go,
+         ShowControlNumber::ofValue(3 << 16),
+         ShowControlNumber::ofValue(1 << 16),
+         {'3', 0x00, '1'},
+         ShowControlNumber::ofValue(1 << 16)},
+        {MidiMessage::Go,
+         ShowControlNumber::ofValue(65536 + 500),
+         special,
+         {'1', '.', '0', '5', 0x00, 0x80 + 0x40 + 2 * 8 + 5},
+         special},
+        {MidiMessage::Stop,
+         ShowControlNumber::ofValue(65536 + 2345),
+         ShowControlNumber::ofValue(9 << 16),
+         {'1', '.', '2', '3', '4', '5'},
+         none},
         {MidiMessage::Resume, special, none, {0xD5}, none},
         {MidiMessage::GoOff, ShowControlNumber::ofValue(12 << 16), none, {'1', '2'}, none},
     };

@@ -96,8 +96,8 @@ TEST(SerialStringTest, WildcardRangeByVersion)
 TEST(SerialStringTest, ReadingReplacesBothLists)
 {
     SerialString serial = pattern();
-    const QByteArray empty = OrvelloTest::writeStreamBody(StreamForm::Binary,
-                                                          [&](OutStream &out) { out.write(SerialString()); });
+    const QByteArray empty =
+        OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { out.write(SerialString()); });
     OrvelloTest::openStreamBody(StreamForm::Binary, empty)->read(serial);
     EXPECT_TRUE(serial.isEmpty());
 }

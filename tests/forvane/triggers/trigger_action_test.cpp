@@ -61,9 +61,9 @@ TEST_P(TriggerActionRoundTrip, Kind44FormsAndKind9Targets)
     for (qint32 form : {0, 1, 2, 3, 4}) {
         SCOPED_TRACE(form);
         OrvelloTest::expectRoundTrip(GetParam(), filledAction(44, [&](KindPayload &p) {
-            p.values[X(1)] = form;
-            p.values[V(4)] = form == 1 ? -100000 : -5;
-        }));
+                                         p.values[X(1)] = form;
+                                         p.values[V(4)] = form == 1 ? -100000 : -5;
+                                     }));
     }
     const ActionTargetRef targets[] = {
         ActionTargetRef::form0(5),      ActionTargetRef::form0Long(100000), ActionTargetRef::form1(-2),
@@ -100,12 +100,9 @@ TEST(TriggerActionTest, Kind9TargetsAsWritten)
         quint32 third;
     };
     const Case cases[] = {
-        {ActionTargetRef::form1(12), 1, 12, 0xFFFF},
-        {ActionTargetRef::form1Long(70000), 1, 0xFFFF, 70000},
-        {ActionTargetRef::form0(12), 0, 12, 0x7FFFFFFF},
-        {ActionTargetRef::form0Long(-3), 0, 0xFFFF, 0xFFFFFFFD},
-        {ActionTargetRef::form2(12), 2, 12, 0xFFFFFFFF},
-        {ActionTargetRef::form2Long(99), 2, 0xFFFF, 99},
+        {ActionTargetRef::form1(12), 1, 12, 0xFFFF},     {ActionTargetRef::form1Long(70000), 1, 0xFFFF, 70000},
+        {ActionTargetRef::form0(12), 0, 12, 0x7FFFFFFF}, {ActionTargetRef::form0Long(-3), 0, 0xFFFF, 0xFFFFFFFD},
+        {ActionTargetRef::form2(12), 2, 12, 0xFFFFFFFF}, {ActionTargetRef::form2Long(99), 2, 0xFFFF, 99},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.form) * 100 + c.number16);
@@ -127,7 +124,8 @@ TEST(TriggerActionTest, Kind9TargetsAsWritten)
 
 TEST(TriggerActionTest, Kind9Before585IsForm1InTheOldOrder)
 {
-    const QByteArray old = actionOpening(9).put(quint32(1)).put(quint16(2)).put(quint32(70000)).put(quint16(12)).bytes();
+    const QByteArray old =
+        actionOpening(9).put(quint32(1)).put(quint16(2)).put(quint32(70000)).put(quint16(12)).bytes();
     const auto action = OrvelloTest::readObjectBody<TriggerAction>(StreamForm::Binary, old, 584);
     ASSERT_TRUE(action);
     const ActionTargetRef &target = action->data().payload().target;
@@ -135,7 +133,13 @@ TEST(TriggerActionTest, Kind9Before585IsForm1InTheOldOrder)
     EXPECT_EQ(target.number32(), 70000);
     EXPECT_EQ(target.number16(), 12);
 
-    const QByteArray current = actionOpening(9).put(quint32(1)).put(quint16(2)).put(quint8(1)).put(quint16(0xFFFF)).put(quint32(70000)).bytes();
+    const QByteArray current = actionOpening(9)
+                                   .put(quint32(1))
+                                   .put(quint16(2))
+                                   .put(quint8(1))
+                                   .put(quint16(0xFFFF))
+                                   .put(quint32(70000))
+                                   .bytes();
     const auto rebuilt = OrvelloTest::readObjectBody<TriggerAction>(StreamForm::Binary, current, 585);
     ASSERT_TRUE(rebuilt);
     EXPECT_TRUE(rebuilt->data().payload().target == ActionTargetRef::form1Long(70000));
@@ -160,7 +164,13 @@ TEST(TriggerActionTest, Kind48ComesBackAsKind44)
         SCOPED_TRACE(version);
         RawBody body = actionOpening(48);
         body.put(quint8(7)).put(quint16(8)).put(quint16(1)).put(qint32(-70000)).put(quint16(6));
-        body.put(quint16(70)).put(quint16(80)).put(qint32(9)).put(quint16(10)).put(qint32(11)).put(quint16(12)).put(true);
+        body.put(quint16(70))
+            .put(quint16(80))
+            .put(qint32(9))
+            .put(quint16(10))
+            .put(qint32(11))
+            .put(quint16(12))
+            .put(true);
         const auto action = OrvelloTest::readObjectBody<TriggerAction>(StreamForm::Binary, body.bytes(), version);
         ASSERT_TRUE(action);
         EXPECT_EQ(action->actionKind(), 44);
@@ -187,8 +197,8 @@ TEST(TriggerActionTest, SerialBytesOfKinds50And51AreReencodedInOldFiles)
         quint16 version;
         bool reencoded;
     };
-    const Case cases[] = {{50, 753, true},  {50, 754, false}, {50, 755, false},
-                          {51, 753, true},  {51, 754, true},  {51, 755, false}};
+    const Case cases[] = {{50, 753, true}, {50, 754, false}, {50, 755, false},
+                          {51, 753, true}, {51, 754, true},  {51, 755, false}};
     SerialString latin1;
     latin1.bytes = {'c', 0xE9, '!'};
     TriggerWildcard wildcard;
@@ -200,7 +210,8 @@ TEST(TriggerActionTest, SerialBytesOfKinds50And51AreReencodedInOldFiles)
         QByteArray body = actionOpening(c.kind).bytes();
         body += OrvelloTest::writeStreamBody(
             StreamForm::Binary, [&](OutStream &out) { out.writeRecord(latin1); }, c.version);
-        body += c.kind == 50 ? RawBody().put(quint16(1)).put(quint8(2)).bytes() : RawBody().put(quint8(1)).put(quint16(2)).bytes();
+        body += c.kind == 50 ? RawBody().put(quint16(1)).put(quint8(2)).bytes()
+                             : RawBody().put(quint8(1)).put(quint16(2)).bytes();
         const auto action = OrvelloTest::readObjectBody<TriggerAction>(StreamForm::Binary, body, c.version);
         ASSERT_TRUE(action);
         const SerialString &serial = action->data().payload().serial;
@@ -314,9 +325,9 @@ TEST(TriggerActionTest, Kinds44And45InOlderLayouts)
         bool droppedPair;
         bool values7And8;
     };
-    const Case cases[] = {{64, true, false, false}, {65, true, true, false},  {68, true, true, false},
-                          {70, true, true, false},  {71, true, true, true},   {75, true, true, true},
-                          {84, true, true, true},   {85, false, true, true},  {99, false, true, true},
+    const Case cases[] = {{64, true, false, false}, {65, true, true, false}, {68, true, true, false},
+                          {70, true, true, false},  {71, true, true, true},  {75, true, true, true},
+                          {84, true, true, true},   {85, false, true, true}, {99, false, true, true},
                           {100, false, false, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
@@ -347,7 +358,15 @@ TEST(TriggerActionTest, Kinds44And45InOlderLayouts)
     for (quint32 old : {0xFFFFFFFFu, 7u}) {
         LegacyLoad load;
         RawBody body = actionOpening(45);
-        body.put(old).put(quint16(2)).put(quint8(3)).put(quint16(4)).put(quint16(5)).put(qint32(6)).put(quint16(7)).put(qint32(8)).put(quint16(9));
+        body.put(old)
+            .put(quint16(2))
+            .put(quint8(3))
+            .put(quint16(4))
+            .put(quint16(5))
+            .put(qint32(6))
+            .put(quint16(7))
+            .put(qint32(8))
+            .put(quint16(9));
         const auto action = load.read(84, body);
         ASSERT_TRUE(action);
         EXPECT_EQ(action->data().payload().values[V(9)], 9);
@@ -377,7 +396,7 @@ TEST(TriggerActionTest, DaliKindsInOlderLayouts)
     };
     // Fields stored: 2 and 3 always; 4 to 8 from 252; 9 and 10 from 659;
     // 11 from 253; 12 from 258.
-    const Case cases[] = {{251, 0, -1, -1, 8, -1}, {252, 1, 4, -1, 8, -1}, {253, 2, 4, -1, 11, -1},
+    const Case cases[] = {{251, 0, -1, -1, 8, -1}, {252, 1, 4, -1, 8, -1},  {253, 2, 4, -1, 11, -1},
                           {258, 3, 4, -1, 11, 12}, {658, 3, 4, -1, 11, 12}, {659, 4, 4, 9, 11, 12}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
@@ -387,7 +406,13 @@ TEST(TriggerActionTest, DaliKindsInOlderLayouts)
         else if (c.version <= 533)
             body.tag(403).put(quint8(3)).put(quint8(0)).put(quint8(255)).put(quint8(0x45)).put(quint8(9));
         else
-            body.tag(403).put(quint8(3)).put(quint8(0)).put(quint8(255)).put(quint8(0x45)).put(quint8(0)).put(quint8(9));
+            body.tag(403)
+                .put(quint8(3))
+                .put(quint8(0))
+                .put(quint8(255))
+                .put(quint8(0x45))
+                .put(quint8(0))
+                .put(quint8(9));
         body.put(quint16(2)).put(quint16(3));
         if (c.stored >= 1)
             body.put(quint16(4)).put(quint16(5)).put(quint16(6)).put(quint16(7)).put(quint16(8));
@@ -482,7 +507,15 @@ TEST(TriggerActionTest, SmallConversionsOfOlderLayouts)
         RawBody body = actionOpening(14);
         if (version >= 197 && version <= 262)
             body.put(quint16(0xAAAA)).put(quint16(0xBBBB));
-        body.put(quint8(1)).put(quint32(2)).put(quint16(3)).put(quint8(4)).put(quint16(5)).put(qint32(6)).put(quint16(7)).put(qint32(8)).put(quint16(9));
+        body.put(quint8(1))
+            .put(quint32(2))
+            .put(quint16(3))
+            .put(quint8(4))
+            .put(quint16(5))
+            .put(qint32(6))
+            .put(quint16(7))
+            .put(qint32(8))
+            .put(quint16(9));
         const auto action = OrvelloTest::readObjectBody<TriggerAction>(StreamForm::Binary, body.bytes(), version);
         ASSERT_TRUE(action);
         EXPECT_EQ(action->data().payload().values[V(9)], 9);
@@ -490,7 +523,8 @@ TEST(TriggerActionTest, SmallConversionsOfOlderLayouts)
     }
     for (quint16 version : {141, 142}) {
         const auto action = OrvelloTest::readObjectBody<TriggerAction>(
-            StreamForm::Binary, actionOpening(46).put(quint16(1)).put(quint32(2)).tag(8).put(quint32(0)).bytes(), version);
+            StreamForm::Binary, actionOpening(46).put(quint16(1)).put(quint32(2)).tag(8).put(quint32(0)).bytes(),
+            version);
         ASSERT_TRUE(action);
         EXPECT_EQ(action->data().selector(), version == 141 ? -7 : 0x11);
         EXPECT_EQ(action->ioModuleTypeId(), 1);
@@ -541,10 +575,22 @@ TEST(TriggerActionTest, RemoteDaliAndLeadingNumbersByKind)
         std::optional<qint8> leadingSlot;
     };
     const Case cases[] = {
-        {23, V(3), V(3)}, {30, V(1), V(1)}, {31, V(6), V(1)}, {32, V(2), V(1)}, {33, V(2), V(2)},
-        {34, V(4), V(1)}, {35, V(2), V(1)}, {36, V(3), V(1)}, {37, V(2), V(1)}, {53, V(2), V(1)},
-        {57, V(2), V(1)}, {0, std::nullopt, V(3)}, {41, std::nullopt, V(3)}, {10, std::nullopt, V(1)},
-        {46, std::nullopt, std::nullopt}, {7, std::nullopt, std::nullopt},
+        {23, V(3), V(3)},
+        {30, V(1), V(1)},
+        {31, V(6), V(1)},
+        {32, V(2), V(1)},
+        {33, V(2), V(2)},
+        {34, V(4), V(1)},
+        {35, V(2), V(1)},
+        {36, V(3), V(1)},
+        {37, V(2), V(1)},
+        {53, V(2), V(1)},
+        {57, V(2), V(1)},
+        {0, std::nullopt, V(3)},
+        {41, std::nullopt, V(3)},
+        {10, std::nullopt, V(1)},
+        {46, std::nullopt, std::nullopt},
+        {7, std::nullopt, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -553,7 +599,8 @@ TEST(TriggerActionTest, RemoteDaliAndLeadingNumbersByKind)
         auto &values = action.data().payload().values;
         for (std::size_t i = 0; i < values.size(); ++i)
             values[i] = qint32(1000 + i);
-        EXPECT_EQ(action.remoteNumberIfAny(), c.remoteSlot ? std::optional<qint32>(1000 + *c.remoteSlot) : std::nullopt);
+        EXPECT_EQ(action.remoteNumberIfAny(),
+                  c.remoteSlot ? std::optional<qint32>(1000 + *c.remoteSlot) : std::nullopt);
         EXPECT_EQ(action.kindParameter(), action.remoteNumberIfAny());
         EXPECT_EQ(action.leadingNumber(), c.leadingSlot ? 1000 + *c.leadingSlot : -1);
         EXPECT_EQ(action.setRemoteNumber(-1), c.remoteSlot.has_value());
@@ -633,7 +680,8 @@ TEST(TriggerActionTest, KindsOutsideTheTableStoreNoPayload)
 {
     for (quint8 kind : {6, 7, 12, 54, 55, 59, 60, 255}) {
         SCOPED_TRACE(kind);
-        const auto action = OrvelloTest::readObjectBody<TriggerAction>(StreamForm::Binary, actionOpening(kind).bytes(), 780);
+        const auto action =
+            OrvelloTest::readObjectBody<TriggerAction>(StreamForm::Binary, actionOpening(kind).bytes(), 780);
         ASSERT_TRUE(action);
         EXPECT_EQ(action->actionKind(), kind);
         EXPECT_EQ(written(*action), actionOpening(kind).bytes());

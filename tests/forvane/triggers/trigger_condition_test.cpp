@@ -53,9 +53,9 @@ TEST_P(TriggerConditionRoundTrip, Kind3PartsByTheirForms)
         for (qint32 second : {0, 2}) {
             SCOPED_TRACE(first * 10 + second);
             OrvelloTest::expectRoundTrip(GetParam(), filledCondition(3, [&](KindPayload &p) {
-                p.values[V(1)] = first;
-                p.values[V(2)] = second;
-            }));
+                                             p.values[V(1)] = first;
+                                             p.values[V(2)] = second;
+                                         }));
         }
     }
 }
@@ -203,9 +203,39 @@ TEST(TriggerConditionTest, Kind14DaliCommandInEveryForm)
         {119, [](RawBody &b) { b.put(quint32(0x7F450012)); }, 0x12, 0x45},
         {176, [](RawBody &b) { b.put(quint64(0x0000000900450013ull)); }, 0x13, 0x45},
         {254, [](RawBody &b) { b.put(quint32(0x00460014)).put(quint64(7)); }, 0x14, 0x46},
-        {600, [](RawBody &b) { b.tag(403).put(quint8(255)).put(quint8(0)).put(quint8(255)).put(quint8(0x47)).put(quint8(0)).put(quint8(9)); }, -1, 0x47},
-        {780, [](RawBody &b) { b.tag(403).put(quint16(0xFFFF)).put(quint8(0)).put(quint8(255)).put(quint8(0x48)).put(quint8(0)).put(quint8(9)); }, -1, 0x48},
-        {780, [](RawBody &b) { b.tag(403).put(quint16(300)).put(quint8(0)).put(quint8(255)).put(quint8(0x49)).put(quint8(0)).put(quint8(9)); }, 300, 0x49},
+        {600,
+         [](RawBody &b) {
+             b.tag(403)
+                 .put(quint8(255))
+                 .put(quint8(0))
+                 .put(quint8(255))
+                 .put(quint8(0x47))
+                 .put(quint8(0))
+                 .put(quint8(9));
+         },
+         -1, 0x47},
+        {780,
+         [](RawBody &b) {
+             b.tag(403)
+                 .put(quint16(0xFFFF))
+                 .put(quint8(0))
+                 .put(quint8(255))
+                 .put(quint8(0x48))
+                 .put(quint8(0))
+                 .put(quint8(9));
+         },
+         -1, 0x48},
+        {780,
+         [](RawBody &b) {
+             b.tag(403)
+                 .put(quint16(300))
+                 .put(quint8(0))
+                 .put(quint8(255))
+                 .put(quint8(0x49))
+                 .put(quint8(0))
+                 .put(quint8(9));
+         },
+         300, 0x49},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);

@@ -56,7 +56,8 @@ TEST_P(TriggerScriptTest, OlderLayouts)
     }
 
     const auto framed = readOldObject<TriggerScript>(GetParam(), 300, [](OutStream &out) {
-        out.writeFramed(TypeCode::UserObjectId, [&] { out.writeUInt32(quint32(-2)).writeString(QStringLiteral("Framed")); });
+        out.writeFramed(TypeCode::UserObjectId,
+                        [&] { out.writeUInt32(quint32(-2)).writeString(QStringLiteral("Framed")); });
         out.writeString(QStringLiteral("x"));
     });
     ASSERT_TRUE(framed);

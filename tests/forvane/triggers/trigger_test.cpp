@@ -67,7 +67,9 @@ TEST_P(TriggerRoundTrip, EveryEventKindWithEveryFieldItStores)
 TEST_P(TriggerRoundTrip, TheFormsThatChooseLaterFields)
 {
     using TriggerKinds::V;
-    const auto form = [](qint8 slot, qint32 value) { return [=](KindPayload &p) { p.values[std::size_t(slot)] = value; }; };
+    const auto form = [](qint8 slot, qint32 value) {
+        return [=](KindPayload &p) { p.values[std::size_t(slot)] = value; };
+    };
     for (qint32 value : {0, 1, 2, 3, 4, 5}) {
         SCOPED_TRACE(value);
         OrvelloTest::expectRoundTrip(GetParam(), filledTrigger(16, form(V(2), value)));
@@ -267,8 +269,14 @@ TEST(TriggerTest, Kind18InEveryOlderForm)
         {177, [](RawBody &b) { b.put(quint32(0x00C10003)).put(quint64(7)); }, 3, 320},
         {254, [](RawBody &b) { b.put(quint32(0x00410003)).put(quint64(7)); }, 3, 0x41},
         // The framed command: a byte of 255 as variable means none.
-        {255, [](RawBody &b) { b.tag(403).put(quint8(255)).put(quint8(0)).put(quint8(255)).put(quint8(0x45)).put(quint8(9)); }, -1, 0x45},
-        {443, [](RawBody &b) { b.tag(403).put(quint8(6)).put(quint8(0)).put(quint8(255)).put(quint8(0xC2)).put(quint8(9)); }, 6, 320},
+        {255,
+         [](RawBody &b) {
+             b.tag(403).put(quint8(255)).put(quint8(0)).put(quint8(255)).put(quint8(0x45)).put(quint8(9));
+         },
+         -1, 0x45},
+        {443,
+         [](RawBody &b) { b.tag(403).put(quint8(6)).put(quint8(0)).put(quint8(255)).put(quint8(0xC2)).put(quint8(9)); },
+         6, 320},
         // A byte, 255 as 65535, and the address word.
         {444, [](RawBody &b) { b.put(quint8(255)).put(quint16(0x00C3)); }, 65535, 320},
         {445, [](RawBody &b) { b.put(quint8(255)).put(quint16(0x00C3)); }, 65535, 0xC3},
@@ -500,9 +508,10 @@ TEST(TriggerTest, KindPredicates)
 
     for (qint32 kind = 0; kind <= 43; ++kind) {
         SCOPED_TRACE(kind);
-        EXPECT_EQ(TriggerEventData::isSerialTextKind(kind), kind == 11 || kind == 12 || kind == 22 || kind == 23
-                                                                || kind == 24 || kind == 26);
-        EXPECT_EQ(TriggerEventData::isSecondGroup(kind), kind == 6 || kind == 7 || kind == 8 || kind == 12 || kind == 30);
+        EXPECT_EQ(TriggerEventData::isSerialTextKind(kind),
+                  kind == 11 || kind == 12 || kind == 22 || kind == 23 || kind == 24 || kind == 26);
+        EXPECT_EQ(TriggerEventData::isSecondGroup(kind),
+                  kind == 6 || kind == 7 || kind == 8 || kind == 12 || kind == 30);
     }
 }
 

@@ -127,8 +127,8 @@ TEST(InterfaceManagerStateTest, ReadByFormat)
         SCOPED_TRACE(c.version);
         InterfaceManagerState state;
         state.setPageData(9, pageData("Old"), -1);
-        state.read(*openStreamBody(StreamForm::Binary, stateBody(c.version, c.interfaceData, c.pageData, stored),
-                                   c.version));
+        state.read(
+            *openStreamBody(StreamForm::Binary, stateBody(c.version, c.interfaceData, c.pageData, stored), c.version));
         EXPECT_EQ(state.getTabIds(), std::vector<qint32>{5});
         EXPECT_EQ(state.getCurrentTabId(), 5);
         EXPECT_EQ(state.interfaceData().name, c.interfaceData ? "Main" : "");
@@ -199,8 +199,7 @@ TEST(InterfaceManagerStateTest, PageDataEntries)
     state.setPageData(1, pageData("One", 0, 7), -1);
     state.clearPageReference(1, 7);
     state.clearPageReference(2, 8);
-    EXPECT_EQ(state.pageDataFor(1).navigationButtons,
-              (std::vector<NavigationButtonData>{{3, -1}, {1, 7}, {3, 8}}));
+    EXPECT_EQ(state.pageDataFor(1).navigationButtons, (std::vector<NavigationButtonData>{{3, -1}, {1, 7}, {3, 8}}));
     state.clearLinkedPage(1, 6);
     EXPECT_EQ(state.pageDataFor(1).pageSwitcherId, 7);
     state.clearLinkedPage(1, 7);
@@ -228,10 +227,8 @@ TEST(InterfaceManagerStateTest, SetPageDataFollowsThePageSwitcher)
         qint32 expectedSwitcher;
     };
     const Case cases[] = {
-        {"following, a page", 1, pageId, 12},
-        {"not following", 0, pageId, 3},
-        {"following, another mode", 2, pageId, 3},
-        {"following, no such page", 1, pageId + 1, 3},
+        {"following, a page", 1, pageId, 12},      {"not following", 0, pageId, 3},
+        {"following, another mode", 2, pageId, 3}, {"following, no such page", 1, pageId + 1, 3},
         {"following, no page", 1, -1, 3},
     };
     for (const Case &c : cases) {

@@ -168,9 +168,8 @@ TEST(OtherViewStatesTest, BrowserFactorsByFormat)
         bool option;
     };
     const Case cases[] = {
-        {524, 1.0, 4.0, true},  {525, 0.5, 0.5, true},   {600, 0.5, 0.5, true},
-        {752, 0.5, 0.5, true},  {753, 0.5, 2.0, true},   {759, 0.5, 2.0, true},
-        {760, 0.5, 2.0, false}, {currentVersion, 0.5, 2.0, false},
+        {524, 1.0, 4.0, true}, {525, 0.5, 0.5, true}, {600, 0.5, 0.5, true},  {752, 0.5, 0.5, true},
+        {753, 0.5, 2.0, true}, {759, 0.5, 2.0, true}, {760, 0.5, 2.0, false}, {currentVersion, 0.5, 2.0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
@@ -191,8 +190,7 @@ TEST(OtherViewStatesTest, BrowserFactorsByFormat)
                     out.writeBool(false);
             },
             c.version);
-        EXPECT_EQ(state->paths,
-                  (std::set{BrowserModelPath::fromElements({1}), BrowserModelPath::fromElements({9})}));
+        EXPECT_EQ(state->paths, (std::set{BrowserModelPath::fromElements({1}), BrowserModelPath::fromElements({9})}));
         EXPECT_EQ(state->firstFactor, c.first);
         EXPECT_EQ(state->secondFactor, c.second);
         EXPECT_EQ(state->option, c.option);
@@ -208,8 +206,8 @@ TEST(OtherViewStatesTest, ScheduleFieldsByFormat)
         bool second;
         bool layout;
     };
-    const Case cases[] = {{380, true, false, false}, {381, true, true, false},   {382, true, true, false},
-                          {383, false, true, false}, {384, false, true, false},  {385, false, true, true},
+    const Case cases[] = {{380, true, false, false},          {381, true, true, false},  {382, true, true, false},
+                          {383, false, true, false},          {384, false, true, false}, {385, false, true, true},
                           {currentVersion, false, true, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
@@ -397,19 +395,18 @@ TEST(OtherViewStatesTest, ReadingReplacesTheContainers)
     report.tables = {{{1, {1, 1}}}};
     ExportWizardState exportWizard;
     exportWizard.setTextSet(1, {"old"});
-    const QByteArray body = writeBody(Form::Binary,
-        [](OutStream &out) {
-            out.writeFramed(TypeCode::Vector, [&] {
-                out.writeUInt32(1);
-                out.writeFramed(TypeCode::Map, [&] {
-                    out.writeUInt32(2);
-                    for (quint32 value : {3u, 4u}) {
-                        out.writeUInt32(6);
-                        out.writeFramed(TypeCode::Pair, [&] { out.writeUInt32(value).writeUInt32(value * 2); });
-                    }
-                });
+    const QByteArray body = writeBody(Form::Binary, [](OutStream &out) {
+        out.writeFramed(TypeCode::Vector, [&] {
+            out.writeUInt32(1);
+            out.writeFramed(TypeCode::Map, [&] {
+                out.writeUInt32(2);
+                for (quint32 value : {3u, 4u}) {
+                    out.writeUInt32(6);
+                    out.writeFramed(TypeCode::Pair, [&] { out.writeUInt32(value).writeUInt32(value * 2); });
+                }
             });
         });
+    });
     report.read(*openBody(Form::Binary, body));
     ASSERT_EQ(report.tables.size(), 1u);
     EXPECT_EQ(report.tables[0], (ReportTable{{6, {4, 8}}}));

@@ -37,8 +37,8 @@ TEST(TabBarViewStatesTest, NewStatesHaveTheBaseDefaults)
     const IoMManagerState ioModules;
     const TimelineViewState timeline;
     const TriggerViewState trigger;
-    for (const AbstractTabBarState *state :
-         std::initializer_list<const AbstractTabBarState *>{&layout, &pixelMatrix, &dali, &ioModules, &timeline, &trigger}) {
+    for (const AbstractTabBarState *state : std::initializer_list<const AbstractTabBarState *>{
+             &layout, &pixelMatrix, &dali, &ioModules, &timeline, &trigger}) {
         SCOPED_TRACE(state->typeCode());
         EXPECT_TRUE(state->getTabIds().empty());
         EXPECT_EQ(state->getCurrentTabId(), -1);
@@ -97,8 +97,8 @@ TEST(TabBarViewStatesTest, RoundTrips)
     trigger.setEditorFirst(8, 5);
     expectRoundTrip(trigger);
 
-    for (const Archive::ObjectBase *state :
-         std::initializer_list<const Archive::ObjectBase *>{&layout, &pixelMatrix, &dali, &ioModules, &timeline, &trigger})
+    for (const Archive::ObjectBase *state : std::initializer_list<const Archive::ObjectBase *>{
+             &layout, &pixelMatrix, &dali, &ioModules, &timeline, &trigger})
         expectRoundTrip(*state->clone());
 }
 
@@ -146,8 +146,8 @@ TEST(TabBarViewStatesTest, TimelineListsByFormat)
         bool kinds;
         bool ids;
     };
-    const Case cases[] = {{105, false, false}, {106, true, false}, {179, true, false}, {180, true, true},
-                          {currentVersion, true, true}};
+    const Case cases[] = {
+        {105, false, false}, {106, true, false}, {179, true, false}, {180, true, true}, {currentVersion, true, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
         const auto state = readBody<TimelineViewState>(

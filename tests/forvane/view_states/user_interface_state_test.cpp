@@ -106,7 +106,13 @@ TEST(UserInterfaceStateTest, PartsByFormat)
         std::set<int> parts;
     };
     const Case cases[] = {
-        {1, {}}, {2, {11}}, {17, {11}}, {18, {11, 12}}, {61, {11, 12}}, {62, {7, 11, 12}}, {currentVersion, {7, 11, 12}},
+        {1, {}},
+        {2, {11}},
+        {17, {11}},
+        {18, {11, 12}},
+        {61, {11, 12}},
+        {62, {7, 11, 12}},
+        {currentVersion, {7, 11, 12}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
@@ -125,8 +131,8 @@ TEST(UserInterfaceStateTest, PartsByFormat)
         EXPECT_EQ(state.valueListTabs, tabBar({9}, 9));
         EXPECT_EQ(state.valueList, std::vector<qint32>{-9});
         EXPECT_EQ(state.tabBarC, tabBar({10}, 10));
-        const std::vector<ReportTable> tables = c.parts.contains(11) ? std::vector<ReportTable>{{{1, {2, 3}}}}
-                                                                     : std::vector<ReportTable>{};
+        const std::vector<ReportTable> tables =
+            c.parts.contains(11) ? std::vector<ReportTable>{{{1, {2, 3}}}} : std::vector<ReportTable>{};
         EXPECT_EQ(state.reportTables, tables);
         const ExportTextSets textSets = c.parts.contains(12) ? ExportTextSets{{4, {"x"}}} : ExportTextSets{};
         EXPECT_EQ(state.exportTextSets, textSets);
@@ -142,10 +148,8 @@ TEST(UserInterfaceStateTest, OldDaliFixtureKeysMoveTheirValue)
         quint64 expected;
     };
     const Case cases[] = {
-        {36, 0xAB00001234000007ull, 0xAB00000000123407ull},
-        {20, 0x0000000000000007ull, 0x0000000000000007ull},
-        {36, 0x0000FFFFFFFFFF07ull, 0x0000FF0000FFFF07ull},
-        {37, 0x0000001234000007ull, 0x0000001234000007ull},
+        {36, 0xAB00001234000007ull, 0xAB00000000123407ull}, {20, 0x0000000000000007ull, 0x0000000000000007ull},
+        {36, 0x0000FFFFFFFFFF07ull, 0x0000FF0000FFFF07ull}, {37, 0x0000001234000007ull, 0x0000001234000007ull},
         {36, 0x0000001234000002ull, 0x0000001234000002ull},
     };
     for (const Case &c : cases) {
@@ -168,12 +172,11 @@ TEST(UserInterfaceStateTest, TheRegistryMakesEveryViewState)
         const std::type_info &type;
     };
     const Case cases[] = {
-        {103, typeid(UserInterfaceState)},   {259, typeid(ColourDataState)},   {260, typeid(BrowserState)},
-        {261, typeid(LayoutManagerState)},   {262, typeid(InterfaceManagerState)},
-        {263, typeid(ReportWidgetState)},    {264, typeid(ExportWizardState)}, {265, typeid(PixelMatrixViewState)},
-        {266, typeid(DaliViewState)},        {267, typeid(TimelineViewState)}, {268, typeid(TriggerViewState)},
-        {330, typeid(IoMManagerState)},      {334, typeid(PatchViewState)},    {514, typeid(ScheduleViewState)},
-        {520, typeid(PlanItemMaskState)},
+        {103, typeid(UserInterfaceState)}, {259, typeid(ColourDataState)},       {260, typeid(BrowserState)},
+        {261, typeid(LayoutManagerState)}, {262, typeid(InterfaceManagerState)}, {263, typeid(ReportWidgetState)},
+        {264, typeid(ExportWizardState)},  {265, typeid(PixelMatrixViewState)},  {266, typeid(DaliViewState)},
+        {267, typeid(TimelineViewState)},  {268, typeid(TriggerViewState)},      {330, typeid(IoMManagerState)},
+        {334, typeid(PatchViewState)},     {514, typeid(ScheduleViewState)},     {520, typeid(PlanItemMaskState)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);

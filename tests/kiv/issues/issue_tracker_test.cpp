@@ -191,9 +191,11 @@ TEST_F(IssueTrackerTest, ScheduledEventsCarryEachProblemInOrder)
         {"a minute long", eventLasting(60, qint32(playlist)), {}},
         {"end equals start", eventLasting(0, qint32(playlist)), {noDuration}},
         {"no playlist", eventLasting(60, -1), {noPlaylist}},
-        {"weekly on no day", eventLasting(60, qint32(playlist), Scheduling::RecurrenceRule::makeWeekly(0)),
+        {"weekly on no day",
+         eventLasting(60, qint32(playlist), Scheduling::RecurrenceRule::makeWeekly(0)),
          {invalidRecurrence}},
-        {"everything wrong", eventLasting(0, -1, Scheduling::RecurrenceRule::makeWeekly(0)),
+        {"everything wrong",
+         eventLasting(0, -1, Scheduling::RecurrenceRule::makeWeekly(0)),
          {noDuration, invalidRecurrence, noPlaylist}},
         {"no time at all", Scheduling::Event(), {noDuration, noPlaylist}},
     };
@@ -252,10 +254,9 @@ TEST_F(IssueTrackerTest, ARemovedEventLosesItsIssueAtOnce)
     EXPECT_NE(tracker.findIssue(ObjectTag(0, eventArray, kept)), nullptr);
 
     std::vector<IdChangeSet> removals;
-    QObject::connect(&tracker, &AbstractIssueTracker::issuesChanged, &tracker,
-                     [&](const IdChangeSet &, const IdChangeSet &, const IdChangeSet &removed) {
-                         removals.push_back(removed);
-                     });
+    QObject::connect(
+        &tracker, &AbstractIssueTracker::issuesChanged, &tracker,
+        [&](const IdChangeSet &, const IdChangeSet &, const IdChangeSet &removed) { removals.push_back(removed); });
     tracker.updateNow();
     ASSERT_EQ(removals.size(), 1u);
     EXPECT_TRUE(removals[0].contains(eventArray, event));

@@ -23,14 +23,10 @@ namespace {
 std::unique_ptr<Archive::ObjectBase> recordFor(quint32 arrayId)
 {
     switch (arrayId) {
-    case 1:
-        return std::make_unique<Kiv::Project>();
-    case 3:
-        return std::make_unique<MediaClip>();
-    case 4:
-        return std::make_unique<ObjectFolder>();
-    default:
-        return std::make_unique<Kiv::Playlist>();
+    case 1: return std::make_unique<Kiv::Project>();
+    case 3: return std::make_unique<MediaClip>();
+    case 4: return std::make_unique<ObjectFolder>();
+    default: return std::make_unique<Kiv::Playlist>();
     }
 }
 
@@ -110,19 +106,17 @@ const CapacityCase capacityCases[] = {
      "You can only create 6 more folder(s) in this location file."},
     {"FoldersExactFit", 4, 250, [] { return KivOperations::checkFolderCapacity(6); }, true, "", ""},
     {"PlaylistsNoneWanted", 5, 0, [] { return KivOperations::checkPlaylistCapacity(0, true); }, false, "", ""},
-    {"PlaylistsNegativeWanted", 5, 0, [] { return KivOperations::checkPlaylistCapacity(-3, true); }, false, "",
-     ""},
+    {"PlaylistsNegativeWanted", 5, 0, [] { return KivOperations::checkPlaylistCapacity(-3, true); }, false, "", ""},
     {"PlaylistsFull", 5, 200, [] { return KivOperations::checkPlaylistCapacity(1, true); }, false, playlistText,
      "You can only create 0 more playlists in this location file."},
-    {"PlaylistsFullQuietly", 5, 200, [] { return KivOperations::checkPlaylistCapacity(1, false); }, false, "",
-     ""},
-    {"PlaylistsFiveLeft", 5, 195, [] { return KivOperations::checkPlaylistCapacity(6, true); }, false,
-     playlistText, "You can only create 5 more playlists in this location file."},
+    {"PlaylistsFullQuietly", 5, 200, [] { return KivOperations::checkPlaylistCapacity(1, false); }, false, "", ""},
+    {"PlaylistsFiveLeft", 5, 195, [] { return KivOperations::checkPlaylistCapacity(6, true); }, false, playlistText,
+     "You can only create 5 more playlists in this location file."},
     {"PlaylistsExactFit", 5, 195, [] { return KivOperations::checkPlaylistCapacity(5, true); }, true, "", ""},
     {"ProjectsFull", 1, 200, [] { return KivOperations::checkProjectCapacity(1); }, false, projectText,
      "You can only create 0 more projects(s)."},
-    {"ProjectsOneLeft", 1, 199, [] { return KivOperations::checkProjectCapacity(2, nullptr); }, false,
-     projectText, "You can only create 1 more projects(s)."},
+    {"ProjectsOneLeft", 1, 199, [] { return KivOperations::checkProjectCapacity(2, nullptr); }, false, projectText,
+     "You can only create 1 more projects(s)."},
     {"ProjectsExactFit", 1, 199, [] { return KivOperations::checkProjectCapacity(1); }, true, "", ""},
 };
 

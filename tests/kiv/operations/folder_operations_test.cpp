@@ -188,8 +188,7 @@ TEST_F(FolderOrderTest, EveryFolderComesBeforeItsDescendants)
         const char *inserted;
         const char *expected;
     } cases[] = {
-        {"BA", "AB"}, {"AB", "AB"}, {"CBA", "ABC"}, {"CDA", "ACD"}, {"DCAB", "DABC"}, {"BDCA", "ABDC"},
-        {"A", "A"},
+        {"BA", "AB"}, {"AB", "AB"}, {"CBA", "ABC"}, {"CDA", "ACD"}, {"DCAB", "DABC"}, {"BDCA", "ABDC"}, {"A", "A"},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.inserted);

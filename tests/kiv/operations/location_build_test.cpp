@@ -220,8 +220,8 @@ TEST(LocationBuildTest, ALocationBuiltByTheOperationsSurvivesSaveAndReload)
         KivOperations::AddedPlaylist plain;
         KivOperations::PlaylistUndoData doomed;
         inTransaction([&] {
-            everyKind = KivOperations::addPlaylist(
-                lengths, playlistOfEveryKind(opening.getClipId(), finale.getClipId()));
+            everyKind =
+                KivOperations::addPlaylist(lengths, playlistOfEveryKind(opening.getClipId(), finale.getClipId()));
             plain = KivOperations::createPlaylist(lengths, 1);
             const KivOperations::AddedPlaylist third = KivOperations::createPlaylist(lengths, 1);
             doomed.playlistId = third.playlistId;
@@ -236,8 +236,7 @@ TEST(LocationBuildTest, ALocationBuiltByTheOperationsSurvivesSaveAndReload)
 
         // Removal and restore with undo data: everything comes back under
         // its ids, so the built location must be the same as before.
-        const ArrayImages beforeRemoval =
-            arrayImagesOf(location.id(), {0, 3, 4, 5, Scheduling::Event::arrayId});
+        const ArrayImages beforeRemoval = arrayImagesOf(location.id(), {0, 3, 4, 5, Scheduling::Event::arrayId});
         const UsageSnapshot usageBeforeRemoval = usageSnapshot();
         KivOperations::MediaClipUndoData finaleRemoval(finale.getClipId());
         KivOperations::FolderUndoData spareRemoval = KivOperations::FolderUndoData::forFolder(spare.getFolderId());

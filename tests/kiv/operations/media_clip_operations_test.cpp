@@ -71,10 +71,7 @@ protected:
         });
     }
 
-    QString mediaFile(const QString &name, const QByteArray &contents) const
-    {
-        return files.writeFile(name, contents);
-    }
+    QString mediaFile(const QString &name, const QByteArray &contents) const { return files.writeFile(name, contents); }
 
     quint32 createClip(const QString &path, const QString &name, MediaClipUndoData &undoData)
     {
@@ -252,7 +249,8 @@ TEST_F(MediaClipOperationsTest, FailuresRaiseArchiveErrorsAndRollBack)
 {
     const QString path = mediaFile("b.mov", "b frames");
     MediaClipUndoData intoMissingFolder(42, -1);
-    const bool committed = Archive::runTransaction([&] { KivOperations::createMediaClip(path, "B", intoMissingFolder); });
+    const bool committed =
+        Archive::runTransaction([&] { KivOperations::createMediaClip(path, "B", intoMissingFolder); });
     EXPECT_FALSE(committed);
     EXPECT_EQ(Archive::getArrayObjectCount(MediaClip::locationArrayId), 0u);
     EXPECT_EQ(committedUsage<Kiv::MediaClipUsage>()->getNextMediaClipNumber(), 1u);
@@ -285,7 +283,8 @@ TEST_F(MediaResourceUndoDataTest, RemoveAndRestoreKeepTheUsageEntry)
     quint32 resourceId = Archive::noObjectId;
     commitEdit([&] {
         Archive::addObject(Kiv::MediaResource::arrayId, resourceId, Archive::ObjectPtr(resource.clone()));
-        Archive::ObjectPtr usage = Archive::editObject(Kiv::MediaResourceUsage::arrayId, Kiv::MediaResourceUsage::objectId);
+        Archive::ObjectPtr usage =
+            Archive::editObject(Kiv::MediaResourceUsage::arrayId, Kiv::MediaResourceUsage::objectId);
         usage.as<Kiv::MediaResourceUsage>()->addUser(key, resourceId, 8);
     });
 

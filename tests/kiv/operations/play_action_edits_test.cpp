@@ -145,8 +145,8 @@ TEST(ReplacePlayActionsTest, KindsMustMatchUnlessAllowedToChange)
     ReplacePlayActionsData changing(Playlist::Main, true, 1, media);
     ASSERT_TRUE(changing.isValid(playlist));
     KivOperations::replacePlayActions(changing, playlist);
-    const auto *now = dynamic_cast<const MediaPlayAction *>(
-        playlist.getPlayAction(playlist.getPlayActionIds(Playlist::Main)[1]));
+    const auto *now =
+        dynamic_cast<const MediaPlayAction *>(playlist.getPlayAction(playlist.getPlayActionIds(Playlist::Main)[1]));
     ASSERT_NE(now, nullptr);
     EXPECT_EQ(now->getMediaClipId(), 4u);
 }

@@ -169,9 +169,8 @@ TEST_F(PlaylistOperationsTest, NewPlaylistsTakeTheNextWholeDirectoryNumber)
     for (const Case &c : cases) {
         UsageLocation caseLocation;
         commitEdit([&] {
-            auto *directory =
-                Archive::editObject(Kiv::playlistDirectoryArrayId, Kiv::playlistDirectoryObjectId)
-                    .as<Kiv::PlaylistDirectory>();
+            auto *directory = Archive::editObject(Kiv::playlistDirectoryArrayId, Kiv::playlistDirectoryObjectId)
+                                  .as<Kiv::PlaylistDirectory>();
             for (double number : c.stored) {
                 quint32 id = Archive::noObjectId;
                 EXPECT_EQ(directory->addObject(Archive::ObjectPtr::make<Playlist>(), id, 0, number), number);
@@ -194,9 +193,9 @@ TEST_F(PlaylistOperationsTest, DirectoryRefusesTakenNumbersAndFillsTheFirstGap)
         id = Archive::noObjectId;
         directory->addObject(Archive::ObjectPtr::make<Playlist>(), id, 0, 3.0);
         id = Archive::noObjectId;
-        EXPECT_EQ(directory->addObject(Archive::ObjectPtr::make<Playlist>(), id, 0,
-                                       Kiv::PlaylistDirectory::anyPosition),
-                  2.0);
+        EXPECT_EQ(
+            directory->addObject(Archive::ObjectPtr::make<Playlist>(), id, 0, Kiv::PlaylistDirectory::anyPosition),
+            2.0);
         EXPECT_EQ(directory->objectIdAt(2.0), id);
     });
 
@@ -434,10 +433,8 @@ TEST_F(PlaylistOperationsTest, PlaylistsAddedRemovedAndRestoredAtPositions)
         int errorCode;
     };
     const Case cases[] = {
-        {"empty, any position", {}, any, 1.0, -1},
-        {"a gap at 2", {1.0, 3.0}, any, 2.0, -1},
-        {"a fraction taken", {1.5}, any, 1.0, -1},
-        {"a free position as asked", {1.0}, 7.25, 7.25, -1},
+        {"empty, any position", {}, any, 1.0, -1},      {"a gap at 2", {1.0, 3.0}, any, 2.0, -1},
+        {"a fraction taken", {1.5}, any, 1.0, -1},      {"a free position as asked", {1.0}, 7.25, 7.25, -1},
         {"a taken position", {1.0, 2.0}, 2.0, 0.0, 28},
     };
     for (const Case &c : cases) {
@@ -454,8 +451,8 @@ TEST_F(PlaylistOperationsTest, PlaylistsAddedRemovedAndRestoredAtPositions)
         double used = 0.0;
         const int code = errorCodeOf([&] {
             commitEdit([&] {
-                used = KivOperations::addPlaylistAt(editedDirectory(), Archive::ObjectPtr::make<Playlist>(), id,
-                                                    c.wanted);
+                used =
+                    KivOperations::addPlaylistAt(editedDirectory(), Archive::ObjectPtr::make<Playlist>(), id, c.wanted);
             });
         });
         EXPECT_EQ(code, c.errorCode);
@@ -492,10 +489,9 @@ TEST_F(PlaylistOperationsTest, RemovingAtAFreePositionGivesNothingAndRestoringAt
         KivOperations::addPlaylistAt(editedDirectory(), Archive::ObjectPtr::make<Playlist>(), second, 2.0);
     });
     commitEdit([&] { removed = KivOperations::removePlaylistAt(editedDirectory(), 1.0); });
-    EXPECT_EQ(errorCodeOf([&] {
-                  commitEdit([&] { KivOperations::restorePlaylistAt(editedDirectory(), removed, 2.0); });
-              }),
-              28);
+    EXPECT_EQ(
+        errorCodeOf([&] { commitEdit([&] { KivOperations::restorePlaylistAt(editedDirectory(), removed, 2.0); }); }),
+        28);
     EXPECT_FALSE(committedPlaylist(first));
     EXPECT_EQ(committedDirectory()->objectIdAt(2.0), second);
 }

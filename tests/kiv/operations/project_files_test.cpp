@@ -129,7 +129,8 @@ TEST_F(LocateProject, FindsTheFileBesideTheLocationWithoutAsking)
 TEST_F(LocateProject, LooksInTheHintAndTheStoredFolderFirst)
 {
     const QString inHint = write("hint/show.fv2", projectFile(headerOf(expected)));
-    EXPECT_EQ(KivOperations::locateProject(QString(), "/gone/show.fv2", expected, dir.filePath("hint"), header), inHint);
+    EXPECT_EQ(KivOperations::locateProject(QString(), "/gone/show.fv2", expected, dir.filePath("hint"), header),
+              inHint);
     const QString stored = write("stored/show.fv2", projectFile(headerOf(expected)));
     EXPECT_EQ(KivOperations::locateProject(QString(), stored, expected, QString(), header), stored);
     EXPECT_EQ(prompter.count(), 0u);
@@ -139,9 +140,9 @@ TEST_F(LocateProject, ASameNamedFileOfAnotherProjectIsNotTaken)
 {
     write("location/show.fv2", projectFile(headerOf(QUuid::createUuid())));
     prompter.answer(Talvik::PromptButton::Cancel);
-    EXPECT_TRUE(KivOperations::locateProject(dir.filePath("location/site.kiv"), "/gone/show.fv2", expected,
-                                             QString(), header)
-                    .isEmpty());
+    EXPECT_TRUE(
+        KivOperations::locateProject(dir.filePath("location/site.kiv"), "/gone/show.fv2", expected, QString(), header)
+            .isEmpty());
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_EQ(prompter.summaries()[0],
               "Locate Project: The project, show.fv2, cannot be found. Do you want to locate it?");
@@ -157,17 +158,16 @@ TEST_F(LocateProject, KeepsAskingUntilTheExpectedProjectIsChosen)
     prompter.answerFiles({other});
     prompter.answerFiles({right});
 
-    EXPECT_EQ(KivOperations::locateProject(dir.filePath("location/site.kiv"), "/gone/show.fv2", expected, QString(),
-                                           header),
-              right);
+    EXPECT_EQ(
+        KivOperations::locateProject(dir.filePath("location/site.kiv"), "/gone/show.fv2", expected, QString(), header),
+        right);
     EXPECT_EQ(header.uuid, expected);
-    EXPECT_EQ(prompter.summaries(),
-              (QStringList{"Locate Project: The project, show.fv2, cannot be found. Do you want to locate it?",
-                           "Locate show.fv2",
-                           "Locate Project: The project header is not valid: Unrecognised file format",
-                           "Locate show.fv2",
-                           "Locate Project: The selected project doesn't match the expected project",
-                           "Locate show.fv2"}));
+    EXPECT_EQ(
+        prompter.summaries(),
+        (QStringList{"Locate Project: The project, show.fv2, cannot be found. Do you want to locate it?",
+                     "Locate show.fv2", "Locate Project: The project header is not valid: Unrecognised file format",
+                     "Locate show.fv2", "Locate Project: The selected project doesn't match the expected project",
+                     "Locate show.fv2"}));
     const auto choices = prompter.prompts();
     int dialogs = 0;
     for (const auto &prompt : choices) {

@@ -244,7 +244,8 @@ protected:
             Archive::EditTransaction edit(db);
             quint32 id = fixture;
             Archive::addObject(Forvane::Fixture::arrayId, id, Archive::ObjectPtr::make<Forvane::Fixture>(), db);
-            ASSERT_TRUE(Archive::editObject(Forvane::Fixture::arrayId, id, db).as<Forvane::Fixture>()->assignModel(9, db));
+            ASSERT_TRUE(
+                Archive::editObject(Forvane::Fixture::arrayId, id, db).as<Forvane::Fixture>()->assignModel(9, db));
             edit.commit();
             matrix.addFixture(Forvane::PixmatFixtureInfo({fixture, Archive::noObjectId},
                                                          QPoint(int((fixture - 1) % 2) * 2, int((fixture - 1) / 2))));

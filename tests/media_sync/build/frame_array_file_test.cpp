@@ -68,11 +68,18 @@ TEST(FrameArraySlot, ComponentsGoThroughTheParameterRange)
         quint8 expected;
     };
     const Case cases[] = {
-        {0, 0, 255, false, 0},       {255, 0, 255, false, 255}, {0, 0, 255, true, 255},
-        {255, 0, 255, true, 0},      {128, 0, 255, false, 128}, {128, 10, 20, false, 15},
-        {255, 10, 20, false, 20},    {255, 255, 0, false, 0},   {0, 255, 0, false, 255},
+        {0, 0, 255, false, 0},
+        {255, 0, 255, false, 255},
+        {0, 0, 255, true, 255},
+        {255, 0, 255, true, 0},
+        {128, 0, 255, false, 128},
+        {128, 10, 20, false, 15},
+        {255, 10, 20, false, 20},
+        {255, 255, 0, false, 0},
+        {0, 255, 0, false, 255},
         // A 16-bit range keeps the low byte of the value.
-        {255, 0, 0xFFFF, false, 0xFF}, {128, 0, 0xFFFF, false, 0x7F},
+        {255, 0, 0xFFFF, false, 0xFF},
+        {128, 0, 0xFFFF, false, 0x7F},
     };
     for (const Case &c : cases)
         EXPECT_EQ(frameArraySlotByte(c.component, c.low, c.high, c.inverted), c.expected)
@@ -115,8 +122,14 @@ TEST(FrameArrayWriter, WritesTheFileAndItsHeader)
     const QByteArray expected = QByteArray::fromHex("9b668155"
                                                     "0000000c"
                                                     "00000002"
-                                                    "ff000a" "ff000a" "000000" "000000"
-                                                    "000000" "000000" "000000" "010203");
+                                                    "ff000a"
+                                                    "ff000a"
+                                                    "000000"
+                                                    "000000"
+                                                    "000000"
+                                                    "000000"
+                                                    "000000"
+                                                    "010203");
     EXPECT_EQ(bytes.toHex(), expected.toHex());
     EXPECT_FALSE(QFile::exists(frameArrayTemporaryPath(folderOf(temp), key)));
 

@@ -83,8 +83,9 @@ protected:
     {
         Archive::EditTransaction edit(database.id());
         Archive::addObject(Fixture::arrayId, id, Archive::ObjectPtr::make<Fixture>(), database.id());
-        ASSERT_TRUE(Archive::editObject(Fixture::arrayId, id, database.id()).as<Fixture>()->assignModel(modelId,
-                                                                                                        database.id()));
+        ASSERT_TRUE(Archive::editObject(Fixture::arrayId, id, database.id())
+                        .as<Fixture>()
+                        ->assignModel(modelId, database.id()));
         edit.commit();
     }
 

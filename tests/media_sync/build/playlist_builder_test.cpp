@@ -50,9 +50,8 @@ public:
         std::unique_lock lock(m_mutex);
         m_started.push_back(request);
         m_changed.notify_all();
-        m_changed.wait(lock, [&] {
-            return !m_held.count(request.key) || (!m_giveUpNeedsPoke && job.restartRequested());
-        });
+        m_changed.wait(lock,
+                       [&] { return !m_held.count(request.key) || (!m_giveUpNeedsPoke && job.restartRequested()); });
         if (job.restartRequested())
             m_gaveUp.push_back(request);
         else

@@ -29,8 +29,8 @@ public:
     {
         return [this](int64_t timestamp, const Image &image) {
             std::lock_guard lock(m_mutex);
-            m_frames.push_back({timestamp, image.isNull() ? QSize() : QSize(image.width(), image.height()),
-                                image.isNull()});
+            m_frames.push_back(
+                {timestamp, image.isNull() ? QSize() : QSize(image.width(), image.height()), image.isNull()});
         };
     }
     std::vector<Frame> list() const
@@ -189,8 +189,8 @@ TEST_F(MediaPlayerTest, PlaysToTheEndOnceAndStaysPaused)
     MediaPlayer player;
     ASSERT_TRUE(player.open(*clip, frames.callback()));
     player.seek(1600);
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return frames.has([](auto &f) { return near(f.timestamp, 1600); }); },
-                                       5000));
+    ASSERT_TRUE(
+        OrvelloTest::waitUntil([&] { return frames.has([](auto &f) { return near(f.timestamp, 1600); }); }, 5000));
     player.play();
     ASSERT_TRUE(OrvelloTest::waitUntil([&] { return frames.endMarkers() > 0; }, 5000));
     OrvelloTest::waitUntil([] { return false; }, 200);
@@ -225,8 +225,7 @@ TEST_F(MediaPlayerTest, StepsAndSizes)
     player.setOutputSize(QSize(-1, -1), true);
     player.stepForward(520);
     ASSERT_TRUE(OrvelloTest::waitUntil(
-        [&] { return frames.has([](auto &f) { return near(f.timestamp, 520) && f.size == QSize(160, 120); }); },
-        5000));
+        [&] { return frames.has([](auto &f) { return near(f.timestamp, 520) && f.size == QSize(160, 120); }); }, 5000));
 }
 
 TEST_F(MediaPlayerTest, OpeningAgainWhilePlayingReplacesTheThread)

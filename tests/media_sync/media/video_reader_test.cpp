@@ -509,7 +509,7 @@ TEST(VideoReader, ForcedParametersSkipTheStreamInformation)
     TempDir dir;
     const QString path = makeVideoClip(dir.path(), "forced.mp4", clip(160, 120));
     ASSERT_FALSE(path.isEmpty());
-    const VideoReader::ForcedParameters forced {0, 160, 120};   // AV_PIX_FMT_YUV420P
+    const VideoReader::ForcedParameters forced{0, 160, 120}; // AV_PIX_FMT_YUV420P
     VideoReader reader;
     ASSERT_TRUE(reader.open(path, &forced));
     EXPECT_EQ(reader.frameSize(), QSize(160, 120));
@@ -519,4 +519,4 @@ TEST(VideoReader, ForcedParametersSkipTheStreamInformation)
     EXPECT_EQ(image.width(), 80);
 }
 
-}  // namespace
+} // namespace

@@ -29,7 +29,8 @@ TEST(StoreContentFolders, ServesTheFoldersOfTheActiveLocation)
     EXPECT_EQ(folders.contentFolderPath(), dir.path() + "/content");
     EXPECT_EQ(folders.commonFolderPath(), dir.path() + "/content/common");
     EXPECT_TRUE(QFileInfo(folders.commonFolderPath()).isDir());
-    EXPECT_EQ(folders.controllerFolderPath(project, 3), dir.path() + "/content/{0b0c0d0e-1111-2222-3333-444455556666}/3/");
+    EXPECT_EQ(folders.controllerFolderPath(project, 3),
+              dir.path() + "/content/{0b0c0d0e-1111-2222-3333-444455556666}/3/");
 
     store.setRootPath(dir.filePath("moved"));
     EXPECT_EQ(folders.contentFolderPath(), dir.filePath("moved") + "/content");

@@ -107,9 +107,8 @@ TEST_F(SyncServerTest, TheManifestListsCommonThenControllerControlFilesInNameOrd
     ASSERT_TRUE(server().start());
     ASSERT_NE(server().port(), 0);
 
-    const QByteArray expected = "common/alpha.bin.zsync\ncommon/archive.vesk.zsync\ncommon/Beta.bin.zsync\n"
-                                + controller.toUtf8() + ".kiv_project.zsync\n" + controller.toUtf8()
-                                + "{clip}.mp4.zsync";
+    const QByteArray expected = "common/alpha.bin.zsync\ncommon/archive.vesk.zsync\ncommon/Beta.bin.zsync\n" +
+                                controller.toUtf8() + ".kiv_project.zsync\n" + controller.toUtf8() + "{clip}.mp4.zsync";
     for (const QString &uuid : {project.toString(QUuid::WithBraces), project.toString(QUuid::WithoutBraces)}) {
         const Reply reply = get("/" + uuid + "/3/sync_manifest");
         EXPECT_EQ(reply.status, 200);
@@ -125,9 +124,10 @@ TEST_F(SyncServerTest, MalformedManifestRequestsAreDeclined)
     content("common/a.zsync");
     ASSERT_TRUE(server().start());
     const QString uuid = project.toString();
-    for (const QString &path : QStringList{"/not-a-uuid/3/sync_manifest", "/" + uuid + "/-3/sync_manifest",
-                                "/" + uuid + "/three/sync_manifest", "/" + uuid + "/4294967295/sync_manifest",
-                                "/" + QUuid().toString() + "/3/sync_manifest", "/x/" + uuid + "/3/sync_manifest"}) {
+    for (const QString &path :
+         QStringList{"/not-a-uuid/3/sync_manifest", "/" + uuid + "/-3/sync_manifest",
+                     "/" + uuid + "/three/sync_manifest", "/" + uuid + "/4294967295/sync_manifest",
+                     "/" + QUuid().toString() + "/3/sync_manifest", "/x/" + uuid + "/3/sync_manifest"}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(get(path).status, 404);
     }
@@ -149,14 +149,14 @@ TEST_F(SyncServerTest, ServesFilesWithRangesAndNothingElse)
     EXPECT_EQ(range.body, "2345");
     EXPECT_EQ(get("/" + project.toString() + "/2/.kiv_project").body, "header");
 
-    for (const QString &path : QStringList{"/common/", "/", "/common/.secret", "/common/link.txt", "/../outside.txt",
-                                "/common/../../outside.txt", "/%2e%2e/outside.txt",
-                                "/../forvane_projects/" + project.toString() + "/archive.vesk/.tamsel_project"}) {
+    for (const QString &path : QStringList{
+             "/common/", "/", "/common/.secret", "/common/link.txt", "/../outside.txt", "/common/../../outside.txt",
+             "/%2e%2e/outside.txt", "/../forvane_projects/" + project.toString() + "/archive.vesk/.tamsel_project"}) {
         SCOPED_TRACE(path.toStdString());
         const Reply reply = get(path, {"--path-as-is"});
         EXPECT_NE(reply.status, 200);
-        EXPECT_FALSE(reply.body.contains("secret") || reply.body.contains("outside") || reply.body.contains("imported")
-                     || reply.body.contains("clip.bin"));
+        EXPECT_FALSE(reply.body.contains("secret") || reply.body.contains("outside") ||
+                     reply.body.contains("imported") || reply.body.contains("clip.bin"));
     }
     // HEAD is guarded as GET is.
     EXPECT_EQ(get("/common/.secret", {"-I"}).status, 404);
@@ -213,16 +213,16 @@ TEST_F(SyncServerTest, TheZsyncClientFetchesOnlyWhatChanged)
     for (int i = 0; i < 2048; ++i)
         seed[100'000 + i] = char(~seed[100'000 + i]);
 
-    for (const QString &relative : QStringList{"common/archive.vesk", "common/media/clip.mp4",
-                                    project.toString() + "/1/.kiv_project"}) {
+    for (const QString &relative :
+         QStringList{"common/archive.vesk", "common/media/clip.mp4", project.toString() + "/1/.kiv_project"}) {
         SCOPED_TRACE(relative.toStdString());
         const QString path = content(relative, published);
         ASSERT_TRUE(makeZsyncFile(path, QFileInfo(path).fileName(), {relative.toUtf8()}));
     }
     ASSERT_TRUE(server().start());
 
-    for (const QString &relative : QStringList{"common/archive.vesk", "common/media/clip.mp4",
-                                    project.toString() + "/1/.kiv_project"}) {
+    for (const QString &relative :
+         QStringList{"common/archive.vesk", "common/media/clip.mp4", project.toString() + "/1/.kiv_project"}) {
         SCOPED_TRACE(relative.toStdString());
         OrvelloTest::TempDir client;
         const QString seedPath = client.writeFile("seed", seed);
@@ -237,8 +237,8 @@ TEST_F(SyncServerTest, TheZsyncClientFetchesOnlyWhatChanged)
         ASSERT_EQ(result.exitCode, 0) << result.output.toStdString() << result.errors.toStdString();
         EXPECT_EQ(OrvelloTest::TempDir::readFile(out), published);
         // "used <n> local, fetched <m>"
-        const QRegularExpressionMatch fetched =
-            QRegularExpression(QStringLiteral("fetched (\\d+)")).match(QString::fromUtf8(result.output + result.errors));
+        const QRegularExpressionMatch fetched = QRegularExpression(QStringLiteral("fetched (\\d+)"))
+                                                    .match(QString::fromUtf8(result.output + result.errors));
         ASSERT_TRUE(fetched.hasMatch()) << result.errors.toStdString();
         EXPECT_GT(fetched.captured(1).toInt(), 0);
         EXPECT_LT(fetched.captured(1).toInt(), published.size() / 10);

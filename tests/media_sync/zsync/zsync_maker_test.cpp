@@ -74,8 +74,8 @@ protected:
     {
         const QString out = input + ".reference.zsync";
         const OrvelloTest::ToolResult result = OrvelloTest::runTool(
-            "zsyncmake", QStringList{"-f", "media/" + QFileInfo(input).fileName(), "-u", "media/file.bin", "-o", out}
-                             + extra + QStringList{input});
+            "zsyncmake", QStringList{"-f", "media/" + QFileInfo(input).fileName(), "-u", "media/file.bin", "-o", out} +
+                             extra + QStringList{input});
         EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
         return parse(OrvelloTest::TempDir::readFile(out));
     }
@@ -180,9 +180,9 @@ TEST(ZsyncFormat, HashLengthsGrowWithTheFile)
         int weak;
         int strong;
     };
-    const Case cases[] = {{0, 2048, 2, 3},        {1, 2048, 2, 3},          {2, 2048, 2, 3},
-                          {1000, 2048, 2, 4},     {2049, 2048, 2, 5},       {1000000, 2048, 3, 7},
-                          {10000000, 2048, 4, 7}, {100000000, 4096, 4, 8},  {1000000000, 4096, 4, 9},
+    const Case cases[] = {{0, 2048, 2, 3},        {1, 2048, 2, 3},         {2, 2048, 2, 3},
+                          {1000, 2048, 2, 4},     {2049, 2048, 2, 5},      {1000000, 2048, 3, 7},
+                          {10000000, 2048, 4, 7}, {100000000, 4096, 4, 8}, {1000000000, 4096, 4, 9},
                           {~0ULL, 4096, 4, 16}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.length);

@@ -10,19 +10,17 @@
 
 namespace {
 
-const QByteArray cityList =
-    "London\tUnited Kingdom\t51.50853\t-0.12574\t0\tEU\n"
-    "London\tCanada\t42.98339\t-81.23304\t-5\tUS\n"
-    "not a city line\n"
-    "Kathmandu\tNepal\t27.70169\t85.3206\t5.75\t\n"
-    "Mexico City\tMexico\t19.42847\t-99.12766\t-6\tMexico\n"
-    "\n";
+const QByteArray cityList = "London\tUnited Kingdom\t51.50853\t-0.12574\t0\tEU\n"
+                            "London\tCanada\t42.98339\t-81.23304\t-5\tUS\n"
+                            "not a city line\n"
+                            "Kathmandu\tNepal\t27.70169\t85.3206\t5.75\t\n"
+                            "Mexico City\tMexico\t19.42847\t-99.12766\t-6\tMexico\n"
+                            "\n";
 
-const QByteArray ruleList =
-    "EU\tMar\tlastSun\t1:00u\tOct\tlastSun\t1:00u\n"
-    "US\tMar\tSun>=8\t2:00\tNov\tSun>=1\t2:00\n"
-    "EU\tApr\tlastSun\t3:00\tSep\tlastSun\t3:00\n"
-    "broken\tMar\n";
+const QByteArray ruleList = "EU\tMar\tlastSun\t1:00u\tOct\tlastSun\t1:00u\n"
+                            "US\tMar\tSun>=8\t2:00\tNov\tSun>=1\t2:00\n"
+                            "EU\tApr\tlastSun\t3:00\tSep\tlastSun\t3:00\n"
+                            "broken\tMar\n";
 
 const DstRules euRules{{3, 0, 0, DaylightSavingRule::UniversalTime, 60},
                        {10, 0, 0, DaylightSavingRule::UniversalTime, 60}};
@@ -99,9 +97,8 @@ TEST_F(CityModelTest, IndexOfTellsCitiesApartByExactCoordinates)
 
 TEST_F(CityModelTest, DuplicateCoordinatesFindTheFirstCity)
 {
-    dir.writeFile(QStringLiteral("citylist.txt"),
-                  "First\tA\t10.5\t20.5\t1\t\n"
-                  "Second\tB\t10.5\t20.5\t2\t\n");
+    dir.writeFile(QStringLiteral("citylist.txt"), "First\tA\t10.5\t20.5\t1\t\n"
+                                                  "Second\tB\t10.5\t20.5\t2\t\n");
     CityModel model(dir.path());
     EXPECT_EQ(model.indexOf({0, 10, 30, 0}, {0, 20, 30, 0}), model.index(0));
 }
@@ -185,22 +182,14 @@ TEST(CityModelResourceTest, TheBuiltInRulesTable)
     constexpr quint8 S = DaylightSavingRule::StandardTime;
     constexpr quint8 U = DaylightSavingRule::UniversalTime;
     const RuleRow expected[] = {
-        {"Australia", {{10, 0, 1, S, 120}, {4, 0, 1, S, 120}}},
-        {"Azerbaijan", {{3, 0, 0, W, 240}, {10, 0, 0, W, 300}}},
-        {"Chile", {{9, 0, 2, U, 240}, {4, 0, 2, U, 180}}},
-        {"Cuba", {{3, 0, 8, S, 0}, {11, 0, 1, S, 0}}},
-        {"EU", {{3, 0, 0, U, 60}, {10, 0, 0, U, 60}}},
-        {"Fiji", {{11, 0, 1, W, 120}, {1, 0, 21, W, 180}}},
-        {"Haiti", {{3, 0, 8, W, 120}, {11, 0, 1, W, 120}}},
-        {"Israel", {{3, 5, 23, W, 120}, {10, 0, 0, W, 120}}},
-        {"Jordan", {{3, 4, 0, W, 1440}, {10, 5, 0, W, 60}}},
-        {"Lebanon", {{3, 0, 0, W, 0}, {10, 0, 0, W, 0}}},
-        {"Namibia", {{9, 0, 1, W, 120}, {4, 0, 1, W, 120}}},
-        {"New Zealand", {{9, 0, 0, S, 120}, {4, 0, 1, S, 120}}},
-        {"Paraguay", {{10, 0, 1, W, 0}, {3, 0, 22, W, 0}}},
-        {"Syria", {{3, 5, 0, W, 0}, {10, 5, 0, W, 0}}},
-        {"Uruguay", {{10, 0, 1, W, 120}, {3, 0, 8, W, 120}}},
-        {"US", {{3, 0, 8, W, 120}, {11, 0, 1, W, 120}}},
+        {"Australia", {{10, 0, 1, S, 120}, {4, 0, 1, S, 120}}}, {"Azerbaijan", {{3, 0, 0, W, 240}, {10, 0, 0, W, 300}}},
+        {"Chile", {{9, 0, 2, U, 240}, {4, 0, 2, U, 180}}},      {"Cuba", {{3, 0, 8, S, 0}, {11, 0, 1, S, 0}}},
+        {"EU", {{3, 0, 0, U, 60}, {10, 0, 0, U, 60}}},          {"Fiji", {{11, 0, 1, W, 120}, {1, 0, 21, W, 180}}},
+        {"Haiti", {{3, 0, 8, W, 120}, {11, 0, 1, W, 120}}},     {"Israel", {{3, 5, 23, W, 120}, {10, 0, 0, W, 120}}},
+        {"Jordan", {{3, 4, 0, W, 1440}, {10, 5, 0, W, 60}}},    {"Lebanon", {{3, 0, 0, W, 0}, {10, 0, 0, W, 0}}},
+        {"Namibia", {{9, 0, 1, W, 120}, {4, 0, 1, W, 120}}},    {"New Zealand", {{9, 0, 0, S, 120}, {4, 0, 1, S, 120}}},
+        {"Paraguay", {{10, 0, 1, W, 0}, {3, 0, 22, W, 0}}},     {"Syria", {{3, 5, 0, W, 0}, {10, 5, 0, W, 0}}},
+        {"Uruguay", {{10, 0, 1, W, 120}, {3, 0, 8, W, 120}}},   {"US", {{3, 0, 8, W, 120}, {11, 0, 1, W, 120}}},
     };
     CityModel model(QStringLiteral(":/geo"));
     for (const RuleRow &row : expected)

@@ -13,12 +13,8 @@ struct CoordCase
 TEST(GeoTablesTest, DecimalDegreesBecomeTruncatedDegreesMinutesSeconds)
 {
     const CoordCase cases[] = {
-        {-33.86785, {1, 33, 52, 4}},
-        {151.20732, {0, 151, 12, 26}},
-        {51.50853, {0, 51, 30, 30}},
-        {-0.12574, {1, 0, 7, 32}},
-        {0.0, {0, 0, 0, 0}},
-        {-180.0, {1, 180, 0, 0}},
+        {-33.86785, {1, 33, 52, 4}}, {151.20732, {0, 151, 12, 26}}, {51.50853, {0, 51, 30, 30}},
+        {-0.12574, {1, 0, 7, 32}},   {0.0, {0, 0, 0, 0}},           {-180.0, {1, 180, 0, 0}},
         {27.5, {0, 27, 30, 0}},
     };
     for (const CoordCase &c : cases)
@@ -91,10 +87,10 @@ TEST(GeoTablesTest, CityLineFieldsAndMalformedLines)
 
     const char *const malformed[] = {
         "",
-        "London\tUnited Kingdom\t51.5\t-0.1\t0",           // no rule field
-        "London\tUnited Kingdom\tN51\t-0.1\t0\tEU",         // latitude not a number
-        "\tUnited Kingdom\t51.5\t-0.1\t0\tEU",              // empty name
-        "London United Kingdom 51.5 -0.1 0 EU",             // spaces, not tabs
+        "London\tUnited Kingdom\t51.5\t-0.1\t0", // no rule field
+        "London\tUnited Kingdom\tN51\t-0.1\t0\tEU", // latitude not a number
+        "\tUnited Kingdom\t51.5\t-0.1\t0\tEU", // empty name
+        "London United Kingdom 51.5 -0.1 0 EU", // spaces, not tabs
     };
     for (const char *line : malformed)
         EXPECT_FALSE(GeoTables::parseCityLine(QString::fromUtf8(line))) << line;

@@ -12,13 +12,12 @@ namespace {
 TEST(TimeZoneModelTest, RowsKeepFileOrderAndEachPairIsHeldOnce)
 {
     OrvelloTest::TempDir dir;
-    dir.writeFile(QStringLiteral("timeoffsets.txt"),
-                  "-5\tUS\tEastern Time (US and Canada)\n"
-                  "-5\t\tIndiana (East), Bogota, Lima, Quito\n"
-                  "garbage\n"
-                  "-5\tUS\tA second Eastern row\n"
-                  "-5\tus\tLower-case rule name\n"
-                  "5.75\t\tKathmandu\n");
+    dir.writeFile(QStringLiteral("timeoffsets.txt"), "-5\tUS\tEastern Time (US and Canada)\n"
+                                                     "-5\t\tIndiana (East), Bogota, Lima, Quito\n"
+                                                     "garbage\n"
+                                                     "-5\tUS\tA second Eastern row\n"
+                                                     "-5\tus\tLower-case rule name\n"
+                                                     "5.75\t\tKathmandu\n");
     TimeZoneModel model(dir.path());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 

@@ -25,11 +25,7 @@ constexpr int kConnectionTimeoutMs = 15000;
 class ConnectionReader
 {
 public:
-    explicit ConnectionReader(int descriptor)
-        : m_descriptor(descriptor)
-    {
-        m_clock.start();
-    }
+    explicit ConnectionReader(int descriptor) : m_descriptor(descriptor) { m_clock.start(); }
 
     bool readLine(QByteArray &line)
     {
@@ -179,7 +175,7 @@ bool headerParameter(const QByteArray &header, const QByteArray &parameter, QByt
     return false;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray headerValue(const HeaderList &headers, const QByteArray &name)
 {
@@ -207,10 +203,10 @@ LocalHttpServer::LocalHttpServer()
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (m_listenDescriptor == -1 || ::bind(m_listenDescriptor, reinterpret_cast<sockaddr *>(&address), length) != 0
-        || ::listen(m_listenDescriptor, 16) != 0
-        || getsockname(m_listenDescriptor, reinterpret_cast<sockaddr *>(&address), &length) != 0
-        || pipe2(m_wakePipe, O_CLOEXEC) != 0) {
+    if (m_listenDescriptor == -1 || ::bind(m_listenDescriptor, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+        ::listen(m_listenDescriptor, 16) != 0 ||
+        getsockname(m_listenDescriptor, reinterpret_cast<sockaddr *>(&address), &length) != 0 ||
+        pipe2(m_wakePipe, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "the local HTTP server cannot listen on 127.0.0.1";
         if (m_listenDescriptor != -1)
             ::close(m_listenDescriptor);
@@ -317,7 +313,7 @@ QList<MultipartPart> parseMultipart(const QByteArray &body, const QByteArray &co
         position += 2;
 
         MultipartPart part;
-        qsizetype bodyStart = position + 2;  // a part without headers
+        qsizetype bodyStart = position + 2; // a part without headers
         if (body.mid(position, 2) != "\r\n") {
             const qsizetype headersEnd = body.indexOf("\r\n\r\n", position);
             if (headersEnd < 0)
@@ -343,4 +339,4 @@ QList<MultipartPart> parseMultipart(const QByteArray &body, const QByteArray &co
     return {};
 }
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

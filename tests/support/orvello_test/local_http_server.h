@@ -23,10 +23,10 @@ QByteArray headerValue(const HeaderList &headers, const QByteArray &name);
 struct RecordedRequest
 {
     QByteArray method;
-    QByteArray target;  // as sent: path and query
+    QByteArray target; // as sent: path and query
     QByteArray version;
     HeaderList headers;
-    QByteArray body;    // after any chunked transfer coding is removed
+    QByteArray body; // after any chunked transfer coding is removed
 
     QByteArray header(const QByteArray &name) const { return headerValue(headers, name); }
 };
@@ -59,7 +59,7 @@ public:
 
     bool isListening() const { return m_listenDescriptor != -1; }
     quint16 port() const { return m_port; }
-    QString hostAndPort() const;  // "127.0.0.1:port"
+    QString hostAndPort() const; // "127.0.0.1:port"
     QUrl url(const QString &path = QStringLiteral("/")) const;
 
     // Called on the server's thread.
@@ -88,8 +88,8 @@ private:
 struct MultipartPart
 {
     HeaderList headers;
-    QByteArray name;      // of the Content-Disposition header
-    QByteArray fileName;  // as written between the quotes
+    QByteArray name; // of the Content-Disposition header
+    QByteArray fileName; // as written between the quotes
     bool hasFileName = false;
     QByteArray body;
 
@@ -100,4 +100,4 @@ struct MultipartPart
 // empty list when the body does not follow the format.
 QList<MultipartPart> parseMultipart(const QByteArray &body, const QByteArray &contentType);
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

@@ -64,4 +64,4 @@ void LogCapture::clear()
     m_entries.clear();
 }
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

@@ -16,7 +16,7 @@ public:
     {
         unsigned level;
         std::int64_t time;
-        std::string text;   // as delivered, with the newline the entry point added
+        std::string text; // as delivered, with the newline the entry point added
     };
 
     LogCapture();
@@ -40,4 +40,4 @@ private:
     std::vector<Entry> m_entries;
 };
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

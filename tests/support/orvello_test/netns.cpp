@@ -26,7 +26,7 @@ bool runIpIn(const QString &name, const QStringList &arguments)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool runIp(const QStringList &arguments, QString *output)
 {
@@ -51,7 +51,8 @@ std::unique_ptr<NetnsPair> NetnsPair::create(QString *whyNot)
     QString output;
     if (!runIp({QStringLiteral("netns"), QStringLiteral("add"), nameA}, &output)) {
         if (whyNot)
-            *whyNot = QStringLiteral("network namespaces cannot be made here (ip netns add needs root): %1").arg(output);
+            *whyNot =
+                QStringLiteral("network namespaces cannot be made here (ip netns add needs root): %1").arg(output);
         return nullptr;
     }
     if (!runIp({QStringLiteral("netns"), QStringLiteral("add"), nameB}, &output)) {
@@ -88,9 +89,7 @@ std::unique_ptr<NetnsPair> NetnsPair::create(QString *whyNot)
     return pair;
 }
 
-NetnsPair::NetnsPair(QString nameA, QString nameB)
-    : m_nameA(std::move(nameA))
-    , m_nameB(std::move(nameB))
+NetnsPair::NetnsPair(QString nameA, QString nameB) : m_nameA(std::move(nameA)), m_nameB(std::move(nameB))
 {
 }
 
@@ -130,4 +129,4 @@ NetnsScope::~NetnsScope()
         ::close(m_original);
 }
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

@@ -72,4 +72,4 @@ private:
     bool m_entered = false;
 };
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

@@ -107,7 +107,8 @@ using StreamContext = std::vector<std::pair<int, QVariant>>;
 inline QByteArray writeObjectBody(StreamForm form, const Archive::ObjectBase &record,
                                   quint16 version = currentFormatVersion)
 {
-    return writeStreamBody(form, [&](OutStream &out) { out.writeObject(&record); }, version);
+    return writeStreamBody(
+        form, [&](OutStream &out) { out.writeObject(&record); }, version);
 }
 
 // Reads one array object through the registry, as the archive does, and
@@ -132,7 +133,8 @@ std::unique_ptr<T> readObjectBody(StreamForm form, const QByteArray &body, quint
 inline QByteArray oldObjectBody(StreamForm form, quint32 code, quint16 version,
                                 const std::function<void(OutStream &)> &fields)
 {
-    return writeStreamBody(form, [&](OutStream &out) { out.writeFramed(code, [&] { fields(out); }); }, version);
+    return writeStreamBody(
+        form, [&](OutStream &out) { out.writeFramed(code, [&] { fields(out); }); }, version);
 }
 
 // An older layout of T read back through the registry at its version.

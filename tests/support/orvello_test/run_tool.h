@@ -8,7 +8,7 @@ namespace OrvelloTest {
 
 struct ToolResult
 {
-    int exitCode = -1;   // -1 when the tool did not start, crashed or timed out
+    int exitCode = -1; // -1 when the tool did not start, crashed or timed out
     QByteArray output;
     QByteArray errors;
 };

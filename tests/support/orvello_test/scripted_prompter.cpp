@@ -4,7 +4,9 @@
 
 namespace OrvelloTest {
 
-ScriptedPrompter::ScriptedPrompter() : m_previous(Talvik::setPrompter(this)) {}
+ScriptedPrompter::ScriptedPrompter() : m_previous(Talvik::setPrompter(this))
+{
+}
 
 ScriptedPrompter::~ScriptedPrompter()
 {
@@ -153,4 +155,4 @@ QString ScriptedPrompter::chooseSaveFile(const Talvik::SaveFileChoice &choice)
     return prompt.files.value(0);
 }
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

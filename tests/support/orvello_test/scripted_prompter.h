@@ -74,4 +74,4 @@ private:
     Talvik::Prompter *m_previous = nullptr;
 };
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

@@ -84,4 +84,4 @@ private:
     VersionedSettings *m_previous = nullptr;
 };
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

@@ -32,4 +32,4 @@ QByteArray TempDir::readFile(const QString &path)
     return file.readAll();
 }
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

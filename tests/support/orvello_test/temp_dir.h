@@ -23,4 +23,4 @@ private:
     QTemporaryDir m_dir;
 };
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

@@ -19,4 +19,4 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
     return true;
 }
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

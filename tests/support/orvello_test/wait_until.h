@@ -8,4 +8,4 @@ namespace OrvelloTest {
 // is up; returns the condition's last value.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000);
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

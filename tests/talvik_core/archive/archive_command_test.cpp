@@ -27,19 +27,15 @@ void fail(Failure failure)
 {
     switch (failure) {
     case Failure::None:
-    case Failure::AfterCommit:
-        return;
-    case Failure::ArchiveError:
-        throw Archive::archive_exception(Error::RemovedInvalidObject, 7, kNotes, 1);
+    case Failure::AfterCommit: return;
+    case Failure::ArchiveError: throw Archive::archive_exception(Error::RemovedInvalidObject, 7, kNotes, 1);
     case Failure::CommitConflict:
         // Another thread's commit to a guarded array makes this commit fail.
         Archive::guardArray(kTags);
         std::thread([] { addCommitted(kTags, 99); }).join();
         return;
-    case Failure::RuntimeError:
-        throw std::runtime_error("disk gone");
-    case Failure::UnknownThrow:
-        throw 42;
+    case Failure::RuntimeError: throw std::runtime_error("disk gone");
+    case Failure::UnknownThrow: throw 42;
     }
 }
 
@@ -160,7 +156,7 @@ TEST_F(ArchiveCommandTest, AFailedFirstRunIsReportedRolledBackAndLeavesTheStack)
 
         auto *rename = command(5, 6, "Rename");
         rename->redoFailure = c.failure;
-        stack.push(rename);  // deleted by the stack: it failed
+        stack.push(rename); // deleted by the stack: it failed
 
         EXPECT_EQ(noteValue(), 5);
         EXPECT_EQ(log, (CallLog{"Rename before", "Rename redo", c.report, "Rename failed", "Rename finish"}));
@@ -226,8 +222,8 @@ TEST_F(ArchiveCommandTest, TheDefaultHooksLogAndPromptUnderEditError)
     EXPECT_EQ(prompts[0].message.severity, Talvik::PromptSeverity::Error);
     EXPECT_EQ(prompts[0].message.title, "Edit error");
     EXPECT_EQ(prompts[0].message.text, "An internal error occurred when editing via Rename command");
-    EXPECT_EQ(prompts[0].message.informativeText, Archive::archive_exception::errorText(Error::RemovedInvalidObject) +
-                                                      "\nDatabase 1 Array 1 Object 7");
+    EXPECT_EQ(prompts[0].message.informativeText,
+              Archive::archive_exception::errorText(Error::RemovedInvalidObject) + "\nDatabase 1 Array 1 Object 7");
     EXPECT_EQ(prompts[1].message.text, "An unknown error occurred when editing via:");
     EXPECT_EQ(prompts[1].message.informativeText, "Move command");
     EXPECT_EQ(prompts[2].message.informativeText, "Paste command");
@@ -249,7 +245,8 @@ TEST_F(ArchiveCommandTest, TheDefaultArchiveErrorShowsUnknownIdsAsInvalid)
     };
     stack.push(new Failing);
     ASSERT_EQ(prompter.count(), 1u);
-    EXPECT_TRUE(prompter.prompts()[0].message.informativeText.endsWith("\nDatabase INVALID Array INVALID Object INVALID"));
+    EXPECT_TRUE(
+        prompter.prompts()[0].message.informativeText.endsWith("\nDatabase INVALID Array INVALID Object INVALID"));
 }
 
 // A command that is not an ArchiveCommand, so compound commands take it
@@ -387,8 +384,8 @@ TEST_F(CompoundCommandTest, AChildFailingOnUndoRedoesTheOthersAndKeepsTheGroupsE
     EXPECT_EQ(noteValue(), 4);
     EXPECT_EQ(stack.count(), 0);
     const CallLog runs = runsAndErrors(log);
-    EXPECT_EQ(runs, (CallLog{"Group begins", "C undo", "B undo", "A undo", "other error: A command", "B redo",
-                             "C redo", "Group ends"}));
+    EXPECT_EQ(runs, (CallLog{"Group begins", "C undo", "B undo", "A undo", "other error: A command", "B redo", "C redo",
+                             "Group ends"}));
 }
 
 TEST_F(CompoundCommandTest, NestedGroupsAreAllOrNothingToo)
@@ -408,8 +405,7 @@ TEST_F(CompoundCommandTest, NestedGroupsAreAllOrNothingToo)
 }
 
 class UndoLimitTest : public ArchiveCommandTest
-{
-};
+{};
 
 TEST_F(UndoLimitTest, TheControllerKeepsTwentyCommands)
 {
@@ -440,4 +436,4 @@ TEST_F(UndoLimitTest, TheControllerKeepsTwentyCommands)
     EXPECT_EQ(noteValue(), 25);
 }
 
-}  // namespace
+} // namespace

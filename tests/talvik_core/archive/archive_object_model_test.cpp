@@ -37,9 +37,10 @@ void watch(QAbstractItemModel &model, std::vector<std::string> &events)
     QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&events](const QModelIndex &, int first, int last) {
         events.push_back("inserted " + std::to_string(first) + "-" + std::to_string(last));
     });
-    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&events](const QModelIndex &topLeft, const QModelIndex &) {
-        events.push_back("changed " + std::to_string(topLeft.row()));
-    });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&events](const QModelIndex &topLeft, const QModelIndex &) {
+                         events.push_back("changed " + std::to_string(topLeft.row()));
+                     });
 }
 
 class ArchiveObjectModelTest : public ::testing::Test
@@ -97,8 +98,8 @@ TEST_F(ArchiveObjectModelTest, FollowsAddsChangesAndRemovalsOfTheArray)
     EXPECT_EQ(names(model), (QStringList{"Note 10", "Note 41", "Note 60"}));
     EXPECT_EQ(model.rowForObjectId(ids[3]), 1);
     EXPECT_EQ(model.rowForObjectId(ids[1]), -1);
-    EXPECT_EQ(events, (std::vector<std::string>{"inserted 0-4", "changed 3", "removed 1-2", "removed 2-2",
-                                                "inserted 2-2"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"inserted 0-4", "changed 3", "removed 1-2", "removed 2-2", "inserted 2-2"}));
 }
 
 TEST_F(ArchiveObjectModelTest, RemovalsComeBeforeAdditionsInOneChangeSet)
@@ -130,7 +131,7 @@ TEST_F(ArchiveObjectModelTest, ModificationsRefreshOnlyRowsThatExistAndTheFilter
     setValueCommitted(kNotes, unlisted, 3);
     EXPECT_EQ(model.rowCount(), 1);
 
-    setValueCommitted(kNotes, listed, 5);  // filtered out: same tens
+    setValueCommitted(kNotes, listed, 5); // filtered out: same tens
     EXPECT_EQ(names(model), QStringList{"Note 5"});
     EXPECT_EQ(valueOf(model.rowAt(0)->object), 5);
     EXPECT_TRUE(events.empty());
@@ -144,8 +145,8 @@ TEST_F(ArchiveObjectModelTest, TypedChangeSetsApplyTheSameWay)
     ModelTest::CheckedModel checked(&model);
     const uint32_t kept = addCommitted(kNotes, 1);
     const uint32_t dropped = addCommitted(kNotes, 2);
-    model.appendObjects({{kept, "Note 1", Archive::getObject(kNotes, kept)},
-                         {dropped, "Note 2", Archive::getObject(kNotes, dropped)}});
+    model.appendObjects(
+        {{kept, "Note 1", Archive::getObject(kNotes, kept)}, {dropped, "Note 2", Archive::getObject(kNotes, dropped)}});
     Archive::ArrayTransponder typed(kNotes);
     typed.setCallback([this](const Archive::ArrayChangeSignal &change) {
         model.applyArrayChange(Archive::ArrayChange<Note>(change), noteName);
@@ -155,7 +156,7 @@ TEST_F(ArchiveObjectModelTest, TypedChangeSetsApplyTheSameWay)
     Archive::editObject(kNotes, kept).as<Note>()->value = 11;
     Archive::removeObject(kNotes, Archive::getObject(kNotes, dropped));
     uint32_t tag = Archive::noObjectId;
-    Archive::addObject(kNotes, tag, ObjectPtr::make<Tag>(5));  // not a Note: left out
+    Archive::addObject(kNotes, tag, ObjectPtr::make<Tag>(5)); // not a Note: left out
     uint32_t added = Archive::noObjectId;
     Archive::addObject(kNotes, added, ObjectPtr::make<Note>(3));
     transaction.commit();
@@ -190,8 +191,8 @@ TEST_F(ArchiveObjectModelTest, RemovingRowsPastTheEndRemovesOnlyTheRowsThatExist
 
 TEST_F(ArchiveObjectModelTest, RowsAndIndexesByObjectIdThroughProxies)
 {
-    model.appendObjects({{5, "item 10", {}}, {9, "item 2", {}}, {Archive::noObjectId, "(none)", {}},
-                         {4, "Item 1", {}}});
+    model.appendObjects(
+        {{5, "item 10", {}}, {9, "item 2", {}}, {Archive::noObjectId, "(none)", {}}, {4, "Item 1", {}}});
     ArchiveObjectSortFilterModel sorted;
     ModelTest::CheckedModel checked(&sorted);
     sorted.setSourceModel(&model);
@@ -246,4 +247,4 @@ TEST(ArchiveObjectEventTest, SingleObjectId)
     EXPECT_EQ(none.singleObjectId(), Archive::noObjectId);
 }
 
-}  // namespace
+} // namespace

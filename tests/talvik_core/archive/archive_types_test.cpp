@@ -11,8 +11,7 @@ namespace {
 using namespace StreamTest;
 
 struct TestDirectoryElement
-{
-};
+{};
 
 } // namespace
 
@@ -129,7 +128,10 @@ TEST(ObjectTagTest, OrderedByDatabaseArrayObjectAndStoredAsArrayObjectDatabase)
     EXPECT_EQ(QVariant::fromValue(Archive::ObjectTag(1, 2, 3)).value<Archive::ObjectTag>(),
               Archive::ObjectTag(1, 2, 3));
     const QByteArray body = writeBody(Form::Binary, [](OutStream &out) { out.write(Archive::ObjectTag(1, 2, 3)); });
-    EXPECT_EQ(body, QByteArray::fromHex("0037" "00000002" "00000003" "00000001"));
+    EXPECT_EQ(body, QByteArray::fromHex("0037"
+                                        "00000002"
+                                        "00000003"
+                                        "00000001"));
 }
 
 TEST(DirectoryTest, PositionsAndIdsStayInStep)
@@ -154,11 +156,21 @@ TEST(DirectoryTest, StoredDirectoryFramesItsBaseAndItsMaps)
     directory.insert(7, 1.0);
     directory.insert(3, 2.0);
     const QByteArray body = writeBody(Form::Binary, [&](OutStream &out) { out.writeObject(&directory); });
-    EXPECT_EQ(body, QByteArray::fromHex("FA0A" "0034" "0035"
-                                        "0008" "00000002" "3FF0000000000000" "00000007"
-                                        "4000000000000000" "00000003"
-                                        "0008" "00000002" "00000003" "4000000000000000"
-                                        "00000007" "3FF0000000000000"));
+    EXPECT_EQ(body, QByteArray::fromHex("FA0A"
+                                        "0034"
+                                        "0035"
+                                        "0008"
+                                        "00000002"
+                                        "3FF0000000000000"
+                                        "00000007"
+                                        "4000000000000000"
+                                        "00000003"
+                                        "0008"
+                                        "00000002"
+                                        "00000003"
+                                        "4000000000000000"
+                                        "00000007"
+                                        "3FF0000000000000"));
 
     for (Form form : {Form::Binary, Form::Text}) {
         const QByteArray encoded = writeBody(form, [&](OutStream &out) { out.writeObject(&directory); });
@@ -182,7 +194,11 @@ TEST(NumberedNameTest, NamesAreSingleLineAndNumbersStoredUnsigned)
     EXPECT_EQ(name.getName(), "a b");
 
     const QByteArray body = writeBody(Form::Binary, [&](OutStream &out) { out.write(name); });
-    EXPECT_EQ(body, QByteArray::fromHex("FFFFFFFF" "00000006" "0061" "0020" "0062"));
+    EXPECT_EQ(body, QByteArray::fromHex("FFFFFFFF"
+                                        "00000006"
+                                        "0061"
+                                        "0020"
+                                        "0062"));
     EXPECT_EQ(roundTripValue(Form::Binary, name).getNumber(), -1);
     EXPECT_EQ(roundTripValue(Form::Text, name), name);
 
@@ -197,7 +213,8 @@ TEST(NumberedNameTest, CodeValuePairStoresTheCodesLowByte)
 {
     const CodeValuePair pair{0x1FF, 9};
     const QByteArray body = writeBody(Form::Binary, [&](OutStream &out) { out.write(pair); });
-    EXPECT_EQ(body, QByteArray::fromHex("FF" "00000009"));
+    EXPECT_EQ(body, QByteArray::fromHex("FF"
+                                        "00000009"));
     EXPECT_EQ(roundTripValue(Form::Binary, pair), (CodeValuePair{0xFF, 9}));
 }
 

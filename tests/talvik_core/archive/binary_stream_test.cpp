@@ -33,8 +33,12 @@ TEST(BinaryStreamTest, HeaderIsMagicVersionAndHeaderData)
         noHeader.open(none);
         noHeader.close();
     }
-    EXPECT_EQ(OrvelloTest::TempDir::readFile(empty), hex("5C5CFF335C5C33FF" "0005" "00000000"));
-    EXPECT_EQ(OrvelloTest::TempDir::readFile(none), hex("5C5CFF335C5C33FF" "0005" "FFFFFFFF"));
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(empty), hex("5C5CFF335C5C33FF"
+                                                         "0005"
+                                                         "00000000"));
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(none), hex("5C5CFF335C5C33FF"
+                                                        "0005"
+                                                        "FFFFFFFF"));
 
     BinaryInStream in;
     QByteArray header("unchanged");
@@ -60,10 +64,19 @@ TEST(BinaryStreamTest, BodyIsBigEndianWithTagsOnlyOnGroups)
         out.close();
     }
     EXPECT_EQ(OrvelloTest::TempDir::readFile(path),
-              hex("5C5CFF335C5C33FF" "030C" "000000026864" // magic, 780, header "hd"
-                  "01020304" "000000020041" "01"           // int32, "A", true
-                  "0037" "00000001" "00000002" "00000003"  // tag 55: array, object, database
-                  "3FE0000000000000" "BEEF" "0012"));      // float widened, uint16, NULL
+              hex("5C5CFF335C5C33FF"
+                  "030C"
+                  "000000026864" // magic, 780, header "hd"
+                  "01020304"
+                  "000000020041"
+                  "01" // int32, "A", true
+                  "0037"
+                  "00000001"
+                  "00000002"
+                  "00000003" // tag 55: array, object, database
+                  "3FE0000000000000"
+                  "BEEF"
+                  "0012")); // float widened, uint16, NULL
 
     BinaryInStream in;
     QByteArray header;
@@ -97,14 +110,20 @@ TEST(BinaryStreamTest, OpeningRefusesNewerVersionsAndForeignFiles)
     }
     EXPECT_NO_THROW(in.open(path, 5));
 
-    const QString foreign = dir.writeFile("foreign.vesk", hex("5C5CFF335C5C33FE" "0005" "FFFFFFFF"));
+    const QString foreign = dir.writeFile("foreign.vesk", hex("5C5CFF335C5C33FE"
+                                                              "0005"
+                                                              "FFFFFFFF"));
     EXPECT_EQ(errorOf([&] { in.open(foreign, 780); }), "Error file not in valid format");
-    const QString shortHeader = dir.writeFile("short.vesk", hex("5C5CFF335C5C33FF" "0005" "000000"));
+    const QString shortHeader = dir.writeFile("short.vesk", hex("5C5CFF335C5C33FF"
+                                                                "0005"
+                                                                "000000"));
     EXPECT_EQ(errorOf([&] { in.open(shortHeader, 780); }), "Error reading file header");
-    const QString hugeHeader = dir.writeFile("huge.vesk", hex("5C5CFF335C5C33FF" "0005" "7FFFFFFF" "00"));
+    const QString hugeHeader = dir.writeFile("huge.vesk", hex("5C5CFF335C5C33FF"
+                                                              "0005"
+                                                              "7FFFFFFF"
+                                                              "00"));
     EXPECT_EQ(errorOf([&] { in.open(hugeHeader, 780); }), "Error reading file header");
-    EXPECT_EQ(errorOf([&] { in.open(dir.filePath("missing.vesk"), 780); }),
-              "Unable to open file, file doesn't exist");
+    EXPECT_EQ(errorOf([&] { in.open(dir.filePath("missing.vesk"), 780); }), "Unable to open file, file doesn't exist");
 
     BinaryOutStream out(1);
     EXPECT_EQ(errorOf([&] { out.open(dir.filePath("no/such/folder/x.vesk")); }), "Unable to open file");
@@ -150,16 +169,20 @@ TEST(BinaryStreamTest, TagsArePeekedWithoutBeingConsumed)
 TEST(BinaryStreamTest, BitVectorsCarryCountAndPackedBytes)
 {
     const StreamBitVector empty;
-    EXPECT_EQ(writeBody(Form::Binary, [&](OutStream &out) { out.writeBitVector(empty); }), hex("0018" "00000000"));
+    EXPECT_EQ(writeBody(Form::Binary, [&](OutStream &out) { out.writeBitVector(empty); }), hex("0018"
+                                                                                               "00000000"));
 
     StreamBitVector nine(9);
     nine.set(0);
     nine.set(8);
-    EXPECT_EQ(writeBody(Form::Binary, [&](OutStream &out) { out.writeBitVector(nine); }),
-              hex("0018" "00000009" "0101"));
+    EXPECT_EQ(writeBody(Form::Binary, [&](OutStream &out) { out.writeBitVector(nine); }), hex("0018"
+                                                                                              "00000009"
+                                                                                              "0101"));
 
     // Stray bits above the count in the last byte are cleared on reading.
-    const auto in = openBody(Form::Binary, hex("0018" "00000009" "01FF"));
+    const auto in = openBody(Form::Binary, hex("0018"
+                                               "00000009"
+                                               "01FF"));
     const StreamBitVector read = in->readBitVector();
     EXPECT_EQ(read.size(), 9u);
     EXPECT_EQ(read.count(), 2u);
@@ -192,10 +215,21 @@ TEST(BinaryStreamTest, ImpossibleLengthsAndCountsAreRefused)
         {"bit vector", hex("0018FFFFFFFF00"), [](InStream &in) { in.readBitVector(); }},
         {"vector", hex("0006FFFFFFF000000001"), [](InStream &in) { in.read<std::vector<quint32>>(); }},
         {"map", hex("0008FFFFFFF0"), [](InStream &in) { in.read<std::map<quint32, QString>>(); }},
-        {"variant list", hex("0000000900" "7FFFFFFF" "00000002"), [](InStream &in) { in.readVariant(); }},
-        {"variant map", hex("0000000800" "7FFFFFFF"), [](InStream &in) { in.readVariant(); }},
-        {"variant string list", hex("0000000B00" "7FFFFFFF"), [](InStream &in) { in.readVariant(); }},
-        {"raw", hex("0102"), [](InStream &in) {
+        {"variant list",
+         hex("0000000900"
+             "7FFFFFFF"
+             "00000002"),
+         [](InStream &in) { in.readVariant(); }},
+        {"variant map",
+         hex("0000000800"
+             "7FFFFFFF"),
+         [](InStream &in) { in.readVariant(); }},
+        {"variant string list",
+         hex("0000000B00"
+             "7FFFFFFF"),
+         [](InStream &in) { in.readVariant(); }},
+        {"raw", hex("0102"),
+         [](InStream &in) {
              char buffer[4];
              in.readRaw(buffer, 4);
          }},
@@ -401,7 +435,8 @@ TEST(BinaryStreamTest, BuffersKeepTheirContentAndEndAtTheBody)
         out.writeUInt16(0x0102);
         out.close();
     }
-    EXPECT_EQ(closed, hex("6162" "0102"));
+    EXPECT_EQ(closed, hex("6162"
+                          "0102"));
 
     QByteArray dropped("c");
     {
@@ -507,7 +542,8 @@ TEST(BinaryStreamTest, AShortReadEndsTheStreamAndAShortPeekDoesNot)
 
     Pipe pipe;
     ASSERT_TRUE(pipe.isOpen());
-    pipe.writeAndClose(hex("0001" "02"));
+    pipe.writeAndClose(hex("0001"
+                           "02"));
     BinaryInStream in;
     in.attachDevice(&pipe.reader());
     EXPECT_EQ(in.peekTag(), 1u);

@@ -203,12 +203,12 @@ TEST(UniqueProxyModelTest, ColumnAndRoleRebuildOnlyWhenTheyChange)
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(proxy.rowCount(), 3);
 
-    proxy.setColumn(1);  // lower-case copies: x, x, y
+    proxy.setColumn(1); // lower-case copies: x, x, y
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(proxy.rowCount(), 2);
 
     proxy.setColumn(0);
-    proxy.setRole(Qt::UserRole);  // "same", "same", none
+    proxy.setRole(Qt::UserRole); // "same", "same", none
     EXPECT_EQ(resets.count(), 3);
     EXPECT_EQ(proxy.rowCount(), 2);
     EXPECT_EQ(proxy.mapToSource(proxy.index(1, 0)), source->index(2, 0));
@@ -228,4 +228,4 @@ TEST(UniqueProxyModelTest, ReplacingTheSourceLeavesTheOldOneAlone)
     EXPECT_EQ(proxyValues(proxy), QStringList{"c"});
 }
 
-}  // namespace
+} // namespace

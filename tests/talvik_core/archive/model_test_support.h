@@ -22,8 +22,8 @@ public:
     {
         complaints().clear();
         m_previous = qInstallMessageHandler(&CheckedModel::handler);
-        m_tester = std::make_unique<QAbstractItemModelTester>(
-            model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        m_tester =
+            std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Warning);
     }
     ~CheckedModel()
     {
@@ -50,4 +50,4 @@ private:
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
-}  // namespace ModelTest
+} // namespace ModelTest

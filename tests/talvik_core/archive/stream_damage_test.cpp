@@ -66,9 +66,9 @@ const std::set<std::string> streamErrors = {
 
 bool isStreamError(const std::string &text)
 {
-    return streamErrors.count(text) != 0 || text.rfind("Tag mismatch when trying to read opening tag ", 0) == 0
-           || text.rfind("Bad registry lookup, ", 0) == 0 || text.rfind("Trying to make an abstract object", 0) == 0
-           || text.rfind("Unexpected type ", 0) == 0;
+    return streamErrors.count(text) != 0 || text.rfind("Tag mismatch when trying to read opening tag ", 0) == 0 ||
+           text.rfind("Bad registry lookup, ", 0) == 0 || text.rfind("Trying to make an abstract object", 0) == 0 ||
+           text.rfind("Unexpected type ", 0) == 0;
 }
 
 // Reads everything; returns the error text, or an empty text when the read
@@ -84,8 +84,7 @@ std::string readDamaged(Form form, const QByteArray &body)
 }
 
 class StreamDamageTest : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST_P(StreamDamageTest, IntactInputReadsThrough)
 {
@@ -124,7 +123,11 @@ TEST(StreamDamageNestingTest, EndlesslyNestedRecordsAreRefused)
 {
     // A shape: tag, header (number, null name), empty point vector, then the
     // child slot, which holds the next shape.
-    const QByteArray level = QByteArray::fromHex("FA02" "00000000" "FFFFFFFF" "0006" "00000000");
+    const QByteArray level = QByteArray::fromHex("FA02"
+                                                 "00000000"
+                                                 "FFFFFFFF"
+                                                 "0006"
+                                                 "00000000");
     const QByteArray body = level.repeated(200000);
     try {
         openBody(Form::Binary, body)->readObject();

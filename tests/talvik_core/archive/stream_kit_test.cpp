@@ -9,8 +9,7 @@ namespace {
 using namespace StreamTest;
 
 class StreamKitTest : public ::testing::TestWithParam<Form>
-{
-};
+{};
 
 TEST(StreamKitVersionTest, GatesCompareTheStreamVersion)
 {
@@ -67,8 +66,10 @@ TEST_P(StreamKitTest, RecordsFollowTheVersionTheStreamIsOpenedAt)
     TestPoint point;
     point.x = 5;
     point.label = "old";
-    const QByteArray oldLayout = writeBody(GetParam(), [&](OutStream &out) { out.writeRecord(point); }, 299);
-    const QByteArray newLayout = writeBody(GetParam(), [&](OutStream &out) { out.writeRecord(point); }, 300);
+    const QByteArray oldLayout = writeBody(
+        GetParam(), [&](OutStream &out) { out.writeRecord(point); }, 299);
+    const QByteArray newLayout = writeBody(
+        GetParam(), [&](OutStream &out) { out.writeRecord(point); }, 300);
     EXPECT_LT(oldLayout.size(), newLayout.size());
 
     TestPoint read;
@@ -101,11 +102,19 @@ TEST_P(StreamKitTest, GatedReadsTakeTheValueOnlyThroughAnOpenGate)
         {"between 300 300", [](InStream &in, quint16 &v) { return in.readBetween(300, 300, v); }, true},
         {"between 301 583", [](InStream &in, quint16 &v) { return in.readBetween(301, 583, v); }, false},
         {"between 100 299", [](InStream &in, quint16 &v) { return in.readBetween(100, 299, v); }, false},
-        {"except 299 301", [](InStream &in, quint16 &v) { return in.readExcept({299, 301}, v); }, true},
-        {"except 299 300", [](InStream &in, quint16 &v) { return in.readExcept({299, 300}, v); }, false},
+        {"except 299 301",
+         [](InStream &in, quint16 &v) {
+             return in.readExcept({299, 301}, v);
+         },
+         true},
+        {"except 299 300",
+         [](InStream &in, quint16 &v) {
+             return in.readExcept({299, 300}, v);
+         },
+         false},
     };
-    const QByteArray body =
-        writeBody(GetParam(), [](OutStream &out) { out.write(quint16(11)).write(quint16(22)); }, 300);
+    const QByteArray body = writeBody(
+        GetParam(), [](OutStream &out) { out.write(quint16(11)).write(quint16(22)); }, 300);
     for (const Case &c : cases) {
         const auto in = openBody(GetParam(), body, 300);
         quint16 gated = 5;
@@ -193,11 +202,8 @@ TEST_P(StreamKitTest, PolymorphicSlots)
 
 TEST_P(StreamKitTest, UnregisteredCodesInSlotsAreRegistryErrors)
 {
-    const QByteArray body = writeBody(GetParam(), [](OutStream &out) {
-        out.writeFramed(TypeCode::String, [] {});
-    });
-    EXPECT_EQ(errorOf([&] { openBody(GetParam(), body)->readObject(); }),
-              "Trying to make an abstract object, id 13");
+    const QByteArray body = writeBody(GetParam(), [](OutStream &out) { out.writeFramed(TypeCode::String, [] {}); });
+    EXPECT_EQ(errorOf([&] { openBody(GetParam(), body)->readObject(); }), "Trying to make an abstract object, id 13");
 }
 
 TEST_P(StreamKitTest, FixedArraysRefuseLongerStoredCounts)

@@ -24,8 +24,7 @@ inline const char *formName(Form form)
 
 inline constexpr quint16 currentVersion = OrvelloTest::currentFormatVersion;
 
-inline QByteArray writeBody(Form form, const std::function<void(OutStream &)> &write,
-                            quint16 version = currentVersion)
+inline QByteArray writeBody(Form form, const std::function<void(OutStream &)> &write, quint16 version = currentVersion)
 {
     return OrvelloTest::writeStreamBody(form, write, version);
 }

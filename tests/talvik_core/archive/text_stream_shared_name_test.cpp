@@ -124,8 +124,7 @@ TEST(TextStreamSharedNameTest, ElementsWithoutTheAttributeReadAsBefore)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->number, 5);
 
-    const QByteArray oldSecond =
-        "    <SharedTextRecord>\n        <string>Hall</string>\n    </SharedTextRecord>\n";
+    const QByteArray oldSecond = "    <SharedTextRecord>\n        <string>Hall</string>\n    </SharedTextRecord>\n";
     SecondShared known;
     openBody(Form::Text, oldSecond)->readRecord(known);
     EXPECT_EQ(known.text, QStringLiteral("Hall"));

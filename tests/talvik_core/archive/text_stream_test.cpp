@@ -28,16 +28,15 @@ TEST(TextStreamTest, FileLayoutHasDeclarationHeaderVersionAndIndentedBody)
         out.endRecord(TypeCode::Vector);
         out.close();
     }
-    EXPECT_EQ(OrvelloTest::TempDir::readFile(path),
-              "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>\n"
-              "\n"
-              "<StreamData version=\"a%20b\">\n"
-              "<ArchiveStream version=\"780\">\n"
-              "    <vector>\n"
-              "        <uint32>1</uint32>\n"
-              "        <int8>-5</int8>\n"
-              "    </vector>\n"
-              "</ArchiveStream>\n");
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(path), "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>\n"
+                                                    "\n"
+                                                    "<StreamData version=\"a%20b\">\n"
+                                                    "<ArchiveStream version=\"780\">\n"
+                                                    "    <vector>\n"
+                                                    "        <uint32>1</uint32>\n"
+                                                    "        <int8>-5</int8>\n"
+                                                    "    </vector>\n"
+                                                    "</ArchiveStream>\n");
 
     TextInStream in;
     QByteArray header;
@@ -55,8 +54,7 @@ TEST(TextStreamTest, ValueSpellings)
     EXPECT_EQ(textOf([](OutStream &out) { out.writeString("a<b & 'c'"); }),
               "    <string>a&ltb &amp &aposc&apos</string>\n");
     EXPECT_EQ(textOf([](OutStream &out) { out.writeUInt8(200); }), "    <uint8>200</uint8>\n");
-    EXPECT_EQ(textOf([](OutStream &out) { out.writeRect(QRect(10, 20, 30, 40)); }),
-              "    <QRect>10,20,30,40</QRect>\n");
+    EXPECT_EQ(textOf([](OutStream &out) { out.writeRect(QRect(10, 20, 30, 40)); }), "    <QRect>10,20,30,40</QRect>\n");
     EXPECT_EQ(textOf([](OutStream &out) { out.writePoint(QPoint(1, -2)); }), "    <QPoint>1,-2</QPoint>\n");
     EXPECT_EQ(textOf([](OutStream &out) { out.writeDouble(0.1234567891); }), "    <double>0.1234567891</double>\n");
     EXPECT_EQ(textOf([](OutStream &out) { out.writeFloat(0.1f); }), "    <float>0.1</float>\n");
@@ -69,19 +67,17 @@ TEST(TextStreamTest, ValueSpellings)
     EXPECT_EQ(textOf([](OutStream &out) { out.writeByteArray("two words"); }),
               "    <QByteArray form=\"base64\">dHdvIHdvcmRz</QByteArray>\n");
     EXPECT_EQ(textOf([](OutStream &out) { out.writeNull(); }), "    <NULL></NULL>\n");
-    EXPECT_EQ(textOf([](OutStream &out) { out.writeStringList({"x"}); }),
-              "    <QStringList form=\"list\">\n"
-              "        <uint32>1</uint32>\n"
-              "        <string>x</string>\n"
-              "    </QStringList>\n");
+    EXPECT_EQ(textOf([](OutStream &out) { out.writeStringList({"x"}); }), "    <QStringList form=\"list\">\n"
+                                                                          "        <uint32>1</uint32>\n"
+                                                                          "        <string>x</string>\n"
+                                                                          "    </QStringList>\n");
     StreamBitVector bits(9);
     bits.set(0);
     bits.set(8);
-    EXPECT_EQ(textOf([&](OutStream &out) { out.writeBitVector(bits); }),
-              "    <bitvector>\n"
-              "        <uint32>9</uint32>\n"
-              "        <raw>AQE=</raw>\n"
-              "    </bitvector>\n");
+    EXPECT_EQ(textOf([&](OutStream &out) { out.writeBitVector(bits); }), "    <bitvector>\n"
+                                                                         "        <uint32>9</uint32>\n"
+                                                                         "        <raw>AQE=</raw>\n"
+                                                                         "    </bitvector>\n");
 }
 
 TEST(TextStreamTest, StringsReplaceTheirDestination)
@@ -95,17 +91,16 @@ TEST(TextStreamTest, StringsReplaceTheirDestination)
 // Files written before the exact forms keep reading as they were written.
 TEST(TextStreamTest, OlderSpellingsStillRead)
 {
-    const auto in = openBody(Form::Text,
-                             "<double>0.123457</double>\n"
-                             "<float>1e+06</float>\n"
-                             "<QDate>Thu Feb 29 2024</QDateTime>\n"
-                             "<QTime>13:45:01</QTime>\n"
-                             "<QDateTime>Thu Feb 29 13:45:01 2024</QDateTime>\n"
-                             "<QByteArray>first second</QByteArray>\n"
-                             "<QVariant></QVariant>\n"
-                             "<QStringList></QStringList>\n"
-                             "<uint8>300</uint8>\n"
-                             "<QRect>10,20,30,40</QRect>\n");
+    const auto in = openBody(Form::Text, "<double>0.123457</double>\n"
+                                         "<float>1e+06</float>\n"
+                                         "<QDate>Thu Feb 29 2024</QDateTime>\n"
+                                         "<QTime>13:45:01</QTime>\n"
+                                         "<QDateTime>Thu Feb 29 13:45:01 2024</QDateTime>\n"
+                                         "<QByteArray>first second</QByteArray>\n"
+                                         "<QVariant></QVariant>\n"
+                                         "<QStringList></QStringList>\n"
+                                         "<uint8>300</uint8>\n"
+                                         "<QRect>10,20,30,40</QRect>\n");
     EXPECT_EQ(in->readDouble(), 0.123457);
     EXPECT_EQ(in->readFloat(), 1e6f);
     EXPECT_EQ(in->readDate(), QDate(2024, 2, 29));
@@ -129,8 +124,9 @@ TEST(TextStreamTest, HeaderChecks)
         QByteArray file;
         const char *error;
     } cases[] = {
-        {"one character off", QByteArray(declaration).replace("1.0", "1.1") + "\n\n<StreamData version=\"\">\n"
-                                                                               "<ArchiveStream version=\"5\">\n",
+        {"one character off",
+         QByteArray(declaration).replace("1.0", "1.1") + "\n\n<StreamData version=\"\">\n"
+                                                         "<ArchiveStream version=\"5\">\n",
          "Error file not in valid format"},
         {"empty", QByteArray(), "Error file not in valid format"},
         {"no quotes", declaration + "\n\n<StreamData version=\"\">\n<ArchiveStream version=5>\n",

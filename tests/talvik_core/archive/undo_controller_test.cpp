@@ -68,4 +68,4 @@ TEST(UndoControllerTest, ActionsNeedAGuiApplication)
     EXPECT_EQ(controller.stack()->undoText(), "Rename");
 }
 
-}  // namespace
+} // namespace

@@ -34,7 +34,7 @@ BitSet rangeOf(std::size_t size, std::size_t first, std::size_t last)
     return bits;
 }
 
-}  // namespace
+} // namespace
 
 TEST(BitVector, RunsOfConsecutiveSetBits)
 {
@@ -129,7 +129,7 @@ TEST(BitVector, ByteForm)
     BitVector::toBytes(bits, bytes);
     EXPECT_EQ(bytes[0], 0x01);
     EXPECT_EQ(bytes[1], 0x02);
-    EXPECT_EQ(bytes[2], 0xAA);   // past the byte form: untouched
+    EXPECT_EQ(bytes[2], 0xAA); // past the byte form: untouched
 
     const BitSet wide = bitsOf(130, {0, 8, 63, 64, 71, 129});
     std::vector<std::uint8_t> wideBytes(BitVector::byteCount(wide));

@@ -42,7 +42,10 @@ public:
 
 using Timeline = sortvector<IdElement>;
 
-Timeline timelineContainer() { return Timeline(256, 0x4000); }
+Timeline timelineContainer()
+{
+    return Timeline(256, 0x4000);
+}
 
 quint32 add(Timeline &container, qint32 id = -1, int payload = 0)
 {

@@ -38,7 +38,7 @@ private:
     std::vector<const RecordingTransponder *> *m_order;
 };
 
-}  // namespace
+} // namespace
 
 TEST(TransponderList, AddRemoveAndBroadcast)
 {
@@ -55,12 +55,12 @@ TEST(TransponderList, AddRemoveAndBroadcast)
     EXPECT_EQ(b.values, std::vector<int>{1});
 
     list.remove(&a);
-    list.remove(&a);   // absent: ignored
+    list.remove(&a); // absent: ignored
     list.broadcast(NumberSignal(2));
     EXPECT_EQ(a.values, std::vector<int>{1});
     EXPECT_EQ(b.values, (std::vector<int>{1, 2}));
 
-    list.broadcast(Transponder::Signal());   // a plain base signal reaches members too
+    list.broadcast(Transponder::Signal()); // a plain base signal reaches members too
     EXPECT_EQ(b.values.size(), 2u);
     EXPECT_EQ(list.mutex().owner(), pthread_t{});
 }
@@ -90,12 +90,12 @@ TEST(Transponder, AttachDetachAndEnd)
     TransponderList first;
     TransponderList second;
     RecordingTransponder t;
-    t.detach();   // detached: nothing happens
+    t.detach(); // detached: nothing happens
     EXPECT_EQ(t.list(), nullptr);
 
     t.attach(&first);
     EXPECT_TRUE(first.contains(&t));
-    t.attach(&second);   // leaves the first list
+    t.attach(&second); // leaves the first list
     EXPECT_FALSE(first.contains(&t));
     EXPECT_TRUE(second.contains(&t));
     EXPECT_EQ(t.list(), &second);
@@ -141,7 +141,7 @@ TEST(TransponderList, CopyAndAssignment)
     EXPECT_FALSE(target.contains(&b));
 
     TransponderList &alias = target;
-    target = alias;   // itself: unchanged, and no lock taken twice
+    target = alias; // itself: unchanged, and no lock taken twice
     EXPECT_EQ(target.size(), 1u);
     EXPECT_EQ(target.mutex().owner(), pthread_t{});
     EXPECT_EQ(source.mutex().owner(), pthread_t{});

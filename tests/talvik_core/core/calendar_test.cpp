@@ -44,8 +44,8 @@ TEST(CalendarTest, WeekdayNumberings)
     for (const Case &c : toIso)
         EXPECT_EQ(weekdayToIso(c.weekday), c.iso) << int(c.weekday);
 
-    EXPECT_EQ(weekdayOfDate(QDate(2024, 3, 3)), 0);  // a Sunday
-    EXPECT_EQ(weekdayOfDate(QDate(2000, 1, 1)), 6);  // a Saturday
+    EXPECT_EQ(weekdayOfDate(QDate(2024, 3, 3)), 0); // a Sunday
+    EXPECT_EQ(weekdayOfDate(QDate(2000, 1, 1)), 6); // a Saturday
     EXPECT_EQ(weekdayOfDate(QDate()), noWeekday);
 }
 
@@ -57,8 +57,8 @@ TEST(CalendarTest, AddDaysToWeekday)
         int days;
         Weekday expected;
     };
-    const Case cases[] = {{0, -1, 6}, {0, 1, 1}, {6, 1, 0}, {3, 7, 3}, {3, -15, 2},
-                          {2, 700001, 3}, {7, 3, 7}, {9, 1, 7}};
+    const Case cases[] = {{0, -1, 6},  {0, 1, 1},      {6, 1, 0}, {3, 7, 3},
+                          {3, -15, 2}, {2, 700001, 3}, {7, 3, 7}, {9, 1, 7}};
     for (const Case &c : cases)
         EXPECT_EQ(addDaysToWeekday(c.weekday, c.days), c.expected) << int(c.weekday) << " + " << c.days;
 }
@@ -148,14 +148,14 @@ TEST(CalendarTest, AddMonthsToYearMonth)
         YearMonth expected;
     };
     const Case cases[] = {
-        {{0, 2024}, -1, {11, 2023}},  {{0, 2024}, -12, {0, 2023}}, {{0, 2024}, -13, {11, 2022}},
-        {{11, 2024}, 1, {0, 2025}},   {{5, 2024}, 0, {5, 2024}},   {{5, 2024}, 30, {11, 2026}},
-        {{3, 2024}, -4, {11, 2023}},  {{3, 2024}, -3, {0, 2024}},  {{12, 2024}, 0, {12, 2025}},
+        {{0, 2024}, -1, {11, 2023}}, {{0, 2024}, -12, {0, 2023}}, {{0, 2024}, -13, {11, 2022}},
+        {{11, 2024}, 1, {0, 2025}},  {{5, 2024}, 0, {5, 2024}},   {{5, 2024}, 30, {11, 2026}},
+        {{3, 2024}, -4, {11, 2023}}, {{3, 2024}, -3, {0, 2024}},  {{12, 2024}, 0, {12, 2025}},
     };
     for (const Case &c : cases) {
         const YearMonth result = addMonthsToYearMonth(c.value, c.months);
-        EXPECT_EQ(result, c.expected) << int(c.value.month) << "/" << c.value.year << " + " << c.months
-                                      << " gave " << int(result.month) << "/" << result.year;
+        EXPECT_EQ(result, c.expected) << int(c.value.month) << "/" << c.value.year << " + " << c.months << " gave "
+                                      << int(result.month) << "/" << result.year;
     }
 
     EXPECT_TRUE(isValidYearMonth({0, 2024}));
@@ -164,4 +164,4 @@ TEST(CalendarTest, AddMonthsToYearMonth)
     EXPECT_FALSE(isValidYearMonth({}));
 }
 
-}  // namespace
+} // namespace

@@ -30,7 +30,7 @@ Rgb toRgb(Hsv h)
     return c;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Colour, RgbToHsvOfPrimariesGreysAndTies)
 {
@@ -40,10 +40,10 @@ TEST(Colour, RgbToHsvOfPrimariesGreysAndTies)
         Hsv hsv;
     };
     const Case cases[] = {
-        {{255, 0, 0}, {65536, 65536, 65536}},  // sector 5 at its end, not 0
-        {{300, 0, 0}, {65536, 65536, 65536}},  // clamped
+        {{255, 0, 0}, {65536, 65536, 65536}}, // sector 5 at its end, not 0
+        {{300, 0, 0}, {65536, 65536, 65536}}, // clamped
         {{0, 255, 0}, {21845, 65536, 65536}},
-        {{0, 0, 255}, {43691, 65536, 65536}},  // two thirds of a turn, rounded
+        {{0, 0, 255}, {43691, 65536, 65536}}, // two thirds of a turn, rounded
         {{255, 255, 0}, {10923, 65536, 65536}},
         {{255, 255, 255}, {0, 0, 65536}},
         {{7, 7, 7}, {0, 0, 1799}},
@@ -68,12 +68,9 @@ TEST(Colour, HsvToRgbReadsOnlyTheLowSixteenBitsOfHue)
         Rgb rgb;
     };
     const Case cases[] = {
-        {{0, 65536, 65536}, {255, 0, 0}},
-        {{65536, 65536, 65536}, {255, 0, 0}},
-        {{21845, 65536, 65536}, {0, 255, 0}},
-        {{43691, 65536, 65536}, {0, 0, 255}},
-        {{12345, 0, 65536}, {255, 255, 255}},
-        {{12345, 65536, 0}, {0, 0, 0}},
+        {{0, 65536, 65536}, {255, 0, 0}},     {{65536, 65536, 65536}, {255, 0, 0}},
+        {{21845, 65536, 65536}, {0, 255, 0}}, {{43691, 65536, 65536}, {0, 0, 255}},
+        {{12345, 0, 65536}, {255, 255, 255}}, {{12345, 65536, 0}, {0, 0, 0}},
     };
     for (const Case &c : cases) {
         const Rgb got = toRgb(c.hsv);
@@ -97,8 +94,8 @@ TEST(Colour, EightBitRoundTripKeepsEveryChannelWithinOne)
         }
     }
     // Primaries, secondaries and greys come back exactly.
-    const Rgb exact[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255},
-                         {255, 0, 255}, {255, 255, 255}, {7, 7, 7}, {128, 128, 128}, {0, 0, 0}};
+    const Rgb exact[] = {{255, 0, 0},   {0, 255, 0},     {0, 0, 255}, {255, 255, 0},   {0, 255, 255},
+                         {255, 0, 255}, {255, 255, 255}, {7, 7, 7},   {128, 128, 128}, {0, 0, 0}};
     for (const Rgb &c : exact) {
         const Rgb back = toRgb(toHsv(c));
         EXPECT_EQ(back.red, c.red) << c.red << "," << c.green << "," << c.blue;
@@ -109,8 +106,8 @@ TEST(Colour, EightBitRoundTripKeepsEveryChannelWithinOne)
 
 TEST(Colour, IntegerFormsAgreeWithTheFloatForm)
 {
-    const Rgb colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {200, 100, 50}, {10, 20, 30}, {90, 90, 90},
-                           {250, 10, 128}, {33, 200, 199}};
+    const Rgb colours[] = {{255, 0, 0},  {0, 255, 0},  {0, 0, 255},    {200, 100, 50},
+                           {10, 20, 30}, {90, 90, 90}, {250, 10, 128}, {33, 200, 199}};
     for (const Rgb &c : colours) {
         SCOPED_TRACE(testing::Message() << c.red << "," << c.green << "," << c.blue);
         float hf, sf, vf;
@@ -134,7 +131,7 @@ TEST(Colour, IntegerFormsAgreeWithTheFloatForm)
     uint32_t h, s, v;
     rgbToHsv20(255, 0, 0, h, s, v);
     EXPECT_EQ(h, 1048576u);
-    rgbToHsv16(70000, 0, 0, h, s, v);  // clamped to full
+    rgbToHsv16(70000, 0, 0, h, s, v); // clamped to full
     EXPECT_EQ(v, 65536u);
     EXPECT_EQ(h, 65536u);
 }

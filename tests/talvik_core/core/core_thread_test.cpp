@@ -38,7 +38,7 @@ void throwError(void *data)
     throw std::runtime_error("worker failed");
 }
 
-}  // namespace
+} // namespace
 
 TEST(CoreThread, RunsWaitsAndNamesTheThread)
 {
@@ -59,7 +59,7 @@ TEST(CoreThread, RunsWaitsAndNamesTheThread)
     EXPECT_EQ(work.runs, 1);
     EXPECT_NE(work.ranOn, currentThreadId());
     EXPECT_STREQ(work.name, "orvello-worker-");
-    thread.wait();  // nothing left to wait for
+    thread.wait(); // nothing left to wait for
 }
 
 TEST(CoreThread, HighestPriorityStartsEvenWhenRealTimeIsRefused)
@@ -130,7 +130,7 @@ void finishWhenTheProcessExits(void *)
         yieldThread();
 }
 
-}  // namespace
+} // namespace
 
 // Nobody has to wait for a thread, so one may finish while exit() already
 // runs the destructors of static objects. Under ThreadSanitizer a finishing
@@ -140,7 +140,7 @@ TEST(CoreThreadDeathTest, ThreadFinishingDuringExitTouchesNothingDestroyed)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            static CoreThread *thread = new CoreThread;  // never waited for, never destroyed
+            static CoreThread *thread = new CoreThread; // never waited for, never destroyed
             thread->start(&finishWhenTheProcessExits, nullptr, "at-exit", 2);
             // Runs before the statics made by start() are destroyed; the
             // pause lets the thread finish while exit() goes on.

@@ -33,8 +33,7 @@ DateTime makeDateTime(int year, int month, int day, int hours, int minutes, int 
     return value;
 }
 
-void expectFields(const DateTime &value, int year, int month, int day, int hours, int minutes, int seconds,
-                  int weekday)
+void expectFields(const DateTime &value, int year, int month, int day, int hours, int minutes, int seconds, int weekday)
 {
     EXPECT_EQ(value.year + 2000, year);
     EXPECT_EQ(value.month + 1, month);
@@ -100,7 +99,8 @@ TEST(DateTimeTest, YearsOutsideTheByteAreUnsetNotWrapped)
 {
     ZoneScope zone(utc);
     // 2256-01-01 00:00:00 UTC would wrap to year 2000 in one byte.
-    const DateTime tooLate = DateTime::fromSeconds(QDateTime(QDate(2256, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch());
+    const DateTime tooLate =
+        DateTime::fromSeconds(QDateTime(QDate(2256, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch());
     EXPECT_EQ(tooLate.year, DateTime::unsetField);
     EXPECT_FALSE(tooLate.hasDate());
 
@@ -115,10 +115,10 @@ TEST(DateTimeTest, SecondsRoundTripThroughLocalTime)
         ZoneScope zone(tz);
         // Moments on both sides of the daylight-saving changes, avoiding the
         // repeated autumn hour, whose local reading is ambiguous.
-        for (std::int64_t seconds : {DateTime::earliestSeconds + 86400, std::int64_t(951782400) /* 2000-02-29 */,
-                                     std::int64_t(1711846800) /* 2024-03-31 01:00 UTC */,
-                                     std::int64_t(1729994400) /* 2024-10-27 02:00 UTC */,
-                                     std::int64_t(4102444799), DateTime::latestSeconds - 86400}) {
+        for (std::int64_t seconds :
+             {DateTime::earliestSeconds + 86400, std::int64_t(951782400) /* 2000-02-29 */,
+              std::int64_t(1711846800) /* 2024-03-31 01:00 UTC */, std::int64_t(1729994400) /* 2024-10-27 02:00 UTC */,
+              std::int64_t(4102444799), DateTime::latestSeconds - 86400}) {
             const DateTime value = DateTime::fromSeconds(seconds);
             ASSERT_TRUE(value.isValid()) << tz << " " << seconds;
             EXPECT_EQ(value.toSeconds(), seconds) << tz << " " << seconds;
@@ -173,8 +173,8 @@ TEST(DateTimeTest, AddMinutesAcrossMonthsYearsAndDaylightSaving)
     for (const Case &c : cases) {
         DateTime value = c.start;
         value.addMinutes(c.minutes);
-        SCOPED_TRACE(formatDate(c.start).toStdString() + " " + formatTimeOfDay(c.start, false).toStdString() +
-                     " + " + std::to_string(c.minutes));
+        SCOPED_TRACE(formatDate(c.start).toStdString() + " " + formatTimeOfDay(c.start, false).toStdString() + " + " +
+                     std::to_string(c.minutes));
         expectFields(value, c.year, c.month, c.day, c.hours, c.mins, 0, QDate(c.year, c.month, c.day).dayOfWeek() % 7);
     }
 
@@ -273,8 +273,8 @@ TEST(DateTimeTest, LocalUtcOffset)
 {
     {
         ZoneScope zone(centralEurope);
-        EXPECT_EQ(localUtcOffsetAt(1704067200), 3600);  // January
-        EXPECT_EQ(localUtcOffsetAt(1719828000), 7200);  // July
+        EXPECT_EQ(localUtcOffsetAt(1704067200), 3600); // January
+        EXPECT_EQ(localUtcOffsetAt(1719828000), 7200); // July
     }
     {
         ZoneScope zone("EST5EDT,M3.2.0,M11.1.0");
@@ -291,15 +291,13 @@ TEST(DateTimeTest, DaylightSavingRuleText)
     const QString march = locale.monthName(3, QLocale::LongFormat);
     const QString october = locale.monthName(10, QLocale::LongFormat);
 
-    EXPECT_EQ(describeDstRule({3, 0, 8, 2, 120}),
-              QString("First %1 on or after %2 8 at 02:00 UTC").arg(sunday, march));
+    EXPECT_EQ(describeDstRule({3, 0, 8, 2, 120}), QString("First %1 on or after %2 8 at 02:00 UTC").arg(sunday, march));
     EXPECT_EQ(describeDstRule({10, 0, 0, 1, 60}),
               QString("Last %1 of %2 at 01:00 Local Standard Time").arg(sunday, october));
     EXPECT_EQ(describeDstRule({10, 7, 0, 0, 1439}), QString("Last %1 of %2 at 23:59").arg(sunday, october));
     EXPECT_EQ(describeDstRule({3, 5, 25, 3, 1440}),
-              QString("First %1 on or after %2 25 at 24:00")
-                  .arg(locale.dayName(5, QLocale::LongFormat), march));
+              QString("First %1 on or after %2 25 at 24:00").arg(locale.dayName(5, QLocale::LongFormat), march));
     EXPECT_TRUE(describeDstRule({0, 0, 8, 2, 120}).isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,7 @@ private:
     Os::SystemLog::StderrCopy m_previous;
 };
 
-template <typename Action>
+template<typename Action>
 std::string capturedDebugOutput(Action action)
 {
     StderrCopyScope copy(Os::SystemLog::StderrCopy::Always);
@@ -32,7 +32,7 @@ std::string capturedDebugOutput(Action action)
     return testing::internal::GetCapturedStderr();
 }
 
-}  // namespace
+} // namespace
 
 TEST(Debug, FilePathIsRelativeToSourceRoot)
 {
@@ -88,9 +88,8 @@ TEST(Debug, LogicErrorMacrosReportAndCarryOn)
     EXPECT_TRUE(fired);
     EXPECT_NE(output.find("Error Logic error: 'value == 3' is FALSE at line "), std::string::npos);
 
-    output = capturedDebugOutput([&] {
-        fired = TALVIK_LOGIC_ERROR_IF(value == 3) || TALVIK_LOGIC_ERROR_UNLESS(value == 2);
-    });
+    output = capturedDebugOutput(
+        [&] { fired = TALVIK_LOGIC_ERROR_IF(value == 3) || TALVIK_LOGIC_ERROR_UNLESS(value == 2); });
     EXPECT_FALSE(fired);
     EXPECT_EQ(output, "");
 }

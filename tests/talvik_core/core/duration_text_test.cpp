@@ -9,7 +9,7 @@ namespace {
 constexpr int kHour = 3600000;
 constexpr int kMinute = 60000;
 
-}  // namespace
+} // namespace
 
 TEST(DurationText, ClockTexts)
 {
@@ -31,7 +31,7 @@ TEST(DurationText, ClockTexts)
         {90000, 2, false, false, "00:01:30.00"},
         {90500, 25, true, false, "00:01:30.13"},
         {1480, 25, true, false, "00:00:01.12"},
-        {1999, 25, true, false, "00:00:01.25"},  // rounding reaches the rate
+        {1999, 25, true, false, "00:00:01.25"}, // rounding reaches the rate
         {1234, 1, false, true, "1.2"},
         {1234, 3, false, true, "1.234"},
         {1234, 4, false, true, "1"},

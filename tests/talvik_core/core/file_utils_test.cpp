@@ -22,18 +22,20 @@ bool makeSymLink(const QString &target, const QString &link)
 
 bool entryExists(const QString &path)
 {
-    struct stat status{};
+    struct stat status
+    {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
 mode_t permissionsOf(const QString &path)
 {
-    struct stat status{};
+    struct stat status
+    {};
     ::lstat(QFile::encodeName(path).constData(), &status);
     return status.st_mode & 07777;
 }
 
-}  // namespace
+} // namespace
 
 TEST(RemovePath, KeepTopEmptiesNestedFolders)
 {
@@ -116,8 +118,13 @@ TEST(RemovePath, RefusesEmptyRelativeAndRootPaths)
     const QString relative = QDir::current().relativeFilePath(temp.filePath("kept"));
     ASSERT_TRUE(QDir::isRelativePath(relative));
 
-    const QString refused[] = {QString(), QString(""), relative, QStringLiteral("/"), QStringLiteral("//"),
-                               QStringLiteral("/.."), temp.path() + QStringLiteral("/../../../..")};
+    const QString refused[] = {QString(),
+                               QString(""),
+                               relative,
+                               QStringLiteral("/"),
+                               QStringLiteral("//"),
+                               QStringLiteral("/.."),
+                               temp.path() + QStringLiteral("/../../../..")};
     for (const QString &path : refused) {
         for (const bool keepTop : {false, true})
             EXPECT_FALSE(FileUtils::removePath(path, keepTop)) << path.toStdString();
@@ -203,12 +210,9 @@ TEST(FileNames, SanitiseAndValidate)
         bool valid;
     };
     const Case cases[] = {
-        {".a:b", "a_b", false},
-        {"a_b", "a_b", true},
-        {"a/b", "a_b", false},
-        {R"(\/?|*^<>:")", "__________", false},
-        {"..hidden", ".hidden", true},
-        {"clip (1).mov", "clip (1).mov", true},
+        {".a:b", "a_b", false},        {"a_b", "a_b", true},
+        {"a/b", "a_b", false},         {R"(\/?|*^<>:")", "__________", false},
+        {"..hidden", ".hidden", true}, {"clip (1).mov", "clip (1).mov", true},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(FileUtils::isValidFileName(c.name), c.valid) << c.name.toStdString();
@@ -266,7 +270,7 @@ TEST(Scrambler, UnscrambleRestoresTheText)
                             withKey ? &scrambleKey : nullptr);
         EXPECT_NE(scrambled, text);
 
-        QByteArray restored = scrambled;  // in place
+        QByteArray restored = scrambled; // in place
         FileUtils::unscramble(std::size_t(restored.size()), restored.constData(), restored.data(),
                               withKey ? &unscrambleKey : nullptr);
         EXPECT_EQ(restored, text);

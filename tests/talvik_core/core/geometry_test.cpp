@@ -32,7 +32,7 @@ QString describe(const QList<QPointF> &polygon)
 // Inside is on the side isInsideEdge accepts: counter-clockwise on screen.
 const QList<QPointF> unitClip = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 
-}  // namespace
+} // namespace
 
 TEST(Geometry, ClipPolygonTable)
 {
@@ -45,17 +45,21 @@ TEST(Geometry, ClipPolygonTable)
         qreal area;
     };
     const Case cases[] = {
-        {"square over the clip corner", {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}}, unitClip,
-         {{0.5, 0.5}, {1, 0.5}, {1, 1}, {0.5, 1}}, 0.25},
-        {"wholly inside", {{0.25, 0.25}, {0.75, 0.25}, {0.5, 0.75}}, unitClip,
-         {{0.25, 0.25}, {0.75, 0.25}, {0.5, 0.75}}, 0.125},
+        {"square over the clip corner",
+         {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}},
+         unitClip,
+         {{0.5, 0.5}, {1, 0.5}, {1, 1}, {0.5, 1}},
+         0.25},
+        {"wholly inside",
+         {{0.25, 0.25}, {0.75, 0.25}, {0.5, 0.75}},
+         unitClip,
+         {{0.25, 0.25}, {0.75, 0.25}, {0.5, 0.75}},
+         0.125},
         {"wholly outside", {{2, 2}, {3, 2}, {3, 3}}, unitClip, {}, 0},
         {"covering the clip", {{-1, -1}, {2, -1}, {2, 2}, {-1, 2}}, unitClip, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
-        {"triangle cut by a half plane", {{0, 0}, {2, 0}, {0, 2}}, unitClip,
-         {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
+        {"triangle cut by a half plane", {{0, 0}, {2, 0}, {0, 2}}, unitClip, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
         {"two-point subject is returned", {{5, 5}, {6, 6}}, unitClip, {{5, 5}, {6, 6}}, 0},
-        {"two-point clip returns the subject", {{0, 0}, {2, 0}, {0, 2}}, {{0, 0}, {1, 1}},
-         {{0, 0}, {2, 0}, {0, 2}}, 2},
+        {"two-point clip returns the subject", {{0, 0}, {2, 0}, {0, 2}}, {{0, 0}, {1, 1}}, {{0, 0}, {2, 0}, {0, 2}}, 2},
     };
     for (const Case &c : cases) {
         const QList<QPointF> clipped = clipPolygon(c.subject, c.clip);
@@ -78,12 +82,12 @@ TEST(Geometry, EdgesAndIntersections)
 {
     const QLineF edge({0, 0}, {0, 1});
     EXPECT_TRUE(isInsideEdge({0.5, 0.5}, edge));
-    EXPECT_TRUE(isInsideEdge({0, 3}, edge));  // on the line counts as inside
+    EXPECT_TRUE(isInsideEdge({0, 3}, edge)); // on the line counts as inside
     EXPECT_FALSE(isInsideEdge({-0.5, 0.5}, edge));
 
     EXPECT_EQ(lineIntersection(QLineF(0, 0, 2, 2), QLineF(0, 2, 2, 0)), QPointF(1, 1));
-    EXPECT_EQ(lineIntersection(QLineF(0, 0, 1, 0), QLineF(5, -1, 5, 1)), QPointF(5, 0));  // lines, not segments
-    EXPECT_EQ(lineIntersection(QLineF(0, 0, 1, 1), QLineF(0, 1, 1, 2)), QPointF(0, 0));   // parallel
+    EXPECT_EQ(lineIntersection(QLineF(0, 0, 1, 0), QLineF(5, -1, 5, 1)), QPointF(5, 0)); // lines, not segments
+    EXPECT_EQ(lineIntersection(QLineF(0, 0, 1, 1), QLineF(0, 1, 1, 2)), QPointF(0, 0)); // parallel
 }
 
 TEST(Geometry, PolygonArea)
@@ -135,7 +139,7 @@ TEST(Geometry, AlignedRectAndCorners)
     EXPECT_EQ(alignedRect(Qt::AlignRight | Qt::AlignBottom, QSize(30, 10), area), QRect(80, 60, 30, 10));
     EXPECT_EQ(alignedRect(Qt::AlignCenter, QSize(30, 10), area), QRect(45, 40, 30, 10));
     EXPECT_EQ(alignedRect(Qt::AlignRight | Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignBottom, QSize(30, 10), area),
-              QRect(80, 40, 30, 10));  // right wins over centre, centre over bottom
+              QRect(80, 40, 30, 10)); // right wins over centre, centre over bottom
     EXPECT_EQ(alignedRect(Qt::Alignment(), QSize(30, 10), area), QRect(10, 20, 30, 10));
     EXPECT_EQ(alignedRect(Qt::AlignCenter, QSizeF(31, 11), QRectF(area)), QRectF(44.5, 39.5, 31, 11));
     EXPECT_EQ(alignedRect(Qt::AlignRight | Qt::AlignBottom, QSizeF(30, 10), QRectF(area)), QRectF(80, 60, 30, 10));
@@ -161,5 +165,5 @@ TEST(Geometry, GreatestCommonDivisor)
     EXPECT_EQ(gcd(0, 7), 7);
     EXPECT_EQ(gcd(13, 7), 1);
     EXPECT_EQ(gcd(-12, 18), 6);
-    EXPECT_EQ(gcd(INT32_MIN, -1), -1);  // must not trap on the overflowing remainder
+    EXPECT_EQ(gcd(INT32_MIN, -1), -1); // must not trap on the overflowing remainder
 }

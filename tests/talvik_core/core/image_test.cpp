@@ -14,7 +14,7 @@ uint32_t pixelAt(const Image &image, int x, int y)
     return pixel;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Image, DefaultImageIsNull)
 {
@@ -53,8 +53,8 @@ TEST(Image, RefusedAllocationsLeaveANullImage)
         {10, 10, 7},
         {10, 10, Image::FormatYuv420},
         {1, 268435456, Image::FormatGrayscale8},
-        {67108864, 1, Image::FormatRgb32},       // a row of 2^31 bytes
-        {65536, 65536, Image::FormatArgb32},     // 16 GiB in all
+        {67108864, 1, Image::FormatRgb32}, // a row of 2^31 bytes
+        {65536, 65536, Image::FormatArgb32}, // 16 GiB in all
     };
     for (const Case &c : cases) {
         const Image image(c.width, c.height, c.format);
@@ -85,7 +85,7 @@ TEST(Image, WrapComputesOrChecksTheRowLength)
     EXPECT_EQ(explicitRows.bytesPerLine(0), 16);
     EXPECT_EQ(explicitRows.byteCount(0), 32);
 
-    EXPECT_TRUE(Image(data.data(), 3, 2, 11, Image::FormatRgb32).isNull());  // shorter than a row
+    EXPECT_TRUE(Image(data.data(), 3, 2, 11, Image::FormatRgb32).isNull()); // shorter than a row
     EXPECT_TRUE(Image(nullptr, 3, 2, 12, Image::FormatRgb32).isNull());
     EXPECT_TRUE(Image(data.data(), 3, 2, 12, Image::FormatYuv444).isNull());
 }
@@ -100,7 +100,7 @@ TEST(Image, PlanarViewsNeedMatchingCounts)
     EXPECT_EQ(frame.planeCount(), 3);
     EXPECT_EQ(frame.bits(2), v.data());
     EXPECT_EQ(frame.bytesPerLine(1), 2);
-    EXPECT_EQ(frame.byteCount(0), 0);  // only packed images count bytes
+    EXPECT_EQ(frame.byteCount(0), 0); // only packed images count bytes
 
     EXPECT_TRUE(Image(planes, 3, 4, 4, Image::FormatYuv420, lines, 2).isNull());
     EXPECT_TRUE(Image(planes, 3, 4, 4, Image::FormatArgb32, lines, 3).isNull());
@@ -135,7 +135,7 @@ TEST(Image, FillOfAViewKeepsTheRowPadding)
     view.fill(0x01020304);
     EXPECT_EQ(pixelAt(view, 1, 1), 0x01020304u);
     for (int i = 8; i < 12; ++i)
-        EXPECT_EQ(data[size_t(i)], 0xAA);  // padding past the last pixel is left alone
+        EXPECT_EQ(data[size_t(i)], 0xAA); // padding past the last pixel is left alone
 }
 
 TEST(Image, FormatQueries)

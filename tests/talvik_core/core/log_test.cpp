@@ -29,7 +29,7 @@ void logVia(void (*entry)(unsigned, const char *, va_list), unsigned level, cons
     va_end(args);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Log, NewlineRulesAndTheBufferCut)
 {
@@ -78,7 +78,7 @@ TEST(Log, DeliversLevelAndTimeOfTheCall)
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].level, 114u);
     EXPECT_EQ(entries[1].level, 104u);
-    EXPECT_EQ(entries[1].text, "trace 0");   // trace output gets no newline
+    EXPECT_EQ(entries[1].text, "trace 0"); // trace output gets no newline
     EXPECT_EQ(entries[2].level, 107u);
     for (const LogCapture::Entry &entry : entries) {
         EXPECT_GE(entry.time, before);
@@ -88,7 +88,7 @@ TEST(Log, DeliversLevelAndTimeOfTheCall)
 
 namespace {
 
-using Delivery = std::pair<int, void *>;   // which callback, which user pointer
+using Delivery = std::pair<int, void *>; // which callback, which user pointer
 std::vector<Delivery> g_deliveries;
 
 void firstSink(unsigned, std::int64_t, const char *, void *user)
@@ -101,7 +101,7 @@ void secondSink(unsigned, std::int64_t, const char *, void *user)
     g_deliveries.emplace_back(2, user);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Log, SinksRunInOrderOfCallbackThenUserPointer)
 {
@@ -144,7 +144,7 @@ TEST(Log, DuplicateRegistrationDeliversOnce)
     EXPECT_EQ(g_deliveries.size(), 1u);
 
     removeLogSink(&firstSink, &user);
-    removeLogSink(&firstSink, &user);   // absent now: ignored
+    removeLogSink(&firstSink, &user); // absent now: ignored
     g_deliveries.clear();
     logLine(6, "never");
     EXPECT_TRUE(g_deliveries.empty());
@@ -153,8 +153,8 @@ TEST(Log, DuplicateRegistrationDeliversOnce)
 TEST(Log, LevelNames)
 {
     const std::vector<std::pair<unsigned, const char *>> names = {
-        {0, "emergency"}, {1, "alert"},  {2, "critical"}, {3, "error"},  {4, "warning"},
-        {5, "notice"},    {6, "info"},   {7, "debug"},    {114, "critical"}, {132, "warning"},
+        {0, "emergency"}, {1, "alert"}, {2, "critical"}, {3, "error"},      {4, "warning"},
+        {5, "notice"},    {6, "info"},  {7, "debug"},    {114, "critical"}, {132, "warning"},
     };
     for (const auto &[level, name] : names)
         EXPECT_STREQ(logLevelName(level), name) << level;
@@ -213,7 +213,7 @@ TEST(Log, LogFileWritesStampedLinesUntilItEnds)
     logLine(6, "after the file ended");
 
     const QList<QByteArray> lines = OrvelloTest::TempDir::readFile(path).split('\n');
-    ASSERT_EQ(lines.size(), 3);   // two lines and what follows the last newline
+    ASSERT_EQ(lines.size(), 3); // two lines and what follows the last newline
     EXPECT_TRUE(lines[0].endsWith(" - first 1"));
     EXPECT_TRUE(lines[1].endsWith(" - second"));
     EXPECT_TRUE(lines[2].isEmpty());
@@ -258,7 +258,7 @@ TEST(Log, LogFileThatCannotOpenStaysSilent)
 TEST(Log, TimeStampKeepsLongLocaleTexts)
 {
     const std::int64_t time = 1700000000;
-    const char *longPattern = "%A %d %B %Y %H:%M:%S";   // well over 20 bytes in any locale
+    const char *longPattern = "%A %d %B %Y %H:%M:%S"; // well over 20 bytes in any locale
     std::tm local{};
     const std::time_t seconds = time;
     localtime_r(&seconds, &local);
@@ -274,8 +274,7 @@ TEST(Log, TimeStampKeepsLongLocaleTexts)
         if (!std::setlocale(LC_TIME, name))
             continue;
         const std::size_t localeLength = std::strftime(expected, sizeof expected, "%x %X", &local);
-        EXPECT_EQ(formatLocalTime(time, "%x %X"), QByteArray(expected, static_cast<qsizetype>(localeLength)))
-            << name;
+        EXPECT_EQ(formatLocalTime(time, "%x %X"), QByteArray(expected, static_cast<qsizetype>(localeLength))) << name;
     }
     std::setlocale(LC_TIME, previous.c_str());
 }
@@ -290,7 +289,7 @@ public:
     QString last;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Log, MessageHandlers)
 {
@@ -333,6 +332,6 @@ TEST(Log, LinesFromManyThreadsArriveWhole)
         ASSERT_EQ(std::sscanf(text.c_str(), "thread %d line %d\n", &t, &i), 2) << text;
         ASSERT_GE(t, 0);
         ASSERT_LT(t, threadCount);
-        EXPECT_EQ(i, next[t]++);   // each thread's lines in its own order
+        EXPECT_EQ(i, next[t]++); // each thread's lines in its own order
     }
 }

@@ -16,7 +16,7 @@ struct Case
     int expected;
 };
 
-}  // namespace
+} // namespace
 
 TEST(NaturalCompare, Table)
 {
@@ -42,8 +42,8 @@ TEST(NaturalCompare, Table)
         {u"a", u"A", 0, 0},
         {u"a", u"A", 2, 1},
         {u"A", u"a", 2, -1},
-        {u"ab", u"AC", 2, 1},  // the case of the first letter already decides
-        {u"a", u"B", 7, 1},  // unknown modes are case-sensitive
+        {u"ab", u"AC", 2, 1}, // the case of the first letter already decides
+        {u"a", u"B", 7, 1}, // unknown modes are case-sensitive
         // Shared whitespace.
         {u"a  b", u"a b", 1, 1},
         {u"a b", u"ab", 1, -1},
@@ -75,6 +75,6 @@ TEST(NaturalCompare, SortsNamesAsPeopleExpect)
     QStringList names = {u"Clip 10"_qs, u"clip 2"_qs, u"Clip 1"_qs, u"Clip 02"_qs, u"Clip 9b"_qs, u"Clip 9a"_qs};
     std::sort(names.begin(), names.end(),
               [](const QString &a, const QString &b) { return naturalCompareCaseInsensitive(a, b) < 0; });
-    EXPECT_EQ(names, (QStringList{u"Clip 02"_qs, u"Clip 1"_qs, u"clip 2"_qs, u"Clip 9a"_qs, u"Clip 9b"_qs,
-                                  u"Clip 10"_qs}));
+    EXPECT_EQ(names,
+              (QStringList{u"Clip 02"_qs, u"Clip 1"_qs, u"clip 2"_qs, u"Clip 9a"_qs, u"Clip 9b"_qs, u"Clip 10"_qs}));
 }

@@ -32,7 +32,7 @@ TEST(NumberList, ParseTable)
         EXPECT_EQ(ok, c.ok) << "'" << c.text << "'";
         EXPECT_EQ(ranges, c.ranges) << "'" << c.text << "'";
     }
-    EXPECT_EQ(parseNumberRanges(u"2-4"_qs), (QList<NumberRange>{{2, 4}}));  // the flag is optional
+    EXPECT_EQ(parseNumberRanges(u"2-4"_qs), (QList<NumberRange>{{2, 4}})); // the flag is optional
 }
 
 TEST(NumberList, FormatTable)
@@ -43,12 +43,8 @@ TEST(NumberList, FormatTable)
         const char *text;
     };
     const Case cases[] = {
-        {{1, 2, 3, 5}, "1-3, 5"},
-        {{1, 2}, "1-2"},
-        {{4}, "4"},
-        {{1, 3, 4, 5, 9}, "1, 3-5, 9"},
-        {{}, ""},
-        {{0, 65534, 65535}, "0, 65534-65535"},
+        {{1, 2, 3, 5}, "1-3, 5"},       {{1, 2}, "1-2"}, {{4}, "4"},
+        {{1, 3, 4, 5, 9}, "1, 3-5, 9"}, {{}, ""},        {{0, 65534, 65535}, "0, 65534-65535"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(formatNumberSet(c.numbers), QString::fromLatin1(c.text)) << c.text;
@@ -58,7 +54,7 @@ TEST(NumberList, ExpandAndRoundTrip)
 {
     EXPECT_EQ(expandNumberRanges({{1, 3}, {2, 5}, {9, 9}}), (NumberSet{1, 2, 3, 4, 5, 9}));
     EXPECT_TRUE(expandNumberRanges({{5, 4}}).empty());
-    EXPECT_EQ(expandNumberRanges({{65534, 65535}}), (NumberSet{65534, 65535}));  // must end at the top
+    EXPECT_EQ(expandNumberRanges({{65534, 65535}}), (NumberSet{65534, 65535})); // must end at the top
 
     bool ok = false;
     const QString text = u"12, 3-5, 1, 40-42"_qs;

@@ -39,7 +39,7 @@ std::vector<Vector> readVectors()
     return vectors;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PasswordHash, MatchesIndependentlyComputedDigests)
 {

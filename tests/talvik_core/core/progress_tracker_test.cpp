@@ -65,8 +65,7 @@ TEST(ProgressTrackerTest, SingleStageReportsEveryStepAndCompletion)
         tracker.popStage();
         EXPECT_TRUE(tracker.stages().empty());
     }
-    EXPECT_THAT(receiver.reports, ElementsAre(Report{0, 4}, Report{1, 4}, Report{2, 4}, Report{3, 4},
-                                              Report{4, 4}));
+    EXPECT_THAT(receiver.reports, ElementsAre(Report{0, 4}, Report{1, 4}, Report{2, 4}, Report{3, 4}, Report{4, 4}));
 }
 
 TEST(ProgressTrackerTest, NestedStageSubdividesTheOuterStep)
@@ -254,8 +253,8 @@ TEST(ProgressTrackerTest, TextsAreReportedUnlessSuppressed)
     ProgressTracker tracker = receiver.makeTracker();
     tracker.setTitle("Saving location");
     tracker.setDetail("Saving archive...");
-    EXPECT_THAT(receiver.texts, ElementsAre(TextReport{"Saving location", ""},
-                                            TextReport{"Saving location", "Saving archive..."}));
+    EXPECT_THAT(receiver.texts,
+                ElementsAre(TextReport{"Saving location", ""}, TextReport{"Saving location", "Saving archive..."}));
 
     receiver.texts.clear();
     tracker.setSilent(true);
@@ -378,8 +377,8 @@ TEST(ProgressTrackerTest, RunStepsReportsEachStep)
     Receiver receiver;
     ProgressTracker tracker = receiver.makeTracker();
     std::vector<int> order;
-    ProgressTracker::runSteps(&tracker, {[&] { order.push_back(1); }, [&] { order.push_back(2); },
-                                         [&] { order.push_back(3); }});
+    ProgressTracker::runSteps(&tracker,
+                              {[&] { order.push_back(1); }, [&] { order.push_back(2); }, [&] { order.push_back(3); }});
     EXPECT_THAT(order, ElementsAre(1, 2, 3));
     EXPECT_THAT(receiver.take(), ElementsAre(Report{0, 3}, Report{1, 3}, Report{2, 3}, Report{3, 3}));
     EXPECT_TRUE(tracker.stages().empty());
@@ -398,11 +397,11 @@ TEST(ProgressTrackerTest, RunStepsClosesItsStageWhenAStepThrows)
     ProgressTracker tracker = receiver.makeTracker();
     tracker.pushStage(2);
     bool laterStepRan = false;
-    EXPECT_THROW(ProgressTracker::runSteps(&tracker, {[] {}, [] { throw std::runtime_error("disk full"); },
-                                                      [&] { laterStepRan = true; }}),
+    EXPECT_THROW(ProgressTracker::runSteps(
+                     &tracker, {[] {}, [] { throw std::runtime_error("disk full"); }, [&] { laterStepRan = true; }}),
                  std::runtime_error);
     EXPECT_FALSE(laterStepRan);
     EXPECT_EQ(tracker.stages().size(), 1u) << "only the caller's stage is left";
 }
 
-}  // namespace
+} // namespace

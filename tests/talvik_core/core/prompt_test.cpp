@@ -18,8 +18,8 @@ TEST(PromptTest, WithoutAPrompterEveryPromptIsLoggedAndQuestionsTakeTheirDefault
     Talvik::showError("Edit error", "It broke", "Details");
     Talvik::showWarning("Careful", "Almost full");
     Talvik::showInformation("Done", "All saved");
-    const PromptButton answer = Talvik::ask("Save", "Save changes?", PromptButton::Save | PromptButton::Discard,
-                                            PromptButton::Discard);
+    const PromptButton answer =
+        Talvik::ask("Save", "Save changes?", PromptButton::Save | PromptButton::Discard, PromptButton::Discard);
     Talvik::FileChoice choice;
     choice.caption = "Open Project";
 
@@ -87,7 +87,7 @@ TEST(PromptTest, ButtonNames)
     EXPECT_EQ(Talvik::promptButtonName(static_cast<PromptButton>(3)), "0x00000003");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -125,4 +125,4 @@ TEST(PromptTest, SaveChoicesAreLoggedOrAnsweredFromTheirOwnQueue)
     EXPECT_TRUE(prompter.prompts(PromptSeverity::Information).empty());
 }
 
-}  // namespace
+} // namespace

@@ -75,7 +75,7 @@ protected:
     void released() override { ++releases; }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ScopeLockable, UnlockCountsDownAndReportsTheLastRelease)
 {
@@ -94,7 +94,7 @@ TEST(ScopeLockable, UnlockCountsDownAndReportsTheLastRelease)
     scope.unlock();
     EXPECT_EQ(scope.releases, 1);
 
-    ScopeLockable plain;   // the base does nothing around its scopes
+    ScopeLockable plain; // the base does nothing around its scopes
     plain.lock();
     plain.unlock();
     EXPECT_EQ(plain.lockCount(), 0);
@@ -114,7 +114,7 @@ struct Emitter
     void emitOnce() { object.setObjectName(object.objectName() + QLatin1Char('x')); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ScopedConnection, DisconnectsWhatItHeldBeforeTakingANewOne)
 {
@@ -125,7 +125,7 @@ TEST(ScopedConnection, DisconnectsWhatItHeldBeforeTakingANewOne)
         first.emitOnce();
         EXPECT_EQ(first.calls, 1);
 
-        holder = second.connect();   // the live connection goes
+        holder = second.connect(); // the live connection goes
         first.emitOnce();
         second.emitOnce();
         EXPECT_EQ(first.calls, 1);
@@ -133,11 +133,11 @@ TEST(ScopedConnection, DisconnectsWhatItHeldBeforeTakingANewOne)
 
         QObject::disconnect(holder.connection());
         const QMetaObject::Connection replacement = first.connect();
-        holder = replacement;   // the old one is already gone: only replaced
+        holder = replacement; // the old one is already gone: only replaced
         first.emitOnce();
         EXPECT_EQ(first.calls, 2);
     }
-    first.emitOnce();   // ended with the holder
+    first.emitOnce(); // ended with the holder
     EXPECT_EQ(first.calls, 2);
 }
 
@@ -150,7 +150,7 @@ TEST(ScopedConnection, MovingHandsTheConnectionOver)
     EXPECT_TRUE(target.isConnected());
 
     ScopedConnection &alias = target;
-    target = std::move(alias);   // moving into itself changes nothing
+    target = std::move(alias); // moving into itself changes nothing
     EXPECT_TRUE(target.isConnected());
     emitter.emitOnce();
     EXPECT_EQ(emitter.calls, 1);

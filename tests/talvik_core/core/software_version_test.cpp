@@ -127,8 +127,8 @@ TEST(SoftwareVersion, QualifierNames)
 TEST(SoftwareVersion, OrderingAndVariants)
 {
     const SoftwareVersion ordered[] = {
-        {2, 15, 9}, {2, 16, 4, 192 + 5}, {2, 16, 4, 128 + 1}, {2, 16, 4, 128 + 2},
-        {2, 16, 4, 64 + 9}, {2, 16, 4}, {2, 16, 5, 192}, {3, 0, 0},
+        {2, 15, 9},         {2, 16, 4, 192 + 5}, {2, 16, 4, 128 + 1}, {2, 16, 4, 128 + 2},
+        {2, 16, 4, 64 + 9}, {2, 16, 4},          {2, 16, 5, 192},     {3, 0, 0},
     };
     for (std::size_t i = 1; i < std::size(ordered); ++i)
         EXPECT_LT(ordered[i - 1], ordered[i]) << SoftwareVersion::toString(ordered[i]).toStdString();

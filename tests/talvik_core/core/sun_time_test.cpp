@@ -69,7 +69,7 @@ void expectTime(const DateTime &value, int year, int month, int day, int hours, 
     EXPECT_EQ(value.seconds, 0);
 }
 
-}  // namespace
+} // namespace
 
 TEST(SunTimeTables, DayTableSampleRows)
 {
@@ -119,7 +119,7 @@ TEST(SunTimeTables, InverseCosineTable)
 
 TEST(SunTimeTables, FixedPointArcCosine)
 {
-    EXPECT_EQ(acosDegreesFixed(65536), 0);  // the last entry, without reading past it
+    EXPECT_EQ(acosDegreesFixed(65536), 0); // the last entry, without reading past it
     EXPECT_EQ(acosDegreesFixed(-65536), 180 * 65536);
     EXPECT_EQ(acosDegreesFixed(0), 90 * 65536);
     EXPECT_EQ(acosDegreesFixed(200000), 0);
@@ -155,17 +155,42 @@ TEST_F(SunTimeTest, SitesAndDays)
         SunTimes times;
     };
     const Case cases[] = {
-        {"Helsinki, 16 June", {0, 60, 10, 0}, {0, 24, 56, 0}, 5, 15, {32602, 114278, 1634030},
+        {"Helsinki, 16 June",
+         {0, 60, 10, 0},
+         {0, 24, 56, 0},
+         5,
+         15,
+         {32602, 114278, 1634030},
          {3240, 71220, -3300, 77760, noSunEvent, noSunEvent}},
-        {"Greenwich, 1 January", {0, 51, 28, 37}, {0, 0, 0, 5}, 0, 0, {40817, 82322, 91},
+        {"Greenwich, 1 January",
+         {0, 51, 28, 37},
+         {0, 0, 0, 5},
+         0,
+         0,
+         {40817, 82322, 91},
          {29100, 57600, 26700, 60000, 24180, 62580}},
-        {"Tokyo, 16 June", {0, 35, 41, 0}, {0, 139, 41, 0}, 5, 15, {53231, 47063, 9154286},
+        {"Tokyo, 16 June",
+         {0, 35, 41, 0},
+         {0, 139, 41, 0},
+         5,
+         15,
+         {53231, 47063, 9154286},
          {-16500, 35880, -18300, 37680, -20580, 39960}},
-        {"Sydney, 16 June", {1, 33, 52, 0}, {0, 151, 12, 0}, 5, 15, {54416, -43983, 9909043},
+        {"Sydney, 16 June",
+         {1, 33, 52, 0},
+         {0, 151, 12, 0},
+         5,
+         15,
+         {54416, -43983, 9909043},
          {-10920, 24780, -12600, 26400, -14460, 28320}},
         {"80 N, 16 June", {0, 80, 0, 0}, {0, 0, 0, 0}, 5, 15, {11380, 371673, 0}, {}},
         {"80 N, 21 December", {0, 80, 0, 0}, {0, 0, 0, 0}, 11, 20, {11380, 371673, 0}, {}},
-        {"80 N, 21 March", {0, 80, 0, 0}, {0, 0, 0, 0}, 2, 20, {11380, 371673, 0},
+        {"80 N, 21 March",
+         {0, 80, 0, 0},
+         {0, 0, 0, 0},
+         2,
+         20,
+         {11380, 371673, 0},
          {21000, 66360, 13320, 74040, noSunEvent, noSunEvent}},
     };
     for (const Case &c : cases) {
@@ -274,7 +299,7 @@ TEST_F(SunTimeTest, RequestsForAnotherDayOrYearRecompute)
     expectTime(nextSunrise, 2025, 6, 16, juneSunrise.hours, juneSunrise.minutes);
 
     SunTimeCache::clear();
-    EXPECT_TRUE(SunTimeCache::sunset(january).isValid());  // recomputed on demand
+    EXPECT_TRUE(SunTimeCache::sunset(january).isValid()); // recomputed on demand
 }
 
 TEST_F(SunTimeTest, ADateWithoutDayLeavesTheCache)

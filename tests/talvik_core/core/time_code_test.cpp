@@ -17,8 +17,8 @@ TEST(TimeCode, TextsAtTheCommonFrameRates)
         {0, TimecodeEbu25, "00:00:00.00"},
         {0, TimecodeSmpte30, "00:00:00.00"},
         {40, TimecodeEbu25, "00:00:00.01"},
-        {41, TimecodeEbu25, "00:00:00.02"},        // frames round up
-        {999, TimecodeEbu25, "00:00:01.00"},       // 24.975 frames round up and carry
+        {41, TimecodeEbu25, "00:00:00.02"}, // frames round up
+        {999, TimecodeEbu25, "00:00:01.00"}, // 24.975 frames round up and carry
         {1001, TimecodeFilm24, "00:00:01.01"},
         {1500, TimecodeFilm24, "00:00:01.12"},
         {1500, TimecodeNtsc30, "00:00:01.15"},
@@ -26,12 +26,13 @@ TEST(TimeCode, TextsAtTheCommonFrameRates)
         {3599999, TimecodeEbu25, "01:00:00.00"},
         {3600000, TimecodeEbu25, "01:00:00.00"},
         {45296789, TimecodeEbu25, "12:34:56.20"},
-        {921600000, TimecodeEbu25, "00:00:00.00"},  // hours wrap at 256
-        {1033, 9, "00:00:01.01"},                   // unknown formats count 30 frames
+        {921600000, TimecodeEbu25, "00:00:00.00"}, // hours wrap at 256
+        {1033, 9, "00:00:01.01"}, // unknown formats count 30 frames
         {-500, TimecodeEbu25, "00:00:00.00"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(formatTimecodeFromMs(c.ms, c.format), QString::fromLatin1(c.text)) << c.ms << " ms, format " << c.format;
+        EXPECT_EQ(formatTimecodeFromMs(c.ms, c.format), QString::fromLatin1(c.text))
+            << c.ms << " ms, format " << c.format;
 }
 
 TEST(TimeCode, FieldsOfAConversion)

@@ -35,4 +35,4 @@ TEST(UndoControllerTest, ActionsAreMadeOnceWithShortcutsAndToolTips)
     UndoController::setToolTipFunction({});
 }
 
-}  // namespace
+} // namespace

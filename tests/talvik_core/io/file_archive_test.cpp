@@ -63,13 +63,15 @@ QStringList outputLines(const QByteArray &output)
 
 bool exists(const QString &path)
 {
-    struct stat status{};
+    struct stat status
+    {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
 mode_t modeOf(const QString &path)
 {
-    struct stat status{};
+    struct stat status
+    {};
     ::lstat(QFile::encodeName(path).constData(), &status);
     return status.st_mode & 07777;
 }
@@ -101,8 +103,8 @@ bool packFolder(const QString &folder, const QString &archivePath, const QByteAr
     if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size())
         return false;
     FileArchive archive;
-    return archive.open(FileArchive::WriteMode, &file, format, compression) && archive.addPath(folder)
-        && archive.close();
+    return archive.open(FileArchive::WriteMode, &file, format, compression) && archive.addPath(folder) &&
+           archive.close();
 }
 
 bool isUtf8Locale()
@@ -115,7 +117,7 @@ QString errorText()
     return QStringLiteral("last error %1: %2").arg(FileArchive::lastError()).arg(FileArchive::lastErrorString());
 }
 
-}  // namespace
+} // namespace
 
 TEST(FileArchive, PackedLocationUnpacksIdenticallyFromBehindItsHeader)
 {
@@ -205,8 +207,7 @@ struct FormatCase
 };
 
 class FileArchiveFormatTest : public testing::TestWithParam<FormatCase>
-{
-};
+{};
 
 // Every format goes through a file device from byte 22 on, which also takes
 // the seeking readers (zip, 7-Zip, and tar skipping over data while listing)
@@ -222,7 +223,8 @@ TEST_P(FileArchiveFormatTest, RoundTripBehindAHeader)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(locationHeader());
         FileArchive archive;
-        ASSERT_TRUE(archive.open(FileArchive::WriteMode, &file, format.format, format.compression)) << errorText().toStdString();
+        ASSERT_TRUE(archive.open(FileArchive::WriteMode, &file, format.format, format.compression))
+            << errorText().toStdString();
         if (format.format == FileArchive::SevenZipFormat && !isUtf8Locale()) {
             // 7-Zip names are UTF-16, which libarchive reaches only through
             // the locale: the name beyond ASCII must be refused, not lost.
@@ -258,14 +260,13 @@ TEST_P(FileArchiveFormatTest, RoundTripBehindAHeader)
     EXPECT_EQ(QFileInfo(out + "/marker").size(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FileArchiveFormatTest,
-                         testing::Values(FormatCase{"TarGzip", FileArchive::TarGzipFormat, 0},
-                                         FormatCase{"StoredTarGzip", FileArchive::TarGzipFormat,
-                                                    FileArchive::StoredGzipCompression},
-                                         FormatCase{"Tar", FileArchive::TarFormat, 0},
-                                         FormatCase{"Zip", FileArchive::ZipFormat, 0},
-                                         FormatCase{"SevenZip", FileArchive::SevenZipFormat, 0}),
-                         [](const testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FileArchiveFormatTest,
+    testing::Values(FormatCase{"TarGzip", FileArchive::TarGzipFormat, 0},
+                    FormatCase{"StoredTarGzip", FileArchive::TarGzipFormat, FileArchive::StoredGzipCompression},
+                    FormatCase{"Tar", FileArchive::TarFormat, 0}, FormatCase{"Zip", FileArchive::ZipFormat, 0},
+                    FormatCase{"SevenZip", FileArchive::SevenZipFormat, 0}),
+    [](const testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
 
 TEST(FileArchive, StoredGzipLeavesDataUncompressed)
 {
@@ -328,7 +329,8 @@ TEST(FileArchive, UnknownModesFormatsAndCompressionsAreErrorThree)
         {"write format 9", [&](FileArchive &a) { return a.open(FileArchive::WriteMode, &buffer, 9); }},
         {"read format -1", [&](FileArchive &a) { return a.open(FileArchive::ReadMode, &buffer, -1); }},
         {"function format 4", [&](FileArchive &a) { return a.open(sink, 4); }},
-        {"stored zip", [&](FileArchive &a) { return a.open(sink, FileArchive::ZipFormat, FileArchive::StoredGzipCompression); }},
+        {"stored zip",
+         [&](FileArchive &a) { return a.open(sink, FileArchive::ZipFormat, FileArchive::StoredGzipCompression); }},
         {"compression 2", [&](FileArchive &a) { return a.open(sink, FileArchive::TarGzipFormat, 2); }},
     };
     for (const auto &[name, openArchive] : cases) {
@@ -382,7 +384,7 @@ TEST(FileArchive, CountsFileDataInBytesAndWholeBlocks)
     ASSERT_TRUE(archive.addPath(file));
     EXPECT_EQ(archive.totalBytes(), 10000u);
     EXPECT_EQ(archive.blockRoundedBytes(), 12288u);
-    EXPECT_EQ(mostDone, 2u);  // two blocks of at most 8192 bytes
+    EXPECT_EQ(mostDone, 2u); // two blocks of at most 8192 bytes
 
     ASSERT_TRUE(archive.addData(QByteArray(4096, 'x'), "exact.bin"));
     EXPECT_EQ(archive.totalBytes(), 14096u);
@@ -397,11 +399,12 @@ TEST(FileArchivePackFailure, FolderThatCannotBePackedFailsTheArchive)
     struct Case
     {
         const char *name;
-        std::function<bool(const QString &folder)> spoil;  // false: cannot run here
+        std::function<bool(const QString &folder)> spoil; // false: cannot run here
         int error;
     };
     const std::vector<Case> cases{
-        {"fifo", [](const QString &folder) { return ::mkfifo(QFile::encodeName(folder + "/pipe").constData(), 0644) == 0; },
+        {"fifo",
+         [](const QString &folder) { return ::mkfifo(QFile::encodeName(folder + "/pipe").constData(), 0644) == 0; },
          FileArchive::UnsupportedPathError},
         {"dangling link", [](const QString &folder) { return makeSymLink(folder + "/gone", folder + "/link"); },
          FileArchive::UnsupportedPathError},
@@ -550,7 +553,7 @@ QString gnuTarArchive(const TempDir &temp, const QString &name, const QString &s
     return path;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FileArchiveUnpack, NamesThatLeaveTheTargetStopTheExtraction)
 {
@@ -563,7 +566,7 @@ TEST(FileArchiveUnpack, NamesThatLeaveTheTargetStopTheExtraction)
     {
         const char *name;
         QString member;
-        QString outside;  // where the entry would land
+        QString outside; // where the entry would land
     };
     const QString target = temp.filePath("out/target");
     const std::vector<Case> cases{
@@ -577,8 +580,7 @@ TEST(FileArchiveUnpack, NamesThatLeaveTheTargetStopTheExtraction)
         // "ok.txt/.." cannot, so that archive is renamed on the way in.
         const bool climbing = c.member.startsWith("ok.txt/");
         const QString archivePath = gnuTarArchive(
-            temp, QString("%1.tgz").arg(c.name), source,
-            {"ok.txt", climbing ? "../escape.txt" : c.member},
+            temp, QString("%1.tgz").arg(c.name), source, {"ok.txt", climbing ? "../escape.txt" : c.member},
             climbing ? QStringList{"--transform", "s,^\\.\\./escape,ok.txt/../../escape,"} : QStringList{});
         if (c.member == absolute)
             QFile::remove(absolute);
@@ -658,7 +660,7 @@ TEST(FileArchiveUnpack, DropsSetIdStickyAndWorldWritableBits)
     TempDir temp;
     const QString source = temp.filePath("source");
     const std::vector<std::pair<const char *, std::pair<mode_t, mode_t>>> modes{
-        {"setuid", {04755, 0755}}, {"setgid", {02775, 0775}}, {"sticky", {01644, 0644}},
+        {"setuid", {04755, 0755}},        {"setgid", {02775, 0775}}, {"sticky", {01644, 0644}},
         {"world-writable", {0666, 0664}}, {"private", {0600, 0600}}, {"read-only", {0444, 0444}},
     };
     QStringList members;
@@ -791,7 +793,8 @@ TEST(FileArchiveUnpack, StaticHelpersReadFilesDevicesAndReadFunctions)
     EXPECT_TRUE(FileArchive::extractArchive(read, temp.filePath("from-function"))) << errorText().toStdString();
     EXPECT_EQ(snapshot(temp.filePath("from-function/archive.dreb")), snapshot(folder));
 
-    EXPECT_FALSE(FileArchive::extractArchive([](const void **) -> std::int64_t { return -1; }, temp.filePath("failing")));
+    EXPECT_FALSE(
+        FileArchive::extractArchive([](const void **) -> std::int64_t { return -1; }, temp.filePath("failing")));
     EXPECT_NE(FileArchive::lastError(), 0);
 }
 

@@ -38,4 +38,4 @@ inline Tree snapshot(const QString &root, const QString &leaveOut = QString())
     return tree;
 }
 
-}  // namespace IoTest
+} // namespace IoTest

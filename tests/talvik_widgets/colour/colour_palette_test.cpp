@@ -30,17 +30,14 @@ TEST(ColourPaletteTest, EditsOfTheList)
     EXPECT_FALSE(palette.colourAt(5).mask & RGBData::RedSet);
     EXPECT_EQ(palette.colourAt(-1), RGBData());
 
-    const struct {
+    const struct
+    {
         int from;
         int to;
         QList<RGBData> expected;
     } moves[] = {
-        {0, 3, {b, c, d, a, e}},
-        {3, 0, {d, a, b, c, e}},
-        {4, 1, {a, e, b, c, d}},
-        {2, 2, {a, b, c, d, e}},
-        {0, 5, {a, b, c, d, e}},
-        {5, 0, {a, b, c, d, e}},
+        {0, 3, {b, c, d, a, e}}, {3, 0, {d, a, b, c, e}}, {4, 1, {a, e, b, c, d}},
+        {2, 2, {a, b, c, d, e}}, {0, 5, {a, b, c, d, e}}, {5, 0, {a, b, c, d, e}},
     };
     for (const auto &move : moves) {
         ColourPalette moved;
@@ -86,7 +83,8 @@ TEST(ColourPaletteModelTest, RowsFollowRegistrationAndDestruction)
     EXPECT_EQ(ColourPaletteModel::palette(model->index(0, 0)), first.get());
     EXPECT_EQ(ColourPaletteModel::palette(model->index(1, 0)), &second);
 
-    const struct {
+    const struct
+    {
         int row;
         int column;
     } invalid[] = {{2, 0}, {-1, 0}, {0, 1}, {0, -1}};

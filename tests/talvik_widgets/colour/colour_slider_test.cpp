@@ -42,7 +42,8 @@ void sendWheel(QWidget &widget, int angle)
 TEST(ColourSliderTest, GradientOfEachComponent)
 {
     const QColor base(40, 120, 200, 128);
-    const struct {
+    const struct
+    {
         ColourSlider::Component component;
         QColor first;
         QColor last;

@@ -56,7 +56,7 @@ struct Controls
     {
         const char *sliderNames[] = {"redSlider",        "greenSlider",     "blueSlider",        "hueSlider",
                                      "saturationSlider", "intensitySlider", "temperatureslider", "alphaSlider"};
-        const char *spinNames[] = {"redSpinBox",        "greenSpinBox",      "blueSpinBox",        "hueSpinBox",
+        const char *spinNames[] = {"redSpinBox",        "greenSpinBox",     "blueSpinBox",        "hueSpinBox",
                                    "saturationSpinBox", "intensitySpinBox", "temperatureSpinBox", "alphaSpinBox"};
         for (int i = 0; i < ColourPicker::ChannelCount; ++i) {
             sliders[i] = picker.findChild<ColourSlider *>(sliderNames[i]);
@@ -142,9 +142,9 @@ struct EditCase
     RGBData start;
     Sender sender;
     ColourSlider::Component component;
-    float level;   // slider edits
-    int value;     // spin box edits; wheel hue
-    int value2;    // wheel saturation
+    float level; // slider edits
+    int value; // spin box edits; wheel hue
+    int value2; // wheel saturation
     RGBData expected;
     quint32 refreshed;
 };
@@ -153,34 +153,34 @@ struct EditCase
 constexpr RGBData Orange = full(200, 120, 40, 255, 128);
 
 const EditCase editCases[] = {
-    {"red slider", ColourPicker::RGB, Orange, Sender::Slider, ColourSlider::Red, 0.5f, 0, 0,
-     full(128, 120, 40), Group & ~slider(0)},
-    {"cyan slider", ColourPicker::CMY, Orange, Sender::Slider, ColourSlider::Cyan, 0.25f, 0, 0,
-     full(191, 120, 40), Group & ~slider(0)},
-    {"yellow slider", ColourPicker::CMY, Orange, Sender::Slider, ColourSlider::Yellow, 1.0f, 0, 0,
-     full(200, 120, 0), Group & ~slider(2)},
-    {"hue slider", ColourPicker::RGB, Orange, Sender::Slider, ColourSlider::Hue, 0.5f, 0, 0,
-     full(40, 200, 200), Group & ~slider(3)},
+    {"red slider", ColourPicker::RGB, Orange, Sender::Slider, ColourSlider::Red, 0.5f, 0, 0, full(128, 120, 40),
+     Group & ~slider(0)},
+    {"cyan slider", ColourPicker::CMY, Orange, Sender::Slider, ColourSlider::Cyan, 0.25f, 0, 0, full(191, 120, 40),
+     Group & ~slider(0)},
+    {"yellow slider", ColourPicker::CMY, Orange, Sender::Slider, ColourSlider::Yellow, 1.0f, 0, 0, full(200, 120, 0),
+     Group & ~slider(2)},
+    {"hue slider", ColourPicker::RGB, Orange, Sender::Slider, ColourSlider::Hue, 0.5f, 0, 0, full(40, 200, 200),
+     Group & ~slider(3)},
     {"hue slider at a whole turn", ColourPicker::RGB, Orange, Sender::Slider, ColourSlider::Hue, 1.0f, 0, 0,
      full(200, 40, 40), Group & ~slider(3)},
-    {"hue slider at 0", ColourPicker::RGB, Orange, Sender::Slider, ColourSlider::Hue, 0.0f, 0, 0,
-     full(200, 40, 40), Group & ~slider(3)},
+    {"hue slider at 0", ColourPicker::RGB, Orange, Sender::Slider, ColourSlider::Hue, 0.0f, 0, 0, full(200, 40, 40),
+     Group & ~slider(3)},
     {"saturation slider", ColourPicker::RGB, Orange, Sender::Slider, ColourSlider::Saturation, 0.0f, 0, 0,
      full(200, 200, 200), Group & ~slider(4)},
     {"intensity slider", ColourPicker::RGB, Orange, Sender::Slider, ColourSlider::Intensity, 1.0f, 0, 0,
      full(255, 153, 51), Group & ~slider(5)},
-    {"vertical intensity slider", ColourPicker::RGB, Orange, Sender::VerticalSlider, ColourSlider::Intensity, 1.0f,
-     0, 0, full(255, 153, 51), Group & ~VIntensity},
+    {"vertical intensity slider", ColourPicker::RGB, Orange, Sender::VerticalSlider, ColourSlider::Intensity, 1.0f, 0,
+     0, full(255, 153, 51), Group & ~VIntensity},
     {"alpha slider", ColourPicker::RGB, Orange, Sender::Slider, ColourSlider::Alpha, 0.5f, 0, 0,
      full(200, 120, 40, 128), spin(7) | VAlpha},
     {"vertical alpha slider", ColourPicker::RGB, Orange, Sender::VerticalSlider, ColourSlider::Alpha, 0.5f, 0, 0,
      full(200, 120, 40, 128), slider(7) | spin(7)},
     {"temperature slider", ColourPicker::RGB, Orange, Sender::Slider, ColourSlider::Temperature, 0.0f, 0, 0,
      full(200, 120, 40, 255, 0), spin(6) | VTemperature},
-    {"vertical temperature slider", ColourPicker::RGB, Orange, Sender::VerticalSlider, ColourSlider::Temperature,
-     1.0f, 0, 0, full(200, 120, 40, 255, 255), slider(6) | spin(6)},
-    {"red spin box", ColourPicker::RGB, Orange, Sender::SpinBox, ColourSlider::Red, 0, 255, 0,
-     full(255, 120, 40), Group & ~spin(0)},
+    {"vertical temperature slider", ColourPicker::RGB, Orange, Sender::VerticalSlider, ColourSlider::Temperature, 1.0f,
+     0, 0, full(200, 120, 40, 255, 255), slider(6) | spin(6)},
+    {"red spin box", ColourPicker::RGB, Orange, Sender::SpinBox, ColourSlider::Red, 0, 255, 0, full(255, 120, 40),
+     Group & ~spin(0)},
     {"cyan spin box", ColourPicker::CMY, Orange, Sender::SpinBox, ColourSlider::Red, 0, 255, 0, full(0, 120, 40),
      Group & ~spin(0)},
     {"blue spin box", ColourPicker::CMY, Orange, Sender::SpinBox, ColourSlider::Blue, 0, 55, 0, full(200, 120, 200),
@@ -191,8 +191,8 @@ const EditCase editCases[] = {
      full(200, 200, 200), Group & ~spin(4)},
     {"intensity spin box", ColourPicker::RGB, Orange, Sender::SpinBox, ColourSlider::Intensity, 0, 255, 0,
      full(255, 153, 51), Group & ~spin(5)},
-    {"alpha spin box", ColourPicker::RGB, Orange, Sender::SpinBox, ColourSlider::Alpha, 0, 0, 0,
-     full(200, 120, 40, 0), slider(7) | VAlpha},
+    {"alpha spin box", ColourPicker::RGB, Orange, Sender::SpinBox, ColourSlider::Alpha, 0, 0, 0, full(200, 120, 40, 0),
+     slider(7) | VAlpha},
     {"temperature spin box", ColourPicker::RGB, Orange, Sender::SpinBox, ColourSlider::Temperature, 0, 10, 0,
      full(200, 120, 40, 255, 10), slider(6) | VTemperature},
     {"wheel keeps the intensity", ColourPicker::RGB, Orange, Sender::Wheel, ColourSlider::NoComponent, 0, 240, 255,
@@ -204,8 +204,7 @@ const EditCase editCases[] = {
 };
 
 class ColourPickerEdits : public ::testing::TestWithParam<EditCase>
-{
-};
+{};
 
 } // namespace
 
@@ -227,9 +226,9 @@ TEST_P(ColourPickerEdits, ChangeLevelsBytesAndControls)
     case Sender::Slider: {
         const int channel = c.component >= ColourSlider::Cyan && c.component <= ColourSlider::Yellow
                                 ? c.component - ColourSlider::Cyan
-                                : c.component == ColourSlider::Alpha       ? 7
-                                : c.component == ColourSlider::Temperature ? 6
-                                                                           : int(c.component);
+                            : c.component == ColourSlider::Alpha       ? 7
+                            : c.component == ColourSlider::Temperature ? 6
+                                                                       : int(c.component);
         emit controls.sliders[channel]->levelChanged(c.component, c.level);
         break;
     }
@@ -247,16 +246,14 @@ TEST_P(ColourPickerEdits, ChangeLevelsBytesAndControls)
         emit controls.spinBoxes[channel]->colourChanged(c.component, c.value);
         break;
     }
-    case Sender::Wheel:
-        emit controls.wheel->colourSelectInProgress(uint(c.value), uint(c.value2));
-        break;
+    case Sender::Wheel: emit controls.wheel->colourSelectInProgress(uint(c.value), uint(c.value2)); break;
     }
 
     expectBytes(picker.colour(), c.expected, c.name);
     ASSERT_EQ(changed.count(), 1) << c.name;
     EXPECT_EQ(changed.at(0).at(0).value<RGBData>(), picker.colour()) << c.name;
-    EXPECT_EQ(controls.refreshed(), c.refreshed) << c.name << std::hex << " observed 0x" << controls.refreshed()
-                                                 << " expected 0x" << c.refreshed;
+    EXPECT_EQ(controls.refreshed(), c.refreshed)
+        << c.name << std::hex << " observed 0x" << controls.refreshed() << " expected 0x" << c.refreshed;
     // The levels agree with the bytes they were turned into.
     EXPECT_NEAR(picker.level(ColourPicker::RedChannel) * 255, picker.colour().red, 0.5) << c.name;
     EXPECT_NEAR(picker.level(ColourPicker::GreenChannel) * 255, picker.colour().green, 0.5) << c.name;

@@ -162,8 +162,8 @@ TEST(HSPickerWheel, OverlayMarksColoursAndGreyAtTheCentre)
     picker.addOverlay(&overlay);
     QSignalSpy changed(&overlay, &HSPickerOverlay::changed);
 
-    overlay.setColours({RGBData(128, 128, 128, 255, 128, RGBData::AllSet),
-                        RGBData(255, 0, 0, 255, 128, RGBData::AllSet)});
+    overlay.setColours(
+        {RGBData(128, 128, 128, 255, 128, RGBData::AllSet), RGBData(255, 0, 0, 255, 128, RGBData::AllSet)});
     EXPECT_EQ(changed.count(), 1);
     const QImage image = picker.grab().toImage();
     // Grey sits at the centre: its ring passes 4 pixels right of it.
@@ -197,8 +197,8 @@ TEST(HSPickerMouse, PicksTheHueAndSaturationUnderThePoint)
         uint saturation;
     };
     const Case cases[] = {
-        {{100, 0}, 0, 255},  {{199, 100}, 90, 252}, {{100, 150}, 180, 127},
-        {{50, 100}, 270, 127}, {{100, 100}, 90, 0}, {{150, 50}, 45, 180},
+        {{100, 0}, 0, 255},    {{199, 100}, 90, 252}, {{100, 150}, 180, 127},
+        {{50, 100}, 270, 127}, {{100, 100}, 90, 0},   {{150, 50}, 45, 180},
     };
     for (const Case &c : cases) {
         progress.clear();

@@ -25,11 +25,7 @@ const QString rowFormat = QStringLiteral("application/x-orvello-row");
 class Row : public ReorderableWidget
 {
 public:
-    explicit Row(ReorderableWidgetContainer *container)
-        : ReorderableWidget(container)
-    {
-        setFixedHeight(rowHeight);
-    }
+    explicit Row(ReorderableWidgetContainer *container) : ReorderableWidget(container) { setFixedHeight(rowHeight); }
     int presses = 0;
 
 protected:
@@ -95,8 +91,8 @@ struct Fixture
     std::vector<QWidget *> rows;
 };
 
-void sendDrag(QWidget *target, QEvent::Type type, QPoint at, const QByteArray &payload, const QString &format = rowFormat,
-              bool *accepted = nullptr)
+void sendDrag(QWidget *target, QEvent::Type type, QPoint at, const QByteArray &payload,
+              const QString &format = rowFormat, bool *accepted = nullptr)
 {
     QMimeData data;
     data.setData(format, payload);
@@ -137,7 +133,7 @@ TEST(ReorderableWidgetContainer, StartsWithTheTrailingGapAndTheStretch)
     auto *c = new QLabel("c");
     container.addWidget(a);
     container.insertWidget(b, 0);
-    container.insertWidget(c, 99);  // beyond the rows: after the last
+    container.insertWidget(c, 99); // beyond the rows: after the last
     EXPECT_EQ(container.count(), 3);
     EXPECT_EQ(container.widgetAt(0), b);
     EXPECT_EQ(container.widgetAt(1), a);
@@ -155,7 +151,7 @@ TEST(ReorderableWidgetContainer, AClickChangesNothingAndIsNotPassedOn)
     QSignalSpy reordered(&f.container, &ReorderableWidgetContainer::widgetReordered);
     const auto before = f.order();
 
-    f.drag(0, {QPoint(0, 4)});  // below the start distance
+    f.drag(0, {QPoint(0, 4)}); // below the start distance
     EXPECT_EQ(f.order(), before);
     EXPECT_EQ(static_cast<Row *>(f.rows[0])->presses, 0);
 
@@ -177,7 +173,7 @@ TEST(ReorderableWidgetContainer, DraggingPastTheNextRowsMiddleMovesTheRow)
     EXPECT_TRUE(static_cast<ReorderableWidget *>(f.rows[1])->isContainerDropActive());
     EXPECT_EQ(f.container.count(), 3);
     EXPECT_EQ(f.rows[0]->y(), 12);
-    QTest::mouseMove(f.viewport(), f.rows[0]->geometry().center() + QPoint(0, 8));  // 20: past it
+    QTest::mouseMove(f.viewport(), f.rows[0]->geometry().center() + QPoint(0, 8)); // 20: past it
     EXPECT_EQ(f.container.count(), 3);
     QTest::mouseRelease(f.viewport(), Qt::LeftButton, {}, f.rows[0]->geometry().center());
 

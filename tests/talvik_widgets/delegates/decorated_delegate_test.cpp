@@ -19,10 +19,7 @@ class Marker : public Decoration
 {
 public:
     Marker(int width, int height, bool handles = true, std::vector<int> *hits = nullptr, int id = 0)
-        : Decoration(width, height)
-        , handles(handles)
-        , hits(hits)
-        , id(id)
+        : Decoration(width, height), handles(handles), hits(hits), id(id)
     {
     }
     ~Marker() override
@@ -184,28 +181,25 @@ TEST(DecoratedDelegate, ReleasesReachTheDecorationUnderThem)
     ASSERT_EQ(delegate.leftWidth(), 20);
     ASSERT_EQ(delegate.rightWidth(), 14);
 
-    const QRect row(0, 100, 200, 21);  // vertical centre 110
+    const QRect row(0, 100, 200, 21); // vertical centre 110
     struct Case
     {
         QPoint at;
-        int hit;       // 0: none
+        int hit; // 0: none
         bool handled;
     };
     const Case cases[] = {
-        {{2, 110}, 0, false},     // on the leading gap
-        {{3, 110}, 1, true},
-        {{10, 115}, 1, true},     // at the edge of a's band
-        {{10, 116}, 0, false},    // below it
-        {{10, 104}, 0, false},    // above it
-        {{11, 110}, 0, false},    // between a and b
-        {{13, 112}, 2, false},    // b is hit but does not handle it
-        {{13, 113}, 0, false},    // below b's band
-        {{19, 110}, 0, false},    // trailing gap of the left strip
-        {{100, 110}, 0, false},   // the item
-        {{187, 110}, 0, false},   // the right strip's leading gap
-        {{188, 110}, 3, true},
-        {{198, 110}, 3, true},
-        {{199, 110}, 0, false},   // trailing gap
+        {{2, 110}, 0, false}, // on the leading gap
+        {{3, 110}, 1, true},    {{10, 115}, 1, true}, // at the edge of a's band
+        {{10, 116}, 0, false}, // below it
+        {{10, 104}, 0, false}, // above it
+        {{11, 110}, 0, false}, // between a and b
+        {{13, 112}, 2, false}, // b is hit but does not handle it
+        {{13, 113}, 0, false}, // below b's band
+        {{19, 110}, 0, false}, // trailing gap of the left strip
+        {{100, 110}, 0, false}, // the item
+        {{187, 110}, 0, false}, // the right strip's leading gap
+        {{188, 110}, 3, true},  {{198, 110}, 3, true}, {{199, 110}, 0, false}, // trailing gap
     };
     for (const Case &c : cases) {
         hits.clear();

@@ -24,8 +24,7 @@ void PrintTo(const ParseCase &c, std::ostream *out)
 }
 
 class NaturalTimeParse : public ::testing::TestWithParam<ParseCase>
-{
-};
+{};
 
 TEST_P(NaturalTimeParse, GivesMilliseconds)
 {
@@ -39,12 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, NaturalTimeParse,
     ::testing::Values(
         // Clock form, packed digits and units.
-        ParseCase{"", 0}, ParseCase{"0", 0}, ParseCase{"5", 5000}, ParseCase{"1:", 60000},
-        ParseCase{"1:30", 90000}, ParseCase{"130", 90000}, ParseCase{"90", 90000}, ParseCase{"90s", 90000},
-        ParseCase{"1:2:3", 3723000}, ParseCase{"1.5", 1500}, ParseCase{"1.5h", 5400000},
-        ParseCase{"90m", 5400000}, ParseCase{"1h30m", 5400000}, ParseCase{"2m3.25s", 123250},
-        ParseCase{"12.345", 12340}, ParseCase{"10000", 3600000}, ParseCase{"1:03.05", 63050},
-        ParseCase{"1:03.50", 63500}, ParseCase{"h", 0}, ParseCase{"nonsense", 0},
+        ParseCase{"", 0}, ParseCase{"0", 0}, ParseCase{"5", 5000}, ParseCase{"1:", 60000}, ParseCase{"1:30", 90000},
+        ParseCase{"130", 90000}, ParseCase{"90", 90000}, ParseCase{"90s", 90000}, ParseCase{"1:2:3", 3723000},
+        ParseCase{"1.5", 1500}, ParseCase{"1.5h", 5400000}, ParseCase{"90m", 5400000}, ParseCase{"1h30m", 5400000},
+        ParseCase{"2m3.25s", 123250}, ParseCase{"12.345", 12340}, ParseCase{"10000", 3600000},
+        ParseCase{"1:03.05", 63050}, ParseCase{"1:03.50", 63500}, ParseCase{"h", 0}, ParseCase{"nonsense", 0},
         // Fraction digits as frames.
         ParseCase{"1:30.12", 90480, 25}, ParseCase{"1:30.24", 90960, 25}, ParseCase{"1:30.99", 90960, 25},
         ParseCase{"1.15", 1500, 30},
@@ -109,8 +107,8 @@ protected:
 
 TEST_F(NaturalTimeEditTest, ShowsTheTimeAsAClockText)
 {
-    const std::pair<int, const char *> cases[] = {{0, "0.00"}, {5000, "5.00"}, {90000, "1:30.00"},
-                                                   {3661500, "1:01:01.50"}};
+    const std::pair<int, const char *> cases[] = {
+        {0, "0.00"}, {5000, "5.00"}, {90000, "1:30.00"}, {3661500, "1:01:01.50"}};
     for (const auto &[time, text] : cases) {
         edit.setTime(time);
         EXPECT_EQ(edit.text(), text) << time;

@@ -59,12 +59,13 @@ TEST_F(SliderFixture, SnapsWithinFourPixelsOfTheDefault)
 {
     const int d = slider.defaultPosition();
     ASSERT_GT(d, 10);
-    const struct {
+    const struct
+    {
         int pixel;
         bool snap;
         bool atDefault;
     } cases[] = {
-        {d, true, true},  {d + 4, true, true},   {d - 4, true, true},  {d + 5, true, false},
+        {d, true, true},      {d + 4, true, true},   {d - 4, true, true}, {d + 5, true, false},
         {d - 5, true, false}, {d + 2, false, false}, {d, false, true},
     };
     for (const auto &c : cases) {

@@ -40,16 +40,13 @@ struct ScrollFixture : ::testing::Test
 TEST_F(ScrollFixture, StepGrowsWithTheDistanceBeyondTheEdge)
 {
     ASSERT_EQ(area.viewport()->width(), 201);
-    const struct {
+    const struct
+    {
         QPoint cursor;
         QPoint delta;
     } cases[] = {
-        {{5, 100}, {-16, 0}},
-        {{200 + 32, 100}, {40, 0}},
-        {{200 + 64, 100}, {64, 0}},
-        {{200 + 500, 100}, {64, 0}},
-        {{100, -16}, {0, -28}},
-        {{3, 3}, {-16, -16}},
+        {{5, 100}, {-16, 0}},        {{200 + 32, 100}, {40, 0}}, {{200 + 64, 100}, {64, 0}},
+        {{200 + 500, 100}, {64, 0}}, {{100, -16}, {0, -28}},     {{3, 3}, {-16, -16}},
     };
     for (const auto &c : cases) {
         area.horizontalScrollBar()->setValue(500);

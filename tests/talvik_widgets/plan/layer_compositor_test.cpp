@@ -15,10 +15,7 @@ namespace {
 class SolidLayer : public CompositableLayer
 {
 public:
-    explicit SolidLayer(QColor colour = Qt::red)
-        : colour(colour)
-    {
-    }
+    explicit SolidLayer(QColor colour = Qt::red) : colour(colour) {}
     void paint(QPainter &painter) override
     {
         ++paints;
@@ -147,7 +144,8 @@ TEST(ImageLayer, PlacementByScalingMode)
     layer.setImagePath(writeImage(dir, QSize(400, 200)));
     EXPECT_EQ(layer.imageSize(), QSize(400, 200));
 
-    const struct {
+    const struct
+    {
         int mode;
         QRectF target;
         QRectF bounding;

@@ -20,7 +20,8 @@ TEST(PlanMinimap, OverviewKeepsTheSceneShapeAt200Pixels)
     PlanMinimap minimap;
     EXPECT_EQ(minimap.overview()->sizeHint(), QSize(0, 0));
     minimap.setScene(&scene);
-    const struct {
+    const struct
+    {
         QRectF rect;
         QSize hint;
     } cases[] = {

@@ -12,18 +12,13 @@ TEST(PlanRulerWidget, LabelsThinOutAsTheZoomShrinks)
     const int width = ruler.minimumLabelSpacing();
     // Scales chosen relative to the measured label width, so the table holds
     // for any font: step = 10 × scale pixels between grid lines.
-    const struct {
+    const struct
+    {
         double step;
         int stride;
     } cases[] = {
-        {width * 1.2, 1},
-        {width * 1.0, 1},
-        {width * 0.9, 5},
-        {width / 5.0, 5},
-        {width / 5.0 - 0.5, 10},
-        {width / 20.0, 20},
-        {width / 40.0, 40},
-        {width / 40.0 - 0.5 * width / 40.0, 0},
+        {width * 1.2, 1},        {width * 1.0, 1},   {width * 0.9, 5},   {width / 5.0, 5},
+        {width / 5.0 - 0.5, 10}, {width / 20.0, 20}, {width / 40.0, 40}, {width / 40.0 - 0.5 * width / 40.0, 0},
     };
     for (const auto &c : cases) {
         ruler.setScale((c.step + 1e-6) / 10);

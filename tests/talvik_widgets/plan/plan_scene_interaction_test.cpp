@@ -62,7 +62,8 @@ struct InteractionFixture : ::testing::Test
 
 TEST_F(InteractionFixture, DragThresholdsTurnArmedStatesIntoGestures)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         Qt::MouseButton button;
         int armed;
@@ -131,8 +132,8 @@ TEST_F(InteractionFixture, ADoubleClickRightAfterThePressIsIgnored)
         QMouseEvent event(QEvent::MouseButtonDblClick, local, viewport()->mapToGlobal(local), Qt::RightButton,
                           Qt::RightButton, {});
         QApplication::sendEvent(viewport(), &event);
-        QMouseEvent up(QEvent::MouseButtonRelease, local, viewport()->mapToGlobal(local), Qt::RightButton,
-                       Qt::NoButton, {});
+        QMouseEvent up(QEvent::MouseButtonRelease, local, viewport()->mapToGlobal(local), Qt::RightButton, Qt::NoButton,
+                       {});
         QApplication::sendEvent(viewport(), &up);
     };
     QTest::mouseClick(viewport(), Qt::RightButton, {}, at(QPointF(50, 50)));
@@ -148,7 +149,8 @@ TEST_F(InteractionFixture, ADoubleClickRightAfterThePressIsIgnored)
 
 TEST_F(InteractionFixture, SubclassStatesCannotEnterOrLeaveBuiltInOnes)
 {
-    const struct {
+    const struct
+    {
         int from;
         int to;
         int result;
@@ -261,7 +263,8 @@ TEST_F(InteractionFixture, ACopyCommitsOnceAtTheRelease)
 TEST_F(InteractionFixture, MovesAreClampedIntoTheLimits)
 {
     scene.commitInterval = 0;
-    const struct {
+    const struct
+    {
         QRectF box;
         QRectF limits;
         QPointF drag;
@@ -309,7 +312,8 @@ TEST(PlanSceneSnapping, GridSnapWithCellsAndThreshold)
 {
     RectPlanScene scene;
     scene.setGridSpacing(10);
-    const struct {
+    const struct
+    {
         bool cells;
         unsigned threshold;
         QPointF origin;

@@ -44,9 +44,10 @@ struct GridFixture : ::testing::Test
 TEST_F(GridFixture, LinesFadeAndDisappearWithTheScale)
 {
     const QColor faint(127, 127, 127);
-    const struct {
+    const struct
+    {
         double scale;
-        QColor fineLine;  // at scene x 10
+        QColor fineLine; // at scene x 10
         QColor majorLine; // at scene x 50
     } cases[] = {
         {1.0, faint, Qt::black},

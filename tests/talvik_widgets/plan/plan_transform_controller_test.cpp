@@ -52,7 +52,8 @@ TEST(PlanTransformController, PresetsAndPowers)
     usePanoramaSettings(controller);
     QSignalSpy spy(&controller, &PlanTransformController::zoomLevelChanged);
 
-    const struct {
+    const struct
+    {
         double from;
         void (PlanTransformController::*step)();
         double to;
@@ -150,7 +151,8 @@ TEST(PlanZoomLevelAction, ComboBoxFollowsAndDrivesTheController)
     EXPECT_EQ(combo->currentText(), "100");
     bar.show();
 
-    const struct {
+    const struct
+    {
         double level;
         QString shown;
     } shown[] = {{99.5, "100"}, {99.49, "99"}, {1234.4, "1234"}};

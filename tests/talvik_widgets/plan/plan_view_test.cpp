@@ -54,7 +54,8 @@ TEST_F(ViewFixture, FitUsesTheLimitingSideAndWaitsForTheFirstResize)
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view.zoomToFit();
     EXPECT_EQ(controller.zoomLevel(), 100) << "not shown yet: the fit waits";
-    view.resize(600 + view.verticalScrollBar()->sizeHint().width(), 400 + view.horizontalScrollBar()->sizeHint().height());
+    view.resize(600 + view.verticalScrollBar()->sizeHint().width(),
+                400 + view.horizontalScrollBar()->sizeHint().height());
     showWithViewport(QSize(600, 400));
     view.zoomToFit();
     EXPECT_DOUBLE_EQ(controller.zoomLevel(), 59);

@@ -9,7 +9,7 @@
 namespace {
 
 // A model over three integer properties; property 2 is never editable.
-template <typename Base>
+template<typename Base>
 class SampleModel : public Base
 {
 public:
@@ -36,10 +36,7 @@ public:
         this->emitValueChanged(propertyId);
         return true;
     }
-    Flags flags(uint propertyId) const override
-    {
-        return propertyId >= 2 ? Flags() : Flags(Base::Enabled);
-    }
+    Flags flags(uint propertyId) const override { return propertyId >= 2 ? Flags() : Flags(Base::Enabled); }
     void announceFlags(uint propertyId) { emit this->flagsChanged(propertyId, flags(propertyId)); }
 
     std::map<uint, int> values;
@@ -47,7 +44,7 @@ public:
 
 // A proxy that shows every value doubled and every flag set cleared, so that
 // a forwarded signal can be told from a re-asked one.
-template <typename Proxy>
+template<typename Proxy>
 class DoublingProxy : public Proxy
 {
 public:
@@ -75,7 +72,7 @@ struct DeprecatedGeneration
     static Model *make() { return new Model(9); }
 };
 
-template <typename Generation>
+template<typename Generation>
 class PropertyModel : public ::testing::Test
 {
 };

@@ -241,9 +241,17 @@ ProgressHandler &TalvikApp::getDefaultProgressHandler()
     return handler;
 }
 
-ProgressHandler TalvikApp::createProgressHandler() { return ProgressHandler(); }
-QString TalvikApp::archiveFileStem() { return QStringLiteral("archive"); }
-void TalvikApp::initialiseApplication(ProgressHandler &) {}
+ProgressHandler TalvikApp::createProgressHandler()
+{
+    return ProgressHandler();
+}
+QString TalvikApp::archiveFileStem()
+{
+    return QStringLiteral("archive");
+}
+void TalvikApp::initialiseApplication(ProgressHandler &)
+{
+}
 
 std::unique_ptr<ArchiveProjectInitialiser> TalvikApp::createProjectInitialiser()
 {
@@ -255,7 +263,10 @@ bool TalvikApp::handleOpenError(const Archive::LoadRequest &, const Archive::arc
     return false;
 }
 
-unsigned TalvikApp::backupsToKeep() { return 0; }
+unsigned TalvikApp::backupsToKeep()
+{
+    return 0;
+}
 
 QString TalvikApp::openProjectDialog()
 {
@@ -267,37 +278,86 @@ QString TalvikApp::openProjectDialog()
     return files.isEmpty() ? QString() : files.first();
 }
 
-QString TalvikApp::projectPath() { return m_project ? m_project->projectPath() : QString(); }
-void TalvikApp::saveDatabaseInto(const QString &, const QUuid &, uint32_t) {}
-int32_t TalvikApp::copyDatabaseInto(const QString &, const QUuid &, MessageHandler &) { return -1; }
-void TalvikApp::ensureRootObjects(uint32_t) {}
-void TalvikApp::initialiseNewProject(uint32_t, ArchiveProjectInitialiser &) {}
+QString TalvikApp::projectPath()
+{
+    return m_project ? m_project->projectPath() : QString();
+}
+void TalvikApp::saveDatabaseInto(const QString &, const QUuid &, uint32_t)
+{
+}
+int32_t TalvikApp::copyDatabaseInto(const QString &, const QUuid &, MessageHandler &)
+{
+    return -1;
+}
+void TalvikApp::ensureRootObjects(uint32_t)
+{
+}
+void TalvikApp::initialiseNewProject(uint32_t, ArchiveProjectInitialiser &)
+{
+}
 
 int TalvikApp::afterProjectLoaded(ArchiveProject &, uint16_t, ProgressHandler &, MessageHandler &)
 {
     return 0;
 }
 
-void TalvikApp::beforeSaveAs(ProgressHandler &) {}
-void TalvikApp::afterSaveAs(bool) {}
-void TalvikApp::beforeArchive(ProgressHandler &) {}
-void TalvikApp::afterArchive(bool) {}
-void TalvikApp::aboutToReplaceProject() {}
-void TalvikApp::projectReplaced() {}
-bool TalvikApp::writeProjectFiles(int, const QString &, ArchiveProject &, MessageHandler &) { return true; }
-void TalvikApp::projectIdentityChanged(const QString &, const QUuid &) {}
-bool TalvikApp::projectActivated(uint32_t, ProgressHandler &) { return false; }
-void TalvikApp::projectDeactivated(uint32_t, ProgressHandler &) {}
-void TalvikApp::showProject(int32_t) {}
-void TalvikApp::updateModifiedIndicator(bool) {}
-void TalvikApp::onArchiveEdit() {}
-bool TalvikApp::takeFileOpenRequest(const QString &) { return false; }
+void TalvikApp::beforeSaveAs(ProgressHandler &)
+{
+}
+void TalvikApp::afterSaveAs(bool)
+{
+}
+void TalvikApp::beforeArchive(ProgressHandler &)
+{
+}
+void TalvikApp::afterArchive(bool)
+{
+}
+void TalvikApp::aboutToReplaceProject()
+{
+}
+void TalvikApp::projectReplaced()
+{
+}
+bool TalvikApp::writeProjectFiles(int, const QString &, ArchiveProject &, MessageHandler &)
+{
+    return true;
+}
+void TalvikApp::projectIdentityChanged(const QString &, const QUuid &)
+{
+}
+bool TalvikApp::projectActivated(uint32_t, ProgressHandler &)
+{
+    return false;
+}
+void TalvikApp::projectDeactivated(uint32_t, ProgressHandler &)
+{
+}
+void TalvikApp::showProject(int32_t)
+{
+}
+void TalvikApp::updateModifiedIndicator(bool)
+{
+}
+void TalvikApp::onArchiveEdit()
+{
+}
+bool TalvikApp::takeFileOpenRequest(const QString &)
+{
+    return false;
+}
 
 // --- State -----------------------------------------------------------
 
-bool TalvikApp::hasOpenProject() const { return m_project && m_project->getDatabaseId() != -1; }
+bool TalvikApp::hasOpenProject() const
+{
+    return m_project && m_project->getDatabaseId() != -1;
+}
 
-const QString &TalvikApp::getProjectPath() const { return m_project ? m_project->projectPath() : emptyString(); }
+const QString &TalvikApp::getProjectPath() const
+{
+    return m_project ? m_project->projectPath() : emptyString();
+}
 
 const QString &TalvikApp::getWorkingFolderPath() const
 {
@@ -329,7 +389,10 @@ void TalvikApp::setProjectVersion(const SoftwareVersion &version)
     emit projectVersionChanged(version);
 }
 
-void TalvikApp::setSaveEnabled(bool enabled) { m_actions[SaveAction]->setEnabled(enabled); }
+void TalvikApp::setSaveEnabled(bool enabled)
+{
+    m_actions[SaveAction]->setEnabled(enabled);
+}
 
 void TalvikApp::setDocumentActionsEnabled(bool enabled)
 {
@@ -475,7 +538,8 @@ bool TalvikApp::quit()
 bool TalvikApp::loadProject(const QString &path, ArchiveProjectInitialiser *initialiser, ProgressHandler &progress)
 {
     const bool isNew = initialiser != nullptr;
-    StageScope stage(progress, isNew ? std::vector<std::uint64_t>{2, 4, 1, 1} : std::vector<std::uint64_t>{1, 2, 4, 1, 1});
+    StageScope stage(progress,
+                     isNew ? std::vector<std::uint64_t>{2, 4, 1, 1} : std::vector<std::uint64_t>{1, 2, 4, 1, 1});
     const QString title = projectText(isNew ? TextNewTitle : TextOpenTitle);
     progress.setTitle(title);
     progress.setDetail(QString());

@@ -43,10 +43,7 @@ class archive_exception;
 // array.
 struct ArchiveListener
 {
-    ArchiveListener(uint32_t arrayId, const char *slotSignature)
-        : slotSignature(slotSignature), arrayId(arrayId)
-    {
-    }
+    ArchiveListener(uint32_t arrayId, const char *slotSignature) : slotSignature(slotSignature), arrayId(arrayId) {}
     ArchiveListener(uint32_t arrayId, uint32_t objectId, const char *slotSignature)
         : slotSignature(slotSignature), arrayId(arrayId), objectId(objectId)
     {

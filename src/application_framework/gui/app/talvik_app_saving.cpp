@@ -55,8 +55,7 @@ QString TalvikApp::backupName(const QString &path, const QDateTime &time)
 {
     const QFileInfo info(path);
     return info.dir().filePath(info.completeBaseName() + QStringLiteral("_bak_") +
-                               time.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")) + QLatin1Char('.') +
-                               info.suffix());
+                               time.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")) + QLatin1Char('.') + info.suffix());
 }
 
 bool TalvikApp::saveProject()
@@ -66,8 +65,8 @@ bool TalvikApp::saveProject()
     QString path = m_project->projectPath();
     const bool firstSave = path.isEmpty();
     if (firstSave) {
-        path = askSaveFile(projectText(TextSaveDialogTitle), projectText(TextFileType), projectFileExtension(),
-                           QString());
+        path =
+            askSaveFile(projectText(TextSaveDialogTitle), projectText(TextFileType), projectFileExtension(), QString());
         if (path.isEmpty())
             return false;
     }
@@ -162,8 +161,8 @@ void TalvikApp::saveProjectAs()
 {
     if (!hasOpenProject())
         return;
-    const QString path = askSaveFile(projectText(TextSaveDialogTitle), projectText(TextFileType),
-                                     projectFileExtension(), projectPath());
+    const QString path =
+        askSaveFile(projectText(TextSaveDialogTitle), projectText(TextFileType), projectFileExtension(), projectPath());
     if (path.isEmpty())
         return;
     std::unique_ptr<ArchiveProject> newProject = createProject(true);

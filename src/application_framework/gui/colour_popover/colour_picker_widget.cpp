@@ -45,8 +45,7 @@ ColourPickerWidget::ColourPickerWidget(QWidget *parent) : QWidget(parent)
     layout->addLayout(row);
 
     connect(m_picker, &Talvik::ColourPicker::colourChanged, this, &ColourPickerWidget::onPickerColourChanged);
-    connect(m_swatches, &Talvik::ColourSwatchWidget::colourSelected, this,
-            &ColourPickerWidget::onSwatchColourSelected);
+    connect(m_swatches, &Talvik::ColourSwatchWidget::colourSelected, this, &ColourPickerWidget::onSwatchColourSelected);
 }
 
 ColourPickerWidget::~ColourPickerWidget() = default;

@@ -97,7 +97,10 @@ void clear()
     r.hiddenIds.clear();
 }
 
-NotificationId newId() { return QUuid::createUuid(); }
+NotificationId newId()
+{
+    return QUuid::createUuid();
+}
 
 std::shared_ptr<Notification> getNotification(const NotificationId &id)
 {
@@ -105,8 +108,14 @@ std::shared_ptr<Notification> getNotification(const NotificationId &id)
     return found == registry().notifications.end() ? nullptr : found->second;
 }
 
-bool contains(const NotificationId &id) { return registry().notifications.count(id) != 0; }
-bool isHidden(const NotificationId &id) { return registry().hiddenIds.count(id) != 0; }
+bool contains(const NotificationId &id)
+{
+    return registry().notifications.count(id) != 0;
+}
+bool isHidden(const NotificationId &id)
+{
+    return registry().hiddenIds.count(id) != 0;
+}
 
 void setHidden(const NotificationId &id, bool hidden)
 {
@@ -132,11 +141,15 @@ int addObserver(Callback callback, void *userData)
 void removeObserver(int key)
 {
     auto &observers = registry().observers;
-    observers.erase(std::remove_if(observers.begin(), observers.end(), [key](const Observer &o) { return o.key == key; }),
-                    observers.end());
+    observers.erase(
+        std::remove_if(observers.begin(), observers.end(), [key](const Observer &o) { return o.key == key; }),
+        observers.end());
 }
 
-QIcon levelIcon(int level) { return level >= 1 && level <= 3 ? registry().levelIcons[level - 1] : QIcon(); }
+QIcon levelIcon(int level)
+{
+    return level >= 1 && level <= 3 ? registry().levelIcons[level - 1] : QIcon();
+}
 
 void setLevelIcon(int level, const QIcon &icon)
 {
@@ -144,9 +157,13 @@ void setLevelIcon(int level, const QIcon &icon)
         registry().levelIcons[level - 1] = icon;
 }
 
-TransponderList &transponders() { return registry().transponders; }
+TransponderList &transponders()
+{
+    return registry().transponders;
+}
 
-Transponder::Transponder(Callback callback, void *userData) : Transponder(NotificationId(), 7, std::move(callback), userData)
+Transponder::Transponder(Callback callback, void *userData)
+    : Transponder(NotificationId(), 7, std::move(callback), userData)
 {
 }
 
@@ -156,7 +173,10 @@ Transponder::Transponder(const NotificationId &id, int typeMask, Callback callba
     attach(&transponders());
 }
 
-Transponder::~Transponder() { detach(); }
+Transponder::~Transponder()
+{
+    detach();
+}
 
 void Transponder::signal(const ::Transponder::Signal &signal)
 {
@@ -192,7 +212,10 @@ Ticker::~Ticker()
     m_queue.clear();
 }
 
-bool Ticker::accepts(const NotificationId &) { return true; }
+bool Ticker::accepts(const NotificationId &)
+{
+    return true;
+}
 
 void Ticker::startTimer(int64_t milliseconds)
 {
@@ -318,7 +341,10 @@ void Ticker::setStartDelay(int64_t milliseconds)
         m_startDelay = milliseconds;
 }
 
-void Ticker::stop() { stopTimer(); }
+void Ticker::stop()
+{
+    stopTimer();
+}
 
 void Ticker::timerEvent(QTimerEvent *event)
 {

@@ -9,8 +9,7 @@
 
 namespace Talvik {
 
-PasswordWidget::PasswordWidget(QWidget *parent)
-    : TranslatableWidget(parent), m_showAction(new QAction(this))
+PasswordWidget::PasswordWidget(QWidget *parent) : TranslatableWidget(parent), m_showAction(new QAction(this))
 {
     QLineEdit *edit = widget();
     connect(edit, &QLineEdit::textChanged, this, &PasswordWidget::textChanged);

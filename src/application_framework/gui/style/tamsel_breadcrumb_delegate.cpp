@@ -35,8 +35,7 @@ void TamselBreadcrumbDelegate::attach(Talvik::BreadcrumbWidget *bar)
 }
 
 void TamselBreadcrumbDelegate::paintCrumb(QPainter *painter, const QRect &rect, const QString &text, const QIcon &,
-                                          int position, QStyle::State state,
-                                          const Talvik::BreadcrumbWidget *bar) const
+                                          int position, QStyle::State state, const Talvik::BreadcrumbWidget *bar) const
 {
     const bool active = state & (QStyle::State_MouseOver | Talvik::BreadcrumbWidget::PressedState);
     const bool visited = position != Talvik::BreadcrumbWidgetDelegate::Last && active && bar->count() > 1;

@@ -28,7 +28,8 @@ TamselPopoverWidgetDelegate::TamselPopoverWidgetDelegate()
     m_leftArrow.load(QStringLiteral("qnta:/popover/left_arrow.png"));
     m_rightArrow.load(QStringLiteral("qnta:/popover/right_arrow.png"));
     m_border.load(QStringLiteral("qnta:/popover/border.png"));
-    m_closeIcon.addPixmap(QPixmap(QStringLiteral("qnta:/theme/images/close_tab_normal.svg")), QIcon::Normal, QIcon::Off);
+    m_closeIcon.addPixmap(QPixmap(QStringLiteral("qnta:/theme/images/close_tab_normal.svg")), QIcon::Normal,
+                          QIcon::Off);
     m_closeIcon.addPixmap(QPixmap(QStringLiteral("qnta:/theme/images/close_tab_hover.svg")), QIcon::Active, QIcon::Off);
 }
 

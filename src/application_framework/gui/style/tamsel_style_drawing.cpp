@@ -65,8 +65,8 @@ const QIcon &tabCloseIcon()
 // and only the colour's alpha shows.
 QPixmap colourisedPixmap(const QString &path, const QColor &colour, int angle)
 {
-    const QString key = QStringLiteral("$tamsel-colourised-") + path + QString::number(colour.rgba(), 16)
-                        + QString::number(angle);
+    const QString key =
+        QStringLiteral("$tamsel-colourised-") + path + QString::number(colour.rgba(), 16) + QString::number(angle);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
@@ -114,10 +114,10 @@ QPen indicatorPen(const QStyleOption *option)
 
 QString comboBoxCacheKey(const QStyleOptionComboBox &option)
 {
-    QString key = QStringLiteral("combobox") + QString::number(uint(option.state), 16)
-                  + QString::number(int(option.direction), 16) + QString::number(uint(option.activeSubControls))
-                  + QString::number(option.palette.cacheKey(), 16) + QString::number(option.rect.width(), 16)
-                  + QString::number(option.rect.height(), 16);
+    QString key = QStringLiteral("combobox") + QString::number(uint(option.state), 16) +
+                  QString::number(int(option.direction), 16) + QString::number(uint(option.activeSubControls)) +
+                  QString::number(option.palette.cacheKey(), 16) + QString::number(option.rect.width(), 16) +
+                  QString::number(option.rect.height(), 16);
     if (option.subControls & QStyle::SC_ComboBoxFrame)
         key += QStringLiteral("-raised");
     else if (option.state & QStyle::State_On)
@@ -158,7 +158,8 @@ void TamselStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
         HalfPixelPainter half(painter, option->rect);
         const QRect &r = half.rect();
         const bool focused = option->state & State_HasFocus;
-        const QColor frame = focused ? focusColour() : m_palette.palette.color(QPalette::Disabled, QPalette::WindowText);
+        const QColor frame =
+            focused ? focusColour() : m_palette.palette.color(QPalette::Disabled, QPalette::WindowText);
         painter->setPen(frame);
         painter->setBrush(palette.brush(QPalette::Base));
         painter->drawRoundedRect(QRectF(r.x(), r.y(), r.width(), r.height()), 2, 2);
@@ -322,8 +323,9 @@ void TamselStyle::drawControl(ControlElement element, const QStyleOption *option
         break;
     case CE_Splitter:
         if (option->state & State_Enabled) {
-            painter->fillRect(option->rect, option->palette.brush((option->state & State_MouseOver) ? QPalette::Midlight
-                                                                                                   : QPalette::Button));
+            painter->fillRect(
+                option->rect,
+                option->palette.brush((option->state & State_MouseOver) ? QPalette::Midlight : QPalette::Button));
         }
         return;
     case CE_ToolBar: {
@@ -388,8 +390,8 @@ void TamselStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
         }
         if (bar->subControls & SC_ScrollBarSlider) {
             const QRect slider = proxy()->subControlRect(control, option, SC_ScrollBarSlider, widget);
-            const bool active = (bar->activeSubControls & SC_ScrollBarSlider)
-                                && (bar->state & (State_Sunken | State_MouseOver));
+            const bool active =
+                (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & (State_Sunken | State_MouseOver));
             painter->save();
             painter->setRenderHint(QPainter::Antialiasing);
             painter->translate(0.5, 0.5);
@@ -434,9 +436,9 @@ void TamselStyle::drawComboBox(const QStyleOptionComplex *option, QPainter *pain
             QStyleOptionFrame frame;
             frame.QStyleOption::operator=(box);
             frame.rect = box.rect;
-            frame.state = on ? (box.state & (State_Enabled | State_HasFocus)) | State_KeyboardFocusChange | State_Sunken
-                             : (box.state & (State_Enabled | State_HasFocus | State_MouseOver))
-                                   | State_KeyboardFocusChange;
+            frame.state =
+                on ? (box.state & (State_Enabled | State_HasFocus)) | State_KeyboardFocusChange | State_Sunken
+                   : (box.state & (State_Enabled | State_HasFocus | State_MouseOver)) | State_KeyboardFocusChange;
             proxy()->drawPrimitive(PE_FrameLineEdit, &frame, &p, widget);
 
             p.save();
@@ -466,13 +468,15 @@ void TamselStyle::drawComboBox(const QStyleOptionComplex *option, QPainter *pain
             QStyleOptionButton button;
             button.QStyleOption::operator=(box);
             button.rect = box.rect;
-            button.state = on ? (box.state & (State_Enabled | State_HasFocus | State_KeyboardFocusChange)) | State_Sunken
-                              : box.state & (State_Enabled | State_HasFocus | State_MouseOver | State_KeyboardFocusChange);
+            button.state =
+                on ? (box.state & (State_Enabled | State_HasFocus | State_KeyboardFocusChange)) | State_Sunken
+                   : box.state & (State_Enabled | State_HasFocus | State_MouseOver | State_KeyboardFocusChange);
             proxy()->drawPrimitive(PE_PanelButtonCommand, &button, &p, widget);
         }
         if (box.subControls & SC_ComboBoxArrow) {
-            const QPixmap image(box.state & State_Enabled ? QStringLiteral("qnta:/theme/images/tamsel_arrow.png")
-                                                          : QStringLiteral("qnta:/theme/images/tamsel_arrow_disabled.png"));
+            const QPixmap image(box.state & State_Enabled
+                                    ? QStringLiteral("qnta:/theme/images/tamsel_arrow.png")
+                                    : QStringLiteral("qnta:/theme/images/tamsel_arrow_disabled.png"));
             if (!image.isNull()) {
                 const QPointF topLeft((arrow.left() + arrow.right()) / 2 + 1 - image.width() / 4,
                                       (arrow.top() + arrow.bottom()) / 2 + 1 - image.height() / 4);
@@ -513,10 +517,22 @@ QRect TamselStyle::subControlRect(ComplexControl control, const QStyleOptionComp
             int from = 0;
             int to = -1;
             switch (subControl) {
-            case SC_ScrollBarSubPage: from = 0; to = position + 1; break;
-            case SC_ScrollBarSlider: from = position + 2; to = position + sliderLength + 1; break;
-            case SC_ScrollBarAddPage: from = position + 2 + sliderLength; to = length - 4; break;
-            case SC_ScrollBarGroove: from = 0; to = length; break;
+            case SC_ScrollBarSubPage:
+                from = 0;
+                to = position + 1;
+                break;
+            case SC_ScrollBarSlider:
+                from = position + 2;
+                to = position + sliderLength + 1;
+                break;
+            case SC_ScrollBarAddPage:
+                from = position + 2 + sliderLength;
+                to = length - 4;
+                break;
+            case SC_ScrollBarGroove:
+                from = 0;
+                to = length;
+                break;
             default: return QRect(0, 0, -1, -1); // no step buttons
             }
             const QRect along = horizontal ? QRect(QPoint(from, 0), QPoint(to, thickness))
@@ -530,7 +546,8 @@ QRect TamselStyle::subControlRect(ComplexControl control, const QStyleOptionComp
             case SC_GroupBoxContents: {
                 const int title = std::max(group->fontMetrics.height(),
                                            proxy()->pixelMetric(PM_ExclusiveIndicatorHeight, option, widget));
-                return QRect(QPoint(rect.left() + 6, rect.top() + 6 + title), QPoint(rect.right() - 6, rect.bottom() - 6));
+                return QRect(QPoint(rect.left() + 6, rect.top() + 6 + title),
+                             QPoint(rect.right() - 6, rect.bottom() - 6));
             }
             case SC_GroupBoxLabel:
             case SC_GroupBoxCheckBox: {

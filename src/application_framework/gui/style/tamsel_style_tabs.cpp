@@ -184,9 +184,9 @@ void TamselStyle::drawTabLabel(const QStyleOption *option, QPainter *painter, co
     const bool enabled = tab->state & State_Enabled;
     const bool selected = tab->state & State_Selected;
     if (!tab->icon.isNull()) {
-        const QPixmap pixmap = tab->icon.pixmap(iconRect.size(), painter->device()->devicePixelRatioF(),
-                                                enabled ? QIcon::Normal : QIcon::Disabled,
-                                                selected ? QIcon::On : QIcon::Off);
+        const QPixmap pixmap =
+            tab->icon.pixmap(iconRect.size(), painter->device()->devicePixelRatioF(),
+                             enabled ? QIcon::Normal : QIcon::Disabled, selected ? QIcon::On : QIcon::Off);
         painter->drawPixmap(iconRect.topLeft(), pixmap);
     }
     int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
@@ -232,10 +232,9 @@ void TamselStyle::drawProgressBar(const QStyleOption *option, QPainter *painter,
             length = int(qint64(rect.width() - 1) * done / range);
         }
         const bool reversed = (vertical || bar->direction == Qt::RightToLeft) != bar->invertedAppearance;
-        const QRect chunk = reversed ? QRect(QPoint(rect.right() - 1 - length, rect.top()),
-                                             QPoint(rect.right() - 1, rect.bottom() - 1))
-                                     : QRect(QPoint(rect.left(), rect.top()),
-                                             QPoint(rect.left() + length - 1, rect.bottom() - 1));
+        const QRect chunk =
+            reversed ? QRect(QPoint(rect.right() - 1 - length, rect.top()), QPoint(rect.right() - 1, rect.bottom() - 1))
+                     : QRect(QPoint(rect.left(), rect.top()), QPoint(rect.left() + length - 1, rect.bottom() - 1));
         const QColor colour = m_palette.palette.color(QPalette::Link);
         painter->save();
         painter->setClipPath(groovePath);

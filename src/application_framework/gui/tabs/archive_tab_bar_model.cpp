@@ -2,7 +2,9 @@
 
 namespace Talvik {
 
-ArchiveTabBarModel::ArchiveTabBarModel(QObject *parent) : TamselTabBarModel(parent) {}
+ArchiveTabBarModel::ArchiveTabBarModel(QObject *parent) : TamselTabBarModel(parent)
+{
+}
 
 ArchiveTabBarModel::~ArchiveTabBarModel() = default;
 

@@ -29,7 +29,8 @@ void initialiseTabArt()
 QPixmap tabArtPixmap(const QString &path, QSize size, qreal devicePixelRatio)
 {
     initialiseTabArt();
-    const QString key = QStringLiteral("tab_art:%1:%2x%3@%4").arg(path).arg(size.width()).arg(size.height()).arg(devicePixelRatio);
+    const QString key =
+        QStringLiteral("tab_art:%1:%2x%3@%4").arg(path).arg(size.width()).arg(size.height()).arg(devicePixelRatio);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
@@ -43,7 +44,8 @@ QPixmap tabArtPixmap(const QString &path, QSize size, qreal devicePixelRatio)
         }
         return {};
     }
-    const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio)));
+    const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)),
+                       int(std::ceil(size.height() * devicePixelRatio)));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {

@@ -53,7 +53,8 @@ TamselTabBar::~TamselTabBar() = default;
 void TamselTabBar::loadImages()
 {
     const qreal ratio = devicePixelRatioF();
-    m_unselectedImage = tabArtPixmap(QStringLiteral("qnta:/theme/images/tamsel_tab_unselected.svg"), tabImageSize, ratio);
+    m_unselectedImage =
+        tabArtPixmap(QStringLiteral("qnta:/theme/images/tamsel_tab_unselected.svg"), tabImageSize, ratio);
     m_selectedImage = tabArtPixmap(QStringLiteral("qnta:/theme/images/tamsel_tab_selected.svg"), tabImageSize, ratio);
     m_blankImage = tabArtPixmap(QStringLiteral("qnta:/theme/images/tamsel_tab_blank.svg"), blankImageSize, ratio);
     m_closeIcon = QIcon();
@@ -507,8 +508,8 @@ void TamselTabBar::trackDrag(QPoint position)
         return;
     const int count = int(m_tabWidths.size());
     if (m_dragIndex == -1) {
-        if (!m_model->movable || count < 2 || m_hoverIndex >= count
-            || std::abs(position.x() - m_pressPos.x()) < QApplication::startDragDistance())
+        if (!m_model->movable || count < 2 || m_hoverIndex >= count ||
+            std::abs(position.x() - m_pressPos.x()) < QApplication::startDragDistance())
             return;
         m_dragIndex = m_hoverIndex;
         // The dragged tab stands in for the pointer.
@@ -682,7 +683,8 @@ void TamselTabBar::paintTab(QPainter &painter, TabOption &option, int left, int 
         const QIcon::Mode mode = hovered && !m_closePressed ? QIcon::Active : QIcon::Normal;
         const QIcon::State state = hovered && m_closePressed ? QIcon::On : QIcon::Off;
         const QSize size(closeButtonSize, closeButtonSize);
-        painter.drawPixmap(QRect(QPoint(right - 19, 11), size), m_closeIcon.pixmap(size, devicePixelRatioF(), mode, state));
+        painter.drawPixmap(QRect(QPoint(right - 19, 11), size),
+                           m_closeIcon.pixmap(size, devicePixelRatioF(), mode, state));
     }
 }
 
@@ -810,7 +812,8 @@ void TamselTabTitle::paintEvent(QPaintEvent *)
     TitleImages &images = titleImages();
     if (images.selected.isNull()) {
         const qreal ratio = devicePixelRatioF();
-        images.selected = tabArtPixmap(QStringLiteral("qnta:/theme/images/tamsel_tab_selected.svg"), tabImageSize, ratio);
+        images.selected =
+            tabArtPixmap(QStringLiteral("qnta:/theme/images/tamsel_tab_selected.svg"), tabImageSize, ratio);
         images.blank = tabArtPixmap(QStringLiteral("qnta:/theme/images/tamsel_tab_blank.svg"), blankImageSize, ratio);
     }
     QPainter painter(this);

@@ -4,7 +4,9 @@
 
 namespace Tamsel {
 
-TamselTabBarModel::TamselTabBarModel(QObject *parent) : QObject(parent) {}
+TamselTabBarModel::TamselTabBarModel(QObject *parent) : QObject(parent)
+{
+}
 
 TamselTabBarModel::~TamselTabBarModel() = default;
 

@@ -7,7 +7,10 @@
 
 namespace {
 
-QString pathOf(const QModelIndex &index) { return index.data(RecentFilesDelegate::PathRole).toString(); }
+QString pathOf(const QModelIndex &index)
+{
+    return index.data(RecentFilesDelegate::PathRole).toString();
+}
 
 } // namespace
 
@@ -58,8 +61,8 @@ void RecentFilesDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->drawText(line, alignment, QFontMetrics(styled.font).elidedText(path, Qt::ElideMiddle, text.width()));
 
     line.translate(0, lineHeight);
-    const QString modified = QLocale::system().toString(info.fileTime(QFileDevice::FileModificationTime),
-                                                        QLocale::ShortFormat);
+    const QString modified =
+        QLocale::system().toString(info.fileTime(QFileDevice::FileModificationTime), QLocale::ShortFormat);
     painter->drawText(line, alignment,
                       QCoreApplication::translate("QStyledItemDelegate", "Last modified: ") + modified);
 

@@ -16,8 +16,7 @@ void SplitterGeometryManager::addSplitter(QSplitter *splitter, int widgetIndex, 
     if (found != m_entries.end() && found->second.splitter)
         return;
     m_entries[splitter] = Entry{splitter, widgetIndex, key, defaultSize};
-    connect(splitter, &QSplitter::splitterMoved, this, &SplitterGeometryManager::onSplitterMoved,
-            Qt::UniqueConnection);
+    connect(splitter, &QSplitter::splitterMoved, this, &SplitterGeometryManager::onSplitterMoved, Qt::UniqueConnection);
 }
 
 void SplitterGeometryManager::onSplitterMoved()

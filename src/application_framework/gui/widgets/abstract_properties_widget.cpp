@@ -10,8 +10,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-AbstractPropertiesWidget::AbstractPropertiesWidget(QWidget *parent)
-    : QWidget(parent)
+AbstractPropertiesWidget::AbstractPropertiesWidget(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
 }

@@ -2,8 +2,7 @@
 
 #include <QEvent>
 
-ActionGroupLabel::ActionGroupLabel(const QString &text, QWidget *parent)
-    : QLabel(text, parent)
+ActionGroupLabel::ActionGroupLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     applyTextColour();
     setContentsMargins(10, 0, 10, 0);

@@ -3,8 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionComboBox>
 
-AutoRaiseComboBox::AutoRaiseComboBox(QWidget *parent)
-    : QComboBox(parent)
+AutoRaiseComboBox::AutoRaiseComboBox(QWidget *parent) : QComboBox(parent)
 {
     // Hover events make the box repaint as the pointer enters and leaves.
     setAttribute(Qt::WA_Hover, m_autoRaise);

@@ -45,14 +45,12 @@ QPixmap drawPanelImage()
 
 } // namespace
 
-ProgressOverlayWidget::ProgressOverlayWidget(QWidget *parent)
-    : ProgressOverlayWidget(new QProgressBar, parent)
+ProgressOverlayWidget::ProgressOverlayWidget(QWidget *parent) : ProgressOverlayWidget(new QProgressBar, parent)
 {
 }
 
 ProgressOverlayWidget::ProgressOverlayWidget(QProgressBar *progressBar, QWidget *parent)
-    : QWidget(parent)
-    , m_progressBar(progressBar)
+    : QWidget(parent), m_progressBar(progressBar)
 {
     Q_ASSERT(parent);
     m_titleLabel = new QLabel(tr("Please wait..."), this);
@@ -100,8 +98,8 @@ void ProgressOverlayWidget::setProgress(std::uint64_t value, std::uint64_t maxim
     // brought into its range together, keeping their proportion.
     std::uint64_t barValue = value;
     std::uint64_t barMaximum = maximum;
-    while (barMaximum > std::uint64_t(std::numeric_limits<int>::max())
-           || (barValue > std::uint64_t(std::numeric_limits<int>::max()))) {
+    while (barMaximum > std::uint64_t(std::numeric_limits<int>::max()) ||
+           (barValue > std::uint64_t(std::numeric_limits<int>::max()))) {
         barValue >>= 1;
         barMaximum >>= 1;
     }
@@ -144,7 +142,7 @@ void ProgressOverlayWidget::bindProgressHandler(ProgressHandler &handler, Progre
         },
         [](const QString *title, const QString *detail, void *userData) {
             static_cast<ProgressOverlayWidget *>(userData)->setText(title ? *title : QString(),
-                                                                   detail ? *detail : QString());
+                                                                    detail ? *detail : QString());
         },
         overlay);
 }

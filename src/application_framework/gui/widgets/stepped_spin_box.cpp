@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-SteppedSpinBox::SteppedSpinBox(QWidget *parent)
-    : QSpinBox(parent)
+SteppedSpinBox::SteppedSpinBox(QWidget *parent) : QSpinBox(parent)
 {
     setRange(1, std::numeric_limits<int>::max());
 }

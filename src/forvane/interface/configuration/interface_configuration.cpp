@@ -65,7 +65,9 @@ void InterfaceConfigurationHeader::write(OutStream &out) const
 
 // ---- InterfaceConfiguration ----
 
-InterfaceConfiguration::InterfaceConfiguration() : m_serial(configurationSerialCounter.fetch_add(1)) {}
+InterfaceConfiguration::InterfaceConfiguration() : m_serial(configurationSerialCounter.fetch_add(1))
+{
+}
 
 void InterfaceConfiguration::read(InStream &in)
 {
@@ -142,11 +144,10 @@ void InterfaceConfiguration::setFontId(qint32 index, qint32 fontId)
     // The stored count is one byte: a 256th font would write a count of 0
     // and the file would no longer read back.
     if (fonts.size() >= InterfaceConfigurationHeader::maxFontCount) {
-        logString(LogLevel::Warning,
-                  QStringLiteral("Interface \"%1\" already uses %2 fonts; font %3 is not added.")
-                      .arg(m_header.name)
-                      .arg(InterfaceConfigurationHeader::maxFontCount)
-                      .arg(fontId));
+        logString(LogLevel::Warning, QStringLiteral("Interface \"%1\" already uses %2 fonts; font %3 is not added.")
+                                         .arg(m_header.name)
+                                         .arg(InterfaceConfigurationHeader::maxFontCount)
+                                         .arg(fontId));
         return;
     }
     fonts.emplace(index, fontId);

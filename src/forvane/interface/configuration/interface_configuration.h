@@ -49,8 +49,8 @@ struct InterfaceConfigurationHeader : StoredValue<TypeCode::InterfaceConfigurati
     // The stored fields; size follows from them.
     friend bool operator==(const InterfaceConfigurationHeader &a, const InterfaceConfigurationHeader &b)
     {
-        return a.name == b.name && a.orientation == b.orientation && a.nativeWidth == b.nativeWidth
-               && a.nativeHeight == b.nativeHeight && a.fonts == b.fonts;
+        return a.name == b.name && a.orientation == b.orientation && a.nativeWidth == b.nativeWidth &&
+               a.nativeHeight == b.nativeHeight && a.fonts == b.fonts;
     }
 };
 
@@ -147,11 +147,10 @@ public:
     // The stored fields; the serial is not one.
     friend bool operator==(const InterfaceConfiguration &a, const InterfaceConfiguration &b)
     {
-        return a.m_header == b.m_header && a.m_number == b.m_number && a.m_themeId == b.m_themeId
-               && a.m_pageIds == b.m_pageIds && a.m_pageSwitcherIds == b.m_pageSwitcherIds
-               && a.m_homePageId == b.m_homePageId && a.m_textOption == b.m_textOption
-               && a.m_byteOption == b.m_byteOption && a.m_intOption == b.m_intOption
-               && a.m_flagOption == b.m_flagOption;
+        return a.m_header == b.m_header && a.m_number == b.m_number && a.m_themeId == b.m_themeId &&
+               a.m_pageIds == b.m_pageIds && a.m_pageSwitcherIds == b.m_pageSwitcherIds &&
+               a.m_homePageId == b.m_homePageId && a.m_textOption == b.m_textOption &&
+               a.m_byteOption == b.m_byteOption && a.m_intOption == b.m_intOption && a.m_flagOption == b.m_flagOption;
     }
 
 private:

@@ -41,8 +41,7 @@ NewInterfacePageData::NewInterfacePageData(const InterfacePage &page)
       controlIds(page.getControlIds())
 {
     if (page.getConfigurationId() != -1) {
-        const auto configuration =
-            Archive::getConstObject<InterfaceConfiguration>(quint32(page.getConfigurationId()));
+        const auto configuration = Archive::getConstObject<InterfaceConfiguration>(quint32(page.getConfigurationId()));
         isHomePage = configuration && configuration->getHomePageId() == qint32(page.getObjectId());
     }
     if (!backgroundGradient.isNull())
@@ -60,9 +59,9 @@ NewInterfacePageData::NewInterfacePageData(const InterfacePage &page)
         return;
     }
     if (pageSwitcherId != -1) {
-        logString(LogLevel::Warning, QStringLiteral("Page \"%1\" names page switcher %2, which does not exist.")
-                                         .arg(name)
-                                         .arg(pageSwitcherId));
+        logString(
+            LogLevel::Warning,
+            QStringLiteral("Page \"%1\" names page switcher %2, which does not exist.").arg(name).arg(pageSwitcherId));
     }
     if (!navigation.buttons.empty()) {
         navigationValueA = navigation.navigationValueA;

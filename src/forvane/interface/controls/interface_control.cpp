@@ -46,20 +46,13 @@ std::unique_ptr<InterfaceControl> copyOfControl(const Control &control)
 qint32 itemTypeOfControlKind(qint32 kind)
 {
     switch (kind) {
-    case InterfaceControl::Button:
-        return 1;
-    case InterfaceControl::Slider:
-        return 2;
-    case InterfaceControl::ColourPicker:
-        return 3;
-    case InterfaceControl::Keypad:
-        return 4;
-    case InterfaceControl::Label:
-        return 6;
-    case InterfaceControl::Clock:
-        return 7;
-    default:
-        return 0;
+    case InterfaceControl::Button: return 1;
+    case InterfaceControl::Slider: return 2;
+    case InterfaceControl::ColourPicker: return 3;
+    case InterfaceControl::Keypad: return 4;
+    case InterfaceControl::Label: return 6;
+    case InterfaceControl::Clock: return 7;
+    default: return 0;
     }
 }
 
@@ -75,7 +68,9 @@ quint8 InterfaceControl::roleIndex(int) const
     return noRoleIndex;
 }
 
-void InterfaceControl::setRoleIndex(int, quint8) {}
+void InterfaceControl::setRoleIndex(int, quint8)
+{
+}
 
 void InterfaceControl::readCommon(InStream &in)
 {
@@ -97,14 +92,9 @@ void InterfaceControl::readWordWrap(InStream &in, bool &wordWrap)
     }
     switch (in.readUInt8()) {
     case 0:
-    case 2:
-        wordWrap = false;
-        break;
-    case 1:
-        wordWrap = true;
-        break;
-    default:
-        break;
+    case 2: wordWrap = false; break;
+    case 1: wordWrap = true; break;
+    default: break;
     }
 }
 
@@ -203,8 +193,7 @@ void InterfaceButton::setType(qint32 type)
         if (old != 6)
             m_targetCell = (m_targetCell & ~0xFFu) | 100u;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -378,12 +367,9 @@ void InterfaceColourPicker::applyTheme(const InterfaceTheme &theme, const Interf
 double InterfaceColourPicker::deviceValue(int deviceType)
 {
     switch (deviceType) {
-    case 117:
-        return 4.7;
-    case 118:
-        return 4.0;
-    default:
-        return 2.5;
+    case 117: return 4.7;
+    case 118: return 4.0;
+    default: return 2.5;
     }
 }
 

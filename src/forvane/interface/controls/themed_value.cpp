@@ -4,10 +4,12 @@
 
 namespace Forvane {
 
-void ThemedInterfaceObject::applyTheme(const InterfaceTheme &, const InterfaceTheme *) {}
+void ThemedInterfaceObject::applyTheme(const InterfaceTheme &, const InterfaceTheme *)
+{
+}
 
-bool adoptThemeValue(const InterfaceTheme &theme, const InterfaceTheme *previous, qint32 itemType,
-                     const QString &key, const QVariant &current, QVariant &out)
+bool adoptThemeValue(const InterfaceTheme &theme, const InterfaceTheme *previous, qint32 itemType, const QString &key,
+                     const QVariant &current, QVariant &out)
 {
     out = theme.getItemValue(itemType, key);
     if (!out.isValid())

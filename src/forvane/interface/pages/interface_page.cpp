@@ -172,7 +172,9 @@ QString InterfacePage::displayName(qint32 pageId, bool *usedFallback)
 
 // ---- InterfacePageSwitcher ----
 
-InterfacePageSwitcher::InterfacePageSwitcher() : m_backgroundGradient(defaultSwitcherGradient()) {}
+InterfacePageSwitcher::InterfacePageSwitcher() : m_backgroundGradient(defaultSwitcherGradient())
+{
+}
 
 void InterfacePageSwitcher::read(InStream &in)
 {
@@ -278,13 +280,10 @@ int InterfacePageSwitcher::maxButtonCount(int position, int orientation, const Q
     const bool landscape = orientation == 1;
     switch (position) {
     case 1:
-    case 3:
-        return landscape ? buttonsAlongLongSide(deviceType) : buttonsAlongShortSide(deviceType);
+    case 3: return landscape ? buttonsAlongLongSide(deviceType) : buttonsAlongShortSide(deviceType);
     case 2:
-    case 4:
-        return landscape ? buttonsAlongShortSide(deviceType) : buttonsAlongLongSide(deviceType);
-    default:
-        return 0;
+    case 4: return landscape ? buttonsAlongShortSide(deviceType) : buttonsAlongLongSide(deviceType);
+    default: return 0;
     }
 }
 

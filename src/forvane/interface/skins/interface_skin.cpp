@@ -21,7 +21,9 @@ void SkinTransition::write(OutStream &out) const
     out.write(duration).write(curve);
 }
 
-InterfaceSkin::InterfaceSkin(quint32 itemType, const QString &name) : m_name(name), m_itemType(itemType) {}
+InterfaceSkin::InterfaceSkin(quint32 itemType, const QString &name) : m_name(name), m_itemType(itemType)
+{
+}
 
 InterfaceSkin::InterfaceSkin(const InterfaceSkin &other)
     : m_name(other.m_name), m_itemType(other.m_itemType), m_transition(other.m_transition)
@@ -47,10 +49,8 @@ void InterfaceSkin::read(InStream &in)
         const quint32 kind = in.readUInt32();
         std::unique_ptr<SkinProperty> property = SkinProperty::createByKind(int(kind));
         if (!property)
-            throw std::runtime_error(QStringLiteral("Unknown skin property kind %1 in skin \"%2\"")
-                                         .arg(kind)
-                                         .arg(m_name)
-                                         .toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Unknown skin property kind %1 in skin \"%2\"").arg(kind).arg(m_name).toStdString());
         in.readFramed(TypeCode::SkinProperty, [&] { property->readCommon(in); });
         const QString key = property->getKey();
         m_properties.insert_or_assign(key, std::move(property));
@@ -121,8 +121,8 @@ int InterfaceSkin::getPropertyKind(const QString &key) const
 
 bool operator==(const InterfaceSkin &a, const InterfaceSkin &b)
 {
-    if (a.m_name != b.m_name || a.m_itemType != b.m_itemType || !(a.m_transition == b.m_transition)
-        || a.m_properties.size() != b.m_properties.size())
+    if (a.m_name != b.m_name || a.m_itemType != b.m_itemType || !(a.m_transition == b.m_transition) ||
+        a.m_properties.size() != b.m_properties.size())
         return false;
     auto ib = b.m_properties.begin();
     for (const auto &[key, property] : a.m_properties) {

@@ -170,15 +170,12 @@ std::unique_ptr<SkinProperty> makeSkinDefinition(const SkinRow &row)
     case SkinProperty::Double:
         return std::make_unique<DoubleSkinProperty>(key, label, QVariant(row.number), translatedSkinText(row.unit),
                                                     row.minimum, row.maximum, row.step);
-    case SkinProperty::Bool:
-        return std::make_unique<BoolSkinProperty>(key, label, QVariant(false));
+    case SkinProperty::Bool: return std::make_unique<BoolSkinProperty>(key, label, QVariant(false));
     case SkinProperty::String:
         // The font families: the only definitions with flag false.
         return std::make_unique<StringSkinProperty>(key, label, text, false);
-    case SkinProperty::Colour:
-        return std::make_unique<ColourSkinProperty>(key, label, text);
-    case SkinProperty::Image:
-        return std::make_unique<ImageSkinProperty>(key, label, text);
+    case SkinProperty::Colour: return std::make_unique<ColourSkinProperty>(key, label, text);
+    case SkinProperty::Image: return std::make_unique<ImageSkinProperty>(key, label, text);
     }
     return nullptr;
 }

@@ -20,20 +20,13 @@ SkinProperty::SkinProperty(const QString &key, const QString &label, const QVari
 std::unique_ptr<SkinProperty> SkinProperty::createByKind(int kind)
 {
     switch (kind) {
-    case Int:
-        return std::make_unique<IntSkinProperty>();
-    case Double:
-        return std::make_unique<DoubleSkinProperty>();
-    case Bool:
-        return std::make_unique<BoolSkinProperty>();
-    case String:
-        return std::make_unique<StringSkinProperty>();
-    case Colour:
-        return std::make_unique<ColourSkinProperty>();
-    case Image:
-        return std::make_unique<ImageSkinProperty>();
-    default:
-        return nullptr;
+    case Int: return std::make_unique<IntSkinProperty>();
+    case Double: return std::make_unique<DoubleSkinProperty>();
+    case Bool: return std::make_unique<BoolSkinProperty>();
+    case String: return std::make_unique<StringSkinProperty>();
+    case Colour: return std::make_unique<ColourSkinProperty>();
+    case Image: return std::make_unique<ImageSkinProperty>();
+    default: return nullptr;
     }
 }
 
@@ -64,8 +57,8 @@ void SkinProperty::writeCommon(OutStream &out) const
 
 bool SkinProperty::equals(const SkinProperty &other) const
 {
-    return kind() == other.kind() && m_key == other.m_key && m_label == other.m_label && m_value == other.m_value
-           && m_flag == other.m_flag && sameOwnFields(other);
+    return kind() == other.kind() && m_key == other.m_key && m_label == other.m_label && m_value == other.m_value &&
+           m_flag == other.m_flag && sameOwnFields(other);
 }
 
 bool SkinProperty::sameStoredValue(const SkinProperty &other) const
@@ -109,8 +102,8 @@ void IntSkinProperty::write(OutStream &out) const
 bool IntSkinProperty::sameOwnFields(const SkinProperty &other) const
 {
     const auto &number = static_cast<const IntSkinProperty &>(other);
-    return m_unit == number.m_unit && m_minimum == number.m_minimum && m_maximum == number.m_maximum
-           && m_secondText == number.m_secondText;
+    return m_unit == number.m_unit && m_minimum == number.m_minimum && m_maximum == number.m_maximum &&
+           m_secondText == number.m_secondText;
 }
 
 DoubleSkinProperty::DoubleSkinProperty(const QString &key, const QString &label, const QVariant &value,
@@ -149,8 +142,8 @@ void DoubleSkinProperty::write(OutStream &out) const
 bool DoubleSkinProperty::sameOwnFields(const SkinProperty &other) const
 {
     const auto &number = static_cast<const DoubleSkinProperty &>(other);
-    return m_unit == number.m_unit && m_minimum == number.m_minimum && m_maximum == number.m_maximum
-           && m_step == number.m_step;
+    return m_unit == number.m_unit && m_minimum == number.m_minimum && m_maximum == number.m_maximum &&
+           m_step == number.m_step;
 }
 
 void SkinPropertyKey::read(InStream &in)

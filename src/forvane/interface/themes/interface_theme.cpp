@@ -206,8 +206,7 @@ void InterfaceTheme::readImageData(InStream &in)
 {
     LegacyStreamedData::LegacyThemeImages scratch;
     LegacyStreamedData *legacy = legacyStreamedData(in);
-    LegacyStreamedData::LegacyThemeImages &entry =
-        legacy ? legacy->themeImages[contextObjectId(in)] : scratch;
+    LegacyStreamedData::LegacyThemeImages &entry = legacy ? legacy->themeImages[contextObjectId(in)] : scratch;
     readOldImage(in, entry.landscapeSplash);
     readOldImage(in, entry.portraitSplash);
     for (auto &table : entry.imageTables) {
@@ -481,10 +480,10 @@ void InterfaceTheme::removePropertyId(const SkinPropertyKey &key, qint32 id)
 
 bool operator==(const InterfaceTheme &a, const InterfaceTheme &b)
 {
-    if (a.m_name != b.m_name || !(a.m_landscapeSplashImage == b.m_landscapeSplashImage)
-        || !(a.m_portraitSplashImage == b.m_portraitSplashImage) || a.m_imageTables != b.m_imageTables
-        || a.m_propertyIdSets != b.m_propertyIdSets || a.m_currentSkinNames != b.m_currentSkinNames
-        || a.m_itemValues != b.m_itemValues || a.m_skinSets.size() != b.m_skinSets.size())
+    if (a.m_name != b.m_name || !(a.m_landscapeSplashImage == b.m_landscapeSplashImage) ||
+        !(a.m_portraitSplashImage == b.m_portraitSplashImage) || a.m_imageTables != b.m_imageTables ||
+        a.m_propertyIdSets != b.m_propertyIdSets || a.m_currentSkinNames != b.m_currentSkinNames ||
+        a.m_itemValues != b.m_itemValues || a.m_skinSets.size() != b.m_skinSets.size())
         return false;
     auto ib = b.m_skinSets.begin();
     for (const auto &[itemType, set] : a.m_skinSets) {

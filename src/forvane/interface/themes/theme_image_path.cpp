@@ -43,9 +43,9 @@ ThemeImagePath resolveThemeImagePath(const QString &path)
         return {};
     if (!root.isEmpty() && resolved.startsWith(root + QLatin1Char('/')))
         return {ThemeImagePath::Inside, resolved};
-    logString(LogLevel::Warning,
-              QStringLiteral("Theme image \"%1\" lies outside the project folder \"%2\"; it is not read.")
-                  .arg(path, folder));
+    logString(
+        LogLevel::Warning,
+        QStringLiteral("Theme image \"%1\" lies outside the project folder \"%2\"; it is not read.").arg(path, folder));
     return {ThemeImagePath::Refused, QString()};
 }
 
@@ -56,7 +56,8 @@ std::optional<QByteArray> readThemeImageFile(const QString &path)
         return std::nullopt;
     QFile file(resolved.path);
     if (!file.open(QIODevice::ReadOnly)) {
-        logString(LogLevel::Warning, QStringLiteral("Theme image \"%1\" cannot be read: %2").arg(path, file.errorString()));
+        logString(LogLevel::Warning,
+                  QStringLiteral("Theme image \"%1\" cannot be read: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
     return file.readAll();

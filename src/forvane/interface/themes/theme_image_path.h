@@ -5,7 +5,6 @@
 
 #include <optional>
 
-
 namespace Forvane {
 
 // Theme images name files by path, and an imported project is outside data:

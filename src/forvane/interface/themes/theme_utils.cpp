@@ -96,8 +96,8 @@ void importThemeImages(InterfaceTheme &theme, const QString &workingFolderPath, 
     const QString resources = ensureResourcesFolder(workingFolderPath);
     for (const qint32 orientation : {1, 2})
         theme.setSplashImage(orientation, importThemeImage(resources, store, theme.getSplashImage(orientation)));
-    for (const auto table : {InterfaceTheme::Images, InterfaceTheme::Icons, InterfaceTheme::ControlImages,
-                             InterfaceTheme::SkinImages}) {
+    for (const auto table :
+         {InterfaceTheme::Images, InterfaceTheme::Icons, InterfaceTheme::ControlImages, InterfaceTheme::SkinImages}) {
         InterfaceTheme::ImageMap imported;
         for (const auto &[key, source] : theme.getImageTable(table))
             imported.emplace(key, importThemeImage(resources, store, source));

@@ -75,11 +75,11 @@ TEST_F(ApplicationBase, NewOpenAndCloseCallTheHooksInTheirOrder)
 {
     QSignalSpy paths(&app(), &TalvikApp::projectPathChanged);
     ASSERT_TRUE(app().newProject());
-    EXPECT_EQ(app().calls, (QStringList{"createProjectInitialiser", "createProgressHandler", "createProject",
-                                        "databaseParameters", "createDatabase", "ensureRootObjects",
-                                        "initialiseNewProject", "afterProjectLoaded", "projectIdentityChanged",
-                                        "projectActivated", "archiveListeners", "showProject(1)",
-                                        "updateModifiedIndicator(false)", "updateModifiedIndicator(true)"}));
+    EXPECT_EQ(app().calls,
+              (QStringList{"createProjectInitialiser", "createProgressHandler", "createProject", "databaseParameters",
+                           "createDatabase", "ensureRootObjects", "initialiseNewProject", "afterProjectLoaded",
+                           "projectIdentityChanged", "projectActivated", "archiveListeners", "showProject(1)",
+                           "updateModifiedIndicator(false)", "updateModifiedIndicator(true)"}));
     EXPECT_TRUE(app().project()->isModified());
     EXPECT_TRUE(app().project()->projectPath().isEmpty());
     ASSERT_EQ(paths.count(), 1);
@@ -98,13 +98,13 @@ TEST_F(ApplicationBase, NewOpenAndCloseCallTheHooksInTheirOrder)
     // one has loaded.
     app().calls.clear();
     ASSERT_TRUE(app().newProject());
-    EXPECT_EQ(app().calls,
-              (QStringList{"createProjectInitialiser", "createProgressHandler", "createProject", "databaseParameters",
-                           "createDatabase", "ensureRootObjects", "initialiseNewProject", "afterProjectLoaded",
-                           "projectText(16)", "projectDeactivated", "projectIdentityChanged(empty)",
-                           "updateModifiedIndicator(false)", "projectIdentityChanged", "projectActivated",
-                           "archiveListeners", "showProject(1)", "updateModifiedIndicator(false)",
-                           "updateModifiedIndicator(true)"}));
+    EXPECT_EQ(
+        app().calls,
+        (QStringList{"createProjectInitialiser", "createProgressHandler", "createProject", "databaseParameters",
+                     "createDatabase", "ensureRootObjects", "initialiseNewProject", "afterProjectLoaded",
+                     "projectText(16)", "projectDeactivated", "projectIdentityChanged(empty)",
+                     "updateModifiedIndicator(false)", "projectIdentityChanged", "projectActivated", "archiveListeners",
+                     "showProject(1)", "updateModifiedIndicator(false)", "updateModifiedIndicator(true)"}));
 
     // Opening the file over the modified new location asks the save question.
     app().calls.clear();
@@ -122,13 +122,13 @@ TEST_F(ApplicationBase, NewOpenAndCloseCallTheHooksInTheirOrder)
 
     app().calls.clear();
     ASSERT_TRUE(app().closeProject());
-    EXPECT_EQ(app().calls, (QStringList{"createProgressHandler", "projectText(5)", "projectDeactivated",
-                                        "projectIdentityChanged(empty)", "updateModifiedIndicator(false)",
-                                        "showProject(-1)"}));
+    EXPECT_EQ(app().calls,
+              (QStringList{"createProgressHandler", "projectText(5)", "projectDeactivated",
+                           "projectIdentityChanged(empty)", "updateModifiedIndicator(false)", "showProject(-1)"}));
     EXPECT_EQ(app().project(), nullptr);
     EXPECT_EQ(Archive::getCurrentDatabaseId(), -1);
-    for (TalvikApp::Action action : {TalvikApp::SaveAction, TalvikApp::SaveAsAction, TalvikApp::ArchiveAction,
-                                     TalvikApp::CloseAction})
+    for (TalvikApp::Action action :
+         {TalvikApp::SaveAction, TalvikApp::SaveAsAction, TalvikApp::ArchiveAction, TalvikApp::CloseAction})
         EXPECT_FALSE(app().action(action)->isEnabled());
     EXPECT_FALSE(m_prompter.hasUnscriptedPrompts());
 }
@@ -228,7 +228,8 @@ TEST_F(ApplicationBase, AFailedNewOrOpenLeavesThePreviousLocationOpen)
              return app().openProjectFile(saved);
          },
          "Cannot open the project",
-         QStringLiteral("The project %1 was saved in a newer version of %2.").arg(saved, QCoreApplication::applicationName()),
+         QStringLiteral("The project %1 was saved in a newer version of %2.")
+             .arg(saved, QCoreApplication::applicationName()),
          true},
         {"older version declined",
          [&] {
@@ -426,8 +427,9 @@ TEST_F(ApplicationBase, ResourceFilesAreFoundInTheSourceTree)
     EXPECT_EQ(TalvikApp::findResourceFile(QStringLiteral("no/such/file.htm")), QString());
     const QString found = TalvikApp::findResourceFile(QStringLiteral("src/application_framework/CMakeLists.txt"));
     EXPECT_TRUE(QFile::exists(found));
-    EXPECT_EQ(QFileInfo(found).canonicalFilePath(),
-              QFileInfo(QStringLiteral(ORVELLO_SOURCE_DIR "/src/application_framework/CMakeLists.txt")).canonicalFilePath());
+    EXPECT_EQ(
+        QFileInfo(found).canonicalFilePath(),
+        QFileInfo(QStringLiteral(ORVELLO_SOURCE_DIR "/src/application_framework/CMakeLists.txt")).canonicalFilePath());
 }
 
 TEST_F(ApplicationBase, TextsAndErrorDetails)

@@ -58,9 +58,9 @@ protected:
 TEST_F(Saving, BackupsAreKeptToTheNumberAskedFor)
 {
     const QStringList untouchable{
-        "Other_bak_2020-01-01_00-00-00.ovtest",  // another file's backup
-        "Show_bak_note.ovtest",                  // no date
-        "Show_bak_2020-01-01_00-00-00.txt",      // another suffix
+        "Other_bak_2020-01-01_00-00-00.ovtest", // another file's backup
+        "Show_bak_note.ovtest", // no date
+        "Show_bak_2020-01-01_00-00-00.txt", // another suffix
         "Show.ovtest.keep",
     };
     struct Case

@@ -237,6 +237,9 @@ public:
     QStringList calls;
 };
 
-inline TestApplication &app() { return *static_cast<TestApplication *>(TalvikApp::instance()); }
+inline TestApplication &app()
+{
+    return *static_cast<TestApplication *>(TalvikApp::instance());
+}
 
 } // namespace AppTest

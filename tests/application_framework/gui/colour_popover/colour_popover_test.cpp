@@ -156,7 +156,8 @@ TEST_F(ColourPopoverTest, OpeningForASecondButtonAcceptsTheFirstColourFirst)
 TEST_F(ColourPopoverTest, WithoutAChangedCallbackTheButtonFollowsLive)
 {
     int accepted = 0;
-    ColourPickerWidget::show(first, Qt::BottomEdge, nullptr, [&](const RGBData &) { ++accepted; }, false, false);
+    ColourPickerWidget::show(
+        first, Qt::BottomEdge, nullptr, [&](const RGBData &) { ++accepted; }, false, false);
     typeRed(40);
     EXPECT_EQ(first->colour(), full(40, 0, 0));
     typeRed(41);
@@ -284,7 +285,8 @@ TEST_F(ColourPopoverTest, AnIncompleteColourIsNeverRecordedOrAccepted)
     int accepted = 0;
     const RGBData none(0, 0, 0, 255, 128, RGBData::AlphaSet | RGBData::TemperatureSet);
     first->setColour(none);
-    ColourPickerWidget::show(first, Qt::BottomEdge, nullptr, [&](const RGBData &) { ++accepted; }, false, false);
+    ColourPickerWidget::show(
+        first, Qt::BottomEdge, nullptr, [&](const RGBData &) { ++accepted; }, false, false);
     EXPECT_EQ(ColourPickerWidget::instance()->colour(), none);
     Talvik::Popover::closeAll();
     settle();
@@ -293,7 +295,8 @@ TEST_F(ColourPopoverTest, AnIncompleteColourIsNeverRecordedOrAccepted)
     // A changed colour replaced by an incomplete one while open: the edit is
     // kept, the incomplete colour is neither kept nor accepted.
     first->setColour(full(1, 2, 3));
-    ColourPickerWidget::show(first, Qt::BottomEdge, nullptr, [&](const RGBData &) { ++accepted; }, false, false);
+    ColourPickerWidget::show(
+        first, Qt::BottomEdge, nullptr, [&](const RGBData &) { ++accepted; }, false, false);
     typeRed(77);
     ColourPickerWidget::instance()->setColour(RGBData(1, 2, 3, 255, 128, RGBData::ColourSet));
     Talvik::Popover::closeAll();

@@ -66,7 +66,8 @@ TEST_F(Notifications, SettingTwiceTellsAddedThenChangedAndUpdatesInPlace)
     NC::removeNotification(id);
     const NotificationId other = NC::setNotification(notice());
     NC::clear();
-    EXPECT_EQ(told, (std::vector<Told>{{id, NC::Removed, false}, {other, NC::Added, true}, {other, NC::Removed, true}}));
+    EXPECT_EQ(told,
+              (std::vector<Told>{{id, NC::Removed, false}, {other, NC::Added, true}, {other, NC::Removed, true}}));
     NC::removeNotification(id);
     EXPECT_EQ(told.size(), 3u);
 }
@@ -108,8 +109,9 @@ TEST_F(Notifications, ObserverKeysTransponderFiltersAndLevelIcons)
     std::vector<NC::SignalType> removals;
     {
         NC::Transponder everything([&](const NotificationId &, NC::SignalType type, void *) { all.push_back(type); });
-        NC::Transponder filtered(watched, 1 << NC::Removed,
-                                 [&](const NotificationId &, NC::SignalType type, void *) { removals.push_back(type); });
+        NC::Transponder filtered(watched, 1 << NC::Removed, [&](const NotificationId &, NC::SignalType type, void *) {
+            removals.push_back(type);
+        });
         NC::setNotification(notice(), watched);
         const NotificationId other = NC::setNotification(notice());
         NC::removeNotification(other);

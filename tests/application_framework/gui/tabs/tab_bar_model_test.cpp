@@ -41,8 +41,8 @@ QStringList texts(const TamselTabBarModel &model)
 struct SignalCase
 {
     const char *name;
-    int tabs;                 // tabs "a", "b", ... before the step
-    int current;              // current index before the step
+    int tabs; // tabs "a", "b", ... before the step
+    int current; // current index before the step
     std::function<void(TamselTabBarModel &)> step;
     QStringList signals_;
     int currentAfter;
@@ -54,37 +54,169 @@ struct SignalCase
 TEST(TamselTabBarModel, SignalsFollowEachChangeInOrder)
 {
     const std::vector<SignalCase> cases = {
-        {"first tab becomes current", 0, -1, [](auto &m) { EXPECT_EQ(m.addTab("a"), 0); }, {"current 0", "count"}, 0, {"a"}},
-        {"further tabs leave the current one", 1, 0, [](auto &m) { EXPECT_EQ(m.addTab("b"), 1); }, {"count"}, 0, {"a", "b"}},
-        {"insert before the current tab", 2, 1, [](auto &m) { EXPECT_EQ(m.insertTab(0, "x"), 0); },
-         {"current 2", "count"}, 2, {"x", "a", "b"}},
-        {"insert at the current tab shifts it", 2, 0, [](auto &m) { EXPECT_EQ(m.insertTab(0, "x"), 0); },
-         {"current 1", "count"}, 1, {"x", "a", "b"}},
-        {"insert after the current tab", 2, 0, [](auto &m) { EXPECT_EQ(m.insertTab(1, "x"), 1); }, {"count"}, 0, {"a", "x", "b"}},
-        {"insert out of range appends", 2, 0, [](auto &m) { EXPECT_EQ(m.insertTab(7, "x"), 2); }, {"count"}, 0, {"a", "b", "x"}},
-        {"negative insert appends", 1, 0, [](auto &m) { EXPECT_EQ(m.insertTab(-1, "x"), 1); }, {"count"}, 0, {"a", "x"}},
-        {"insert into an empty model", 0, -1, [](auto &m) { EXPECT_EQ(m.insertTab(0, "x"), 0); }, {"current 0", "count"}, 0, {"x"}},
+        {"first tab becomes current",
+         0,
+         -1,
+         [](auto &m) { EXPECT_EQ(m.addTab("a"), 0); },
+         {"current 0", "count"},
+         0,
+         {"a"}},
+        {"further tabs leave the current one",
+         1,
+         0,
+         [](auto &m) { EXPECT_EQ(m.addTab("b"), 1); },
+         {"count"},
+         0,
+         {"a", "b"}},
+        {"insert before the current tab",
+         2,
+         1,
+         [](auto &m) { EXPECT_EQ(m.insertTab(0, "x"), 0); },
+         {"current 2", "count"},
+         2,
+         {"x", "a", "b"}},
+        {"insert at the current tab shifts it",
+         2,
+         0,
+         [](auto &m) { EXPECT_EQ(m.insertTab(0, "x"), 0); },
+         {"current 1", "count"},
+         1,
+         {"x", "a", "b"}},
+        {"insert after the current tab",
+         2,
+         0,
+         [](auto &m) { EXPECT_EQ(m.insertTab(1, "x"), 1); },
+         {"count"},
+         0,
+         {"a", "x", "b"}},
+        {"insert out of range appends",
+         2,
+         0,
+         [](auto &m) { EXPECT_EQ(m.insertTab(7, "x"), 2); },
+         {"count"},
+         0,
+         {"a", "b", "x"}},
+        {"negative insert appends",
+         1,
+         0,
+         [](auto &m) { EXPECT_EQ(m.insertTab(-1, "x"), 1); },
+         {"count"},
+         0,
+         {"a", "x"}},
+        {"insert into an empty model",
+         0,
+         -1,
+         [](auto &m) { EXPECT_EQ(m.insertTab(0, "x"), 0); },
+         {"current 0", "count"},
+         0,
+         {"x"}},
         {"close the current middle tab", 3, 1, [](auto &m) { m.closeTab(1); }, {"count"}, 1, {"a", "c"}},
         {"close the current last tab", 3, 2, [](auto &m) { m.closeTab(2); }, {"current 1", "count"}, 1, {"a", "b"}},
         {"close the only tab", 1, 0, [](auto &m) { m.closeTab(0); }, {"current -1", "count"}, -1, {}},
-        {"close a tab before the current one", 3, 2, [](auto &m) { m.closeTab(0); }, {"current 1", "count"}, 1, {"b", "c"}},
+        {"close a tab before the current one",
+         3,
+         2,
+         [](auto &m) { m.closeTab(0); },
+         {"current 1", "count"},
+         1,
+         {"b", "c"}},
         {"close a tab after the current one", 3, 0, [](auto &m) { m.closeTab(2); }, {"count"}, 0, {"a", "b"}},
-        {"close out of range", 2, 0, [](auto &m) { m.closeTab(2); m.closeTab(-1); }, {}, 0, {"a", "b"}},
+        {"close out of range",
+         2,
+         0,
+         [](auto &m) {
+             m.closeTab(2);
+             m.closeTab(-1);
+         },
+         {},
+         0,
+         {"a", "b"}},
         {"close others", 3, 2, [](auto &m) { m.closeOtherTabs(1); }, {"current 0", "count"}, 0, {"b"}},
-        {"close others announces 0 again", 3, 0, [](auto &m) { m.closeOtherTabs(0); }, {"current 0", "count"}, 0, {"a"}},
+        {"close others announces 0 again",
+         3,
+         0,
+         [](auto &m) { m.closeOtherTabs(0); },
+         {"current 0", "count"},
+         0,
+         {"a"}},
         {"close others of the only tab", 1, 0, [](auto &m) { m.closeOtherTabs(0); }, {}, 0, {"a"}},
-        {"move the current tab", 3, 0, [](auto &m) { m.moveTab(0, 2); }, {"current 2", "moved 0 2"}, 2, {"b", "c", "a"}},
-        {"move over the current tab rightwards", 3, 1, [](auto &m) { m.moveTab(0, 2); }, {"current 0", "moved 0 2"}, 0, {"b", "c", "a"}},
-        {"move over the current tab leftwards", 3, 1, [](auto &m) { m.moveTab(2, 0); }, {"current 2", "moved 2 0"}, 2, {"c", "a", "b"}},
+        {"move the current tab",
+         3,
+         0,
+         [](auto &m) { m.moveTab(0, 2); },
+         {"current 2", "moved 0 2"},
+         2,
+         {"b", "c", "a"}},
+        {"move over the current tab rightwards",
+         3,
+         1,
+         [](auto &m) { m.moveTab(0, 2); },
+         {"current 0", "moved 0 2"},
+         0,
+         {"b", "c", "a"}},
+        {"move over the current tab leftwards",
+         3,
+         1,
+         [](auto &m) { m.moveTab(2, 0); },
+         {"current 2", "moved 2 0"},
+         2,
+         {"c", "a", "b"}},
         {"move beside the current tab", 4, 3, [](auto &m) { m.moveTab(0, 1); }, {"moved 0 1"}, 3, {"b", "a", "c", "d"}},
-        {"move out of range or in place", 3, 0, [](auto &m) { m.moveTab(0, 3); m.moveTab(-1, 0); m.moveTab(1, 1); }, {}, 0, {"a", "b", "c"}},
+        {"move out of range or in place",
+         3,
+         0,
+         [](auto &m) {
+             m.moveTab(0, 3);
+             m.moveTab(-1, 0);
+             m.moveTab(1, 1);
+         },
+         {},
+         0,
+         {"a", "b", "c"}},
         {"clear", 2, 1, [](auto &m) { m.clear(); }, {"current -1", "count"}, -1, {}},
         {"clear an empty model", 0, -1, [](auto &m) { m.clear(); }, {}, -1, {}},
-        {"select", 3, 0, [](auto &m) { m.setCurrentIndex(2); m.setCurrentIndex(2); }, {"current 2"}, 2, {"a", "b", "c"}},
+        {"select",
+         3,
+         0,
+         [](auto &m) {
+             m.setCurrentIndex(2);
+             m.setCurrentIndex(2);
+         },
+         {"current 2"},
+         2,
+         {"a", "b", "c"}},
         {"select none", 2, 0, [](auto &m) { m.setCurrentIndex(-1); }, {"current -1"}, -1, {"a", "b"}},
-        {"select out of range", 2, 0, [](auto &m) { m.setCurrentIndex(2); m.setCurrentIndex(-2); }, {}, 0, {"a", "b"}},
-        {"select a disabled tab", 2, 0, [](auto &m) { m.setTabEnabled(1, false); m.setCurrentIndex(1); }, {}, 0, {"a", "b"}},
-        {"rename", 2, 0, [](auto &m) { m.renameTab(1, "z"); m.renameTab(1, "z"); m.renameTab(5, "y"); }, {"text 1 z"}, 0, {"a", "z"}},
+        {"select out of range",
+         2,
+         0,
+         [](auto &m) {
+             m.setCurrentIndex(2);
+             m.setCurrentIndex(-2);
+         },
+         {},
+         0,
+         {"a", "b"}},
+        {"select a disabled tab",
+         2,
+         0,
+         [](auto &m) {
+             m.setTabEnabled(1, false);
+             m.setCurrentIndex(1);
+         },
+         {},
+         0,
+         {"a", "b"}},
+        {"rename",
+         2,
+         0,
+         [](auto &m) {
+             m.renameTab(1, "z");
+             m.renameTab(1, "z");
+             m.renameTab(5, "y");
+         },
+         {"text 1 z"},
+         0,
+         {"a", "z"}},
     };
 
     for (const SignalCase &c : cases) {
@@ -236,7 +368,10 @@ TEST(ArchiveTabBarModel, RefreshAnnouncesOnlyChangedTexts)
 {
     struct Renamed : StoredTabs
     {
-        QString objectText(uint id) const override { return id == 9 ? QStringLiteral("Stage") : StoredTabs::objectText(id); }
+        QString objectText(uint id) const override
+        {
+            return id == 9 ? QStringLiteral("Stage") : StoredTabs::objectText(id);
+        }
     };
     Renamed model;
     model.setTabs({5, 9}, 5);

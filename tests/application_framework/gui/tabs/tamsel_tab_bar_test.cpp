@@ -51,10 +51,7 @@ protected:
 
     int height() const { return bar->sizeHint().height(); }
     // The middle of a tab as it is on screen now.
-    QPoint centreOf(int index) const
-    {
-        return {bar->tabRect(index).center().x() - bar->scrollOffset(), height() / 2};
-    }
+    QPoint centreOf(int index) const { return {bar->tabRect(index).center().x() - bar->scrollOffset(), height() / 2}; }
     void click(QPoint position, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mouseMove(bar, position);
@@ -356,8 +353,7 @@ TEST_F(TabBarTest, MenuActionsReachTheModel)
     show(600);
     const QPoint over = centreOf(2);
     QTimer::singleShot(50, [] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
-        {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
             menu->actions().first()->trigger();
             menu->close();
         }
@@ -394,9 +390,7 @@ TEST_F(TabBarTest, EditorAppliesOnReturnAndClickElsewhereAndCancelsOnEscape)
         EXPECT_TRUE(editor->hasFocus());
         return editor;
     };
-    const auto type = [](QLineEdit *editor, const QString &text) {
-        QTest::keyClicks(editor, text);
-    };
+    const auto type = [](QLineEdit *editor, const QString &text) { QTest::keyClicks(editor, text); };
 
     QLineEdit *editor = startEdit(1);
     ASSERT_NE(editor, nullptr);

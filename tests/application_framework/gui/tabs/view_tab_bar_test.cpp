@@ -196,7 +196,8 @@ TEST_F(ViewTabBarTest, DraggingATabOutPopsItOutOnce)
     QSignalSpy activated(bar, &AbstractViewTabBar::activated);
     // The shell takes a popped-out view's tab away while it has its own
     // window.
-    QObject::connect(bar, &AbstractViewTabBar::popOutRequested, bar, [this](int index) { bar->setTabVisible(index, false); });
+    QObject::connect(bar, &AbstractViewTabBar::popOutRequested, bar,
+                     [this](int index) { bar->setTabVisible(index, false); });
 
     QTest::mouseMove(bar, slot(2));
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, slot(2));

@@ -23,11 +23,7 @@ using Model = Talvik::Deprecated::AbstractPropertyModel;
 class ListModel : public Model
 {
 public:
-    explicit ListModel(int base)
-        : Model(3)
-        , base(base)
-    {
-    }
+    explicit ListModel(int base) : Model(3), base(base) {}
 
     QVariant value(uint propertyId) const override
     {
@@ -62,7 +58,7 @@ public:
 
 struct Call
 {
-    char kind;  // 'v' value, 'f' flags
+    char kind; // 'v' value, 'f' flags
     int property;
     QVariant value;
 
@@ -95,14 +91,8 @@ public:
     std::vector<Call> calls;
 
 protected:
-    void propertyValueChanged(int property, const QVariant &value) override
-    {
-        calls.push_back({'v', property, value});
-    }
-    void propertyFlagsChanged(int property, uint flags) override
-    {
-        calls.push_back({'f', property, QVariant(flags)});
-    }
+    void propertyValueChanged(int property, const QVariant &value) override { calls.push_back({'v', property, value}); }
+    void propertyFlagsChanged(int property, uint flags) override { calls.push_back({'f', property, QVariant(flags)}); }
 };
 
 } // namespace
@@ -127,7 +117,7 @@ TEST(AbstractPropertiesWidget, ANewModelEmptiesTheOldOneFirst)
     panel.setModel(&second);
     const std::vector<Call> swapped = {
         {'v', 0, QVariant()}, {'f', 0, 0u}, {'v', 1, QVariant()}, {'f', 1, 0u}, {'v', 2, QVariant()}, {'f', 2, 0u},
-        {'v', 0, 20}, {'f', 0, 1u}, {'v', 1, 21}, {'f', 1, 0u}, {'v', 2, 22}, {'f', 2, 1u},
+        {'v', 0, 20},         {'f', 0, 1u}, {'v', 1, 21},         {'f', 1, 0u}, {'v', 2, 22},         {'f', 2, 1u},
     };
     EXPECT_EQ(panel.calls, swapped);
 
@@ -257,10 +247,13 @@ TEST(AbstractPropertiesWidget, EditorsWriteToTheModelSetAtTheTime)
     text->setText("Stage left");
     scale->setValue(1.5);
     loop->setChecked(true);
-    mode->setCurrentIndex(1);  // not an activation: nothing sent
+    mode->setCurrentIndex(1); // not an activation: nothing sent
     emit mode->activated(1);
     const std::vector<std::pair<uint, QVariant>> expected = {
-        {2, QString("Stage left")}, {0, 1.5}, {1, true}, {2, 9},
+        {2, QString("Stage left")},
+        {0, 1.5},
+        {1, true},
+        {2, 9},
     };
     EXPECT_EQ(second.edits, expected);
     EXPECT_EQ(first.edits.size(), 2u);
@@ -276,7 +269,7 @@ TEST(AbstractPropertiesWidget, AModelDestroyedWhileSetIsForgotten)
         panel.setModel(&model);
     }
     EXPECT_EQ(panel.model(), nullptr);
-    spin->setValue(8);  // would reach a dead model
+    spin->setValue(8); // would reach a dead model
     ListModel next(0);
     panel.calls.clear();
     panel.setModel(&next);

@@ -23,8 +23,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint
-            && static_cast<QPaintEvent *>(event)->rect() == static_cast<QWidget *>(watched)->rect())
+        if (event->type() == QEvent::Paint &&
+            static_cast<QPaintEvent *>(event)->rect() == static_cast<QWidget *>(watched)->rect())
             ++paints;
         return false;
     }
@@ -64,14 +64,11 @@ TEST(ProgressOverlayWidget, ReportsDriveTheBarAndTheVisibility)
 {
     // Each row runs on from the one before it.
     const ProgressStep steps[] = {
-        {0, 0, true, 0, 0},        // busy bar, shown
-        {3, 10, true, 10, 3},
-        {10, 10, false, 10, 10},   // done: hidden
-        {12, 10, false, 10, 10},   // beyond the end: stays hidden, value refused by the bar
-        {0, 4, true, 4, 0},
-        {7, 4, true, 4, 0},        // beyond the end: stays shown
-        {4, 4, false, 4, 4},
-        {0, 0, true, 0, 0},        // 0 of 0 shows again
+        {0, 0, true, 0, 0}, // busy bar, shown
+        {3, 10, true, 10, 3},    {10, 10, false, 10, 10}, // done: hidden
+        {12, 10, false, 10, 10}, // beyond the end: stays hidden, value refused by the bar
+        {0, 4, true, 4, 0},      {7, 4, true, 4, 0}, // beyond the end: stays shown
+        {4, 4, false, 4, 4},     {0, 0, true, 0, 0}, // 0 of 0 shows again
     };
     QWidget window;
     window.resize(300, 200);

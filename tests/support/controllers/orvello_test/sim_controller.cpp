@@ -47,9 +47,7 @@ struct SimController::Fetch
     }
 };
 
-SimController::SimController(SimOptions options, QObject *parent)
-    : QObject(parent)
-    , m_options(std::move(options))
+SimController::SimController(SimOptions options, QObject *parent) : QObject(parent), m_options(std::move(options))
 {
     connect(&m_server, &QTcpServer::newConnection, this, &SimController::onNewConnection);
 }
@@ -167,7 +165,8 @@ void SimController::onReadyRead(QTcpSocket *socket)
     QByteArray &pending = m_pending[socket];
     pending.append(socket->readAll());
     for (;;) {
-        const qsizetype start = pending.indexOf(QByteArray(reinterpret_cast<const char *>(NetMessage::magic.data()), 4));
+        const qsizetype start =
+            pending.indexOf(QByteArray(reinterpret_cast<const char *>(NetMessage::magic.data()), 4));
         if (start < 0) {
             pending = pending.right(3);
             return;
@@ -240,9 +239,7 @@ void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
         reply(socket, buffer);
         return;
     }
-    case NetMessage::SyncControl:
-        answerSync(socket, frame);
-        return;
+    case NetMessage::SyncControl: answerSync(socket, frame); return;
     case NetMessage::ProjectDownload:
     case NetMessage::OverrideDownload: {
         const QByteArray data = m_options.downloadData;
@@ -258,8 +255,7 @@ void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
         reply(socket, buffer);
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -296,19 +292,19 @@ void SimController::onDatagrams()
             NetMessage::Buffer buffer;
             NetMessage::buildResult(buffer, code->first, code->second);
             const QByteArrayView answer = NetMessage::messageBytes(buffer);
-            m_udp->writeDatagram(reinterpret_cast<const char *>(answer.data()), answer.size(),
-                                 datagram.senderAddress(), quint16(datagram.senderPort()));
+            m_udp->writeDatagram(reinterpret_cast<const char *>(answer.data()), answer.size(), datagram.senderAddress(),
+                                 quint16(datagram.senderPort()));
             continue;
         }
-        if (NetMessage::frameType(frame) == NetMessage::Authentication
-            && NetMessage::readAuthSubCommand(frame) == NetMessage::AuthLogin && m_options.grantedGroups) {
+        if (NetMessage::frameType(frame) == NetMessage::Authentication &&
+            NetMessage::readAuthSubCommand(frame) == NetMessage::AuthLogin && m_options.grantedGroups) {
             NetMessage::Buffer buffer;
             NetMessage::buildAuthLoginResult(buffer, *m_options.grantedGroups);
             const QByteArrayView answer = NetMessage::messageBytes(buffer);
             // From the port the controller advertises, where the application
             // looks for its datagrams.
-            m_udp->writeDatagram(reinterpret_cast<const char *>(answer.data()), answer.size(),
-                                 datagram.senderAddress(), quint16(datagram.senderPort()));
+            m_udp->writeDatagram(reinterpret_cast<const char *>(answer.data()), answer.size(), datagram.senderAddress(),
+                                 quint16(datagram.senderPort()));
         }
     }
 }
@@ -331,18 +327,12 @@ void SimController::answerSync(QTcpSocket *socket, QByteArrayView frame)
     fields.progress = 10;
     fields.total = 10;
     switch (m_options.syncAnswer) {
-    case Answer::Silence:
-        return;
-    case Answer::Fail:
-        fields.kind = NetMessage::SyncFailed;
-        break;
-    case Answer::UnequalCounts:
-        fields.progress = 7;
-        break;
+    case Answer::Silence: return;
+    case Answer::Fail: fields.kind = NetMessage::SyncFailed; break;
+    case Answer::UnequalCounts: fields.progress = 7; break;
     case Answer::Succeed:
     case Answer::Delay:
-    case Answer::Fetch:
-        break;
+    case Answer::Fetch: break;
     }
     NetMessage::Buffer buffer;
     NetMessage::buildSyncProgress(buffer, fields);
@@ -433,8 +423,8 @@ void SimController::fetchNext()
             }
             m_fetched.append(path);
             // "used <n> local, fetched <m>"
-            const QRegularExpressionMatch fetched = QRegularExpression(QStringLiteral("fetched (\\d+)"))
-                                                        .match(QString::fromUtf8(process->readAll()));
+            const QRegularExpressionMatch fetched =
+                QRegularExpression(QStringLiteral("fetched (\\d+)")).match(QString::fromUtf8(process->readAll()));
             if (fetched.hasMatch())
                 m_fetchedBytes[path] = fetched.captured(1).toLongLong();
             else
@@ -457,8 +447,8 @@ void SimController::fetchNext()
             if (error == QProcess::FailedToStart && m_fetch && m_fetch->process == process)
                 endFetch(false);
         });
-        process->start(QStringLiteral("zsync"), {QStringLiteral("-u"), m_fetch->base.toString(),
-                                                 QStringLiteral("-o"), outPath, controlPath});
+        process->start(QStringLiteral("zsync"),
+                       {QStringLiteral("-u"), m_fetch->base.toString(), QStringLiteral("-o"), outPath, controlPath});
     });
 }
 
@@ -479,4 +469,4 @@ void SimController::endFetch(bool success)
     QTimer::singleShot(0, [fetch] { delete fetch; });
 }
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

@@ -141,4 +141,4 @@ private:
     std::map<QString, qint64> m_fetchedBytes;
 };
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

@@ -10,7 +10,10 @@ MakeApplication &registered()
 }
 } // namespace
 
-ApplicationFactory::ApplicationFactory(MakeApplication make) { registered() = std::move(make); }
+ApplicationFactory::ApplicationFactory(MakeApplication make)
+{
+    registered() = std::move(make);
+}
 
 std::unique_ptr<QApplication> makeApplication(int &argc, char **argv)
 {

@@ -153,4 +153,4 @@ private:
     QStringList m_seen;
 };
 
-}  // namespace OrvelloTest
+} // namespace OrvelloTest

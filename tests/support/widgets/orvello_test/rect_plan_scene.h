@@ -31,10 +31,7 @@ public:
         int phase;
     };
 
-    explicit RectPlanScene(const QRectF &rect = QRectF(0, 0, 400, 300))
-    {
-        setSceneRect(rect);
-    }
+    explicit RectPlanScene(const QRectF &rect = QRectF(0, 0, 400, 300)) { setSceneRect(rect); }
 
     QGraphicsRectItem *addBox(const QRectF &rect)
     {
