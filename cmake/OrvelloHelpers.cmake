@@ -197,6 +197,20 @@ function(orvello_use_common_pch target)
         <string> <vector>)
 endfunction()
 
+# The headers every test source includes: GoogleTest, Qt Core and the standard
+# library. Test sources are most of the tree's compile time, and each program
+# precompiles them once for all its sources. QtTest stays out: its inline
+# mouse functions change with QTEST_QPA_MOUSE_HANDLING.
+function(orvello_use_test_pch target)
+    target_precompile_headers(${target} PRIVATE
+        <gtest/gtest.h> <gmock/gmock.h>
+        <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QList>
+        <QtCore/QObject> <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtCore/QDir>
+        <QtCore/QFile> <QtCore/QTemporaryDir> <QtCore/QVariant>
+        <algorithm> <cstdint> <functional> <map> <memory> <mutex> <optional>
+        <string> <vector>)
+endfunction()
+
 # orvello_add_test(<name> [DEPENDS <libs>...] [SOURCES <files>...] [GUI | WIDGETS]
 #                  [EXCLUDE <regex>] [LABELS ...] [TIMEOUT <seconds>])
 #
@@ -244,6 +258,7 @@ function(orvello_add_test name)
     target_compile_definitions(${name} PRIVATE
         ORVELLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         ORVELLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    orvello_use_test_pch(${name})
     set(environment "QT_QPA_PLATFORM=offscreen;ORVELLO_TEST=1")
     if(ORVELLO_SANITIZE MATCHES "thread")
         # QProcess starts its children with a clone that shares the parent's
@@ -277,6 +292,7 @@ function(orvello_add_screenshot_test name)
     target_compile_definitions(${name} PRIVATE
         ORVELLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         ORVELLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    orvello_use_test_pch(${name})
     add_test(NAME ${name}
         COMMAND xvfb-run --auto-servernum "--server-args=-screen 0 1920x1200x24 -nolisten tcp"
             $<TARGET_FILE:${name}>)

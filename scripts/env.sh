@@ -8,7 +8,13 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 
+# ORVELLO_JOBS limits the build's and the tests' parallel jobs (all cores by
+# default).
 orvello_jobs() {
+    if [[ -n "${ORVELLO_JOBS:-}" ]]; then
+        echo "$ORVELLO_JOBS"
+        return
+    fi
     local n
     n=$(nproc 2>/dev/null || echo 2)
     echo "$n"

@@ -6,9 +6,10 @@
 //
 // The tools run as child processes: their CPU time is read from the
 // children's rusage, ours from our own. Unpacking is measured with and
-// without a final flush of the target's file system on both sides (ours by
-// its own flush, the tools' by `sync -f` on the target afterwards), as our
-// unpack promises that a finished unpack is on disk.
+// without the flush at the end on both sides, as our unpack promises that a
+// finished unpack is on disk: ours waits for the files and folders it wrote
+// (their write-back started as each file was written), the tools flush the
+// target's whole file system by `sync -f` afterwards.
 //
 // The counters carry the figures; "ratio" counters are our time divided by
 // the faster tool's (the target is at most 1.2 for unpacking).

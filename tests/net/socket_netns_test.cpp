@@ -4,6 +4,7 @@
 
 #include "orvello_test/netns.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
@@ -98,15 +99,26 @@ TEST(MulticastOnInterface, QtSocketJoinsAndLeavesByTheInterfaceAddress)
     ASSERT_TRUE(interface.isValid());
 
     ASSERT_TRUE(joinMulticastGroupOnInterface(receiver, kGroup, interface));
-    ASSERT_TRUE(sendToGroup(sender, port, "joined"));
-    ASSERT_TRUE(receiver.waitForReadyRead(5000));
-    const QNetworkDatagram datagram = receiver.receiveDatagram();
+    // A loaded machine may drop a datagram sent right after the join (the
+    // group membership reaches the veth pair a little later): resend until
+    // one arrives.
+    QNetworkDatagram datagram;
+    QDeadlineTimer deadline(30000);
+    while (!datagram.isValid() && !deadline.hasExpired()) {
+        ASSERT_TRUE(sendToGroup(sender, port, "joined"));
+        if (receiver.waitForReadyRead(200))
+            datagram = receiver.receiveDatagram();
+    }
+    ASSERT_TRUE(datagram.isValid()) << "no datagram arrived within the deadline";
     EXPECT_EQ(datagram.data(), QByteArray("joined"));
     EXPECT_EQ(datagram.senderAddress(), QHostAddress(QString::fromLatin1(NetnsPair::kAddressA)));
 
     ASSERT_TRUE(leaveMulticastGroupOnInterface(receiver, kGroup, interface));
     ASSERT_TRUE(sendToGroup(sender, port, "left"));
-    EXPECT_FALSE(receiver.waitForReadyRead(300));
+    // Late copies of "joined" may still come in; what was sent after the
+    // leave must not.
+    while (receiver.waitForReadyRead(300))
+        EXPECT_NE(receiver.receiveDatagram().data(), QByteArray("left"));
     sender.close();
 }
 

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -115,7 +116,36 @@ private:
     std::uint64_t m_freeBytes = 0;
     std::uint64_t m_diskBytes = 0;
     std::vector<char> m_buffer;
+    // What the unpack wrote, relative to the target, for the flush at the
+    // end: the files, and the folders whose entries changed ("" is the
+    // target itself).
+    std::vector<QByteArray> m_writtenFiles;
+    std::set<QByteArray> m_changedFolders;
 };
+
+// Starts writing a file's data to disk without waiting: by the time the
+// unpack ends most of it is there.
+void startWriteBack(int fd)
+{
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+// Waits until a file's data is on the disk. File systems without ranged
+// write-back get a data sync of the file instead.
+bool waitForData(int fd)
+{
+    if (::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) ==
+        0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ESPIPE)
+        return false;
+    return ::fdatasync(fd) == 0;
+}
+
+QByteArray joinedPath(const QStringList &path, qsizetype count)
+{
+    return QFile::encodeName(QStringList(path.begin(), path.begin() + count).join(QLatin1Char('/')));
+}
 
 bool isRegularFile(archive_entry *entry)
 {
@@ -155,16 +185,32 @@ bool Unpacker::run(const QString &targetFolder, const QString *onlyEntry)
     return verifyStreamEnd(m_handle, m_state) && flush();
 }
 
-// Each file was written without waiting for the disk; one flush of the
-// target's file system puts them all there, with the folders that name them.
-// Its error is that of any write-back that failed since the target was opened.
+// Each file's write-back was started as soon as it was written; here the
+// unpack waits for exactly what it wrote, never for the rest of the file
+// system (a whole-disk flush waited for whatever else the machine was
+// writing). File data first, then the folders that name the files, deepest
+// first: a folder's fsync commits the journal that holds the new files'
+// sizes and names and flushes the disk's cache, once for the batch.
 bool Unpacker::flush()
 {
     if (!m_state.settings.syncOnFinish)
         return true;
-    if (::syncfs(m_target.get()) != 0) {
-        const int error = errno;
-        return failSystem(error, error, QStringLiteral("Cannot flush the unpacked files to disk"));
+    for (const QByteArray &path : m_writtenFiles) {
+        FileDescriptor file(::openat(m_target.get(), path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!file.isValid() || !waitForData(file.get())) {
+            const int error = errno;
+            return failSystem(error, error, QStringLiteral("Cannot flush %1 to disk").arg(QFile::decodeName(path)));
+        }
+    }
+    for (auto folder = m_changedFolders.rbegin(); folder != m_changedFolders.rend(); ++folder) {
+        FileDescriptor handle(folder->isEmpty() ? ::dup(m_target.get())
+                                                : ::openat(m_target.get(), folder->constData(),
+                                                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!handle.isValid() || ::fsync(handle.get()) != 0) {
+            const int error = errno;
+            return failSystem(error, error,
+                              QStringLiteral("Cannot flush the folder %1 to disk").arg(QFile::decodeName(*folder)));
+        }
     }
     return true;
 }
@@ -232,7 +278,9 @@ std::optional<FileDescriptor> Unpacker::openFolders(const QStringList &path, qsi
     }
     for (qsizetype i = 0; i < count; ++i) {
         const QByteArray part = QFile::encodeName(path.at(i));
-        if (::mkdirat(current.get(), part.constData(), FolderMode) != 0 && errno != EEXIST) {
+        if (::mkdirat(current.get(), part.constData(), FolderMode) == 0) {
+            m_changedFolders.insert(joinedPath(path, i));
+        } else if (errno != EEXIST) {
             const int error = errno;
             failSystem(FileArchive::CannotOpenError, error,
                        QStringLiteral("Cannot create the folder for %1").arg(name));
@@ -274,7 +322,16 @@ bool Unpacker::extractFile(archive_entry *entry, const QStringList &path, const 
     if (!copyData(file.get(), name))
         return false;
     const mode_t mode = mode_t(archive_entry_perm(entry)) & ExtractedModeMask;
-    if (::fchmod(file.get(), mode) != 0 || ::close(file.release()) != 0) {
+    if (::fchmod(file.get(), mode) != 0) {
+        const int error = errno;
+        return failSystem(error, error, QStringLiteral("Cannot write %1").arg(name));
+    }
+    if (m_state.settings.syncOnFinish) {
+        startWriteBack(file.get());
+        m_writtenFiles.push_back(joinedPath(path, path.size()));
+        m_changedFolders.insert(joinedPath(path, path.size() - 1));
+    }
+    if (::close(file.release()) != 0) {
         const int error = errno;
         return failSystem(error, error, QStringLiteral("Cannot write %1").arg(name));
     }

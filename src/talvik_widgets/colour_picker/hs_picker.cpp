@@ -23,6 +23,51 @@ QRgb greyOf(QRgb colour)
     return qRgb(grey, grey, grey);
 }
 
+} // namespace
+
+// The same 16-bit rounding of hue and saturation and the same sextant
+// arithmetic as QColor, so that the wheel shows exactly Qt's colours. The
+// wheel calls it for every pixel, where QColor's general path was most of the
+// time.
+QRgb HSPicker::wheelColour(float hue, float saturation)
+{
+    constexpr float full = 65535.0f;
+    const int hue16 = qRound(hue * 36000.0f);
+    const int saturation16 = qRound(saturation * full);
+    if (saturation16 == 0)
+        return qRgba(255, 255, 255, 255);
+    const float h = hue16 == 36000 ? 0.0f : float(hue16) / 6000.0f;
+    const float s = float(saturation16) / full;
+    const int sextant = int(h);
+    const float f = h - float(sextant);
+    const float p = 1.0f - s;
+    float r = 1.0f;
+    float g = 1.0f;
+    float b = 1.0f;
+    if (sextant & 1) {
+        const float q = 1.0f - s * f;
+        switch (sextant) {
+        case 1: r = q, g = 1.0f, b = p; break;
+        case 3: r = p, g = q, b = 1.0f; break;
+        case 5: r = 1.0f, g = p, b = q; break;
+        }
+    } else {
+        const float t = 1.0f - s * (1.0f - f);
+        switch (sextant) {
+        case 0: r = 1.0f, g = t, b = p; break;
+        case 2: r = p, g = 1.0f, b = t; break;
+        case 4: r = t, g = p, b = 1.0f; break;
+        }
+    }
+    const auto eight = [full](float channel) {
+        const int wide = qRound(channel * full);
+        return (wide + 0x80 - ((wide + 0x80) >> 8)) >> 8;
+    };
+    return qRgba(eight(r), eight(g), eight(b), 255);
+}
+
+namespace {
+
 // The colour the overlay marks; null when it cannot be shown as a colour.
 QColor displayColour(const RGBData &colour)
 {
@@ -90,12 +135,18 @@ HSPicker::WheelImages HSPicker::renderWheel(int diameter)
     const int radius = diameter / 2;
     const int radius2 = radius * radius;
 
+    // The pixels are written through the images' bits directly: scanLine()
+    // on a non-const image checks for sharing on every call.
+    uchar *const colourBits = images.colour.bits();
+    uchar *const greyBits = images.grey.bits();
+    const qsizetype colourStride = images.colour.bytesPerLine();
+    const qsizetype greyStride = images.grey.bytesPerLine();
     auto put = [&](float hue, float saturation, int dx, int dy) {
-        const QRgb colour = QColor::fromHsvF(hue, saturation, 1.0f, 1.0f).rgba();
+        const QRgb colour = wheelColour(hue, saturation);
         const int x = radius + dx;
         const int y = radius + dy;
-        reinterpret_cast<QRgb *>(images.colour.scanLine(y))[x] = colour;
-        reinterpret_cast<QRgb *>(images.grey.scanLine(y))[x] = greyOf(colour);
+        reinterpret_cast<QRgb *>(colourBits + y * colourStride)[x] = colour;
+        reinterpret_cast<QRgb *>(greyBits + y * greyStride)[x] = greyOf(colour);
     };
 
     // One eighth of the disc, i along an axis and j across it, gives the

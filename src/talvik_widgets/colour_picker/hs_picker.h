@@ -65,6 +65,9 @@ public:
     };
     // Diameter is taken as it is (callers pass an even number).
     static WheelImages renderWheel(int diameter);
+    // The wheel's colour at a hue and saturation (both 0 to 1) at full value:
+    // exactly QColor::fromHsvF(hue, saturation, 1, 1).rgba(), without a QColor.
+    static QRgb wheelColour(float hue, float saturation);
 
     explicit HSPicker(QWidget *parent = nullptr);
     ~HSPicker() override;

@@ -85,6 +85,26 @@ TEST(HSPickerWheel, PixelsFollowAngleAndDistance)
     EXPECT_GT(checked, 8000);
 }
 
+// The wheel computes its colours itself for speed; they must be Qt's to the
+// last bit: every 16-bit hue step at a spread of saturations, and every
+// saturation step at a spread of hues, sextant edges included.
+TEST(HSPickerWheel, ColoursAreExactlyQtsHsvColours)
+{
+    const auto expectSame = [](float hue, float saturation) {
+        const QRgb expected = QColor::fromHsvF(hue, saturation, 1.0f, 1.0f).rgba();
+        const QRgb actual = HSPicker::wheelColour(hue, saturation);
+        ASSERT_EQ(actual, expected) << "hue " << hue << ", saturation " << saturation;
+    };
+    for (int step = 0; step <= 36000; ++step) {
+        for (const float saturation : {0.0f, 1e-5f, 0.003f, 0.25f, 0.5f, 0.7071f, 0.999f, 1.0f})
+            expectSame(float(step) / 36000.0f, saturation);
+    }
+    for (int step = 0; step <= 65535; ++step) {
+        for (const float hue : {0.0f, 1.0f / 6.0f, 0.2f, 0.5f, 0.83333f, 0.99999f, 1.0f})
+            expectSame(hue, float(step) / 65535.0f);
+    }
+}
+
 TEST(HSPickerWheel, CacheRebuiltOnlyWhenTheDiameterChanges)
 {
     HSPicker picker;
