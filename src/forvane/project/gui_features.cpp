@@ -53,6 +53,11 @@ void GuiFeatures::read(InStream &in)
         // there reads as off.
         if (state == 1 && defaultState(feature) != 1 && feature < defaultFeatureCount)
             state = 0;
+        // The count is one byte: beside the defaults a file may name more
+        // features than a save could count, and the project saved with a
+        // wrapped count would not load again.
+        if (!m_features.contains(feature) && m_features.size() >= maxFeatures)
+            continue;
         m_features.insert_or_assign(feature, state);
     }
 }
