@@ -2,13 +2,16 @@
 
 #include "forvane/record_header.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/core/log.h"
 
 #include <QCoreApplication>
 
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <mutex>
+#include <optional>
 
 namespace Forvane {
 
@@ -34,9 +37,16 @@ std::shared_ptr<const PixmatFixtureSource> &pixmatSourceSlot()
 constexpr float pixmatDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
 // Rounds half away from zero.
-qint32 roundPixmatCell(double value)
+// A cell is the rounded offset plus the placement's position. A stored
+// position near the ends of the 32-bit range, or a damaged extent, would
+// overflow an int; the sum is exact in a double up to 2^53 and anything
+// beyond that is far out of range anyway.
+std::optional<qint32> placedPixmatCell(double offset, int origin)
 {
-    return qint32(std::round(value));
+    const double cell = std::round(offset) + double(origin);
+    if (!(cell >= double(std::numeric_limits<qint32>::min()) && cell <= double(std::numeric_limits<qint32>::max())))
+        return std::nullopt;
+    return qint32(cell);
 }
 
 } // namespace
@@ -91,8 +101,18 @@ std::vector<PixelCell> placePixmatPixels(const PixmatFixtureShape &shape, const 
     for (const QPoint &pixel : shape.pixelPositions) {
         const double px = double(pixel.x()) / 65536.0 + 0.5 - halfWidth;
         const double py = double(pixel.y()) / 65536.0 + 0.5 - halfHeight;
-        cells.push_back({roundPixmatCell(px * c - py * s + halfWidth - 0.49) + position.x(),
-                         roundPixmatCell(px * s + py * c + halfHeight - 0.49) + position.y()});
+        const std::optional<qint32> x = placedPixmatCell(px * c - py * s + halfWidth - 0.49, position.x());
+        const std::optional<qint32> y = placedPixmatCell(px * s + py * c + halfHeight - 0.49, position.y());
+        // Dropping only the cells that do not fit would pair the rest with
+        // other elements; the placement is refused whole.
+        if (!x || !y) {
+            logString(LogLevel::Warning, QStringLiteral("Ignored a pixel matrix placement at (%1, %2): its cells lie "
+                                                        "outside the coordinate range")
+                                             .arg(position.x())
+                                             .arg(position.y()));
+            return {};
+        }
+        cells.push_back({*x, *y});
     }
     return cells;
 }

@@ -133,7 +133,8 @@ struct PixmatRotationFactors
     float cosine = 1.0f;
 };
 PixmatRotationFactors pixmatRotationFactors(quint16 degrees);
-// The cells of a fixture model's pixels placed at a position and rotation.
+// The cells of a fixture model's pixels placed at a position and rotation;
+// none when a cell would lie outside the 32-bit coordinates.
 std::vector<PixelCell> placePixmatPixels(const PixmatFixtureShape &shape, const QPoint &position, quint16 degrees);
 
 // The cells that the placements of a matrix cover, in memory only. Cells

@@ -1,7 +1,11 @@
 #include "record_kit/legacy_streamed_data.h"
 
+#include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/archive/object_base.h"
 #include "talvik_core/archive/stream.h"
+#include "talvik_core/core/log.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -13,16 +17,42 @@ quint32 contextId(const InStream &in, int index)
     return value.toUInt();
 }
 
+// The arrays whose ids the bit sets mark.
+constexpr quint32 fixtureArrayId = 2;
+constexpr quint32 adjustmentArrayId = 43;
+
+quint64 capacityOf(quint32 arrayId)
+{
+    for (const Archive::ArraySchema *row = Archive::forvaneArrayDefinitions(); row->arrayId != Archive::kSchemaEnd;
+         ++row) {
+        if (row->arrayId == arrayId)
+            return quint64(std::max<int64_t>(row->capacity, 0));
+    }
+    return 0;
+}
+
+// The sets grow to the id marked: an id no slot of its array can have would
+// only cost memory (a damaged id near 2^32 half a gigabyte).
+void markBounded(BitSet &bits, quint32 id, quint32 arrayId)
+{
+    if (id >= capacityOf(arrayId)) {
+        logString(LogLevel::Warning,
+                  QStringLiteral("Ignored the mark of record %1, past the capacity of array %2").arg(id).arg(arrayId));
+        return;
+    }
+    BitVector::set(bits, id, true);
+}
+
 } // namespace
 
 void LegacyStreamedData::markDaliFixture(quint32 fixtureId)
 {
-    BitVector::set(daliFixtureIds, fixtureId, true);
+    markBounded(daliFixtureIds, fixtureId, fixtureArrayId);
 }
 
 void LegacyStreamedData::markAdjustmentWithOldMask(quint32 adjustmentId)
 {
-    BitVector::set(adjustmentsWithOldMasks, adjustmentId, true);
+    markBounded(adjustmentsWithOldMasks, adjustmentId, adjustmentArrayId);
 }
 
 void LegacyStreamedData::setOldBackground(const Key &key, const OldBackground &background)

@@ -229,6 +229,8 @@ public:
 
     // ---- what the readers call ----
 
+    // An id at or past the capacity of its array (fixtures, adjustments) is
+    // logged and not marked.
     void markDaliFixture(quint32 fixtureId);
     void markAdjustmentWithOldMask(quint32 adjustmentId);
     // A later reference under the same key replaces the earlier one.

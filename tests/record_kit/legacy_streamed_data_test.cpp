@@ -150,6 +150,23 @@ TEST(LegacyStreamedData, BitSetsGrowToTheIdsMarked)
     EXPECT_EQ(data.daliFixtureIds.size(), 4u);
 }
 
+TEST(LegacyStreamedData, MarksStopAtTheCapacityOfTheirArray)
+{
+    // Fixtures hold ids below 60000, adjustments below 100.
+    LegacyStreamedData data;
+    for (const quint32 id : {60000u, 0xFFFFFFFEu, 0xFFFFFFFFu})
+        data.markDaliFixture(id);
+    for (const quint32 id : {100u, 0xFFFFFFFEu})
+        data.markAdjustmentWithOldMask(id);
+    EXPECT_EQ(data.daliFixtureIds.size(), 0u);
+    EXPECT_EQ(data.adjustmentsWithOldMasks.size(), 0u);
+    data.markDaliFixture(59999);
+    data.markAdjustmentWithOldMask(99);
+    EXPECT_TRUE(BitVector::test(data.daliFixtureIds, 59999));
+    EXPECT_TRUE(BitVector::test(data.adjustmentsWithOldMasks, 99));
+    EXPECT_EQ(data.adjustmentsWithOldMasks.size(), 100u);
+}
+
 TEST(LegacyStreamedData, LaterBackgroundUnderTheSameKeyReplacesTheEarlier)
 {
     LegacyStreamedData data;

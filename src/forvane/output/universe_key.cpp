@@ -1,5 +1,7 @@
 #include "forvane/output/universe_key.h"
 
+#include "forvane/output/device_model_names.h"
+
 #include <QDataStream>
 
 #include <cstdio>
@@ -16,7 +18,20 @@ namespace {
 
 } // namespace
 
-QByteArray UniverseKey::toString(int remoteDeviceDmxOutputs) const
+namespace {
+
+// Device type codes are one byte; a wider value names no model.
+int remoteDeviceDmxOutputs(quint16 type)
+{
+    const Forvane::DeviceModelNames *names = Forvane::deviceModelNames();
+    if (!names || type > 0xFF)
+        return 0;
+    return names->dmxOutputCount(quint8(type));
+}
+
+} // namespace
+
+QByteArray UniverseKey::toString() const
 {
     // The controllers' texts are formatted into 36 bytes; ours keep that
     // bound so that labels line up with theirs.
@@ -25,7 +40,7 @@ QByteArray UniverseKey::toString(int remoteDeviceDmxOutputs) const
     case DmxOutput: std::snprintf(text, sizeof text, "DMX output %d", int(m_payload + 1)); break;
     case ArtNetUniverse: std::snprintf(text, sizeof text, "Art-Net universe %d", int(m_payload)); break;
     case RemoteDeviceOutput:
-        std::snprintf(text, sizeof text, "ZUV %d number %d, output %d", remoteDeviceDmxOutputs,
+        std::snprintf(text, sizeof text, "ZUV %d number %d, output %d", remoteDeviceDmxOutputs(remoteDeviceType()),
                       int(remoteDeviceNumber()), int(remoteDeviceOutputIndex()) + 1);
         break;
     default: return QByteArrayLiteral("unknown universe");

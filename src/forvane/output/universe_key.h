@@ -54,11 +54,10 @@ public:
     constexpr void reset() { *this = UniverseKey(); }
 
     // "DMX output 1", "Art-Net universe 3", "ZUV 20 number 2, output 5" or
-    // "unknown universe"; never longer than 35 characters. The remote
-    // device's DMX output count belongs to the device model tables, which sit
-    // above the imported model, so the caller that names a remote output
-    // passes the count of the type in remoteDeviceType().
-    QByteArray toString(int remoteDeviceDmxOutputs = 0) const;
+    // "unknown universe"; never longer than 35 characters. A remote output
+    // names the DMX output count of its device type from the installed
+    // device model tables (0 before they are installed).
+    QByteArray toString() const;
 
     friend constexpr bool operator==(UniverseKey, UniverseKey) = default;
     friend constexpr std::strong_ordering operator<=>(UniverseKey a, UniverseKey b)

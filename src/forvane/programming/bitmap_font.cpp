@@ -62,8 +62,12 @@ BitmapFont::GlyphMap BitmapFont::glyphsFromStrip(const LegacyBitmapFontMetrics &
         Glyph glyph;
         glyph.width = entry.width;
         glyph.metrics = entry.metrics;
-        const qint64 pixels = height * std::max<qint64>(entry.width, 0);
         const qint64 start = height * qint64(entry.columnOffset);
+        // The stored height and width alone could ask for gigabytes from a
+        // body of a few bytes; past the strip every pixel is off anyway, so
+        // a glyph ends where the strip does.
+        const qint64 bytesLeft = std::max<qint64>(stripSize - std::max<qint64>(start, 0), 0);
+        const qint64 pixels = std::min(height * std::max<qint64>(entry.width, 0), bytesLeft);
         glyph.onPixels.resize(size_t(pixels));
         for (qint64 i = 0; i < pixels; ++i) {
             const qint64 at = start + i;

@@ -63,7 +63,7 @@ public:
 
     // Glyphs from the older form: the strip holds the columns of every
     // glyph one after the other, height bytes per column; pixels the strip
-    // does not reach are off.
+    // does not reach are off, and a glyph's pixels end with the strip.
     static GlyphMap glyphsFromStrip(const LegacyBitmapFontMetrics &metrics, const std::vector<quint8> &strip);
 
     qint32 getFirstValue() const { return m_firstValue; }

@@ -97,6 +97,9 @@ quint32 ColourGradient::addPoint(quint16 position, const RGBData &colour)
         return existing->second.id;
     }
 
+    // The stored count is 16 bits: one more point would be written as none.
+    if (m_points.size() >= maxPoints)
+        throw std::runtime_error("Too many colour gradient points");
     const quint32 id = m_idToPosition.empty() ? 0 : m_idToPosition.rbegin()->first + 1;
     RGBData pointColour = colour;
     if (!colour.isComplete()) {
@@ -269,8 +272,10 @@ void ColourGradient::read(InStream &in)
 
 void ColourGradient::write(OutStream &out) const
 {
-    // At most one point per 16-bit position: 65536 points would not fit the
-    // count, and no edit makes that many.
+    // addPoint keeps to the count a reader can take; a count that wrapped
+    // would lose every point and misread what follows.
+    if (m_points.size() > maxPoints)
+        throw std::runtime_error("Too many colour gradient points");
     out.writeUInt16(quint16(m_points.size()));
     for (const auto &[position, point] : m_points) {
         out.writeUInt16(position).writeUInt16(quint16(point.id));

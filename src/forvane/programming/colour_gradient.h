@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
 #include <map>
 
 namespace Forvane {
@@ -21,6 +22,8 @@ public:
     static constexpr quint16 newPointSetting = 0x8000;
     // The brightness level of a full colour in getColourAt's normalised form.
     static constexpr quint32 fullLevel = 65536;
+    // What the stored 16-bit count holds.
+    static constexpr std::size_t maxPoints = 0xFFFF;
 
     struct Point
     {
@@ -41,6 +44,8 @@ public:
     // A point already at the position keeps its id and takes the colour only
     // when the colour is complete. A new point with an incomplete colour takes
     // its neighbour's: the next point's, else the last one's, else white.
+    // A new point past maxPoints throws std::runtime_error "Too many colour
+    // gradient points".
     quint32 addPoint(quint16 position, const RGBData &colour);
     // Remove, move and recolour of an id the gradient does not hold report
     // the fault and change nothing.

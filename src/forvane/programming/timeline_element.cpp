@@ -1,7 +1,9 @@
 #include "forvane/programming/timeline_element.h"
 
+#include "forvane/group/group.h"
 #include "forvane/output/controller.h"
 #include "forvane/programming/colour_effect_params.h"
+#include "forvane/project/space.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/binary_stream.h"
 #include "talvik_core/archive/format_descriptor.h"
@@ -228,6 +230,19 @@ bool TimelineEl::needsFrameArray() const
     return type == PresetType::recording;
 }
 
+namespace {
+
+// Elements are also read and compared apart from any database (the clipboard
+// form, the tests of the stored layouts): there nothing is found.
+Archive::ObjectPtr committedObject(quint32 arrayId, quint32 objectId)
+{
+    if (!Archive::findArray(arrayId))
+        return {};
+    return Archive::getObject(arrayId, objectId);
+}
+
+} // namespace
+
 std::pair<qint32, qint32> TimelineEl::frameSource() const
 {
     constexpr qint32 pixelMatrixArray = 8;
@@ -245,9 +260,21 @@ qint32 TimelineEl::pixelMatrixOfRows() const
     if (linkedRows.size() != 1)
         return -1;
     const FixOrGroupKey key = *linkedRows.begin();
-    // Groups and spaces of this model do not carry a pixel matrix of their
-    // own: only a pixel matrix row names one.
-    return key.kind() == FixOrGroupKey::PixelMatrix ? qint32(key.number()) : -1;
+    switch (key.kind()) {
+    case FixOrGroupKey::PixelMatrix: return qint32(key.number());
+    case FixOrGroupKey::Group: {
+        // A pixel-matrix group names its matrix in its pair reference.
+        const Archive::ObjectPtr object = committedObject(Group::arrayId, key.number());
+        const Group *group = object.as<Group>();
+        return group && group->isPairReference() ? qint32(group->getPairFirst()) : -1;
+    }
+    case FixOrGroupKey::Space: {
+        const Archive::ObjectPtr object = committedObject(Space::arrayId, key.number());
+        const Space *space = object.as<Space>();
+        return space ? qint32(space->reference) : -1;
+    }
+    default: return -1;
+    }
 }
 
 qint32 TimelineEl::recordingId() const

@@ -1,5 +1,7 @@
 #include "forvane/project/gui_features.h"
 
+#include "talvik_core/core/log.h"
+
 #include <algorithm>
 #include <array>
 
@@ -46,6 +48,7 @@ void GuiFeatures::write(OutStream &out) const
 void GuiFeatures::read(InStream &in)
 {
     const int count = in.readUInt8();
+    int dropped = 0;
     for (int i = 0; i < count; ++i) {
         const qint32 feature = in.readUInt8();
         qint32 state = in.readUInt8();
@@ -53,8 +56,19 @@ void GuiFeatures::read(InStream &in)
         // there reads as off.
         if (state == 1 && defaultState(feature) != 1 && feature < defaultFeatureCount)
             state = 0;
+        // The count is one byte: beside the defaults a file may name more
+        // features than a save could count, and the project saved with a
+        // wrapped count would not load again.
+        if (!m_features.contains(feature) && m_features.size() >= maxFeatures) {
+            ++dropped;
+            continue;
+        }
         m_features.insert_or_assign(feature, state);
     }
+    if (dropped > 0)
+        logString(LogLevel::Warning, QStringLiteral("Ignored %1 user-interface features past the %2 a project can hold")
+                                         .arg(dropped)
+                                         .arg(maxFeatures));
 }
 
 qint32 GuiFeatures::getState(qint32 feature) const

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
 #include <map>
 
 namespace Forvane {
@@ -16,6 +17,8 @@ class GuiFeatures : public StoredRecord<GuiFeatures, TypeCode::GuiFeatures>
 public:
     static constexpr quint32 arrayId = 0;
     static constexpr quint32 objectId = 2;
+    // What the stored one-byte count holds; a read keeps no more.
+    static constexpr std::size_t maxFeatures = 0xFF;
 
     // Features 0 to 51 at their default states.
     GuiFeatures();

@@ -2,6 +2,8 @@
 
 #include "talvik_core/archive/type_registry.h"
 
+#include <limits>
+
 namespace Forvane {
 
 ORVELLO_ATTACH_VALUE(ProvenanceRecord)
@@ -46,12 +48,17 @@ void ProjectProvenance::write(OutStream &out) const
     });
 }
 
-void ProjectProvenance::addRecord(const ProvenanceRecord &record)
+bool ProjectProvenance::addRecord(const ProvenanceRecord &record)
 {
     const quint32 last = lastEntryNumber();
+    // After the highest number the next would wrap to 0 and replace or
+    // shadow the oldest entry.
+    if (!m_entries.empty() && last == std::numeric_limits<quint32>::max())
+        return false;
     if (!m_entries.empty() && m_entries.rbegin()->second == record)
         m_entries.erase(last);
     m_entries.emplace(last + 1, record);
+    return true;
 }
 
 quint32 ProjectProvenance::lastEntryNumber() const

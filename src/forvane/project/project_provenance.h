@@ -37,8 +37,9 @@ public:
 
     const std::map<quint32, ProvenanceRecord> &getEntries() const { return m_entries; }
     // Under the number after the highest; saving twice with the same
-    // software keeps one entry, moved to the end.
-    void addRecord(const ProvenanceRecord &record);
+    // software keeps one entry, moved to the end. Refused (false, nothing
+    // changed) once the highest number is the last a stored number holds.
+    bool addRecord(const ProvenanceRecord &record);
     // 0 when there are no entries.
     quint32 lastEntryNumber() const;
 

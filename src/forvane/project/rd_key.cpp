@@ -1,5 +1,7 @@
 #include "forvane/project/rd_key.h"
 
+#include "talvik_core/archive/binary_stream.h"
+
 namespace Forvane {
 
 ORVELLO_ATTACH_VALUE(RDKey)
@@ -26,6 +28,15 @@ void RDKey::read(InStream &in)
 
 void RDKey::write(OutStream &out) const
 {
+    // A binary reader peeks two bytes for the wrapper's tag, so the plain
+    // bytes of a key that spell that tag would be taken for it; such a key,
+    // and only such a key, goes out wrapped there. The text form names its
+    // tags and has no such clash (nor a name for the wrapper).
+    if (((quint32(type) << 8) | address) == wrappedTypeTag && dynamic_cast<BinaryOutStream *>(&out)) {
+        out.writeFramed(wrappedTypeTag, [&] { out.writeUInt8(0).writeUInt8(type); });
+        out.writeUInt8(address);
+        return;
+    }
     writeBytes(out);
 }
 

@@ -23,7 +23,9 @@ struct RDKey : StoredValue<TypeCode::RDKey>
     constexpr RDKey(quint8 modelType, quint8 deviceAddress) : type(modelType), address(deviceAddress) {}
 
     // The framed body. Some files wrap the type in a record of its own,
-    // whose second byte is the type; the writer always writes the two bytes.
+    // whose second byte is the type; the writer writes the two bytes, but
+    // for the one key whose bytes a binary reader takes for the wrapper's
+    // tag.
     void read(InStream &in);
     void write(OutStream &out) const;
     // The two bytes without any frame, as triggers keep them.

@@ -37,8 +37,8 @@ struct Field
     quint16 since = 0;
     quint32 older = 0;
     // Up to this format every element is followed by two bytes that are
-    // dropped.
-    quint16 paddedUntil = 0;
+    // dropped; a field without padding has none in any format, 0 included.
+    std::optional<quint16> paddedUntil{};
     // A model type that has the field but neither stores nor reads it.
     quint8 unstoredType = 0;
 };
@@ -312,7 +312,7 @@ void RemoteDevice::read(InStream &in)
                 continue;
             }
             element = readStoredNumber(in, field.stored);
-            if (in.until(field.paddedUntil)) {
+            if (field.paddedUntil && in.until(*field.paddedUntil)) {
                 skipValue<quint8>(in);
                 skipValue<quint8>(in);
             }

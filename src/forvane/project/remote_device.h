@@ -191,7 +191,7 @@ private:
     RDKey m_key;
     quint32 m_reference = 0xFFFFFFFFu;
     QString m_name;
-    std::map<quint32, QString> m_labels{{0, QString()}};
+    std::map<quint32, QString> m_labels;
     // The family's settings in the order of its field table.
     std::vector<quint32> m_settings;
 };

@@ -1,6 +1,8 @@
 #include "forvane/timeline/timeline_editing.h"
 
+#include "forvane/output/frame_array.h"
 #include "forvane/programming/preset_parameter_types.h"
+#include "talvik_core/archive/archive_api.h"
 
 #include <algorithm>
 #include <set>
@@ -159,11 +161,19 @@ void TimelineEditor::applyEndRule(qint32 lastBefore, bool touchesZero, ChangeSet
 }
 
 // Frame arrays are rendered by the editor that owns the database; the key
-// tells it which one to render again.
+// tells it which one to render again, and the new identity tells everyone
+// holding the old frames (the controllers among them) that they are stale.
+// A timeline edited apart from any database has no frame arrays to renew.
 void TimelineEditor::renewFrameArray(const TimelineFragment &element, ChangeSet &changes)
 {
-    if (element.getFrameArrayId() != TimelineFragment::noFrameArray)
-        changes.insert(ChangeKey::frameArray(element.getFrameArrayId(), element.getId()));
+    const quint32 frameArrayId = element.getFrameArrayId();
+    if (frameArrayId == TimelineFragment::noFrameArray)
+        return;
+    if (Archive::findArray(FrameArray::arrayId)) {
+        if (auto *frames = Archive::editObject(FrameArray::arrayId, frameArrayId).as<FrameArray>())
+            frames->renewIdentity(-1);
+    }
+    changes.insert(ChangeKey::frameArray(frameArrayId, element.getId()));
 }
 
 quint16 TimelineEditor::freeTextSlot() const

@@ -542,6 +542,47 @@ bool TriggerAction::isDaliKind(qint32 kind)
     return ActionLayout::isDaliCommandKind(kind) || kind == 56;
 }
 
+namespace {
+
+bool within(qint32 kind, qint32 first, qint32 last)
+{
+    return kind >= first && kind <= last;
+}
+
+} // namespace
+
+bool TriggerAction::isNetworkMessageKind(qint32 kind)
+{
+    return kind == 21 || kind == 39 || kind == 52;
+}
+
+bool TriggerAction::isSerialPortKind(qint32 kind)
+{
+    return kind == 51;
+}
+
+bool TriggerAction::isProgrammeControlKind(qint32 kind)
+{
+    return within(kind, 13, 17) || kind == 44;
+}
+
+bool TriggerAction::isSerialSendKind(qint32 kind)
+{
+    return kind == 20 || kind == 21 || within(kind, 31, 33) || kind == 53;
+}
+
+bool TriggerAction::isLocalKind(qint32 kind)
+{
+    return within(kind, 0, 9) || kind == 11 || within(kind, 13, 19) || within(kind, 24, 28) || within(kind, 40, 44) ||
+           kind == 46 || kind == 50 || kind == 56;
+}
+
+bool TriggerAction::isOfferedKind(qint32 kind)
+{
+    return within(kind, 0, 2) || kind == 4 || kind == 5 || within(kind, 8, 10) || within(kind, 13, 18) || kind == 21 ||
+           within(kind, 23, 28) || within(kind, 30, 46) || within(kind, 49, 51) || kind == 53 || within(kind, 56, 58);
+}
+
 bool SixNumbers::isSet() const
 {
     return std::any_of(numbers.begin(), numbers.end(), [](qint16 n) { return n != -1; });

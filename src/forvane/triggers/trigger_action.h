@@ -115,6 +115,25 @@ public:
     // 24 to 28, 40 and 56: the kinds with a DALI number.
     static bool isDaliKind(qint32 kind);
     static bool isIoModuleKind(qint32 kind) { return kind == TriggerActionData::ioModuleKind; }
+    // 21, 39 and 52: the kinds that send a message to a network peer by
+    // address and port.
+    static bool isNetworkMessageKind(qint32 kind);
+    // 51: the one serial kind whose port byte comes before its number.
+    static bool isSerialPortKind(qint32 kind);
+    // 13 to 17 and 44: the programme controls, whose payloads are the long
+    // rows of numbers of their families (13 to 15, 16 and 17, 44 and 45
+    // without 45).
+    static bool isProgrammeControlKind(qint32 kind);
+    // 20, 21, 31, 32, 33 and 53: the kinds whose serial bytes go out to a
+    // device or peer as they are.
+    static bool isSerialSendKind(qint32 kind);
+    // 0 to 9, 11, 13 to 19, 24 to 28, 40 to 44, 46, 50 and 56: the kinds a
+    // controller carries out on its own, without a remote device or a
+    // network peer.
+    static bool isLocalKind(qint32 kind);
+    // 0, 1, 2, 4, 5, 8, 9, 10, 13 to 18, 21, 23 to 28, 30 to 46, 49, 50,
+    // 51, 53, 56, 57 and 58: the kinds a trigger may still be given.
+    static bool isOfferedKind(qint32 kind);
 
     friend bool operator==(const TriggerAction &, const TriggerAction &) = default;
 

@@ -59,8 +59,12 @@ void readDaliVariable(InStream &in, std::array<qint32, slotCount> &values, std::
         values[slot] = variable == 0xFF ? 0xFFFF : variable;
         return;
     }
+    // The whole command keeps "no variable" as 0xFFFF. Read as -1 it would
+    // be written as the word 0xFFFF and come back as 65535, the form every
+    // later format gives it; it takes that form at once, so that a save and
+    // a reload give the same trigger.
     const DaliMacro command = readDaliCommand(in);
-    values[slot] = daliVariableNumber(command);
+    values[slot] = quint16(command.getAddressVariable());
     values[slot + 1] = command.getAddress();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -71,13 +72,21 @@ bool readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idL
         if (id >= idLimit && pastCapacity == PastCapacity::Refuse)
             throw archive_exception(Error::ArrayLoadError, id, array.id(), array.databaseId());
 
-        in.setContextId(kObjectIdContext, id);
-        std::unique_ptr<ObjectBase> record = in.readObject();
-        in.setContextId(kObjectIdContext, std::nullopt);
         if (id >= idLimit) {
+            // The stream has no lengths, so the record is walked to step
+            // over it, but it is dropped before that: without the load's
+            // context its readers hand nothing on (an old reader would mark
+            // the id in a bit set that grows to it).
+            const QVariant load = in.contextValue(kLoadContext);
+            in.setContextValue(kLoadContext, QVariant());
+            const auto restore = qScopeGuard([&] { in.setContextValue(kLoadContext, load); });
+            [[maybe_unused]] const std::unique_ptr<ObjectBase> skipped = in.readObject();
             kept = false;
             return;
         }
+        in.setContextId(kObjectIdContext, id);
+        std::unique_ptr<ObjectBase> record = in.readObject();
+        in.setContextId(kObjectIdContext, std::nullopt);
 
         array.growTo(id);
         ObjectPtr &slot = array.slotRef(id);

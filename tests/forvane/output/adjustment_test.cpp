@@ -1,6 +1,8 @@
 #include "../project/record_test_support.h"
 
 #include "forvane/output/adjustment.h"
+#include "talvik_core/archive/database.h"
+#include "talvik_core/archive/database_file.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,38 @@ TEST(AdjustmentTest, OlderMaskWithoutLoadStoreIsDropped)
     const auto adjustment = readObjectBody<Adjustment>(Form::Binary, oldAdjustment({150, 3, 3, {}, true, false}), 150);
     ASSERT_TRUE(adjustment);
     EXPECT_EQ(adjustment->getMask().kind, OutputMask::NoMask);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AdjustmentTest, AnOldSlotPastTheCapacityMarksNoMask)
+{
+    // An adjustment with the older mask under an id the array cannot hold,
+    // then one it can: only the kept one is marked for the repairs.
+    static const Archive::ArraySchema schema[] = {
+        {Adjustment::arrayId, 0, "adjustment", 100},
+        {Archive::kSchemaEnd, 0, QString(), 0},
+    };
+    const OrvelloTest::ScopedDatabase database(OrvelloTest::projectDatabaseFormat("adjustments", 173), schema);
+    const OldAdjustmentCase old{173, 5, 0, {-4.5, -1.5}, true, false};
+    OrvelloTest::RawBody opening;
+    opening.tag(TypeCode::ArchiveArray).put(quint32(2));
+    QByteArray body = opening.bytes();
+    for (const quint32 id : {0xFFFFFFFEu, 6u})
+        body += OrvelloTest::RawBody().tag(TypeCode::ObjectBase).put(id).put(quint32(1)).put(quint32(2)).bytes() +
+                oldAdjustment(old);
+
+    const auto legacy = std::make_shared<LegacyStreamedData>();
+    auto in = OrvelloTest::openStreamBody(Form::Binary, body, 173);
+    in->setContextValue(2, QVariant::fromValue(legacy));
+    Archive::DatabaseFiles::readElements(database->array(Adjustment::arrayId), *in, currentVersion,
+                                         Archive::DatabaseFiles::PastCapacity::Skip);
+    EXPECT_EQ(in->bytesRemaining().value_or(-1), 0);
+    EXPECT_EQ(legacy->adjustmentsWithOldMasks.size(), 7u);
+    EXPECT_TRUE(BitVector::test(legacy->adjustmentsWithOldMasks, 6));
+    EXPECT_TRUE(Archive::getConstObject<Adjustment>(6, database.id()));
 }
 
 } // namespace

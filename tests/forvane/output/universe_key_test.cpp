@@ -1,7 +1,11 @@
 #include "forvane/output/universe_key.h"
 
+#include "controller_network/devices/device_model_tables.h"
+#include "forvane/output/device_model_names.h"
+
 #include <QBuffer>
 #include <QDataStream>
+#include <QScopeGuard>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -21,32 +25,34 @@ TEST(UniverseKey, DefaultIsNoKind)
 
 TEST(UniverseKey, TextsValuesAndValidity)
 {
+    // A remote output names its type's DMX output count from the device
+    // model tables themselves.
+    installDeviceModelTables();
+    const auto uninstall = qScopeGuard([] { Forvane::setDeviceModelNames(nullptr); });
     struct Case
     {
         UniverseKey key;
-        int remoteOutputs;
         const char *text;
         quint32 value;
         bool valid;
     };
     const Case cases[] = {
-        {UniverseKey(1, 0), 0, "DMX output 1", 0, true},
-        {UniverseKey(1, 7), 0, "DMX output 8", 7, true},
-        {UniverseKey(4, 300), 0, "Art-Net universe 300", 300, true},
-        {UniverseKey::remoteDeviceOutput(109, 2, 4), 20, "ZUV 20 number 2, output 5", 4, true},
-        {UniverseKey::remoteDeviceOutput(110, 255, 255), 10, "ZUV 10 number 255, output 256", 255, true},
-        {UniverseKey(7, 1), 0, "unknown universe", 0, false},
-        {UniverseKey(), 0, "unknown universe", 0, false},
+        {UniverseKey(1, 0), "DMX output 1", 0, true},
+        {UniverseKey(1, 7), "DMX output 8", 7, true},
+        {UniverseKey(4, 300), "Art-Net universe 300", 300, true},
+        {UniverseKey::remoteDeviceOutput(109, 2, 4), "ZUV 20 number 2, output 5", 4, true},
+        {UniverseKey::remoteDeviceOutput(110, 255, 255), "ZUV 10 number 255, output 256", 255, true},
+        // A value no type code has, though its low byte is 109's.
+        {UniverseKey::remoteDeviceOutput(0x016D, 1, 0), "ZUV 0 number 1, output 1", 0, true},
+        {UniverseKey(7, 1), "unknown universe", 0, false},
+        {UniverseKey(), "unknown universe", 0, false},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(c.key.toString(c.remoteOutputs), c.text);
-        EXPECT_LE(c.key.toString(c.remoteOutputs).size(), 35);
+        EXPECT_EQ(c.key.toString(), c.text);
+        EXPECT_LE(c.key.toString().size(), 35);
         EXPECT_EQ(c.key.getValue(), c.value) << c.text;
         EXPECT_EQ(c.key.isValid(), c.valid) << c.text;
     }
-    // The longest texts are cut to the controllers' 35 characters.
-    EXPECT_EQ(UniverseKey::remoteDeviceOutput(0xffff, 255, 255).toString(-2147483647 - 1),
-              QByteArray("ZUV -2147483648 number 255, output "));
 }
 
 TEST(UniverseKey, OrderByKindThenPayloadUnsigned)

@@ -103,11 +103,45 @@ TEST(BitmapFontTest, ConvertsTheOldStrip)
     EXPECT_EQ(b.onPixels, bits("00"));
     EXPECT_TRUE(b.values.empty());
 
-    // Columns 5 and 6: bytes 10 and 11 of the strip, then nothing.
+    // Columns 5 and 6: bytes 10 and 11 of the strip, then nothing; the
+    // glyph's pixels end with the strip.
     const BitmapFont::Glyph &last = font.glyphs().at(255);
-    EXPECT_EQ(last.onPixels, bits("0100"));
+    EXPECT_EQ(last.onPixels, bits("01"));
+    EXPECT_FALSE(BitVector::test(last.onPixels, 3));
     EXPECT_EQ(last.values, (std::vector<quint8>{8}));
     EXPECT_EQ(font.glyphs().at(32).onPixels.size(), 0u);
+}
+
+TEST(BitmapFontTest, OldGlyphsAreBoundByTheBytesLeftInTheStrip)
+{
+    // Every glyph claims 46,000 columns of 46,000 pixels over a strip of a
+    // few kilobytes: each keeps only the pixels the strip holds from its
+    // first column on.
+    LegacyBitmapFontMetrics metrics;
+    metrics.height = 46000;
+    for (auto &entry : metrics.entries)
+        entry = {0, 46000, {0, 0, 0}};
+    metrics.entries[1] = {-5, 46000, {0, 0, 0}};
+    metrics.entries[2] = {0x7FFFFFFF, 0x7FFFFFFF, {0, 0, 0}};
+    std::vector<quint8> strip(4096, 0);
+    strip[0] = 1;
+    strip[4095] = 2;
+
+    const BitmapFont font = OrvelloTest::readRecordAt<BitmapFont>(oldFont(metrics, strip), 136);
+    ASSERT_EQ(font.glyphs().size(), 224u);
+    std::size_t total = 0;
+    for (const auto &[code, glyph] : font.glyphs()) {
+        EXPECT_LE(glyph.onPixels.size(), strip.size()) << code;
+        total += glyph.onPixels.size();
+    }
+    EXPECT_LE(total, 224 * strip.size());
+    const BitmapFont::Glyph &first = font.glyphs().at(32);
+    EXPECT_EQ(first.onPixels.size(), strip.size());
+    EXPECT_EQ(first.values, (std::vector<quint8>{1, 2}));
+    EXPECT_EQ(first.width, 46000);
+    // Starting before the strip, the pixels before it are off.
+    EXPECT_TRUE(font.glyphs().at(33).values.empty());
+    EXPECT_EQ(font.glyphs().at(34).onPixels.size(), 0u);
 }
 
 TEST(BitmapFontTest, VersionGate)

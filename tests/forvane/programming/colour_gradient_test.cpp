@@ -94,6 +94,25 @@ TEST(ColourGradientTest, StoredFormHoldsTheLowSixteenBitsOfAnId)
     EXPECT_EQ(copy.getPoint(0).colour, white);
 }
 
+TEST(ColourGradientTest, NoMorePointsThanTheStoredCountHolds)
+{
+    ColourGradient gradient;
+    for (quint32 position = 0; position < ColourGradient::maxPoints; ++position)
+        gradient.addPoint(quint16(position), white);
+    ASSERT_EQ(gradient.getPoints().size(), 0xFFFFu);
+    EXPECT_THROW(gradient.addPoint(0xFFFF, white), std::runtime_error);
+    EXPECT_EQ(gradient.getPoints().size(), 0xFFFFu);
+    // A position already held is recoloured, not added.
+    EXPECT_EQ(gradient.addPoint(7, complete(1, 2, 3)), 7u);
+
+    const QByteArray body =
+        OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { gradient.write(out); });
+    EXPECT_EQ(body.left(2), QByteArray::fromHex("ffff"));
+    ColourGradient back;
+    back.read(*OrvelloTest::openStreamBody(StreamForm::Binary, body));
+    EXPECT_TRUE(back == gradient);
+}
+
 TEST(ColourGradientTest, ReadKeepsEachIdOnItsOwnPointWhenAFileRepeatsOne)
 {
     // A repeated position takes the later point; the earlier id goes with it.

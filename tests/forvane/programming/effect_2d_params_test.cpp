@@ -483,3 +483,95 @@ TEST(Effect2DParamsTest, OldColourListFeedsTwoDColours)
 }
 
 } // namespace
+
+namespace {
+
+// The newest stored forms, written out byte by byte from the field tables of
+// the format, for payloads filled with PresetTestValues::offDefault (field i
+// holds the value made from its index).
+class GoldenPayload
+{
+public:
+    GoldenPayload &colour(int i)
+    {
+        m_body.put(quint8(10 + i)).put(quint8(20 + i)).put(quint8(30 + i)).put(quint8(40 + i)).put(quint8(50 + i));
+        m_body.put(quint8(0x1F));
+        return *this;
+    }
+    // One point at 100 + i with id 0, the colour of i, a new point's setting.
+    GoldenPayload &gradient(int i)
+    {
+        m_body.tag(185).put(quint16(1)).put(quint16(100 + i)).put(quint16(0));
+        colour(i);
+        m_body.put(quint16(0x8000));
+        return *this;
+    }
+    // Kind 2: angle, a signed -4, 0x18000 and 1.
+    GoldenPayload &contour(int i)
+    {
+        m_body.tag(194).put(quint16(2)).put(quint16(30 + i)).put(qint16(-4)).put(quint32(0x18000)).put(quint16(1));
+        return *this;
+    }
+    GoldenPayload &timing(int i)
+    {
+        m_body.put(true).put(quint32(1234 + i));
+        return *this;
+    }
+    GoldenPayload &byte8() { return put(quint8(1)); }
+    GoldenPayload &value16(int i) { return put(quint16(300 + i)); }
+    GoldenPayload &signed32(int i) { return put(qint32(5 + i)); }
+    const QByteArray &bytes() const { return m_body.bytes(); }
+
+private:
+    template<class T>
+    GoldenPayload &put(T value)
+    {
+        m_body.put(value);
+        return *this;
+    }
+    OrvelloTest::RawBody m_body;
+};
+
+TEST(Effect2DParamsTest, NewestLayoutsAgainstGoldenBytes)
+{
+    struct Case
+    {
+        const char *name;
+        const PayloadDescriptor &descriptor;
+        QByteArray golden;
+    };
+    const Case cases[] = {
+        {"2D Rainbow", Effects2D::rainbow(), GoldenPayload().colour(0).timing(1).contour(2).byte8().bytes()},
+        {"2D Gradient", Effects2D::gradient(), GoldenPayload().gradient(0).contour(1).bytes()},
+        {"Tiles", Effects2D::tiles(),
+         GoldenPayload().gradient(0).timing(1).signed32(2).byte8().byte8().byte8().byte8().byte8().value16(8).bytes()},
+        {"Cells", Effects2D::cells(),
+         GoldenPayload().gradient(0).timing(1).value16(2).byte8().value16(4).value16(5).bytes()},
+        {"2D Burst", Effects2D::burst(),
+         GoldenPayload()
+             .colour(0)
+             .colour(1)
+             .timing(2)
+             .value16(3)
+             .contour(4)
+             .byte8()
+             .value16(6)
+             .byte8()
+             .value16(8)
+             .value16(9)
+             .bytes()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PresetPayload payload = filledPayload(c.descriptor);
+        const QByteArray written =
+            OrvelloTest::writeStreamBody(StreamForm::Binary, [&](OutStream &out) { payload.write(out); });
+        EXPECT_EQ(written.toHex(), c.golden.toHex());
+        const PresetPayload read = readPayloadAt(OrvelloTest::currentFormatVersion, c.descriptor, [&](OutStream &out) {
+            out.writeRaw(c.golden.constData(), c.golden.size());
+        });
+        EXPECT_TRUE(read == payload);
+    }
+}
+
+} // namespace

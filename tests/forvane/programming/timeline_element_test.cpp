@@ -2,7 +2,9 @@
 #include "forvane/programming/preset_params.h"
 #include "forvane/programming/timeline_element.h"
 
+#include "forvane/group/group.h"
 #include "forvane/output/controller.h"
+#include "forvane/project/space.h"
 #include "orvello_test/record_streams.h"
 #include "orvello_test/scoped_database.h"
 #include "preset_test_values.h"
@@ -412,8 +414,8 @@ protected:
     static const Archive::ArraySchema *schema()
     {
         static const Archive::ArraySchema table[] = {
-            {0, Archive::kNeverStored, "misc", 4},
-            {Controller::arrayId, 0, "controller", 40},
+            {0, Archive::kNeverStored, "misc", 4},  {Controller::arrayId, 0, "controller", 40},
+            {Group::arrayId, 0, "group", 2048},     {Space::arrayId, 0, "space", 64},
             {Archive::kSchemaEnd, 0, QString(), 0},
         };
         return table;
@@ -439,6 +441,40 @@ TEST_F(TimelineElDatabaseTest, DrivesPixelContainer)
     EXPECT_TRUE(element.drivesPixelContainer());
     element.linkedRows = {row(FixOrGroupKey::ContentTarget, 0)};
     EXPECT_TRUE(element.drivesPixelContainer());
+}
+
+TEST_F(TimelineElDatabaseTest, GroupAndSpaceRowsNameTheirPixelMatrix)
+{
+    Group matrixGroup;
+    matrixGroup.setPairFirst(6);
+    Group plainGroup;
+    m_database.commit(Group::arrayId, matrixGroup, 4);
+    m_database.commit(Group::arrayId, plainGroup, 5);
+    Space space;
+    space.reference = 9;
+    m_database.commit(Space::arrayId, space, 2);
+
+    struct Case
+    {
+        FixOrGroupKey row;
+        qint32 matrix;
+    };
+    const Case cases[] = {
+        {row(FixOrGroupKey::Group, 4), 6},    {row(FixOrGroupKey::Group, 5), -1},
+        {row(FixOrGroupKey::Group, 8), -1},   {row(FixOrGroupKey::Space, 2), 9},
+        {row(FixOrGroupKey::Space, 3), -1},   {row(FixOrGroupKey::PixelMatrix, 7), 7},
+        {row(FixOrGroupKey::Fixture, 4), -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row.kind());
+        for (const qint32 type : {203, 200}) {
+            TimelineEl element;
+            element.setPresetType(type);
+            element.linkedRows = {c.row};
+            EXPECT_EQ(element.pixelMatrixOfRows(), c.matrix);
+            EXPECT_EQ(element.frameSource(), std::make_pair(8, c.matrix));
+        }
+    }
 }
 
 TEST(PresetTypeTest, NamesCategoriesAndCapabilities)

@@ -78,4 +78,35 @@ TEST(GuiFeaturesTest, AnEmptyStreamKeepsTheDefaultsAndUnknownFeaturesAreNotAdded
     EXPECT_FALSE(features == GuiFeatures());
 }
 
+TEST(GuiFeaturesTest, AReadKeepsNoMoreFeaturesThanASaveCanCount)
+{
+    // Features 52 to 255 beside the 52 defaults would make 256, written
+    // back with a count of 0.
+    for (Form form : {Form::Binary, Form::Text}) {
+        SCOPED_TRACE(OrvelloTest::streamFormName(form));
+        const auto read = readOldObject<GuiFeatures>(form, 780, [](OutStream &out) {
+            out.writeUInt8(204);
+            for (int feature = 52; feature < 256; ++feature)
+                out.writeUInt8(quint8(feature)).writeUInt8(2);
+        });
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->features().size(), GuiFeatures::maxFeatures);
+        EXPECT_EQ(read->getState(254), 2);
+        EXPECT_FALSE(read->features().contains(255));
+        const auto again = expectRoundTrip(form, *read);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->features().size(), GuiFeatures::maxFeatures);
+    }
+    // Features already held still take their stored state when the record
+    // is full.
+    const auto full = readOldObject<GuiFeatures>(Form::Binary, 780, [](OutStream &out) {
+        out.writeUInt8(205);
+        for (int feature = 52; feature < 256; ++feature)
+            out.writeUInt8(quint8(feature)).writeUInt8(2);
+        out.writeUInt8(3).writeUInt8(0);
+    });
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->getState(3), 0);
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 using namespace Forvane;
@@ -272,6 +274,33 @@ TEST_F(PixelMatrixCellsTest, ElementsAndPixelsPairUpToTheShorterList)
     matrix.addFixture(PixmatFixtureInfo({1, Archive::noObjectId}, {0, 0}));
     EXPECT_EQ(matrix.findFixture({1, Archive::noObjectId})->pixels().size(), 4u);
     EXPECT_EQ(matrix.cellCount(), 2);
+}
+
+TEST_F(PixelMatrixCellsTest, APlacementWhoseCellsLeaveTheCoordinateRangeIsRefusedWhole)
+{
+    fixtures->shapes[1] = rowShape(4, 100);
+    constexpr int top = std::numeric_limits<qint32>::max();
+    constexpr int bottom = std::numeric_limits<qint32>::min();
+    EXPECT_TRUE(placePixmatPixels(fixtures->shapes[1], {top - 1, 0}, 0).empty());
+    EXPECT_TRUE(placePixmatPixels(fixtures->shapes[1], {0, top}, 90).empty());
+    EXPECT_EQ(placePixmatPixels(fixtures->shapes[1], {top - 3, bottom}, 0),
+              (std::vector<PixelCell>{{top - 3, bottom}, {top - 2, bottom}, {top - 1, bottom}, {top, bottom}}));
+    PixmatFixtureShape huge = rowShape(1, 100);
+    huge.extentWidth = 1e300;
+    EXPECT_TRUE(placePixmatPixels(huge, {0, 0}, 90).empty());
+
+    // Placements added to a matrix and read back with it.
+    fixtures->shapes[2] = rowShape(1, 200);
+    PixelMatrix stored;
+    stored.addFixture(PixmatFixtureInfo({1, Archive::noObjectId}, {top - 1, 5}));
+    stored.addFixture(PixmatFixtureInfo({2, Archive::noObjectId}, {0, 0}));
+    EXPECT_EQ(stored.cellCount(), 1);
+    const auto read = OrvelloTest::readObjectBody<PixelMatrix>(
+        OrvelloTest::StreamForm::Binary, OrvelloTest::writeObjectBody(OrvelloTest::StreamForm::Binary, stored));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->getPlacements().size(), 2u);
+    EXPECT_TRUE(read->findFixture({1, Archive::noObjectId})->pixels().empty());
+    EXPECT_EQ(read->findFixture({2, Archive::noObjectId})->pixels().size(), 1u);
 }
 
 TEST_F(PixelMatrixCellsTest, ResizeMovesCellsBetweenInsideAndOutside)

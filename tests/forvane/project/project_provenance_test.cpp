@@ -82,3 +82,30 @@ TEST(ProjectProvenanceTest, StoredLayoutAndARepeatedEntryNumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProjectProvenanceTest, NoRecordIsAddedAfterTheHighestEntryNumber)
+{
+    const auto provenance =
+        OrvelloTest::readOldObject<ProjectProvenance>(Form::Binary, currentVersion, [](OutStream &out) {
+            out.writeFramed(TypeCode::Map, [&] {
+                out.writeUInt32(2);
+                out.writeUInt32(0);
+                out.writeRecord(record(1));
+                out.writeUInt32(0xFFFFFFFFu);
+                out.writeRecord(record(2));
+            });
+        });
+    ASSERT_TRUE(provenance);
+    const auto before = provenance->getEntries();
+    EXPECT_FALSE(provenance->addRecord(record(3)));
+    EXPECT_FALSE(provenance->addRecord(record(2)));
+    EXPECT_EQ(provenance->getEntries(), before);
+
+    ProjectProvenance fresh;
+    EXPECT_TRUE(fresh.addRecord(record(1)));
+    EXPECT_EQ(fresh.lastEntryNumber(), 1u);
+}
+
+} // namespace

@@ -41,10 +41,14 @@ class RemoteDeviceRoundTrip : public ::testing::TestWithParam<Form>
 
 TEST_P(RemoteDeviceRoundTrip, EveryTypeWithDefaultsAndWithFieldsSet)
 {
-    expectRoundTrip(GetParam(), RemoteDevice());
+    // A read always gives label 0; a new device has none until then.
+    RemoteDevice blank;
+    blank.setLabel(0, QString());
+    expectRoundTrip(GetParam(), blank);
     for (const quint8 type : allTypes) {
         SCOPED_TRACE(int(type));
         RemoteDevice device(RDKey(type, 2));
+        device.setLabel(0, QString());
         expectRoundTrip(GetParam(), device);
 
         device.setName(QStringLiteral("Door\npanel"));
@@ -94,8 +98,10 @@ TEST_P(RemoteDeviceRoundTrip, FeqaStoresTheFieldsOfItsMode)
     device.setFeqaByteC(21);
     device.setFeqaByteF(22);
     device.setSetting(Setting::M, 0, 23);
+    device.setLabel(0, QString());
     expectRoundTrip(GetParam(), device);
     RemoteDevice other(RDKey(105, 1));
+    other.setLabel(0, QString());
     other.setFeqaMode(7);
     other.setSetting(Setting::M, 0, 24);
     const auto copy = expectRoundTrip(GetParam(), other);
@@ -202,7 +208,8 @@ TEST(RemoteDeviceTest, Type103StoresNoWordsNorFlagH)
     const QByteArray expected = oldObjectBody(Form::Binary, TypeCode::RemoteDevice, currentVersion, [](OutStream &out) {
         out.writeRecord(RDKey(103, 0));
         out.writeString(QString()).writeUInt32(0xFFFFFFFFu);
-        writeIntStringMap(out, {{0, QString()}});
+        // A new device has no labels.
+        writeIntStringMap(out, {});
         out.writeUInt8(1).writeUInt32(0x00960000u).writeUInt8(8).writeUInt8(1).writeUInt8(0);
         for (int output = 0; output < 8; ++output)
             out.writeUInt8(1);
@@ -262,6 +269,115 @@ TEST(RemoteDeviceTest, KeyInItsWrappedTypeForm)
     RDKey unframed;
     unframed.readBytes(*openBody(Form::Binary, bytes));
     EXPECT_EQ(unframed, RDKey(110, 7));
+}
+
+TEST(RemoteDeviceTest, KeyWhoseBytesSpellTheWrapperTagComesBackWhole)
+{
+    // Type 0x02 then address 0xDA read as the wrapper's tag 730 when plain.
+    const RDKey tagLike(0x02, 0xDA);
+    for (Form form : {Form::Binary, Form::Text}) {
+        SCOPED_TRACE(OrvelloTest::streamFormName(form));
+        const QByteArray body = writeBody(form, [&](OutStream &out) {
+            out.writeRecord(tagLike);
+            out.writeUInt32(0x01020304u);
+        });
+        auto in = openBody(form, body);
+        RDKey key;
+        in->readRecord(key);
+        EXPECT_EQ(key, tagLike);
+        EXPECT_EQ(in->readUInt32(), 0x01020304u);
+
+        RemoteDevice device(tagLike);
+        device.setLabel(0, QStringLiteral("zero"));
+        expectRoundTrip(form, device);
+    }
+    const QByteArray wrapped = writeBody(Form::Binary, [&](OutStream &out) { out.writeRecord(tagLike); });
+    EXPECT_EQ(wrapped, QByteArray::fromHex("00a2"
+                                           "02da"
+                                           "0002"
+                                           "da"));
+    // Its neighbours keep the plain two bytes.
+    for (const RDKey key : {RDKey(0x02, 0xDB), RDKey(0x03, 0xDA), RDKey(0xDA, 0x02)}) {
+        const QByteArray plain = writeBody(Form::Binary, [&](OutStream &out) { out.writeRecord(key); });
+        EXPECT_EQ(plain.size(), 4);
+        RDKey back;
+        openBody(Form::Binary, plain)->readRecord(back);
+        EXPECT_EQ(back, key);
+    }
+}
+
+TEST(RemoteDeviceTest, NewDeviceHasNoLabelsUntilRead)
+{
+    RemoteDevice device(RDKey(108, 1));
+    EXPECT_TRUE(device.getLabels().empty());
+    EXPECT_TRUE(RemoteDevice().getLabels().empty());
+    const auto copy = readObjectBody<RemoteDevice>(Form::Binary, writeObjectBody(Form::Binary, device));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getLabels(), (std::map<quint32, QString>{{0, QString()}}));
+}
+
+TEST(RemoteDeviceTest, FormatZeroBodiesDropNothingButOutputPadding)
+{
+    struct Case
+    {
+        quint8 type;
+        std::function<void(OutStream &)> settings;
+        std::function<void(const RemoteDevice &)> check;
+    };
+    const Case cases[] = {
+        {104,
+         [](OutStream &out) {
+             out.writeUInt8(7).writeUInt16(300).writeUInt16(100);
+             for (int button = 0; button < 8; ++button)
+                 out.writeUInt8(quint8(button)).writeUInt8(quint8(100 + button));
+         },
+         [](const RemoteDevice &device) {
+             EXPECT_EQ(device.setting(Setting::A), 7u);
+             EXPECT_EQ(device.wordF(), 300);
+             EXPECT_EQ(device.wordG(), 100);
+             EXPECT_EQ(device.buttonSetting(7), (std::pair<quint8, quint8>{7, 107}));
+         }},
+        // Outputs are padded in every format up to 750, format 0 included;
+        // before 93 neither words nor flags h, j, k are stored.
+        {102,
+         [](OutStream &out) {
+             out.writeUInt8(1).writeUInt32(2).writeUInt8(3).writeUInt8(4).writeUInt8(5);
+             for (int input = 0; input < 4; ++input)
+                 out.writeUInt8(quint8(10 + input)).writeUInt8(0).writeUInt8(50);
+             for (int output = 0; output < 4; ++output)
+                 out.writeUInt8(quint8(20 + output)).writeUInt8(0xEE).writeUInt8(0xEE);
+             out.writeBool(true);
+         },
+         [](const RemoteDevice &device) {
+             EXPECT_EQ(device.setting(Setting::B), 2u);
+             EXPECT_EQ(device.portSetting(3), 13);
+             EXPECT_EQ(device.portSetting(7), 23);
+             EXPECT_TRUE(device.flagI());
+             EXPECT_TRUE(device.flagH());
+         }},
+        {116,
+         [](OutStream &out) {
+             out.writeUInt32(0x01020304u).writeUInt8(1).writeUInt8(2).writeUInt32(3).writeUInt32(4);
+             out.writeUInt8(0).writeUInt8(1);
+         },
+         [](const RemoteDevice &device) {
+             EXPECT_EQ(device.touchByteQ(), 2);
+             EXPECT_EQ(device.touchLongS(), 4u);
+             EXPECT_FALSE(device.touchFlagT());
+             EXPECT_TRUE(device.touchFlagU());
+         }},
+        {115, [](OutStream &out) { out.writeUInt32(5).writeUInt32(6).writeUInt32(7).writeUInt32(8); },
+         [](const RemoteDevice &device) { EXPECT_EQ(device.value(3), 8); }},
+    };
+    for (const Case &c : cases) {
+        for (Form form : {Form::Binary, Form::Text}) {
+            SCOPED_TRACE(testing::Message() << int(c.type) << " " << OrvelloTest::streamFormName(form));
+            const auto device = readOld(c.type, 0, c.settings, form);
+            ASSERT_TRUE(device);
+            EXPECT_EQ(device->label(0), QStringLiteral("zero"));
+            c.check(*device);
+        }
+    }
 }
 
 TEST(RemoteDeviceTest, ButtonPairs)
@@ -355,6 +471,7 @@ TEST(RemoteDeviceTest, TouchPanelAddressInNetworkByteOrder)
     // byte in memory is 192.
     const quint32 stored = panel.setting(Setting::Ipv4Address);
     EXPECT_EQ(reinterpret_cast<const quint8 *>(&stored)[0], 192);
+    panel.setLabel(0, QString());
     const auto copy = expectRoundTrip(Form::Binary, panel);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->ipv4Address(), 0xC0000201u);

@@ -1,5 +1,10 @@
+#include "forvane/output/frame_array.h"
 #include "forvane/programming/preset_parameter_types.h"
 #include "forvane/timeline/timeline_editing.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/edit_transaction.h"
+
+#include "orvello_test/scoped_database.h"
 
 #include <gtest/gtest.h>
 
@@ -413,6 +418,57 @@ TEST(TimelineEditing, RowsCompositionsAndBrokenPreconditions)
         EXPECT_EQ(t.timeline.sequence(), sequence) << c.what;
     }
     EXPECT_THROW(t.editor.removeElement(999, t.changes), std::runtime_error);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TimelineEditing, RenewingAFrameArrayGivesItANewIdentity)
+{
+    static const Archive::ArraySchema schema[] = {
+        {FrameArray::arrayId, 0, "frame_array", 1000},
+        {Archive::kSchemaEnd, 0, QString(), 0},
+    };
+    const OrvelloTest::ScopedDatabase database(OrvelloTest::projectDatabaseFormat("frames", 780), schema,
+                                               Archive::kChooseDatabaseId,
+                                               OrvelloTest::ScopedDatabase::Default::Become);
+    FrameArray frames;
+    frames.renewIdentity(-1);
+    frames.renewIdentity(0);
+    database.commit(FrameArray::arrayId, frames, 3);
+    const auto identities = [&] {
+        const auto stored = Archive::getConstObject<FrameArray>(3, database.id());
+        return std::pair(stored->identity(-1), stored->identity(0));
+    };
+    const auto before = identities();
+
+    EditedTimeline t;
+    quint16 id = 0;
+    {
+        Archive::EditTransaction edit(database.id());
+        id = t.editor.addElement(onRow(rowA), 1000, 2000, 0, 0, -1, 3, t.changes);
+        t.changes.clear();
+        qint32 time = 1500;
+        EXPECT_TRUE(t.editor.moveElementStart(id, time, t.changes));
+        edit.commit();
+    }
+    const auto after = identities();
+    EXPECT_NE(after.first, before.first);
+    EXPECT_FALSE(after.first.isNull());
+    EXPECT_EQ(after.second, before.second) << "only identity -1 is renewed";
+    EXPECT_TRUE(t.changes.contains(ChangeKey::frameArray(3, id)));
+
+    // An element whose frame array is gone still reports its key.
+    {
+        Archive::EditTransaction edit(database.id());
+        const quint16 orphan = t.editor.addElement(onRow(rowB), 3000, 4000, 0, 0, -1, 7, t.changes);
+        t.changes.clear();
+        qint32 time = 3500;
+        EXPECT_TRUE(t.editor.moveElementStart(orphan, time, t.changes));
+        EXPECT_TRUE(t.changes.contains(ChangeKey::frameArray(7, orphan)));
+        edit.commit();
+    }
 }
 
 } // namespace

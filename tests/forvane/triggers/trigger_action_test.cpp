@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <functional>
 #include <limits>
 #include <memory>
@@ -119,6 +121,69 @@ TEST(TriggerActionTest, Kind9TargetsAsWritten)
         const auto copy = OrvelloTest::readObjectBody<TriggerAction>(StreamForm::Binary, expected);
         ASSERT_TRUE(copy);
         EXPECT_TRUE(copy->data().payload().target == c.target);
+    }
+}
+
+TEST(TriggerActionTest, KindsAsWrittenAgainstGoldenBytes)
+{
+    // The current layouts written out from the format's table, apart from
+    // the kind table the action reads and writes with.
+    struct Case
+    {
+        quint8 kind;
+        std::vector<qint32> values;
+        QByteArray payload;
+    };
+    const QByteArray key = RawBody().tag(162).put(quint8(109)).put(quint8(4)).bytes();
+    const Case cases[] = {
+        {0,
+         {70000, 300, 0x01020304, 9, -1, 1},
+         RawBody()
+             .put(quint32(70000))
+             .put(quint16(300))
+             .put(quint32(0x01020304))
+             .put(quint8(9))
+             .put(quint32(0xFFFFFFFF))
+             .put(true)
+             .bytes()},
+        {23,
+         {7, 2, 1000, 1001, 0xFFFF},
+         key + RawBody()
+                   .put(quint8(7))
+                   .put(quint8(2))
+                   .put(quint16(1000))
+                   .put(quint16(1001))
+                   .put(quint16(0xFFFF))
+                   .bytes()},
+        {30,
+         {500, 6, 501, 7, 502, 8, 9, 1},
+         key + RawBody()
+                   .put(quint16(500))
+                   .put(quint8(6))
+                   .put(quint16(501))
+                   .put(quint8(7))
+                   .put(quint16(502))
+                   .put(quint8(8))
+                   .put(quint8(9))
+                   .put(true)
+                   .bytes()},
+        {57, {1, 4242}, RawBody().put(true).bytes() + key + RawBody().put(quint16(4242)).bytes()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        TriggerAction action;
+        action.setOwnerTriggerId(8);
+        action.setActionKind(c.kind);
+        action.data().setSelector(0x11);
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            action.data().payload().values[V(int(i) + 1)] = c.values[i];
+        if (c.kind != 0)
+            action.data().payload().remoteDevice = RDKey(109, 4);
+        const QByteArray expected = actionOpening(c.kind).bytes() + c.payload;
+        EXPECT_EQ(written(action).toHex(), expected.toHex());
+        const auto copy = OrvelloTest::readObjectBody<TriggerAction>(StreamForm::Binary, expected);
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(*copy == action);
     }
 }
 
@@ -622,6 +687,52 @@ TEST(TriggerActionTest, RemoteDaliAndLeadingNumbersByKind)
     dali.setActionKind(55);
     dali.setDaliNumber(5);
     EXPECT_EQ(dali.daliNumber(), -1);
+}
+
+TEST(TriggerActionTest, KindSets)
+{
+    // Each set spelled out, checked over every kind and a little beyond.
+    struct Set
+    {
+        const char *name;
+        bool (*holds)(qint32);
+        std::set<qint32> kinds;
+    };
+    const auto range = [](qint32 first, qint32 last) {
+        std::set<qint32> kinds;
+        for (qint32 kind = first; kind <= last; ++kind)
+            kinds.insert(kind);
+        return kinds;
+    };
+    const auto join = [](std::initializer_list<std::set<qint32>> parts) {
+        std::set<qint32> kinds;
+        for (const auto &part : parts)
+            kinds.insert(part.begin(), part.end());
+        return kinds;
+    };
+    const Set sets[] = {
+        {"remote number", TriggerAction::isRemoteNumberKind, join({range(31, 37), {53}})},
+        {"DALI", TriggerAction::isDaliKind, join({range(24, 28), {40, 56}})},
+        {"network message", TriggerAction::isNetworkMessageKind, {21, 39, 52}},
+        {"serial port", TriggerAction::isSerialPortKind, {51}},
+        {"I/O module", TriggerAction::isIoModuleKind, {46}},
+        {"programme control", TriggerAction::isProgrammeControlKind, join({range(13, 17), {44}})},
+        {"serial send", TriggerAction::isSerialSendKind, {20, 21, 31, 32, 33, 53}},
+        {"local", TriggerAction::isLocalKind,
+         join({range(0, 9), {11}, range(13, 19), range(24, 28), range(40, 44), {46, 50, 56}})},
+        {"offered", TriggerAction::isOfferedKind,
+         join({{0, 1, 2, 4, 5, 8, 9, 10},
+               range(13, 18),
+               {21},
+               range(23, 28),
+               range(30, 46),
+               {49, 50, 51, 53},
+               {56, 57, 58}})},
+    };
+    for (const Set &set : sets) {
+        for (qint32 kind = -2; kind <= 64; ++kind)
+            EXPECT_EQ(set.holds(kind), set.kinds.contains(kind)) << set.name << " " << kind;
+    }
 }
 
 TEST(TriggerActionTest, KindPredicates)

@@ -268,12 +268,13 @@ TEST(TriggerTest, Kind18InEveryOlderForm)
         {176, [](RawBody &b) { b.put(quint64(0x00000009008100FEull)); }, 0xFE, 0x81},
         {177, [](RawBody &b) { b.put(quint32(0x00C10003)).put(quint64(7)); }, 3, 320},
         {254, [](RawBody &b) { b.put(quint32(0x00410003)).put(quint64(7)); }, 3, 0x41},
-        // The framed command: a byte of 255 as variable means none.
+        // The framed command: a byte of 255 as variable means none, kept as
+        // the 65535 of the later forms.
         {255,
          [](RawBody &b) {
              b.tag(403).put(quint8(255)).put(quint8(0)).put(quint8(255)).put(quint8(0x45)).put(quint8(9));
          },
-         -1, 0x45},
+         65535, 0x45},
         {443,
          [](RawBody &b) { b.tag(403).put(quint8(6)).put(quint8(0)).put(quint8(255)).put(quint8(0xC2)).put(quint8(9)); },
          6, 320},
@@ -296,6 +297,8 @@ TEST(TriggerTest, Kind18InEveryOlderForm)
         EXPECT_EQ(trigger->event().payload().values[2], 33);
         EXPECT_EQ(trigger->event().payload().values[3], 1);
         EXPECT_EQ(trigger->event().selector(), -5);
+        // Saved in the current form and read again, it is the same trigger.
+        OrvelloTest::expectRoundTrip(StreamForm::Binary, *trigger);
     }
 }
 
