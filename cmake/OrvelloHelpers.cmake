@@ -198,17 +198,23 @@ function(orvello_use_common_pch target)
 endfunction()
 
 # The headers every test source includes: GoogleTest, Qt Core and the standard
-# library. Test sources are most of the tree's compile time, and each program
-# precompiles them once for all its sources. QtTest stays out: its inline
-# mouse functions change with QTEST_QPA_MOUSE_HANDLING.
+# library. Test sources are most of the tree's compile time; one header built
+# once (by orvello_test_pch, in tests/support) serves every test program, as a
+# precompiled header of these is some 200 MB. It holds nothing that the
+# programs' own definitions change (QT_GUI_LIB, QTEST_QPA_MOUSE_HANDLING and
+# the like matter only to QtGui, QtWidgets and QtTest, which stay out).
+set(ORVELLO_TEST_PCH_HEADERS
+    <gtest/gtest.h> <gmock/gmock.h>
+    <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QList>
+    <QtCore/QObject> <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtCore/QDir>
+    <QtCore/QFile> <QtCore/QTemporaryDir> <QtCore/QVariant>
+    <algorithm> <cstdint> <functional> <map> <memory> <mutex> <optional>
+    <string> <vector>)
+
 function(orvello_use_test_pch target)
-    target_precompile_headers(${target} PRIVATE
-        <gtest/gtest.h> <gmock/gmock.h>
-        <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QList>
-        <QtCore/QObject> <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtCore/QDir>
-        <QtCore/QFile> <QtCore/QTemporaryDir> <QtCore/QVariant>
-        <algorithm> <cstdint> <functional> <map> <memory> <mutex> <optional>
-        <string> <vector>)
+    if(TARGET orvello_test_pch)
+        target_precompile_headers(${target} REUSE_FROM orvello_test_pch)
+    endif()
 endfunction()
 
 # orvello_add_test(<name> [DEPENDS <libs>...] [SOURCES <files>...] [GUI | WIDGETS]
