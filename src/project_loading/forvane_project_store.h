@@ -69,6 +69,15 @@ public:
         // folder; the entry goes only when all of that succeeded.
         bool removeProject(qint32 databaseId);
 
+        // See Kiv::ProjectDatabaseSource. A detached project keeps its
+        // database and watch, and its working folder moves aside (beside the
+        // project folders, named by the UUID and the database id), so that
+        // a new revision can be unpacked in its place.
+        bool detachProject(qint32 databaseId);
+        bool reattachProject(qint32 databaseId);
+        bool releaseProject(qint32 databaseId);
+        const std::map<qint32, QUuid> &detachedProjects() const { return m_detached; }
+
         std::optional<LoadedProject> findByDatabase(qint32 databaseId) const;
         std::optional<LoadedProject> findByUuid(const QUuid &uuid) const;
         const std::map<qint32, QUuid> &projects() const { return m_byDatabase; }
@@ -87,6 +96,7 @@ public:
         ForvaneProjectWatcher m_watcher;
         std::map<qint32, QUuid> m_byDatabase;
         std::map<QUuid, qint32> m_byUuid;
+        std::map<qint32, QUuid> m_detached;
     };
 
     ForvaneProjectStore();
@@ -128,6 +138,9 @@ public:
     // True when the id is not loaded or its removal succeeded.
     bool unloadProject(qint32 databaseId) override;
     qint32 databaseIdForProject(const QUuid &uuid) const override;
+    bool detachProject(qint32 databaseId) override;
+    bool reattachProject(qint32 databaseId) override;
+    bool releaseProject(qint32 databaseId) override;
 
     QString projectFolderPath(const QUuid &uuid) const;
     QString contentFolderPath() const;
@@ -135,6 +148,8 @@ public:
     QString controllerFolderPath(const QUuid &uuid, qint32 index) const;
 
     static QString projectFolderPath(const QString &root, const QUuid &uuid);
+    // Where a detached project's working folder waits.
+    static QString detachedFolderPath(const QString &root, const QUuid &uuid, qint32 databaseId);
     static QString contentFolderPath(const QString &root);
     static QString commonFolderPath(const QString &root);
     static QString controllerFolderPath(const QString &root, const QUuid &uuid, qint32 index);
