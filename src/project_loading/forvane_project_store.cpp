@@ -283,13 +283,12 @@ ForvaneProjectLoader *ForvaneProjectStore::loader()
     return installedLoader();
 }
 
-std::unique_ptr<ImportedProjectCheck> ForvaneProjectStore::checkImportedProjects(quint32 locationDatabaseId,
-                                                                                 const QString &locationFilePath,
-                                                                                 const QString &rootFolder,
-                                                                                 ProgressHandler &progress,
-                                                                                 MessageHandler &messages)
+std::unique_ptr<ImportedProjectCheck>
+ForvaneProjectStore::checkImportedProjects(quint32 locationDatabaseId, const QString &locationFilePath,
+                                           const QString &rootFolder, ProgressHandler &progress,
+                                           MessageHandler &messages, const ResourceManager *resources)
 {
-    return ImportedProjectCheck::run(locationDatabaseId, locationFilePath, rootFolder, progress, messages);
+    return ImportedProjectCheck::run(locationDatabaseId, locationFilePath, rootFolder, progress, messages, resources);
 }
 
 void ForvaneProjectStore::setRootFolder(MessageHandler &messages)

@@ -15,6 +15,7 @@
 class MessageHandler;
 class ForvaneProjectLoader;
 class ImportedProjectCheck;
+class ResourceManager;
 
 // One imported project loaded into a database of its own.
 struct LoadedProject
@@ -120,7 +121,8 @@ public:
     // open.
     static std::unique_ptr<ImportedProjectCheck>
     checkImportedProjects(quint32 locationDatabaseId, const QString &locationFilePath, const QString &rootFolder,
-                          ProgressHandler &progress, MessageHandler &messages);
+                          ProgressHandler &progress, MessageHandler &messages,
+                          const ResourceManager *resources = nullptr);
 
     // Makes the pending body current (the previous current body is deleted
     // first) and prepares its common folder. Needs a pending body.

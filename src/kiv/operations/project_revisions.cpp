@@ -346,6 +346,21 @@ void pruneProjectContents(Kiv::MediaMetaDataSource &metaData, quint32 projectId,
     }
 }
 
+bool updateProjectOutputs(Kiv::MediaMetaDataSource &metaData, quint32 projectId, qint32 databaseId)
+{
+    const auto project =
+        Archive::ConstObjectPtr<Kiv::Project>(Archive::getCurrentObject(Kiv::Project::arrayId, projectId));
+    if (!project)
+        throw Archive::archive_exception(Archive::Error::FindError, projectId, Kiv::Project::arrayId);
+    ProjectTargets targets = getProjectTargets(databaseId);
+    const ProjectTargetChanges changes = diffProjectTargets(project->getObjectVersions(), targets);
+    if (changes.empty())
+        return false;
+    pruneProjectContents(metaData, projectId, databaseId, changes);
+    editedRecord<Kiv::Project>(Kiv::Project::arrayId, projectId).setObjectVersions(std::move(targets));
+    return true;
+}
+
 void setPreviewLocationFromProject(qint32 databaseId)
 {
     LocationData location;

@@ -109,6 +109,13 @@ ProjectTargetChanges diffProjectTargets(const ProjectTargets &oldTargets, const 
 void pruneProjectContents(Kiv::MediaMetaDataSource &metaData, quint32 projectId, qint32 databaseId,
                           const ProjectTargetChanges &changes);
 
+// When a location opens on a project whose file was saved again since it
+// was imported: the record's output sets are compared with the loaded
+// revision's and, when outputs it knew are gone or changed, the content
+// placed from them is brought up to date and the record takes the new sets.
+// False when nothing differed, and nothing is edited.
+bool updateProjectOutputs(Kiv::MediaMetaDataSource &metaData, quint32 projectId, qint32 databaseId);
+
 // The schedule's preview site becomes the imported project's site; unset for
 // -1 or a database without project properties.
 void setPreviewLocationFromProject(qint32 databaseId);
