@@ -388,12 +388,12 @@ bool ImportForvaneProjectsCommand::precheck()
             entry.revision = quint32(header.revision);
             const qint32 held = Kiv::databaseIdForProject(header.uuid);
             if (held == -1) {
-                LastMessageHandler lastMessage;
-                entry.databaseId = ForvaneProjectStore::instance().loadProject(path, progress, lastMessage);
-                if (entry.databaseId == -1) {
-                    errors[path] = lastMessage;
+                const Talvik::Result<qint32> loaded = ForvaneProjectStore::instance().loadProjectFile(path, progress);
+                if (!loaded) {
+                    errors[path] = loaded.error();
                     continue;
                 }
+                entry.databaseId = *loaded;
                 ++newCount;
             } else {
                 const quint32 projectId = Kiv::UsageTracker::getProjectForDatabase(held);

@@ -84,6 +84,31 @@ qint32 ForvaneProjectStore::Data::loadProject(const QString &path, ProgressHandl
     return loader->loadProject(*this, path, progress, messages);
 }
 
+namespace {
+
+// Keeps the loader's last report, the one that says why it stopped.
+class LastReport : public MessageHandler
+{
+public:
+    void message(const QString &text) override { last = text; }
+    QString last;
+};
+
+} // namespace
+
+Talvik::Result<qint32> ForvaneProjectStore::Data::loadProjectFile(const QString &path, ProgressHandler &progress)
+{
+    LastReport report;
+    const qint32 databaseId = loadProject(path, progress, report);
+    if (databaseId >= 0)
+        return databaseId;
+    // Every failure of the standard loader is reported; another loader may
+    // stay silent, and the user still learns which file it was.
+    if (report.last.isEmpty())
+        return Talvik::failure(tr("Failed to load %1").arg(path));
+    return Talvik::failure(report.last);
+}
+
 bool ForvaneProjectStore::Data::registerProject(const LoadedProject &project, const QString &projectFilePath)
 {
     if (project.databaseId < 0 || project.uuid.isNull() || m_byDatabase.count(project.databaseId) != 0)
@@ -328,6 +353,13 @@ qint32 ForvaneProjectStore::loadProject(const QString &path, ProgressHandler &pr
 {
     TALVIK_ASSERT(m_current);
     return m_current->loadProject(path, progress, messages);
+}
+
+Talvik::Result<qint32> ForvaneProjectStore::loadProjectFile(const QString &path, ProgressHandler &progress)
+{
+    if (!m_current)
+        return Talvik::failure(tr("Failed to load %1").arg(path));
+    return m_current->loadProjectFile(path, progress);
 }
 
 bool ForvaneProjectStore::unloadProject(qint32 databaseId)

@@ -4,6 +4,7 @@
 #include "project_loading/forvane_project_watcher.h"
 #include "talvik_core/archive/database_format.h"
 #include "talvik_core/core/progress_tracker.h"
+#include "talvik_core/core/result.h"
 
 #include <QString>
 #include <QUuid>
@@ -59,6 +60,10 @@ public:
         // Runs the installed loader, or the project file loader, on this
         // body; -1, after a message, when it failed.
         qint32 loadProject(const QString &path, ProgressHandler &progress, MessageHandler &messages);
+        // The same for the entry points that a user's action reaches: the
+        // new id, or the message that says which file did not load and why
+        // (the loader's last report, which names the file).
+        Talvik::Result<qint32> loadProjectFile(const QString &path, ProgressHandler &progress);
 
         // Registers a loaded project and watches its file. A UUID the body
         // holds under another database replaces that entry (its database goes,
@@ -137,6 +142,8 @@ public:
     void setPendingBody(std::unique_ptr<Data> body);
 
     qint32 loadProject(const QString &path, ProgressHandler &progress, MessageHandler &messages) override;
+    // Into the current body, see Data::loadProjectFile.
+    Talvik::Result<qint32> loadProjectFile(const QString &path, ProgressHandler &progress);
     // True when the id is not loaded or its removal succeeded.
     bool unloadProject(qint32 databaseId) override;
     qint32 databaseIdForProject(const QUuid &uuid) const override;
