@@ -81,20 +81,29 @@ private:
 void ProjectStoreChanges::clear()
 {
     m_loaded.clear();
-    m_unloaded.clear();
+    m_detached.clear();
 }
 
 void ProjectStoreChanges::putBack()
 {
+    // The loaded ones first: a new revision holds its project's UUID until
+    // it goes.
     for (const qint32 databaseId : m_loaded) {
         if (!Kiv::unloadProjectDatabase(databaseId))
             logLine(LogLevel::Error, "Project database %d could not be unloaded after a failed edit", databaseId);
     }
-    ProgressTracker progress;
-    LoggingMessageHandler messages(LogLevel::Error);
-    for (const QString &file : m_unloaded) {
-        if (Kiv::loadProjectDatabase(file, progress, messages) == -1)
-            logLine(LogLevel::Error, "The project %s could not be loaded again after a failed edit", qPrintable(file));
+    for (const qint32 databaseId : m_detached) {
+        if (!Kiv::reattachProjectDatabase(databaseId))
+            logLine(LogLevel::Error, "Project database %d could not be put back after a failed edit", databaseId);
+    }
+    clear();
+}
+
+void ProjectStoreChanges::release()
+{
+    for (const qint32 databaseId : m_detached) {
+        if (!Kiv::releaseProjectDatabase(databaseId))
+            logLine(LogLevel::Error, "Project database %d could not be unloaded", databaseId);
     }
     clear();
 }
@@ -109,17 +118,13 @@ QString projectFileOf(const Kiv::Project &project)
 
 namespace {
 
-// Removes the project and notes the file its database would be loaded again
-// from, when it had one loaded.
+// Removes the project and notes the database it detached.
 void removeProjectNoted(KivOperations::ProjectUndoData &entry, ProjectStoreChanges &changes)
 {
-    const bool loaded = entry.databaseId != -1;
-    const QString file =
-        projectFileOf(*KivOperations::currentRecordHandle<Kiv::Project>(Kiv::Project::arrayId, quint32(entry.projectId))
-                           .as<Kiv::Project>());
+    const qint32 databaseId = entry.databaseId;
     KivOperations::removeProject(entry);
-    if (loaded)
-        changes.unloaded(file);
+    if (databaseId != -1)
+        changes.detached(databaseId);
 }
 
 } // namespace
@@ -183,18 +188,24 @@ void DeleteForvaneProjectsCommand::undoArchiveEdit()
 void DeleteForvaneProjectsCommand::beforeEdit()
 {
     m_storeChanges.clear();
+    m_entriesBeforeRun = m_entries;
     // Builds read the project databases that the edit unloads.
     EditCommands::cancelOutputBuilds();
 }
 
 void DeleteForvaneProjectsCommand::onEditFailed()
 {
-    if (!lastRunSucceeded())
-        m_storeChanges.putBack();
+    if (lastRunSucceeded())
+        return;
+    m_storeChanges.putBack();
+    m_entries = m_entriesBeforeRun;
 }
 
 void DeleteForvaneProjectsCommand::finish()
 {
+    if (lastRunSucceeded())
+        m_storeChanges.release();
+    m_entriesBeforeRun.clear();
     EditCommands::rebuildOutputs();
 }
 
@@ -377,12 +388,12 @@ bool ImportForvaneProjectsCommand::precheck()
             entry.revision = quint32(header.revision);
             const qint32 held = Kiv::databaseIdForProject(header.uuid);
             if (held == -1) {
-                LastMessageHandler lastMessage;
-                entry.databaseId = ForvaneProjectStore::instance().loadProject(path, progress, lastMessage);
-                if (entry.databaseId == -1) {
-                    errors[path] = lastMessage;
+                const Talvik::Result<qint32> loaded = ForvaneProjectStore::instance().loadProjectFile(path, progress);
+                if (!loaded) {
+                    errors[path] = loaded.error();
                     continue;
                 }
+                entry.databaseId = *loaded;
                 ++newCount;
             } else {
                 const quint32 projectId = Kiv::UsageTracker::getProjectForDatabase(held);
@@ -473,12 +484,10 @@ void ImportForvaneProjectsCommand::doArchiveEdit()
             KivOperations::restoreProject(entry, progress, messages);
             m_storeChanges.loaded(entry.databaseId);
         } else if (entry.replaces) {
-            const QString previousFile = projectFileOf(
-                *KivOperations::currentRecordHandle<Kiv::Project>(Kiv::Project::arrayId, quint32(entry.projectId))
-                     .as<Kiv::Project>());
+            const qint32 previousDatabaseId = entry.databaseId;
             KivOperations::updateProject(entry, m_metaData, progress, messages);
             m_storeChanges.loaded(entry.databaseId);
-            m_storeChanges.unloaded(previousFile);
+            m_storeChanges.detached(previousDatabaseId);
         } else {
             entry.projectId = qint32(KivOperations::addProject(entry));
         }
@@ -499,6 +508,7 @@ void ImportForvaneProjectsCommand::undoArchiveEdit()
 void ImportForvaneProjectsCommand::beforeEdit()
 {
     m_storeChanges.clear();
+    m_entriesBeforeRun = m_entries;
     // Builds read the project databases that the edit replaces or unloads.
     EditCommands::cancelOutputBuilds();
 }
@@ -529,6 +539,7 @@ void ImportForvaneProjectsCommand::onEditFailed()
     if (lastRunSucceeded())
         return;
     m_storeChanges.putBack();
+    m_entries = m_entriesBeforeRun;
     // The command leaves the stack: nothing would unload what its precheck
     // loaded.
     if (state() == NotRun)
@@ -537,5 +548,8 @@ void ImportForvaneProjectsCommand::onEditFailed()
 
 void ImportForvaneProjectsCommand::finish()
 {
+    if (lastRunSucceeded())
+        m_storeChanges.release();
+    m_entriesBeforeRun.clear();
     EditCommands::rebuildOutputs();
 }

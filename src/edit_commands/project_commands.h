@@ -27,16 +27,19 @@ class ProjectStoreChanges
 public:
     // A database loaded by this run.
     void loaded(qint32 databaseId) { m_loaded.push_back(databaseId); }
-    // A project unloaded by this run, by the file it loads again from.
-    void unloaded(QString projectFile) { m_unloaded.push_back(std::move(projectFile)); }
+    // A database this run detached from the store (replaced or removed).
+    void detached(qint32 databaseId) { m_detached.push_back(databaseId); }
     void clear();
-    // Unloads what the run loaded and loads again what it unloaded; what
-    // cannot be put back is logged.
+    // After a rollback: unloads what the run loaded and reattaches what it
+    // detached, so that the store holds the databases that the location's
+    // records name, under their ids; what cannot be put back is logged.
     void putBack();
+    // After the commit: unloads for good what the run detached.
+    void release();
 
 private:
     std::vector<qint32> m_loaded;
-    std::vector<QString> m_unloaded;
+    std::vector<qint32> m_detached;
 };
 
 // The file a project record loads from: the location's copy when it has
@@ -69,6 +72,10 @@ private:
 
     std::vector<KivOperations::ProjectUndoData> m_entries;
     ProjectStoreChanges m_storeChanges;
+    // The entries as the run found them: a rolled-back run puts them back
+    // with the store, so that the next run starts from what the location
+    // holds.
+    std::vector<KivOperations::ProjectUndoData> m_entriesBeforeRun;
 };
 
 // Sets or clears (empty text) the network address the location keeps for
@@ -142,4 +149,8 @@ private:
     bool m_previewLocation = false;
 
     ProjectStoreChanges m_storeChanges;
+    // The entries as the run found them: a rolled-back run puts them back
+    // with the store, so that the next run starts from what the location
+    // holds.
+    std::vector<KivOperations::ProjectUndoData> m_entriesBeforeRun;
 };

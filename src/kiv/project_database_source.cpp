@@ -31,6 +31,22 @@ bool ProjectDatabaseSource::unloadProject(qint32)
     return true;
 }
 
+// A source that only answers look-ups loads nothing it could detach.
+bool ProjectDatabaseSource::detachProject(qint32)
+{
+    return true;
+}
+
+bool ProjectDatabaseSource::reattachProject(qint32)
+{
+    return true;
+}
+
+bool ProjectDatabaseSource::releaseProject(qint32)
+{
+    return true;
+}
+
 ProjectDatabaseSource *setProjectDatabaseSource(ProjectDatabaseSource *source)
 {
     return projectDatabaseSourceSlot().exchange(source);
@@ -58,6 +74,24 @@ bool unloadProjectDatabase(qint32 databaseId)
 {
     ProjectDatabaseSource *source = projectDatabaseSourceSlot().load();
     return !source || source->unloadProject(databaseId);
+}
+
+bool detachProjectDatabase(qint32 databaseId)
+{
+    ProjectDatabaseSource *source = projectDatabaseSourceSlot().load();
+    return !source || source->detachProject(databaseId);
+}
+
+bool reattachProjectDatabase(qint32 databaseId)
+{
+    ProjectDatabaseSource *source = projectDatabaseSourceSlot().load();
+    return !source || source->reattachProject(databaseId);
+}
+
+bool releaseProjectDatabase(qint32 databaseId)
+{
+    ProjectDatabaseSource *source = projectDatabaseSourceSlot().load();
+    return !source || source->releaseProject(databaseId);
 }
 
 } // namespace Kiv

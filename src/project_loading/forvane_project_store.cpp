@@ -84,6 +84,31 @@ qint32 ForvaneProjectStore::Data::loadProject(const QString &path, ProgressHandl
     return loader->loadProject(*this, path, progress, messages);
 }
 
+namespace {
+
+// Keeps the loader's last report, the one that says why it stopped.
+class LastReport : public MessageHandler
+{
+public:
+    void message(const QString &text) override { last = text; }
+    QString last;
+};
+
+} // namespace
+
+Talvik::Result<qint32> ForvaneProjectStore::Data::loadProjectFile(const QString &path, ProgressHandler &progress)
+{
+    LastReport report;
+    const qint32 databaseId = loadProject(path, progress, report);
+    if (databaseId >= 0)
+        return databaseId;
+    // Every failure of the standard loader is reported; another loader may
+    // stay silent, and the user still learns which file it was.
+    if (report.last.isEmpty())
+        return Talvik::failure(tr("Failed to load %1").arg(path));
+    return Talvik::failure(report.last);
+}
+
 bool ForvaneProjectStore::Data::registerProject(const LoadedProject &project, const QString &projectFilePath)
 {
     if (project.databaseId < 0 || project.uuid.isNull() || m_byDatabase.count(project.databaseId) != 0)
@@ -137,6 +162,71 @@ bool ForvaneProjectStore::Data::unload(qint32 databaseId, const QUuid &uuid, boo
     return false;
 }
 
+bool ForvaneProjectStore::Data::detachProject(qint32 databaseId)
+{
+    const auto entry = m_byDatabase.find(databaseId);
+    if (entry == m_byDatabase.end())
+        return true;
+    const QUuid uuid = entry->second;
+    const QString folder = projectFolderPath(m_root, uuid);
+    const QString aside = detachedFolderPath(m_root, uuid, databaseId);
+    if (!removeTreeBelow(m_root, aside)) {
+        logString(LogLevel::Warning, QStringLiteral("Cannot clear %1 to detach project %2").arg(aside, uuidText(uuid)));
+        return false;
+    }
+    if (QFileInfo::exists(folder) && !QDir().rename(folder, aside)) {
+        logString(LogLevel::Warning,
+                  QStringLiteral("Cannot move the working folder of project %1 aside").arg(uuidText(uuid)));
+        return false;
+    }
+    m_byDatabase.erase(entry);
+    m_byUuid.erase(uuid);
+    m_detached.emplace(databaseId, uuid);
+    return true;
+}
+
+bool ForvaneProjectStore::Data::reattachProject(qint32 databaseId)
+{
+    const auto entry = m_detached.find(databaseId);
+    if (entry == m_detached.end())
+        return true;
+    const QUuid uuid = entry->second;
+    if (m_byUuid.count(uuid) != 0) {
+        logString(LogLevel::Error, QStringLiteral("Project %1 cannot take database %2 back: it is loaded again")
+                                       .arg(uuidText(uuid))
+                                       .arg(databaseId));
+        return false;
+    }
+    const QString folder = projectFolderPath(m_root, uuid);
+    const QString aside = detachedFolderPath(m_root, uuid, databaseId);
+    // Whatever a failed load of another revision left in the working folder
+    // gives way to the folder the database was loaded from.
+    if (QFileInfo::exists(aside)) {
+        if (!removeTreeBelow(m_root, folder) || !QDir().rename(aside, folder))
+            logString(LogLevel::Error,
+                      QStringLiteral("The working folder of project %1 could not be put back").arg(uuidText(uuid)));
+    }
+    m_detached.erase(entry);
+    m_byDatabase.emplace(databaseId, uuid);
+    m_byUuid.emplace(uuid, databaseId);
+    return true;
+}
+
+bool ForvaneProjectStore::Data::releaseProject(qint32 databaseId)
+{
+    const auto entry = m_detached.find(databaseId);
+    if (entry == m_detached.end())
+        return true;
+    const QUuid uuid = entry->second;
+    if (!unload(databaseId, uuid, false))
+        return false;
+    m_detached.erase(entry);
+    const QString aside = detachedFolderPath(m_root, uuid, databaseId);
+    if (!removeTreeBelow(m_root, aside))
+        logString(LogLevel::Warning, QStringLiteral("Cannot delete the working folder %1").arg(aside));
+    return true;
+}
+
 std::optional<LoadedProject> ForvaneProjectStore::Data::findByDatabase(qint32 databaseId) const
 {
     const auto entry = m_byDatabase.find(databaseId);
@@ -180,6 +270,10 @@ void ForvaneProjectStore::Data::unloadAll(const Data *other)
     }
     m_byDatabase.clear();
     m_byUuid.clear();
+    const std::map<qint32, QUuid> detached = m_detached;
+    for (const auto &[id, uuid] : detached)
+        releaseProject(id);
+    m_detached.clear();
 }
 
 // ---- Store -----------------------------------------------------------------
@@ -214,13 +308,12 @@ ForvaneProjectLoader *ForvaneProjectStore::loader()
     return installedLoader();
 }
 
-std::unique_ptr<ImportedProjectCheck> ForvaneProjectStore::checkImportedProjects(quint32 locationDatabaseId,
-                                                                                 const QString &locationFilePath,
-                                                                                 const QString &rootFolder,
-                                                                                 ProgressHandler &progress,
-                                                                                 MessageHandler &messages)
+std::unique_ptr<ImportedProjectCheck>
+ForvaneProjectStore::checkImportedProjects(quint32 locationDatabaseId, const QString &locationFilePath,
+                                           const QString &rootFolder, ProgressHandler &progress,
+                                           MessageHandler &messages, const ResourceManager *resources)
 {
-    return ImportedProjectCheck::run(locationDatabaseId, locationFilePath, rootFolder, progress, messages);
+    return ImportedProjectCheck::run(locationDatabaseId, locationFilePath, rootFolder, progress, messages, resources);
 }
 
 void ForvaneProjectStore::setRootFolder(MessageHandler &messages)
@@ -262,6 +355,13 @@ qint32 ForvaneProjectStore::loadProject(const QString &path, ProgressHandler &pr
     return m_current->loadProject(path, progress, messages);
 }
 
+Talvik::Result<qint32> ForvaneProjectStore::loadProjectFile(const QString &path, ProgressHandler &progress)
+{
+    if (!m_current)
+        return Talvik::failure(tr("Failed to load %1").arg(path));
+    return m_current->loadProjectFile(path, progress);
+}
+
 bool ForvaneProjectStore::unloadProject(qint32 databaseId)
 {
     return !m_current || m_current->removeProject(databaseId);
@@ -273,6 +373,21 @@ qint32 ForvaneProjectStore::databaseIdForProject(const QUuid &uuid) const
         return -1;
     const std::optional<LoadedProject> project = m_current->findByUuid(uuid);
     return project ? project->databaseId : -1;
+}
+
+bool ForvaneProjectStore::detachProject(qint32 databaseId)
+{
+    return !m_current || m_current->detachProject(databaseId);
+}
+
+bool ForvaneProjectStore::reattachProject(qint32 databaseId)
+{
+    return !m_current || m_current->reattachProject(databaseId);
+}
+
+bool ForvaneProjectStore::releaseProject(qint32 databaseId)
+{
+    return !m_current || m_current->releaseProject(databaseId);
 }
 
 QString ForvaneProjectStore::projectFolderPath(const QUuid &uuid) const
@@ -298,6 +413,11 @@ QString ForvaneProjectStore::controllerFolderPath(const QUuid &uuid, qint32 inde
 QString ForvaneProjectStore::projectFolderPath(const QString &root, const QUuid &uuid)
 {
     return root + QLatin1Char('/') + QLatin1String(projectsFolderName) + QLatin1Char('/') + uuidText(uuid);
+}
+
+QString ForvaneProjectStore::detachedFolderPath(const QString &root, const QUuid &uuid, qint32 databaseId)
+{
+    return projectFolderPath(root, uuid) + QLatin1Char('.') + QString::number(databaseId);
 }
 
 QString ForvaneProjectStore::contentFolderPath(const QString &root)

@@ -4,6 +4,7 @@
 #include "project_loading/forvane_project_watcher.h"
 #include "talvik_core/archive/database_format.h"
 #include "talvik_core/core/progress_tracker.h"
+#include "talvik_core/core/result.h"
 
 #include <QString>
 #include <QUuid>
@@ -15,6 +16,7 @@
 class MessageHandler;
 class ForvaneProjectLoader;
 class ImportedProjectCheck;
+class ResourceManager;
 
 // One imported project loaded into a database of its own.
 struct LoadedProject
@@ -58,6 +60,10 @@ public:
         // Runs the installed loader, or the project file loader, on this
         // body; -1, after a message, when it failed.
         qint32 loadProject(const QString &path, ProgressHandler &progress, MessageHandler &messages);
+        // The same for the entry points that a user's action reaches: the
+        // new id, or the message that says which file did not load and why
+        // (the loader's last report, which names the file).
+        Talvik::Result<qint32> loadProjectFile(const QString &path, ProgressHandler &progress);
 
         // Registers a loaded project and watches its file. A UUID the body
         // holds under another database replaces that entry (its database goes,
@@ -68,6 +74,15 @@ public:
         // Destroys the database, stops the watch and deletes the working
         // folder; the entry goes only when all of that succeeded.
         bool removeProject(qint32 databaseId);
+
+        // See Kiv::ProjectDatabaseSource. A detached project keeps its
+        // database and watch, and its working folder moves aside (beside the
+        // project folders, named by the UUID and the database id), so that
+        // a new revision can be unpacked in its place.
+        bool detachProject(qint32 databaseId);
+        bool reattachProject(qint32 databaseId);
+        bool releaseProject(qint32 databaseId);
+        const std::map<qint32, QUuid> &detachedProjects() const { return m_detached; }
 
         std::optional<LoadedProject> findByDatabase(qint32 databaseId) const;
         std::optional<LoadedProject> findByUuid(const QUuid &uuid) const;
@@ -87,6 +102,7 @@ public:
         ForvaneProjectWatcher m_watcher;
         std::map<qint32, QUuid> m_byDatabase;
         std::map<QUuid, qint32> m_byUuid;
+        std::map<qint32, QUuid> m_detached;
     };
 
     ForvaneProjectStore();
@@ -110,7 +126,8 @@ public:
     // open.
     static std::unique_ptr<ImportedProjectCheck>
     checkImportedProjects(quint32 locationDatabaseId, const QString &locationFilePath, const QString &rootFolder,
-                          ProgressHandler &progress, MessageHandler &messages);
+                          ProgressHandler &progress, MessageHandler &messages,
+                          const ResourceManager *resources = nullptr);
 
     // Makes the pending body current (the previous current body is deleted
     // first) and prepares its common folder. Needs a pending body.
@@ -125,9 +142,14 @@ public:
     void setPendingBody(std::unique_ptr<Data> body);
 
     qint32 loadProject(const QString &path, ProgressHandler &progress, MessageHandler &messages) override;
+    // Into the current body, see Data::loadProjectFile.
+    Talvik::Result<qint32> loadProjectFile(const QString &path, ProgressHandler &progress);
     // True when the id is not loaded or its removal succeeded.
     bool unloadProject(qint32 databaseId) override;
     qint32 databaseIdForProject(const QUuid &uuid) const override;
+    bool detachProject(qint32 databaseId) override;
+    bool reattachProject(qint32 databaseId) override;
+    bool releaseProject(qint32 databaseId) override;
 
     QString projectFolderPath(const QUuid &uuid) const;
     QString contentFolderPath() const;
@@ -135,6 +157,8 @@ public:
     QString controllerFolderPath(const QUuid &uuid, qint32 index) const;
 
     static QString projectFolderPath(const QString &root, const QUuid &uuid);
+    // Where a detached project's working folder waits.
+    static QString detachedFolderPath(const QString &root, const QUuid &uuid, qint32 databaseId);
     static QString contentFolderPath(const QString &root);
     static QString commonFolderPath(const QString &root);
     static QString controllerFolderPath(const QString &root, const QUuid &uuid, qint32 index);

@@ -56,10 +56,9 @@ ImportedProjectCheck::ImportedProjectCheck(const QString &rootFolder)
 
 ImportedProjectCheck::~ImportedProjectCheck() = default;
 
-std::unique_ptr<ImportedProjectCheck> ImportedProjectCheck::run(quint32 locationDatabaseId,
-                                                                const QString &locationFilePath,
-                                                                const QString &rootFolder, ProgressHandler &progress,
-                                                                MessageHandler &messages)
+std::unique_ptr<ImportedProjectCheck>
+ImportedProjectCheck::run(quint32 locationDatabaseId, const QString &locationFilePath, const QString &rootFolder,
+                          ProgressHandler &progress, MessageHandler &messages, const ResourceManager *resources)
 {
     std::unique_ptr<ImportedProjectCheck> check(new ImportedProjectCheck(rootFolder));
     const quint32 count = Archive::getArrayObjectCount(Kiv::Project::arrayId, locationDatabaseId);
@@ -67,8 +66,10 @@ std::unique_ptr<ImportedProjectCheck> ImportedProjectCheck::run(quint32 location
         return check;
 
     StageScope stage(progress, count);
-    const Archive::ConstObjectPtr<Kiv::ResourceManager> resources =
+    const Archive::ConstObjectPtr<Kiv::ResourceManager> stored =
         Archive::getConstObject<Kiv::ResourceManager>(Kiv::ResourceManager::objectId, locationDatabaseId);
+    if (!resources && stored)
+        resources = stored.get();
     // Projects moved together are found together: after the user located
     // one, the next is looked for beside it first.
     QString lastFolder;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class MessageHandler;
+class ResourceManager;
 
 // The check of an opened location's imported projects. Every project record
 // must name a file that is there (or that the user locates), of the same
@@ -54,10 +55,13 @@ public:
     // reason was reported (by the header check, the loader or here), or the
     // user did not locate a missing file; the projects loaded before are
     // unloaded again and the rest are not looked at. Questions go through
-    // the process-wide prompter.
+    // the process-wide prompter. The files are looked up in `resources`, the
+    // location's resource index as its load rebuilds it (the stored record
+    // holds none of it); without one, in the location's committed record.
     static std::unique_ptr<ImportedProjectCheck> run(quint32 locationDatabaseId, const QString &locationFilePath,
                                                      const QString &rootFolder, ProgressHandler &progress,
-                                                     MessageHandler &messages);
+                                                     MessageHandler &messages,
+                                                     const ResourceManager *resources = nullptr);
 
     ~ImportedProjectCheck();
     ImportedProjectCheck(const ImportedProjectCheck &) = delete;

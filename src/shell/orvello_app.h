@@ -106,6 +106,8 @@ public:
     static QList<ArchiveListener> locationArchiveListeners();
     void ensureRootObjects(uint32_t databaseId) override;
     void initialiseNewProject(uint32_t databaseId, ArchiveProjectInitialiser &initialiser) override;
+    int beforeProjectInitialised(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
+                                 MessageHandler &handler) override;
     int afterProjectLoaded(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
                            MessageHandler &handler) override;
     void beforeSaveAs(ProgressHandler &progress) override;

@@ -3,6 +3,8 @@
 // a location is active.
 #include "shell/orvello_app.h"
 
+#include "edit_commands/edit_hooks.h"
+#include "kiv/operations/project_revisions.h"
 #include "kiv/project_revision.h"
 #include "kiv/resource_manager.h"
 #include "kiv/root_objects.h"
@@ -49,6 +51,14 @@ const StoreContentFolders &storeFolders()
 {
     static const StoreContentFolders folders;
     return folders;
+}
+
+// The imported projects of the location being opened, located and loaded
+// before its edit transaction opened, until the hook inside it takes them.
+std::unique_ptr<ImportedProjectCheck> &checkedProjects()
+{
+    static std::unique_ptr<ImportedProjectCheck> held;
+    return held;
 }
 
 } // namespace
@@ -110,6 +120,13 @@ void OrvelloApp::initialiseApplication(ProgressHandler &)
         Talvik::showInformation(tr("Sync"), tr("Syncing to the controllers is not available in this version."));
     });
     action(HelpAction)->setShortcut(QKeySequence());
+    // Imports and the put-back of removed projects unpack files on this
+    // thread; the main windows show how far they are.
+    EditCommands::setProgressTrackerFactory([] {
+        ProgressHandler tracker;
+        initWindowProgressHandler(tracker);
+        return tracker;
+    });
     setLanguage(KivPreferences::instance().value(KivPreferences::Language).toString());
 }
 
@@ -183,23 +200,50 @@ void OrvelloApp::initialiseNewProject(uint32_t databaseId, ArchiveProjectInitial
     LocationSetup::addDefaultPanorama(databaseId);
 }
 
-int OrvelloApp::afterProjectLoaded(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
-                                   MessageHandler &handler)
+// The questions (login, moved project files) and the loads of the imported
+// projects run here, with no transaction open; a refusal leaves nothing
+// loaded.
+int OrvelloApp::beforeProjectInitialised(ArchiveProject &project, uint16_t, ProgressHandler &progress,
+                                         MessageHandler &handler)
 {
+    checkedProjects().reset();
     const uint32_t databaseId = uint32_t(project.getDatabaseId());
 
     if (Archive::getArrayObjectCount(Kiv::User::arrayId, databaseId) != 0 && !runLoginDialog(databaseId))
         return 2;
 
+    // The stored index holds none of its entries; the projects' files are
+    // found through the index as this load rebuilds it.
+    Kiv::ResourceManager resources;
+    resources.load(project.workingFolder(), databaseId);
+    std::unique_ptr<ImportedProjectCheck> check = ForvaneProjectStore::checkImportedProjects(
+        databaseId, project.projectPath(), project.workingFolder(), progress, handler, &resources);
+    if (!check)
+        return 2;
+    checkedProjects() = std::move(check);
+    return 0;
+}
+
+int OrvelloApp::afterProjectLoaded(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &, MessageHandler &)
+{
+    const uint32_t databaseId = uint32_t(project.getDatabaseId());
+    // Taken whatever happens here: a refusal or an archive error destroys
+    // the check, which unloads its projects.
+    std::unique_ptr<ImportedProjectCheck> check = std::move(checkedProjects());
+    if (!check) {
+        logString(LogLevel::Error, QStringLiteral("The location's imported projects were not checked"));
+        return 2;
+    }
+
     if (auto *resources = Archive::editObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId, databaseId)
                               .as<Kiv::ResourceManager>())
         resources->load(project.workingFolder(), databaseId);
 
-    std::unique_ptr<ImportedProjectCheck> check = ForvaneProjectStore::checkImportedProjects(
-        databaseId, project.projectPath(), project.workingFolder(), progress, handler);
-    if (!check)
-        return 2;
-    check->applyRecordEdits(databaseId);
+    // A project saved again since its import may have lost or changed
+    // outputs that content was placed from.
+    check->applyRecordEdits(databaseId, [this](quint32 projectId, qint32 projectDatabaseId) {
+        KivOperations::updateProjectOutputs(*m_metaDataProvider, projectId, projectDatabaseId);
+    });
 
     if (!LocationSetup::removeInvalidPanoramaContents(databaseId))
         return 2;
@@ -210,7 +254,7 @@ int OrvelloApp::afterProjectLoaded(ArchiveProject &project, uint16_t formatVersi
         LocationSetup::dateAstronomicalEnds(databaseId);
 
     // Accepted: the loaded projects wait in the store until the location is
-    // activated. A refusal above destroys the check, which unloads them.
+    // activated.
     ForvaneProjectStore::instance().setPendingBody(check->takeBody());
     return 0;
 }

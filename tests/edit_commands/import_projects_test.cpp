@@ -10,8 +10,12 @@
 #include "orvello_test/project_file_header.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -385,6 +389,54 @@ TEST_F(ImportProjectsTest, ARedoThatCannotLoadEveryProjectUnloadsTheOnesItLoaded
     EXPECT_EQ(undoStack().count(), 0);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].message.title, "Edit error");
+}
+
+// An update whose new file does not load leaves the store and the location
+// as they were: each project keeps its database under its id, in the
+// store's index and in the location's, also the project whose update in
+// the same run had gone through. The next import of a revision then finds
+// the held project.
+TEST_F(ImportProjectsTest, AFailedUpdateLeavesTheStoreAndTheLocationAsBefore)
+{
+    ProjectFile first;
+    ProjectFile second;
+    ASSERT_TRUE(importGiven({write("a1.fv2", first), write("b1.fv2", second)}));
+    const std::map<qint32, QUuid> storeBefore = store.current()->projects();
+    const std::set<qint32> recordedBefore = recordedDatabases();
+    const auto revisions = [this] {
+        std::vector<quint32> found;
+        for (const quint32 id : idsIn(Kiv::Project::arrayId))
+            found.push_back(committed<Kiv::Project>(id)->getRevision());
+        return found;
+    };
+    ASSERT_EQ(revisions(), (std::vector<quint32>{1, 1}));
+
+    first.revision = 2;
+    second.revision = 2;
+    const QString a2 = write("a2.fv2", first);
+    const QString b2 = write("b2.fv2", second);
+    auto *command = new ImportForvaneProjectsCommand(metaData, QStringList{a2, b2});
+    ASSERT_TRUE(command->precheck());
+    ASSERT_TRUE(QFile(b2).resize(40)) << "the second file is damaged after its header was checked";
+    prompter.clear();
+    UndoController::instance()->push(command);
+
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].message.title, "Edit error");
+    EXPECT_EQ(revisions(), (std::vector<quint32>{1, 1}));
+    EXPECT_EQ(store.current()->projects(), storeBefore);
+    EXPECT_TRUE(store.current()->detachedProjects().empty());
+    EXPECT_EQ(recordedDatabases(), recordedBefore);
+    expectDatabasesAsRecorded();
+    for (const auto &[databaseId, uuid] : storeBefore)
+        EXPECT_TRUE(QFileInfo(store.projectFolderPath(uuid)).isDir()) << "working folder of " << databaseId;
+
+    write("b2.fv2", second);
+    prompter.clear();
+    ASSERT_TRUE(importGiven({a2, b2}));
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(revisions(), (std::vector<quint32>{2, 2}));
+    expectDatabasesAsRecorded();
 }
 
 TEST_F(ImportProjectsTest, TheProgressNamesEachFileAsItIsRecorded)

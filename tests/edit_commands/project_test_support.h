@@ -9,6 +9,7 @@
 
 #include "forvane/output/controller.h"
 #include "forvane/project_properties.h"
+#include "kiv/usage_tracker.h"
 #include "kiv/content_instance.h"
 #include "kiv/media_metadata_source.h"
 #include "kiv/media_resource.h"
@@ -147,13 +148,16 @@ protected:
         return ids;
     }
 
-    // The store's database of each project record.
+    // The store's database of each project record, which the location's own
+    // project-to-database index must name too.
     std::set<qint32> recordedDatabases() const
     {
         std::set<qint32> ids;
         for (quint32 id : idsIn(Kiv::Project::arrayId)) {
             const qint32 database = Kiv::databaseIdForProject(committed<Kiv::Project>(id)->getProjectUuid());
             EXPECT_NE(database, -1) << "project " << id << " has no database";
+            EXPECT_EQ(Kiv::UsageTracker::getProjectForDatabase(database), id)
+                << "the location names another database for project " << id;
             ids.insert(database);
         }
         return ids;

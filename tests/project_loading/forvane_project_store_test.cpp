@@ -377,3 +377,75 @@ TEST_F(WatchedProject, OtherChangesInTheFolderPostNothing)
     settle(500);
     EXPECT_TRUE(recorder.events.isEmpty());
 }
+
+// A detached project leaves the look-ups but stays loaded, its folder moved
+// aside so that another revision can be unpacked in its place; reattached it
+// is back as it was, under its id, and released it is gone with its folder.
+TEST(ForvaneProjectStore, ADetachedProjectComesBackAsItWasOrGoes)
+{
+    TempDir dir;
+    ForvaneProjectStore::Data body(dir.filePath("root"));
+    const QString projectFile = writeFile(dir.filePath("show.fv2"), "x");
+    for (const bool reattach : {true, false}) {
+        SCOPED_TRACE(reattach ? "reattached" : "released");
+        const LoadedProject project = fakeLoad(body, projectFile);
+        const QString folder = ForvaneProjectStore::projectFolderPath(body.root(), project.uuid);
+        const QString aside = ForvaneProjectStore::detachedFolderPath(body.root(), project.uuid, project.databaseId);
+
+        ASSERT_TRUE(body.detachProject(project.databaseId));
+        EXPECT_FALSE(body.findByUuid(project.uuid));
+        EXPECT_TRUE(Archive::hasDatabase(uint32_t(project.databaseId)));
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_TRUE(QFileInfo::exists(aside + "/archive.vesk/data"));
+        // What a failed load of another revision leaves behind.
+        ASSERT_TRUE(QDir().mkpath(folder + "/partial"));
+
+        if (reattach) {
+            ASSERT_TRUE(body.reattachProject(project.databaseId));
+            EXPECT_EQ(body.findByUuid(project.uuid), project);
+            EXPECT_TRUE(QFileInfo::exists(folder + "/archive.vesk/data"));
+            EXPECT_FALSE(QFileInfo::exists(folder + "/partial"));
+            EXPECT_TRUE(body.removeProject(project.databaseId));
+        } else {
+            ASSERT_TRUE(body.releaseProject(project.databaseId));
+            EXPECT_FALSE(body.findByUuid(project.uuid));
+            EXPECT_FALSE(Archive::hasDatabase(uint32_t(project.databaseId)));
+            EXPECT_FALSE(QFileInfo::exists(aside));
+        }
+        EXPECT_FALSE(QFileInfo::exists(aside));
+        EXPECT_TRUE(body.detachedProjects().empty());
+    }
+    // Ids that are not loaded, or not detached, have nothing to do.
+    EXPECT_TRUE(body.detachProject(9999));
+    EXPECT_TRUE(body.reattachProject(9999));
+    EXPECT_TRUE(body.releaseProject(9999));
+}
+
+// The load a user's import reaches says which file did not load and why,
+// also when the loader itself says nothing.
+TEST(ForvaneProjectStore, AFailedLoadOfAFileNamesItAndWhy)
+{
+    class SilentLoader : public ForvaneProjectLoader
+    {
+    public:
+        qint32 loadProject(ForvaneProjectStore::Data &, const QString &, ProgressHandler &, MessageHandler &) override
+        {
+            return -1;
+        }
+    };
+
+    TempDir dir;
+    ForvaneProjectStore::Data body(dir.filePath("root"));
+    ProgressHandler progress;
+    const QString damaged = writeFile(dir.filePath("damaged.fv2"), "not a project");
+    const Talvik::Result<qint32> loaded = body.loadProjectFile(damaged, progress);
+    ASSERT_FALSE(loaded);
+    EXPECT_TRUE(loaded.error().contains(damaged)) << loaded.error().toStdString();
+
+    SilentLoader silent;
+    ForvaneProjectLoader *previous = ForvaneProjectStore::setLoader(&silent);
+    const Talvik::Result<qint32> unexplained = body.loadProjectFile(damaged, progress);
+    ForvaneProjectStore::setLoader(previous);
+    ASSERT_FALSE(unexplained);
+    EXPECT_EQ(unexplained.error(), QStringLiteral("Failed to load %1").arg(damaged));
+}

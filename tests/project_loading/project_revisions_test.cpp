@@ -13,6 +13,8 @@
 #include "kiv/project_revision.h"
 #include "kiv/resource_manager.h"
 #include "kiv/root_objects.h"
+#include "kiv/project_database_source.h"
+#include "kiv/usage_tracker.h"
 #include "orvello_test/collected_messages.h"
 #include "orvello_test/project_file_builder.h"
 #include "orvello_test/scoped_database.h"
@@ -28,11 +30,13 @@
 #include "talvik_core/archive/format_descriptor.h"
 #include "talvik_core/core/log.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -219,6 +223,9 @@ TEST_F(ProjectRevisionsTest, ImportUndoRedoTwiceKeepsEveryIdAndNeverReusesADatab
         EXPECT_EQ(resourceEntries(), 0u);
         EXPECT_EQ(undoData.databaseId, -1);
         EXPECT_EQ(loadedDatabase(), -1);
+        // Detached until the caller, its edit committed, lets it go.
+        EXPECT_TRUE(Archive::hasDatabase(uint32_t(before)));
+        EXPECT_TRUE(Kiv::releaseProjectDatabase(before));
         EXPECT_FALSE(Archive::hasDatabase(uint32_t(before)));
 
         commitEdit([&] { KivOperations::restoreProject(undoData, progress, messages); });
@@ -264,6 +271,8 @@ TEST_F(ProjectRevisionsTest, UpdateLoadsTheNewRevisionAndPrunesWhatItLost)
 
     EXPECT_NE(undoData.databaseId, oldDatabase);
     EXPECT_EQ(loadedDatabase(), undoData.databaseId);
+    EXPECT_EQ(Kiv::UsageTracker::getProjectForDatabase(undoData.databaseId), quint32(undoData.projectId));
+    EXPECT_TRUE(Kiv::releaseProjectDatabase(oldDatabase));
     EXPECT_FALSE(Archive::hasDatabase(uint32_t(oldDatabase)));
     EXPECT_FALSE(referenced(oldKey));
     EXPECT_TRUE(referenced(updated->getResourceKey()));
@@ -286,10 +295,16 @@ TEST_F(ProjectRevisionsTest, AFileSavedAgainInPlaceGetsANewResourceKey)
     EXPECT_TRUE(referenced(newKey));
 }
 
+// A new revision that does not load leaves the store and the location as
+// they were: the old revision under its id, in its working folder, which is
+// the database the location's records name.
 TEST_F(ProjectRevisionsTest, AFailedUpdateLeavesTheOldRevisionLoaded)
 {
     ProjectUndoData undoData = import(writeRevision("show.fv2", {1, "Harbour", {3}}));
     const qint32 oldDatabase = undoData.databaseId;
+    const QString workingFolder = store.projectFolderPath(uuid);
+    const QStringList workingFiles = QDir(workingFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(workingFiles.isEmpty());
 
     OrvelloTest::ProjectFileSpec newer;
     newer.header.uuid = uuid;
@@ -311,11 +326,14 @@ TEST_F(ProjectRevisionsTest, AFailedUpdateLeavesTheOldRevisionLoaded)
     const auto unchanged = record(undoData.projectId);
     EXPECT_EQ(unchanged->getRevision(), 1u);
     EXPECT_EQ(unchanged->getName(), "Harbour");
-    // The old revision is loaded again, under an id of its own.
-    EXPECT_NE(undoData.databaseId, -1);
-    EXPECT_NE(undoData.databaseId, oldDatabase);
-    EXPECT_EQ(loadedDatabase(), undoData.databaseId);
-    EXPECT_EQ(KivOperations::getProjectName(undoData.databaseId), "Harbour");
+    EXPECT_EQ(undoData.databaseId, oldDatabase);
+    EXPECT_EQ(loadedDatabase(), oldDatabase);
+    EXPECT_EQ(store.current()->projects(), (std::map<qint32, QUuid>{{oldDatabase, uuid}}));
+    EXPECT_TRUE(store.current()->detachedProjects().empty());
+    EXPECT_EQ(Kiv::UsageTracker::getProjectForDatabase(oldDatabase), quint32(undoData.projectId));
+    EXPECT_EQ(KivOperations::getProjectName(oldDatabase), "Harbour");
+    EXPECT_EQ(QDir(workingFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), workingFiles);
+    EXPECT_EQ(QDir(workingFolder + QStringLiteral("/..")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 
     // A record that is not there fails before the store is touched.
     ProjectUndoData missing = undoData;
@@ -331,6 +349,7 @@ TEST_F(ProjectRevisionsTest, AFailedUpdateLeavesTheOldRevisionLoaded)
 TEST_F(ProjectRevisionsTest, AnUpdateFailingAfterTheLoadGoesBackToTheOldRevision)
 {
     ProjectUndoData undoData = import(writeRevision("show.fv2", {1, "Harbour", {}}));
+    const qint32 oldDatabase = undoData.databaseId;
     place(undoData.projectId, 1);
     // The pruning of the lost output cannot find the resource index.
     commitEdit([] {
@@ -345,6 +364,7 @@ TEST_F(ProjectRevisionsTest, AnUpdateFailingAfterTheLoadGoesBackToTheOldRevision
         EXPECT_THROW(KivOperations::updateProject(undoData, metaData, progress, messages), Archive::archive_exception);
     }
     EXPECT_EQ(record(undoData.projectId)->getRevision(), 1u);
+    EXPECT_EQ(undoData.databaseId, oldDatabase);
     EXPECT_EQ(loadedDatabase(), undoData.databaseId);
     EXPECT_EQ(KivOperations::getProjectName(undoData.databaseId), "Harbour");
 }

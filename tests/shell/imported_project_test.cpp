@@ -1,6 +1,13 @@
 #include "shell_application.h"
 
+#include "forvane/output/controller.h"
+#include "kiv/operations/project_revisions.h"
+#include "kiv/project_database_source.h"
 #include "kiv/project_revision.h"
+#include "shell/gui/kiv_window.h"
+#include "shell/gui/orvello_gui.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "application_framework/gui/widgets/progress_overlay_widget.h"
 #include "media_sync/sync/sync_server.h"
 #include "project_loading/forvane_project_store.h"
 #include "project_loading/forvane_project_watcher.h"
@@ -11,9 +18,13 @@
 #include "talvik_core/archive/undo_controller.h"
 
 #include "orvello_test/project_file_builder.h"
+#include "orvello_test/scoped_database.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QFileInfo>
+#include <initializer_list>
+#include <vector>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -48,11 +59,84 @@ protected:
         return path;
     }
 
+    // One revision of a show with the given controllers, always the same
+    // project.
+    static bool writeShow(const QString &path, qint32 revision, std::initializer_list<quint32> controllers)
+    {
+        OrvelloTest::ProjectFileSpec spec;
+        spec.header.revision = revision;
+        const std::vector<quint32> ids(controllers);
+        spec.fill = [ids](uint32_t databaseId) {
+            for (const quint32 id : ids)
+                OrvelloTest::commitRecord(Forvane::Controller::arrayId, Forvane::Controller(), id, databaseId);
+        };
+        return OrvelloTest::writeProjectFile(path, spec);
+    }
+
+    // The title each main window's progress display shows last.
+    static QStringList progressTitles()
+    {
+        QStringList titles;
+        if (OrvelloGui *gui = OrvelloGui::instance()) {
+            for (KivWindow *window : gui->windows()) {
+                for (const ProgressOverlayWidget *overlay : window->findChildren<ProgressOverlayWidget *>())
+                    titles.append(overlay->titleLabel()->text());
+            }
+        }
+        return titles;
+    }
+
     OrvelloTest::TempDir m_temp;
     OrvelloTest::ScriptedPrompter m_prompter;
 };
 
 } // namespace
+
+// The import shows its progress in the main windows. The project file is
+// saved again with a controller fewer: opening the location takes the new
+// revision through the application's own open, and the address the location
+// kept for the lost controller goes with it; the record's outputs are those
+// of the new file.
+TEST_F(ImportedProject, AProjectSavedAgainUpdatesItsOutputsWhenTheLocationOpens)
+{
+    const QString projectFile = m_temp.filePath(QStringLiteral("outputs.fv2"));
+    ASSERT_TRUE(writeShow(projectFile, 1, {3, 4}));
+    const QString path = m_temp.filePath(QStringLiteral("outputs.ovl"));
+    ASSERT_TRUE(app().newProject());
+    ASSERT_NE(OrvelloGui::instance(), nullptr);
+    ASSERT_FALSE(OrvelloGui::instance()->windows().isEmpty());
+    auto *command = new ImportForvaneProjectsCommand(*app().metaDataProvider(), QStringList{projectFile});
+    ASSERT_TRUE(command->precheck());
+    UndoController::instance()->push(command);
+    ASSERT_EQ(Archive::getArrayObjectCount(Kiv::Project::arrayId), 1u);
+    for (const QString &title : progressTitles())
+        EXPECT_EQ(title, QStringLiteral("Importing projects"));
+    EXPECT_FALSE(progressTitles().isEmpty());
+
+    Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId);
+    ASSERT_TRUE(projects.next());
+    const quint32 projectId = projects.current()->getObjectId();
+    {
+        Archive::EditTransaction transaction(0);
+        auto *project = Archive::editObject(Kiv::Project::arrayId, projectId).as<Kiv::Project>();
+        project->setControllerAddress(3, 0, QStringLiteral("10.0.0.3"));
+        project->setControllerAddress(4, 0, QStringLiteral("10.0.0.4"));
+        transaction.commit();
+    }
+    m_prompter.answerSaveFile(path);
+    ASSERT_TRUE(app().saveProject());
+    closeLocation();
+
+    ASSERT_TRUE(writeShow(projectFile, 2, {4}));
+    ASSERT_TRUE(app().openProjectFile(path));
+    const auto *project = Archive::getObject(Kiv::Project::arrayId, projectId).as<Kiv::Project>();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->getRevision(), 2u);
+    EXPECT_EQ(project->getControllerAddresses(), (Kiv::Project::ControllerAddresses{{{4, 0}, "10.0.0.4"}}));
+    const qint32 databaseId = Kiv::databaseIdForProject(project->getProjectUuid());
+    ASSERT_NE(databaseId, -1);
+    EXPECT_EQ(project->getObjectVersions(), KivOperations::getProjectTargets(databaseId));
+}
 
 TEST_F(ImportedProject, ALocationThatImportsAProjectOpensWithItLoadedAndSyncOn)
 {

@@ -269,6 +269,9 @@ TEST_P(FormatRepairs, PlaylistsOfOldLocationsJoinTheOverridePageInIdOrder)
     {
         LoggingMessageHandler messages(LogLevel::Error);
         ProgressHandler progress;
+        // As the framework runs them: the check of the imported projects
+        // first, then the hook inside the transaction.
+        ASSERT_EQ(app().beforeProjectInitialised(*app().project(), c.formatVersion, progress, messages), 0);
         Archive::EditTransaction transaction(0);
         ASSERT_EQ(app().afterProjectLoaded(*app().project(), c.formatVersion, progress, messages), 0);
         transaction.commit();
@@ -336,6 +339,9 @@ TEST_P(AstronomicalEnds, AnUndatedSunEventEndGetsTheDateOfItsFirstOccurrenceAfte
     {
         LoggingMessageHandler messages(LogLevel::Error);
         ProgressHandler progress;
+        // As the framework runs them: the check of the imported projects
+        // first, then the hook inside the transaction.
+        ASSERT_EQ(app().beforeProjectInitialised(*app().project(), c.formatVersion, progress, messages), 0);
         Archive::EditTransaction transaction(0);
         ASSERT_EQ(app().afterProjectLoaded(*app().project(), c.formatVersion, progress, messages), 0);
         transaction.commit();

@@ -47,18 +47,13 @@ QString projectFileOf(const Kiv::Project &project)
     return stored.isEmpty() ? project.getPath() : stored;
 }
 
-// The store is no part of the location's transaction: a revision unloaded on
-// the way to a failure is loaded again, so that the store holds what the
-// rolled-back record names. The new id; -1 when even that failed, which is
-// reported.
-qint32 reloadRevision(const Kiv::Project &project, ProgressTracker &progress, MessageHandler &messages)
+// The store is no part of the location's transaction: a revision detached
+// on the way to a failure takes its place again, under its own id, so that
+// the store holds what the rolled-back records name.
+void reattachAfterFailure(qint32 databaseId)
 {
-    const QString path = projectFileOf(project);
-    const qint32 databaseId = Kiv::loadProjectDatabase(path, progress, messages);
-    if (databaseId == -1)
-        logLine(LogLevel::Error, "The previous revision of project %u could not be loaded again from %s",
-                project.getObjectId(), qPrintable(path));
-    return databaseId;
+    if (!Kiv::reattachProjectDatabase(databaseId))
+        logLine(LogLevel::Error, "Project database %d could not be put back after a failed edit", databaseId);
 }
 
 void unloadAfterFailure(qint32 databaseId)
@@ -145,20 +140,17 @@ void updateProject(ProjectUndoData &undoData, Kiv::MediaMetaDataSource &metaData
                    MessageHandler &messages)
 {
     const quint32 projectId = quint32(undoData.projectId);
-    // The record as it stands before the update, to load the old revision
-    // from should the update fail.
-    // A copy: the record may be this transaction's own writable one.
-    const Kiv::Project previous =
-        *currentRecordHandle<Kiv::Project>(Kiv::Project::arrayId, projectId).as<Kiv::Project>();
+    // Fails before the store is touched when the record is not there.
+    currentRecordHandle<Kiv::Project>(Kiv::Project::arrayId, projectId);
 
-    if (!Kiv::unloadProjectDatabase(undoData.databaseId))
+    const qint32 previousDatabaseId = undoData.databaseId;
+    if (!Kiv::detachProjectDatabase(previousDatabaseId))
         throw std::runtime_error("Failed to close old project");
     const qint32 databaseId = Kiv::loadProjectDatabase(undoData.path, progress, messages);
     if (databaseId == -1) {
-        undoData.databaseId = reloadRevision(previous, progress, messages);
+        reattachAfterFailure(previousDatabaseId);
         throw std::runtime_error("Failed to open new project");
     }
-    undoData.databaseId = databaseId;
 
     try {
         Kiv::Project &project = editedRecord<Kiv::Project>(Kiv::Project::arrayId, projectId);
@@ -185,9 +177,10 @@ void updateProject(ProjectUndoData &undoData, Kiv::MediaMetaDataSource &metaData
         Kiv::UsageTracker::addProject(project);
     } catch (...) {
         unloadAfterFailure(databaseId);
-        undoData.databaseId = reloadRevision(previous, progress, messages);
+        reattachAfterFailure(previousDatabaseId);
         throw;
     }
+    undoData.databaseId = databaseId;
 }
 
 void removeProject(ProjectUndoData &undoData)
@@ -230,8 +223,8 @@ void removeProject(ProjectUndoData &undoData)
 
     // Last, once every record edit has gone through: the store is no part
     // of the transaction, and a failure before this leaves it untouched.
-    if (!Kiv::unloadProjectDatabase(undoData.databaseId))
-        logLine(LogLevel::Error, "Project database %d could not be unloaded; project %u is removed",
+    if (!Kiv::detachProjectDatabase(undoData.databaseId))
+        logLine(LogLevel::Error, "Project database %d could not be detached; project %u is removed",
                 undoData.databaseId, projectId);
     undoData.keptProject = kept;
     undoData.keptContentInstances = std::move(instances);
@@ -351,6 +344,21 @@ void pruneProjectContents(Kiv::MediaMetaDataSource &metaData, quint32 projectId,
                                        ContentResourceUpdate::Remove);
         Archive::removeObject(Kiv::PanoramaContentInstance::arrayId, instance);
     }
+}
+
+bool updateProjectOutputs(Kiv::MediaMetaDataSource &metaData, quint32 projectId, qint32 databaseId)
+{
+    const auto project =
+        Archive::ConstObjectPtr<Kiv::Project>(Archive::getCurrentObject(Kiv::Project::arrayId, projectId));
+    if (!project)
+        throw Archive::archive_exception(Archive::Error::FindError, projectId, Kiv::Project::arrayId);
+    ProjectTargets targets = getProjectTargets(databaseId);
+    const ProjectTargetChanges changes = diffProjectTargets(project->getObjectVersions(), targets);
+    if (changes.empty())
+        return false;
+    pruneProjectContents(metaData, projectId, databaseId, changes);
+    editedRecord<Kiv::Project>(Kiv::Project::arrayId, projectId).setObjectVersions(std::move(targets));
+    return true;
 }
 
 void setPreviewLocationFromProject(qint32 databaseId)

@@ -28,7 +28,10 @@ class MediaMetaDataSource;
 // caller; a store that cannot load or unload raises std::runtime_error. The
 // store is not part of the transaction, so each operation that changes it
 // puts it back as it was before raising, to match the location once the
-// caller has rolled back.
+// caller has rolled back. A revision that an update replaces or a removal
+// takes out is detached, not unloaded (Kiv::detachProjectDatabase): once
+// its edit has committed the caller releases it, and after a rollback it
+// reattaches it, under the id the location's records still name.
 namespace KivOperations {
 
 // What an import or delete command keeps for one project file between its
@@ -75,13 +78,14 @@ inline constexpr quint32 projectTargetArrays[] = {19, 42, 8, 36};
 // revision set) and gives its id.
 quint32 addProject(const ProjectUndoData &undoData);
 // Replaces the revision of the project of undoData.projectId by the file at
-// undoData.path: the old database is unloaded, the file loaded (the new id
+// undoData.path: the old database is detached, the file loaded (the new id
 // goes into the undo data), and content placed from outputs that the new
-// revision lost is removed.
+// revision lost is removed. On failure the undo data and the store are as
+// they were.
 void updateProject(ProjectUndoData &undoData, Kiv::MediaMetaDataSource &metaData, ProgressTracker &progress,
                    MessageHandler &messages);
 // Takes the project out with its content instances and their media
-// resources, keeping them in the undo data, and unloads its database.
+// resources, keeping them in the undo data, and detaches its database.
 void removeProject(ProjectUndoData &undoData);
 // Puts a removed project back with what it kept and loads its file again
 // (the location's copy when it has one). The undo data keeps what it holds
@@ -104,6 +108,13 @@ ProjectTargetChanges diffProjectTargets(const ProjectTargets &oldTargets, const 
 // their media resources.
 void pruneProjectContents(Kiv::MediaMetaDataSource &metaData, quint32 projectId, qint32 databaseId,
                           const ProjectTargetChanges &changes);
+
+// When a location opens on a project whose file was saved again since it
+// was imported: the record's output sets are compared with the loaded
+// revision's and, when outputs it knew are gone or changed, the content
+// placed from them is brought up to date and the record takes the new sets.
+// False when nothing differed, and nothing is edited.
+bool updateProjectOutputs(Kiv::MediaMetaDataSource &metaData, quint32 projectId, qint32 databaseId);
 
 // The schedule's preview site becomes the imported project's site; unset for
 // -1 or a database without project properties.

@@ -83,12 +83,17 @@ void fixupGroup(RepairContext &context)
     const auto removable = groupMemberTest(context.databaseId);
     for (auto groups = Archive::openArray<Group>(context.databaseId); groups.advance();) {
         const quint32 groupId = groups.objectId();
+        // The walk sees the groups as loaded; one that an earlier step
+        // removed (group 4 of the oldest formats) has nothing left to repair.
+        if (!Archive::getCurrentConstObject<Group>(groupId, context.databaseId))
+            continue;
+        Archive::DeferredEdit<Group> edit(groupId, context.databaseId);
         if (context.upTo(272)) {
             if (const std::optional<FixtureModelKey> key = groups->getFixtureModelKey()) {
                 quint32 converted = 0;
                 if (convertLegacyModelKey(key->word(), converted))
-                    Archive::editObject<Group>(groupId, context.databaseId)
-                        ->setFixtureModelKey(FixtureModelKey(converted));
+                    if (const auto group = edit.get())
+                        group->setFixtureModelKey(FixtureModelKey(converted));
             }
         }
         if (!groups->isMemberList())
@@ -96,7 +101,8 @@ void fixupGroup(RepairContext &context)
         const std::vector<FixOrGroupKey> &members = groups->getMembers();
         if (std::none_of(members.begin(), members.end(), removable))
             continue;
-        Archive::editObject<Group>(groupId, context.databaseId)->removeItemsIf(removable);
+        if (const auto group = edit.get())
+            group->removeItemsIf(removable);
     }
 }
 

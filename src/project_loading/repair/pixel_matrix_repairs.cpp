@@ -38,7 +38,10 @@ void removeForeignPixelMappings(RepairContext &context)
         }
         if (stale.empty())
             continue;
+        // The walk sees the matrices as loaded; skip one an earlier step took out.
         const auto matrix = Archive::editObject<PixelMatrix>(matrices.objectId(), context.databaseId);
+        if (!matrix)
+            continue;
         for (const PixmatFixtureKey &key : stale)
             matrix->removeFixture(key);
     }

@@ -17,6 +17,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <map>
+#include <set>
 #include <vector>
 
 namespace ProjectRepair {
@@ -197,32 +199,40 @@ void repairThemes(RepairContext &context)
 
 void repairFonts(RepairContext &context)
 {
-    const bool removeDefaultFont = context.upTo(120);
+    // The removed "Default" fonts by id, with their own slots. Configurations
+    // share fonts, so every configuration is cleaned only once all of them
+    // have been looked at: none may be left naming a font the project no
+    // longer holds, whichever configuration removed it.
+    std::map<qint32, qint32> removedFonts;
+    if (context.upTo(120)) {
+        for (auto configurations = Archive::openArray<Forvane::InterfaceConfiguration>(context.databaseId, true);
+             configurations.advance();) {
+            const qint32 fontId = configurations->fontId(0);
+            if (fontId < 0 || removedFonts.count(fontId) != 0)
+                continue;
+            const Archive::ObjectPtr font =
+                Archive::getCurrentObject(Forvane::InterfaceFont::arrayId, quint32(fontId), context.databaseId);
+            const auto *typed = font.as<Forvane::InterfaceFont>();
+            if (!typed || typed->getName() != QLatin1String("Default"))
+                continue;
+            removedFonts.emplace(fontId, typed->getIndex());
+            Archive::removeObject(Forvane::InterfaceFont::arrayId, font, context.databaseId);
+        }
+    }
+
     for (Archive::EditArrayIterator<Forvane::InterfaceConfiguration> configurations(context.databaseId);
          configurations.advance();) {
-        if (removeDefaultFont) {
-            const qint32 fontId = configurations->fontId(0);
-            const Archive::ObjectPtr font = fontId < 0 ? Archive::ObjectPtr()
-                                                       : Archive::getCurrentObject(Forvane::InterfaceFont::arrayId,
-                                                                                   quint32(fontId), context.databaseId);
-            const auto *typed = font.as<Forvane::InterfaceFont>();
-            if (typed && typed->getName() == QLatin1String("Default")) {
-                const qint32 slot = typed->getIndex();
-                Archive::removeObject(Forvane::InterfaceFont::arrayId, font, context.databaseId);
-                if (auto configuration = configurations.edit())
-                    configuration->setFontId(slot, -1);
-            }
-        }
-
-        std::vector<qint32> unset;
+        std::set<qint32> dropped;
+        if (const auto removed = removedFonts.find(configurations->fontId(0)); removed != removedFonts.end())
+            dropped.insert(removed->second);
         for (const auto &[slot, fontId] : configurations->getHeader().fonts) {
-            if (fontId == -1)
-                unset.push_back(slot);
+            if (fontId == -1 || removedFonts.count(fontId) != 0)
+                dropped.insert(slot);
         }
-        if (unset.empty())
+        if (dropped.empty())
             continue;
         if (auto configuration = configurations.edit()) {
-            for (const qint32 slot : unset)
+            for (const qint32 slot : dropped)
                 configuration->setFontId(slot, -1);
         }
     }

@@ -192,6 +192,43 @@ TEST(GroupRepairs, FixupGroupConvertsKeysAndDropsFixtureMembers)
     }
 }
 
+// A file of format 26 still holding group 4: the group goes before the
+// group repair walks the groups as loaded, which must pass it by, whether it
+// lists a member that would be dropped or selects a key that would be
+// converted. The other groups get their repair all the same.
+TEST(GroupRepairs, TheWholeSequenceAtFormat26PassesTheRemovedGroup4By)
+{
+    const FixtureModelKey oldKey = FixtureModelKey::make(0, 17, 4);
+    const FixtureModelKey newKey = FixtureModelKey::make(0, 17, 64);
+    enum class Group4 { ListsAClassFixture, SelectsAnOldKey };
+    for (const Group4 kind : {Group4::ListsAClassFixture, Group4::SelectsAnOldKey}) {
+        SCOPED_TRACE(int(kind));
+        RepairDatabase database;
+        database.createDefaults();
+        database.commit(fixtureOf(2, 1, 0), 11);
+        database.commit(fixtureOf(2, 2, kNoClass), 12);
+        if (kind == Group4::ListsAClassFixture) {
+            database.commit(memberGroup("retired", {fixtureMember(11), fixtureMember(12)}), 4);
+        } else {
+            Group retired;
+            retired.setFixtureModelKey(oldKey);
+            database.commit(retired, 4);
+        }
+        database.commit(memberGroup("mixed", {fixtureMember(11), groupMember(6), fixtureMember(12)}), 5);
+        Group byModel;
+        byModel.setFixtureModelKey(oldKey);
+        database.commit(byModel, 6);
+
+        ASSERT_NO_THROW(database.runSequence(26));
+
+        EXPECT_FALSE(hasGroup(database, 4));
+        EXPECT_EQ(database.get<Group>(5)->getMembers(), (std::vector{groupMember(6), fixtureMember(12)}));
+        EXPECT_EQ(database.get<Group>(6)->getFixtureModelKey(), newKey);
+        EXPECT_TRUE(hasGroup(database, 0));
+        EXPECT_TRUE(hasGroup(database, 1));
+    }
+}
+
 // "All Groups" loses its member naming group 3: the early step always, the
 // late one only when group 3 is gone.
 TEST(GroupRepairs, AllGroupsLosesGroup3)

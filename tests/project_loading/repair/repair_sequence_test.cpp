@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 
 using namespace ProjectRepair;
@@ -25,6 +26,69 @@ TEST(RepairSequenceTest, StepsRunInTheirOrderWithGuardsNeverRising)
     EXPECT_EQ(steps[0].guard, kEveryLoad);
     EXPECT_EQ(steps[1].guard, 540u);
     EXPECT_EQ(steps[42].guard, 271u);
+}
+
+// The whole table, in order: every step with its guard. Steps hand values on
+// to later ones and some must see what earlier ones removed, so a swap of
+// two steps, or a changed guard, is a different repair.
+TEST(RepairSequenceTest, TheStepsAndGuardsInTheirOrder)
+{
+    const RepairStep expected[] = {
+        {kEveryLoad, &repairPassThroughBuses},
+        {540, &fixupObjectFolders},
+        {390, &removeMissingFolderItems},
+        {367, &repairAstronomicalEndDates},
+        {26, &removeRetiredGroup4},
+        {140, &removeIoModuleViewState},
+        {61, &buildModelsFromFixtureTypes},
+        {538, &completeElementDefinitions},
+        {kEveryLoad, &collectClassMembers},
+        {621, &fixupGroup},
+        {273, &removeForeignPixelMappings},
+        {392, &addDaliUniverses},
+        {361, &convertElementPatches},
+        {kEveryLoad, &validateUniversePatches},
+        {kEveryLoad, &rebuildPixelMatrixTables},
+        {kEveryLoad, &repairControllerReference},
+        {303, &scalePlanSize},
+        {kEveryLoad, &repairMinimumSetting},
+        {607, &setPropertiesFlagBit7},
+        {653, &addProjectIdentifier},
+        {35, &makeOldColourFunctions},
+        {37, &removeGroup3FromAllGroupsEarly},
+        {299, &makePerModelGroups},
+        {306, &removeGroup3FromAllGroupsLate},
+        {261, &repairStaticSceneEntries},
+        {501, &moveLegacySceneValues},
+        {kEveryLoad, &repairPixtureContainers},
+        {kEveryLoad, &repairViewStates},
+        {kEveryLoad, &repairPageSwitchers},
+        {58, &numberPageActions},
+        {83, &fillCompositionActions},
+        {kEveryLoad, &repairThemes},
+        {127, &repairFonts},
+        {149, &repairClassMemberKeys},
+        {kEveryLoad, &scanTimelinesForContentTargets},
+        {81, &makeControllerCompositions},
+        {171, &makeLegacyAdjustments},
+        {kEveryLoad, &refreshAdjustments},
+        {199, &scanCompositionsForContentTargets},
+        {532, &repairTriggers},
+        {kEveryLoad, &repairTriggerActions},
+        {kEveryLoad, &setFeatureSwitches},
+        {271, &addMissingUniverses},
+    };
+    const auto steps = repairSequence();
+    ASSERT_EQ(steps.size(), std::size(expected));
+    for (std::size_t index = 0; index < steps.size(); ++index) {
+        SCOPED_TRACE(testing::Message() << "step " << index + 1);
+        EXPECT_EQ(steps[index].guard, expected[index].guard);
+        EXPECT_EQ(steps[index].run, expected[index].run);
+    }
+    std::set<RepairStepFunction> distinct;
+    for (const RepairStep &step : steps)
+        distinct.insert(step.run);
+    EXPECT_EQ(distinct.size(), steps.size());
 }
 
 TEST(RepairSequenceTest, GuardsCompareUnsigned)

@@ -149,20 +149,26 @@ TEST(TouchInterfaceRepairs, FontTablesByVersion)
     }
 }
 
-// Two configurations sharing the "Default" font: the second finds it gone
-// and keeps its entry.
-TEST(TouchInterfaceRepairs, ASharedDefaultFontIsRemovedOnce)
+// Configurations sharing the "Default" font: it is removed once, and none is
+// left naming it, in whichever slot and whether visited before or after the
+// configuration that removed it; another font stays named.
+TEST(TouchInterfaceRepairs, ASharedDefaultFontIsRemovedOnceAndFromEveryConfiguration)
 {
+    using Fonts = std::map<qint32, qint32>;
     RepairDatabase database;
-    database.commit(configurationWithFonts({{0, 5}}), 0);
+    database.commit(configurationWithFonts({{1, 6}, {2, 5}}), 0);
     database.commit(configurationWithFonts({{0, 5}}), 1);
+    database.commit(configurationWithFonts({{0, 5}, {1, 6}}), 2);
     database.commit(fontNamed("Default", 0), 5);
+    database.commit(fontNamed("Other", 1), 6);
 
     EXPECT_NO_THROW(database.runGuardedStep(100, &repairFonts));
 
     EXPECT_FALSE(database.get<Forvane::InterfaceFont>(5));
-    EXPECT_TRUE(database.get<Forvane::InterfaceConfiguration>(0)->getHeader().fonts.empty());
-    EXPECT_EQ(database.get<Forvane::InterfaceConfiguration>(1)->getHeader().fonts, (std::map<qint32, qint32>{{0, 5}}));
+    EXPECT_TRUE(database.get<Forvane::InterfaceFont>(6));
+    EXPECT_EQ(database.get<Forvane::InterfaceConfiguration>(0)->getHeader().fonts, (Fonts{{1, 6}}));
+    EXPECT_EQ(database.get<Forvane::InterfaceConfiguration>(1)->getHeader().fonts, Fonts{});
+    EXPECT_EQ(database.get<Forvane::InterfaceConfiguration>(2)->getHeader().fonts, (Fonts{{1, 6}}));
 }
 
 // ---- theme colours ----

@@ -296,6 +296,11 @@ void TalvikApp::initialiseNewProject(uint32_t, ArchiveProjectInitialiser &)
 {
 }
 
+int TalvikApp::beforeProjectInitialised(ArchiveProject &, uint16_t, ProgressHandler &, MessageHandler &)
+{
+    return 0;
+}
+
 int TalvikApp::afterProjectLoaded(ArchiveProject &, uint16_t, ProgressHandler &, MessageHandler &)
 {
     return 0;
@@ -685,6 +690,8 @@ int TalvikApp::initialiseLoadedProject(ArchiveProject &project, uint16_t formatV
 {
     const uint32_t id = uint32_t(project.getDatabaseId());
     try {
+        if (const int prepared = beforeProjectInitialised(project, formatVersion, progress, handler); prepared != 0)
+            return prepared;
         Archive::EditTransaction transaction(id);
         ensureRootObjects(id);
         if (initialiser)

@@ -245,6 +245,11 @@ public:
     virtual const QList<ArchiveListener> &archiveListeners() = 0;
     virtual void ensureRootObjects(uint32_t databaseId);
     virtual void initialiseNewProject(uint32_t databaseId, ArchiveProjectInitialiser &initialiser);
+    // Once the location's database has loaded, before its edit transaction
+    // opens: the place for what asks the user or loads files, which must
+    // not hold the transaction open. Its result counts as afterProjectLoaded's.
+    virtual int beforeProjectInitialised(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
+                                         MessageHandler &handler);
     // 0 accepts; anything else refuses the location, 1 also drops the file
     // from the recent list.
     virtual int afterProjectLoaded(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
