@@ -8,6 +8,7 @@
 #include "application_framework/settings/versioned_settings.h"
 #include "controller_network/node_controller.h"
 #include "edit_commands/edit_hooks.h"
+#include "edit_commands/media_file_probe.h"
 #include "edit_commands/project_commands.h"
 #include "forvane/output/universe_key.h"
 #include "forvane/programming/gradient.h"
@@ -15,6 +16,7 @@
 #include "kiv/location_hooks.h"
 #include "talvik_core/archive/undo_controller.h"
 #include "media_sync/build/playlist_builder.h"
+#include "media_sync/media/ffmpeg_media_probe.h"
 #include "media_sync/media/media_metadata_provider.h"
 #include "media_sync/playlist_feedback_manager.h"
 #include "net/network_interfaces.h"
@@ -181,6 +183,8 @@ void OrvelloApp::createServices()
     // Play-action edits on stored playlists give new media resources their
     // clip lengths from here.
     EditCommands::setMediaMetaDataSource(m_metaDataProvider.get());
+    // The media import asks the decoder whether it can open a file.
+    setMediaFileProbe(std::make_shared<FfmpegMediaProbe>());
     m_mediaClipModel = std::make_unique<MediaClipModel>(m_metaDataProvider.get(), m_clipboard.get());
     PlaylistBuilder::start();
     Net::refreshNetworkInterfaces(false);

@@ -1,6 +1,7 @@
 #include "shell_application.h"
 
 #include "application_framework/gui/app/talvik_app.h"
+#include "edit_commands/media_file_probe.h"
 #include "edit_commands/object_created_event.h"
 #include "forvane/media_clip.h"
 #include "forvane/object_folder.h"
@@ -8,6 +9,7 @@
 #include "kiv/operations/media_command_event.h"
 #include "kiv/project_revision.h"
 #include "media_library_views/media_clip_model.h"
+#include "media_sync/media/ffmpeg_media_probe.h"
 #include "shell/application_events.h"
 #include "shell/gui/issues_widget.h"
 #include "shell/gui/kiv_window.h"
@@ -306,6 +308,11 @@ TEST_F(MainWindows, MediaClipAndFolderChangesReachTheMediaClipModel)
             routed(listener);
     EXPECT_EQ(model->mediaClipChangeCount(), clipsBefore + 1);
     EXPECT_EQ(model->objectFolderChangeCount(), foldersBefore + 1);
+}
+
+TEST_F(MainWindows, TheMediaImportAsksTheDecoder)
+{
+    EXPECT_NE(dynamic_cast<FfmpegMediaProbe *>(&mediaFileProbe()), nullptr);
 }
 
 TEST_F(MainWindows, ACommitReachesTheViewsThroughTheLocationsTransponders)
