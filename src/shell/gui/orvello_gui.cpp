@@ -225,10 +225,12 @@ void OrvelloGui::createViews(ProgressHandler &progress)
     for (QWidget *toolbar : m_viewToolbars)
         if (toolbar)
             toolbar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    // The controllers' Sync command lives in their toolbar.
+    // The controllers' Sync command lives in their toolbar (a view need not
+    // have one).
     if (TalvikApp *app = talvikApp())
         if (auto *sync = app->findChild<QAction *>(QStringLiteral("syncAction")))
-            m_viewToolbars[controllersViewKind]->addAction(sync);
+            if (QWidget *toolbar = m_viewToolbars[controllersViewKind])
+                toolbar->addAction(sync);
 
     delete m_toolbarMenu;
     m_toolbarMenu = new QMenu;
