@@ -17,7 +17,10 @@
 # GUI declares a library of the user interface. Every other library is part of
 # the engine, which never sees a widget: when the whole tree is configured, an
 # engine library that links Qt6::Widgets, directly or through any of its
-# dependencies, fails the configuration.
+# dependencies, fails the configuration. A GUI library's forms are .ui files
+# beside their sources, built by uic: a widget includes its form as
+# "ui_<name>.h", and since a widget keeps its form as a member, the generated
+# headers are visible to everything that links the library.
 function(orvello_add_library name)
     cmake_parse_arguments(ARG "PCH;UNITY;WHOLE;GUI" "" "DEPENDS;PUBLIC_DEPENDS;SOURCES" ${ARGN})
     set(sources ${ARG_SOURCES})
@@ -25,7 +28,8 @@ function(orvello_add_library name)
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS
             "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
             "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
-            "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+            "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc"
+            "${CMAKE_CURRENT_SOURCE_DIR}/*.ui")
     endif()
     set(archive ${name})
     if(ARG_WHOLE)
@@ -45,6 +49,10 @@ function(orvello_add_library name)
     if(ARG_WHOLE)
         add_library(${name} INTERFACE)
         target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${archive}>")
+    endif()
+    if(ARG_GUI)
+        set_target_properties(${archive} PROPERTIES AUTOUIC ON)
+        target_include_directories(${archive} PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/${archive}_autogen/include")
     endif()
     if(ORVELLO_CHECK_HEADERS)
         _orvello_add_header_check(${archive} "${sources}" "${ARG_PUBLIC_DEPENDS};${ARG_DEPENDS}")
@@ -101,7 +109,13 @@ function(_orvello_add_header_check archive sources deps)
         "${PROJECT_SOURCE_DIR}/src"
         "${PROJECT_BINARY_DIR}/generated")
     target_link_libraries(${archive}_headers PRIVATE ${deps})
-    set_target_properties(${archive}_headers PROPERTIES AUTOMOC OFF AUTORCC OFF UNITY_BUILD OFF)
+    set_target_properties(${archive}_headers PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF UNITY_BUILD OFF)
+    # A widget's header includes its form, which uic makes for the library.
+    get_target_property(uic ${archive} AUTOUIC)
+    if(uic)
+        target_include_directories(${archive}_headers PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/${archive}_autogen/include")
+        add_dependencies(${archive}_headers ${archive}_autogen)
+    endif()
 endfunction()
 
 # The targets that <target> links, directly (LINK_LIBRARIES of a library

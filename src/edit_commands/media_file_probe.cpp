@@ -1,16 +1,8 @@
 #include "edit_commands/media_file_probe.h"
 
-#include "media_sync/media/media_file_check.h"
+#include "talvik_core/core/log.h"
 
-#include <memory>
 #include <utility>
-
-MediaFileProbe::~MediaFileProbe() = default;
-
-bool FfmpegMediaProbe::canOpen(const QString &path)
-{
-    return MediaInput::canOpenAsClip(path);
-}
 
 namespace {
 
@@ -20,13 +12,25 @@ std::shared_ptr<MediaFileProbe> &installedProbe()
     return probe;
 }
 
+// Without the media subsystem nothing can tell a media file, and taking an
+// unchecked file in would break the builds later.
+class RefusingProbe : public MediaFileProbe
+{
+public:
+    bool canOpen(const QString &path) override
+    {
+        logLine(LogLevel::Error, "No media file probe is installed; refusing %s", qPrintable(path));
+        return false;
+    }
+};
+
 } // namespace
 
 MediaFileProbe &mediaFileProbe()
 {
-    static FfmpegMediaProbe ffmpegProbe;
+    static RefusingProbe refusing;
     const std::shared_ptr<MediaFileProbe> &probe = installedProbe();
-    return probe ? *probe : ffmpegProbe;
+    return probe ? *probe : refusing;
 }
 
 std::shared_ptr<MediaFileProbe> setMediaFileProbe(std::shared_ptr<MediaFileProbe> probe)

@@ -18,65 +18,8 @@
 
 #include <initializer_list>
 #include <optional>
-#include <tuple>
 
 namespace {
-
-QString text(const char *source, const char *disambiguation = nullptr)
-{
-    return QCoreApplication::translate("LocationWidget", source, disambiguation);
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, Qt::Alignment alignment)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
-
-QSpinBox *makeSpinBox(QWidget *parent, const char *name, int maximum)
-{
-    auto *spinBox = new QSpinBox(parent);
-    spinBox->setObjectName(QLatin1String(name));
-    spinBox->setRange(0, maximum);
-    return spinBox;
-}
-
-QHBoxLayout *makeRow(const char *name)
-{
-    auto *row = new QHBoxLayout;
-    row->setObjectName(QLatin1String(name));
-    return row;
-}
-
-void addSpacer(QHBoxLayout *row)
-{
-    row->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-}
-
-// The row of one coordinate: degrees, minutes and seconds, each followed by
-// its unit label, then the hemisphere. The object names continue the prefix
-// ("latitudeDegreesEdit", "latitudeDegreesLabel", ...).
-std::tuple<QSpinBox *, QLabel *, QSpinBox *, QLabel *, QSpinBox *, QLabel *, QComboBox *>
-makeCoordinateRow(QWidget *parent, QHBoxLayout *row, const char *prefix, int maximumDegrees, const char *hemisphereName)
-{
-    const auto name = [prefix](const char *part) { return QByteArray(prefix) + part; };
-    const Qt::Alignment unitAlignment = Qt::AlignLeft;
-    auto *degrees = makeSpinBox(parent, name("DegreesEdit").constData(), maximumDegrees);
-    auto *degreesUnit = makeLabel(parent, name("DegreesLabel").constData(), unitAlignment);
-    auto *minutes = makeSpinBox(parent, name("MinutesEdit").constData(), 59);
-    auto *minutesUnit = makeLabel(parent, name("MinutesLabel").constData(), unitAlignment);
-    auto *seconds = makeSpinBox(parent, name("SecondsEdit").constData(), 59);
-    auto *secondsUnit = makeLabel(parent, name("SecondsLabel").constData(), unitAlignment);
-    auto *hemisphere = new QComboBox(parent);
-    hemisphere->setObjectName(QLatin1String(hemisphereName));
-    for (QWidget *field :
-         std::initializer_list<QWidget *>{degrees, degreesUnit, minutes, minutesUnit, seconds, secondsUnit, hemisphere})
-        row->addWidget(field);
-    addSpacer(row);
-    return {degrees, degreesUnit, minutes, minutesUnit, seconds, secondsUnit, hemisphere};
-}
 
 // The rule in the form the display texts take; weekdays 1-6 are Monday to
 // Saturday in both, and 0 and 7 Sunday.
@@ -107,111 +50,13 @@ void setSpinValue(QSpinBox *spinBox, int value)
 
 } // namespace
 
-void Ui::LocationWidget::setupUi(QWidget *widget)
-{
-    widget->setObjectName(QStringLiteral("LocationWidget"));
-    widget->resize(480, 208);
-    widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-
-    gridLayout = new QGridLayout(widget);
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
-    const Qt::Alignment labelAlignment = Qt::AlignRight;
-
-    cityLabel = makeLabel(widget, "cityLabel", labelAlignment);
-    cityLayout = makeRow("cityLayout");
-    cityNameEdit = new Talvik::SearchableComboBox(widget);
-    cityNameEdit->setObjectName(QStringLiteral("cityNameEdit"));
-    cityLayout->addWidget(cityNameEdit);
-    addSpacer(cityLayout);
-
-    latitudeLabel = makeLabel(widget, "latitudeLabel", labelAlignment);
-    latLayout = makeRow("latLayout");
-    std::tie(latitudeDegreesEdit, latitudeDegreesLabel, latitudeMinutesEdit, latitudeMinutesLabel, latitudeSecondsEdit,
-             latitudeSecondsLabel, headingFromEquatorEdit) =
-        makeCoordinateRow(widget, latLayout, "latitude", 90, "headingFromEquatorEdit");
-
-    longitudeLabel = makeLabel(widget, "longitudeLabel", labelAlignment);
-    longLayout = makeRow("longLayout");
-    std::tie(longitudeDegreesEdit, longitudeDegreesLabel, longitudeMinutesEdit, longitudeMinutesLabel,
-             longitudeSecondsEdit, longitudeSecondsLabel, headingFromPrimeMeridianEdit) =
-        makeCoordinateRow(widget, longLayout, "longitude", 180, "headingFromPrimeMeridianEdit");
-
-    gmtOffsetLabel = makeLabel(widget, "gmtOffsetLabel", labelAlignment);
-    gmtOffsetLayout = makeRow("gmtOffsetLayout");
-    timeZoneEdit = new QComboBox(widget);
-    timeZoneEdit->setObjectName(QStringLiteral("timeZoneEdit"));
-    timeZoneEdit->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-    gmtOffsetLayout->addWidget(timeZoneEdit);
-    addSpacer(gmtOffsetLayout);
-
-    dstEnabledLabel = makeLabel(widget, "dstEnabledLabel", labelAlignment);
-    dstEnableEdit = new QCheckBox(widget);
-    dstEnableEdit->setObjectName(QStringLiteral("dstEnableEdit"));
-    dstEnableEdit->setMinimumHeight(20);
-
-    dstOnRuleLabel = makeLabel(widget, "dstOnRuleLabel", labelAlignment);
-    dstOnLayout = makeRow("dstOnLayout");
-    dstOnRuleEdit = new QLineEdit(widget);
-    dstOnRuleEdit->setObjectName(QStringLiteral("dstOnRuleEdit"));
-    // The rule texts take the row: a whole rule is long.
-    dstOnLayout->addWidget(dstOnRuleEdit, 1);
-    addSpacer(dstOnLayout);
-
-    dstOffRuleLabel = makeLabel(widget, "dstOffRuleLabel", labelAlignment);
-    dstOffLayout = makeRow("dstOffLayout");
-    dstOffRuleEdit = new QLineEdit(widget);
-    dstOffRuleEdit->setObjectName(QStringLiteral("dstOffRuleEdit"));
-    dstOffLayout->addWidget(dstOffRuleEdit, 1);
-    addSpacer(dstOffLayout);
-
-    gridLayout->addWidget(cityLabel, 0, 0);
-    gridLayout->addLayout(cityLayout, 0, 1);
-    gridLayout->addWidget(latitudeLabel, 1, 0);
-    gridLayout->addLayout(latLayout, 1, 1);
-    gridLayout->addWidget(longitudeLabel, 2, 0);
-    gridLayout->addLayout(longLayout, 2, 1);
-    gridLayout->addWidget(gmtOffsetLabel, 3, 0);
-    gridLayout->addLayout(gmtOffsetLayout, 3, 1);
-    gridLayout->addWidget(dstEnabledLabel, 4, 0);
-    gridLayout->addWidget(dstEnableEdit, 4, 1);
-    gridLayout->addWidget(dstOnRuleLabel, 5, 0);
-    gridLayout->addLayout(dstOnLayout, 5, 1);
-    gridLayout->addWidget(dstOffRuleLabel, 6, 0);
-    gridLayout->addLayout(dstOffLayout, 6, 1);
-
-    retranslateUi(widget);
-}
-
-void Ui::LocationWidget::retranslateUi(QWidget *widget)
-{
-    widget->setWindowTitle(text("Project Properties"));
-    cityLabel->setText(text("City"));
-    latitudeLabel->setText(text("Latitude"));
-    latitudeDegreesLabel->setText(text("Degrees"));
-    latitudeMinutesLabel->setText(text("Minutes"));
-    latitudeSecondsLabel->setText(text("Seconds"));
-    longitudeLabel->setText(text("Longitude"));
-    longitudeDegreesLabel->setText(text("Degrees"));
-    longitudeMinutesLabel->setText(text("Minutes"));
-    longitudeSecondsLabel->setText(text("Seconds"));
-    gmtOffsetLabel->setText(text("GMT offset"));
-    dstEnabledLabel->setText(text("DST enabled"));
-    dstOnRuleLabel->setText(text("DST on rule"));
-    dstOffRuleLabel->setText(text("DST off rule"));
-    if (headingFromEquatorEdit->count() == 2) {
-        headingFromEquatorEdit->setItemText(0, text("N", "North"));
-        headingFromEquatorEdit->setItemText(1, text("S", "South"));
-        headingFromPrimeMeridianEdit->setItemText(0, text("E", "East"));
-        headingFromPrimeMeridianEdit->setItemText(1, text("W", "West"));
-    }
-}
-
 LocationWidget::LocationWidget(QWidget *parent) : TranslatableWidget(parent)
 {
-    ui.headingFromEquatorEdit->addItem(text("N", "North"), 0);
-    ui.headingFromEquatorEdit->addItem(text("S", "South"), 1);
-    ui.headingFromPrimeMeridianEdit->addItem(text("E", "East"), 0);
-    ui.headingFromPrimeMeridianEdit->addItem(text("W", "West"), 1);
+    // The form has the hemispheres' texts; the data says which is which.
+    for (QComboBox *hemisphere : {ui.headingFromEquatorEdit, ui.headingFromPrimeMeridianEdit}) {
+        hemisphere->setItemData(0, 0);
+        hemisphere->setItemData(1, 1);
+    }
 
     const int degreesWidth =
         std::max(ui.latitudeDegreesEdit->minimumSizeHint().width(), ui.longitudeDegreesEdit->minimumSizeHint().width());

@@ -2,69 +2,12 @@
 
 #include "scheduling/event/location_data.h"
 #include "talvik_widgets/translatable_widget.h"
+#include "ui_location_widget.h"
 
 #include <QWidget>
 
 class CityModel;
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QSpinBox;
 class TimeZoneModel;
-
-namespace Talvik {
-class SearchableComboBox;
-}
-
-namespace Ui {
-
-// The form of the site location: a city, latitude and longitude in
-// degrees, minutes and seconds with their hemispheres, the UTC offset with
-// its daylight-saving rule, and the rules that apply.
-struct LocationWidget
-{
-    QGridLayout *gridLayout = nullptr;
-    QLabel *cityLabel = nullptr;
-    QHBoxLayout *cityLayout = nullptr;
-    Talvik::SearchableComboBox *cityNameEdit = nullptr;
-    QLabel *latitudeLabel = nullptr;
-    QHBoxLayout *latLayout = nullptr;
-    QSpinBox *latitudeDegreesEdit = nullptr;
-    QLabel *latitudeDegreesLabel = nullptr;
-    QSpinBox *latitudeMinutesEdit = nullptr;
-    QLabel *latitudeMinutesLabel = nullptr;
-    QSpinBox *latitudeSecondsEdit = nullptr;
-    QLabel *latitudeSecondsLabel = nullptr;
-    QComboBox *headingFromEquatorEdit = nullptr;
-    QLabel *longitudeLabel = nullptr;
-    QHBoxLayout *longLayout = nullptr;
-    QSpinBox *longitudeDegreesEdit = nullptr;
-    QLabel *longitudeDegreesLabel = nullptr;
-    QSpinBox *longitudeMinutesEdit = nullptr;
-    QLabel *longitudeMinutesLabel = nullptr;
-    QSpinBox *longitudeSecondsEdit = nullptr;
-    QLabel *longitudeSecondsLabel = nullptr;
-    QComboBox *headingFromPrimeMeridianEdit = nullptr;
-    QLabel *gmtOffsetLabel = nullptr;
-    QHBoxLayout *gmtOffsetLayout = nullptr;
-    QComboBox *timeZoneEdit = nullptr;
-    QLabel *dstEnabledLabel = nullptr;
-    QCheckBox *dstEnableEdit = nullptr;
-    QLabel *dstOnRuleLabel = nullptr;
-    QHBoxLayout *dstOnLayout = nullptr;
-    QLineEdit *dstOnRuleEdit = nullptr;
-    QLabel *dstOffRuleLabel = nullptr;
-    QHBoxLayout *dstOffLayout = nullptr;
-    QLineEdit *dstOffRuleEdit = nullptr;
-
-    void setupUi(QWidget *widget);
-    void retranslateUi(QWidget *widget);
-};
-
-} // namespace Ui
 
 // The form with which the user sets a site location: a city from the city
 // list, or coordinates typed in degrees, minutes and seconds, and the UTC

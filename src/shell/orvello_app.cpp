@@ -8,6 +8,7 @@
 #include "application_framework/settings/versioned_settings.h"
 #include "controller_network/node_controller.h"
 #include "edit_commands/edit_hooks.h"
+#include "edit_commands/media_file_probe.h"
 #include "edit_commands/project_commands.h"
 #include "forvane/output/universe_key.h"
 #include "forvane/programming/gradient.h"
@@ -15,6 +16,7 @@
 #include "kiv/location_hooks.h"
 #include "talvik_core/archive/undo_controller.h"
 #include "media_sync/build/playlist_builder.h"
+#include "media_sync/media/ffmpeg_media_probe.h"
 #include "media_sync/media/media_metadata_provider.h"
 #include "media_sync/playlist_feedback_manager.h"
 #include "net/network_interfaces.h"
@@ -26,12 +28,12 @@
 #include "shell/kiv_preferences.h"
 #include "shell/location_sync.h"
 #include "shell/product_identity.h"
-#include "shell/stand_ins/media_clip_model.h"
-#include "shell/gui/object_edit_request_event.h"
+#include "media_library_views/media_clip_model.h"
+#include "shell_views_kit/object_edit_request_event.h"
 #include "shell/gui/orvello_gui.h"
 #include "edit_commands/object_created_event.h"
 #include "kiv/operations/media_command_event.h"
-#include "shell/stand_ins/user_model.h"
+#include "controllers_views/user_model.h"
 #include "shell_dialogs/preferences_dialog.h"
 #include "shell/window_geometry.h"
 #include "talvik_core/archive/version_stamp.h"
@@ -181,6 +183,8 @@ void OrvelloApp::createServices()
     // Play-action edits on stored playlists give new media resources their
     // clip lengths from here.
     EditCommands::setMediaMetaDataSource(m_metaDataProvider.get());
+    // The media import asks the decoder whether it can open a file.
+    setMediaFileProbe(std::make_shared<FfmpegMediaProbe>());
     m_mediaClipModel = std::make_unique<MediaClipModel>(m_metaDataProvider.get(), m_clipboard.get());
     PlaylistBuilder::start();
     Net::refreshNetworkInterfaces(false);

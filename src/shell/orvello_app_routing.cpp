@@ -3,36 +3,61 @@
 // services in a fixed order.
 #include "shell/orvello_app.h"
 
+#include "forvane/media_clip.h"
 #include "forvane/object_folder.h"
 #include "kiv/content_instance.h"
 #include "kiv/issues/abstract_issue_tracker.h"
+#include "kiv/media_resource.h"
+#include "kiv/override_properties.h"
 #include "kiv/panorama.h"
 #include "kiv/playlist.h"
+#include "kiv/playlist_directory.h"
 #include "kiv/project_revision.h"
 #include "kiv/user.h"
+#include "kiv/view_states.h"
+#include "media_library_views/media_clip_model.h"
 #include "media_sync/media/media_metadata_provider.h"
+#include "scheduling/event/scheduled_event.h"
 #include "shell/gui/orvello_gui.h"
-#include "shell/stand_ins/user_model.h"
+#include "controllers_views/user_model.h"
 #include "talvik_core/archive/array_change.h"
+
+namespace {
+
+// Array 0 holds the location's singletons; its first record is listened to
+// although no view takes it.
+constexpr quint32 singletonArrayId = Kiv::OverrideProperties::arrayId;
+constexpr quint32 firstSingletonId = 0;
+
+} // namespace
 
 QList<ArchiveListener> OrvelloApp::locationArchiveListeners()
 {
+    using namespace Kiv;
     return {
-        ArchiveListener(0, 0, "1onObjectChanged(const Archive::ObjectChangeSignal &)"),
-        ArchiveListener(0, 2, "1onObjectChanged(const Archive::ObjectChangeSignal &)"),
-        ArchiveListener(0, 3, "1onPlaylistDirectoryChanged(const Archive::ObjectChangeSignal &)"),
-        ArchiveListener(7, 0, "1onUiStateChanged(const Archive::ObjectChangeSignal &)"),
-        ArchiveListener(7, 1, "1onUiStateChanged(const Archive::ObjectChangeSignal &)"),
-        ArchiveListener(7, 2, "1onUiStateChanged(const Archive::ObjectChangeSignal &)"),
-        ArchiveListener(1, "1onProjectsArrayChanged(const Archive::ArrayChangeSignal &)"),
-        ArchiveListener(2, "1onPanoramaArrayChanged(const Archive::ArrayChangeSignal &)"),
-        ArchiveListener(3, "1onMediaClipArrayChanged(const Archive::ArrayChangeSignal &)"),
-        ArchiveListener(4, "1onObjectFolderArrayChanged(const Archive::ArrayChangeSignal &)"),
-        ArchiveListener(5, "1onPlaylistArrayChanged(const Archive::ArrayChangeSignal &)"),
-        ArchiveListener(6, "1onScheduleArrayChanged(const Archive::ArrayChangeSignal &)"),
-        ArchiveListener(8, "1onPanoramaContentsArrayChanged(const Archive::ArrayChangeSignal &)"),
-        ArchiveListener(9, "1onMediaResourceArrayChanged(const Archive::ArrayChangeSignal &)"),
-        ArchiveListener(11, "1onUserArrayChanged(const Archive::ArrayChangeSignal &)"),
+        ArchiveListener(singletonArrayId, firstSingletonId, "1onObjectChanged(const Archive::ObjectChangeSignal &)"),
+        ArchiveListener(OverrideProperties::arrayId, OverrideProperties::objectId,
+                        "1onObjectChanged(const Archive::ObjectChangeSignal &)"),
+        ArchiveListener(playlistDirectoryArrayId, playlistDirectoryObjectId,
+                        "1onPlaylistDirectoryChanged(const Archive::ObjectChangeSignal &)"),
+        ArchiveListener(viewStateArrayId, PanoramaViewState::objectId,
+                        "1onUiStateChanged(const Archive::ObjectChangeSignal &)"),
+        ArchiveListener(viewStateArrayId, ProjectViewState::objectId,
+                        "1onUiStateChanged(const Archive::ObjectChangeSignal &)"),
+        ArchiveListener(viewStateArrayId, ScheduleViewState::objectId,
+                        "1onUiStateChanged(const Archive::ObjectChangeSignal &)"),
+        ArchiveListener(Project::arrayId, "1onProjectsArrayChanged(const Archive::ArrayChangeSignal &)"),
+        ArchiveListener(Panorama::arrayId, "1onPanoramaArrayChanged(const Archive::ArrayChangeSignal &)"),
+        ArchiveListener(Forvane::MediaClip::locationArrayId,
+                        "1onMediaClipArrayChanged(const Archive::ArrayChangeSignal &)"),
+        ArchiveListener(Forvane::ObjectFolder::locationArrayId,
+                        "1onObjectFolderArrayChanged(const Archive::ArrayChangeSignal &)"),
+        ArchiveListener(Playlist::arrayId, "1onPlaylistArrayChanged(const Archive::ArrayChangeSignal &)"),
+        ArchiveListener(Scheduling::Event::arrayId, "1onScheduleArrayChanged(const Archive::ArrayChangeSignal &)"),
+        ArchiveListener(PanoramaContentInstance::arrayId,
+                        "1onPanoramaContentsArrayChanged(const Archive::ArrayChangeSignal &)"),
+        ArchiveListener(MediaResource::arrayId, "1onMediaResourceArrayChanged(const Archive::ArrayChangeSignal &)"),
+        ArchiveListener(User::arrayId, "1onUserArrayChanged(const Archive::ArrayChangeSignal &)"),
     };
 }
 
@@ -62,12 +87,16 @@ void OrvelloApp::onMediaClipArrayChanged(const Archive::ArrayChangeSignal &chang
         gui->notifyIssueTracker(change);
     if (m_metaDataProvider)
         m_metaDataProvider->onMediaClipArrayChanged(change);
+    if (m_mediaClipModel)
+        m_mediaClipModel->onMediaClipArrayChanged(change);
     if (gui)
         gui->onMediaClipArrayChanged(change);
 }
 
 void OrvelloApp::onObjectFolderArrayChanged(const Archive::ArrayChangeSignal &change)
 {
+    if (m_mediaClipModel)
+        m_mediaClipModel->onObjectFolderArrayChanged(change);
     if (OrvelloGui *gui = OrvelloGui::instance())
         gui->onObjectFolderArrayChanged(Archive::ArrayChange<Forvane::ObjectFolder>(change));
 }

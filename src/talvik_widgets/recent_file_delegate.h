@@ -9,6 +9,8 @@ namespace Talvik {
 // larger bold font, the full path under it (shortened in the middle when too
 // long) and, on the row about to be opened automatically, an "Auto-load in"
 // caption over the seconds left. Rows without a path show their text alone.
+// Not to be confused with RecentFilesDelegate of the application framework,
+// which draws a plain three-line list of recent files.
 class RecentFileDelegate : public QAbstractItemDelegate
 {
     Q_OBJECT

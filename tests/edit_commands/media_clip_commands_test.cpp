@@ -3,6 +3,7 @@
 #include "edit_commands/media_clip_commands.h"
 #include "edit_commands/object_created_event.h"
 #include "kiv/operations/media_command_event.h"
+#include "media_sync/media/ffmpeg_media_probe.h"
 
 #include "orvello_test/local_http_server.h"
 #include "orvello_test/media_clips.h"
@@ -160,7 +161,7 @@ class RealReaderCases : public MediaClipCommandsTest, public ::testing::WithPara
 
 TEST_P(RealReaderCases, AcceptsVideoAndStillsOnly)
 {
-    setMediaFileProbe(nullptr);
+    setMediaFileProbe(std::make_shared<FfmpegMediaProbe>());
     const QString path = GetParam().make(files.path());
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(FfmpegMediaProbe().canOpen(path), GetParam().accepted);
@@ -208,7 +209,7 @@ TEST_F(MediaClipCommandsTest, RealReaderNeverFetchesWhatAPlaylistNames)
     ASSERT_FALSE(path.isEmpty());
 
     EXPECT_FALSE(FfmpegMediaProbe().canOpen(path));
-    setMediaFileProbe(nullptr);
+    setMediaFileProbe(std::make_shared<FfmpegMediaProbe>());
     EXPECT_FALSE(pushChecked(new ImportMediaClipCommand({path}, 0, -1)));
     EXPECT_EQ(texts(), QStringList{noneImported});
     EXPECT_EQ(server.requestCount(), 0);

@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -219,6 +221,62 @@ TEST_F(LocationWidgetTest, TheCityBoxFiltersItsPopup)
     QTest::keyClick(box->popup()->searchField(), Qt::Key_Return);
     EXPECT_TRUE(box->currentText().startsWith("Sydney"));
     EXPECT_EQ(ui().longitudeDegreesEdit->value(), 151);
+}
+
+// The form comes from its .ui file: every control keeps its object name, the
+// labels and hemispheres have their texts, and the hemispheres carry 0 and 1.
+TEST(LocationWidgetForm, ControlsKeepTheirNamesAndTexts)
+{
+    LocationWidget form;
+    EXPECT_EQ(form.objectName(), QStringLiteral("LocationWidget"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Project Properties"));
+    const struct
+    {
+        const char *name;
+        const char *text;
+    } labels[] = {
+        {"cityLabel", "City"},
+        {"latitudeLabel", "Latitude"},
+        {"latitudeDegreesLabel", "Degrees"},
+        {"latitudeMinutesLabel", "Minutes"},
+        {"latitudeSecondsLabel", "Seconds"},
+        {"longitudeLabel", "Longitude"},
+        {"longitudeDegreesLabel", "Degrees"},
+        {"longitudeMinutesLabel", "Minutes"},
+        {"longitudeSecondsLabel", "Seconds"},
+        {"gmtOffsetLabel", "GMT offset"},
+        {"dstEnabledLabel", "DST enabled"},
+        {"dstOnRuleLabel", "DST on rule"},
+        {"dstOffRuleLabel", "DST off rule"},
+    };
+    for (const auto &label : labels) {
+        const auto *widget = form.findChild<QLabel *>(QLatin1String(label.name));
+        ASSERT_NE(widget, nullptr) << label.name;
+        EXPECT_EQ(widget->text(), QLatin1String(label.text)) << label.name;
+    }
+    for (const char *name : {"cityNameEdit", "latitudeDegreesEdit", "latitudeMinutesEdit", "latitudeSecondsEdit",
+                             "longitudeDegreesEdit", "longitudeMinutesEdit", "longitudeSecondsEdit", "timeZoneEdit",
+                             "dstEnableEdit", "dstOnRuleEdit", "dstOffRuleEdit"})
+        EXPECT_NE(form.findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
+    for (const char *name :
+         {"gridLayout", "cityLayout", "latLayout", "longLayout", "gmtOffsetLayout", "dstOnLayout", "dstOffLayout"})
+        EXPECT_NE(form.findChild<QLayout *>(QLatin1String(name)), nullptr) << name;
+    EXPECT_NE(qobject_cast<Talvik::SearchableComboBox *>(form.form().cityNameEdit), nullptr);
+
+    const struct
+    {
+        QComboBox *box;
+        const char *first;
+        const char *second;
+    } hemispheres[] = {{form.form().headingFromEquatorEdit, "N", "S"},
+                       {form.form().headingFromPrimeMeridianEdit, "E", "W"}};
+    for (const auto &hemisphere : hemispheres) {
+        ASSERT_EQ(hemisphere.box->count(), 2);
+        EXPECT_EQ(hemisphere.box->itemText(0), QLatin1String(hemisphere.first));
+        EXPECT_EQ(hemisphere.box->itemText(1), QLatin1String(hemisphere.second));
+        EXPECT_EQ(hemisphere.box->itemData(0), QVariant(0));
+        EXPECT_EQ(hemisphere.box->itemData(1), QVariant(1));
+    }
 }
 
 } // namespace

@@ -1,17 +1,22 @@
 #include "shell_application.h"
 
 #include "application_framework/gui/app/talvik_app.h"
+#include "edit_commands/media_file_probe.h"
 #include "edit_commands/object_created_event.h"
+#include "forvane/media_clip.h"
+#include "forvane/object_folder.h"
 #include "kiv/issues/abstract_issue_tracker.h"
 #include "kiv/operations/media_command_event.h"
 #include "kiv/project_revision.h"
+#include "media_library_views/media_clip_model.h"
+#include "media_sync/media/ffmpeg_media_probe.h"
 #include "shell/application_events.h"
 #include "shell/gui/issues_widget.h"
 #include "shell/gui/kiv_window.h"
-#include "shell/gui/object_edit_request_event.h"
+#include "shell_views_kit/object_edit_request_event.h"
 #include "shell/gui/orvello_gui.h"
 #include "shell/gui/orvello_view_tab_bar.h"
-#include "shell/gui/view_placeholders.h"
+#include "shell_views_kit/placeholder_view.h"
 #include "shell/kiv_preferences.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/edit_transaction.h"
@@ -291,6 +296,25 @@ TEST_F(MainWindows, EachListenedChangeReachesTheViewsInOrder)
     }
 }
 
+TEST_F(MainWindows, MediaClipAndFolderChangesReachTheMediaClipModel)
+{
+    MediaClipModel *model = app().mediaClipModel();
+    ASSERT_NE(model, nullptr);
+    const int clipsBefore = model->mediaClipChangeCount();
+    const int foldersBefore = model->objectFolderChangeCount();
+    for (const ArchiveListener &listener : OrvelloApp::locationArchiveListeners())
+        if (listener.arrayId == Forvane::MediaClip::locationArrayId ||
+            listener.arrayId == Forvane::ObjectFolder::locationArrayId)
+            routed(listener);
+    EXPECT_EQ(model->mediaClipChangeCount(), clipsBefore + 1);
+    EXPECT_EQ(model->objectFolderChangeCount(), foldersBefore + 1);
+}
+
+TEST_F(MainWindows, TheMediaImportAsksTheDecoder)
+{
+    EXPECT_NE(dynamic_cast<FfmpegMediaProbe *>(&mediaFileProbe()), nullptr);
+}
+
 TEST_F(MainWindows, ACommitReachesTheViewsThroughTheLocationsTransponders)
 {
     ViewCallLog::entries().clear();
@@ -376,8 +400,8 @@ TEST_P(Levels, CommandsAndTabIconsFollowTheAccessLevel)
     gui().setAccessLevel(c.level);
     EXPECT_EQ(app().action(TalvikApp::PreferencesAction)->isVisible(), c.preferences);
     EXPECT_EQ(gui().securityAction()->isVisible(), c.security);
-    EXPECT_EQ(gui().controllersView()->accessLevel(), c.level);
-    EXPECT_EQ(gui().scheduleView()->accessLevel(), c.level);
+    EXPECT_EQ(dynamic_cast<PlaceholderView &>(*gui().controllersView()).accessLevel(), c.level);
+    EXPECT_EQ(dynamic_cast<PlaceholderView &>(*gui().scheduleView()).accessLevel(), c.level);
 
     KivWindow *window = popOut(1);
     ASSERT_NE(window, nullptr);

@@ -1,4 +1,4 @@
-#include "controller_network/devices/device_types.h"
+#include "device_types/device_types.h"
 #include "forvane/interface/configuration/interface_configuration.h"
 #include "forvane/interface/pages/interface_page.h"
 #include "forvane/interface/themes/interface_theme.h"

@@ -1,4 +1,4 @@
-#include "controller_network/devices/device_types.h"
+#include "device_types/device_types.h"
 #include "forvane/interface/pages/interface_page.h"
 #include "forvane/output/composition.h"
 #include "forvane/programming/playback_group.h"

@@ -2,7 +2,7 @@
 
 #include "kiv/issues/abstract_issue_tracker.h"
 #include "kiv/issues/issues_model.h"
-#include "shell/gui/object_edit_request_event.h"
+#include "shell_views_kit/object_edit_request_event.h"
 
 #include <QCoreApplication>
 #include <QLabel>

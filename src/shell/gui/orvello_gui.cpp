@@ -4,23 +4,33 @@
 #include "application_framework/gui/style/tamsel_popover_delegate.h"
 #include "application_framework/gui/views/splitter_geometry_manager.h"
 #include "application_framework/settings/versioned_settings.h"
+#include "controllers_views/edit_users_dialog.h"
+#include "controllers_views/playlist_archive_model.h"
 #include "edit_commands/object_created_event.h"
 #include "forvane/media_clip.h"
+#include "forvane/object_folder.h"
 #include "kiv/issues/issue_tracker.h"
+#include "kiv/override_properties.h"
+#include "kiv/panorama.h"
+#include "kiv/playlist.h"
+#include "kiv/view_states.h"
 #include "kiv/operations/media_command_event.h"
 #include "scheduling/geo/city_model.h"
+#include "scheduling/event/scheduled_event.h"
 #include "scheduling/geo/time_zone_model.h"
+#include "schedule_views/schedule_view_widget.h"
 #include "shell/gui/issues_widget.h"
 #include "shell/gui/kiv_window.h"
-#include "shell/gui/object_edit_request_event.h"
+#include "shell_views_kit/object_edit_request_event.h"
 #include "shell/gui/orvello_view_tab_bar.h"
 #include "shell/gui/shell_gui_resources.h"
-#include "shell/gui/view_placeholders.h"
+#include "shell/gui/view_factory.h"
 #include "shell/orvello_app.h"
 #include "shell/product_identity.h"
 #include "shell/window_geometry.h"
 #include "shell_dialogs/about_widget.h"
 #include "shell_dialogs/feedback_widget.h"
+#include "shell_views_kit/orvello_view.h"
 #include "talvik_core/archive/undo_controller.h"
 #include "talvik_core/archive/archive_project.h"
 #include "talvik_core/core/log.h"
@@ -93,6 +103,15 @@ void textCallback(const QString *title, const QString *detail, void *)
             window->setProgressText(title ? *title : QString(), detail ? *detail : QString());
 }
 
+// A view is a widget of its own kind behind its interface: deleting the
+// widget takes the view with it.
+void deleteView(OrvelloView *&view)
+{
+    if (view)
+        delete view->widget();
+    view = nullptr;
+}
+
 } // namespace
 
 void initWindowProgressHandler(ProgressHandler &tracker)
@@ -153,10 +172,10 @@ OrvelloGui::~OrvelloGui()
     delete m_issuesWidget;
     delete m_issueTracker;
     m_freeWindowNames.clear();
-    delete m_overrideView;
-    delete m_scheduleView;
-    delete m_panoramaView;
-    delete m_controllersView;
+    deleteView(m_overrideView);
+    deleteView(m_scheduleView);
+    deleteView(m_panoramaView);
+    deleteView(m_controllersView);
     delete m_toolbarMenu;
 }
 
@@ -188,13 +207,13 @@ void OrvelloGui::createViews(ProgressHandler &progress)
 {
     progress.pushStage(2, 0);
     m_playlistModel = ViewFactory::createPlaylistModel(this);
-    delete m_controllersView;
+    deleteView(m_controllersView);
     m_controllersView = ViewFactory::createProjectsView(m_mediaClipModel, m_nodeController);
-    delete m_panoramaView;
+    deleteView(m_panoramaView);
     m_panoramaView = ViewFactory::createPanoramaView(m_mediaClipModel);
-    delete m_scheduleView;
+    deleteView(m_scheduleView);
     m_scheduleView = ViewFactory::createScheduleView(m_mediaClipModel, m_playlistModel);
-    delete m_overrideView;
+    deleteView(m_overrideView);
     m_overrideView = ViewFactory::createOverrideView(m_nodeController, m_playlistModel);
     progress.setPosition(1);
     if (SplitterGeometryManager *splitters = SplitterGeometryManager::instance())
@@ -206,10 +225,12 @@ void OrvelloGui::createViews(ProgressHandler &progress)
     for (QWidget *toolbar : m_viewToolbars)
         if (toolbar)
             toolbar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    // The controllers' Sync command lives in their toolbar.
+    // The controllers' Sync command lives in their toolbar (a view need not
+    // have one).
     if (TalvikApp *app = talvikApp())
         if (auto *sync = app->findChild<QAction *>(QStringLiteral("syncAction")))
-            m_viewToolbars[controllersViewKind]->addAction(sync);
+            if (QWidget *toolbar = m_viewToolbars[controllersViewKind])
+                toolbar->addAction(sync);
 
     delete m_toolbarMenu;
     m_toolbarMenu = new QMenu;
@@ -299,7 +320,7 @@ void OrvelloGui::activate(ProgressHandler &progress)
     m_controllersView->activate(progress);
     m_panoramaView->activate(progress);
     m_scheduleView->activate(progress);
-    m_overrideView->activate();
+    m_overrideView->activate(progress);
     m_issueTracker->rebuild();
 }
 
@@ -389,7 +410,7 @@ void OrvelloGui::onPanoramaContentsArrayChanged(const Archive::ArrayChange<Kiv::
 void OrvelloGui::onMediaClipArrayChanged(const Archive::ArrayChangeSignal &change)
 {
     const Archive::ArrayChange<Forvane::MediaClip> clips(change);
-    m_scheduleView->onMediaClipArrayChanged();
+    m_scheduleView->onMediaClipArrayChanged(clips);
     m_panoramaView->onMediaClipArrayChanged(clips);
 }
 
@@ -403,7 +424,7 @@ void OrvelloGui::onPlaylistArrayChanged(const Archive::ArrayChange<Kiv::Playlist
 {
     m_playlistModel->onPlaylistArrayChanged(change);
     m_scheduleView->onPlaylistArrayChanged(change);
-    m_overrideView->onPlaylistArrayChanged();
+    m_overrideView->onPlaylistArrayChanged(change);
 }
 
 void OrvelloGui::onScheduleArrayChanged(const Archive::ArrayChangeSignal &change)
@@ -418,7 +439,7 @@ void OrvelloGui::onUserArrayChanged(const Archive::ArrayChange<Kiv::User> &)
 void OrvelloGui::onObjectChanged(const Archive::ObjectChangeSignal &change)
 {
     // Of the root records only the override properties concern the views.
-    if (change.arrayId != 0 || change.objectId != 2)
+    if (change.arrayId != Kiv::OverrideProperties::arrayId || change.objectId != Kiv::OverrideProperties::objectId)
         return;
     m_scheduleView->onOverridePropertiesChanged(change);
     m_overrideView->onOverridePropertiesChanged(change);
@@ -426,10 +447,12 @@ void OrvelloGui::onObjectChanged(const Archive::ObjectChangeSignal &change)
 
 void OrvelloGui::onUiStateChanged(const Archive::ObjectChangeSignal &change)
 {
+    if (change.arrayId != Kiv::viewStateArrayId)
+        return;
     switch (change.objectId) {
-    case 0: m_panoramaView->onUiStateChanged(change); break;
-    case 1: m_controllersView->onUiStateChanged(change); break;
-    case 2: m_scheduleView->onUiStateChanged(change); break;
+    case Kiv::PanoramaViewState::objectId: m_panoramaView->onUiStateChanged(change); break;
+    case Kiv::ProjectViewState::objectId: m_controllersView->onUiStateChanged(change); break;
+    case Kiv::ScheduleViewState::objectId: m_scheduleView->onUiStateChanged(change); break;
     default: break;
     }
 }
@@ -451,16 +474,23 @@ void OrvelloGui::notifyIssueTracker(const Archive::ArrayChangeSignal &change)
 
 void OrvelloGui::objectCreated(ObjectCreatedEvent &event)
 {
-    if (event.arrayId == 2)
-        m_panoramaView->onObjectCreated(event);
-    else if (event.arrayId >= 3 && event.arrayId <= 6)
-        m_scheduleView->onObjectCreated(event);
+    switch (event.arrayId) {
+    case Kiv::Panorama::arrayId: m_panoramaView->onObjectCreated(event); break;
+    case Forvane::MediaClip::locationArrayId:
+    case Forvane::ObjectFolder::locationArrayId:
+    case Kiv::Playlist::arrayId:
+    case Scheduling::Event::arrayId: m_scheduleView->onObjectCreated(event); break;
+    default: break;
+    }
 }
 
 void OrvelloGui::objectEditRequested(ObjectEditRequestEvent &event)
 {
-    if (event.arrayId == 5 || event.arrayId == 6)
-        m_scheduleView->onObjectEditRequest(event);
+    switch (event.arrayId) {
+    case Kiv::Playlist::arrayId:
+    case Scheduling::Event::arrayId: m_scheduleView->onObjectEditRequest(event); break;
+    default: break;
+    }
 }
 
 void OrvelloGui::mediaCommand(KivOperations::MediaCommandEvent &event)
@@ -681,6 +711,12 @@ void OrvelloGui::showAllTabs(OrvelloViewTabBar *tabBar)
 }
 
 QWidget *OrvelloGui::view(int kind) const
+{
+    OrvelloView *view = orvelloView(kind);
+    return view ? view->widget() : nullptr;
+}
+
+OrvelloView *OrvelloGui::orvelloView(int kind) const
 {
     switch (kind) {
     case controllersViewKind: return m_controllersView;

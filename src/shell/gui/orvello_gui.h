@@ -22,10 +22,8 @@ class NodeController;
 class ObjectCreatedEvent;
 class ObjectEditRequestEvent;
 class OrvelloViewTabBar;
-class OverrideViewWidget;
-class PanoramaViewWidget;
+class OrvelloView;
 class PlaylistArchiveModel;
-class ProjectsViewWidget;
 class QAction;
 class QCloseEvent;
 class QGridLayout;
@@ -33,7 +31,6 @@ class QHBoxLayout;
 class QMenu;
 class QMenuBar;
 class QWidget;
-class ScheduleViewWidget;
 class TimeZoneModel;
 
 namespace Forvane {
@@ -116,6 +113,7 @@ public:
     void setViewTabUnlocked(int kind, bool unlocked, QWidget *except);
     void showAllTabs(OrvelloViewTabBar *tabBar);
     QWidget *view(int kind) const;
+    OrvelloView *orvelloView(int kind) const;
     // Where a window without a remembered place opens: 1024 by 768 at most,
     // centred in the available area's size (its origin is not added).
     static QRect defaultWindowGeometry(const QRect &available);
@@ -133,10 +131,10 @@ public:
     OrvelloViewTabBar *tabBar(QWidget *window) const;
     int windowViewKind(QWidget *window) const;
 
-    ProjectsViewWidget *controllersView() const { return m_controllersView; }
-    PanoramaViewWidget *panoramaView() const { return m_panoramaView; }
-    ScheduleViewWidget *scheduleView() const { return m_scheduleView; }
-    OverrideViewWidget *overrideView() const { return m_overrideView; }
+    OrvelloView *controllersView() const { return m_controllersView; }
+    OrvelloView *panoramaView() const { return m_panoramaView; }
+    OrvelloView *scheduleView() const { return m_scheduleView; }
+    OrvelloView *overrideView() const { return m_overrideView; }
     PlaylistArchiveModel *playlistModel() const { return m_playlistModel; }
     QMenu *toolbarMenu() const { return m_toolbarMenu; }
     IssuesWidgetBase *issuesWidget() const { return m_issuesWidget; }
@@ -195,10 +193,11 @@ private:
 
     NodeController *m_nodeController;
     MediaClipModel *m_mediaClipModel;
-    ProjectsViewWidget *m_controllersView = nullptr;
-    PanoramaViewWidget *m_panoramaView = nullptr;
-    ScheduleViewWidget *m_scheduleView = nullptr;
-    OverrideViewWidget *m_overrideView = nullptr;
+    // The views, each held only through its interface; the GUI owns them.
+    OrvelloView *m_controllersView = nullptr;
+    OrvelloView *m_panoramaView = nullptr;
+    OrvelloView *m_scheduleView = nullptr;
+    OrvelloView *m_overrideView = nullptr;
     QWidget *m_viewToolbars[viewKindCount] = {};
     QMenu *m_toolbarMenu = nullptr;
     std::vector<WindowEntry> m_windows;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "record_kit/rgb_data.h"
+#include "talvik_core/core/rgb_data.h"
 
 #include <QColor>
 #include <QString>

@@ -2,7 +2,7 @@
 
 // The colours, and the filling of palettes, that the colour tests share.
 
-#include "record_kit/rgb_data.h"
+#include "talvik_core/core/rgb_data.h"
 #include "talvik_widgets/colour/colour_palette.h"
 
 #include <initializer_list>

@@ -4,7 +4,9 @@
 
 // Draws an entry of a list of recent files as three lines: the file's name
 // in bold, its full path, and when it was last changed. The path comes from
-// the role Qt::UserRole + 1; an item without one is drawn as usual.
+// the role Qt::UserRole + 1; an item without one is drawn as usual. Not to
+// be confused with Talvik::RecentFileDelegate, the launch dialog's painter
+// with icons and the auto-load countdown.
 class RecentFilesDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "controller_network/devices/device_types.h"
+#include "device_types/device_types.h"
 
 #include "forvane/output/node_key.h"
 #include "talvik_core/archive/version_stamp.h"

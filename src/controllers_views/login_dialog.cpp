@@ -1,4 +1,4 @@
-#include "shell/stand_ins/login_dialog.h"
+#include "controllers_views/login_dialog.h"
 
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/prompt.h"

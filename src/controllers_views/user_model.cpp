@@ -1,4 +1,4 @@
-#include "shell/stand_ins/user_model.h"
+#include "controllers_views/user_model.h"
 
 #include "kiv/user.h"
 #include "talvik_core/archive/archive_api.h"

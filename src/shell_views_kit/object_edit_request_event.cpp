@@ -1,4 +1,4 @@
-#include "shell/gui/object_edit_request_event.h"
+#include "shell_views_kit/object_edit_request_event.h"
 
 ObjectEditRequestEvent::ObjectEditRequestEvent(quint32 arrayId, quint32 objectId)
     : ArchiveObjectEvent(type(), arrayId, objectId)

@@ -1,0 +1,3 @@
+#include "kiv/media_file_probe.h"
+
+MediaFileProbe::~MediaFileProbe() = default;

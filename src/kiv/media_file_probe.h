@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Whether a file can be used as a media clip: the import asks before it
+// takes anything into the media library. The media subsystem's decoder
+// answers in the application (it installs its probe with the edit
+// commands); tests script the answers.
+class MediaFileProbe
+{
+public:
+    virtual ~MediaFileProbe();
+
+    // True for a video or still image with a known duration whose video
+    // stream has a decoder that opens. GIF files are refused.
+    virtual bool canOpen(const QString &path) = 0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shell_views_kit/placeholder_view.h"
+
+class MediaClipModel;
+
+// The Panorama view: content laid out on the location's panoramas.
+// Read-only for the Schedule and Override levels. A placeholder until the
+// real view lands.
+class PanoramaViewWidget : public PlaceholderView
+{
+    Q_OBJECT
+public:
+    explicit PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *parent = nullptr);
+
+    void onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change) override;
+    void onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change) override;
+    void onProjectsArrayChanged(const Archive::ArrayChange<Kiv::Project> &change) override;
+    void onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &change) override;
+    void onPanoramaContentsArrayChanged(const Archive::ArrayChange<Kiv::PanoramaContentInstance> &change) override;
+    void onUiStateChanged(const Archive::ObjectChangeSignal &change) override;
+    void onObjectCreated(ObjectCreatedEvent &event) override;
+};

@@ -1,0 +1,104 @@
+#include "schedule_views/schedule_view_widget.h"
+
+#include "edit_commands/object_created_event.h"
+#include "kiv/operations/media_command_event.h"
+#include "shell_views_kit/object_edit_request_event.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
+
+namespace {
+
+int g_calendarLocaleDialogs = 0;
+
+} // namespace
+
+ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *, PlaylistArchiveModel *, QWidget *parent)
+    : PlaceholderView(QStringLiteral("schedule"), QT_TRANSLATE_NOOP("QObject", "Schedule"), {2}, parent)
+{
+}
+
+void ScheduleViewWidget::onMediaClipArrayChanged()
+{
+    record(QStringLiteral("onMediaClipArrayChanged"));
+}
+
+void ScheduleViewWidget::onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &)
+{
+    onMediaClipArrayChanged();
+}
+
+void ScheduleViewWidget::onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change)
+{
+    record(changeText("onObjectFolderArrayChanged", change));
+}
+
+void ScheduleViewWidget::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &change)
+{
+    record(changeText("onPanoramaArrayChanged", change));
+}
+
+void ScheduleViewWidget::onPlaylistArrayChanged(const Archive::ArrayChange<Kiv::Playlist> &change)
+{
+    record(changeText("onPlaylistArrayChanged", change));
+}
+
+void ScheduleViewWidget::onProjectsArrayChanged(const Archive::ArrayChange<Kiv::Project> &change)
+{
+    record(changeText("onProjectsArrayChanged", change));
+}
+
+void ScheduleViewWidget::onScheduleArrayChanged(const Archive::ArrayChangeSignal &change)
+{
+    record(countsText("onScheduleArrayChanged", change.changes ? change.changes->size() : 0, 0, 0));
+}
+
+void ScheduleViewWidget::onOverridePropertiesChanged(const Archive::ObjectChangeSignal &change)
+{
+    record(objectText("onOverridePropertiesChanged", change));
+}
+
+void ScheduleViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &change)
+{
+    record(objectText("onUiStateChanged", change));
+}
+
+void ScheduleViewWidget::onObjectCreated(ObjectCreatedEvent &event)
+{
+    record(eventText("onObjectCreated", event));
+}
+
+void ScheduleViewWidget::onObjectEditRequest(ObjectEditRequestEvent &event)
+{
+    record(eventText("onObjectEditRequest", event));
+}
+
+void ScheduleViewWidget::onMediaCommand(KivOperations::MediaCommandEvent &)
+{
+    record(QStringLiteral("onMediaCommand"));
+}
+
+void ScheduleViewWidget::activateProject(quint32 projectId)
+{
+    record(QStringLiteral("activateProject(%1)").arg(projectId));
+}
+
+void ScheduleViewWidget::showCalendarLocaleDialog(QAbstractItemModel *, QAbstractItemModel *)
+{
+    ++g_calendarLocaleDialogs;
+    QDialog dialog;
+    dialog.setWindowTitle(QCoreApplication::translate("ScheduleViewWidget", "Calendar Locale"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    dialog.exec();
+}
+
+int ScheduleViewWidget::calendarLocaleDialogCount()
+{
+    return g_calendarLocaleDialogs;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "shell_views_kit/placeholder_view.h"
+
+class MediaClipModel;
+class PlaylistArchiveModel;
+class QAbstractItemModel;
+
+// The Schedule view: the scheduled events in calendars, the playlists and
+// the event editor. Read-only for the Override level. A placeholder until
+// the real view lands.
+class ScheduleViewWidget : public PlaceholderView
+{
+    Q_OBJECT
+public:
+    ScheduleViewWidget(MediaClipModel *mediaClipModel, PlaylistArchiveModel *playlistModel, QWidget *parent = nullptr);
+
+    // The view is only told that media clips changed; its media library
+    // has the model.
+    void onMediaClipArrayChanged();
+    void onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change) override;
+    void onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change) override;
+    void onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &change) override;
+    void onPlaylistArrayChanged(const Archive::ArrayChange<Kiv::Playlist> &change) override;
+    void onProjectsArrayChanged(const Archive::ArrayChange<Kiv::Project> &change) override;
+    void onScheduleArrayChanged(const Archive::ArrayChangeSignal &change) override;
+    void onOverridePropertiesChanged(const Archive::ObjectChangeSignal &change) override;
+    void onUiStateChanged(const Archive::ObjectChangeSignal &change) override;
+    void onObjectCreated(ObjectCreatedEvent &event) override;
+    void onObjectEditRequest(ObjectEditRequestEvent &event) override;
+    void onMediaCommand(KivOperations::MediaCommandEvent &event) override;
+    void activateProject(quint32 projectId);
+
+    // The modal "Calendar Locale" dialog; the models are the GUI's.
+    static void showCalendarLocaleDialog(QAbstractItemModel *cityModel, QAbstractItemModel *timeZoneModel);
+    // How many times the dialog was asked for, for the menus' checks.
+    static int calendarLocaleDialogCount();
+};

@@ -1,0 +1,38 @@
+#include "shell/gui/view_factory.h"
+
+#include "controllers_views/edit_users_dialog.h"
+#include "controllers_views/playlist_archive_model.h"
+#include "controllers_views/projects_view_widget.h"
+#include "panorama_views/panorama_view_widget.h"
+#include "playlist_views/override_view_widget.h"
+#include "schedule_views/schedule_view_widget.h"
+
+PlaylistArchiveModel *ViewFactory::createPlaylistModel(QObject *parent)
+{
+    return new PlaylistArchiveModel(parent);
+}
+
+OrvelloView *ViewFactory::createProjectsView(MediaClipModel *mediaClipModel, NodeController *nodeController)
+{
+    return new ProjectsViewWidget(mediaClipModel, nodeController);
+}
+
+OrvelloView *ViewFactory::createPanoramaView(MediaClipModel *mediaClipModel)
+{
+    return new PanoramaViewWidget(mediaClipModel);
+}
+
+OrvelloView *ViewFactory::createScheduleView(MediaClipModel *mediaClipModel, PlaylistArchiveModel *playlistModel)
+{
+    return new ScheduleViewWidget(mediaClipModel, playlistModel);
+}
+
+OrvelloView *ViewFactory::createOverrideView(NodeController *nodeController, PlaylistArchiveModel *playlistModel)
+{
+    return new OverrideViewWidget(nodeController, playlistModel);
+}
+
+EditUsersDialog *ViewFactory::createEditUsersDialog(UserModel *userModel, QWidget *parent)
+{
+    return new EditUsersDialog(userModel, parent);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "shell_views_kit/orvello_view.h"
+#include "talvik_core/archive/archive_object_model.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QToolBar;
+
+// Every call a view receives, in arrival order across all views, as
+// "<view>.<call>": the routing is only right when the order is.
+namespace ViewCallLog {
+QStringList &entries();
+void record(const QString &view, const QString &call);
+} // namespace ViewCallLog
+
+// What a view shows until the real one arrives: a label naming the view and
+// a toolbar of one action, and the record of the calls it took. A view area
+// derives its placeholder from it and overrides the calls that area's view
+// listens to, each recording itself.
+class PlaceholderView : public QWidget, public OrvelloView
+{
+    Q_OBJECT
+public:
+    // logName names the view in the call log and its objects ("<logName>View",
+    // "<logName>ToolBar", "<logName>ToolAction"); viewName is the view's
+    // untranslated name in the QObject context. The view is read-only for
+    // the access levels in readOnlyLevels.
+    PlaceholderView(const QString &logName, const char *viewName, QList<int> readOnlyLevels, QWidget *parent);
+    ~PlaceholderView() override;
+
+    QWidget *widget() override { return this; }
+    QWidget *toolbarWidget() const override;
+    void activate(ProgressHandler &progress) override;
+    void deactivate() override;
+    void setAccessLevel(int level) override;
+    bool isReadOnly() const override;
+
+    const QStringList &calls() const { return m_calls; }
+    int accessLevel() const { return m_accessLevel; }
+    bool isActive() const { return m_active; }
+
+protected:
+    void record(const QString &call);
+    void setActive(bool active);
+    void changeEvent(QEvent *event) override;
+
+    // "<call>(+added ~modified -removed)".
+    template<class T>
+    static QString changeText(const char *call, const Archive::ArrayChange<T> &change)
+    {
+        return countsText(call, change.added().size(), change.modified().size(), change.removed().size());
+    }
+    static QString countsText(const char *call, size_t added, size_t modified, size_t removed);
+    // "<call>(arrayId,objectId)".
+    static QString objectText(const char *call, const Archive::ObjectChangeSignal &change);
+    static QString eventText(const char *call, const ArchiveObjectEvent &event);
+
+private:
+    void retranslate();
+
+    QString m_logName;
+    const char *m_viewName;
+    QList<int> m_readOnlyLevels;
+    QLabel *m_label = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QStringList m_calls;
+    int m_accessLevel = 255;
+    bool m_active = false;
+};
