@@ -819,22 +819,32 @@ void TalvikApp::requestFileOpen(const QString &path)
         return;
     }
     // The copy that was started is in front; bring this one's window there.
-    QWidget *window = activeWindow();
+    bringWindowForward();
+    if (!takeFileOpenRequest(path))
+        openProjectFile(path);
+}
+
+void TalvikApp::bringWindowForward()
+{
+    QWidget *window = activeModalWidget();
+    if (!window)
+        window = activeWindow();
     const QWidgetList windows = topLevelWidgets();
     for (qsizetype i = 0; !window && i < windows.size(); ++i)
         if (windows.at(i)->isVisible() && windows.at(i)->isWindow() && !(windows.at(i)->windowType() == Qt::Popup))
             window = windows.at(i);
-    if (window) {
-        window->raise();
-        window->activateWindow();
-    }
-    if (!takeFileOpenRequest(path))
-        openProjectFile(path);
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->raise();
+    window->activateWindow();
 }
 
 void TalvikApp::listenForOtherStarts(Talvik::SingleInstance &guard)
 {
     connect(&guard, &Talvik::SingleInstance::fileOpenRequested, this, &TalvikApp::requestFileOpen);
+    connect(&guard, &Talvik::SingleInstance::activationRequested, this, &TalvikApp::bringWindowForward);
 }
 
 bool TalvikApp::event(QEvent *event)
