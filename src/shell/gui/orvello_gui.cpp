@@ -170,7 +170,7 @@ void OrvelloGui::createActions()
         connect(about, &QAction::triggered, this, &OrvelloGui::openAbout);
     if (QAction *help = frameworkAction(TalvikApp::HelpAction)) {
         help->setIcon(QIcon(QStringLiteral("qnta:/icons/help_questionmark.svg")));
-        connect(help, &QAction::triggered, this, [] { openHelpPage(); });
+        connect(help, &QAction::triggered, this, [this] { openHelpPage(mainWindow()); });
     }
     m_securityAction = new QAction(this);
     m_securityAction->setObjectName(QStringLiteral("securityAction"));
