@@ -5,6 +5,7 @@
 #include "kiv/issues/abstract_issue_tracker.h"
 #include "kiv/operations/media_command_event.h"
 #include "kiv/project_revision.h"
+#include "talvik_core/archive/archive_project.h"
 #include "shell/application_events.h"
 #include "shell/gui/issues_widget.h"
 #include "shell/gui/kiv_window.h"
@@ -90,7 +91,10 @@ TEST_F(MainWindows, ThePrimaryWindowIsNamedOneAndComesBackWithItsGeometry)
     KivWindow *primary = gui().primaryWindow();
     EXPECT_EQ(gui().windowName(primary), QStringLiteral("1"));
     EXPECT_EQ(gui().windowViewKind(primary), 0);
-    primary->setGeometry(QRect(60, 70, 900, 700));
+    // Against the left edge: the test screen is narrower than the window,
+    // and a place over the screen's edge comes back inside it.
+    primary->move(0, 10);
+    primary->resize(900, 700);
     const QRect placed = primary->geometry();
     closeLocation();
     settle();
@@ -140,7 +144,8 @@ TEST_F(MainWindows, ClosingASecondaryWindowUnlocksItsTabAndFreesItsName)
     const QString name = gui().windowName(schedule);
     EXPECT_NE(name, QStringLiteral("1"));
     schedule->show();
-    schedule->setGeometry(QRect(200, 100, 880, 690));
+    schedule->move(0, 20);
+    schedule->resize(880, 690);
     const QRect placed = schedule->geometry();
     EXPECT_TRUE(schedule->close());
     settle();
@@ -203,6 +208,26 @@ TEST_F(MainWindows, TitlesNameTheViewTheLocationAndThePrimaryWindow)
     ASSERT_TRUE(app().saveProject());
     EXPECT_EQ(plainTitle(gui().primaryWindow()), QStringLiteral("Controllers - Hall.ovl - Orvello [Primary Window]"));
     EXPECT_EQ(plainTitle(schedule), QStringLiteral("Schedule - Hall.ovl - Orvello"));
+}
+
+// A new location nobody touched: no "*" in the title, Save still offered to
+// name it, and New, Close and Quit go ahead without the save question.
+TEST_F(MainWindows, AnUntouchedNewLocationIsNotModified)
+{
+    EXPECT_FALSE(app().project()->isModified());
+    EXPECT_FALSE(gui().primaryWindow()->isWindowModified());
+    EXPECT_TRUE(app().action(TalvikApp::SaveAction)->isEnabled());
+    m_prompter.clear();
+    app().action(TalvikApp::NewAction)->trigger();
+    settle();
+    ASSERT_TRUE(app().hasOpenProject());
+    EXPECT_FALSE(app().project()->isModified());
+    app().action(TalvikApp::CloseAction)->trigger();
+    // No launch dialog in between.
+    QCoreApplication::removePostedEvents(&app(), ShowLaunchDialogEvent::type());
+    settle();
+    EXPECT_FALSE(app().hasOpenProject());
+    EXPECT_EQ(m_prompter.count(), 0u) << m_prompter.summaries().join(QStringLiteral("; ")).toStdString();
 }
 
 TEST(MainWindowPlace, AWindowWithoutARememberedPlaceIsCentredAtMost1024By768)

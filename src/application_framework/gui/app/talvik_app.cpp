@@ -402,7 +402,8 @@ void TalvikApp::setDocumentActionsEnabled(bool enabled)
 
 void TalvikApp::announceModified(bool modified)
 {
-    setSaveEnabled(modified);
+    // A location never saved can always be saved, changed or not.
+    setSaveEnabled(modified || (hasOpenProject() && m_project->projectPath().isEmpty()));
     updateModifiedIndicator(modified);
     emit projectModifiedChanged(modified);
 }
@@ -456,9 +457,9 @@ int TalvikApp::checkReopen(const QString &path, bool withoutQuestion)
 {
     if (!hasOpenProject() || path != m_project->projectPath())
         return 2;
-    if (!withoutQuestion) {
-        // Yes stands for "Lose Changes": the question is asked whether or
-        // not anything changed, since the saved version replaces the open one.
+    // Yes stands for "Lose Changes": with nothing changed there is nothing
+    // to lose, and the saved version simply replaces the open one.
+    if (!withoutQuestion && m_project->isModified()) {
         const Talvik::PromptButton answer =
             Talvik::ask(projectText(TextRevertTitle), projectText(TextRevertQuestion).arg(path),
                         Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel, Talvik::PromptButton::Cancel);
@@ -482,11 +483,10 @@ bool TalvikApp::newProject()
     const std::unique_ptr<ArchiveProjectInitialiser> initialiser = createProjectInitialiser();
     if (!initialiser)
         return false;
+    // An untouched new location has nothing to save: it starts unmodified,
+    // and Save stays on for it (announceModified) so that it can be named.
     ProgressHandler progress = createProgressHandler();
-    const bool result = loadProject(QString(), initialiser.get(), progress);
-    if (result)
-        setProjectModified(true);
-    return result;
+    return loadProject(QString(), initialiser.get(), progress);
 }
 
 bool TalvikApp::openProject()
