@@ -532,10 +532,11 @@ TEST_F(MainWindows, EveryWindowHasFileEditAndHelpMenusWithTheirCommands)
         QStringList titles;
         for (QAction *menu : bar->actions())
             titles.append(menu->text());
-        EXPECT_EQ(titles, (QStringList{"File", "Edit", "Help"}));
+        // Alt and the underlined letter open each menu.
+        EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Help"}));
         EXPECT_EQ(texts(window->findChild<QMenu *>(QStringLiteral("FileMenu"))),
                   (QStringList{"New Location...", "Open Location...", "Save Location", "Save Location As New...",
-                               "Close Location", "-", "Exit"}));
+                               "Close Location", "-", "&Recent Locations", "-", "Exit"}));
         const QStringList edit = texts(window->findChild<QMenu *>(QStringLiteral("EditMenu")));
         EXPECT_EQ(edit.mid(edit.size() - 3), (QStringList{"Preferences...", "Security...", "Set Calendar Locale..."}));
         EXPECT_EQ(texts(window->findChild<QMenu *>(QStringLiteral("HelpMenu"))),
@@ -548,6 +549,27 @@ TEST_F(MainWindows, EveryWindowHasFileEditAndHelpMenusWithTheirCommands)
     // Shortcuts are the platform's: Ctrl, never Command.
     EXPECT_EQ(app().action(TalvikApp::SaveAction)->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_TRUE(app().action(TalvikApp::SaveAction)->shortcut().toString().startsWith(QStringLiteral("Ctrl")));
+    EXPECT_EQ(app().action(TalvikApp::SaveAsAction)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+}
+
+// The recent locations, newest first, numbered; choosing one opens it.
+TEST_F(MainWindows, TheRecentLocationsSubmenuOpensTheChosenLocation)
+{
+    OrvelloTest::TempDir folder;
+    const QString first = folder.filePath(QStringLiteral("First & Last.ovl"));
+    const QString second = folder.filePath(QStringLiteral("Second.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, first));
+    ASSERT_TRUE(saveNewLocation(m_prompter, second));
+    auto *recent = gui().primaryWindow()->findChild<QMenu *>(QStringLiteral("RecentMenu"));
+    ASSERT_NE(recent, nullptr);
+    emit recent->aboutToShow();
+    QStringList texts;
+    for (QAction *action : recent->actions())
+        texts.append(action->text());
+    EXPECT_EQ(texts, (QStringList{"&1 Second.ovl", "&2 First && Last.ovl"}));
+    recent->actions().at(1)->trigger();
+    settle();
+    EXPECT_EQ(app().getProjectPath(), QFileInfo(first).canonicalFilePath());
 }
 
 TEST_F(MainWindows, TheMenusReachEveryDialog)
@@ -614,7 +636,7 @@ TEST_F(MainWindows, ALanguageSwitchRenamesTabsTitlesAndMenusEverywhere)
         EXPECT_EQ(tabs->tab(0)->text, QStringLiteral("<Controllers>"));
         EXPECT_EQ(tabs->tab(3)->text, QStringLiteral("<Override>"));
         EXPECT_TRUE(plainTitle(window).startsWith(QLatin1Char('<'))) << plainTitle(window).toStdString();
-        EXPECT_EQ(window->findChild<QMenu *>(QStringLiteral("HelpMenu"))->title(), QStringLiteral("<Help>"));
+        EXPECT_EQ(window->findChild<QMenu *>(QStringLiteral("HelpMenu"))->title(), QStringLiteral("<Help>(&H)"));
     }
     EXPECT_TRUE(plainTitle(gui().primaryWindow()).endsWith(QStringLiteral("<[Primary Window]>")));
     EXPECT_EQ(gui().securityAction()->text(), QStringLiteral("<Security...>"));

@@ -168,6 +168,9 @@ void TalvikApp::createActions()
         action->setEnabled(specs[i].enabled);
         m_actions[i] = action;
     }
+    // The platform's table gives Save As no key outside GNOME; every Linux
+    // desktop's document programs use this one.
+    m_actions[SaveAsAction]->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     m_actions[NewAction]->setShortcutContext(Qt::WindowShortcut);
     connect(m_actions[NewAction], &QAction::triggered, this, [this] { newProject(); });
     connect(m_actions[OpenAction], &QAction::triggered, this, [this] { openProject(); });
