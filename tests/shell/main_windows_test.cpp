@@ -6,6 +6,7 @@
 #include "kiv/operations/media_command_event.h"
 #include "kiv/project_revision.h"
 #include "talvik_core/archive/archive_project.h"
+#include "talvik_core/archive/undo_controller.h"
 #include "shell/application_events.h"
 #include "shell/gui/issues_widget.h"
 #include "shell/gui/kiv_window.h"
@@ -616,7 +617,7 @@ public:
     QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
         const QByteArray owner(context);
-        if (owner == "QObject" || owner == "OrvelloGui")
+        if (owner == "QObject" || owner == "OrvelloGui" || owner == "OrvelloApp" || owner == "QUndoStack")
             return QStringLiteral("<%1>").arg(QString::fromUtf8(sourceText));
         return {};
     }
@@ -640,6 +641,11 @@ TEST_F(MainWindows, ALanguageSwitchRenamesTabsTitlesAndMenusEverywhere)
     }
     EXPECT_TRUE(plainTitle(gui().primaryWindow()).endsWith(QStringLiteral("<[Primary Window]>")));
     EXPECT_EQ(gui().securityAction()->text(), QStringLiteral("<Security...>"));
+    // The shared actions too, at once.
+    EXPECT_TRUE(app().action(TalvikApp::AboutAction)->text().startsWith(QLatin1Char('<')))
+        << app().action(TalvikApp::AboutAction)->text().toStdString();
+    EXPECT_TRUE(UndoController::instance()->createUndoAction()->text().startsWith(QStringLiteral("<Undo")))
+        << UndoController::instance()->createUndoAction()->text().toStdString();
     QCoreApplication::removeTranslator(&translator);
     QCoreApplication::processEvents();
     EXPECT_EQ(gui().tabBar(gui().primaryWindow())->tab(0)->text, QStringLiteral("Controllers"));

@@ -865,6 +865,11 @@ bool TalvikApp::event(QEvent *event)
         }
         return true;
     }
+    // Installing or removing a translator reaches the application object
+    // first: the shared actions take their texts at once, whoever changed
+    // the language.
+    if (event->type() == QEvent::LanguageChange)
+        retranslateActions();
     if (event->type() == RunOnMainEvent::eventType()) {
         static_cast<RunOnMainEvent *>(event)->run();
         return true;
