@@ -213,7 +213,8 @@ void Ui::KivPreferencesWidget::retranslateUi(QWidget *form)
         QCoreApplication::translate("KivPreferencesWidget", "Start new programming at specified time"));
     syncTimeLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Time to start new programming"));
     restoreDefaultsButton->setText(QCoreApplication::translate("KivPreferencesWidget", "Restore defaults"));
-    closeButton->setText(QCoreApplication::translate("KivPreferencesWidget", "Close"));
+    // Qt's own word for the standard Close button, which its translations carry.
+    closeButton->setText(QCoreApplication::translate("QPlatformTheme", "Close"));
 }
 
 // ---- dialog ----
