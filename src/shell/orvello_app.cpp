@@ -126,7 +126,11 @@ OrvelloApp::OrvelloApp(int &argc, char **argv) : TalvikApp(argc, argv)
     m_singleInstance = std::make_unique<Talvik::SingleInstance>(QString::fromLatin1(kSingleInstanceKey), false);
     parseCommandLine();
     if (!isUnique()) {
-        if (!m_commandLineLocation.isEmpty() && m_singleInstance->sendFile(m_commandLineLocation))
+        // The running copy opens the file, or only comes forward: the user
+        // who starts the program again is looking for its window.
+        const bool handedOver = m_commandLineLocation.isEmpty() ? m_singleInstance->sendActivation()
+                                                                : m_singleInstance->sendFile(m_commandLineLocation);
+        if (handedOver)
             return;
         Talvik::showError(tr("Error"),
                           tr("An instance of this program is already running.\nPlease close it and try again."));

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 namespace {
@@ -37,6 +38,49 @@ QScreen *screenFor(QWidget *widget, QWidget *centreOn)
     return QGuiApplication::primaryScreen();
 }
 
+// The screen that holds most of the rectangle; the primary one when none does.
+QScreen *screenHolding(const QRect &rect)
+{
+    QScreen *best = QGuiApplication::primaryScreen();
+    qint64 bestArea = 0;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(rect);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+// Shrinks and moves a window's place (the frame's top left, as pos() gives
+// it, and the inside's size) until the whole window, title bar and borders
+// included, lies in the area: a window saved on a larger screen must not open
+// with its close button out of reach. Before the window is first shown its
+// frame is not known; the title bar's height stands in for it.
+QRect keptInside(QRect rect, const QRect &area, const QWidget *widget)
+{
+    QSize frame(0, widget->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, widget));
+    if (widget->isVisible() && widget->frameGeometry() != widget->geometry())
+        frame = widget->frameGeometry().size() - widget->geometry().size();
+    const QSize room = area.size() - frame;
+    if (room.isEmpty())
+        return rect;
+    rect.setSize(rect.size().boundedTo(room).expandedTo(widget->minimumSize().boundedTo(room)));
+    QRect outer(rect.topLeft(), rect.size() + frame);
+    if (outer.right() > area.right())
+        outer.moveRight(area.right());
+    if (outer.bottom() > area.bottom())
+        outer.moveBottom(area.bottom());
+    if (outer.left() < area.left())
+        outer.moveLeft(area.left());
+    if (outer.top() < area.top())
+        outer.moveTop(area.top());
+    rect.moveTopLeft(outer.topLeft());
+    return rect;
+}
+
 } // namespace
 
 void restoreWindowGeometry(VersionedSettings &settings, QWidget *widget, const QString &name, QRect defaultRect,
@@ -60,6 +104,8 @@ void restoreWindowGeometry(VersionedSettings &settings, QWidget *widget, const Q
     QRect rect(position, size);
     if (!onSomeScreen(rect) && QGuiApplication::primaryScreen())
         rect = centred(size, QGuiApplication::primaryScreen()->availableGeometry());
+    if (const QScreen *screen = screenHolding(rect))
+        rect = keptInside(rect, screen->availableGeometry(), widget);
     widget->move(rect.topLeft());
     widget->resize(rect.size());
 

@@ -4,12 +4,17 @@
 #include "shell_dialogs/shell_dialogs_resources.h"
 #include "talvik_core/archive/version_stamp.h"
 #include "talvik_core/core/log.h"
+#include "talvik_core/core/prompt.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
 #include <QTextBrowser>
 
 #include <memory>
@@ -144,7 +149,15 @@ QWidget *makeAboutBox(QWidget *parent, const QString &productName, const QString
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AboutWidget(fullName, box));
-    box->resize(700, 800);
+    // 700 x 800 where the screen has room; on a small one the box keeps its
+    // title bar and buttons on the screen, the page scrolls instead.
+    QSize size(700, 800);
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(0, titleBar));
+    }
+    box->resize(size);
     return box;
 }
 
@@ -154,15 +167,59 @@ void showAboutBox(QWidget *parent, const QString &productName, const QString &fu
     static_cast<QDialog *>(box.get())->exec();
 }
 
-QUrl openHelpPage()
+namespace {
+
+// The help page in a window of the application, for a desktop without a
+// browser to hand it to. One window, raised again on the next Help.
+void showHelpWindow(const QUrl &url, QWidget *parent)
+{
+    static QPointer<QDialog> window;
+    if (!window) {
+        window = new QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                         Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+        window->setObjectName(QStringLiteral("HelpWindow"));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *browser = new QTextBrowser(window);
+        browser->setObjectName(QStringLiteral("HelpBrowser"));
+        browser->setFrameShape(QFrame::NoFrame);
+        browser->setOpenExternalLinks(true);
+        layout->addWidget(browser);
+        QSize size(800, 700);
+        if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableGeometry().size() -
+                                  QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window)));
+        window->resize(size);
+    }
+    auto *browser = window->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
+    browser->setSource(url);
+    window->setWindowTitle(browser->documentTitle().isEmpty() ? QCoreApplication::translate("OrvelloGui", "Help")
+                                                              : browser->documentTitle());
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+QUrl openHelpPage(QWidget *parent)
 {
     const QString path = TalvikApp::findResourceFile(QStringLiteral("help/Default.htm"));
     if (path.isEmpty()) {
         logLine(LogLevel::Warning, "The help page help/Default.htm is not installed");
+        Talvik::showError(QCoreApplication::translate("OrvelloGui", "Help"),
+                          QCoreApplication::translate("OrvelloGui", "The help is not installed with this copy of "
+                                                                    "the program."),
+                          QCoreApplication::translate("OrvelloGui", "Install the program again to get it back."));
         return {};
     }
     const QUrl url = QUrl::fromLocalFile(path);
-    if (!QDesktopServices::openUrl(url))
-        logLine(LogLevel::Warning, "The help page %s could not be opened", qPrintable(path));
+    if (QDesktopServices::openUrl(url))
+        return url;
+    // No browser to hand it to (no xdg-open, say): the page is plain HTML
+    // that a text browser shows well enough.
+    logLine(LogLevel::Info, "No browser took the help page %s; showing it in a window", qPrintable(path));
+    showHelpWindow(url, parent);
     return url;
 }

@@ -59,6 +59,7 @@ void showAboutBox(QWidget *parent, const QString &productName, const QString &fu
 QWidget *makeAboutBox(QWidget *parent, const QString &productName, const QString &fullName);
 
 // The Help action: the help page the application ships, opened in the
-// system's browser. The URL opened; empty (and logged) when the page is
-// missing.
-QUrl openHelpPage();
+// system's browser, or, when the desktop has none to hand it to, in a window
+// of the application over the parent. The URL opened; empty when the page is
+// missing, which the user is told.
+QUrl openHelpPage(QWidget *parent = nullptr);

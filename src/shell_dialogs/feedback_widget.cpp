@@ -89,6 +89,9 @@ void Ui::FeedbackWidget::setupUi(QWidget *form)
     messageLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     gridLayout->addWidget(messageLabel, 4, 0);
     messageEdit = new QPlainTextEdit(form);
+    // Tab leaves the message for the next field, as in every form; a tab
+    // character has no place in a feedback message.
+    messageEdit->setTabChangesFocus(true);
     messageEdit->setObjectName(QStringLiteral("messageEdit"));
     gridLayout->addWidget(messageEdit, 4, 1);
     verticalLayout->addLayout(gridLayout);

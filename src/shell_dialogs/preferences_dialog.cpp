@@ -18,7 +18,9 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHostAddress>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QSpinBox>
@@ -47,6 +49,20 @@ constexpr LanguageChoice kLanguages[] = {
     {"talvik:talvik_widgets/icons/jp.png", "\u65e5\u672c\u8a9e", "ja-JP"},
     {"talvik:talvik_widgets/icons/cn.png", "\u4e2d\u6587", "zh-CN"},
 };
+
+// An IP address (4 or 6) or a host name as DNS allows it: labels of letters,
+// digits and hyphens, not starting or ending with a hyphen.
+bool isReachableAddress(const QString &address)
+{
+    if (QHostAddress().setAddress(address))
+        return true;
+    static const QRegularExpression hostName(
+        QStringLiteral("^(?=.{1,253}$)([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}"
+                       "[A-Za-z0-9])?)*\\.?$"));
+    // All digits and dots is a mistyped IPv4 address, not a host name.
+    static const QRegularExpression numbers(QStringLiteral("^[0-9.]+$"));
+    return hostName.match(address).hasMatch() && !numbers.match(address).hasMatch();
+}
 
 QLabel *addLabel(QWidget *form, QGridLayout *grid, int row, const char *name)
 {
@@ -172,6 +188,10 @@ void Ui::KivPreferencesWidget::setupUi(QWidget *form)
     restoreDefaultsButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     defaultsLayout->addWidget(restoreDefaultsButton);
     defaultsLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    // Changes apply at once; Close only ends the dialog.
+    closeButton = new QPushButton(form);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    defaultsLayout->addWidget(closeButton);
     verticalLayout->addLayout(defaultsLayout);
 }
 
@@ -193,6 +213,8 @@ void Ui::KivPreferencesWidget::retranslateUi(QWidget *form)
         QCoreApplication::translate("KivPreferencesWidget", "Start new programming at specified time"));
     syncTimeLabel->setText(QCoreApplication::translate("KivPreferencesWidget", "Time to start new programming"));
     restoreDefaultsButton->setText(QCoreApplication::translate("KivPreferencesWidget", "Restore defaults"));
+    // Qt's own word for the standard Close button, which its translations carry.
+    closeButton->setText(QCoreApplication::translate("QPlatformTheme", "Close"));
 }
 
 // ---- dialog ----
@@ -224,6 +246,12 @@ KivPreferencesWidget::KivPreferencesWidget(int accessLevel, PreferenceTable tabl
     bindSyncAtSend();
     ui.syncAtSendEdit->setTextFromAction(true);
     ui.restoreDefaultsButton->setAutoDefault(false);
+    // Not the default button: Return in a field applies the field, it does
+    // not close the dialog.
+    ui.closeButton->setAutoDefault(false);
+    connect(ui.closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    // The names in their own scripts, whole, whatever the style measures.
+    ui.languageEdit->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     const bool general = accessLevel == kAdmin || accessLevel == kNobody;
     const bool schedule = general || accessLevel == kSchedule;
@@ -244,8 +272,7 @@ KivPreferencesWidget::KivPreferencesWidget(int accessLevel, PreferenceTable tabl
             [this] { setPreference(Language, ui.languageEdit->currentData().toString()); });
     connect(ui.backupEdit, &QSpinBox::editingFinished, this,
             [this] { setPreference(NumBackupsToKeep, ui.backupEdit->value()); });
-    connect(ui.addressEdit, &QLineEdit::editingFinished, this,
-            [this] { setPreference(WebServerAddress, ui.addressEdit->text()); });
+    connect(ui.addressEdit, &QLineEdit::editingFinished, this, &KivPreferencesWidget::onAddressEdited);
     connect(ui.portEdit, &QSpinBox::editingFinished, this,
             [this] { setPreference(WebServerPort, ui.portEdit->value()); });
     connect(ui.simultaneousSyncEdit, &QSpinBox::editingFinished, this,
@@ -348,6 +375,28 @@ void KivPreferencesWidget::retranslate()
     ui.scheduleStartTimeEdit->setDisplayFormat(tr("h a", "format: 4 am"));
     ui.syncTimeEdit->setLocale(QLocale());
     ui.syncTimeEdit->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
+}
+
+void KivPreferencesWidget::onAddressEdited()
+{
+    const QString address = ui.addressEdit->text().trimmed();
+    if (address.isEmpty() || isReachableAddress(address)) {
+        if (ui.addressEdit->text() != address) {
+            const QSignalBlocker blocker(ui.addressEdit);
+            ui.addressEdit->setText(address);
+        }
+        setPreference(WebServerAddress, address);
+        return;
+    }
+    const QString kept = m_table.preferences ? m_table.preferences->value(WebServerAddress).toString() : QString();
+    {
+        // The message box takes the focus, which would finish the edit again.
+        const QSignalBlocker blocker(ui.addressEdit);
+        ui.addressEdit->setText(kept);
+    }
+    Talvik::showError(tr("Preferences"), tr("\"%1\" is not a web server address.").arg(address),
+                      tr("Enter an IP address such as 192.168.1.10 or a host name, or leave the field empty to use "
+                         "every network interface."));
 }
 
 void KivPreferencesWidget::askRestoreDefaults()

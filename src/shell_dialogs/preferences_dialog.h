@@ -63,6 +63,7 @@ struct KivPreferencesWidget
     QFrame *line = nullptr;
     QHBoxLayout *defaultsLayout = nullptr;
     QPushButton *restoreDefaultsButton = nullptr;
+    QPushButton *closeButton = nullptr;
 
     void setupUi(QWidget *form);
     void retranslateUi(QWidget *form);
@@ -113,6 +114,10 @@ private:
     void setPreference(quint32 id, const QVariant &value);
     void bindSyncAtSend();
     void askRestoreDefaults();
+    // Keeps a web server address the controllers can reach: empty (any
+    // interface), an IP address or a host name; anything else is refused
+    // with a message and the field shows the kept value again.
+    void onAddressEdited();
 
     int m_accessLevel;
     PreferenceTable m_table;

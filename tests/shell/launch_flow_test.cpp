@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include "shell/gui/kiv_window.h"
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -168,4 +169,50 @@ INSTANTIATE_TEST_SUITE_P(Places, WindowGeometry,
                          ::testing::Values(GeometryCase{"OnScreen", QPoint(10, 10), true},
                                            GeometryCase{"DetachedScreen", QPoint(-5000, 9000), true},
                                            GeometryCase{"NothingStored", QPoint(), false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct FitCase
+{
+    const char *name;
+    // Fractions of the available area, so that the cases hold on any screen.
+    double x, y, width, height;
+};
+
+class WindowFit : public ::testing::TestWithParam<FitCase>
+{};
+
+} // namespace
+
+// A place stored on a larger screen, or hanging over an edge, comes back with
+// the whole window inside the screen: the window's inside, with room above it
+// for the title bar that the window manager adds.
+TEST_P(WindowFit, AStoredPlaceComesBackInsideTheScreen)
+{
+    const FitCase &c = GetParam();
+    VersionedSettings &settings = VersionedSettings::instance();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString name = QStringLiteral("Fit test %1").arg(QString::fromLatin1(c.name));
+    settings.setValue(
+        QStringLiteral("Geometry/") + name + QStringLiteral("/Position"),
+        QPoint(available.x() + int(c.x * available.width()), available.y() + int(c.y * available.height())));
+    settings.setValue(QStringLiteral("Geometry/") + name + QStringLiteral("/Size"),
+                      QSize(int(c.width * available.width()), int(c.height * available.height())));
+    QWidget widget;
+    restoreWindowGeometry(settings, &widget, name, QRect());
+    const int titleBar = widget.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &widget);
+    const QRect whole(widget.pos(), widget.size() + QSize(0, titleBar));
+    EXPECT_TRUE(available.contains(whole))
+        << whole.x() << "," << whole.y() << " " << whole.width() << "x" << whole.height();
+    // A place that fits keeps its size.
+    if (c.width < 0.9 && c.height < 0.9)
+        EXPECT_EQ(widget.size(), QSize(int(c.width * available.width()), int(c.height * available.height())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, WindowFit,
+                         ::testing::Values(FitCase{"LargerThanTheScreen", 0.1, 0.1, 1.6, 1.4},
+                                           FitCase{"OverTheBottomRight", 0.7, 0.8, 0.5, 0.5},
+                                           FitCase{"OverTheTopLeft", -0.2, -0.1, 0.5, 0.5},
+                                           FitCase{"ExactlyTheScreen", 0, 0, 1, 1}),
                          [](const auto &info) { return std::string(info.param.name); });

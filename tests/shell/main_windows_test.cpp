@@ -10,6 +10,8 @@
 #include "kiv/project_revision.h"
 #include "media_library_views/media_clip_model.h"
 #include "media_sync/media/ffmpeg_media_probe.h"
+#include "talvik_core/archive/archive_project.h"
+#include "talvik_core/archive/undo_controller.h"
 #include "shell/application_events.h"
 #include "shell/gui/issues_widget.h"
 #include "shell/gui/kiv_window.h"
@@ -95,7 +97,10 @@ TEST_F(MainWindows, ThePrimaryWindowIsNamedOneAndComesBackWithItsGeometry)
     KivWindow *primary = gui().primaryWindow();
     EXPECT_EQ(gui().windowName(primary), QStringLiteral("1"));
     EXPECT_EQ(gui().windowViewKind(primary), 0);
-    primary->setGeometry(QRect(60, 70, 900, 700));
+    // Against the left edge: the test screen is narrower than the window,
+    // and a place over the screen's edge comes back inside it.
+    primary->move(0, 10);
+    primary->resize(900, 700);
     const QRect placed = primary->geometry();
     closeLocation();
     settle();
@@ -145,7 +150,8 @@ TEST_F(MainWindows, ClosingASecondaryWindowUnlocksItsTabAndFreesItsName)
     const QString name = gui().windowName(schedule);
     EXPECT_NE(name, QStringLiteral("1"));
     schedule->show();
-    schedule->setGeometry(QRect(200, 100, 880, 690));
+    schedule->move(0, 20);
+    schedule->resize(880, 690);
     const QRect placed = schedule->geometry();
     EXPECT_TRUE(schedule->close());
     settle();
@@ -208,6 +214,26 @@ TEST_F(MainWindows, TitlesNameTheViewTheLocationAndThePrimaryWindow)
     ASSERT_TRUE(app().saveProject());
     EXPECT_EQ(plainTitle(gui().primaryWindow()), QStringLiteral("Controllers - Hall.ovl - Orvello [Primary Window]"));
     EXPECT_EQ(plainTitle(schedule), QStringLiteral("Schedule - Hall.ovl - Orvello"));
+}
+
+// A new location nobody touched: no "*" in the title, Save still offered to
+// name it, and New, Close and Quit go ahead without the save question.
+TEST_F(MainWindows, AnUntouchedNewLocationIsNotModified)
+{
+    EXPECT_FALSE(app().project()->isModified());
+    EXPECT_FALSE(gui().primaryWindow()->isWindowModified());
+    EXPECT_TRUE(app().action(TalvikApp::SaveAction)->isEnabled());
+    m_prompter.clear();
+    app().action(TalvikApp::NewAction)->trigger();
+    settle();
+    ASSERT_TRUE(app().hasOpenProject());
+    EXPECT_FALSE(app().project()->isModified());
+    app().action(TalvikApp::CloseAction)->trigger();
+    // No launch dialog in between.
+    QCoreApplication::removePostedEvents(&app(), ShowLaunchDialogEvent::type());
+    settle();
+    EXPECT_FALSE(app().hasOpenProject());
+    EXPECT_EQ(m_prompter.count(), 0u) << m_prompter.summaries().join(QStringLiteral("; ")).toStdString();
 }
 
 TEST(MainWindowPlace, AWindowWithoutARememberedPlaceIsCentredAtMost1024By768)
@@ -531,10 +557,11 @@ TEST_F(MainWindows, EveryWindowHasFileEditAndHelpMenusWithTheirCommands)
         QStringList titles;
         for (QAction *menu : bar->actions())
             titles.append(menu->text());
-        EXPECT_EQ(titles, (QStringList{"File", "Edit", "Help"}));
+        // Alt and the underlined letter open each menu.
+        EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Help"}));
         EXPECT_EQ(texts(window->findChild<QMenu *>(QStringLiteral("FileMenu"))),
                   (QStringList{"New Location...", "Open Location...", "Save Location", "Save Location As New...",
-                               "Close Location", "-", "Exit"}));
+                               "Close Location", "-", "&Recent Locations", "-", "Exit"}));
         const QStringList edit = texts(window->findChild<QMenu *>(QStringLiteral("EditMenu")));
         EXPECT_EQ(edit.mid(edit.size() - 3), (QStringList{"Preferences...", "Security...", "Set Calendar Locale..."}));
         EXPECT_EQ(texts(window->findChild<QMenu *>(QStringLiteral("HelpMenu"))),
@@ -547,6 +574,27 @@ TEST_F(MainWindows, EveryWindowHasFileEditAndHelpMenusWithTheirCommands)
     // Shortcuts are the platform's: Ctrl, never Command.
     EXPECT_EQ(app().action(TalvikApp::SaveAction)->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_TRUE(app().action(TalvikApp::SaveAction)->shortcut().toString().startsWith(QStringLiteral("Ctrl")));
+    EXPECT_EQ(app().action(TalvikApp::SaveAsAction)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+}
+
+// The recent locations, newest first, numbered; choosing one opens it.
+TEST_F(MainWindows, TheRecentLocationsSubmenuOpensTheChosenLocation)
+{
+    OrvelloTest::TempDir folder;
+    const QString first = folder.filePath(QStringLiteral("First & Last.ovl"));
+    const QString second = folder.filePath(QStringLiteral("Second.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, first));
+    ASSERT_TRUE(saveNewLocation(m_prompter, second));
+    auto *recent = gui().primaryWindow()->findChild<QMenu *>(QStringLiteral("RecentMenu"));
+    ASSERT_NE(recent, nullptr);
+    emit recent->aboutToShow();
+    QStringList texts;
+    for (QAction *action : recent->actions())
+        texts.append(action->text());
+    EXPECT_EQ(texts, (QStringList{"&1 Second.ovl", "&2 First && Last.ovl"}));
+    recent->actions().at(1)->trigger();
+    settle();
+    EXPECT_EQ(app().getProjectPath(), QFileInfo(first).canonicalFilePath());
 }
 
 TEST_F(MainWindows, TheMenusReachEveryDialog)
@@ -593,7 +641,7 @@ public:
     QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
         const QByteArray owner(context);
-        if (owner == "QObject" || owner == "OrvelloGui")
+        if (owner == "QObject" || owner == "OrvelloGui" || owner == "OrvelloApp" || owner == "QUndoStack")
             return QStringLiteral("<%1>").arg(QString::fromUtf8(sourceText));
         return {};
     }
@@ -613,10 +661,15 @@ TEST_F(MainWindows, ALanguageSwitchRenamesTabsTitlesAndMenusEverywhere)
         EXPECT_EQ(tabs->tab(0)->text, QStringLiteral("<Controllers>"));
         EXPECT_EQ(tabs->tab(3)->text, QStringLiteral("<Override>"));
         EXPECT_TRUE(plainTitle(window).startsWith(QLatin1Char('<'))) << plainTitle(window).toStdString();
-        EXPECT_EQ(window->findChild<QMenu *>(QStringLiteral("HelpMenu"))->title(), QStringLiteral("<Help>"));
+        EXPECT_EQ(window->findChild<QMenu *>(QStringLiteral("HelpMenu"))->title(), QStringLiteral("<Help>(&H)"));
     }
     EXPECT_TRUE(plainTitle(gui().primaryWindow()).endsWith(QStringLiteral("<[Primary Window]>")));
     EXPECT_EQ(gui().securityAction()->text(), QStringLiteral("<Security...>"));
+    // The shared actions too, at once.
+    EXPECT_TRUE(app().action(TalvikApp::AboutAction)->text().startsWith(QLatin1Char('<')))
+        << app().action(TalvikApp::AboutAction)->text().toStdString();
+    EXPECT_TRUE(UndoController::instance()->createUndoAction()->text().startsWith(QStringLiteral("<Undo")))
+        << UndoController::instance()->createUndoAction()->text().toStdString();
     QCoreApplication::removeTranslator(&translator);
     QCoreApplication::processEvents();
     EXPECT_EQ(gui().tabBar(gui().primaryWindow())->tab(0)->text, QStringLiteral("Controllers"));

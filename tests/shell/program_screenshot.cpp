@@ -16,6 +16,9 @@
 #include "orvello_test/screenshot.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSettings>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -255,7 +258,7 @@ TEST_F(Program, ALocationNamedAtTheStartOpensWithoutTheDialogAndQuitsCleanly)
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(Program, ASecondCopyHandsItsFileOverOrSaysThatOneRuns)
+TEST_F(Program, ASecondCopyHandsItsFileOverOrBringsTheRunningOneForward)
 {
     Starts starts;
     const QString path = starts.path(QStringLiteral("forwarded.ovl"));
@@ -274,18 +277,73 @@ TEST_F(Program, ASecondCopyHandsItsFileOverOrSaysThatOneRuns)
         saveScreen(grabScreen(), QStringLiteral("orvello_forward_failure"));
     }
 
+    // Started again without a file, the program brings the running copy
+    // forward and ends without a word.
     QProcess &withoutFile = starts.start({});
-    const QString box = waitForWindow(QStringLiteral("^Error$"));
-    ASSERT_FALSE(box.isEmpty());
-    saveScreen(grabScreen(), QStringLiteral("orvello_already_running"));
-    typeKeys(box, QStringLiteral("Return"));
     ASSERT_TRUE(finished(withoutFile, &code));
     EXPECT_EQ(code, 0);
+    EXPECT_TRUE(windows(QStringLiteral("^Error$")).isEmpty());
     EXPECT_EQ(first.state(), QProcess::Running);
 
     if (!window.isEmpty())
         typeKeys(window, QStringLiteral("ctrl+q"));
     ASSERT_TRUE(finished(first, &code));
+    EXPECT_EQ(code, 0);
+}
+
+// The running copy shows a message box about a file handed over (one it
+// cannot read) while the later start that sent it goes away; after the
+// answer it still runs, and opens the next file it is given.
+TEST_F(Program, AFileHandedOverWhileABoxIsOpenDoesNotEndTheRunningCopy)
+{
+    Starts starts;
+    const QString first = starts.path(QStringLiteral("first.ovl"));
+    const QString second = starts.path(QStringLiteral("second.ovl"));
+    const QString broken = starts.path(QStringLiteral("broken.ovl"));
+    ASSERT_TRUE(writeLocation(first));
+    ASSERT_TRUE(writeLocation(second));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    QProcess &running = starts.start({first});
+    const QString window = waitForWindow(QStringLiteral("^Controllers - first\\.ovl - Orvello"));
+    ASSERT_FALSE(window.isEmpty());
+
+    for (int round = 0; round < 3; ++round) {
+        QProcess &withBroken = starts.start({broken});
+        int code = -2;
+        ASSERT_TRUE(finished(withBroken, &code));
+        EXPECT_EQ(code, 0);
+        // The box: a window of the running copy that is not the main window.
+        QString box;
+        for (int waited = 0; waited < 20000 && box.isEmpty(); waited += 100) {
+            for (const QString &id : windows(QStringLiteral("."))) {
+                const QString name = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id});
+                if (!name.isEmpty() && !name.startsWith(QLatin1String("Controllers - ")))
+                    box = id;
+            }
+            if (box.isEmpty())
+                QTest::qWait(100);
+        }
+        ASSERT_FALSE(box.isEmpty()) << "no box; windows: " << windowNames().join(QStringLiteral(", ")).toStdString();
+        if (round == 0)
+            saveScreen(grabScreen(), QStringLiteral("orvello_handed_over_file_box"));
+        typeKeys(box, QStringLiteral("Return"));
+        for (int waited = 0; waited < 20000 && windows(QStringLiteral(".")).contains(box); waited += 100)
+            QTest::qWait(100);
+        ASSERT_EQ(running.state(), QProcess::Running) << "round " << round;
+    }
+
+    QProcess &withSecond = starts.start({second});
+    int code = -2;
+    ASSERT_TRUE(finished(withSecond, &code));
+    EXPECT_EQ(code, 0);
+    const QString opened = waitForWindow(QStringLiteral("^Controllers - second\\.ovl - Orvello"));
+    ASSERT_FALSE(opened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    typeKeys(opened, QStringLiteral("ctrl+q"));
+    ASSERT_TRUE(finished(running, &code));
     EXPECT_EQ(code, 0);
 }
 
@@ -402,5 +460,73 @@ TEST_F(Program, TheIssuesButtonOpensTheListOfASeededIssue)
     typeKeys(window, QStringLiteral("ctrl+q"));
     int code = -2;
     ASSERT_TRUE(finished(first, &code));
+    EXPECT_EQ(code, 0);
+}
+
+namespace {
+
+// The settings file the program writes, under the start's own config folder.
+QString settingsFile(const Starts &starts)
+{
+    QDirIterator found(starts.path(QStringLiteral("config")), {QStringLiteral("*.conf")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    return found.hasNext() ? found.next() : QString();
+}
+
+// The stored key of the form "<version>/Geometry/<window>/<what>" that ends in
+// the given part, or an empty string.
+QString geometryKey(QSettings &settings, const QString &what)
+{
+    for (const QString &key : settings.allKeys())
+        if (key.contains(QLatin1String("/Geometry/")) && key.endsWith(QLatin1Char('/') + what))
+            return key;
+    return QString();
+}
+
+} // namespace
+
+// The window's place is stored when the program quits, and a place larger
+// than the screen (saved on a bigger one) comes back inside the screen.
+TEST_F(Program, TheWindowsPlaceSurvivesQuitAndComesBackInsideTheScreen)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("placed.ovl"));
+    ASSERT_TRUE(writeLocation(path));
+    QProcess &first = starts.start({path});
+    QString window = waitForWindow(QStringLiteral("^Controllers - placed\\.ovl - Orvello"));
+    ASSERT_FALSE(window.isEmpty());
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("900"), QStringLiteral("700")});
+    for (int waited = 0; waited < 20000 && windowGeometry(window).size() != QSize(900, 700); waited += 100)
+        QTest::qWait(100);
+    typeKeys(window, QStringLiteral("ctrl+q"));
+    int code = -2;
+    ASSERT_TRUE(finished(first, &code));
+    EXPECT_EQ(code, 0);
+
+    const QString file = settingsFile(starts);
+    ASSERT_FALSE(file.isEmpty());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    {
+        QSettings settings(file, QSettings::NativeFormat);
+        const QString sizeKey = geometryKey(settings, QStringLiteral("Size"));
+        ASSERT_FALSE(sizeKey.isEmpty()) << settings.allKeys().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(settings.value(sizeKey).toSize(), QSize(900, 700));
+        // As a larger screen would have left it.
+        settings.setValue(sizeKey, screen.size() + QSize(400, 300));
+        settings.setValue(geometryKey(settings, QStringLiteral("Position")),
+                          QPoint(screen.width() - 300, screen.height() - 300));
+    }
+
+    QProcess &again = starts.start({path});
+    window = waitForWindow(QStringLiteral("^Controllers - placed\\.ovl - Orvello"));
+    ASSERT_FALSE(window.isEmpty());
+    QTest::qWait(200);
+    const QRect place = windowGeometry(window);
+    EXPECT_TRUE(screen.contains(place)) << place.x() << "," << place.y() << " " << place.width() << "x"
+                                        << place.height() << " on " << screen.width() << "x" << screen.height();
+    saveScreen(grabScreen(), QStringLiteral("orvello_window_fitted_%1x%2").arg(screen.width()).arg(screen.height()));
+    typeKeys(window, QStringLiteral("ctrl+q"));
+    ASSERT_TRUE(finished(again, &code));
     EXPECT_EQ(code, 0);
 }

@@ -4,6 +4,9 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTest>
@@ -71,7 +74,10 @@ TEST(AboutBox, TitleSizeAndOneBuildPerBox)
     for (int round = 0; round < 2; ++round) {
         std::unique_ptr<QWidget> box(makeAboutBox(nullptr, QStringLiteral("Orvello"), kFullName));
         EXPECT_EQ(box->windowTitle(), QStringLiteral("About Orvello"));
-        EXPECT_EQ(box->size(), QSize(700, 800));
+        // 700 x 800, or as much of it as the screen holds below a title bar.
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() -
+                           QSize(0, box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get()));
+        EXPECT_EQ(box->size(), QSize(700, 800).boundedTo(room));
         auto *about = box->findChild<AboutWidget *>();
         ASSERT_TRUE(about);
         EXPECT_FALSE(about->isPageBuilt());
@@ -128,6 +134,30 @@ TEST(HelpPage, OpensTheShippedPageInTheBrowser)
     EXPECT_TRUE(url.toLocalFile().endsWith(QStringLiteral("help/Default.htm")));
     EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
     EXPECT_EQ(catcher.urls, QList<QUrl>{url});
+}
+
+// Without a browser to hand the page to (the offscreen platform has none, as
+// a desktop without xdg-open), the page opens in a window of the program.
+TEST(HelpPage, WithoutABrowserThePageOpensInAWindowOfItsOwn)
+{
+    const QUrl url = openHelpPage();
+    ASSERT_TRUE(url.isLocalFile());
+    QDialog *window = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("HelpWindow") && widget->isVisible())
+            window = qobject_cast<QDialog *>(widget);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvello Help"));
+    auto *browser = window->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Orvello Help")));
+    // A second Help raises the same window.
+    openHelpPage();
+    int windows = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        windows += widget->objectName() == QStringLiteral("HelpWindow") ? 1 : 0;
+    EXPECT_EQ(windows, 1);
+    window->close();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkProxy>
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -235,6 +236,25 @@ TEST_F(FeedbackTest, AttachmentRowsComeAndGo)
     EXPECT_FALSE(list->isVisible());
     form.addAttachment(first);
     EXPECT_TRUE(list->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// Tab in the message moves on to the next field instead of typing a tab.
+TEST_F(FeedbackTest, TabLeavesTheMessage)
+{
+    FeedbackWidget form(kFullName, offlineDelivery(), QStringLiteral("Feedback on Orvello"), QString());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QPlainTextEdit *message = form.form().messageEdit;
+    QApplication::setActiveWindow(&form);
+    message->setFocus();
+    QTest::keyClicks(message, QStringLiteral("Hi"));
+    QTest::keyClick(message, Qt::Key_Tab);
+    EXPECT_EQ(message->toPlainText(), QStringLiteral("Hi"));
+    EXPECT_FALSE(message->hasFocus());
 }
 
 } // namespace

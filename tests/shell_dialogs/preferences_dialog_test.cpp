@@ -260,3 +260,81 @@ INSTANTIATE_TEST_SUITE_P(Answers, RestoreDefaultsTest, ::testing::ValuesIn(kRest
                          });
 
 } // namespace
+
+// An address the web server cannot listen on is refused with a message, and
+// the field shows the kept address again; good ones are kept trimmed.
+TEST_F(PreferencesDialogTest, AnInvalidWebServerAddressIsRefusedWithAMessage)
+{
+    KivPreferences preferences;
+    preferences.setValue(KivPreferences::WebServerAddress, QStringLiteral("10.0.0.2"));
+    KivPreferencesWidget dialog(0, preferenceTableOf(preferences));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit *address = dialog.form().addressEdit;
+    struct Case
+    {
+        const char *typed;
+        const char *kept;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"not an address", "10.0.0.2", true},
+        {"300.1.2.3", "10.0.0.2", true},
+        {"show-pc.local", "show-pc.local", false},
+        {"-bad-.example", "show-pc.local", true},
+        {"fe80::1", "fe80::1", false},
+        {"192.168.1.20", "192.168.1.20", false},
+        {"", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        OrvelloTest::ScriptedPrompter prompter;
+        if (*c.typed == '\0') {
+            address->setFocus();
+            QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(address, Qt::Key_Delete);
+            QTest::keyClick(address, Qt::Key_Return);
+        } else {
+            typeAndFinish(address, QString::fromLatin1(c.typed));
+        }
+        EXPECT_EQ(preferences.value(KivPreferences::WebServerAddress).toString(), QString::fromLatin1(c.kept));
+        EXPECT_EQ(address->text(), QString::fromLatin1(c.kept));
+        EXPECT_EQ(prompter.count(), c.refused ? 1u : 0u);
+        if (c.refused && prompter.count() == 1)
+            EXPECT_TRUE(prompter.prompts().front().message.text.contains(QString::fromLatin1(c.typed)));
+    }
+}
+
+// Changes apply at once; Close ends the dialog and keeps them.
+TEST_F(PreferencesDialogTest, CloseEndsTheDialogWithTheChangesKept)
+{
+    KivPreferences preferences;
+    KivPreferencesWidget dialog(0, preferenceTableOf(preferences));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    typeAndFinish(dialog.form().backupEdit, QStringLiteral("7"));
+    EXPECT_TRUE(dialog.isVisible()) << "Return in a field does not close the dialog";
+    QPushButton *close = dialog.form().closeButton;
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), QStringLiteral("Close"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(preferences.value(KivPreferences::NumBackupsToKeep), QVariant(7));
+}
+
+// Every language's name shows whole in the closed list.
+TEST_F(PreferencesDialogTest, TheLanguageListShowsEveryNameWhole)
+{
+    KivPreferences preferences;
+    KivPreferencesWidget dialog(0, preferenceTableOf(preferences));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QComboBox *languages = dialog.form().languageEdit;
+    const QFontMetrics metrics(languages->font());
+    for (int i = 0; i < languages->count(); ++i) {
+        SCOPED_TRACE(languages->itemText(i).toStdString());
+        EXPECT_GE(languages->width(),
+                  metrics.horizontalAdvance(languages->itemText(i)) + languages->iconSize().width());
+    }
+    EXPECT_NE(languages->findText(QString::fromUtf8("Fran\u00e7ais")), -1);
+}

@@ -223,6 +223,31 @@ TEST_F(FileDialogsTest, SavedNamesAreCleanedAndGetTheSuffix)
     }
 }
 
+// A fresh account may have no documents folder yet: the dialog must not
+// offer its name as the file name, it starts in the folder above instead.
+TEST_F(FileDialogsTest, WithoutTheDocumentsFolderTheSaveDialogProposesNoName)
+{
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    QString directory;
+    QString typedName;
+    ModalDriver driver;
+    driver.then([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_TRUE(dialog);
+        directory = dialog->directory().absolutePath();
+        if (auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit"))
+            typedName = edit->text();
+        dialog->reject();
+    });
+    Talvik::SaveFileChoice choice;
+    choice.caption = QStringLiteral("Choose a location for the project");
+    choice.settingsKey = QStringLiteral("File/LastProject");
+    choice.suffix = QStringLiteral("ovl");
+    EXPECT_TRUE(Talvik::getSaveFileName(nullptr, choice, Talvik::ConfirmOverwrite, nullptr).isEmpty());
+    EXPECT_EQ(typedName, QString());
+    EXPECT_EQ(directory, QFileInfo(documents).absolutePath());
+}
+
 TEST_F(FileDialogsTest, TheSaveDialogStartsInTheRememberedFolderWithTheDefaultName)
 {
     const QString old = file("shows/old.ovl");

@@ -1,8 +1,12 @@
 #include "application_framework/settings/versioned_settings.h"
 
+#include "talvik_core/core/log.h"
+
 #include <QCoreApplication>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -10,6 +14,20 @@ const QString kClearSettingsOnStartup = QStringLiteral("ClearSettingsOnStartup")
 const QString kInheritsOlderVersions = QStringLiteral("InheritsOlderVersions");
 
 std::atomic<VersionedSettings *> replacementStore{nullptr};
+
+// Every store alive, for the last write at the application's end. Leaked, so
+// that stores destroyed at exit still find it.
+std::set<VersionedSettings *> &liveStores()
+{
+    static auto *stores = new std::set<VersionedSettings *>;
+    return *stores;
+}
+
+std::mutex &liveStoresMutex()
+{
+    static auto *mutex = new std::mutex;
+    return *mutex;
+}
 
 } // namespace
 
@@ -25,6 +43,12 @@ VersionedSettings::VersionedSettings(const QString &organisation, const QString 
     start(version);
 }
 
+VersionedSettings::~VersionedSettings()
+{
+    const std::lock_guard lock(liveStoresMutex());
+    liveStores().erase(this);
+}
+
 VersionedSettings &VersionedSettings::instance()
 {
     if (VersionedSettings *replacement = replacementStore.load(std::memory_order_acquire))
@@ -32,6 +56,16 @@ VersionedSettings &VersionedSettings::instance()
     static VersionedSettings *const store =
         new VersionedSettings(SoftwareVersion::fromString(QCoreApplication::applicationVersion()));
     return *store;
+}
+
+void VersionedSettings::syncAll()
+{
+    const std::lock_guard lock(liveStoresMutex());
+    for (VersionedSettings *store : liveStores()) {
+        store->sync();
+        if (store->m_settings.status() != QSettings::NoError)
+            logLine(LogLevel::Error, "The settings could not be written to %s", qPrintable(store->fileName()));
+    }
 }
 
 VersionedSettings *VersionedSettings::setInstance(VersionedSettings *store)
@@ -49,6 +83,20 @@ QStringList VersionedSettings::olderVersionGroups() const
 
 void VersionedSettings::start(SoftwareVersion version)
 {
+    {
+        // Qt writes changes from the event loop only: what the windows store
+        // while they close after the loop has ended (their places, a
+        // preference set just before Quit) would never reach the file. The
+        // application object writes every store out as it goes, after the
+        // windows.
+        static const bool routineAdded = [] {
+            qAddPostRoutine(&VersionedSettings::syncAll);
+            return true;
+        }();
+        Q_UNUSED(routineAdded);
+        const std::lock_guard lock(liveStoresMutex());
+        liveStores().insert(this);
+    }
     m_version = version;
     if (!m_version.isNull())
         m_versionGroup = SoftwareVersion::toString(m_version, true);

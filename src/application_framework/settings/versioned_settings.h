@@ -41,6 +41,7 @@ public:
     // The settings of the named organisation and application.
     VersionedSettings(const QString &organisation, const QString &application, SoftwareVersion version,
                       QObject *parent = nullptr);
+    ~VersionedSettings() override;
 
     // The process-wide store, made on first use with the version that the
     // application object's version text names (zero, so unversioned, when it
@@ -51,6 +52,9 @@ public:
     // installed. Null goes back to the process-wide store. Gives the store
     // installed before (null for the process-wide one).
     static VersionedSettings *setInstance(VersionedSettings *store);
+    // Writes the pending changes of every store alive to disk; the
+    // application object runs it as it is destroyed.
+    static void syncAll();
 
     SoftwareVersion version() const { return m_version; }
     // Empty while the version is zero.
@@ -84,7 +88,8 @@ public:
     // The next start of this version begins with an empty store.
     void clearOnNextStartup();
 
-    // Writes pending changes to disk now (Qt also does so on its own).
+    // Writes pending changes to disk now (Qt also does so on its own, but
+    // only from the event loop).
     void sync() { m_settings.sync(); }
     QString fileName() const { return m_settings.fileName(); }
 

@@ -3,6 +3,7 @@
 #include "application_framework/gui/app/talvik_app.h"
 #include "application_framework/gui/style/tamsel_popover_delegate.h"
 #include "application_framework/gui/views/splitter_geometry_manager.h"
+#include "application_framework/settings/recent_files.h"
 #include "application_framework/settings/versioned_settings.h"
 #include "controllers_views/edit_users_dialog.h"
 #include "controllers_views/playlist_archive_model.h"
@@ -189,7 +190,7 @@ void OrvelloGui::createActions()
         connect(about, &QAction::triggered, this, &OrvelloGui::openAbout);
     if (QAction *help = frameworkAction(TalvikApp::HelpAction)) {
         help->setIcon(QIcon(QStringLiteral("qnta:/icons/help_questionmark.svg")));
-        connect(help, &QAction::triggered, this, [] { openHelpPage(); });
+        connect(help, &QAction::triggered, this, [this] { openHelpPage(mainWindow()); });
     }
     m_securityAction = new QAction(this);
     m_securityAction->setObjectName(QStringLiteral("securityAction"));
@@ -254,6 +255,49 @@ void OrvelloGui::createViews(ProgressHandler &progress)
     progress.popStage();
 }
 
+namespace {
+
+// A menu title with its access key (Alt + the key opens the menu): before
+// the key's letter where the title starts with it, else after the title in
+// brackets, as Japanese and Chinese menus show it ("ファイル(&F)").
+QString withAccessKey(const QString &title, QChar key)
+{
+    if (title.contains(QLatin1Char('&')))
+        return title;
+    if (title.startsWith(key, Qt::CaseInsensitive))
+        return QLatin1Char('&') + title;
+    return title + QStringLiteral("(&") + key + QLatin1Char(')');
+}
+
+// The recent locations, filled each time the submenu opens, so that it
+// never shows a list that has changed since.
+QMenu *createRecentMenu(QMenu *fileMenu)
+{
+    auto *recent = new QMenu(fileMenu);
+    recent->setObjectName(QStringLiteral("RecentMenu"));
+    QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] {
+        recent->clear();
+        TalvikApp *app = TalvikApp::instance();
+        RecentFiles *files = app ? app->getRecentFiles() : nullptr;
+        const QStringList paths = files ? files->files() : QStringList();
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const QString path = paths.at(i);
+            // The number is the access key; an "&" of the name stays a letter.
+            QString name = QFileInfo(path).fileName();
+            name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            QAction *action = recent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+            action->setToolTip(path);
+            action->setStatusTip(path);
+            QObject::connect(action, &QAction::triggered, files, [files, path] { emit files->triggered(path); });
+        }
+        if (paths.isEmpty())
+            recent->addAction(OrvelloGui::tr("No recent locations"))->setEnabled(false);
+    });
+    return recent;
+}
+
+} // namespace
+
 void OrvelloGui::createMenuBar(WindowEntry &entry)
 {
     // A menu bar without a parent shows nowhere on X11: every main window
@@ -262,10 +306,12 @@ void OrvelloGui::createMenuBar(WindowEntry &entry)
     entry.menuBar->setObjectName(QStringLiteral("MenuBar"));
     entry.fileMenu = entry.menuBar->addMenu(QString());
     entry.fileMenu->setObjectName(QStringLiteral("FileMenu"));
-    addActions(entry.fileMenu,
-               {frameworkAction(TalvikApp::NewAction), frameworkAction(TalvikApp::OpenAction),
-                frameworkAction(TalvikApp::SaveAction), frameworkAction(TalvikApp::SaveAsAction),
-                frameworkAction(TalvikApp::CloseAction), nullptr, frameworkAction(TalvikApp::ExitAction)});
+    addActions(entry.fileMenu, {frameworkAction(TalvikApp::NewAction), frameworkAction(TalvikApp::OpenAction),
+                                frameworkAction(TalvikApp::SaveAction), frameworkAction(TalvikApp::SaveAsAction),
+                                frameworkAction(TalvikApp::CloseAction)});
+    entry.fileMenu->addSeparator();
+    entry.fileMenu->addMenu(createRecentMenu(entry.fileMenu));
+    addActions(entry.fileMenu, {nullptr, frameworkAction(TalvikApp::ExitAction)});
     entry.editMenu = entry.menuBar->addMenu(QString());
     entry.editMenu->setObjectName(QStringLiteral("EditMenu"));
     if (UndoController *undo = UndoController::instance()) {
@@ -286,12 +332,15 @@ void OrvelloGui::createMenuBar(WindowEntry &entry)
 
 void OrvelloGui::retranslateMenus(WindowEntry &entry)
 {
-    if (entry.fileMenu)
-        entry.fileMenu->setTitle(tr("File"));
+    if (entry.fileMenu) {
+        entry.fileMenu->setTitle(withAccessKey(tr("File"), QLatin1Char('F')));
+        if (auto *recent = entry.fileMenu->findChild<QMenu *>(QStringLiteral("RecentMenu")))
+            recent->setTitle(withAccessKey(tr("Recent Locations"), QLatin1Char('R')));
+    }
     if (entry.editMenu)
-        entry.editMenu->setTitle(tr("Edit"));
+        entry.editMenu->setTitle(withAccessKey(tr("Edit"), QLatin1Char('E')));
     if (entry.helpMenu)
-        entry.helpMenu->setTitle(tr("Help"));
+        entry.helpMenu->setTitle(withAccessKey(tr("Help"), QLatin1Char('H')));
 }
 
 void OrvelloGui::retranslate()

@@ -61,6 +61,8 @@ UndoController::UndoController(QObject *parent) : QObject(parent), m_stack(std::
 
 UndoController::~UndoController()
 {
+    if (m_watchingLanguage && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
     m_undoAction.reset();
     m_redoAction.reset();
     m_stack.reset();
@@ -71,6 +73,9 @@ void UndoController::push(QUndoCommand *command)
     m_stack->push(command);
 }
 
+// The stack's own actions keep the words "Undo" and "Redo" of the language
+// they were made in: these are plain actions that take their text anew on
+// every change of the stack and of the language.
 QAction *UndoController::createUndoAction()
 {
     if (m_undoAction)
@@ -79,9 +84,13 @@ QAction *UndoController::createUndoAction()
         logString(LogLevel::Warning, QStringLiteral("The Undo action needs a GUI application"));
         return nullptr;
     }
-    m_undoAction.reset(m_stack->createUndoAction(nullptr));
+    m_undoAction = std::make_unique<QAction>();
+    connect(m_undoAction.get(), &QAction::triggered, m_stack.get(), &QUndoStack::undo);
+    connect(m_stack.get(), &QUndoStack::canUndoChanged, m_undoAction.get(), &QAction::setEnabled);
+    m_undoAction->setEnabled(m_stack->canUndo());
     m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_undoAction->setIcon(QIcon(QStringLiteral("talvik:/talvik_widgets/icons/undo.svg")));
+    watchLanguage();
     onUndoTextChanged(m_stack->undoText());
     return m_undoAction.get();
 }
@@ -94,11 +103,32 @@ QAction *UndoController::createRedoAction()
         logString(LogLevel::Warning, QStringLiteral("The Redo action needs a GUI application"));
         return nullptr;
     }
-    m_redoAction.reset(m_stack->createRedoAction(nullptr));
+    m_redoAction = std::make_unique<QAction>();
+    connect(m_redoAction.get(), &QAction::triggered, m_stack.get(), &QUndoStack::redo);
+    connect(m_stack.get(), &QUndoStack::canRedoChanged, m_redoAction.get(), &QAction::setEnabled);
+    m_redoAction->setEnabled(m_stack->canRedo());
     m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     m_redoAction->setIcon(QIcon(QStringLiteral("talvik:/talvik_widgets/icons/redo.svg")));
+    watchLanguage();
     onRedoTextChanged(m_stack->redoText());
     return m_redoAction.get();
+}
+
+void UndoController::watchLanguage()
+{
+    if (m_watchingLanguage || !QCoreApplication::instance())
+        return;
+    QCoreApplication::instance()->installEventFilter(this);
+    m_watchingLanguage = true;
+}
+
+bool UndoController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance()) {
+        onUndoTextChanged(m_stack->undoText());
+        onRedoTextChanged(m_stack->redoText());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void UndoController::clear()
@@ -141,14 +171,23 @@ bool UndoController::event(QEvent *event)
     return true;
 }
 
+// The words are Qt's own, so that its translations name them.
 void UndoController::onUndoTextChanged(const QString &text)
 {
-    if (m_undoAction)
-        toolTipFunction()(m_undoAction.get(), QKeySequence(), translated("Undo ") + text);
+    if (!m_undoAction)
+        return;
+    m_undoAction->setText(text.isEmpty()
+                              ? QCoreApplication::translate("QUndoStack", "Undo", "Default text for undo action")
+                              : QCoreApplication::translate("QUndoStack", "Undo %1").arg(text));
+    toolTipFunction()(m_undoAction.get(), QKeySequence(), translated("Undo ") + text);
 }
 
 void UndoController::onRedoTextChanged(const QString &text)
 {
-    if (m_redoAction)
-        toolTipFunction()(m_redoAction.get(), QKeySequence(), translated("Redo ") + text);
+    if (!m_redoAction)
+        return;
+    m_redoAction->setText(text.isEmpty()
+                              ? QCoreApplication::translate("QUndoStack", "Redo", "Default text for redo action")
+                              : QCoreApplication::translate("QUndoStack", "Redo %1").arg(text));
+    toolTipFunction()(m_redoAction.get(), QKeySequence(), translated("Redo ") + text);
 }

@@ -68,11 +68,17 @@ public:
 
     bool event(QEvent *event) override;
 
+protected:
+    // A change of language gives the actions their words again.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void watchLanguage();
     void onUndoTextChanged(const QString &text);
     void onRedoTextChanged(const QString &text);
 
     std::unique_ptr<QUndoStack> m_stack;
     std::unique_ptr<QAction> m_undoAction;
     std::unique_ptr<QAction> m_redoAction;
+    bool m_watchingLanguage = false;
 };

@@ -42,6 +42,22 @@ QString fallbackFolder(const RememberedPath &path)
     return folder;
 }
 
+// The folder, or the closest folder above it that exists; the home folder
+// when none does. Empty stays empty.
+QString nearestExistingFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return folder;
+    QFileInfo info(folder);
+    for (int depth = 0; depth < 256 && !info.isDir(); ++depth) {
+        const QString parent = info.absolutePath();
+        if (parent == info.absoluteFilePath())
+            return QDir::homePath();
+        info = QFileInfo(parent);
+    }
+    return info.isDir() ? info.absoluteFilePath() : QDir::homePath();
+}
+
 // Runs the dialog and gives the chosen files; none when cancelled.
 QStringList runDialog(QFileDialog &dialog, QString *selectedFilter)
 {
@@ -75,7 +91,10 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &fil
         return chosen;
     };
 
-    QString start = startFolder(path, true);
+    // A folder that does not exist (a fresh account without "Documents")
+    // would be read by the dialog as the file name it proposes: start in
+    // the nearest folder that exists instead.
+    QString start = nearestExistingFolder(startFolder(path, true));
     if (!start.isEmpty() && !defaultName.isEmpty()) {
         const QFileInfo info(start);
         start = QDir(info.isFile() ? info.absolutePath() : start).filePath(defaultName);

@@ -1,8 +1,21 @@
 #include "application_framework/settings/versioned_settings.h"
 
+#include "application_framework/settings/preferences.h"
+
+#include "orvello_test/child_process.h"
 #include "orvello_test/settings_scope.h"
+#include "orvello_test/temp_dir.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSize>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <initializer_list>
 #include <utility>
@@ -332,3 +345,50 @@ TEST(VersionedSettingsTest, ReplacementsOfTheProcessWideStoreNest)
 }
 
 } // namespace
+
+namespace {
+
+// A program that stores things while it ends, as the windows do when they
+// close after the event loop has stopped: the process-wide store takes a
+// window's place, a preference table a value, and the program ends without
+// anyone writing the stores out by hand.
+const OrvelloTest::ChildMode writesWhileEnding("settings-written-while-ending", [](const QStringList &) {
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvelloTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("EndingProgram"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.16.4"));
+    auto *preferences = new Preferences(v2_16_4);
+    preferences->addPreference(1, QStringLiteral("Preference/Network/WebServerPort"), 20080);
+    QTimer::singleShot(0, [preferences] {
+        preferences->setValue(1, 20090);
+        QCoreApplication::exit(0);
+    });
+    const int code = QCoreApplication::exec();
+    VersionedSettings::instance().setValue(QStringLiteral("Geometry/Main/Size"), QSize(1100, 700));
+    std::printf("%s\n", qPrintable(VersionedSettings::instance().fileName()));
+    std::fflush(stdout);
+    return code;
+});
+
+} // namespace
+
+TEST(VersionedSettingsTest, WhatIsStoredWhileTheProgramEndsReachesTheFile)
+{
+    OrvelloTest::TempDir config;
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    std::unique_ptr<QProcess> child = OrvelloTest::startChild(QStringLiteral("settings-written-while-ending"));
+    if (wasSet)
+        qputenv("XDG_CONFIG_HOME", previous);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(child->waitForFinished(30000));
+    ASSERT_EQ(child->exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child->exitCode(), 0);
+    const QString file = QString::fromLocal8Bit(child->readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(file.startsWith(config.path())) << file.toStdString();
+
+    QSettings written(file, QSettings::NativeFormat);
+    EXPECT_EQ(written.value(QStringLiteral("2.16.4/Geometry/Main/Size")).toSize(), QSize(1100, 700));
+    EXPECT_EQ(written.value(QStringLiteral("2.16.4/Preference/Network/WebServerPort")).toInt(), 20090);
+}

@@ -168,6 +168,9 @@ void TalvikApp::createActions()
         action->setEnabled(specs[i].enabled);
         m_actions[i] = action;
     }
+    // The platform's table gives Save As no key outside GNOME; every Linux
+    // desktop's document programs use this one.
+    m_actions[SaveAsAction]->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     m_actions[NewAction]->setShortcutContext(Qt::WindowShortcut);
     connect(m_actions[NewAction], &QAction::triggered, this, [this] { newProject(); });
     connect(m_actions[OpenAction], &QAction::triggered, this, [this] { openProject(); });
@@ -407,7 +410,8 @@ void TalvikApp::setDocumentActionsEnabled(bool enabled)
 
 void TalvikApp::announceModified(bool modified)
 {
-    setSaveEnabled(modified);
+    // A location never saved can always be saved, changed or not.
+    setSaveEnabled(modified || (hasOpenProject() && m_project->projectPath().isEmpty()));
     updateModifiedIndicator(modified);
     emit projectModifiedChanged(modified);
 }
@@ -461,9 +465,9 @@ int TalvikApp::checkReopen(const QString &path, bool withoutQuestion)
 {
     if (!hasOpenProject() || path != m_project->projectPath())
         return 2;
-    if (!withoutQuestion) {
-        // Yes stands for "Lose Changes": the question is asked whether or
-        // not anything changed, since the saved version replaces the open one.
+    // Yes stands for "Lose Changes": with nothing changed there is nothing
+    // to lose, and the saved version simply replaces the open one.
+    if (!withoutQuestion && m_project->isModified()) {
         const Talvik::PromptButton answer =
             Talvik::ask(projectText(TextRevertTitle), projectText(TextRevertQuestion).arg(path),
                         Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel, Talvik::PromptButton::Cancel);
@@ -487,11 +491,10 @@ bool TalvikApp::newProject()
     const std::unique_ptr<ArchiveProjectInitialiser> initialiser = createProjectInitialiser();
     if (!initialiser)
         return false;
+    // An untouched new location has nothing to save: it starts unmodified,
+    // and Save stays on for it (announceModified) so that it can be named.
     ProgressHandler progress = createProgressHandler();
-    const bool result = loadProject(QString(), initialiser.get(), progress);
-    if (result)
-        setProjectModified(true);
-    return result;
+    return loadProject(QString(), initialiser.get(), progress);
 }
 
 bool TalvikApp::openProject()
@@ -826,22 +829,32 @@ void TalvikApp::requestFileOpen(const QString &path)
         return;
     }
     // The copy that was started is in front; bring this one's window there.
-    QWidget *window = activeWindow();
+    bringWindowForward();
+    if (!takeFileOpenRequest(path))
+        openProjectFile(path);
+}
+
+void TalvikApp::bringWindowForward()
+{
+    QWidget *window = activeModalWidget();
+    if (!window)
+        window = activeWindow();
     const QWidgetList windows = topLevelWidgets();
     for (qsizetype i = 0; !window && i < windows.size(); ++i)
         if (windows.at(i)->isVisible() && windows.at(i)->isWindow() && !(windows.at(i)->windowType() == Qt::Popup))
             window = windows.at(i);
-    if (window) {
-        window->raise();
-        window->activateWindow();
-    }
-    if (!takeFileOpenRequest(path))
-        openProjectFile(path);
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->raise();
+    window->activateWindow();
 }
 
 void TalvikApp::listenForOtherStarts(Talvik::SingleInstance &guard)
 {
     connect(&guard, &Talvik::SingleInstance::fileOpenRequested, this, &TalvikApp::requestFileOpen);
+    connect(&guard, &Talvik::SingleInstance::activationRequested, this, &TalvikApp::bringWindowForward);
 }
 
 bool TalvikApp::event(QEvent *event)
@@ -859,6 +872,11 @@ bool TalvikApp::event(QEvent *event)
         }
         return true;
     }
+    // Installing or removing a translator reaches the application object
+    // first: the shared actions take their texts at once, whoever changed
+    // the language.
+    if (event->type() == QEvent::LanguageChange)
+        retranslateActions();
     if (event->type() == RunOnMainEvent::eventType()) {
         static_cast<RunOnMainEvent *>(event)->run();
         return true;

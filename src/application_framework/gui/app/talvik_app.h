@@ -219,8 +219,11 @@ public:
     // like a recent file, unless the application takes it itself.
     void requestFileOpen(const QString &path);
     // Files that later starts of the program hand over arrive as file-open
-    // requests.
+    // requests; a later start without a file brings the windows forward.
     void listenForOtherStarts(Talvik::SingleInstance &guard);
+    // The modal dialog, the active window or else the first visible one,
+    // raised and activated.
+    void bringWindowForward();
 
     // --- Hooks -----------------------------------------------------------
     virtual QString projectText(unsigned id);

@@ -72,13 +72,30 @@ bool SingleInstance::isUnique() const
 
 bool SingleInstance::sendFile(const QString &path, int timeoutMs) const
 {
+    // A path never holds a line break that matters; one inside would split
+    // the request in two.
+    QString line = path;
+    line.remove(QLatin1Char('\n'));
+    if (line.trimmed().isEmpty())
+        return false;
+    return sendLine(line.toUtf8(), timeoutMs);
+}
+
+bool SingleInstance::sendActivation(int timeoutMs) const
+{
+    // An empty line: older copies ignored empty lines, so this one is free.
+    return sendLine(QByteArray(), timeoutMs);
+}
+
+bool SingleInstance::sendLine(const QByteArray &line, int timeoutMs) const
+{
     QLocalSocket socket;
     socket.connectToServer(socketPath(m_key));
     if (!socket.waitForConnected(timeoutMs)) {
         logLine(LogLevel::Warning, "The running copy did not answer: %s", qPrintable(socket.errorString()));
         return false;
     }
-    socket.write(path.toUtf8() + '\n');
+    socket.write(line + '\n');
     const bool sent = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
@@ -86,27 +103,40 @@ bool SingleInstance::sendFile(const QString &path, int timeoutMs) const
     return sent;
 }
 
+void SingleInstance::deliver(const QString &line)
+{
+    // Queued, so that the receiver runs from the event loop and not from
+    // inside the socket's read: a question it asks runs a nested loop in
+    // which the sender's disconnection would delete the socket under it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, line] {
+            if (line.isEmpty())
+                emit activationRequested();
+            else
+                emit fileOpenRequested(line);
+        },
+        Qt::QueuedConnection);
+}
+
 void SingleInstance::onNewConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         QPointer<QLocalSocket> guarded(socket);
-        const auto readPaths = [this, guarded] {
-            while (guarded && guarded->canReadLine()) {
-                const QString path = QString::fromUtf8(guarded->readLine()).trimmed();
-                if (!path.isEmpty())
-                    emit fileOpenRequested(path);
-            }
+        const auto readLines = [this, guarded] {
+            while (guarded && guarded->canReadLine())
+                deliver(QString::fromUtf8(guarded->readLine()).trimmed());
         };
         // A copy that starts while this one is busy may have written its
         // path and gone before the socket is looked at: read what arrived
         // at once, and once more when it goes, so that no path is lost.
-        connect(socket, &QLocalSocket::readyRead, this, readPaths);
-        connect(socket, &QLocalSocket::disconnected, this, [readPaths, guarded] {
-            readPaths();
+        connect(socket, &QLocalSocket::readyRead, this, readLines);
+        connect(socket, &QLocalSocket::disconnected, this, [readLines, guarded] {
+            readLines();
             if (guarded)
                 guarded->deleteLater();
         });
-        readPaths();
+        readLines();
     }
 }
 

@@ -79,8 +79,9 @@ TEST_F(ApplicationBase, NewOpenAndCloseCallTheHooksInTheirOrder)
               (QStringList{"createProjectInitialiser", "createProgressHandler", "createProject", "databaseParameters",
                            "createDatabase", "ensureRootObjects", "initialiseNewProject", "afterProjectLoaded",
                            "projectIdentityChanged", "projectActivated", "archiveListeners", "showProject(1)",
-                           "updateModifiedIndicator(false)", "updateModifiedIndicator(true)"}));
-    EXPECT_TRUE(app().project()->isModified());
+                           "updateModifiedIndicator(false)"}));
+    // Untouched, a new location has nothing to save, but Save names it.
+    EXPECT_FALSE(app().project()->isModified());
     EXPECT_TRUE(app().project()->projectPath().isEmpty());
     ASSERT_EQ(paths.count(), 1);
     EXPECT_EQ(paths.at(0).at(0).toString(), QString());
@@ -98,15 +99,16 @@ TEST_F(ApplicationBase, NewOpenAndCloseCallTheHooksInTheirOrder)
     // one has loaded.
     app().calls.clear();
     ASSERT_TRUE(app().newProject());
-    EXPECT_EQ(
-        app().calls,
-        (QStringList{"createProjectInitialiser", "createProgressHandler", "createProject", "databaseParameters",
-                     "createDatabase", "ensureRootObjects", "initialiseNewProject", "afterProjectLoaded",
-                     "projectText(16)", "projectDeactivated", "projectIdentityChanged(empty)",
-                     "updateModifiedIndicator(false)", "projectIdentityChanged", "projectActivated", "archiveListeners",
-                     "showProject(1)", "updateModifiedIndicator(false)", "updateModifiedIndicator(true)"}));
+    EXPECT_EQ(app().calls,
+              (QStringList{"createProjectInitialiser", "createProgressHandler", "createProject", "databaseParameters",
+                           "createDatabase", "ensureRootObjects", "initialiseNewProject", "afterProjectLoaded",
+                           "projectText(16)", "projectDeactivated", "projectIdentityChanged(empty)",
+                           "updateModifiedIndicator(false)", "projectIdentityChanged", "projectActivated",
+                           "archiveListeners", "showProject(1)", "updateModifiedIndicator(false)"}));
 
-    // Opening the file over the modified new location asks the save question.
+    // Opening the file over the new location, once changed, asks the save
+    // question.
+    app().setProjectModified(true);
     app().calls.clear();
     m_prompter.answer(PromptButton::Discard);
     ASSERT_TRUE(app().openProjectFile(path));
@@ -150,8 +152,17 @@ TEST_F(ApplicationBase, OpenAsksTheSaveQuestionAndARecentEntryTheRevertQuestion)
                            "Choose a project to open"}));
     EXPECT_FALSE(app().project()->isModified());
 
-    // Through a recent entry the revert question comes even when unmodified;
-    // Cancel leaves everything as it was.
+    // Through a recent entry, unmodified, the file is loaded again without a
+    // question: there is nothing to lose.
+    m_prompter.clear();
+    ASSERT_TRUE(app().openProjectFile(path));
+    EXPECT_EQ(m_prompter.count(), 0u);
+    EXPECT_EQ(app().getProjectPath(), path);
+    EXPECT_EQ(registeredDatabases(), 1);
+
+    // Modified, the revert question comes; Cancel leaves everything as it
+    // was.
+    app().setProjectModified(true);
     m_prompter.clear();
     before = app().project();
     const int32_t id = before->getDatabaseId();
@@ -168,6 +179,7 @@ TEST_F(ApplicationBase, OpenAsksTheSaveQuestionAndARecentEntryTheRevertQuestion)
     EXPECT_EQ(m_prompter.count(), 1u);
     EXPECT_EQ(app().getProjectPath(), path);
     EXPECT_EQ(registeredDatabases(), 1);
+    EXPECT_FALSE(app().project()->isModified());
 }
 
 namespace {
@@ -353,6 +365,7 @@ public:
 TEST_F(ApplicationBase, ANewInsideAModalQuestionIsRefused)
 {
     ASSERT_TRUE(app().newProject());
+    app().setProjectModified(true);
     ReentrantPrompter prompter;
     ArchiveProject *before = app().project();
     EXPECT_FALSE(app().newProject());
@@ -415,7 +428,9 @@ TEST_F(ApplicationBase, AFileOpenRequestBeforeLaunchWaitsAndThenLoadsDirectly)
     QCoreApplication::processEvents();
     EXPECT_EQ(app().getProjectPath(), path);
 
-    // After launch a request for the open file asks the revert question.
+    // After launch a request for the open file, once changed, asks the
+    // revert question.
+    app().setProjectModified(true);
     m_prompter.clear();
     m_prompter.answer(PromptButton::Cancel);
     app().requestFileOpen(path);

@@ -1,9 +1,16 @@
 #include "application_framework/gui/single_instance/single_instance.h"
 
+#include "test_application.h"
+
 #include "orvello_test/child_process.h"
+#include "orvello_test/scripted_prompter.h"
+#include "orvello_test/settings_scope.h"
+#include "orvello_test/temp_dir.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -45,6 +52,97 @@ const OrvelloTest::ChildMode laterStart("single-instance-later", [](const QStrin
         return 5;
     }
     return guard.sendFile(arguments.value(1)) ? 0 : 6;
+});
+
+// The user of the running copy, slow to answer: each question runs a nested
+// event loop, as a message box does, until the test says the answer is given
+// (the file named by the test exists), and only then gives its answer.
+class SlowUser : public OrvelloTest::ScriptedPrompter
+{
+public:
+    explicit SlowUser(QString answerGiven) : m_answerGiven(std::move(answerGiven)) {}
+
+    Talvik::PromptButton question(const Talvik::PromptMessage &message, Talvik::PromptButtons buttons,
+                                  Talvik::PromptButton defaultButton) override
+    {
+        std::printf("asked %s\n", qPrintable(message.title));
+        std::fflush(stdout);
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (QFileInfo::exists(m_answerGiven))
+                loop.quit();
+        });
+        poll.start(20);
+        loop.exec();
+        return ScriptedPrompter::question(message, buttons, defaultButton);
+    }
+
+private:
+    QString m_answerGiven;
+};
+
+// The application with unsaved work: a later start hands it a saved location,
+// the copy asks whether to save, and opens the file after the answer.
+const OrvelloTest::ChildMode handOverDuringQuestion("single-instance-question", [](const QStringList &arguments) {
+    const QString key = arguments.value(0);
+    const QString folder = arguments.value(1);
+    OrvelloTest::SettingsScope settings;
+    SlowUser user(folder + QStringLiteral("/answered"));
+    AppTest::app().reset(folder + QStringLiteral("/projects"));
+    ProgressHandler progress;
+    AppTest::app().applicationLaunched(progress);
+    const QString saved = folder + QStringLiteral("/saved.ovtest");
+    user.answerSaveFile(saved);
+    if (!AppTest::app().newProject() || !AppTest::app().saveProject() || !AppTest::app().newProject())
+        return 7;
+    AppTest::app().setProjectModified(true);
+
+    Talvik::SingleInstance guard(key);
+    if (!guard.isUnique())
+        return 3;
+    AppTest::app().listenForOtherStarts(guard);
+    QObject::connect(&AppTest::app(), &TalvikApp::projectPathChanged, [](const QString &path) {
+        if (path.isEmpty())
+            return;
+        std::printf("opened %s\n", qPrintable(path));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    user.answer(Talvik::PromptButton::Discard);
+    std::printf("ready %s\n", qPrintable(saved));
+    std::fflush(stdout);
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(4); });
+    const int code = QCoreApplication::exec();
+    AppTest::app().reset(folder + QStringLiteral("/projects"));
+    return code;
+});
+
+// A later start without a file only asks the running copy to come forward.
+const OrvelloTest::ChildMode activationListener("single-instance-activation", [](const QStringList &arguments) {
+    Talvik::SingleInstance guard(arguments.value(0));
+    if (!guard.isUnique())
+        return 3;
+    QObject::connect(&guard, &Talvik::SingleInstance::fileOpenRequested, [](const QString &path) {
+        std::printf("open %s\n", qPrintable(path));
+        std::fflush(stdout);
+    });
+    QObject::connect(&guard, &Talvik::SingleInstance::activationRequested, [] {
+        std::printf("activate\n");
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(4); });
+    return QCoreApplication::exec();
+});
+
+const OrvelloTest::ChildMode laterStartWithoutFile("single-instance-later-bare", [](const QStringList &arguments) {
+    Talvik::SingleInstance guard(arguments.value(0));
+    if (guard.isUnique())
+        return 5;
+    return guard.sendActivation() ? 0 : 6;
 });
 
 QString uniqueKey()
@@ -143,4 +241,42 @@ TEST(SingleInstance, CopiesWithTheirOwnRuntimeFoldersNeverMeet)
         qunsetenv("XDG_RUNTIME_DIR");
     else
         qputenv("XDG_RUNTIME_DIR", previous);
+}
+
+// The running copy asks a question in a nested event loop while the file is
+// handed over and the later start goes: the socket the path came on must not
+// be deleted under the read that brought it.
+TEST(SingleInstance, AFileHandedOverWhileTheRunningCopyAsksOpensAfterTheAnswer)
+{
+    const QString key = uniqueKey();
+    OrvelloTest::TempDir folder;
+    std::unique_ptr<QProcess> running =
+        OrvelloTest::startChild(QStringLiteral("single-instance-question"), {key, folder.path()});
+    const QString saved = folder.filePath(QStringLiteral("saved.ovtest"));
+    ASSERT_TRUE(OrvelloTest::waitForChildLine(*running, "ready " + saved.toUtf8()));
+
+    std::unique_ptr<QProcess> later = OrvelloTest::startChild(QStringLiteral("single-instance-later"), {key, saved});
+    ASSERT_TRUE(later->waitForFinished(30000));
+    EXPECT_EQ(later->exitCode(), 0);
+    ASSERT_TRUE(OrvelloTest::waitForChildLine(*running, "asked"));
+    folder.writeFile(QStringLiteral("answered"), "Discard");
+
+    EXPECT_TRUE(OrvelloTest::waitForChildLine(*running, "opened " + saved.toUtf8()));
+    ASSERT_TRUE(running->waitForFinished(30000));
+    EXPECT_EQ(running->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(running->exitCode(), 0);
+}
+
+TEST(SingleInstance, ASecondStartWithoutAFileAsksTheRunningCopyToComeForward)
+{
+    const QString key = uniqueKey();
+    std::unique_ptr<QProcess> running = OrvelloTest::startChild(QStringLiteral("single-instance-activation"), {key});
+    ASSERT_TRUE(OrvelloTest::waitForChildLine(*running, "ready"));
+    std::unique_ptr<QProcess> later = OrvelloTest::startChild(QStringLiteral("single-instance-later-bare"), {key});
+    ASSERT_TRUE(later->waitForFinished(30000));
+    EXPECT_EQ(later->exitCode(), 0);
+    EXPECT_TRUE(OrvelloTest::waitForChildLine(*running, "activate"));
+    ASSERT_TRUE(running->waitForFinished(30000));
+    EXPECT_EQ(running->exitCode(), 0);
+    EXPECT_FALSE(running->readAllStandardOutput().contains("open"));
 }
