@@ -14,6 +14,7 @@
 #include "kiv/resource_manager.h"
 #include "kiv/usage_tracker.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/undo_controller.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/prompt.h"
 
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <stdexcept>
@@ -155,31 +157,73 @@ ImportMediaClipCommand::~ImportMediaClipCommand() = default;
 
 bool ImportMediaClipCommand::precheck()
 {
-    if (!storedFolder(m_folderId))
-        return refuseMissing("folder", m_folderId, text());
+    const Talvik::Result<> checked = check();
+    if (!checked && !checked.error().isEmpty())
+        Talvik::showWarning(QString(), checked.error());
+    return checked.ok();
+}
+
+Talvik::Result<> ImportMediaClipCommand::check()
+{
+    // A view that still shows a folder an undo took away: refused quietly,
+    // as every command on a record that is gone.
+    if (!storedFolder(m_folderId)) {
+        refuseMissing("folder", m_folderId, text());
+        return Talvik::failure(QString());
+    }
 
     m_acceptedPaths.clear();
+    QStringList refusals;
     MediaFileProbe &probe = mediaFileProbe();
     for (const QString &path : m_paths) {
-        if (fileExists(path) && probe.canOpen(path))
+        const bool exists = fileExists(path);
+        if (exists && probe.canOpen(path)) {
             m_acceptedPaths.append(path);
-        else
-            logString(LogLevel::Info, QStringLiteral("Not importable as a media clip: %1").arg(path));
+            continue;
+        }
+        logString(LogLevel::Info, QStringLiteral("Not importable as a media clip: %1").arg(path));
+        const QString name = QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(path));
+        refusals.append(exists ? translated("%1 is not a video or still image that can be played.").arg(name)
+                               : translated("%1 does not exist.").arg(name));
     }
 
     if (m_acceptedPaths.isEmpty()) {
-        Talvik::showWarning(QString(), translated("The media clips were not able to be imported."));
-        return false;
+        QString message = translated("The media clips were not able to be imported.");
+        if (!refusals.isEmpty())
+            message += QLatin1Char('\n') + refusals.join(QLatin1Char('\n'));
+        return Talvik::failure(message);
     }
     if (m_acceptedPaths.size() < m_paths.size()) {
-        const Talvik::PromptButton answer =
-            Talvik::ask(QString(), translated("Some clips were not able to be imported."),
-                        Talvik::PromptButton::Ok | Talvik::PromptButton::Cancel, Talvik::PromptButton::Ok,
-                        translated("Do you wish to continue importing the other clips?"));
+        Talvik::PromptMessage message;
+        message.severity = Talvik::PromptSeverity::Question;
+        message.text = translated("Some clips were not able to be imported.");
+        message.informativeText = translated("Do you wish to continue importing the other clips?");
+        message.detailedText = refusals.join(QLatin1Char('\n'));
+        const Talvik::PromptButton answer = Talvik::prompter().question(
+            message, Talvik::PromptButton::Ok | Talvik::PromptButton::Cancel, Talvik::PromptButton::Ok);
         if (answer != Talvik::PromptButton::Ok)
-            return false;
+            return Talvik::failure(QString());
     }
-    return KivOperations::checkMediaCapacity(quint64(m_acceptedPaths.size()));
+    // The capacity check tells the user how many more fit.
+    if (!KivOperations::checkMediaCapacity(quint64(m_acceptedPaths.size())))
+        return Talvik::failure(QString());
+    return Talvik::success();
+}
+
+Talvik::Result<std::vector<quint32>> importMediaClips(const QStringList &paths, qint32 folderId, qint32 index)
+{
+    auto command = std::make_unique<ImportMediaClipCommand>(paths, folderId, index);
+    if (const Talvik::Result<> checked = command->check(); !checked)
+        return checked.failure();
+    UndoController &undo = *UndoController::instance();
+    const ImportMediaClipCommand *pushed = command.get();
+    undo.push(command.release());
+    // A first run that failed has been reported by the command boundary, and
+    // the stack has deleted the command: only one it holds may be asked.
+    const QUndoStack &stack = *undo.stack();
+    if (stack.count() == 0 || stack.command(stack.count() - 1) != pushed)
+        return Talvik::failure(QString());
+    return pushed->clipIds();
 }
 
 std::vector<quint32> ImportMediaClipCommand::clipIds() const

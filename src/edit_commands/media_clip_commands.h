@@ -3,6 +3,7 @@
 #include "kiv/operations/folder_operations.h"
 #include "kiv/operations/media_clip_operations.h"
 #include "talvik_core/archive/archive_command.h"
+#include "talvik_core/core/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -62,8 +63,12 @@ public:
     ~ImportMediaClipCommand() override;
 
     // Asks the media file probe about every path and the user about the
-    // paths it refuses, then checks the capacity.
+    // paths it refuses, then checks the capacity. Shows check's failure.
     bool precheck() override;
+    // The same without showing the failure: its message names each file
+    // that was refused and why. Empty when the user cancelled, when the
+    // capacity check has told the user already, or when the folder is gone.
+    Talvik::Result<> check();
 
     const QStringList &acceptedPaths() const { return m_acceptedPaths; }
     // The new clips in creation order; empty before the first run.
@@ -81,6 +86,11 @@ private:
     qint32 m_index;
     std::vector<std::unique_ptr<KivOperations::MediaClipUndoData>> m_clips;
 };
+
+// The media library's import of files as clips: checks them as the command
+// does and pushes the command on the application's undo stack. Gives the new
+// clips in the order of the paths, or the failure for the caller to show.
+Talvik::Result<std::vector<quint32>> importMediaClips(const QStringList &paths, qint32 folderId, qint32 index);
 
 class PasteMediaClipCommand : public ArchiveCommand
 {

@@ -12,9 +12,9 @@ ControllerSync::~ControllerSync()
     delete m_manager;
 }
 
-void ControllerSync::sync()
+Talvik::Result<> ControllerSync::sync()
 {
-    m_manager->sync();
+    return m_manager->sync();
 }
 void ControllerSync::startScheduleTimer()
 {

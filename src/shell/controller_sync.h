@@ -17,7 +17,7 @@ public:
     // The manager goes here, before the node controller it listens to.
     ~ControllerSync() override;
 
-    void sync() override;
+    Talvik::Result<> sync() override;
     void startScheduleTimer() override;
     void stopScheduleTimer() override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "talvik_core/core/result.h"
+
 #include <QObject>
 
 #include <functional>
@@ -15,7 +17,9 @@ class LocationSync
 {
 public:
     virtual ~LocationSync() = default;
-    virtual void sync() = 0;
+    // Succeeds once the sync is under way; otherwise says why it could not
+    // start.
+    virtual Talvik::Result<> sync() = 0;
     virtual void startScheduleTimer() = 0;
     virtual void stopScheduleTimer() = 0;
 

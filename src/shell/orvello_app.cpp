@@ -360,17 +360,19 @@ void OrvelloApp::showLaunchDialog()
     }
 }
 
+// The operations have shown their failures; the launch dialog only needs
+// to know whether a location is open.
 bool OrvelloApp::handleNew()
 {
-    return newProject();
+    return newProject().ok();
 }
 bool OrvelloApp::handleOpen()
 {
-    return openProject();
+    return openProject().ok();
 }
 bool OrvelloApp::handleOpenFile(const QString &path)
 {
-    return openProjectFile(path);
+    return openProjectFile(path).ok();
 }
 
 bool OrvelloApp::handleExit()

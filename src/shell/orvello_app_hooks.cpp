@@ -114,7 +114,10 @@ void OrvelloApp::initialiseApplication(ProgressHandler &)
     m_syncAction->setEnabled(false);
     connect(m_syncAction, &QAction::triggered, this, [this] {
         if (m_sync) {
-            m_sync->sync();
+            if (const Talvik::Result<> started = m_sync->sync(); !started) {
+                logString(LogLevel::Error, QStringLiteral("Sync: ") + started.error());
+                Talvik::showError(tr("Sync"), started.error());
+            }
             return;
         }
         Talvik::showInformation(tr("Sync"), tr("Syncing to the controllers is not available in this version."));
@@ -336,7 +339,12 @@ void OrvelloApp::startSyncServer()
         if (const uint32_t address = Net::interfaceAddress(index))
             addresses.append(QHostAddress(address));
     server.setListenAddresses(addresses);
-    server.start();
+    // The location opens all the same; a sync started later says again why
+    // the server is not there.
+    if (const Talvik::Result<> started = server.start(); !started) {
+        logString(LogLevel::Error, started.error());
+        Talvik::showError(tr("Error"), started.error());
+    }
 }
 
 void OrvelloApp::beforeSaveAs(ProgressHandler &)

@@ -24,8 +24,9 @@ protected:
     QStringList texts() const
     {
         QStringList texts;
+        // The first line: below it a failure lists the files it refused.
         for (const auto &prompt : prompter.prompts())
-            texts << prompt.message.text;
+            texts << prompt.message.text.section(QLatin1Char('\n'), 0, 0);
         return texts;
     }
 };
@@ -196,6 +197,52 @@ INSTANTIATE_TEST_SUITE_P(
         RealFileCase{"Text", [](const QString &f) { return writeText(f, "notes.txt", "not media at all\n"); }, false},
         RealFileCase{"Empty", [](const QString &f) { return writeText(f, "empty.mp4", QByteArray()); }, false}),
     [](const auto &info) { return info.param.name; });
+
+// The import the media library calls: the failure comes back for the view
+// to show once, naming each file and why it was refused.
+TEST_F(MediaClipCommandsTest, ImportOfFilesThatAreNotMediaSaysWhichAndWhy)
+{
+    setMediaFileProbe(nullptr);
+    const QString text = writeText(files.path(), "notes.txt", "not media at all\n");
+    const QString gone = files.filePath("gone.mp4");
+    const Talvik::Result<std::vector<quint32>> imported = importMediaClips({text, gone}, 0, -1);
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error(), QStringLiteral("The media clips were not able to be imported.\n"
+                                               "\u201C%1\u201D is not a video or still image that can be played.\n"
+                                               "\u201C%2\u201D does not exist.")
+                                    .arg(text, gone));
+    EXPECT_EQ(prompter.count(), 0u);
+    EXPECT_EQ(undoStack().count(), 0);
+    EXPECT_TRUE(idsIn(Forvane::MediaClip::locationArrayId).empty());
+
+    // Pushed through the command's own precheck the same text is shown.
+    EXPECT_FALSE(pushChecked(new ImportMediaClipCommand({text, gone}, 0, -1)));
+    ASSERT_EQ(prompter.count(), 1u);
+    EXPECT_EQ(prompter.prompts()[0].message.text, imported.error());
+}
+
+TEST_F(MediaClipCommandsTest, ImportOfSomeFilesNamesTheRefusedOnesAndGivesTheNewClips)
+{
+    probe->refusedNames = {"b.txt"};
+    prompter.answer(PromptButton::Ok);
+    const Talvik::Result<std::vector<quint32>> imported =
+        importMediaClips({file("a.mp4"), file("b.txt"), file("c.mp4")}, 0, -1);
+    ASSERT_TRUE(imported) << qPrintable(imported.error());
+    EXPECT_EQ(imported->size(), 2u);
+    EXPECT_EQ(clipsIn(0), *imported);
+    EXPECT_EQ(undoStack().count(), 1);
+    ASSERT_EQ(prompter.count(), 1u);
+    EXPECT_EQ(prompter.prompts()[0].message.detailedText,
+              QStringLiteral("\u201C%1\u201D is not a video or still image that can be played.").arg(file("b.txt")));
+
+    // Cancelled: nothing to show, nothing pushed.
+    prompter.clear();
+    prompter.answer(PromptButton::Cancel);
+    const Talvik::Result<std::vector<quint32>> cancelled = importMediaClips({file("d.mp4"), file("b.txt")}, 0, -1);
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(cancelled.error().isEmpty());
+    EXPECT_EQ(undoStack().count(), 1);
+}
 
 TEST_F(MediaClipCommandsTest, RealReaderNeverFetchesWhatAPlaylistNames)
 {

@@ -12,6 +12,7 @@
 #include "talvik_core/archive/undo_controller.h"
 
 #include <QAction>
+#include <QTcpServer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -131,4 +132,37 @@ TEST_F(Activation, APortChangeRestartsTheServerOnlyWhileALocationIsOpen)
     KivPreferences::instance().setValue(KivPreferences::SimultaneousSyncNum, 2);
     EXPECT_TRUE(SyncServer::instance().isRunning());
     KivPreferences::instance().setValue(KivPreferences::SimultaneousSyncNum, 4);
+}
+
+// With the sync server's port taken the location still opens, and the Sync
+// action says once why the sync cannot start and what to do.
+TEST_F(Activation, WithTheSyncPortTakenTheSyncActionSaysWhyItCannotStart)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::AnyIPv4));
+    const QString port = QString::number(taken.serverPort());
+    KivPreferences::instance().setValue(KivPreferences::WebServerPort, int(taken.serverPort()));
+
+    ASSERT_TRUE(app().newProject());
+    EXPECT_FALSE(SyncServer::instance().isRunning());
+    const auto atActivation = m_prompter.prompts(Talvik::PromptSeverity::Error);
+    ASSERT_EQ(atActivation.size(), 1u);
+    EXPECT_TRUE(atActivation.front().message.text.startsWith(QStringLiteral("Failed to start the sync server.")));
+
+    app().setCurrentUser(3, 0);
+    addProject();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app().syncAction()->isEnabled());
+    m_prompter.clear();
+    app().syncAction()->trigger();
+    const auto errors = m_prompter.prompts(Talvik::PromptSeverity::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front().message.title, QStringLiteral("Sync"));
+    EXPECT_TRUE(errors.front().message.text.startsWith(QStringLiteral("Failed to start the sync server. Port ") + port +
+                                                       QStringLiteral(" could not be opened on ")))
+        << qPrintable(errors.front().message.text);
+    EXPECT_TRUE(errors.front().message.text.contains(QStringLiteral("Preferences")));
+    auto *sync = dynamic_cast<ControllerSync *>(app().syncManager());
+    ASSERT_NE(sync, nullptr);
+    EXPECT_EQ(sync->manager().dialog(), nullptr);
 }

@@ -84,7 +84,7 @@ TEST_F(LocationFile, SaveAsTakesTheStoreAndTheCacheAlongButNothingElse)
     const QString firstFolder = app().getWorkingFolderPath();
 
     m_prompter.answerSaveFile(second);
-    app().saveProjectAs();
+    ASSERT_TRUE(app().saveProjectAs());
     ASSERT_EQ(app().getProjectPath(), second);
     ASSERT_NE(app().getWorkingFolderPath(), firstFolder);
     EXPECT_EQ(OrvelloTest::TempDir::readFile(workingFile(QStringLiteral("forvane_projects/marker"))), "projects");
@@ -103,11 +103,27 @@ TEST_F(LocationFile, SaveAsTakesTheStoreAndTheCacheAlongButNothingElse)
 TEST_F(LocationFile, AFileThatIsNoLocationFailsAtItsHeader)
 {
     const QString path = m_temp.writeFile(QStringLiteral("not-a-location.ovl"), QByteArray(64, 'x'));
-    EXPECT_FALSE(app().openProjectFile(path));
+    const Talvik::Result<> opened = app().openProjectFile(path);
+    EXPECT_FALSE(opened);
     EXPECT_FALSE(app().hasOpenProject());
     const auto errors = m_prompter.prompts(Talvik::PromptSeverity::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors.front().message.text, QStringLiteral("Failed to open the location"));
+    EXPECT_EQ(errors.front().message.title, QStringLiteral("Open location"));
+    EXPECT_EQ(errors.front().message.text, opened.error());
+    EXPECT_TRUE(opened.error().startsWith(QStringLiteral("Failed to open the location \u201C%1\u201D: ").arg(path)))
+        << qPrintable(opened.error());
+    EXPECT_TRUE(opened.error().endsWith(QStringLiteral("or restore a backup of the file.")))
+        << qPrintable(opened.error());
+
+    // A file that is gone says so, and where to look for it.
+    m_prompter.clear();
+    const QString gone = m_temp.filePath(QStringLiteral("gone.ovl"));
+    const Talvik::Result<> missing = app().openProjectFile(gone);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.error(), QStringLiteral("Failed to open the location \u201C%1\u201D: the file does not exist. It "
+                                              "may have been moved, renamed or deleted; choose it again with Open.")
+                                   .arg(gone));
+    ASSERT_EQ(m_prompter.prompts(Talvik::PromptSeverity::Error).size(), 1u);
 
     // The reader's answer for a file that ends inside the header.
     OrvelloProject project(false);

@@ -101,17 +101,19 @@ void ControllerSyncManager::stopScheduleTimer()
     m_scheduleTimerId = INT_MAX;
 }
 
-void ControllerSyncManager::sync()
+Talvik::Result<> ControllerSyncManager::sync()
 {
     // The dialog is modal, but the nested event loops below must not start a
     // second sync over the first.
     if (m_preparing) {
         logLine(LogLevel::Warning, "sync: a sync is already being prepared");
-        return;
+        return Talvik::failure(tr("A sync is already being prepared; wait for it or stop it first."));
     }
     SyncServer &server = SyncServer::instance();
-    if (!server.isRunning() && !server.start())
-        return;
+    if (!server.isRunning()) {
+        if (Talvik::Result<> started = server.start(); !started)
+            return started;
+    }
     m_pending.clear();
     m_active.clear();
     m_synced.clear();
@@ -119,21 +121,23 @@ void ControllerSyncManager::sync()
     m_placeGiven.clear();
     m_silenceTimer.stop();
 
-    const std::optional<QUrl> address = checkServerAddress();
+    const Talvik::Result<QUrl> address = serverAddress();
     if (!address)
-        return;
+        return address.failure();
     m_serverUrl = *address;
 
+    const QString noDialog = tr("The sync window could not be opened. Please restart %1 and retry.")
+                                 .arg(QCoreApplication::applicationName());
     if (!m_dialogFactory) {
         logLine(LogLevel::Error, "sync: no sync dialog can be shown");
-        return;
+        return Talvik::failure(noDialog);
     }
     // A dialog left open by the sync before belongs to that sync.
     closeDialog();
     m_dialog = m_dialogFactory(m_nodeController);
     if (!m_dialog || !m_dialog->dialogObject()) {
         logLine(LogLevel::Error, "sync: the sync dialog could not be made");
-        return;
+        return Talvik::failure(noDialog);
     }
     m_dialogObject = m_dialog->dialogObject();
     m_dialog->setScheduledTime(m_scheduledTime);
@@ -144,12 +148,13 @@ void ControllerSyncManager::sync()
     m_dialog->show();
     m_dialog->setStatusText(tr("Preparing..."));
 
+    // From here on the dialog tells the user how the sync goes.
     m_preparing = true;
     const bool built = m_dialog->waitForBackgroundTasks();
     if (!built || !dialog()) {
         m_preparing = false;
         closeDialog();
-        return;
+        return Talvik::success();
     }
 
     const QString contentFolder = ForvaneProjectStore::instance().contentFolderPath();
@@ -171,13 +176,13 @@ void ControllerSyncManager::sync()
     // Stopped while the files were being described: nothing goes out.
     if (!dialog()) {
         m_pending.clear();
-        return;
+        return Talvik::success();
     }
     if (m_pending.empty()) {
         m_active.clear();
         m_synced.clear();
         m_dialog->setSyncedCount(0);
-        return;
+        return Talvik::success();
     }
     m_dialog->setStatusText(tr("Syncing..."));
     // No controller could fetch anything with no place at all (and a
@@ -185,6 +190,7 @@ void ControllerSyncManager::sync()
     const int places = std::max(1, m_preferences.value(SyncPreference::SimultaneousSyncNum).toInt());
     while (m_active.size() < std::size_t(places) && !m_pending.empty())
         sendNextSyncRequest();
+    return Talvik::success();
 }
 
 bool ControllerSyncManager::prepareControllers()
@@ -288,7 +294,7 @@ void ControllerSyncManager::sendNextSyncRequest()
     watch(target.key);
 }
 
-std::optional<QUrl> ControllerSyncManager::checkServerAddress()
+Talvik::Result<QUrl> ControllerSyncManager::serverAddress() const
 {
     const QString text = m_preferences.value(SyncPreference::WebServerAddress).toString();
     if (text.isEmpty())
@@ -296,9 +302,16 @@ std::optional<QUrl> ControllerSyncManager::checkServerAddress()
     const QUrl url = QUrl::fromUserInput(text);
     if (url.isValid() && !url.host(QUrl::FullyDecoded).isEmpty())
         return url;
-    Talvik::showError(tr("Error"),
-                      tr("Invalid server address specified.\n\nPlease enter a valid address or controllers on a "
-                         "routed network will fail to sync.\nRemove the address if no controller is routed."));
+    return Talvik::failure(tr("Invalid server address specified.\n\nPlease enter a valid address or controllers on a "
+                              "routed network will fail to sync.\nRemove the address if no controller is routed."));
+}
+
+std::optional<QUrl> ControllerSyncManager::checkServerAddress()
+{
+    const Talvik::Result<QUrl> address = serverAddress();
+    if (address)
+        return *address;
+    Talvik::showError(tr("Error"), address.error());
     return std::nullopt;
 }
 

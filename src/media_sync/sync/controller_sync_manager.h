@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forvane/output/node_key.h"
+#include "talvik_core/core/result.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -61,7 +62,10 @@ public:
     // The local time the schedule compares with; replaceable by tests.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
-    void sync();
+    // Succeeds once the sync is under way (its dialog shows how it goes);
+    // otherwise the message says why it could not start, for the caller to
+    // show.
+    Talvik::Result<> sync();
     void startScheduleTimer();
     void stopScheduleTimer();
     bool isScheduleTimerRunning() const { return m_scheduleTimerId != INT_MAX; }
@@ -71,6 +75,9 @@ public:
     // Present when the configured server address is usable (empty when none
     // is configured); otherwise the user has been told.
     std::optional<QUrl> checkServerAddress();
+    // The same check without telling anyone: the address, or why it is not
+    // usable.
+    Talvik::Result<QUrl> serverAddress() const;
 
     const std::vector<SyncTarget> &pendingControllers() const { return m_pending; }
     const std::vector<SyncTarget> &activeControllers() const { return m_active; }

@@ -5,7 +5,6 @@
 #include "media_sync/sync/sync_manifest_handler.h"
 #include "net/http_reply.h"
 #include "talvik_core/core/log.h"
-#include "talvik_core/core/prompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -176,19 +175,29 @@ QList<QHostAddress> SyncServer::listenAddresses() const
     return addresses;
 }
 
-void SyncServer::reportStartFailure(const QString &port)
+Talvik::Failure SyncServer::startFailure(const QString &port, const QString &reason)
 {
     stop();
-    Talvik::showError(
-        QCoreApplication::translate("SyncServer", "Error"),
-        QCoreApplication::translate(
-            "SyncServer",
-            "Failed to start the sync server.\nPlease check if any other applications are using port %1 or\n"
-            "change the port configured for the sync server in Preferences.")
-            .arg(port));
+    QString text = QCoreApplication::translate("SyncServer", "Failed to start the sync server.");
+    if (!reason.isEmpty())
+        text += QLatin1Char(' ') + reason;
+    text += QLatin1Char('\n') + QCoreApplication::translate("SyncServer",
+                                                            "Please check if any other applications are using port "
+                                                            "%1 or\nchange the port configured for the sync server "
+                                                            "in Preferences.")
+                                    .arg(port);
+    return Talvik::failure(text);
 }
 
 namespace {
+
+QString addressList(const QList<QHostAddress> &addresses)
+{
+    QStringList texts;
+    for (const QHostAddress &address : addresses)
+        texts.append(address.toString());
+    return texts.join(QStringLiteral(", "));
+}
 
 std::vector<std::string> serverOptions(const QString &root, const QList<QHostAddress> &addresses, int port, int threads)
 {
@@ -203,14 +212,13 @@ std::vector<std::string> serverOptions(const QString &root, const QList<QHostAdd
 
 } // namespace
 
-bool SyncServer::start()
+Talvik::Result<> SyncServer::start()
 {
     const int configuredPort = m_preferences ? m_preferences->value(SyncPreference::WebServerPort).toInt() : 20080;
     const QString portText = QString::number(configuredPort);
     if (!m_folders) {
         logLine(LogLevel::Error, "sync server: no content folder to serve");
-        reportStartFailure(portText);
-        return false;
+        return startFailure(portText, QCoreApplication::translate("SyncServer", "No location is open to serve."));
     }
     // At least one worker, or no controller could fetch anything.
     const int threads =
@@ -233,13 +241,12 @@ bool SyncServer::start()
         server = std::make_unique<CivetServer>(serverOptions(root, addresses, port, threads));
     } catch (const CivetException &error) {
         logLine(LogLevel::Error, "sync server: %s", error.what());
-        reportStartFailure(portText);
-        return false;
+        return startFailure(portText, QCoreApplication::translate("SyncServer", "Port %1 could not be opened on %2.")
+                                          .arg(portText, addressList(addresses)));
     }
-    if (!server->getContext()) {
-        reportStartFailure(portText);
-        return false;
-    }
+    if (!server->getContext())
+        return startFailure(portText, QCoreApplication::translate("SyncServer", "Port %1 could not be opened on %2.")
+                                          .arg(portText, addressList(addresses)));
     m_server = std::move(server);
     try {
         // The manifest first: the guard's pattern takes every path after it.
@@ -251,14 +258,14 @@ bool SyncServer::start()
         m_handlers.push_back(std::move(guard));
     } catch (const CivetException &error) {
         logLine(LogLevel::Error, "sync server: %s", error.what());
-        reportStartFailure(portText);
-        return false;
+        return startFailure(portText,
+                            QCoreApplication::translate("SyncServer", "Its request handlers could not be installed."));
     }
     const std::vector<int> ports = m_server->getListeningPorts();
     m_port = ports.empty() ? quint16(port) : quint16(ports.front());
     m_boundAddresses = addresses;
     logLine(LogLevel::Info, "sync server: serving %s on port %u", qUtf8Printable(root), unsigned(m_port));
-    return true;
+    return Talvik::success();
 }
 
 void SyncServer::stop()

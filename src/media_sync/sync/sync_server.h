@@ -1,5 +1,7 @@
 #pragma once
 
+#include "talvik_core/core/result.h"
+
 #include <QHostAddress>
 #include <QList>
 #include <QString>
@@ -50,9 +52,10 @@ public:
     // local server address) the server listens on the loopback only.
     void setListenAddresses(const QList<QHostAddress> &addresses) { m_listenAddresses = addresses; }
 
-    // True when the server runs afterwards. A failure stops a running
-    // server and tells the user which port may be taken.
-    bool start();
+    // Succeeds when the server runs afterwards. A failure stops a running
+    // server; its message names the port that may be taken and what to do,
+    // for the caller to show.
+    Talvik::Result<> start();
     void stop();
     bool isRunning() const { return m_server != nullptr; }
     // The port bound (a port preference of 0 binds any free one); 0 when
@@ -71,7 +74,7 @@ public:
 private:
     SyncServer() = default;
     QList<QHostAddress> listenAddresses() const;
-    void reportStartFailure(const QString &port);
+    Talvik::Failure startFailure(const QString &port, const QString &reason);
 
     const SyncContentFolders *m_folders = nullptr;
     const Preferences *m_preferences = nullptr;

@@ -74,6 +74,12 @@ archive_exception::archive_exception(int code, quint32 objectId, quint32 arrayId
 {
 }
 
+archive_exception::archive_exception(int code, quint32 objectId, quint32 arrayId, quint32 databaseId, QString cause)
+    : archive_exception(code, objectId, arrayId, databaseId)
+{
+    m_cause = std::move(cause);
+}
+
 const char *archive_exception::what() const noexcept
 {
     return m_message.c_str();

@@ -57,11 +57,17 @@ public:
     static constexpr quint32 noId = 0xFFFFFFFFu;
 
     explicit archive_exception(int code, quint32 objectId = noId, quint32 arrayId = noId, quint32 databaseId = noId);
+    // With the lower-level reason the failure wraps ("Error reading from
+    // file", say), so that a message to the user can say what went wrong
+    // instead of only the code's text.
+    archive_exception(int code, quint32 objectId, quint32 arrayId, quint32 databaseId, QString cause);
 
     int code() const noexcept { return m_code; }
     quint32 databaseId() const noexcept { return m_databaseId; }
     quint32 arrayId() const noexcept { return m_arrayId; }
     quint32 objectId() const noexcept { return m_objectId; }
+    // Empty when the failure wraps nothing.
+    const QString &cause() const noexcept { return m_cause; }
 
     // "Archive error %d (ObjId %u, ArrayId %u, dbId %u)", at most 127 characters.
     const char *what() const noexcept override;
@@ -75,6 +81,7 @@ private:
     quint32 m_arrayId;
     quint32 m_objectId;
     std::string m_message;
+    QString m_cause;
 };
 
 } // namespace Archive

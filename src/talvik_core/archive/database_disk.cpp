@@ -238,9 +238,18 @@ void Database::load(LoadRequest &request)
         } catch (const version_exception &) {
             restore();
             throw;
-        } catch (const std::exception &) {
+        } catch (const archive_exception &error) {
             restore();
-            throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id);
+            if (error.code() == Error::FileOpenError)
+                throw;
+            throw archive_exception(Error::FileOpenError, error.objectId(), error.arrayId(), m_id,
+                                    archive_exception::errorText(error.code()));
+        } catch (const std::exception &error) {
+            restore();
+            // The reason stays with the failure: "File open error" alone
+            // tells the user nothing about which part of the file is bad.
+            throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id,
+                                    QString::fromUtf8(error.what()));
         }
     }
 
@@ -306,8 +315,18 @@ void Database::loadExisting(LoadRequest &request)
     m_singleFile = false;
     for (std::size_t i = 0; i < m_arrayList.size(); ++i) {
         progress.setPosition(i);
-        DatabaseFiles::loadArray(array(m_arrayList[i]), nullptr, request.path, request.formatVersion, request.context,
-                                 &request.fileVersion, pastCapacity);
+        const uint32_t arrayId = m_arrayList[i];
+        try {
+            DatabaseFiles::loadArray(array(arrayId), nullptr, request.path, request.formatVersion, request.context,
+                                     &request.fileVersion, pastCapacity);
+        } catch (const version_exception &) {
+            throw;
+        } catch (const archive_exception &error) {
+            throw archive_exception(Error::FileOpenError, error.objectId(), arrayId, m_id,
+                                    archive_exception::errorText(error.code()));
+        } catch (const std::exception &error) {
+            throw archive_exception(Error::FileOpenError, noObjectId, arrayId, m_id, QString::fromUtf8(error.what()));
+        }
     }
 }
 

@@ -24,6 +24,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -253,7 +254,7 @@ TEST_F(SyncProcedure, FiveControllersFetchTwoAtATimeWithTheZsyncClient)
     };
     QObject::connect(&nodeController, &NodeController::nodeOrvelloSyncProgress, observe);
 
-    manager.sync();
+    EXPECT_TRUE(manager.sync());
     EXPECT_EQ(log.statusTexts, QStringList({"Preparing...", "Syncing..."}));
     EXPECT_EQ(manager.activeControllers().size(), 2u);
     EXPECT_EQ(manager.pendingControllers().size(), 3u);
@@ -313,7 +314,7 @@ TEST_F(SyncProcedure, FiveControllersFetchTwoAtATimeWithTheZsyncClient)
     media.write("changed");
     media.close();
     log = DialogLog();
-    manager.sync();
+    EXPECT_TRUE(manager.sync());
     ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 60000));
     EXPECT_EQ(*log.syncedCount, 5);
     SimController &resynced = sim("0005");
@@ -344,7 +345,7 @@ TEST_F(SyncProcedure, FailureUnequalCountsAndSilenceEachFreeTheirPlaceButKeepThe
     preferences.setValue(SyncPreference::SimultaneousSyncNum, 1);
     manager.setSilenceTimeout(300);
     startSims({Answer::Fail, Answer::UnequalCounts, Answer::Silence, Answer::Succeed, Answer::Succeed});
-    manager.sync();
+    EXPECT_TRUE(manager.sync());
     ASSERT_TRUE(waitUntil([&] { return manager.syncedControllers().size() == 2; }, 10000));
     waitUntil([] { return false; }, 400);
 
@@ -386,7 +387,7 @@ TEST_F(SyncProcedure, StartWhenAllIsSentGoesOutWithTheLastSuccessOnly)
     preferences.setValue(SyncPreference::SyncAtSend, true);
     startSims({Answer::Succeed, Answer::Succeed, Answer::Succeed, Answer::Succeed, Answer::Delay});
     sims.back()->options().syncDelayMs = 600;
-    manager.sync();
+    EXPECT_TRUE(manager.sync());
     ASSERT_TRUE(waitUntil([&] { return manager.syncedControllers().size() == 4; }, 5000));
     for (const QString &serial : allSerials)
         EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest})) << serial.toStdString();
@@ -430,7 +431,7 @@ TEST_F(SyncProcedure, TheScheduledTimeFiresOnceItHasComeEvenBetweenTicks)
         EXPECT_EQ(manager.scheduledTime(), c.atTime ? QTime(14, 30) : QTime());
         now = QDateTime(today, c.start);
         log = DialogLog();
-        manager.sync();
+        EXPECT_TRUE(manager.sync());
         EXPECT_EQ(log.scheduledTime, manager.scheduledTime());
         ASSERT_TRUE(waitUntil([&] { return log.syncedCount == 5; }, 5000));
         std::map<QString, std::size_t> before;
@@ -454,7 +455,7 @@ TEST_F(SyncProcedure, TheScheduledTimeFiresOnceItHasComeEvenBetweenTicks)
     // The application's one-second timer runs the same check.
     preferences.setValue(SyncPreference::SyncAtTime, true);
     now = QDateTime(today, QTime(14, 29, 50));
-    manager.sync();
+    EXPECT_TRUE(manager.sync());
     ASSERT_TRUE(waitUntil([&] { return log.syncedCount == 5; }, 5000));
     manager.startScheduleTimer();
     EXPECT_TRUE(manager.isScheduleTimerRunning());
@@ -488,7 +489,7 @@ TEST_F(SyncProcedure, ControllersNotReadyForTheProjectAreLeftOut)
         startSims({Answer::Succeed}, c.change, host++);
         SimController &only = *sims.back();
         log = DialogLog();
-        manager.sync();
+        EXPECT_TRUE(manager.sync());
         EXPECT_EQ(log.syncedCount, 0);
         EXPECT_TRUE(manager.pendingControllers().empty());
         EXPECT_TRUE(manager.activeControllers().empty());
@@ -522,12 +523,13 @@ TEST_F(SyncProcedure, TheServerAddressIsCheckedBeforeAnythingIsShown)
         prompter.clear();
         const int made = log.made;
         const std::size_t requests = requestsOf("0002").size();
-        manager.sync();
+        const Talvik::Result<> started = manager.sync();
         EXPECT_EQ(log.made, made + (c.usable ? 1 : 0));
+        EXPECT_EQ(started.ok(), c.usable);
         if (!c.usable) {
-            ASSERT_EQ(prompter.prompts().size(), 1u);
-            EXPECT_EQ(prompter.prompts()[0].message.title, "Error");
-            EXPECT_TRUE(prompter.prompts()[0].message.text.startsWith("Invalid server address specified."));
+            // Said once, by whoever started the sync.
+            EXPECT_TRUE(prompter.prompts().empty());
+            EXPECT_TRUE(started.error().startsWith("Invalid server address specified.")) << qPrintable(started.error());
             continue;
         }
         ASSERT_TRUE(waitUntil([&] { return requestsOf("0002").size() == requests + 1; }, 3000));
@@ -537,11 +539,32 @@ TEST_F(SyncProcedure, TheServerAddressIsCheckedBeforeAnythingIsShown)
     }
 }
 
+// A sync that cannot serve its files does not start: no dialog, nothing
+// sent, and the reason names the port that is taken.
+TEST_F(SyncProcedure, WithItsPortTakenTheSyncDoesNotStartAndSaysWhy)
+{
+    startSims({Answer::Succeed});
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
+    preferences.setValue(SyncPreference::WebServerPort, int(taken.serverPort()));
+    server().stop();
+    prompter.clear();
+    const Talvik::Result<> started = manager.sync();
+    ASSERT_FALSE(started);
+    EXPECT_TRUE(started.error().startsWith("Failed to start the sync server.")) << qPrintable(started.error());
+    EXPECT_TRUE(started.error().contains(QString::number(taken.serverPort())));
+    EXPECT_TRUE(started.error().contains("Preferences"));
+    EXPECT_TRUE(prompter.prompts().empty());
+    EXPECT_EQ(log.made, 0);
+    EXPECT_FALSE(server().isRunning());
+    EXPECT_TRUE(requestsOf("0002").empty());
+}
+
 TEST_F(SyncProcedure, AnAbandonedBuildWaitPublishesAndSendsNothing)
 {
     waitResult = false;
     startSims({Answer::Succeed});
-    manager.sync();
+    EXPECT_TRUE(manager.sync());
     EXPECT_EQ(log.waits, 1);
     EXPECT_TRUE(dialogClosed());
     waitUntil([] { return false; }, 100);
@@ -557,14 +580,14 @@ TEST_F(SyncProcedure, EachControllerGivesItsPlaceAwayOnceAndStopAsksNoFurtherOne
     startSims(std::vector<Answer>(5, Answer::Silence));
     for (const int places : {-1, 0}) {
         preferences.setValue(SyncPreference::SimultaneousSyncNum, places);
-        manager.sync();
+        EXPECT_TRUE(manager.sync());
         EXPECT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0002")})) << places;
         current->pressStop();
         ASSERT_TRUE(dialogClosed());
     }
     log = DialogLog();
     manager.setSilenceTimeout(300);
-    manager.sync();
+    EXPECT_TRUE(manager.sync());
     EXPECT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0002")}));
     EXPECT_EQ(manager.pendingControllers().size(), 4u);
 
@@ -598,7 +621,7 @@ TEST_F(SyncProcedure, ClosedWhileSyncingTheRestStillFetchButNothingStarts)
     preferences.setValue(SyncPreference::SimultaneousSyncNum, 1);
     preferences.setValue(SyncPreference::SyncAtSend, true);
     startSims(std::vector<Answer>(5, Answer::Delay));
-    manager.sync();
+    EXPECT_TRUE(manager.sync());
     ASSERT_EQ(manager.activeControllers().size(), 1u);
     // The dialog's own Close button deletes it without a word.
     current->deleteLater();
@@ -616,7 +639,7 @@ TEST_F(SyncProcedure, ProgressKeepsAControllerFromTimingOut)
 {
     manager.setSilenceTimeout(300);
     startSims({Answer::Silence});
-    manager.sync();
+    EXPECT_TRUE(manager.sync());
     ASSERT_EQ(manager.activeControllers().size(), 1u);
     const NodeKey key = keyOf("0002");
     for (int i = 0; i < 8; ++i) {
@@ -650,7 +673,7 @@ TEST_F(SyncProcedure, AFileThatCannotBeDescribedStopsThePreparationButNotWhatWas
         ASSERT_TRUE(QFile::link(location.contentFolder() + "/nowhere", broken));
         log = DialogLog();
         prompter.clear();
-        manager.sync();
+        EXPECT_TRUE(manager.sync());
         ASSERT_EQ(prompter.prompts().size(), 1u);
         EXPECT_EQ(prompter.prompts()[0].message.text, "Failed to create required files.");
         EXPECT_EQ(prompter.prompts()[0].message.informativeText,
@@ -701,7 +724,7 @@ TEST_F(SyncProcedure, WithoutViewsTheHeadlessDialogFollowsTheSync)
     manager.setDialogFactory(ControllerSyncManager::DialogFactory());
     ControllerSyncManager viewless(nodeController, preferences);
     startSims({Answer::Succeed});
-    viewless.sync();
+    EXPECT_TRUE(viewless.sync());
     auto *headless = dynamic_cast<HeadlessSyncDialog *>(viewless.dialog());
     ASSERT_TRUE(headless);
     ASSERT_TRUE(waitUntil([&] { return headless->syncedCount().has_value(); }, 5000));

@@ -181,14 +181,16 @@ TEST_F(SyncServerTest, APortInUseIsReportedWithThePort)
     ASSERT_TRUE(taken.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
     preferences.setValue(SyncPreference::WebServerPort, int(taken.serverPort()));
     OrvelloTest::ScriptedPrompter prompter;
-    EXPECT_FALSE(server().start());
+    const Talvik::Result<> started = server().start();
+    EXPECT_FALSE(started);
     EXPECT_FALSE(server().isRunning());
-    ASSERT_EQ(prompter.count(), 1u);
-    const Talvik::PromptMessage message = prompter.prompts().front().message;
-    EXPECT_EQ(message.severity, Talvik::PromptSeverity::Error);
-    EXPECT_EQ(message.title, "Error");
-    EXPECT_TRUE(message.text.startsWith("Failed to start the sync server.\n"));
-    EXPECT_TRUE(message.text.contains(QString::number(taken.serverPort())));
+    // The caller shows it, once.
+    EXPECT_EQ(prompter.count(), 0u);
+    const QString port = QString::number(taken.serverPort());
+    EXPECT_TRUE(started.error().startsWith("Failed to start the sync server. Port " + port +
+                                           " could not be opened on 127.0.0.1.\n"))
+        << qPrintable(started.error());
+    EXPECT_TRUE(started.error().contains("using port " + port));
 }
 
 TEST_F(SyncServerTest, NoSimultaneousSyncsStillServesOne)

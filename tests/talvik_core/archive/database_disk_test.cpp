@@ -513,6 +513,46 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
     }
 }
 
+// A damaged array names itself and what was wrong with it, so that the
+// message to the user can say more than "File open error".
+TEST(DatabaseDisk, ADamagedArrayFileNamesTheArrayAndTheReason)
+{
+    struct Case
+    {
+        const char *name;
+        const char *file;
+        uint32_t arrayId;
+        std::function<void(const QString &path)> damage;
+    };
+    const std::vector<Case> cases{
+        {"truncated", "entries.vesk", kEntries,
+         [](const QString &path) {
+             const QByteArray bytes = fileBytes(path);
+             QFile file(path);
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             file.write(bytes.left(bytes.size() - 5));
+         }},
+        {"slot past capacity", "small.vesk", kSmall, [](const QString &path) { writeOneEmptySlot(path, 5); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvelloTest::TempDir dir;
+        const QString folder = dir.filePath("db");
+        saveFilled(folder);
+        c.damage(folder + "/" + c.file);
+        ScopedDatabase loaded;
+        Archive::LoadRequest request = openRequest(folder);
+        try {
+            Archive::loadDatabase(request, loaded.id());
+            ADD_FAILURE() << "the load succeeded";
+        } catch (const Archive::archive_exception &error) {
+            EXPECT_EQ(error.code(), Error::FileOpenError);
+            EXPECT_EQ(error.arrayId(), c.arrayId);
+            EXPECT_FALSE(error.cause().isEmpty());
+        }
+    }
+}
+
 TEST(DatabaseDisk, LoadRefusals)
 {
     OrvelloTest::TempDir dir;

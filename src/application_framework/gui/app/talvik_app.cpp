@@ -68,6 +68,55 @@ QString idText(quint32 id)
     return id == Archive::archive_exception::noId ? TalvikApp::tr("INVALID") : QString::number(id);
 }
 
+QString quoted(const QString &path)
+{
+    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(path));
+}
+
+// Reasons are joined into sentences of their own.
+QString withoutFullStop(QString text)
+{
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+// What went wrong inside a database, in words a user can act on: "File open
+// error" alone does not say that the file is damaged, nor where.
+QString databaseFailure(const Archive::archive_exception &error)
+{
+    const QString what =
+        error.cause().isEmpty() ? Archive::archive_exception::errorText(error.code()) : withoutFullStop(error.cause());
+    if (error.code() == Archive::Error::FileOpenError) {
+        if (error.arrayId() != Archive::archive_exception::noId)
+            return TalvikApp::tr("its data is damaged (array %1: %2)").arg(error.arrayId()).arg(what);
+        if (!error.cause().isEmpty())
+            return TalvikApp::tr("its data is damaged (%1)").arg(what);
+        return TalvikApp::tr("its data could not be read");
+    }
+    if (error.arrayId() != Archive::archive_exception::noId)
+        return TalvikApp::tr("%1 in array %2").arg(what).arg(error.arrayId());
+    return what;
+}
+
+// The newest dated backup that saving left beside the file; empty when there
+// is none. The date in the name sorts as the time does.
+QString newestBackup(const QString &path)
+{
+    const QFileInfo info(path);
+    const QStringList names = info.dir().entryList(
+        {info.completeBaseName() + QStringLiteral("_bak_*.") + info.suffix()}, QDir::Files, QDir::Name);
+    return names.isEmpty() ? QString() : info.dir().filePath(names.last());
+}
+
+QString restoreAdvice(const QString &path)
+{
+    const QString backup = newestBackup(path);
+    if (backup.isEmpty())
+        return TalvikApp::tr("Restore a backup of the file and open that instead.");
+    return TalvikApp::tr("Open its newest backup, %1, instead.").arg(quoted(backup));
+}
+
 } // namespace
 
 ArchiveProjectInitialiser::~ArchiveProjectInitialiser() = default;
@@ -172,11 +221,12 @@ void TalvikApp::createActions()
     // desktop's document programs use this one.
     m_actions[SaveAsAction]->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     m_actions[NewAction]->setShortcutContext(Qt::WindowShortcut);
-    connect(m_actions[NewAction], &QAction::triggered, this, [this] { newProject(); });
-    connect(m_actions[OpenAction], &QAction::triggered, this, [this] { openProject(); });
-    connect(m_actions[SaveAction], &QAction::triggered, this, [this] { saveProject(); });
-    connect(m_actions[SaveAsAction], &QAction::triggered, this, [this] { saveProjectAs(); });
-    connect(m_actions[ArchiveAction], &QAction::triggered, this, [this] { archiveProject(); });
+    // The operations have shown their failures; the actions need no answer.
+    connect(m_actions[NewAction], &QAction::triggered, this, [this] { (void)newProject(); });
+    connect(m_actions[OpenAction], &QAction::triggered, this, [this] { (void)openProject(); });
+    connect(m_actions[SaveAction], &QAction::triggered, this, [this] { (void)saveProject(); });
+    connect(m_actions[SaveAsAction], &QAction::triggered, this, [this] { (void)saveProjectAs(); });
+    connect(m_actions[ArchiveAction], &QAction::triggered, this, [this] { (void)archiveProject(); });
     connect(m_actions[CloseAction], &QAction::triggered, this, [this] { closeProject(); });
     connect(m_actions[ExitAction], &QAction::triggered, this, [this] { quit(); });
     retranslateActions();
@@ -455,7 +505,7 @@ bool TalvikApp::maybeSave()
                     Talvik::PromptButton::Save | Talvik::PromptButton::Discard | Talvik::PromptButton::Cancel,
                     Talvik::PromptButton::Save);
     switch (answer) {
-    case Talvik::PromptButton::Save: return saveProject();
+    case Talvik::PromptButton::Save: return saveProject().ok();
     case Talvik::PromptButton::Discard: return true;
     default: return false;
     }
@@ -483,39 +533,48 @@ int TalvikApp::checkReopen(const QString &path, bool withoutQuestion)
 
 // --- New, open, close ------------------------------------------------
 
-bool TalvikApp::newProject()
+Talvik::Result<> TalvikApp::newProject()
 {
     BusyScope busy(m_busy);
     if (!busy.held() || !maybeSave())
-        return false;
+        return Talvik::failure(QString());
     const std::unique_ptr<ArchiveProjectInitialiser> initialiser = createProjectInitialiser();
     if (!initialiser)
-        return false;
+        return Talvik::failure(QString());
     // An untouched new location has nothing to save: it starts unmodified,
     // and Save stays on for it (announceModified) so that it can be named.
     ProgressHandler progress = createProgressHandler();
-    return loadProject(QString(), initialiser.get(), progress);
+    return reported(projectText(TextNewTitle), loadProject(QString(), initialiser.get(), progress));
 }
 
-bool TalvikApp::openProject()
+Talvik::Result<> TalvikApp::openProject()
 {
     BusyScope busy(m_busy);
     if (!busy.held() || !maybeSave())
-        return false;
+        return Talvik::failure(QString());
     const QString path = openProjectDialog();
     if (path.isEmpty() || checkReopen(path, true) == 0)
-        return false;
+        return Talvik::failure(QString());
     ProgressHandler progress = createProgressHandler();
-    return loadProject(path, nullptr, progress);
+    return reported(projectText(TextOpenTitle), loadProject(path, nullptr, progress));
 }
 
-bool TalvikApp::openProjectFile(const QString &path)
+Talvik::Result<> TalvikApp::openProjectFile(const QString &path)
 {
     BusyScope busy(m_busy);
     if (!busy.held() || checkReopen(path, false) == 0 || !maybeSave())
-        return false;
+        return Talvik::failure(QString());
     ProgressHandler progress = createProgressHandler();
-    return loadProject(path, nullptr, progress);
+    return reported(projectText(TextOpenTitle), loadProject(path, nullptr, progress));
+}
+
+Talvik::Result<> TalvikApp::reported(const QString &title, Talvik::Result<> result)
+{
+    if (!result && !result.error().isEmpty()) {
+        logString(LogLevel::Error, title + QStringLiteral(": ") + result.error());
+        Talvik::showError(title, result.error());
+    }
+    return result;
 }
 
 bool TalvikApp::closeProject()
@@ -543,34 +602,53 @@ bool TalvikApp::quit()
     return closed;
 }
 
-bool TalvikApp::loadProject(const QString &path, ArchiveProjectInitialiser *initialiser, ProgressHandler &progress)
+Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectInitialiser *initialiser,
+                                        ProgressHandler &progress)
 {
     const bool isNew = initialiser != nullptr;
     StageScope stage(progress,
                      isNew ? std::vector<std::uint64_t>{2, 4, 1, 1} : std::vector<std::uint64_t>{1, 2, 4, 1, 1});
-    const QString title = projectText(isNew ? TextNewTitle : TextOpenTitle);
-    progress.setTitle(title);
+    progress.setTitle(projectText(isNew ? TextNewTitle : TextOpenTitle));
     progress.setDetail(QString());
+
+    // Every message starts by naming what failed: the new location, or the
+    // file being opened.
+    const QString subject =
+        isNew ? projectText(TextCreateFailed) : projectText(TextOpenFailed) + QLatin1Char(' ') + quoted(path);
+    const auto failed = [&subject](const QString &reason, const QString &advice) {
+        QString text = subject + QStringLiteral(": ") + withoutFullStop(reason) + QLatin1Char('.');
+        if (!advice.isEmpty())
+            text += QLatin1Char(' ') + advice;
+        return Talvik::failure(text);
+    };
 
     std::unique_ptr<ArchiveProject> newProject = createProject(!isNew);
     if (isNew) {
         if (!newProject->createForProject(initialiser->uuid(), QString())) {
-            Talvik::showError(title, projectText(TextCreateFailed), newProject->lastError());
-            return false;
+            const QString folder = newProject->projectsFolder();
+            return failed(newProject->lastError(),
+                          folder.isEmpty()
+                              ? tr("Check that the disk has room and try again.")
+                              : tr("Check that %1 can be written and that the disk has room.").arg(quoted(folder)));
         }
     } else {
         progress.setDetail(tr("Expanding file..."));
         const int opened = newProject->open(path, &progress);
         if (opened == WorkingFolder::OpenDeclined)
-            return false;
+            return Talvik::failure(QString());
         if (opened != WorkingFolder::Opened) {
-            Talvik::showError(title, projectText(TextOpenFailed), newProject->lastError());
-            return false;
+            if (!QFileInfo::exists(path))
+                return failed(tr("the file does not exist"),
+                              tr("It may have been moved, renamed or deleted; choose it again with Open."));
+            return failed(newProject->lastError().isEmpty() ? tr("the file could not be unpacked")
+                                                            : newProject->lastError(),
+                          tr("Check that the file can be read and that the disk has room, or restore a backup of "
+                             "the file."));
         }
         progress.advance();
     }
 
-    PromptMessageHandler handler(title, QString());
+    CollectingMessageHandler handler;
     Archive::LoadRequest params = databaseParameters(newProject->workingFolder(), !isNew);
     newProject->prepareLoad(params, isNew);
     params.hooks = &m_hookSet;
@@ -616,43 +694,48 @@ bool TalvikApp::loadProject(const QString &path, ArchiveProjectInitialiser *init
             if (params.fileVersion != formatVersion()) {
                 if (!offerBackupOfOldVersion(path, newProject->getSoftwareVersion())) {
                     rollBack();
-                    return false;
+                    return Talvik::failure(QString());
                 }
                 backupOffered = true;
             }
         }
     } catch (const Archive::archive_exception &error) {
-        if (isNew) {
-            showArchiveError(title, projectText(TextCreateFailed), error);
-        } else {
-            const QString message = projectText(TextOpenFailed) + QStringLiteral(": ") + path;
-            handler.setText(message);
-            if (!handleOpenError(params, error, handler))
-                showArchiveError(title, message, error);
-            if (m_recentFiles)
-                m_recentFiles->remove(path);
-        }
+        logLine(LogLevel::Error, "%s: %s", qUtf8Printable(subject), error.what());
         rollBack();
-        return false;
+        if (isNew)
+            return failed(databaseFailure(error), tr("Check that the disk has room and try again."));
+        if (m_recentFiles)
+            m_recentFiles->remove(path);
+        // The application may know better what the error means for its files.
+        if (handleOpenError(params, error, handler))
+            return Talvik::failure(handler.text().isEmpty() ? QString()
+                                                            : subject + QStringLiteral(": ") + handler.text());
+        return failed(databaseFailure(error), restoreAdvice(path));
     } catch (const version_exception &) {
         const QString version = SoftwareVersion::toString(readSavedVersion(params));
-        Talvik::showError(projectText(TextCannotOpen), projectText(TextNewerVersion).arg(path),
-                          tr("You must use version %1 or later to open it.").arg(version));
         if (m_recentFiles)
             m_recentFiles->remove(path);
         rollBack();
-        return false;
+        return Talvik::failure(projectText(TextNewerVersion).arg(quoted(path)) + QLatin1Char(' ') +
+                               tr("You must use version %1 or later to open it.").arg(version));
     }
 
     progress.advance();
-    handler.setText(projectText(TextValidationError));
     const int checked = initialiseLoadedProject(*newProject, params.fileVersion, progress, handler, initialiser);
     if (checked != 0) {
         if (!isNew && checked == 1 && m_recentFiles)
             m_recentFiles->remove(path);
         rollBack();
-        return false;
+        // Without a message the hook has told the user, or the user declined.
+        if (handler.messages().isEmpty())
+            return Talvik::failure(QString());
+        return Talvik::failure(subject + QStringLiteral(". ") + projectText(TextValidationError) + QLatin1Char('\n') +
+                               handler.text());
     }
+    // Messages of a check that still accepted the location are warnings.
+    if (!handler.messages().isEmpty())
+        Talvik::showWarning(projectText(isNew ? TextNewTitle : TextOpenTitle), projectText(TextValidationError),
+                            handler.text());
 
     progress.advance();
     if (previousOpen != -1) {
@@ -668,14 +751,14 @@ bool TalvikApp::loadProject(const QString &path, ArchiveProjectInitialiser *init
     setProjectPath(path);
     progress.advance();
 
-    const int activated = activateProject(uint32_t(newId), progress);
+    const Talvik::Result<int> activated = activateProject(uint32_t(newId), progress);
     bool modified = false;
-    if (activated == 0) {
+    if (!activated) {
         rollBack();
         m_hasProject = false;
         m_project.reset();
     } else {
-        modified = activated == 2 || backupOffered;
+        modified = *activated == 2 || backupOffered;
     }
     stage.close();
 
@@ -685,7 +768,10 @@ bool TalvikApp::loadProject(const QString &path, ArchiveProjectInitialiser *init
     if (m_project)
         m_project->setModified(modified);
     announceModified(modified);
-    return m_project != nullptr;
+    if (!activated)
+        return Talvik::failure(subject + QStringLiteral(". ") + withoutFullStop(projectText(TextActivationError)) +
+                               QStringLiteral(": ") + activated.error() + QLatin1Char('.'));
+    return Talvik::success();
 }
 
 int TalvikApp::initialiseLoadedProject(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
@@ -704,12 +790,13 @@ int TalvikApp::initialiseLoadedProject(ArchiveProject &project, uint16_t formatV
             transaction.commit();
         return result;
     } catch (const Archive::archive_exception &error) {
-        handler.message(QString::fromUtf8(error.what()));
+        logLine(LogLevel::Error, "Checking database %u: %s", id, error.what());
+        handler.message(databaseFailure(error));
         return 1;
     }
 }
 
-int TalvikApp::activateProject(uint32_t databaseId, ProgressHandler &progress)
+Talvik::Result<int> TalvikApp::activateProject(uint32_t databaseId, ProgressHandler &progress)
 {
     try {
         Archive::setCurrentDatabaseId(int32_t(databaseId));
@@ -718,9 +805,9 @@ int TalvikApp::activateProject(uint32_t databaseId, ProgressHandler &progress)
         connectArchiveListeners();
         return changed ? 2 : 1;
     } catch (const Archive::archive_exception &error) {
-        showArchiveError(tr("Error"), projectText(TextActivationError), error);
+        logLine(LogLevel::Error, "Activating database %u: %s", databaseId, error.what());
         clearTransponders();
-        return 0;
+        return Talvik::failure(databaseFailure(error));
     }
 }
 
@@ -817,7 +904,7 @@ void TalvikApp::applicationLaunched(ProgressHandler &progress)
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     m_recentFiles = new PersistentRecentFiles(QStringLiteral("File/RecentFile"), 5, this);
     m_recentFiles->load();
-    connect(m_recentFiles, &RecentFiles::triggered, this, [this](const QString &path) { openProjectFile(path); });
+    connect(m_recentFiles, &RecentFiles::triggered, this, [this](const QString &path) { (void)openProjectFile(path); });
     initialiseApplication(progress);
     m_launched = true;
 }
@@ -831,7 +918,7 @@ void TalvikApp::requestFileOpen(const QString &path)
     // The copy that was started is in front; bring this one's window there.
     bringWindowForward();
     if (!takeFileOpenRequest(path))
-        openProjectFile(path);
+        (void)openProjectFile(path);
 }
 
 void TalvikApp::bringWindowForward()
@@ -867,7 +954,7 @@ bool TalvikApp::event(QEvent *event)
         const QString path = static_cast<FileOpenedEvent *>(event)->path();
         if (!path.isEmpty()) {
             ProgressHandler progress = createProgressHandler();
-            if (!loadProject(path, nullptr, progress) && !hasOpenProject())
+            if (!reported(projectText(TextOpenTitle), loadProject(path, nullptr, progress)) && !hasOpenProject())
                 updateProjectActions(-1);
         }
         return true;

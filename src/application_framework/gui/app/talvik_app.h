@@ -5,6 +5,7 @@
 #include "talvik_core/archive/object_base.h"
 #include "talvik_core/archive/transponder.h"
 #include "talvik_core/core/progress_tracker.h"
+#include "talvik_core/core/result.h"
 #include "talvik_core/core/scope_lock.h"
 #include "talvik_core/core/software_version.h"
 
@@ -101,7 +102,10 @@ private:
 // sequences them, keeps the standard actions' states and reports failures.
 //
 // Every question and message goes through Talvik::prompter(), so that the
-// application shows message boxes and tests answer from a script.
+// application shows message boxes and tests answer from a script. A failed
+// new, open or save is shown once, by the operation the view called, with a
+// message that names the file and says what to do; the steps below it only
+// pass the reason up.
 class TalvikApp : public QApplication
 {
     Q_OBJECT
@@ -162,17 +166,20 @@ public:
     QAction *action(Action which) const { return m_actions[which]; }
 
     // --- Operations ------------------------------------------------------
-    // Each returns false at once when refused (busy, cancelled, failed).
-    bool newProject();
-    bool openProject();
-    bool openProjectFile(const QString &path);
+    // New, open and save show their failure to the user once and return it.
+    // A failure with an empty message was refused (busy) or cancelled by the
+    // user, or a hook has told the user already: there is nothing more to
+    // show.
+    Talvik::Result<> newProject();
+    Talvik::Result<> openProject();
+    Talvik::Result<> openProjectFile(const QString &path);
     bool closeProject();
     bool quit();
     // The save question; false tells the caller to stop.
     bool maybeSave();
-    bool saveProject();
-    void saveProjectAs();
-    void archiveProject();
+    Talvik::Result<> saveProject();
+    Talvik::Result<> saveProjectAs();
+    Talvik::Result<> archiveProject();
 
     void setProjectModified(bool modified);
     const QString &getProjectPath() const;
@@ -184,7 +191,10 @@ public:
     void deactivateProject(ProgressHandler &progress);
     void retranslateActions();
 
-    bool loadProject(const QString &path, ArchiveProjectInitialiser *initialiser, ProgressHandler &progress);
+    // Succeeds when the location is open afterwards. It shows no failure
+    // itself: its caller does, once.
+    Talvik::Result<> loadProject(const QString &path, ArchiveProjectInitialiser *initialiser,
+                                 ProgressHandler &progress);
     // 2: not the open location's file; 1: it was, and it is closed now;
     // 0: the user cancelled.
     int checkReopen(const QString &path, bool withoutQuestion);
@@ -289,8 +299,12 @@ protected:
     bool offerBackupOfOldVersion(const QString &path, const SoftwareVersion &version);
     int initialiseLoadedProject(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
                                 MessageHandler &handler, ArchiveProjectInitialiser *initialiser);
-    // 0 failed (rolled back), 1 activated, 2 activated and changed.
-    int activateProject(uint32_t databaseId, ProgressHandler &progress);
+    // 1 activated, 2 activated and changed; a failure (its reason only) has
+    // been rolled back.
+    Talvik::Result<int> activateProject(uint32_t databaseId, ProgressHandler &progress);
+    // Shows a failure with a message under the title, logs it, and gives it
+    // back.
+    Talvik::Result<> reported(const QString &title, Talvik::Result<> result);
     // New, Open and open-file hold it for their whole run; a second one
     // started from inside a modal question is refused.
     ScopeLockable &busyGuard() { return m_busy; }

@@ -49,6 +49,55 @@ void reportError(MessageHandler &handler, const QString &error)
                                     : error);
 }
 
+QString quoted(const QString &path)
+{
+    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(path));
+}
+
+QString withoutFullStop(QString text)
+{
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+// The one message of a failed save: what failed, where, why and what to do.
+// The reasons are those the steps reported, one a line. A step that failed
+// without a reason is a hook that has told the user itself: nothing more is
+// shown.
+Talvik::Failure saveFailure(const QString &failedText, const QString &path, const QStringList &reasons)
+{
+    if (reasons.isEmpty())
+        return Talvik::failure(QString());
+    QString text = failedText;
+    if (!path.isEmpty())
+        text += QLatin1Char(' ') + quoted(path);
+    text += QStringLiteral(": ");
+    QStringList lines;
+    for (const QString &reason : reasons)
+        lines.append(withoutFullStop(reason));
+    text += lines.join(QLatin1Char('\n')) + QLatin1Char('.');
+    const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    text += QLatin1Char(' ');
+    text += folder.isEmpty()
+                ? QCoreApplication::translate("TalvikApp", "Check that the disk has room and try again.")
+                : QCoreApplication::translate("TalvikApp",
+                                              "Check that %1 can be written and that the disk has room, or save "
+                                              "to another folder with Save As.")
+                      .arg(quoted(folder));
+    return Talvik::failure(text);
+}
+
+QString archiveReason(const Archive::archive_exception &error)
+{
+    QString reason = error.cause().isEmpty() ? Archive::archive_exception::errorText(error.code()) : error.cause();
+    if (error.arrayId() != Archive::archive_exception::noId)
+        reason = QCoreApplication::translate("TalvikApp", "%1 in array %2")
+                     .arg(withoutFullStop(reason))
+                     .arg(error.arrayId());
+    return reason;
+}
+
 } // namespace
 
 QString TalvikApp::backupName(const QString &path, const QDateTime &time)
@@ -58,22 +107,23 @@ QString TalvikApp::backupName(const QString &path, const QDateTime &time)
                                time.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")) + QLatin1Char('.') + info.suffix());
 }
 
-bool TalvikApp::saveProject()
+Talvik::Result<> TalvikApp::saveProject()
 {
     if (!hasOpenProject())
-        return true;
+        return Talvik::success();
     QString path = m_project->projectPath();
     const bool firstSave = path.isEmpty();
     if (firstSave) {
         path =
             askSaveFile(projectText(TextSaveDialogTitle), projectText(TextFileType), projectFileExtension(), QString());
         if (path.isEmpty())
-            return false;
+            return Talvik::failure(QString());
     }
-    PromptMessageHandler handler(projectText(TextSave), projectText(TextSaveError));
+    const QString title = projectText(TextSave);
+    CollectingMessageHandler handler;
     try {
         if (!writeProjectFiles(0, path, *m_project, handler))
-            return false;
+            return reported(title, saveFailure(projectText(TextSaveFailed), path, handler.messages()));
         Archive::saveDatabase(uint32_t(m_project->getDatabaseId()), 0);
 
         if (!firstSave) {
@@ -91,17 +141,17 @@ bool TalvikApp::saveProject()
         }
         if (!saved) {
             reportError(handler, m_project->lastError());
-            return false;
+            return reported(title, saveFailure(projectText(TextSaveFailed), path, handler.messages()));
         }
         m_project->setProjectPath(path);
         setProjectPath(path);
         setProjectVersion(VersionStamp::current().softwareVersion);
         setProjectModified(false);
         emit saveOperationCompleted();
-        return true;
+        return Talvik::success();
     } catch (const Archive::archive_exception &error) {
-        showArchiveError(projectText(TextSave), projectText(TextSaveFailed), error);
-        return false;
+        logLine(LogLevel::Error, "Saving %s: %s", qUtf8Printable(path), error.what());
+        return reported(title, saveFailure(projectText(TextSaveFailed), path, {archiveReason(error)}));
     }
 }
 
@@ -157,17 +207,18 @@ void TalvikApp::makeBackup()
         logLine(LogLevel::Warning, "Could not back up %s as %s", qPrintable(path), qPrintable(backup));
 }
 
-void TalvikApp::saveProjectAs()
+Talvik::Result<> TalvikApp::saveProjectAs()
 {
     if (!hasOpenProject())
-        return;
+        return Talvik::success();
     const QString path =
         askSaveFile(projectText(TextSaveDialogTitle), projectText(TextFileType), projectFileExtension(), projectPath());
     if (path.isEmpty())
-        return;
+        return Talvik::failure(QString());
     std::unique_ptr<ArchiveProject> newProject = createProject(true);
-    PromptMessageHandler handler(projectText(TextSaveAs), projectText(TextSaveError));
+    CollectingMessageHandler handler;
     ProgressHandler progress = createProgressHandler();
+    Talvik::Result<> result = Talvik::success();
     try {
         bool ok = false;
         {
@@ -188,9 +239,14 @@ void TalvikApp::saveProjectAs()
             projectIdentityChanged(m_project->workingFolder(), m_project->getUuid());
             setProjectModified(false);
             emit saveOperationCompleted();
+        } else {
+            result = saveFailure(projectText(TextSaveFailed), path, handler.messages());
         }
     } catch (const Archive::archive_exception &error) {
-        showArchiveError(projectText(TextSaveAs), projectText(TextSaveFailed), error);
+        logLine(LogLevel::Error, "Saving as %s: %s", qUtf8Printable(path), error.what());
+        QStringList reasons = handler.messages();
+        reasons.append(archiveReason(error));
+        result = saveFailure(projectText(TextSaveFailed), path, reasons);
     }
     // The previous project object after a success, the unused one after a
     // failure. After a success the database is the new project's: the old
@@ -199,12 +255,13 @@ void TalvikApp::saveProjectAs()
         newProject->getDatabaseId() == m_project->getDatabaseId())
         newProject->setDatabaseId(-1);
     newProject.reset();
+    return reported(projectText(TextSaveAs), result);
 }
 
-void TalvikApp::archiveProject()
+Talvik::Result<> TalvikApp::archiveProject()
 {
     if (!hasOpenProject())
-        return;
+        return Talvik::success();
     const QString stem = archiveFileStem();
     const QString extension = projectFileExtension();
     QString suggested;
@@ -217,19 +274,26 @@ void TalvikApp::archiveProject()
     const QString target =
         askSaveFile(projectText(TextArchiveDialogTitle), QString(), stem + QLatin1Char('.') + extension, suggested);
     if (target.isEmpty())
-        return;
+        return Talvik::failure(QString());
     std::unique_ptr<ArchiveProject> newProject = createProject(false);
-    PromptMessageHandler handler(projectText(TextArchive), projectText(TextSaveError));
+    CollectingMessageHandler handler;
     ProgressHandler progress = createProgressHandler();
+    Talvik::Result<> result = Talvik::success();
     try {
         StageScope stage(progress, {1, 4});
         beforeArchive(progress);
         progress.advance();
         const bool ok = copyProjectTo(*newProject, target, true, progress, handler);
         afterArchive(ok);
+        if (!ok)
+            result = saveFailure(projectText(TextSaveFailed), target, handler.messages());
     } catch (const Archive::archive_exception &error) {
-        showArchiveError(projectText(TextArchive), projectText(TextSaveFailed), error);
+        logLine(LogLevel::Error, "Archiving as %s: %s", qUtf8Printable(target), error.what());
+        QStringList reasons = handler.messages();
+        reasons.append(archiveReason(error));
+        result = saveFailure(projectText(TextSaveFailed), target, reasons);
     }
+    return reported(projectText(TextArchive), result);
 }
 
 bool TalvikApp::copyProjectTo(ArchiveProject &target, const QString &path, bool archive, ProgressHandler &progress,

@@ -215,12 +215,20 @@ TEST_F(ApplicationBase, AFailedNewOrOpenLeavesThePreviousLocationOpen)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
+    // A backup that saving left beside the damaged file.
+    const QString damagedBackup = m_temp.filePath(QStringLiteral("damaged_bak_2026-01-01_00-00-00.ovtest"));
+    m_temp.writeFile(QFileInfo(damagedBackup).fileName(), "older");
+    const QString missing = m_temp.filePath(QStringLiteral("missing.ovtest"));
+    const auto quoted = [](const QString &path) { return QStringLiteral("\u201C%1\u201D").arg(path); };
+
+    // The failure is shown once, with the text the operation returns; the
+    // text names the file, the reason and what to do.
     struct Case
     {
         const char *name;
-        std::function<bool()> run;
+        std::function<Talvik::Result<>()> run;
         QString title;
-        QString text;
+        QStringList textParts;
         bool dropsRecent;
     };
     const std::vector<Case> cases{
@@ -229,19 +237,30 @@ TEST_F(ApplicationBase, AFailedNewOrOpenLeavesThePreviousLocationOpen)
              app().projectsFolder = blocker.fileName() + QStringLiteral("/projects");
              return app().newProject();
          },
-         "New project", "Failed to create the project", false},
-        {"expansion", [&] { return app().openProjectFile(m_temp.filePath(QStringLiteral("missing.ovtest"))); },
-         "Open project", "Failed to open the project", false},
-        {"archive error", [&] { return app().openProjectFile(damaged); }, "Open project",
-         "Failed to open the project: " + damaged, true},
+         "New project",
+         {"Failed to create the project: ",
+          "Check that " + quoted(blocker.fileName() + "/projects") + " can be written"},
+         false},
+        {"expansion",
+         [&] { return app().openProjectFile(missing); },
+         "Open project",
+         {"Failed to open the project " + quoted(missing) + ": the file does not exist.", "choose it again with Open"},
+         false},
+        {"archive error",
+         [&] { return app().openProjectFile(damaged); },
+         "Open project",
+         {"Failed to open the project " + quoted(damaged) + ": its data is damaged (",
+          "Open its newest backup, " + quoted(damagedBackup) + ", instead."},
+         true},
         {"newer version",
          [&] {
              app().writtenFormat = Archive::kDataVersion - 1;
              return app().openProjectFile(saved);
          },
-         "Cannot open the project",
-         QStringLiteral("The project %1 was saved in a newer version of %2.")
-             .arg(saved, QCoreApplication::applicationName()),
+         "Open project",
+         {QStringLiteral("The project %1 was saved in a newer version of %2.")
+              .arg(quoted(saved), QCoreApplication::applicationName()),
+          "You must use version "},
          true},
         {"older version declined",
          [&] {
@@ -249,19 +268,25 @@ TEST_F(ApplicationBase, AFailedNewOrOpenLeavesThePreviousLocationOpen)
              m_prompter.answer(PromptButton::Cancel);
              return app().openProjectFile(saved);
          },
-         "Save a backup", QString(), false},
+         "Save a backup",
+         {},
+         false},
         {"refused check",
          [&] {
              app().failures.checkResult = 1;
              return app().openProjectFile(saved);
          },
-         QString(), QString(), true},
+         QString(),
+         {},
+         true},
         {"archive error in the check",
          [&] {
              app().failures.rootObjectsThrow = true;
              return app().newProject();
          },
-         "New project", "There was an error detected while validating the project.", false},
+         "New project",
+         {"Failed to create the project. There was an error detected while validating the project.\n"},
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,7 +300,8 @@ TEST_F(ApplicationBase, AFailedNewOrOpenLeavesThePreviousLocationOpen)
         const int databases = registeredDatabases();
         const qsizetype recentBefore = app().getRecentFiles()->count();
 
-        EXPECT_FALSE(c.run());
+        const Talvik::Result<> result = c.run();
+        EXPECT_FALSE(result);
         EXPECT_EQ(app().project(), before);
         EXPECT_EQ(app().project()->getDatabaseId(), id);
         EXPECT_EQ(Archive::getCurrentDatabaseId(), id);
@@ -284,11 +310,17 @@ TEST_F(ApplicationBase, AFailedNewOrOpenLeavesThePreviousLocationOpen)
         if (!c.title.isEmpty()) {
             ASSERT_GE(m_prompter.count(), 1u);
             EXPECT_EQ(m_prompter.prompts().front().message.title, c.title);
-            if (!c.text.isEmpty()) {
-                EXPECT_EQ(m_prompter.prompts().front().message.text, c.text);
-            }
         } else {
             EXPECT_EQ(m_prompter.count(), 0u);
+        }
+        if (!c.textParts.isEmpty()) {
+            ASSERT_EQ(m_prompter.count(), 1u);
+            EXPECT_EQ(m_prompter.prompts().front().message.text, result.error());
+            for (const QString &part : c.textParts)
+                EXPECT_TRUE(result.error().contains(part))
+                    << qPrintable(result.error()) << "\nlacks " << qPrintable(part);
+        } else {
+            EXPECT_TRUE(result.error().isEmpty()) << qPrintable(result.error());
         }
         const QStringList recent = app().getRecentFiles()->files();
         EXPECT_EQ(recent.size(), recentBefore - (c.dropsRecent ? 1 : 0));
@@ -300,15 +332,18 @@ TEST_F(ApplicationBase, AFailedActivationClosesEverything)
     savedLocation(QStringLiteral("good.ovtest"));
     app().failures.activationThrows = true;
     m_prompter.clear();
-    EXPECT_FALSE(app().newProject());
+    const Talvik::Result<> result = app().newProject();
+    EXPECT_FALSE(result);
     EXPECT_EQ(app().project(), nullptr);
     EXPECT_EQ(registeredDatabases(), 0);
     EXPECT_EQ(Archive::getCurrentDatabaseId(), -1);
     EXPECT_FALSE(app().action(TalvikApp::CloseAction)->isEnabled());
     ASSERT_EQ(m_prompter.count(), 1u);
-    EXPECT_EQ(m_prompter.prompts().front().message.title, QStringLiteral("Error"));
-    EXPECT_EQ(m_prompter.prompts().front().message.text,
-              QStringLiteral("An error occurred while opening the project."));
+    EXPECT_EQ(m_prompter.prompts().front().message.title, QStringLiteral("New project"));
+    EXPECT_EQ(m_prompter.prompts().front().message.text, result.error());
+    EXPECT_TRUE(result.error().startsWith(
+        QStringLiteral("Failed to create the project. An error occurred while opening the project: ")))
+        << qPrintable(result.error());
     EXPECT_EQ(app().calls.back(), QStringLiteral("updateModifiedIndicator(false)"));
 }
 
@@ -351,7 +386,7 @@ public:
     PromptButton question(const Talvik::PromptMessage &message, Talvik::PromptButtons buttons,
                           PromptButton defaultButton) override
     {
-        nestedResult = app().newProject();
+        nestedResult = app().newProject().ok();
         ++nested;
         ScriptedPrompter::question(message, buttons, defaultButton);
         return PromptButton::Cancel;

@@ -128,14 +128,17 @@ TEST_F(Saving, AFailedPackLeavesThePreviousFileWhole)
     app().setProjectModified(true);
     Location::failPacking = true;
     QSignalSpy completed(&app(), &TalvikApp::saveOperationCompleted);
-    EXPECT_FALSE(app().saveProject());
+    const Talvik::Result<> result = app().saveProject();
+    EXPECT_FALSE(result);
     EXPECT_EQ(OrvelloTest::TempDir::readFile(m_path), before);
     EXPECT_TRUE(app().project()->isModified());
     EXPECT_TRUE(app().action(TalvikApp::SaveAction)->isEnabled());
     EXPECT_EQ(completed.count(), 0);
     ASSERT_EQ(m_prompter.count(), 1u);
     EXPECT_EQ(m_prompter.prompts().front().message.title, QStringLiteral("Save Project"));
-    EXPECT_EQ(m_prompter.prompts().front().message.text, QStringLiteral("There was an error when saving the project."));
+    EXPECT_EQ(m_prompter.prompts().front().message.text, result.error());
+    EXPECT_TRUE(result.error().startsWith(QStringLiteral("Failed to save project \u201C%1\u201D: ").arg(m_path)))
+        << qPrintable(result.error());
 }
 
 TEST_F(Saving, SaveAsCarriesOnInTheNewFileAndLeavesTheOldOne)
@@ -151,7 +154,7 @@ TEST_F(Saving, SaveAsCarriesOnInTheNewFileAndLeavesTheOldOne)
     const QString other = m_temp.filePath(QStringLiteral("shows/Other.ovtest"));
     QSignalSpy paths(&app(), &TalvikApp::projectPathChanged);
     m_prompter.answerSaveFile(other);
-    app().saveProjectAs();
+    EXPECT_TRUE(app().saveProjectAs());
     EXPECT_EQ(app().getProjectPath(), other);
     ASSERT_EQ(paths.count(), 1);
     EXPECT_EQ(paths.at(0).at(0).toString(), other);
@@ -172,11 +175,62 @@ TEST_F(Saving, ArchiveWithoutACopyHookFailsQuietlyAndLeavesTheLocation)
     const QString target = m_temp.filePath(QStringLiteral("shows/Show.archive.ovtest"));
     m_prompter.answerSaveFile(target);
     QSignalSpy paths(&app(), &TalvikApp::projectPathChanged);
-    app().archiveProject();
+    const Talvik::Result<> result = app().archiveProject();
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.error().isEmpty());
     ASSERT_EQ(m_prompter.count(), 1u);
     EXPECT_EQ(m_prompter.prompts().front().saveFileChoice.suggestedName, QStringLiteral("Show.archive.ovtest"));
     EXPECT_EQ(m_prompter.prompts().front().saveFileChoice.suffix, QStringLiteral("archive.ovtest"));
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(paths.count(), 0);
     EXPECT_EQ(app().getProjectPath(), m_path);
+}
+
+// A save that cannot write its file names the file and the folder to check,
+// shows that once, and leaves the location modified. A read-only folder
+// stops no process that may write anywhere (root in CI); a folder below a
+// plain file stops everyone.
+TEST_F(Saving, ASaveIntoAFolderThatCannotBeWrittenSaysWhichAndWhatToDo)
+{
+    const QString readOnly = m_temp.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+    const bool readOnlyHolds = !QFile(readOnly + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
+    m_temp.writeFile(QStringLiteral("plain"), "x");
+
+    struct Case
+    {
+        const char *name;
+        QString folder;
+        bool applies;
+    };
+    const std::vector<Case> cases{
+        {"read-only folder", readOnly, readOnlyHolds},
+        {"folder below a file", m_temp.filePath(QStringLiteral("plain/sub")), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.applies)
+            continue;
+        const QString target = c.folder + QStringLiteral("/Show.ovtest");
+        app().setProjectModified(true);
+        m_prompter.clear();
+        m_prompter.answerSaveFile(target);
+        const Talvik::Result<> result = app().saveProjectAs();
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.error().startsWith(QStringLiteral("Failed to save project \u201C%1\u201D: ").arg(target)))
+            << qPrintable(result.error());
+        EXPECT_TRUE(result.error().endsWith(
+            QStringLiteral("Check that \u201C%1\u201D can be written and that the disk has room, or save to another "
+                           "folder with Save As.")
+                .arg(c.folder)))
+            << qPrintable(result.error());
+        ASSERT_EQ(m_prompter.count(), 2u);
+        EXPECT_EQ(m_prompter.prompts().back().message.title, QStringLiteral("Save Project As New..."));
+        EXPECT_EQ(m_prompter.prompts().back().message.text, result.error());
+        EXPECT_EQ(app().getProjectPath(), m_path);
+        EXPECT_TRUE(app().project()->isModified());
+        EXPECT_FALSE(QFile::exists(target));
+    }
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
