@@ -15,7 +15,14 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <optional>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
 
 namespace PlaylistBuilder {
 
@@ -29,6 +36,9 @@ struct ClipVideo
 {
     QSize size;
     int matrixCoefficients = 0;
+    int64_t durationMs = 0;
+    double frameRate = 0;
+    int64_t frameCount = 0;
 };
 
 std::optional<ClipVideo> readClipVideo(const QString &path)
@@ -36,9 +46,46 @@ std::optional<ClipVideo> readClipVideo(const QString &path)
     VideoReader reader;
     if (!reader.open(path, nullptr))
         return std::nullopt;
-    ClipVideo video{reader.frameSize(), reader.matrixCoefficients()};
+    ClipVideo video{reader.frameSize(), reader.matrixCoefficients(), reader.durationMs(), reader.frameRate(),
+                    reader.frameCountEstimate()};
     reader.close();
     return video;
+}
+
+// ffmpeg ends with success on a clip cut short behind an intact header: it
+// reports the decode errors and writes the frames it got. The rendition must
+// last as long as the clip says it does, give or take a few frames (the
+// encoder may round the frame rate to one MPEG-2 allows).
+std::optional<QString> checkRendition(const ClipVideo &source, const QString &renditionPath)
+{
+    const std::optional<ClipVideo> made = readClipVideo(renditionPath);
+    if (!made)
+        return QStringLiteral("the transcoder's output cannot be read");
+    // A still picture or a clip that states no duration has nothing to
+    // measure against.
+    if (source.durationMs <= 0)
+        return std::nullopt;
+    const double rate = source.frameRate > 0 ? source.frameRate : made->frameRate > 0 ? made->frameRate : 25.0;
+    const int64_t slackMs = std::max<int64_t>(int64_t(3000.0 / rate), source.durationMs / 100);
+    const int64_t expectedFrames = made->frameRate > 0 ? int64_t(made->frameRate * double(source.durationMs) / 1000.0)
+                                                       : int64_t(rate * double(source.durationMs) / 1000.0);
+    const int64_t slackFrames = std::max<int64_t>(3, expectedFrames / 100);
+    if (made->durationMs + slackMs >= source.durationMs && made->frameCount + slackFrames >= expectedFrames)
+        return std::nullopt;
+    return QStringLiteral("the output holds %1 frames (%2 s) of the clip's %3 frames (%4 s); the clip may be "
+                          "damaged or cut short")
+        .arg(made->frameCount)
+        .arg(double(made->durationMs) / 1000.0, 0, 'f', 2)
+        .arg(expectedFrames)
+        .arg(double(source.durationMs) / 1000.0, 0, 'f', 2);
+}
+
+// Where the transcoder writes until its output is checked: a name the
+// controllers never fetch and that still ends in the clip's suffix, from
+// which ffmpeg picks the container. Removing the key's files removes it too.
+QString partialPath(const QString &folder, const QUuid &key, const QString &suffix)
+{
+    return folder + key.toString() + QStringLiteral(".partial.") + suffix;
 }
 
 QStringList transcoderArguments(const QString &clipPath, const QString &filter, int matrixCoefficients,
@@ -69,6 +116,16 @@ TranscodeResult runTranscoder(const QStringList &arguments, MediaResourceData &j
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
+#ifdef Q_OS_LINUX
+    // A transcoder outliving a killed application would go on writing into
+    // the controller folder; it ends with the thread that waits for it.
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
+#endif
     process.start(transcoderPath(), arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(-1)) {
         failure = process.errorString();
@@ -154,13 +211,25 @@ void buildRendition(const BuildRequest &request, const Kiv::PanoramaContentInsta
 
     const QString suffix = Kiv::mediaFileSuffix(storedPath);
     const QString outputPath = output->folder + request.key.toString() + QLatin1Char('.') + suffix;
+    const QString writingPath = partialPath(output->folder, request.key, suffix);
     QDir().mkpath(output->folder);
     QString failure;
-    const TranscodeResult result = runTranscoder(
-        transcoderArguments(clipPath, filter, video->matrixCoefficients, outputPath, suffix), job, failure);
-    if (result == TranscodeResult::Done)
-        return;
+    TranscodeResult result = runTranscoder(
+        transcoderArguments(clipPath, filter, video->matrixCoefficients, writingPath, suffix), job, failure);
+    if (result == TranscodeResult::Done) {
+        if (const std::optional<QString> fault = checkRendition(*video, writingPath)) {
+            failure = *fault;
+            result = TranscodeResult::Failed;
+        } else {
+            QFile::remove(outputPath);
+            if (QFile::rename(writingPath, outputPath))
+                return;
+            failure = QStringLiteral("cannot rename %1").arg(writingPath);
+            result = TranscodeResult::Failed;
+        }
+    }
     // A partial file under a current name would be published and played.
+    QFile::remove(writingPath);
     QFile::remove(outputPath);
     if (result == TranscodeResult::Cancelled)
         logLine(LogLevel::Info, "rendition %s: cancelled", qUtf8Printable(request.key.toString()));

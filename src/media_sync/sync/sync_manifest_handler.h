@@ -8,7 +8,8 @@ class SyncContentFolders;
 
 // Answers "/<project>/<controller>/sync_manifest" with the control files
 // that controller must process, one relative path per line. Any other path
-// is left to the server's file handling (normally a not-found reply).
+// ending in "sync_manifest" is not found; the server's pattern also hands it
+// longer names ("sync_manifest.txt"), which go on to its file handling.
 class SyncManifestHandler : public CivetHandler
 {
 public:
@@ -21,34 +22,17 @@ private:
     const SyncContentFolders &m_folders;
 };
 
-// Stands before the server's file handling for every request: refuses
-// hidden files other than the location header and its control file, and
-// anything whose real path leaves the content folder (links out).
-class SyncFileGuard : public CivetHandler
-{
-public:
-    explicit SyncFileGuard(const SyncContentFolders &folders) : m_folders(folders) {}
+// Stands before every handler and the server's own file handling: only GET
+// and HEAD pass, and only for paths inside the content folder without a
+// traversal, a hidden part (other than the location header and its control
+// file) or a link that leads out of it.
+namespace SyncRequestGate {
 
-    using CivetHandler::handleDelete;
-    using CivetHandler::handleGet;
-    using CivetHandler::handleHead;
-    using CivetHandler::handleOptions;
-    using CivetHandler::handlePatch;
-    using CivetHandler::handlePost;
-    using CivetHandler::handlePut;
-    bool handleGet(CivetServer *server, struct mg_connection *connection) override;
-    bool handleHead(CivetServer *server, struct mg_connection *connection) override;
-    bool handlePost(CivetServer *server, struct mg_connection *connection) override;
-    bool handlePut(CivetServer *server, struct mg_connection *connection) override;
-    bool handleDelete(CivetServer *server, struct mg_connection *connection) override;
-    bool handleOptions(CivetServer *server, struct mg_connection *connection) override;
-    bool handlePatch(CivetServer *server, struct mg_connection *connection) override;
+// The server's request callback; its user context is the served folders.
+int beginRequest(struct mg_connection *connection);
 
-    // Whether a decoded request path may be served from the content folder.
-    static bool isServable(const QString &contentFolder, const QString &localUri);
+// Whether a decoded request path (as sent, and as the server cleaned it) may
+// be served from the content folder.
+bool isServable(const QString &contentFolder, const QString &rawUri, const QString &localUri);
 
-private:
-    bool guard(struct mg_connection *connection) const;
-
-    const SyncContentFolders &m_folders;
-};
+} // namespace SyncRequestGate

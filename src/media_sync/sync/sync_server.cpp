@@ -15,8 +15,19 @@
 #include <CivetServer.h>
 #include <civetweb.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -29,6 +40,33 @@ QString localUri(mg_connection *connection)
 {
     const mg_request_info *info = mg_get_request_info(connection);
     return info && info->local_uri ? QString::fromUtf8(info->local_uri) : QString();
+}
+
+const QString manifestName = QStringLiteral("sync_manifest");
+
+void sendNotFound(mg_connection *connection)
+{
+    Net::sendReply(Net::HttpReply(Net::HttpStatus::NotFound, "Not found", "text/plain"), connection);
+}
+
+// The controller number of "/<project>/<controller>/sync_manifest", split at
+// every "/"; none for any other path.
+std::optional<int> manifestController(const QStringList &parts)
+{
+    if (parts.size() != 4 || !parts.at(0).isEmpty() || parts.at(3) != manifestName)
+        return std::nullopt;
+    if (QUuid::fromString(parts.at(1)).isNull())
+        return std::nullopt;
+    const QString &text = parts.at(2);
+    // Decimal digits only; an index past the largest int would name
+    // another folder (-1 is the project's own).
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong number = text.toULongLong(&ok);
+    if (!ok || number > qulonglong(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(number);
 }
 
 QStringList controlFilesIn(const QString &folder, const QDir &content)
@@ -52,81 +90,79 @@ QStringList controlFilesIn(const QString &folder, const QDir &content)
 bool SyncManifestHandler::handleGet(CivetServer *, mg_connection *connection)
 {
     const QStringList parts = localUri(connection).split(QLatin1Char('/'));
-    if (parts.size() != 4)
-        return false;
+    const std::optional<int> controller = manifestController(parts);
+    if (!controller) {
+        // The pattern matches as a prefix: a longer name is an ordinary file,
+        // already let through by the gate.
+        if (parts.last() != manifestName)
+            return false;
+        sendNotFound(connection);
+        return true;
+    }
     const QUuid project = QUuid::fromString(parts.at(1));
-    if (project.isNull())
-        return false;
-    bool ok = false;
-    const qulonglong number = parts.at(2).toULongLong(&ok);
-    // Decimal digits only; an index past the largest int would name
-    // another folder (-1 is the project's own).
-    if (!ok || parts.at(2).isEmpty() ||
-        !std::all_of(parts.at(2).begin(), parts.at(2).end(), [](QChar c) { return c.isDigit(); }) ||
-        number > qulonglong(std::numeric_limits<int>::max()))
-        return false;
-
-    const QByteArray body = SyncServer::manifest(m_folders, project, int(number)).join(QLatin1Char('\n')).toUtf8();
+    const QByteArray body = SyncServer::manifest(m_folders, project, *controller).join(QLatin1Char('\n')).toUtf8();
     Net::sendReply(Net::HttpReply(Net::HttpStatus::OK, body, "text/plain"), connection);
     return true;
 }
 
-bool SyncFileGuard::isServable(const QString &contentFolder, const QString &localUri)
+bool SyncRequestGate::isServable(const QString &contentFolder, const QString &rawUri, const QString &localUri)
 {
-    const QStringList parts = localUri.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString &part = parts.at(i);
-        if (part == QLatin1String("..") || part == QLatin1String("."))
+    if (!rawUri.startsWith(QLatin1Char('/')) || !localUri.startsWith(QLatin1Char('/')))
+        return false;
+    // Both forms: the server serves the cleaned one, and a traversal in what
+    // was sent is refused rather than trusted to the cleaning.
+    for (const QString &uri : {rawUri, localUri}) {
+        if (uri.contains(QLatin1Char('\\')) || uri.contains(QChar(0)))
             return false;
-        const bool last = i == parts.size() - 1;
-        if (part.startsWith(QLatin1Char('.')) && !(last && (part == headerFileName || part == headerControlFileName)))
-            return false;
+        const QStringList parts = uri.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QString &part = parts.at(i);
+            if (part == QLatin1String("..") || part == QLatin1String("."))
+                return false;
+            const bool last = i == parts.size() - 1;
+            if (part.startsWith(QLatin1Char('.')) &&
+                !(last && (part == headerFileName || part == headerControlFileName)))
+                return false;
+        }
     }
     const QString root = QFileInfo(contentFolder).canonicalFilePath();
     if (root.isEmpty())
         return false;
-    const QFileInfo target(contentFolder + QLatin1Char('/') + parts.join(QLatin1Char('/')));
-    if (!target.exists())
-        return true; // the server answers not found
-    const QString real = target.canonicalFilePath();
+    // The deepest part of the path that exists must lie inside the folder:
+    // a link out would otherwise lend the server a whole other tree, also for
+    // the names it tries beside a missing file.
+    QString path =
+        root + QLatin1Char('/') + localUri.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+    while (!QFileInfo::exists(path) && path.size() > root.size())
+        path = QFileInfo(path).path();
+    const QString real = QFileInfo(path).canonicalFilePath();
     return real == root || real.startsWith(root + QLatin1Char('/'));
 }
 
-bool SyncFileGuard::guard(mg_connection *connection) const
+int SyncRequestGate::beginRequest(mg_connection *connection)
 {
-    if (isServable(m_folders.contentFolderPath(), localUri(connection)))
-        return false; // the server's file handling goes on
-    Net::sendReply(Net::HttpReply(Net::HttpStatus::NotFound, "Not found", "text/plain"), connection);
-    return true;
-}
-
-bool SyncFileGuard::handleGet(CivetServer *, mg_connection *connection)
-{
-    return guard(connection);
-}
-bool SyncFileGuard::handleHead(CivetServer *, mg_connection *connection)
-{
-    return guard(connection);
-}
-bool SyncFileGuard::handlePost(CivetServer *, mg_connection *connection)
-{
-    return guard(connection);
-}
-bool SyncFileGuard::handlePut(CivetServer *, mg_connection *connection)
-{
-    return guard(connection);
-}
-bool SyncFileGuard::handleDelete(CivetServer *, mg_connection *connection)
-{
-    return guard(connection);
-}
-bool SyncFileGuard::handleOptions(CivetServer *, mg_connection *connection)
-{
-    return guard(connection);
-}
-bool SyncFileGuard::handlePatch(CivetServer *, mg_connection *connection)
-{
-    return guard(connection);
+    const mg_request_info *info = mg_get_request_info(connection);
+    const auto *server = static_cast<CivetServer *>(mg_get_user_data(mg_get_context(connection)));
+    const auto *folders = server ? static_cast<const SyncContentFolders *>(server->getUserContext()) : nullptr;
+    if (!info || !folders) {
+        sendNotFound(connection);
+        return 404;
+    }
+    const QByteArray method = info->request_method ? QByteArray(info->request_method) : QByteArray();
+    if (method != "GET" && method != "HEAD") {
+        // Nothing but fetching: the server's own WebDAV and upload handling
+        // would otherwise answer about, or change, the files.
+        Net::HttpReply reply(Net::HttpStatus::MethodNotAllowed, "Method not allowed", "text/plain");
+        reply.withHeaders({{"Allow", "GET, HEAD"}});
+        Net::sendReply(reply, connection);
+        return 405;
+    }
+    const QString raw = info->local_uri_raw ? QString::fromUtf8(info->local_uri_raw) : QString();
+    if (!isServable(folders->contentFolderPath(), raw, localUri(connection))) {
+        sendNotFound(connection);
+        return 404;
+    }
+    return 0;
 }
 
 void SyncPreference::addPreferences(Preferences &preferences)
@@ -199,6 +235,17 @@ QString addressList(const QList<QHostAddress> &addresses)
     return texts.join(QStringLiteral(", "));
 }
 
+// Every simultaneous sync holds one connection; the rest of the workers are
+// headroom, so that idle or slow connections (a stalled controller, or
+// anyone on the network) cannot keep a controller waiting for a worker.
+// Threads cost little memory until they serve, and their number is fixed.
+int workerCount(int simultaneousSyncs)
+{
+    constexpr int headroom = 256;
+    constexpr int most = 1024;
+    return std::min(most, std::max(1, simultaneousSyncs) + headroom);
+}
+
 std::vector<std::string> serverOptions(const QString &root, const QList<QHostAddress> &addresses, int port, int threads)
 {
     QStringList ports;
@@ -207,7 +254,50 @@ std::vector<std::string> serverOptions(const QString &root, const QList<QHostAdd
     return {"document_root", root.toStdString(), "listening_ports", ports.join(QLatin1Char(',')).toStdString(),
             "num_threads", std::to_string(threads), "enable_directory_listing", "no",
             // Controllers send short GETs; nothing larger is needed.
-            "max_request_size", "16384", "request_timeout_ms", "30000"};
+            "max_request_size", "16384",
+            // A controller's request arrives at once and its reads keep pace
+            // with the network; a connection silent this long is given up.
+            "request_timeout_ms", "10000"};
+}
+
+// Knocks on a listening port until told to stop, each attempt bounded, so a
+// full backlog cannot hold it.
+void knockUntil(const std::atomic<bool> &done, const QHostAddress &address, quint16 port)
+{
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    target.sin_addr.s_addr = htonl(address.toIPv4Address());
+    while (!done.load()) {
+        const int socketFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (socketFd < 0)
+            return;
+        if (::connect(socketFd, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0 &&
+            errno == EINPROGRESS) {
+            pollfd wait{socketFd, POLLOUT, 0};
+            ::poll(&wait, 1, 20);
+        }
+        ::close(socketFd);
+        if (!done.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// CivetWeb's master thread looks at its stop flag only between polls of the
+// listening sockets, seconds apart while nobody connects; a connection
+// attempt during the stop wakes it at once.
+void closePromptly(CivetServer &server, const QHostAddress &address)
+{
+    const std::vector<int> ports = server.getListeningPorts();
+    if (ports.empty() || address.protocol() != QAbstractSocket::IPv4Protocol) {
+        server.close();
+        return;
+    }
+    std::atomic<bool> done{false};
+    std::thread knocker(knockUntil, std::cref(done), address, quint16(ports.front()));
+    server.close();
+    done = true;
+    knocker.join();
 }
 
 } // namespace
@@ -220,9 +310,8 @@ Talvik::Result<> SyncServer::start()
         logLine(LogLevel::Error, "sync server: no content folder to serve");
         return startFailure(portText, QCoreApplication::translate("SyncServer", "No location is open to serve."));
     }
-    // At least one worker, or no controller could fetch anything.
     const int threads =
-        std::max(1, m_preferences ? m_preferences->value(SyncPreference::SimultaneousSyncNum).toInt() : 4);
+        workerCount(m_preferences ? m_preferences->value(SyncPreference::SimultaneousSyncNum).toInt() : 4);
     const QList<QHostAddress> addresses = listenAddresses();
     const QString root = QDir(m_folders->contentFolderPath()).absolutePath();
     QDir().mkpath(root);
@@ -237,8 +326,18 @@ Talvik::Result<> SyncServer::start()
             CivetServer probe(serverOptions(root, addresses.mid(0, 1), 0, 1));
             const std::vector<int> ports = probe.getListeningPorts();
             port = ports.empty() ? 0 : ports.front();
+            closePromptly(probe, addresses.front());
         }
-        server = std::make_unique<CivetServer>(serverOptions(root, addresses, port, threads));
+        // The gate sees every request before the handlers and the server's
+        // own handling.
+        CivetCallbacks callbacks;
+        callbacks.begin_request = &SyncRequestGate::beginRequest;
+        callbacks.log_message = [](const mg_connection *, const char *message) {
+            logLine(LogLevel::Warning, "sync server: %s", message);
+            return 1;
+        };
+        server = std::make_unique<CivetServer>(serverOptions(root, addresses, port, threads), &callbacks,
+                                               static_cast<const void *>(m_folders));
     } catch (const CivetException &error) {
         logLine(LogLevel::Error, "sync server: %s", error.what());
         return startFailure(portText, QCoreApplication::translate("SyncServer", "Port %1 could not be opened on %2.")
@@ -248,14 +347,11 @@ Talvik::Result<> SyncServer::start()
         return startFailure(portText, QCoreApplication::translate("SyncServer", "Port %1 could not be opened on %2.")
                                           .arg(portText, addressList(addresses)));
     m_server = std::move(server);
+    m_boundAddresses = addresses;
     try {
-        // The manifest first: the guard's pattern takes every path after it.
         auto manifest = std::make_unique<SyncManifestHandler>(*m_folders);
         m_server->addHandler("**/sync_manifest", manifest.get());
         m_handlers.push_back(std::move(manifest));
-        auto guard = std::make_unique<SyncFileGuard>(*m_folders);
-        m_server->addHandler("**", guard.get());
-        m_handlers.push_back(std::move(guard));
     } catch (const CivetException &error) {
         logLine(LogLevel::Error, "sync server: %s", error.what());
         return startFailure(portText,
@@ -263,7 +359,6 @@ Talvik::Result<> SyncServer::start()
     }
     const std::vector<int> ports = m_server->getListeningPorts();
     m_port = ports.empty() ? quint16(port) : quint16(ports.front());
-    m_boundAddresses = addresses;
     logLine(LogLevel::Info, "sync server: serving %s on port %u", qUtf8Printable(root), unsigned(m_port));
     return Talvik::success();
 }
@@ -271,7 +366,7 @@ Talvik::Result<> SyncServer::start()
 void SyncServer::stop()
 {
     if (m_server) {
-        m_server->close();
+        closePromptly(*m_server, m_boundAddresses.isEmpty() ? QHostAddress() : m_boundAddresses.front());
         m_server.reset();
     }
     while (!m_handlers.empty())

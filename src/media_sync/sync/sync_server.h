@@ -36,9 +36,11 @@ void addPreferences(Preferences &preferences);
 //
 // It listens only on the addresses it is given (the controller network's
 // interfaces) and on the configured server address when that is one of this
-// machine's; it lists no folder, serves no hidden file but the location
-// header and its control file, and nothing whose real path lies outside the
-// content folder.
+// machine's, without authentication (the controllers have none to give). It
+// answers GET and HEAD only, lists no folder, serves no hidden file but the
+// location header and its control file, and nothing whose real path lies
+// outside the content folder; its workers leave room for idle connections
+// beyond the controllers that sync at once.
 class SyncServer
 {
 public:

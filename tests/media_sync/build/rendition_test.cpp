@@ -12,18 +12,22 @@
 #include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/archive/format_descriptor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <climits>
 #include <thread>
+
+#include <csignal>
 
 namespace {
 
@@ -105,6 +109,9 @@ protected:
 
     // A stand-in transcoder: the script's body runs with the output path as
     // $out and writes its arguments, one a line, to the file it names.
+    // The build measures what it made against the clip: a stand-in that
+    // succeeds hands the clip itself ($4, after -protocol_whitelist file -i).
+    static constexpr const char *copiesTheClip = "cp \"$4\" \"$out\"";
     QString standIn(const QString &body)
     {
         const QString path = m_clips.filePath(QStringLiteral("transcoder-%1.sh").arg(++m_standIns));
@@ -184,18 +191,21 @@ TEST_F(RenditionTest, RunsTheTranscoderOnLocalFilesOnlyWithTheCropAndMatrix)
 {
     const QString source = clip("clip.webm", {.width = 320, .height = 240, .seconds = 0.2});
     ASSERT_FALSE(source.isEmpty());
-    standIn("echo made > \"$out\"");
+    standIn(copiesTheClip);
     const auto instance = m_location.addVideoContent(controllerId, {1000, 500}, {10, 20, 100, 50});
     PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
     const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
     PlaylistBuilder::buildRendition(request, instance, job);
 
+    // Written under a name no controller fetches, renamed once checked.
     const QString output = m_location.controllerFolder(controllerId) + request.key.toString() + ".webm";
+    const QString partial = m_location.controllerFolder(controllerId) + request.key.toString() + ".partial.webm";
     EXPECT_EQ(standInArguments(),
               (QStringList{"-protocol_whitelist", "file", "-i", QFileInfo(source).canonicalFilePath(), "-c:v",
                            "mpeg2video", "-qscale:v", "4", "-vf", "crop=32:24:3:10", "-bsf",
-                           "mpeg2_metadata=matrix_coefficients=5", "-an", "-f", "matroska", "-y", output}));
+                           "mpeg2_metadata=matrix_coefficients=5", "-an", "-f", "matroska", "-y", partial}));
     EXPECT_TRUE(QFileInfo::exists(output));
+    EXPECT_FALSE(QFileInfo::exists(partial));
 }
 
 TEST_F(RenditionTest, AClipWithoutSuffixGivesANameEndingInADot)
@@ -204,12 +214,14 @@ TEST_F(RenditionTest, AClipWithoutSuffixGivesANameEndingInADot)
     ASSERT_FALSE(made.isEmpty());
     const QString source = m_clips.filePath("clip");
     ASSERT_TRUE(QFile::rename(made, source));
-    standIn("echo made > \"$out\"");
+    standIn(copiesTheClip);
     const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 160, 120});
     PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
     const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
     PlaylistBuilder::buildRendition(request, instance, job);
-    EXPECT_EQ(standInArguments().last(), m_location.controllerFolder(controllerId) + request.key.toString() + ".");
+    const QString folder = m_location.controllerFolder(controllerId);
+    EXPECT_EQ(standInArguments().last(), folder + request.key.toString() + ".partial.");
+    EXPECT_TRUE(QFileInfo::exists(folder + request.key.toString() + "."));
 }
 
 TEST_F(RenditionTest, ATranscoderThatFailsLeavesNoFile)
@@ -222,7 +234,7 @@ TEST_F(RenditionTest, ATranscoderThatFailsLeavesNoFile)
     const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
     OrvelloTest::LogCapture log;
     PlaylistBuilder::buildRendition(request, instance, job);
-    EXPECT_FALSE(QFileInfo::exists(m_location.controllerFolder(controllerId) + request.key.toString() + ".mov"));
+    EXPECT_EQ(QDir(m_location.controllerFolder(controllerId)).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_TRUE(log.contains("exit code 3"));
 }
 
@@ -234,7 +246,7 @@ TEST_F(RenditionTest, AHangingTranscoderDiesWithinASecondOfACancel)
     const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 80, 60});
     PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
     const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
-    const QString output = m_location.controllerFolder(controllerId) + request.key.toString() + ".mov";
+    const QString output = m_location.controllerFolder(controllerId) + request.key.toString() + ".partial.mov";
 
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -254,11 +266,86 @@ TEST_F(RenditionTest, AHangingTranscoderDiesWithinASecondOfACancel)
     EXPECT_FALSE(QFileInfo::exists(output));
 }
 
+// ffmpeg reports the decode errors of a clip cut short behind its header and
+// still ends with success, having written only the frames it got.
+TEST_F(RenditionTest, AClipCutShortBehindItsHeaderGivesNoRenditionAndSaysWhy)
+{
+    const QString source = clip("long.mkv", {.width = 160, .height = 120, .seconds = 10});
+    ASSERT_FALSE(source.isEmpty());
+    QFile file(source);
+    ASSERT_TRUE(file.resize(file.size() / 10));
+    const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 160, 120});
+    PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
+    const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
+    OrvelloTest::LogCapture log;
+    PlaylistBuilder::buildRendition(request, instance, job);
+    EXPECT_EQ(QDir(m_location.controllerFolder(controllerId)).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(log.contains("the clip may be damaged or cut short"));
+    EXPECT_TRUE(log.contains("of the clip's 250 frames (10.00 s)"));
+}
+
+namespace {
+
+// Whether a process has ended (a zombie waiting for its reaper has).
+bool processEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+
+constexpr const char *killedChildFolder = "ORVELLO_TEST_KILLED_BUILD_FOLDER";
+
+} // namespace
+
+// The body of the process that the next test kills: a build whose transcoder
+// hangs.
+TEST_F(RenditionTest, KilledBuildProcess)
+{
+    const QString folder = qEnvironmentVariable(killedChildFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the process that TheTranscoderEndsWithTheApplication kills";
+    const QString source = clip("clip.mov", {.width = 160, .height = 120, .seconds = 0.2});
+    ASSERT_FALSE(source.isEmpty());
+    standIn("echo $$ > '" + folder + "/pid.part' && mv '" + folder + "/pid.part' '" + folder + "/pid'\nexec sleep 120");
+    const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 80, 60});
+    PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
+    const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
+    PlaylistBuilder::buildRendition(request, instance, job);
+}
+
+TEST_F(RenditionTest, TheTranscoderEndsWithTheApplication)
+{
+    OrvelloTest::TempDir folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(killedChildFolder, folder.path());
+    // The child's own temporary folders lie in ours, which outlives it.
+    environment.insert("TMPDIR", folder.path());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RenditionTest.KilledBuildProcess"});
+    ASSERT_TRUE(child.waitForStarted());
+    const QString pidFile = folder.filePath("pid");
+    const bool transcoding = OrvelloTest::waitUntil([&] { return QFileInfo::exists(pidFile); }, 60000);
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+    ASSERT_TRUE(transcoding);
+    const qint64 transcoder = OrvelloTest::TempDir::readFile(pidFile).trimmed().toLongLong();
+    ASSERT_GT(transcoder, 0);
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return processEnded(transcoder); }, 30000));
+    if (!processEnded(transcoder))
+        ::kill(pid_t(transcoder), SIGKILL);
+}
+
 TEST_F(RenditionTest, ANewBuildReplacesTheJobsOutputsAndAMissingClipLeavesThem)
 {
     const QString source = clip("clip.mov", {.width = 160, .height = 120, .seconds = 0.2});
     ASSERT_FALSE(source.isEmpty());
-    standIn("echo made > \"$out\"");
+    standIn(copiesTheClip);
     const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 80, 60});
     const QString folder = m_location.controllerFolder(controllerId);
     PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
@@ -290,7 +377,7 @@ TEST_F(RenditionTest, TheQueueBuildsNewResourcesAndRemovesTheOutputsOfDeletedOne
 {
     const QString source = clip("clip.mov", {.width = 160, .height = 120, .seconds = 0.2});
     ASSERT_FALSE(source.isEmpty());
-    standIn("echo made > \"$out\"");
+    standIn(copiesTheClip);
     const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 80, 60});
     const quint32 clipId = m_location.addClip(source);
     const auto resource = [&](const QUuid &uuid) {

@@ -9,10 +9,18 @@
 #include "orvello_test/temp_dir.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -160,6 +168,148 @@ TEST_F(SyncServerTest, ServesFilesWithRangesAndNothingElse)
     }
     // HEAD is guarded as GET is.
     EXPECT_EQ(get("/common/.secret", {"-I"}).status, 404);
+}
+
+// What someone on the network might try: every route, the manifest's
+// included, passes the same confinement, and nothing but fetching is
+// answered.
+TEST_F(SyncServerTest, RefusesEveryPathOutOfTheFolderAndEveryMethodButFetching)
+{
+    const QString linkedProject = QUuid::createUuid().toString();
+    content("common/clip.bin", "clip-bytes");
+    content("common/a.zsync", "control");
+    content("common/.secret", "secret-hidden");
+    content(".hiddendir/a/sync_manifest", "secret-hidden-manifest");
+    content(".hiddendir/clip.bin", "secret-hidden-dir");
+    dir.writeFile("outside.txt", "outside-file");
+    dir.writeFile("outside/secret.txt", "outside-secret");
+    dir.writeFile("outside/a/sync_manifest", "outside-manifest");
+    dir.writeFile("outside/sync_manifest.txt", "outside-manifest-txt");
+    dir.writeFile("outside/sync_manifest/secret.txt", "outside-manifest-folder");
+    dir.writeFile("outside/3/x.zsync", "outside-control");
+    ASSERT_TRUE(QFile::link(dir.filePath("outside"), dir.filePath("content/linkdir")));
+    ASSERT_TRUE(QFile::link(dir.filePath("outside"), dir.filePath("content/" + linkedProject)));
+    ASSERT_TRUE(QFile::link(dir.filePath("outside.txt"), dir.filePath("content/common/link.txt")));
+    ASSERT_TRUE(server().start());
+
+    struct Probe
+    {
+        QString method;
+        QString path;
+        int status;
+    };
+    const QString manifest = "/" + project.toString() + "/3/sync_manifest";
+    const Probe probes[] = {
+        {"GET", "/common/clip.bin", 200},
+        {"HEAD", "/common/clip.bin", 200},
+        {"GET", manifest, 200},
+        // Links out, under the manifest's route and the files'.
+        {"GET", "/linkdir/a/sync_manifest", 404},
+        {"GET", "/linkdir/sync_manifest.txt", 404},
+        {"GET", "/linkdir/sync_manifest/secret.txt", 404},
+        {"GET", "/linkdir/secret.txt", 404},
+        {"GET", "/linkdir/", 404},
+        {"GET", "/" + linkedProject + "/3/sync_manifest", 404},
+        {"GET", "/" + linkedProject + "/3/x.zsync", 404},
+        {"GET", "/common/link.txt", 404},
+        {"HEAD", "/linkdir/secret.txt", 404},
+        // Hidden parts anywhere.
+        {"GET", "/.hiddendir/a/sync_manifest", 404},
+        {"GET", "/.hiddendir/clip.bin", 404},
+        {"GET", "/common/.secret", 404},
+        {"HEAD", "/common/.secret", 404},
+        // Traversals, plain and encoded.
+        {"GET", "/../outside.txt", 404},
+        {"GET", "/common/../../outside.txt", 404},
+        {"GET", "/%2e%2e/outside.txt", 404},
+        {"GET", "/common/%2E%2E/%2e%2e/outside.txt", 404},
+        {"GET", "/common/..%2f..%2foutside.txt", 404},
+        {"GET", "/common/..%5c..%5coutside.txt", 404},
+        {"GET", "/common/./clip.bin", 404},
+        {"GET", "/common/../common/clip.bin", 404},
+        {"GET", "/common/../../outside/a/sync_manifest", 404},
+        {"GET", "/x/../../outside/a/sync_manifest", 404},
+        // A declined manifest path is not found, never a file.
+        {"GET", "/common/sync_manifest", 404},
+        // Nothing but fetching.
+        {"PROPFIND", "/common/.secret", 405},
+        {"PROPFIND", "/common/", 405},
+        {"PROPFIND", "/linkdir/secret.txt", 405},
+        {"PROPFIND", "/", 405},
+        {"MKCOL", "/common/made", 405},
+        {"PUT", "/common/put.txt", 405},
+        {"DELETE", "/common/clip.bin", 405},
+        {"POST", manifest, 405},
+        {"OPTIONS", "/common/clip.bin", 405},
+        {"PATCH", "/common/clip.bin", 405},
+        {"TRACE", "/common/clip.bin", 405},
+        {"LOCK", "/common/clip.bin", 405},
+        {"COPY", "/common/clip.bin", 405},
+        {"MOVE", "/common/clip.bin", 405},
+    };
+    content("common/sync_manifest", "secret-plain-file");
+    for (const Probe &probe : probes) {
+        SCOPED_TRACE((probe.method + " " + probe.path).toStdString());
+        QStringList options{"--path-as-is"};
+        if (probe.method == "HEAD")
+            options << "-I";
+        else if (probe.method != "GET")
+            options << "-X" << probe.method;
+        if (probe.method == "PUT" || probe.method == "POST" || probe.method == "PATCH")
+            options << "--data-binary"
+                    << "written";
+        const Reply reply = get(probe.path, options);
+        // CivetWeb itself turns some methods away as malformed (TRACE, COPY
+        // and MOVE without their headers) before the gate sees them.
+        if (probe.status == 405 && reply.status == 400)
+            EXPECT_TRUE(probe.method == "TRACE" || probe.method == "COPY" || probe.method == "MOVE");
+        else
+            EXPECT_EQ(reply.status, probe.status);
+        EXPECT_FALSE(reply.body.contains("secret") || reply.body.contains("outside"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("content/common/made")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("content/common/put.txt")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("content/common/clip.bin")));
+    EXPECT_EQ(get("/common/clip.bin").body, "clip-bytes");
+}
+
+// A connection that sends nothing, or a request a byte at a time, must not
+// keep the controllers of a large site waiting for a worker.
+TEST_F(SyncServerTest, ANewClientIsServedWhileManyConnectionsHangIdleOrHalfSent)
+{
+    content("common/clip.bin", "clip-bytes");
+    content("common/a.zsync", "control");
+    ASSERT_TRUE(server().start());
+
+    std::vector<int> hanging;
+    const auto closeAll = qScopeGuard([&] {
+        for (int socketFd : hanging)
+            ::close(socketFd);
+    });
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(server().port());
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < 200; ++i) {
+        const int socketFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(socketFd, 0);
+        hanging.push_back(socketFd);
+        ASSERT_EQ(::connect(socketFd, reinterpret_cast<const sockaddr *>(&target), sizeof target), 0) << i;
+        // Every other one starts a request and never ends it.
+        if (i % 2) {
+            const char partial[] = "GET /common/clip.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+            ASSERT_EQ(::send(socketFd, partial, sizeof partial - 1, MSG_NOSIGNAL), ssize_t(sizeof partial - 1));
+        }
+    }
+    // Well below the time after which the server gives a silent connection
+    // up: an answer within it came from a free worker.
+    const QStringList inTime{"--max-time", "5"};
+    const Reply file = get("/common/clip.bin", inTime);
+    EXPECT_EQ(file.status, 200);
+    EXPECT_EQ(file.body, "clip-bytes");
+    const Reply manifest = get("/" + project.toString() + "/1/sync_manifest", inTime);
+    EXPECT_EQ(manifest.status, 200);
+    EXPECT_EQ(manifest.body, "common/a.zsync");
 }
 
 TEST_F(SyncServerTest, ListensOnlyOnTheGivenAddresses)

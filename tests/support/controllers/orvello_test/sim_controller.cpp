@@ -1,7 +1,6 @@
 #include "orvello_test/sim_controller.h"
 
-#include "controller_network/messages/catalogue_messages.h"
-#include "controller_network/messages/session_messages.h"
+#include "orvello_test/sim_frames.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,8 +67,8 @@ std::vector<int> SimController::syncCommands() const
 {
     std::vector<int> commands;
     for (const QByteArray &frame : m_received)
-        if (NetMessage::frameType(frame) == NetMessage::SyncControl)
-            commands.push_back(NetMessage::readSyncSubCommand(frame));
+        if (SimFrames::typeOf(frame) == SimFrames::SyncControl)
+            commands.push_back(SimFrames::subCommandOf(frame));
     return commands;
 }
 
@@ -81,13 +80,13 @@ bool SimController::listen(const QHostAddress &address, quint16 port)
 int SimController::countOf(quint16 type) const
 {
     return int(std::count_if(m_received.begin(), m_received.end(),
-                             [type](const QByteArray &frame) { return NetMessage::frameType(frame) == type; }));
+                             [type](const QByteArray &frame) { return SimFrames::typeOf(frame) == type; }));
 }
 
 std::optional<QByteArray> SimController::lastOf(quint16 type) const
 {
     for (auto it = m_received.rbegin(); it != m_received.rend(); ++it) {
-        if (NetMessage::frameType(*it) == type)
+        if (SimFrames::typeOf(*it) == type)
             return *it;
     }
     return std::nullopt;
@@ -95,8 +94,14 @@ std::optional<QByteArray> SimController::lastOf(quint16 type) const
 
 void SimController::sendFrame(const NetMessage::Buffer &buffer)
 {
+    const QByteArrayView bytes(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size()));
+    sendFrame(bytes.first(std::min<qsizetype>(SimFrames::lengthOf(bytes), bytes.size())).toByteArray());
+}
+
+void SimController::sendFrame(const QByteArray &frame)
+{
     for (QTcpSocket *socket : m_connections)
-        reply(socket, buffer);
+        reply(socket, frame);
 }
 
 void SimController::sendRaw(const QByteArray &bytes, int pieceSize)
@@ -118,12 +123,7 @@ void SimController::sendRaw(const QByteArray &bytes, int pieceSize)
 
 void SimController::sendStatus()
 {
-    NetMessage::NodeStatusRecord status;
-    status.statusUuid = m_options.projectUuid;
-    status.statusNumber7 = m_options.projectRevision;
-    NetMessage::Buffer buffer;
-    NetMessage::buildNodeStatus(buffer, status);
-    sendFrame(buffer);
+    sendFrame(SimFrames::nodeStatus(m_options.projectUuid, m_options.projectRevision));
 }
 
 void SimController::dropConnections()
@@ -153,9 +153,7 @@ void SimController::onNewConnection()
             socket->deleteLater();
         });
         if (m_options.sendSessionInfo) {
-            NetMessage::Buffer buffer;
-            NetMessage::buildAuthSession(buffer, m_options.sessionGroups, m_options.sessionKey);
-            reply(socket, buffer);
+            reply(socket, SimFrames::authSession(m_options.sessionGroups, m_options.sessionKey));
         }
     }
 }
@@ -165,17 +163,16 @@ void SimController::onReadyRead(QTcpSocket *socket)
     QByteArray &pending = m_pending[socket];
     pending.append(socket->readAll());
     for (;;) {
-        const qsizetype start =
-            pending.indexOf(QByteArray(reinterpret_cast<const char *>(NetMessage::magic.data()), 4));
+        const qsizetype start = pending.indexOf(SimFrames::magic());
         if (start < 0) {
             pending = pending.right(3);
             return;
         }
         pending.remove(0, start);
-        if (pending.size() < NetMessage::headerLength)
+        if (pending.size() < SimFrames::headerLength)
             return;
-        const quint16 length = NetMessage::frameLength(pending);
-        if (length < NetMessage::headerLength) {
+        const quint16 length = SimFrames::lengthOf(pending);
+        if (length < SimFrames::headerLength) {
             pending.remove(0, 1);
             continue;
         }
@@ -187,72 +184,59 @@ void SimController::onReadyRead(QTcpSocket *socket)
     }
 }
 
-void SimController::reply(QTcpSocket *socket, const NetMessage::Buffer &buffer)
+void SimController::reply(QTcpSocket *socket, const QByteArray &frame)
 {
-    const QByteArrayView frame = NetMessage::messageBytes(buffer);
-    socket->write(frame.data(), frame.size());
+    socket->write(frame);
     socket->flush();
 }
 
 void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
 {
     m_received.push_back(frame);
-    NetMessage::Buffer buffer;
-    if (const auto code = m_options.resultCodes.find(NetMessage::frameType(frame));
-        code != m_options.resultCodes.end()) {
-        NetMessage::buildResult(buffer, code->first, code->second);
-        reply(socket, buffer);
+    const quint16 type = SimFrames::typeOf(frame);
+    if (const auto code = m_options.resultCodes.find(type); code != m_options.resultCodes.end()) {
+        reply(socket, SimFrames::result(code->first, code->second));
         return;
     }
-    switch (NetMessage::frameType(frame)) {
-    case NetMessage::NodeInfoRequest: {
-        NetMessage::NodeInfoFrame info;
-        info.deviceType = m_options.deviceType;
-        info.variant = m_options.variant;
-        info.serial = m_options.serial;
-        info.version = m_options.version;
-        info.prefixLength = m_options.prefixLength;
-        NetMessage::buildNodeInfo(buffer, info);
-        reply(socket, buffer);
+    switch (type) {
+    case SimFrames::NodeInfoRequest:
+        reply(socket, SimFrames::nodeInfo(m_options.deviceType, m_options.variant, m_options.serial, m_options.version,
+                                          m_options.prefixLength));
         return;
-    }
-    case NetMessage::Authentication:
-        if (NetMessage::readAuthSubCommand(frame) == NetMessage::AuthLogin && m_options.grantedGroups) {
-            NetMessage::buildAuthLoginResult(buffer, *m_options.grantedGroups);
+    case SimFrames::Authentication:
+        if (SimFrames::subCommandOf(frame) == SimFrames::AuthLogin && m_options.grantedGroups) {
+            const QByteArray answer = SimFrames::authLoginResult(*m_options.grantedGroups);
             if (m_options.loginDelayMs <= 0) {
-                reply(socket, buffer);
+                reply(socket, answer);
                 return;
             }
-            QTimer::singleShot(m_options.loginDelayMs, this, [this, target = QPointer<QTcpSocket>(socket), buffer] {
+            QTimer::singleShot(m_options.loginDelayMs, this, [this, target = QPointer<QTcpSocket>(socket), answer] {
                 if (target)
-                    reply(target, buffer);
+                    reply(target, answer);
             });
         }
         return;
-    case NetMessage::DataFirst:
-    case NetMessage::DataNext: {
-        if (NetMessage::frameType(frame) == NetMessage::DataFirst)
+    case SimFrames::DataFirst:
+    case SimFrames::DataNext: {
+        if (type == SimFrames::DataFirst)
             m_uploaded.clear();
-        m_uploaded.append(NetMessage::readDataChunk(frame));
+        m_uploaded.append(SimFrames::dataChunkOf(frame));
         const qint64 count = m_options.ackOverride.value_or(m_uploaded.size());
-        NetMessage::buildDataAck(buffer, NetMessage::readTransferKind(frame), count);
-        reply(socket, buffer);
+        reply(socket, SimFrames::dataAck(SimFrames::transferKindOf(frame), count));
         return;
     }
-    case NetMessage::SyncControl: answerSync(socket, frame); return;
-    case NetMessage::ProjectDownload:
-    case NetMessage::OverrideDownload: {
+    case SimFrames::SyncControl: answerSync(socket, frame); return;
+    case SimFrames::ProjectDownload:
+    case SimFrames::OverrideDownload: {
         const QByteArray data = m_options.downloadData;
         for (qsizetype offset = 0; offset < data.size(); offset += 1000) {
             const QByteArray chunk = data.mid(offset, 1000);
             if (offset == 0)
-                NetMessage::buildDataFirst(buffer, 0, quint64(data.size()), chunk);
+                reply(socket, SimFrames::data(SimFrames::DataFirst, 0, quint64(data.size()), chunk));
             else
-                NetMessage::buildDataNext(buffer, 0, quint64(offset), chunk);
-            reply(socket, buffer);
+                reply(socket, SimFrames::data(SimFrames::DataNext, 0, quint64(offset), chunk));
         }
-        NetMessage::buildDataNext(buffer, 0, quint64(data.size()), {});
-        reply(socket, buffer);
+        reply(socket, SimFrames::data(SimFrames::DataNext, 0, quint64(data.size()), {}));
         return;
     }
     default: return;
@@ -285,25 +269,19 @@ void SimController::onDatagrams()
         const QNetworkDatagram datagram = m_udp->receiveDatagram();
         const QByteArray frame = datagram.data();
         m_datagrams.push_back(frame);
-        quint16 type = NetMessage::frameType(frame);
-        if (type == NetMessage::NodeSettingsByKey)
-            type = NetMessage::NodeSettings;
+        quint16 type = SimFrames::typeOf(frame);
+        if (type == SimFrames::NodeSettingsByKey)
+            type = SimFrames::NodeSettings;
         if (const auto code = m_options.resultCodes.find(type); code != m_options.resultCodes.end()) {
-            NetMessage::Buffer buffer;
-            NetMessage::buildResult(buffer, code->first, code->second);
-            const QByteArrayView answer = NetMessage::messageBytes(buffer);
-            m_udp->writeDatagram(reinterpret_cast<const char *>(answer.data()), answer.size(), datagram.senderAddress(),
+            m_udp->writeDatagram(SimFrames::result(code->first, code->second), datagram.senderAddress(),
                                  quint16(datagram.senderPort()));
             continue;
         }
-        if (NetMessage::frameType(frame) == NetMessage::Authentication &&
-            NetMessage::readAuthSubCommand(frame) == NetMessage::AuthLogin && m_options.grantedGroups) {
-            NetMessage::Buffer buffer;
-            NetMessage::buildAuthLoginResult(buffer, *m_options.grantedGroups);
-            const QByteArrayView answer = NetMessage::messageBytes(buffer);
+        if (SimFrames::typeOf(frame) == SimFrames::Authentication &&
+            SimFrames::subCommandOf(frame) == SimFrames::AuthLogin && m_options.grantedGroups) {
             // From the port the controller advertises, where the application
             // looks for its datagrams.
-            m_udp->writeDatagram(reinterpret_cast<const char *>(answer.data()), answer.size(), datagram.senderAddress(),
+            m_udp->writeDatagram(SimFrames::authLoginResult(*m_options.grantedGroups), datagram.senderAddress(),
                                  quint16(datagram.senderPort()));
         }
     }
@@ -313,37 +291,37 @@ void SimController::answerSync(QTcpSocket *socket, QByteArrayView frame)
 {
     using Answer = SimOptions::SyncAnswer;
     // Starting the new programming has no answer; a cancel ends the fetch.
-    const int command = NetMessage::readSyncSubCommand(frame);
-    if (command == NetMessage::SyncCancel)
+    const int command = SimFrames::subCommandOf(frame);
+    if (command == SimFrames::SyncCancel)
         delete std::exchange(m_fetch, nullptr);
-    if (command != NetMessage::SyncRequest)
+    if (command != SimFrames::SyncRequest)
         return;
     if (m_options.syncAnswer == Answer::Fetch) {
         startFetch(socket, frame);
         return;
     }
-    NetMessage::SyncProgressFields fields;
-    fields.kind = NetMessage::SyncComplete;
-    fields.progress = 10;
-    fields.total = 10;
+    SimFrames::SyncReport report = SimFrames::SyncComplete;
+    quint32 progress = 10;
+    const quint32 total = 10;
     switch (m_options.syncAnswer) {
     case Answer::Silence: return;
-    case Answer::Fail: fields.kind = NetMessage::SyncFailed; break;
-    case Answer::UnequalCounts: fields.progress = 7; break;
+    case Answer::Fail: report = SimFrames::SyncFailed; break;
+    case Answer::UnequalCounts: progress = 7; break;
     case Answer::Succeed:
     case Answer::Delay:
     case Answer::Fetch: break;
     }
-    NetMessage::Buffer buffer;
-    NetMessage::buildSyncProgress(buffer, fields);
+    // A failure report carries no counts.
+    const QByteArray answer = report == SimFrames::SyncFailed ? SimFrames::syncProgress(report, 0, 0, 0, 0)
+                                                              : SimFrames::syncProgress(report, 0, 0, progress, total);
     if (m_options.syncAnswer != Answer::Delay) {
-        reply(socket, buffer);
+        reply(socket, answer);
         return;
     }
     const QPointer<QTcpSocket> target(socket);
-    QTimer::singleShot(m_options.syncDelayMs, this, [this, target, buffer] {
+    QTimer::singleShot(m_options.syncDelayMs, this, [this, target, answer] {
         if (target)
-            reply(target, buffer);
+            reply(target, answer);
     });
 }
 
@@ -353,21 +331,21 @@ void SimController::startFetch(QTcpSocket *socket, QByteArrayView frame)
     m_fetch = new Fetch;
     m_fetch->socket = socket;
     m_fetch->network.setProxy(QNetworkProxy::NoProxy);
-    const auto request = NetMessage::readSyncRequest(frame);
+    const auto request = SimFrames::syncRequestOf(frame);
     if (!request) {
         endFetch(false);
         return;
     }
     // A controller reaches the server at the address it is given, else at
     // the address the session came from.
-    QString host = QUrl::fromUserInput(request->serverUrl).host();
+    QString host = QUrl::fromUserInput(QString::fromUtf8(request->serverUrl)).host();
     if (host.isEmpty())
         host = socket->peerAddress().toString();
     m_fetch->base.setScheme(QStringLiteral("http"));
     m_fetch->base.setHost(host);
     m_fetch->base.setPort(request->port);
     m_fetch->base.setPath(QStringLiteral("/"));
-    const QUrl manifest = m_fetch->base.resolved(QUrl::fromEncoded(request->manifestUrl.toLatin1()));
+    const QUrl manifest = m_fetch->base.resolved(QUrl::fromEncoded(request->manifestUrl));
     m_fetch->reply = m_fetch->network.get(QNetworkRequest(manifest));
     connect(m_fetch->reply, &QNetworkReply::finished, this, [this, reply = m_fetch->reply] {
         reply->deleteLater();
@@ -431,16 +409,10 @@ void SimController::fetchNext()
                 m_fetchedBytes.erase(path);
             Fetch &fetch = *m_fetch;
             ++fetch.next;
-            NetMessage::SyncProgressFields fields;
-            fields.kind = NetMessage::SyncInProgress;
-            fields.fileProgress = quint32(fetch.next);
-            fields.fileTotal = quint32(fetch.files.size());
-            fields.progress = fields.fileProgress;
-            fields.total = fields.fileTotal;
-            NetMessage::Buffer buffer;
-            NetMessage::buildSyncProgress(buffer, fields);
+            const quint32 done = quint32(fetch.next);
+            const quint32 files = quint32(fetch.files.size());
             if (fetch.socket)
-                this->reply(fetch.socket, buffer);
+                this->reply(fetch.socket, SimFrames::syncProgress(SimFrames::SyncInProgress, done, files, done, files));
             fetchNext();
         });
         connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
@@ -455,16 +427,10 @@ void SimController::fetchNext()
 void SimController::endFetch(bool success)
 {
     Fetch *fetch = std::exchange(m_fetch, nullptr);
-    NetMessage::SyncProgressFields fields;
-    fields.kind = success ? NetMessage::SyncComplete : NetMessage::SyncFailed;
-    if (success) {
-        fields.progress = quint32(fetch->files.size());
-        fields.total = fields.progress;
-    }
-    NetMessage::Buffer buffer;
-    NetMessage::buildSyncProgress(buffer, fields);
+    const quint32 files = success ? quint32(fetch->files.size()) : 0;
     if (fetch->socket)
-        reply(fetch->socket, buffer);
+        reply(fetch->socket,
+              SimFrames::syncProgress(success ? SimFrames::SyncComplete : SimFrames::SyncFailed, 0, 0, files, files));
     // Called from the fetch's own reply and process handlers.
     QTimer::singleShot(0, [fetch] { delete fetch; });
 }

@@ -22,7 +22,8 @@ namespace OrvelloTest {
 // A show controller in the test process: a TCP listener on an address of the
 // test's choosing (each sim its own 127.0.0.k, or a namespace's address)
 // speaking the session side of the controller messages. It logs every frame
-// it gets and answers as its options say.
+// it gets and answers as its options say. It builds and reads its frames
+// with its own small codec (sim_frames.h), not the application's.
 struct SimOptions
 {
     // Fetch: as a real controller does, the manifest from the server the
@@ -98,6 +99,7 @@ public:
 
     // A frame (its length field's worth) to every open connection.
     void sendFrame(const NetMessage::Buffer &buffer);
+    void sendFrame(const QByteArray &frame);
     // Raw bytes to every open connection, in pieces of at most pieceSize,
     // one piece per event-loop turn so that the peer reads them apart.
     void sendRaw(const QByteArray &bytes, int pieceSize = 0);
@@ -124,7 +126,7 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void handleFrame(QTcpSocket *socket, const QByteArray &frame);
-    void reply(QTcpSocket *socket, const NetMessage::Buffer &buffer);
+    void reply(QTcpSocket *socket, const QByteArray &frame);
 
     SimOptions m_options;
     QTcpServer m_server;
