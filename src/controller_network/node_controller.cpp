@@ -13,6 +13,8 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <chrono>
+#include <tuple>
 
 using Forvane::NodeKey;
 
@@ -577,16 +579,21 @@ void NodeController::tick()
     m_discovery->sendRequest();
 
     const qint64 current = now();
-    std::vector<std::pair<NodeKey, NodeEntry *>> lost;
+    // Signals go out after the walk: their slots may change the table.
+    std::vector<std::tuple<NodeKey, NodeEntry *, Ageing>> aged;
     for (const auto &[key, entry] : m_nodes) {
-        const NodeInfo &info = entry->info;
-        const bool quiet = !hasAddress(info) || current - info.lastHeard <= kSilenceMs ||
-                           info.has(NodeInfo::Uploading | NodeInfo::Downloading);
-        if (!quiet)
-            lost.emplace_back(key, entry);
+        const Ageing ageing = ageNode(*entry, current);
+        if (ageing != Ageing::Kept)
+            aged.emplace_back(key, entry, ageing);
     }
-    for (const auto &[key, entry] : lost)
-        loseNode(key, entry, "lost");
+    for (const auto &[key, entry, ageing] : aged) {
+        if (entryOf(key) != entry)
+            continue;
+        if (ageing == Ageing::Lost)
+            loseNode(key, entry, "lost");
+        else
+            emit nodeConfigChanged(key);
+    }
 
     NetMessage::Buffer keepAlive;
     NetMessage::buildKeepAlive(keepAlive);
@@ -830,6 +837,8 @@ void NodeController::dispatch(NodeEntry &entry, QByteArrayView frame)
         if (key && NetMessage::readLogSelector(frame) == NetMessage::logTextSelector)
             emit nodeLogMessage(*key, NetMessage::readLogText(frame).toUtf8());
         return;
+    case NetMessage::AerwynState: dispatchAerwynState(entry, key, frame); return;
+    case NetMessage::ModelSetting: dispatchModelSetting(entry, key, frame); return;
     case NetMessage::RdmMessage:
         switch (NetMessage::readRdmSubCommand(frame)) {
         case NetMessage::RdmDeviceFound: {
@@ -1217,7 +1226,8 @@ int NodeController::setSettings(const NodeKey &key, const NetMessage::NodeSettin
             return 1;
     }
     // These settings must not travel unauthenticated over the network.
-    if (settings.words[1] & 0x40000u)
+    // Settings word 1 is the first of the four (bytes 12-15 of the record).
+    if (settings.words[0] & 0x40000u)
         return 2;
     std::optional<NetMessage::LoginCredentials> login;
     if (!remote && entry->multicastKey != 0) {
@@ -1411,4 +1421,186 @@ int NodeController::sendType60(const NodeKey &key)
     if (!entry->sendFrame(buffer))
         return 1;
     return waitFor(NetMessage::Type60, kWaitMs);
+}
+
+// ---- the online service's controllers ----
+
+NodeController::Ageing NodeController::ageNode(NodeEntry &entry, qint64 current)
+{
+    NodeInfo &info = entry.info;
+    const bool serviceStale = current - info.aerwynSeen > kAerwynMemoryMs;
+    const bool quiet = !hasAddress(info) || current - info.lastHeard <= kSilenceMs ||
+                       info.has(NodeInfo::Uploading | NodeInfo::Downloading);
+    if (quiet) {
+        if (!info.hasAerwynData() || !serviceStale)
+            return Ageing::Kept;
+        info.clearAerwynData();
+        return Ageing::Changed;
+    }
+    if (!info.hasAerwynData() || serviceStale)
+        return Ageing::Lost;
+    // Offline: the service still vouches for the controller, the network
+    // does not. The session goes too, so that the flags do not outlive it.
+    entry.resetSession();
+    info.flags &= NodeInfo::VersionMismatch;
+    info.sourceAddress = QNetworkAddressEntry();
+    info.configuredAddress = QNetworkAddressEntry();
+    info.host.clear();
+    info.statusTime = 0;
+    info.wheel = 0;
+    info.port = 0;
+    info.webPort = 0;
+    info.secureWebPort = 0;
+    info.interfaceIndex = -1;
+    return Ageing::Changed;
+}
+
+void NodeController::addAerwynNode(const NodeKey &key, quint8 variant, SoftwareVersion firmwareVersion,
+                                   quint32 patchCapacity, const AerwynRecord &record)
+{
+    if (NodeEntry *entry = entryOf(key)) {
+        NodeInfo &info = entry->info;
+        bool changed = false;
+        if (info.firmwareVersion != firmwareVersion) {
+            info.firmwareVersion = firmwareVersion;
+            info.flags = computeVersionMismatch(info) ? info.flags | NodeInfo::VersionMismatch
+                                                      : info.flags & ~NodeInfo::VersionMismatch;
+            changed = true;
+        }
+        info.aerwynSeen = now();
+        if (info.aerwynTexts != record.texts) {
+            info.aerwynTexts = record.texts;
+            changed = true;
+        }
+        if (info.aerwynState.state != record.state || info.aerwynState.further != record.further) {
+            info.aerwynState.state = record.state;
+            info.aerwynState.further = record.further;
+            changed = true;
+        }
+        if (changed)
+            emit nodeConfigChanged(key);
+        return;
+    }
+    std::lock_guard lock(m_tableLock);
+    NodeEntry *entry = makeEntry(isControllerType(deviceTypeOf(key)));
+    m_nodes[key] = entry;
+    m_keys[entry] = key;
+    NodeInfo &info = entry->info;
+    info.type = key.getType();
+    info.firmwareVersion = firmwareVersion;
+    info.variant = variant;
+    info.revision = -1;
+    if (computeVersionMismatch(info))
+        info.flags |= NodeInfo::VersionMismatch;
+    info.status.patchCapacity = patchCapacity;
+    info.aerwynTexts = record.texts;
+    info.aerwynState.state = record.state;
+    info.aerwynState.further = record.further;
+    info.aerwynStatus = -1;
+    info.aerwynSeen = now();
+    logLine(kTraceLevel, "%s added from Aerwyn", qPrintable(nameOf(key)));
+    emit nodeFound(key);
+}
+
+void NodeController::setAerwynStatus(const NodeKey &key, qint32 value)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry || entry->info.aerwynStatus == value)
+        return;
+    entry->info.aerwynStatus = value;
+    emit nodeConfigChanged(key);
+}
+
+void NodeController::removeAerwynNode(const QString &aerwynId)
+{
+    std::vector<std::pair<NodeKey, NodeEntry *>> matching;
+    for (const auto &[key, entry] : m_nodes) {
+        if (entry->info.hasAerwynData() && entry->info.aerwynTexts[0] == aerwynId)
+            matching.emplace_back(key, entry);
+    }
+    for (const auto &[key, entry] : matching) {
+        if (entryOf(key) != entry)
+            continue;
+        if (!hasAddress(entry->info)) {
+            loseNode(key, entry, "lost from Aerwyn");
+            continue;
+        }
+        entry->info.clearAerwynData();
+        emit nodeConfigChanged(key);
+    }
+}
+
+void NodeController::dispatchAerwynState(NodeEntry &entry, const std::optional<NodeKey> &key, QByteArrayView frame)
+{
+    const auto state = NetMessage::readAerwynState(frame);
+    if (!state)
+        return;
+    entry.info.aerwynState.linkState = *state;
+    if (*state == 0 || *state == 3)
+        emit requestAerwynPoll();
+    if (key)
+        emit nodeConfigChanged(*key);
+}
+
+void NodeController::dispatchModelSetting(NodeEntry &entry, const std::optional<NodeKey> &key, QByteArrayView frame)
+{
+    const auto setting = NetMessage::readModelSetting(frame);
+    if (!key || !setting || *setting == entry.info.modelSetting)
+        return;
+    entry.info.modelSetting = *setting;
+    emit nodeConfigChanged(*key);
+}
+
+// ---- status queries ----
+
+bool NodeController::statusHasValue(const NodeKey &key, quint8 first, quint8 second) const
+{
+    const NodeEntry *entry = entryOf(key);
+    if (!entry)
+        return false;
+    const auto &pairs = entry->info.status.bytePairs;
+    return std::find(pairs.begin(), pairs.end(), std::pair(first, second)) != pairs.end();
+}
+
+bool NodeController::statusHasNamedValue(const NodeKey &key, const QString &name) const
+{
+    const NodeEntry *entry = entryOf(key);
+    return entry && entry->info.status.namedValues.count(name) != 0;
+}
+
+bool NodeController::isAuthenticatedAndStatusClear(const NodeKey &key) const
+{
+    const NodeEntry *entry = entryOf(key);
+    return isAuthenticated(key) && entry && entry->info.status.statusByte1 == 0;
+}
+
+// ---- UUID lists ----
+
+bool NodeController::requestUuidList(const NodeKey &key)
+{
+    NodeEntry *entry = entryOf(key);
+    if (!entry)
+        return false;
+    // The set stays where the running request writes until that one ends.
+    const auto running = m_uuidLists.find(key);
+    if (running != m_uuidLists.end() && running->second.done.valid() &&
+        running->second.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    UuidListRequest request;
+    request.uuids = std::make_unique<std::set<QUuid>>();
+    std::promise<void> done;
+    request.done = done.get_future().share();
+    if (!entry->requestUuidList(request.uuids.get(), std::move(done)))
+        return false;
+    m_uuidLists[key] = std::move(request);
+    return true;
+}
+
+std::optional<std::set<QUuid>> NodeController::uuidList(const NodeKey &key) const
+{
+    const auto found = m_uuidLists.find(key);
+    if (found == m_uuidLists.end() || !found->second.done.valid() ||
+        found->second.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return std::nullopt;
+    return *found->second.uuids;
 }

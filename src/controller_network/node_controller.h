@@ -15,10 +15,14 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <array>
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 // What one discovery reply, or one direct controller's NODE_INFO, says about
@@ -46,6 +50,14 @@ struct NodeDiscoveryInfo
     quint32 watchdog = 2; // 0 no, 1 yes, 2 not reported
 };
 
+// What the maker's online service reports of one controller.
+struct AerwynRecord
+{
+    std::array<QString, 3> texts; // the first is the controller's id with the service
+    quint8 state = 0;
+    QByteArray further;
+};
+
 // The one service object of the controller network: finds the controllers
 // by discovery and at direct addresses, keeps one session with each, ages out
 // the silent ones, logs in and sends requests. GUI thread only.
@@ -69,6 +81,8 @@ public:
     static constexpr int kPortCount = 40;
     static constexpr int kTickMs = 2500;
     static constexpr qint64 kSilenceMs = 10000;
+    // How long the online service's word keeps a silent controller listed.
+    static constexpr qint64 kAerwynMemoryMs = 120000;
     static constexpr int kWaitMs = 3000;
     static constexpr int kLoginWaitMs = 2000;
 
@@ -85,6 +99,11 @@ public:
     bool hasNode(const Forvane::NodeKey &key) const { return m_nodes.count(key) != 0; }
     bool isReady(const Forvane::NodeKey &key) const;
     bool isUninitialised(const Forvane::NodeKey &key) const;
+    // Whether the controller's last status lists the byte pair; false for a
+    // key not in the table.
+    bool statusHasValue(const Forvane::NodeKey &key, quint8 first, quint8 second) const;
+    // Whether the controller's last status has a named value of that name.
+    bool statusHasNamedValue(const Forvane::NodeKey &key, const QString &name) const;
     // The session's own numbers, for views that show the login state.
     std::optional<quint32> sessionGroups(const Forvane::NodeKey &key) const;
 
@@ -92,10 +111,23 @@ public:
     Forvane::NodeKey selectedNode() const { return m_selectedKey; }
     void announceSelection(bool on);
 
+    // Controllers that the maker's online service reports. A controller known
+    // only from the service has no address and gets no session; one that
+    // falls silent on the network while the service saw it in the last two
+    // minutes goes offline instead of being lost.
+    void addAerwynNode(const Forvane::NodeKey &key, quint8 variant, SoftwareVersion firmwareVersion,
+                       quint32 patchCapacity, const AerwynRecord &record);
+    void setAerwynStatus(const Forvane::NodeKey &key, qint32 value);
+    // Every controller with that id at the service: one without an address
+    // is lost, one heard on the network forgets the service's data.
+    void removeAerwynNode(const QString &aerwynId);
+
     // ---- requests ----
     bool isAuthenticated(const Forvane::NodeKey &key) const;
     bool isLoginFree(const Forvane::NodeKey &key) const;
     bool isLoggedInAs(const Forvane::NodeKey &key, const QString &userName) const;
+    // Authenticated, and the controller's status reports nothing amiss.
+    bool isAuthenticatedAndStatusClear(const Forvane::NodeKey &key) const;
     std::optional<Credentials> getStoredCredentials(const Forvane::NodeKey &key) const;
     int login(const Forvane::NodeKey &key, const QString &userName, const QString &password);
     // The same from the password's digest, all that a password store keeps.
@@ -109,6 +141,13 @@ public:
     bool uploadFirmware(const Forvane::NodeKey &key, std::shared_ptr<QIODevice> device);
     bool cancelUpload(const Forvane::NodeKey &key);
     bool cancelDownload(const Forvane::NodeKey &key);
+    // Asks the controller for the UUIDs it holds; false when the key is not
+    // in the table or an earlier request to it is still under way.
+    bool requestUuidList(const Forvane::NodeKey &key);
+    // The UUIDs of the last request once it ended (the last UUID_LIST, the
+    // 2000 ms wait or a reset of the session); nothing while it runs or when
+    // none was made.
+    std::optional<std::set<QUuid>> uuidList(const Forvane::NodeKey &key) const;
 
     bool requestSync(const Forvane::NodeKey &key, const QString &serverUrl, const QString &manifestUrl, quint16 port);
     bool startNewProgramming(const Forvane::NodeKey &key);
@@ -182,6 +221,9 @@ signals:
     void nodeOrvelloSyncComplete(const Forvane::NodeKey &key, int progress, int total);
     void nodePlaylistStateChanged(const Forvane::NodeKey &key,
                                   const std::vector<NetMessage::PlaylistChangeData> &entries);
+    // The controller's link to the online service is down or was reset:
+    // whoever talks to the service should ask it again.
+    void requestAerwynPoll();
 
 public slots:
     void onUdpReadyRead();
@@ -200,6 +242,13 @@ private:
         bool answered = false;
     };
     using DirectKey = std::pair<QString, quint32>;
+    struct UuidListRequest
+    {
+        // Owned here: the session fills it until the request ends.
+        std::unique_ptr<std::set<QUuid>> uuids;
+        std::shared_future<void> done;
+    };
+    enum class Ageing { Kept, Changed, Lost };
 
     qint64 now() const { return m_clock(); }
     NodeEntry *entryOf(const Forvane::NodeKey &key) const;
@@ -220,6 +269,11 @@ private:
     bool computeVersionMismatch(const NodeInfo &info) const;
     static bool isUnreachable(const QHostAddress &address, int prefixLength, int interfaceIndex);
     void loseNode(const Forvane::NodeKey &key, NodeEntry *entry, const char *why);
+    // What a tick does to one node: nothing, forget stale service data or
+    // take it offline (Changed), or lose it.
+    Ageing ageNode(NodeEntry &entry, qint64 current);
+    void dispatchAerwynState(NodeEntry &entry, const std::optional<Forvane::NodeKey> &key, QByteArrayView frame);
+    void dispatchModelSetting(NodeEntry &entry, const std::optional<Forvane::NodeKey> &key, QByteArrayView frame);
 
     NodeEntry *makeEntry(bool handshake);
     NodeEntry *makeDirectEntry(const DirectKey &address);
@@ -250,5 +304,6 @@ private:
     Forvane::NodeKey m_logKey;
     std::map<Forvane::NodeKey, Credentials> m_credentials;
     std::map<DirectKey, DirectEntry> m_directAddresses;
+    std::map<Forvane::NodeKey, UuidListRequest> m_uuidLists;
     std::function<qint64()> m_clock;
 };

@@ -7,6 +7,7 @@
 #include "controller_network/messages/further_messages.h"
 #include "controller_network/messages/session_messages.h"
 #include "controller_network/node_controller.h"
+#include "message_bytes.h"
 #include "net/network_interfaces.h"
 #include "talvik_core/core/clock.h"
 #include "talvik_core/core/password_hash.h"
@@ -24,6 +25,7 @@
 #include <thread>
 
 using Forvane::NodeKey;
+using MessageBytes::Golden;
 using OrvelloTest::NetnsPair;
 using OrvelloTest::NetnsScope;
 using OrvelloTest::SimController;
@@ -608,6 +610,228 @@ TEST_F(DirectControllers, FurtherMessageTypesAndTheirAnswers)
     EXPECT_EQ(sim.countOf(NetMessage::Type60), 1);
 }
 
+// Hand-written frames from the controller: its link state to the online
+// service and a remote device's model setting, each kept and announced.
+TEST_F(DirectControllers, AerwynStateAndModelSettingFromTheSession)
+{
+    SimController &sim = addSim(67);
+    const NodeKey key = useOnly(sim);
+    ASSERT_TRUE(waitReady(key));
+    int polls = 0;
+    int changes = 0;
+    QObject::connect(&controller, &NodeController::requestAerwynPoll, [&] { ++polls; });
+    QObject::connect(&controller, &NodeController::nodeConfigChanged, [&](const NodeKey &k) {
+        if (k == key)
+            ++changes;
+    });
+
+    struct StateCase
+    {
+        const char *frame;
+        quint8 linkState;
+        int polls;
+    } states[] = {
+        {"93817f5d 0000 000d 003b 0000 03", 3, 1},
+        {"93817f5d 0000 000d 003b 0000 01", 1, 1},
+        {"93817f5d 0000 000d 003b 0000 00", 0, 2},
+    };
+    int expectedChanges = 0;
+    for (const StateCase &c : states) {
+        SCOPED_TRACE(c.frame);
+        sim.sendRaw(MessageBytes::hex(c.frame));
+        ++expectedChanges;
+        ASSERT_TRUE(waitUntil([&] { return changes == expectedChanges; }, 3000));
+        EXPECT_EQ(controller.getNodeInfo(key).aerwynState.linkState, c.linkState);
+        EXPECT_EQ(polls, c.polls);
+    }
+
+    // A setting of device type 111: three bytes and two 16-bit numbers.
+    const NetMessage::ModelSettingBytes setting{1, 2, 3, 4, 5, 6, 7};
+    const QByteArray modelSetting = MessageBytes::hex("93817f5d 0000 0014 003f 0000 6f 010203 0405 0607");
+    sim.sendRaw(modelSetting);
+    ++expectedChanges;
+    ASSERT_TRUE(waitUntil([&] { return changes == expectedChanges; }, 3000));
+    EXPECT_EQ(controller.getNodeInfo(key).modelSetting, setting);
+    // The same setting again, a type without a setting and a frame cut short
+    // change nothing; a marker status afterwards shows they were read.
+    sim.sendRaw(modelSetting);
+    sim.sendRaw(MessageBytes::hex("93817f5d 0000 000d 003f 0000 01"));
+    sim.sendRaw(MessageBytes::hex("93817f5d 0000 0013 003f 0000 6f 090909 0909 09"));
+    sim.options().projectRevision = 5;
+    sim.sendStatus();
+    ASSERT_TRUE(waitUntil([&] { return controller.getNodeInfo(key).status.statusNumber7 == 5; }, 3000));
+    EXPECT_EQ(changes, expectedChanges + 1);
+    EXPECT_EQ(controller.getNodeInfo(key).modelSetting, setting);
+    EXPECT_EQ(polls, 2);
+}
+
+TEST_F(DirectControllers, StatusQueriesReadTheLastStatus)
+{
+    SimOptions options;
+    options.sessionGroups = 4;
+    SimController &sim = addSim(68, options);
+    const NodeKey key = useOnly(sim);
+    ASSERT_TRUE(waitReady(key));
+    EXPECT_TRUE(controller.isAuthenticatedAndStatusClear(key));
+
+    NetMessage::NodeStatusRecord status;
+    status.statusByte1 = 2;
+    status.statusNumber7 = 11;
+    status.bytePairs = {{1, 2}, {7, 9}};
+    status.namedValues = {{QStringLiteral("fan"), 3}};
+    NetMessage::Buffer buffer;
+    const quint16 length = NetMessage::buildNodeStatus(buffer, status);
+    sim.sendRaw(QByteArray(reinterpret_cast<const char *>(buffer.data()), length));
+    ASSERT_TRUE(waitUntil([&] { return controller.getNodeInfo(key).status.statusNumber7 == 11; }, 3000));
+
+    EXPECT_TRUE(controller.statusHasValue(key, 7, 9));
+    EXPECT_TRUE(controller.statusHasValue(key, 1, 2));
+    EXPECT_FALSE(controller.statusHasValue(key, 2, 1));
+    EXPECT_TRUE(controller.statusHasNamedValue(key, QStringLiteral("fan")));
+    EXPECT_FALSE(controller.statusHasNamedValue(key, QStringLiteral("Fan")));
+    EXPECT_FALSE(controller.isAuthenticatedAndStatusClear(key));
+    EXPECT_TRUE(controller.isAuthenticated(key));
+
+    const NodeKey unknown = keyOf(QStringLiteral("nope"));
+    EXPECT_FALSE(controller.statusHasValue(unknown, 7, 9));
+    EXPECT_FALSE(controller.statusHasNamedValue(unknown, QStringLiteral("fan")));
+    EXPECT_FALSE(controller.isAuthenticatedAndStatusClear(unknown));
+}
+
+// UUID_LIST written by hand: a count, a more-follows flag and 64 slots.
+QByteArray uuidListFrame(const std::vector<QUuid> &uuids, bool more)
+{
+    Golden frame(NetMessage::UuidList, 1038);
+    frame.u8(12, quint8(uuids.size())).u8(13, more ? 1 : 0);
+    for (std::size_t i = 0; i < uuids.size(); ++i)
+        frame.raw(14 + int(i) * 16, uuids[i].toRfc4122());
+    return frame;
+}
+
+TEST_F(DirectControllers, UuidListIsCollectedUntilTheLastMessage)
+{
+    SimController &sim = addSim(69);
+    const NodeKey key = useOnly(sim);
+    ASSERT_TRUE(waitReady(key));
+    EXPECT_FALSE(controller.uuidList(key));
+    EXPECT_FALSE(controller.requestUuidList(keyOf(QStringLiteral("nope"))));
+
+    ASSERT_TRUE(controller.requestUuidList(key));
+    EXPECT_FALSE(controller.requestUuidList(key)) << "one request at a time";
+    ASSERT_TRUE(waitUntil([&] { return sim.countOf(NetMessage::UuidListRequest) == 1; }, 3000));
+    EXPECT_EQ(sim.lastOf(NetMessage::UuidListRequest)->size(), 12);
+
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();
+    sim.sendRaw(uuidListFrame({a, b}, true));
+    sim.sendRaw(uuidListFrame({c}, false));
+    ASSERT_TRUE(waitUntil([&] { return controller.uuidList(key).has_value(); }, 3000));
+    EXPECT_EQ(*controller.uuidList(key), (std::set<QUuid>{a, b, c}));
+
+    // A new request starts from nothing.
+    ASSERT_TRUE(controller.requestUuidList(key));
+    EXPECT_FALSE(controller.uuidList(key));
+    sim.sendRaw(uuidListFrame({}, false));
+    ASSERT_TRUE(waitUntil([&] { return controller.uuidList(key).has_value(); }, 3000));
+    EXPECT_TRUE(controller.uuidList(key)->empty());
+}
+
+// ---- controllers the online service reports ----
+
+TEST(AerwynNodes, AddedUpdatedAndRemoved)
+{
+    installDeviceModelTables();
+    TestClock clock;
+    clock.fixed = 1000000;
+    NodeController controller;
+    controller.setClock(clock.function());
+    Signals events;
+    events.attach(controller);
+    std::vector<NodeKey> changes;
+    QObject::connect(&controller, &NodeController::nodeConfigChanged, [&](const NodeKey &k) { changes.push_back(k); });
+
+    const NodeKey key = keyOf(QStringLiteral("0042"));
+    AerwynRecord record{{QStringLiteral("aer-42"), QStringLiteral("Hall"), QString()}, 2, QByteArray("\x01\x02")};
+    controller.addAerwynNode(key, 1, SoftwareVersion(2, 16, 3), 512, record);
+    EXPECT_EQ(events.found, std::vector<NodeKey>{key});
+    NodeInfo info = controller.getNodeInfo(key);
+    EXPECT_EQ(info.revision, -1);
+    EXPECT_EQ(info.variant, 1);
+    EXPECT_EQ(info.status.patchCapacity, 512u);
+    EXPECT_EQ(info.flags, quint32(NodeInfo::VersionMismatch));
+    EXPECT_EQ(info.aerwynTexts, record.texts);
+    EXPECT_EQ(info.aerwynState.state, 2);
+    EXPECT_EQ(info.aerwynState.further, QByteArray("\x01\x02"));
+    EXPECT_EQ(info.aerwynStatus, -1);
+    EXPECT_EQ(info.aerwynSeen, 1000000);
+    EXPECT_TRUE(info.sourceAddress.ip().isNull());
+    EXPECT_FALSE(info.has(NodeInfo::Connecting));
+
+    // The same report later only renews the sighting.
+    clock.fixed = 1100000;
+    controller.addAerwynNode(key, 1, SoftwareVersion(2, 16, 3), 512, record);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(controller.getNodeInfo(key).aerwynSeen, 1100000);
+    // New firmware, a new text, a new state: each is a change.
+    controller.addAerwynNode(key, 1, SoftwareVersion(2, 16, 4), 512, record);
+    EXPECT_FALSE(controller.getNodeInfo(key).has(NodeInfo::VersionMismatch));
+    record.texts[2] = QStringLiteral("note");
+    controller.addAerwynNode(key, 1, SoftwareVersion(2, 16, 4), 512, record);
+    record.state = 4;
+    controller.addAerwynNode(key, 1, SoftwareVersion(2, 16, 4), 512, record);
+    EXPECT_EQ(changes.size(), 3u);
+    EXPECT_EQ(controller.getNodeInfo(key).aerwynTexts[2], QStringLiteral("note"));
+    EXPECT_EQ(controller.getNodeInfo(key).aerwynState.state, 4);
+
+    controller.setAerwynStatus(key, 5);
+    controller.setAerwynStatus(key, 5);
+    controller.setAerwynStatus(keyOf(QStringLiteral("nope")), 5);
+    EXPECT_EQ(changes.size(), 4u);
+    EXPECT_EQ(controller.getNodeInfo(key).aerwynStatus, 5);
+
+    // Within two minutes of the last sighting an unaddressed node stays.
+    clock.fixed = 1100000 + NodeController::kAerwynMemoryMs;
+    controller.tick();
+    EXPECT_TRUE(controller.hasNode(key));
+    EXPECT_EQ(changes.size(), 4u);
+
+    controller.removeAerwynNode(QStringLiteral("aer-other"));
+    EXPECT_TRUE(controller.hasNode(key));
+    controller.setSelectedNode(key);
+    controller.removeAerwynNode(QStringLiteral("aer-42"));
+    EXPECT_FALSE(controller.hasNode(key));
+    EXPECT_EQ(events.lost, std::vector<NodeKey>{key});
+    EXPECT_TRUE(controller.selectedNode().isNull());
+}
+
+// A node without an address is never lost at a tick; two minutes after the
+// service last saw it, it forgets the service's data.
+TEST(AerwynNodes, StaleServiceDataIsForgotten)
+{
+    installDeviceModelTables();
+    TestClock clock;
+    clock.fixed = 500000;
+    NodeController controller;
+    controller.setClock(clock.function());
+    const NodeKey key = keyOf(QStringLiteral("0043"));
+    controller.addAerwynNode(key, 0, SoftwareVersion(2, 16, 4), 0,
+                             {{QStringLiteral("aer-43"), QStringLiteral("x"), QString()}, 1, {}});
+    int changes = 0;
+    QObject::connect(&controller, &NodeController::nodeConfigChanged, [&] { ++changes; });
+    clock.fixed = 500000 + NodeController::kAerwynMemoryMs + 1;
+    controller.tick();
+    ASSERT_TRUE(controller.hasNode(key));
+    EXPECT_EQ(changes, 1);
+    const NodeInfo info = controller.getNodeInfo(key);
+    EXPECT_FALSE(info.hasAerwynData());
+    EXPECT_EQ(info.aerwynStatus, 0);
+    EXPECT_EQ(info.aerwynSeen, 0);
+    controller.tick();
+    EXPECT_EQ(changes, 1);
+    // Without the service's data the id no longer matches.
+    controller.removeAerwynNode(QStringLiteral("aer-43"));
+    EXPECT_TRUE(controller.hasNode(key));
+}
+
 // ---- discovered controllers in a network namespace ----
 
 class DiscoveredControllers : public ::testing::Test
@@ -638,7 +862,7 @@ protected:
 
     // A sim in B whose discovery replies carry the text.
     void startSim(const QString &version, int subnet, SimOptions options = {},
-                  const QString &model = QStringLiteral("KMQ"))
+                  const QString &model = QStringLiteral("KMQ"), const QString &extraKeys = {})
     {
         NetnsScope inB(pair->nameB());
         options.version = SoftwareVersion::fromString(version);
@@ -654,7 +878,8 @@ protected:
                                  .arg(subnet)
                                  .arg(sim->port())
                                  .arg(options.multicastKey)
-                                 .arg(model);
+                                 .arg(model) +
+                             extraKeys;
         ASSERT_TRUE(responder.setReplyText(text.toUtf8()));
         serving = std::thread([this] { responder.serve(); });
     }
@@ -791,9 +1016,17 @@ TEST_F(DiscoveredControllers, SettingsByDatagramNeedTheRememberedLogin)
     NetMessage::NodeSettingsRecord settings;
     settings.words = {1, 2, 3, 4};
     EXPECT_EQ(controller->setSettings(key, settings), 3);
-    NetMessage::NodeSettingsRecord restricted = settings;
-    restricted.words[1] |= 0x40000;
-    EXPECT_EQ(controller->setSettings(key, restricted), 2);
+    // Bit 18 restricts only in settings word 1, the record's first word.
+    struct Case
+    {
+        std::size_t word;
+        int result;
+    } cases[] = {{0, 2}, {1, 3}, {2, 3}, {3, 3}};
+    for (const Case &c : cases) {
+        NetMessage::NodeSettingsRecord restricted = settings;
+        restricted.words[c.word] |= 0x40000;
+        EXPECT_EQ(controller->setSettings(key, restricted), c.result) << "word index " << c.word;
+    }
     for (const QByteArray &datagram : sim->datagrams())
         EXPECT_NE(NetMessage::frameType(datagram), NetMessage::NodeSettingsByKey);
 
@@ -856,6 +1089,104 @@ TEST_F(DiscoveredControllers, OlderFirmwareGetsTheReplacedModelCode)
     EXPECT_EQ(controller->setSettings(key, settings), 0);
     ASSERT_FALSE(sim->datagrams().empty());
     EXPECT_EQ(NetMessage::readNodeSettingsKey(sim->datagrams().back()), keyOf(QStringLiteral("0001"), 6));
+}
+
+TEST_F(DiscoveredControllers, EveryOptionalKeyOfAReplyIsRead)
+{
+    controller->start();
+    startSim(QStringLiteral("2.16.4"), 24, {}, QStringLiteral("KMQ"),
+             QStringLiteral(",(ipv4=10.213.0.9),(gwv4=10.213.0.254),(revision=7),(dhcp=yes),(patchCapacity=512),"
+                            "(variant=Tessary),(web=8080/8443),(uninitialised=yes)"));
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    ASSERT_TRUE(waitFound(key));
+    NodeInfo info = controller->getNodeInfo(key);
+    EXPECT_EQ(info.configuredAddress.ip(), QHostAddress(QStringLiteral("10.213.0.9")));
+    EXPECT_EQ(info.sourceAddress.ip(), QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)));
+    EXPECT_EQ(info.sourceAddress.prefixLength(), 24);
+    EXPECT_EQ(info.status.gateway, QHostAddress(QStringLiteral("10.213.0.254")).toIPv4Address());
+    EXPECT_EQ(info.revision, 7);
+    EXPECT_EQ(info.status.optionFlags & 1u, 1u);
+    EXPECT_EQ(info.status.patchCapacity, 512u);
+    EXPECT_EQ(info.variant, 1);
+    EXPECT_EQ(info.webPort, 8080);
+    EXPECT_EQ(info.secureWebPort, 8443);
+    EXPECT_TRUE(info.has(NodeInfo::Uninitialised));
+    EXPECT_TRUE(controller->isUninitialised(key));
+    EXPECT_EQ(info.wheel, 0);
+    EXPECT_EQ(info.status.testModeFlags, 0);
+    stopResponder();
+
+    // A remote device reads its own keys; the gateway may come as a number.
+    startSim(QStringLiteral("2.16.4"), 24, {}, QStringLiteral("DVW5"),
+             QStringLiteral(",(gwv4=3232235777),(revision=x),(dhcp=no),(wheel=3),(test_mode=1),(watchdog=yes),"
+                            "(web=8080/8443),(variant=Tessary)"));
+    const NodeKey remote = keyOf(QStringLiteral("0001"), 111);
+    ASSERT_TRUE(waitFound(remote));
+    info = controller->getNodeInfo(remote);
+    EXPECT_TRUE(info.has(NodeInfo::RemoteDevice));
+    EXPECT_EQ(info.status.gateway, QHostAddress(QStringLiteral("192.168.1.1")).toIPv4Address());
+    EXPECT_EQ(info.revision, 0);
+    EXPECT_EQ(info.status.optionFlags, 2u) << "DHCP off, watchdog on";
+    EXPECT_EQ(info.wheel, 3);
+    EXPECT_EQ(info.status.testModeFlags, 128);
+    EXPECT_EQ(info.webPort, 0);
+    EXPECT_EQ(info.secureWebPort, 0);
+    EXPECT_EQ(info.variant, 0);
+    EXPECT_EQ(info.configuredAddress, info.sourceAddress);
+    ASSERT_EQ(controller->getNodesOfType(111, 3).size(), 1u);
+    EXPECT_TRUE(controller->getNodesOfType(111, 0).empty());
+}
+
+// A controller that the online service saw in the last two minutes goes
+// offline when it falls silent on the network: it stays listed without its
+// address. Two minutes after the service's last word that is forgotten too.
+TEST_F(DiscoveredControllers, ASilentControllerTheServiceVouchesForGoesOffline)
+{
+    startSim(QStringLiteral("2.16.4"), 24);
+    controller->start();
+    const NodeKey key = keyOf(QStringLiteral("0001"));
+    ASSERT_TRUE(waitFound(key));
+    ASSERT_TRUE(waitUntil([&] { return controller->isReady(key); }, 5000));
+    controller->addAerwynNode(key, 0, SoftwareVersion(2, 16, 4), 0,
+                              {{QStringLiteral("aer-1"), QStringLiteral("Hall"), QString()}, 1, {}});
+    ASSERT_TRUE(controller->getNodeInfo(key).hasAerwynData());
+    std::vector<NodeKey> changes;
+    QObject::connect(controller.get(), &NodeController::nodeConfigChanged,
+                     [&](const NodeKey &k) { changes.push_back(k); });
+
+    stopResponder();
+    const NodeInfo before = controller->getNodeInfo(key);
+    const qint64 silentSince = std::max(before.lastHeard, before.aerwynSeen);
+    clock.fixed = silentSince + NodeController::kSilenceMs + 1;
+    controller->tick();
+    ASSERT_TRUE(controller->hasNode(key));
+    EXPECT_TRUE(events.lost.empty());
+    EXPECT_EQ(changes, std::vector<NodeKey>{key});
+    NodeInfo info = controller->getNodeInfo(key);
+    EXPECT_EQ(info.flags, 0u);
+    EXPECT_FALSE(controller->isReady(key));
+    EXPECT_TRUE(info.sourceAddress.ip().isNull());
+    EXPECT_TRUE(info.configuredAddress.ip().isNull());
+    EXPECT_EQ(info.port, 0);
+    EXPECT_EQ(info.webPort, 0);
+    EXPECT_EQ(info.secureWebPort, 0);
+    EXPECT_EQ(info.interfaceIndex, -1);
+    EXPECT_EQ(info.statusTime, 0);
+    EXPECT_TRUE(info.hasAerwynData());
+
+    // Offline is kept while the service's word is fresh, then the word goes.
+    // (No event loop runs until the end: replies to earlier requests may
+    // still wait in the socket and would bring the controller back.)
+    clock.fixed = before.aerwynSeen + NodeController::kAerwynMemoryMs;
+    controller->tick();
+    EXPECT_EQ(changes.size(), 1u);
+    clock.fixed = before.aerwynSeen + NodeController::kAerwynMemoryMs + 1;
+    controller->tick();
+    ASSERT_TRUE(controller->hasNode(key));
+    EXPECT_EQ(changes.size(), 2u);
+    EXPECT_FALSE(controller->getNodeInfo(key).hasAerwynData());
+    EXPECT_TRUE(events.lost.empty());
+    EXPECT_TRUE(waitUntil([&] { return sim->connectionCount() == 0; }, 3000)) << "the session went with it";
 }
 
 TEST_F(DiscoveredControllers, MalformedDatagramsChangeNothing)

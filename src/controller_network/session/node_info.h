@@ -43,8 +43,18 @@ struct NodeInfo
     qint64 lastHeard = 0;
     qint64 statusTime = 0;
     NetMessage::NodeStatusRecord status;
-    std::array<QString, 3> aerwynTexts;
-    QByteArray aerwynState;
+    // What the maker's online service reports, and the controller's own
+    // word on its link to that service.
+    struct AerwynState
+    {
+        quint8 state = 0;
+        QByteArray further;
+        quint8 linkState = 0; // from AERWYN_STATE; outlives the service's data
+        friend bool operator==(const AerwynState &, const AerwynState &) = default;
+    };
+
+    std::array<QString, 3> aerwynTexts; // the first is the controller's id with the service
+    AerwynState aerwynState;
     qint64 aerwynSeen = 0;
     qint32 aerwynStatus = -1;
     std::array<quint8, 7> modelSetting{};
@@ -52,4 +62,14 @@ struct NodeInfo
     bool has(quint32 flag) const { return (flags & flag) != 0; }
     // The maker's device type; 255 for an outside device.
     int deviceType() const;
+
+    // True when the flag changed.
+    bool setInitialised(bool initialised);
+    // Whether the online service knows the controller.
+    bool hasAerwynData() const { return !aerwynTexts[1].isNull(); }
+    // Bit 0 the service knows it, bit 1 the service reports a state, bit 2
+    // the controller reports a link state, bits 2 and 3 that state is 3.
+    quint32 aerwynStatusWord() const;
+    // Forgets what the service said; the controller's own link state stays.
+    void clearAerwynData();
 };

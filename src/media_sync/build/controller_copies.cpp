@@ -112,13 +112,15 @@ ControllerMaskCache &controllerMaskCache()
 }
 
 int buildControllerCopy(const QString &folder, const QUuid &key, quint32 controllerId, const FrameArrayCells &matrix,
-                        const BitSet &mask)
+                        const std::vector<FrameArrayWriter::Cell> &layout, const BitSet &mask)
 {
     // Byte ranges of a source frame, merged where selected cells follow
-    // each other.
+    // each other. A cell owns as many slots as it has distinct colour
+    // models, so its bytes lie where the writer's layout put them, not at
+    // three times its index.
     std::vector<std::pair<quint64, quint64>> ranges;
     quint64 copyFrameSize = 0;
-    for (std::size_t i = 0; i < matrix.cells.size(); ++i) {
+    for (std::size_t i = 0; i < matrix.cells.size() && i < layout.size(); ++i) {
         bool selected = false;
         for (quint32 elementId : matrix.cells[i].elementIds) {
             if (BitVector::test(mask, elementId)) {
@@ -128,12 +130,15 @@ int buildControllerCopy(const QString &folder, const QUuid &key, quint32 control
         }
         if (!selected)
             continue;
-        const quint64 offset = 3 * quint64(i);
+        const quint64 length = 3 * quint64(layout[i].modelIds.size());
+        if (length == 0)
+            continue;
+        const quint64 offset = 3 * quint64(layout[i].firstSlot);
         if (!ranges.empty() && ranges.back().first + ranges.back().second == offset)
-            ranges.back().second += 3;
+            ranges.back().second += length;
         else
-            ranges.emplace_back(offset, 3);
-        copyFrameSize += 3;
+            ranges.emplace_back(offset, length);
+        copyFrameSize += length;
     }
 
     const QString controllerFolder = folder + QString::number(controllerId) + QLatin1Char('/');

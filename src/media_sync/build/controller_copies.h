@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 // Which fixture elements each controller of an imported project outputs:
 // bit e of a controller's set means that it outputs element e. Sets exist
@@ -48,6 +49,8 @@ ControllerMaskCache &controllerMaskCache();
 
 // Makes the copy of the full frame array (the key's file in folder) that
 // holds only the cells with an element in the mask, in the controller's
-// sub-folder. 1 when the copy exists or was made, 0 when it failed.
+// sub-folder. Each selected cell brings the bytes of its slots, from where
+// the writer's layout of the same cells put them (a cell of no slot brings
+// nothing). 1 when the copy exists or was made, 0 when it failed.
 int buildControllerCopy(const QString &folder, const QUuid &key, quint32 controllerId, const FrameArrayCells &matrix,
-                        const BitSet &mask);
+                        const std::vector<FrameArrayWriter::Cell> &layout, const BitSet &mask);

@@ -66,13 +66,15 @@ FrameArrayOutcome writeFrameArrays(const FrameArrayTarget &target, const FrameAr
             return FrameArrayOutcome::Failed;
         }
     }
+    // The copies take each cell's bytes from where this layout put them.
+    const std::vector<FrameArrayWriter::Cell> layout = writer.cells;
     writer.reset();
 
     bool copiesMade = true;
     for (quint32 controllerId : target.copyControllers) {
         const BitSet *mask = target.maskOf ? target.maskOf(controllerId) : nullptr;
         static const BitSet empty;
-        if (!buildControllerCopy(target.folder, target.key, controllerId, target.cells, mask ? *mask : empty))
+        if (!buildControllerCopy(target.folder, target.key, controllerId, target.cells, layout, mask ? *mask : empty))
             copiesMade = false;
     }
     if (!copiesMade)

@@ -186,3 +186,31 @@ bool MappedFile::fail(const QString &reason)
     close();
     return false;
 }
+
+quint8 MappedFile::byteAt(quint64 offset, quint32 fraction) const
+{
+    const quint32 count = frameCount();
+    // Past 1.0 lies past the last frame; the test also keeps the product
+    // below 64 bits.
+    if (!m_map || count == 0 || fraction > 0x10000u)
+        return 0;
+    const quint64 frame = (quint64(count - 1) * fraction + 0x8000u) >> 16;
+    const quint64 size = frameSize();
+    const quint64 at = offset + frame * size;
+    if (offset >= size || frame >= count || at >= quint64(m_dataSize))
+        return 0;
+    return m_map[FrameArrayFile::headerSize + qint64(at)];
+}
+
+bool MappedFile::writeSpan(quint32 frame, quint64 offset, QByteArrayView bytes)
+{
+    uchar *data = writableData();
+    const quint64 size = frameSize();
+    if (!data || frame >= frameCount() || offset + quint64(bytes.size()) > size)
+        return false;
+    const quint64 at = quint64(frame) * size + offset;
+    if (at + quint64(bytes.size()) > quint64(m_dataSize))
+        return false;
+    std::memcpy(data + at, bytes.data(), size_t(bytes.size()));
+    return true;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QMutex>
 #include <QString>
@@ -85,6 +86,15 @@ public:
     uchar *writableData() { return m_state < 0 && m_map ? m_map + FrameArrayFile::headerSize : nullptr; }
     qint64 dataSize() const { return m_dataSize; }
     const QString &error() const { return m_error; }
+
+    // The byte at an offset inside a frame, of the frame nearest to the time
+    // fraction (16.16 fixed point, 0 the first frame, 0x10000 the last); 0
+    // when that lies outside the file.
+    quint8 byteAt(quint64 offset, quint32 fraction) const;
+    // Writer only: the bytes at an offset inside a frame, when the frame is
+    // in the file and the whole span lies inside it. False, with nothing
+    // written, otherwise.
+    bool writeSpan(quint32 frame, quint64 offset, QByteArrayView bytes);
 
 private:
     void close();

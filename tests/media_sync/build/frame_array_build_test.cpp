@@ -212,6 +212,47 @@ TEST_F(FrameArrayBuildTest, AStoppedDecodeLeavesNoArray)
     EXPECT_EQ(writeFrameArrays(target, stopAfter(0)), FrameArrayOutcome::Reused);
 }
 
+// A controller's copy takes a cell's slots from where the build put them:
+// here the selected cell follows a cell of two slots and has two itself.
+TEST_F(FrameArrayBuildTest, CopiesFollowTheSlotsOfTheBuild)
+{
+    TempDir temp;
+    FrameArrayTarget target;
+    target.folder = temp.path() + QLatin1Char('/');
+    target.key = QUuid::createUuid();
+    target.cells.width = 4;
+    target.cells.height = 1;
+    // Elements 1-3 show colour through model 1, 4-6 through model 2; 9
+    // shows none.
+    target.cells.cells = {{0, 0, {9}}, {1, 0, {1, 4}}, {2, 0, {2, 5}}, {3, 0, {3}}};
+    target.lookup = [](quint32 id) -> std::optional<FrameArrayElementColour> {
+        if (id == 9)
+            return FrameArrayElementColour{3, std::nullopt};
+        return FrameArrayElementColour{id <= 3 ? 1u : 2u, plainEntry()};
+    };
+    target.frameCount = 2;
+    target.copyControllers = {3};
+    BitSet mask = BitVector::make(10);
+    BitVector::set(mask, 5, false);
+    target.maskOf = [&](quint32) { return &mask; };
+    const auto decode = [](const std::function<void(const Image &)> &sink) {
+        for (quint32 frame = 0; frame < 2; ++frame) {
+            Image image(4, 1, Image::FormatRgb32);
+            for (int x = 0; x < 4; ++x)
+                qToUnaligned<quint32>(0xFF000000u | (0x0A141Eu * quint32(x + 1 + 4 * frame)), image.bits() + x * 4);
+            sink(image);
+        }
+        return true;
+    };
+    ASSERT_EQ(writeFrameArrays(target, decode), FrameArrayOutcome::Built);
+    const QByteArray full = readAll(frameArrayPath(target.folder, target.key)).mid(12);
+    ASSERT_EQ(full.size(), 2 * 15);
+    const QByteArray copy = readAll(frameArrayPath(target.folder + "3/", target.key));
+    ASSERT_EQ(copy.size(), 12 + 2 * 6);
+    EXPECT_EQ(copy.mid(12).toHex(), (full.mid(6, 6) + full.mid(15 + 6, 6)).toHex());
+    EXPECT_NE(copy.mid(12, 6), QByteArray(6, '\0'));
+}
+
 // The whole step as the queue runs it, on a location with an imported
 // project: a 4 x 2 matrix of four RGB strips, controller 1 driving the
 // matrix, controller 2 outputting one strip through a universe, controller 5

@@ -236,13 +236,14 @@ TEST(ControllerCopy, KeepsTheSelectedCellsOfEveryFrame)
                              quint8(frame * 50 + cell * 3 + 2));
     }
     ASSERT_TRUE(writer.commit());
+    const std::vector<FrameArrayWriter::Cell> layout = writer.cells;
     writer.reset();
     const QByteArray full = readAll(frameArrayPath(folderOf(temp), key)).mid(12);
 
     BitSet mask = BitVector::make(10);
     for (quint32 element : {1u, 2u, 4u, 9u})
         BitVector::set(mask, element, false);
-    ASSERT_EQ(buildControllerCopy(folderOf(temp), key, 7, cells, mask), 1);
+    ASSERT_EQ(buildControllerCopy(folderOf(temp), key, 7, cells, layout, mask), 1);
     const QByteArray copy = readAll(frameArrayPath(folderOf(temp) + "7/", key));
     ASSERT_EQ(copy.size(), 12 + 27);
     EXPECT_EQ(copy.left(12).toHex(), QByteArray::fromHex("9b6681550000000900000003").toHex());
@@ -252,11 +253,101 @@ TEST(ControllerCopy, KeepsTheSelectedCellsOfEveryFrame)
     }
 
     // An existing copy stands, whatever the mask says now.
-    ASSERT_EQ(buildControllerCopy(folderOf(temp), key, 7, cells, BitVector::make(10)), 1);
+    ASSERT_EQ(buildControllerCopy(folderOf(temp), key, 7, cells, layout, BitVector::make(10)), 1);
     EXPECT_EQ(readAll(frameArrayPath(folderOf(temp) + "7/", key)), copy);
     // Without the full array there is nothing to copy from.
-    EXPECT_EQ(buildControllerCopy(folderOf(temp), QUuid::createUuid(), 7, cells, mask), 0);
+    EXPECT_EQ(buildControllerCopy(folderOf(temp), QUuid::createUuid(), 7, cells, layout, mask), 0);
     EXPECT_EQ(QDir(temp.filePath("7")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A cell owns one slot per distinct colour model among its elements: none,
+// one or several. The copy takes each selected cell's slots from where the
+// writer put them.
+TEST(ControllerCopy, TakesEachCellsSlotsFromTheWritersLayout)
+{
+    struct Range
+    {
+        int offset, length;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<std::vector<quint32>> cells;
+        std::vector<quint32> selected;
+        int fullFrameSize;
+        std::vector<Range> expected; // byte ranges of the full frame, in order
+    } cases[] = {
+        // 950 shows no colour: cell 0 has no slot and cell 1 owns bytes 0-2.
+        {"after a cell of no slot", {{950}, {1}}, {1}, 3, {{0, 3}}},
+        {"no slot, two slots, one slot", {{1}, {950}, {101, 250}, {2}}, {950, 250, 2}, 12, {{3, 9}}},
+        {"two slots then a gap", {{101, 250, 260}, {3}, {4}}, {101, 4}, 12, {{0, 6}, {9, 3}}},
+        {"only cells of no slot", {{950}, {960}}, {950, 960}, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        const FrameArrayCells cells = rowOfCells(c.cells);
+        FrameArrayWriter writer;
+        ASSERT_EQ(writer.open(folderOf(temp), key, cells, 2, modelsByHundreds()), 1);
+        ASSERT_EQ(int((*writer.file)->frameSize()), c.fullFrameSize);
+        // Every byte of the full array different: 10, 20, 30, ...
+        uchar *data = (*writer.file)->writableData();
+        for (qint64 i = 0; i < (*writer.file)->dataSize(); ++i)
+            data[i] = uchar(10 * (i + 1));
+        ASSERT_TRUE(writer.commit());
+        const std::vector<FrameArrayWriter::Cell> layout = writer.cells;
+        writer.reset();
+        const QByteArray full = readAll(frameArrayPath(folderOf(temp), key)).mid(12);
+
+        BitSet mask = BitVector::make(1000);
+        for (quint32 element : c.selected)
+            BitVector::set(mask, element, false);
+        ASSERT_EQ(buildControllerCopy(folderOf(temp), key, 3, cells, layout, mask), 1);
+        const QByteArray copy = readAll(frameArrayPath(folderOf(temp) + "3/", key));
+        QByteArray expected;
+        for (int frame = 0; frame < 2; ++frame) {
+            for (const Range &range : c.expected)
+                expected += full.mid(frame * c.fullFrameSize + range.offset, range.length);
+        }
+        ASSERT_GE(copy.size(), 12);
+        EXPECT_EQ(qFromBigEndian<quint32>(copy.constData() + 4), quint32(expected.size() / 2));
+        EXPECT_EQ(copy.mid(12).toHex(), expected.toHex());
+    }
+}
+
+// Spans go in only where the whole span fits its frame; a byte is read from
+// the frame nearest to a time fraction.
+TEST(FrameArrayFile, SpansAndBytesAtATime)
+{
+    TempDir temp;
+    FrameArrayWriter writer;
+    ASSERT_EQ(writer.create(folderOf(temp), key, 6, 5), 1);
+    MappedFile &file = **writer.file;
+    for (quint32 frame = 0; frame < 5; ++frame)
+        ASSERT_TRUE(file.writeSpan(frame, 0, QByteArray(6, char(0x10 * (frame + 1)))));
+    EXPECT_TRUE(file.writeSpan(2, 4, QByteArray("\x01\x02", 2)));
+    EXPECT_FALSE(file.writeSpan(2, 5, QByteArray("\x09\x09", 2))) << "past the frame";
+    EXPECT_FALSE(file.writeSpan(5, 0, QByteArray("\x09", 1))) << "past the last frame";
+    EXPECT_FALSE(file.writeSpan(0, 6, QByteArray("\x09", 1)));
+    ASSERT_TRUE(writer.commit());
+    writer.reset();
+
+    MappedFile reader;
+    ASSERT_TRUE(reader.openRead(folderOf(temp), key));
+    EXPECT_FALSE(reader.writeSpan(0, 0, QByteArray("\x09", 1))) << "read-only";
+    struct Case
+    {
+        quint64 offset;
+        quint32 fraction;
+        quint8 expected;
+    } cases[] = {
+        {0, 0, 0x10},      {0, 0x10000, 0x50}, {0, 0x8000, 0x30}, {0, 0x2000, 0x20}, {0, 0x1FFF, 0x10},
+        {4, 0x8000, 0x01}, {5, 0x8000, 0x02},  {6, 0, 0},         {0, 0x10001, 0},   {0, 0xFFFFFFFF, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(reader.byteAt(c.offset, c.fraction), c.expected) << c.offset << " " << c.fraction;
+    reader.release();
+    EXPECT_EQ(reader.byteAt(0, 0), 0) << "closed";
 }
 
 TEST(ControllerMaskCache, HoldsOneTablePerDatabaseUntilCleared)
