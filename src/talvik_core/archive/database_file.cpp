@@ -1,5 +1,7 @@
 #include "talvik_core/archive/database_file.h"
 
+#include "talvik_core/archive/array_classes.h"
+
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/binary_stream.h"
 #include "talvik_core/archive/database.h"
@@ -74,6 +76,12 @@ bool readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idL
         in.setContextId(kObjectIdContext, id);
         std::unique_ptr<ObjectBase> record = in.readObject();
         in.setContextId(kObjectIdContext, std::nullopt);
+        if (record && array.database() && !isArrayClass(array.database()->name(), array.id(), record->typeCode())) {
+            throw std::runtime_error(QStringLiteral("Record of type %1 does not belong in array \"%2\"")
+                                         .arg(record->typeCode())
+                                         .arg(array.name())
+                                         .toStdString());
+        }
         if (id >= idLimit) {
             kept = false;
             return;

@@ -1,5 +1,7 @@
 #include "database_disk_test_support.h"
 
+#include "talvik_core/archive/array_classes.h"
+
 #include "talvik_core/archive/binary_stream.h"
 #include "talvik_core/archive/database_file.h"
 #include "talvik_core/core/progress_tracker.h"
@@ -511,6 +513,70 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
         EXPECT_EQ(loaded->array(kSingles).chunkSize(), 1u);
         EXPECT_TRUE(progress.stages().empty());
     }
+}
+
+// A second record class, the only one declared for the small array of the
+// databases named below.
+class SmallEntry : public Archive::Record<SmallEntry, 64301>
+{
+public:
+    void read(InStream &in) override { in.readAs<qint32>(value); }
+    void write(OutStream &out) const override { out.writeAs<qint32>(value); }
+
+    int value = 0;
+};
+
+const QString oneClassDatabase = QStringLiteral("disk test, one class in the small array");
+
+const bool smallEntryRegistered = [] {
+    TypeRegistry::registerType(SmallEntry::registration("DiskTestSmallEntry"));
+    Archive::declareArrayClass(oneClassDatabase, kSmall, SmallEntry::staticTypeCode());
+    return true;
+}();
+
+// An array declared for one class takes only records of that class from its
+// files: a record of another class there is damage, not a record a reader
+// could take for one of the array's own. Undeclared arrays, and the same
+// array in a database of another name, still take any class.
+TEST(DatabaseDisk, ArraysDeclaredForOneClassRefuseRecordsOfOtherClasses)
+{
+    Archive::DatabaseFormat strict = testFormat();
+    strict.name = oneClassDatabase;
+    const auto save = [](const QString &folder, std::unique_ptr<Archive::ObjectBase> record) {
+        ScopedDatabase saved;
+        startNew(saved.id(), folder);
+        Archive::EditTransaction transaction(saved.id());
+        uint32_t id = 0;
+        Archive::addObject(kSmall, id, Archive::ObjectPtr(std::move(record)), saved.id());
+        transaction.commit();
+        addEntry(saved.id(), kEntries, 7);
+        Archive::saveDatabase(saved.id());
+    };
+    OrvelloTest::TempDir dir;
+
+    const QString own = dir.filePath("own");
+    auto small = std::make_unique<SmallEntry>();
+    small->value = 3;
+    save(own, std::move(small));
+    {
+        ScopedDatabase loaded(strict);
+        loadExisting(loaded.id(), own);
+        const SmallEntry *read = Archive::getObject(kSmall, 0, loaded.id()).as<SmallEntry>();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->value, 3);
+        EXPECT_EQ(valueOf(Archive::getObject(kEntries, 0, loaded.id())), 7);
+    }
+
+    const QString foreign = dir.filePath("foreign");
+    save(foreign, std::make_unique<Entry>(5));
+    {
+        ScopedDatabase lenient;
+        loadExisting(lenient.id(), foreign);
+        EXPECT_EQ(valueOf(Archive::getObject(kSmall, 0, lenient.id())), 5);
+    }
+    ScopedDatabase loaded(strict);
+    EXPECT_EQ(errorCodeOf([&] { loadExisting(loaded.id(), foreign); }), Error::FileOpenError);
+    EXPECT_EQ(Archive::getArraySlotCount(kSmall, loaded.id()), 0u);
 }
 
 TEST(DatabaseDisk, LoadRefusals)
