@@ -1,6 +1,7 @@
 #include "database_disk_test_support.h"
 
 #include "talvik_core/archive/array_classes.h"
+#include "talvik_core/archive/load_failure.h"
 
 #include "talvik_core/archive/binary_stream.h"
 #include "talvik_core/archive/database_file.h"
@@ -577,6 +578,57 @@ TEST(DatabaseDisk, ArraysDeclaredForOneClassRefuseRecordsOfOtherClasses)
     ScopedDatabase loaded(strict);
     EXPECT_EQ(errorCodeOf([&] { loadExisting(loaded.id(), foreign); }), Error::FileOpenError);
     EXPECT_EQ(Archive::getArraySlotCount(kSmall, loaded.id()), 0u);
+}
+
+// A failed load says which file of the database failed and why.
+TEST(DatabaseDisk, AFailedLoadNamesTheFileAndTheReason)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &)> damage;
+        QString detail;
+    } cases[] = {
+        {"garbage array file",
+         [](const QString &folder) {
+             QFile file(folder + "/entries.vesk");
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             file.write("not a stream at all");
+         },
+         "entries.vesk: Error file not in valid format"},
+        {"chunk file cut short",
+         [](const QString &folder) {
+             const QByteArray bytes = fileBytes(folder + "/singles/5.vesk");
+             QFile file(folder + "/singles/5.vesk");
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             file.write(bytes.left(bytes.size() - 3));
+         },
+         "singles/5.vesk: Error reading from file"},
+        {"two records under one id",
+         [](const QString &folder) { QFile::copy(folder + "/singles/5.vesk", folder + "/singles/5-5.vesk"); },
+         "singles/5.vesk: Array load error"},
+        {"empty header file",
+         [](const QString &folder) {
+             QFile file(folder + "/.test_project");
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+         },
+         ".test_project: Error reading file header"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvelloTest::TempDir dir;
+        const QString folder = dir.filePath("db");
+        saveFilled(folder);
+        c.damage(folder);
+        ScopedDatabase loaded;
+        try {
+            loadExisting(loaded.id(), folder);
+            ADD_FAILURE() << "the load succeeded";
+        } catch (const Archive::load_exception &error) {
+            EXPECT_EQ(error.code(), Error::FileOpenError);
+            EXPECT_EQ(error.detail(), c.detail);
+        }
+    }
 }
 
 TEST(DatabaseDisk, LoadRefusals)
