@@ -279,18 +279,14 @@ function(orvello_add_test name)
         ORVELLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         ORVELLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     orvello_use_test_pch(${name})
-    set(environment "QT_QPA_PLATFORM=offscreen;ORVELLO_TEST=1")
-    if(ORVELLO_SANITIZE MATCHES "thread")
-        # QProcess starts its children with a clone that shares the parent's
-        # memory until exec; ThreadSanitizer takes it for a fork of the whole
-        # process and would end the test at its next new thread.
-        list(APPEND environment "TSAN_OPTIONS=die_after_fork=0")
-    endif()
+    # One variable only: the discovered tests' properties pass through a
+    # list expansion that keeps just the first element of a list. What
+    # ThreadSanitizer needs comes from the test support's own defaults.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES
-            ENVIRONMENT "${environment}"
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
             TIMEOUT ${ARG_TIMEOUT}
             LABELS "${ARG_LABELS}")
 endfunction()

@@ -158,6 +158,21 @@ void writeHttpBodySeeds()
     writeSeed(QStringLiteral("http_body"), QByteArray(1, 2) + "a=1+2&b=%2B&name=%E6%97%A5&flag&&x=1=2");
 }
 
+// Inputs that once stopped a target, kept so that every run tries them
+// again.
+void writeFindingSeeds()
+{
+    // A colour skin property whose variant names a bitmap: Qt used to build
+    // it and abort without a GUI application.
+    writeSeed(QStringLiteral("record"), QByteArray::fromHex("0000"
+                                                            "009C"
+                                                            "FFFFFFFF"
+                                                            "FFFFFFFF"
+                                                            "00000049"
+                                                            "00"
+                                                            "00"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -177,6 +192,7 @@ int main(int argc, char **argv)
         writePackedLocationSeed(scratch.path(), location);
         writeHeaderSeeds();
         writeHttpBodySeeds();
+        writeFindingSeeds();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

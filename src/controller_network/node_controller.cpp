@@ -268,6 +268,14 @@ void NodeController::onDiscoveryReply(const Discovery::Pairs &pairs, const QHost
     }
     const int type = parseModelName(pairs.at(QStringLiteral("type")));
     const NodeKey key(Forvane::HardwareType(type), pairs.at(QStringLiteral("serial")));
+    if (m_nodes.size() >= kMaxNodes && !entryOf(key)) {
+        const qint64 time = now();
+        if (m_lastFullTableLog == 0 || time - m_lastFullTableLog >= 10000) {
+            m_lastFullTableLog = time;
+            logLine(LogLevel::Warning, "%zu controllers known; replies from further ones are dropped", kMaxNodes);
+        }
+        return;
+    }
 
     NodeDiscoveryInfo record;
     record.type = key.getType();
@@ -808,8 +816,13 @@ void NodeController::dispatch(NodeEntry &entry, QByteArrayView frame)
         if (key) {
             if (changed)
                 emit nodeConfigChanged(*key);
+            // A clock outside the years 1 to 9999 is no time a controller
+            // keeps; bounding it keeps the sum with the offset in range.
+            constexpr qint64 firstSecond = -62135596800; // 0001-01-01 00:00:00 UTC
+            constexpr qint64 lastSecond = 253402300799; // 9999-12-31 23:59:59 UTC
+            const qint64 clock = std::clamp(status->clock, firstSecond, lastSecond);
             const QDateTime local =
-                QDateTime::fromSecsSinceEpoch(status->clock + qint64(status->utcOffsetMinutes) * 60, Qt::UTC);
+                QDateTime::fromSecsSinceEpoch(clock + qint64(status->utcOffsetMinutes) * 60, Qt::UTC);
             emit nodeClockChanged(*key, QDateTime(local.date(), local.time(), Qt::LocalTime));
         }
         return;

@@ -85,6 +85,10 @@ public:
     static constexpr qint64 kAerwynMemoryMs = 120000;
     static constexpr int kWaitMs = 3000;
     static constexpr int kLoginWaitMs = 2000;
+    // Controllers kept at once. A site has hundreds at most; replies that
+    // would add more are dropped until some are lost, so that forged replies
+    // cannot grow the table without bound.
+    static constexpr std::size_t kMaxNodes = 1024;
 
     explicit NodeController(QObject *parent = nullptr);
     ~NodeController() override;
@@ -298,6 +302,7 @@ private:
     std::map<int, QUdpSocket *> m_sockets;
     std::mutex m_tableLock;
     std::map<Forvane::NodeKey, NodeEntry *> m_nodes;
+    qint64 m_lastFullTableLog = 0;
     std::map<const NodeEntry *, Forvane::NodeKey> m_keys;
     Forvane::NodeKey m_selectedKey;
     Forvane::NodeKey m_announcedKey;

@@ -79,7 +79,7 @@ public:
             return false;
         if (m_values.size() != same->m_values.size())
             return false;
-        for (auto a = m_values.begin(), b = same->m_values.begin(); a != m_values.end(); ++a, ++b) {
+        for (auto a = m_values.cbegin(), b = same->m_values.cbegin(); a != m_values.cend(); ++a, ++b) {
             if (a->first != b->first)
                 return false;
         }

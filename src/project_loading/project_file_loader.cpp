@@ -10,6 +10,7 @@
 #include "talvik_core/archive/database_registry.h"
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/archive/format_descriptor.h"
+#include "talvik_core/archive/load_failure.h"
 #include "talvik_core/archive/typed_edit.h"
 #include "talvik_core/archive/version_stamp.h"
 #include "talvik_core/core/log.h"
@@ -99,6 +100,9 @@ private:
 
 QString failureReason(const std::exception &error)
 {
+    // A failed load says which file of the project failed and why.
+    if (const auto *loadError = dynamic_cast<const Archive::load_exception *>(&error))
+        return Archive::archive_exception::errorText(loadError->code()) + QStringLiteral(": ") + loadError->detail();
     if (const auto *archiveError = dynamic_cast<const Archive::archive_exception *>(&error))
         return Archive::archive_exception::errorText(archiveError->code());
     return QString::fromLocal8Bit(error.what());

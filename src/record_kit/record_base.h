@@ -113,7 +113,9 @@ template<class T, quint32 Code>
 bool attachValue()
 {
     static_assert(hasKind(Code, Kind::Value), "the code is not a value row of the registration table");
-    static_assert(std::is_default_constructible_v<T> && std::is_copy_constructible_v<T>);
+    // That T can be made empty shows in the factory below; the trait cannot
+    // tell it for every nested class with member initialisers (clang).
+    static_assert(std::is_copy_constructible_v<T>);
     attachValueFactory(Code, []() -> std::any { return T(); });
     return true;
 }

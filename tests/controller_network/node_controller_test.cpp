@@ -22,6 +22,7 @@
 
 #include <sys/socket.h>
 
+#include <limits>
 #include <thread>
 
 using Forvane::NodeKey;
@@ -390,6 +391,48 @@ TEST_F(DirectControllers, SetClockSendsTheLocalFieldsAndReportsTheAnswer)
     EXPECT_FALSE(controller.setClock(key, time));
     EXPECT_FALSE(controller.setClock(keyOf(QStringLiteral("nope")), time));
     EXPECT_EQ(sim.countOf(NetMessage::SetClock), 2);
+}
+
+// The controller's local time is its clock plus its offset; a clock at the
+// ends of its 64-bit range is bounded to the years a date can hold rather
+// than overflowing when the offset is added.
+TEST_F(DirectControllers, StatusClocksAreReportedAsLocalTimeWithinTheYearsADateHolds)
+{
+    SimController &sim = addSim(107);
+    const NodeKey key = useOnly(sim);
+    ASSERT_TRUE(waitReady(key));
+    std::vector<QDateTime> reported;
+    QObject::connect(&controller, &NodeController::nodeClockChanged, [&](const NodeKey &k, const QDateTime &time) {
+        if (k == key)
+            reported.push_back(time);
+    });
+    const struct
+    {
+        qint64 clock;
+        qint16 offsetMinutes;
+        QDateTime expected;
+    } cases[] = {
+        {1735689598, 60, QDateTime(QDate(2025, 1, 1), QTime(0, 59, 58), Qt::LocalTime)},
+        {std::numeric_limits<qint64>::max(), 32767,
+         QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC).addSecs(32767 * 60)},
+        {std::numeric_limits<qint64>::min(), -32768,
+         QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC).addSecs(-32768 * 60)},
+    };
+    for (const auto &c : cases) {
+        reported.clear();
+        NetMessage::NodeStatusRecord status;
+        status.clock = c.clock;
+        status.utcOffsetMinutes = c.offsetMinutes;
+        NetMessage::Buffer buffer;
+        NetMessage::buildNodeStatus(buffer, status);
+        sim.sendFrame(buffer);
+        ASSERT_TRUE(waitUntil([&] { return !reported.empty(); }, 3000)) << c.clock;
+        const QDateTime &time = reported.front();
+        EXPECT_TRUE(time.isValid()) << c.clock;
+        EXPECT_EQ(time.timeSpec(), Qt::LocalTime);
+        EXPECT_EQ(time.date(), c.expected.date()) << c.clock;
+        EXPECT_EQ(time.time(), c.expected.time()) << c.clock;
+    }
 }
 
 TEST_F(DirectControllers, SettingsGoOnTheSessionOfAReadyController)

@@ -4,6 +4,7 @@
 #include "forvane/media_clip.h"
 #include "talvik_core/archive/archive_api_file.h"
 
+#include <orvello_test/archive_error_code.h>
 #include <orvello_test/temp_dir.h>
 
 #include <QDir>
@@ -85,6 +86,31 @@ TEST(LocationSaveReloadTest, RecordsSurviveSaveAndReloadByteForByte)
         ASSERT_NE(copy, copied.end()) << qPrintable(name);
         EXPECT_TRUE(copy->second == bytes) << qPrintable(name);
     }
+}
+
+// Each record array of the location holds one class: a record of another
+// class in its file (an imported project's record, a record of a sibling
+// array) makes the load fail rather than reach code that takes it for the
+// array's own.
+TEST(LocationSaveReloadTest, ARecordOfAnotherClassInAnArrayFailsTheLoad)
+{
+    OrvelloTest::TempDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(Archive::kLocationDatabaseName));
+    {
+        ScopedLocationDatabase location;
+        loadLocation(path, false, location.id());
+        Archive::EditTransaction transaction(location.id());
+        quint32 playlistId = 0;
+        quint32 strayId = 1;
+        Archive::addObject(Playlist::arrayId, playlistId, Archive::ObjectPtr(fullPlaylist().clone()), location.id());
+        Archive::addObject(Playlist::arrayId, strayId, Archive::ObjectPtr(fullPanorama().clone()), location.id());
+        transaction.commit();
+        Archive::saveDatabase(location.id());
+    }
+    ScopedLocationDatabase reloaded;
+    EXPECT_EQ(OrvelloTest::errorCodeOf([&] { loadLocation(path, true, reloaded.id()); }),
+              Archive::Error::FileOpenError);
+    EXPECT_FALSE(Archive::getConstObject<Playlist>(0, reloaded.id()));
 }
 
 } // namespace

@@ -246,12 +246,12 @@ TEST(ProjectFileLoader, AFailedLoadLeavesNothingBehind)
          [](LoadFixture &, OrvelloTest::ProjectFileSpec &spec) {
              spec.databaseFiles = {{"group.vesk", "not a stream"}};
          },
-         "Failed to load the project %1: File open error"},
+         "Failed to load the project %1: File open error: group.vesk: Error file not in valid format"},
         {"no database in the package",
          [](LoadFixture &, OrvelloTest::ProjectFileSpec &spec) {
              spec.databaseFiles = {{".tamsel_project", ""}};
          },
-         "Failed to load the project %1: File open error"},
+         "Failed to load the project %1: File open error: .tamsel_project: Error reading file header"},
         {"a repair that throws", [](LoadFixture &, OrvelloTest::ProjectFileSpec &) {},
          "Failed to load the project %1: repair step failed", true},
         {"a controller folder that cannot be made",
@@ -275,7 +275,7 @@ TEST(ProjectFileLoader, AFailedLoadLeavesNothingBehind)
         EXPECT_EQ(fixture.load(), -1);
 
         const QString expected = c.message.contains("%1") ? c.message.arg(fixture.projectFile) : c.message;
-        EXPECT_EQ(fixture.messages.texts, QStringList{expected});
+        EXPECT_EQ(fixture.messages.texts, QStringList{expected}) << fixture.messages.texts.join('|').toStdString();
         EXPECT_EQ(registeredDatabases(), before);
         EXPECT_FALSE(QFileInfo::exists(fixture.workingFolder()));
         EXPECT_FALSE(QFileInfo::exists(fixture.contentFolder()));

@@ -1,3 +1,4 @@
+#include "orvello_test/sanitizer_defaults.h"
 #include "orvello_test/child_process.h"
 
 #include <QGuiApplication>

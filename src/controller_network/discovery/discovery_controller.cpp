@@ -1,6 +1,7 @@
 #include "controller_network/discovery/discovery_controller.h"
 
 #include "net/network_interfaces.h"
+#include "talvik_core/core/clock.h"
 #include "talvik_core/core/log.h"
 
 #include <QPointer>
@@ -8,7 +9,7 @@
 
 #include <array>
 
-DiscoveryController::DiscoveryController(QObject *parent) : QObject(parent)
+DiscoveryController::DiscoveryController(QObject *parent) : QObject(parent), m_clock(&millisecondsSinceBoot)
 {
 }
 
@@ -133,13 +134,15 @@ void DiscoveryController::readReplies(QSocketNotifier *notifier)
     Net::Socket socket = found->second.socket;
     const int interfaceIndex = found->second.interfaceIndex;
     std::array<char, Discovery::kMaxPacketLength> buffer;
-    while (socket.isOpen() && socket.waitReadable(0) > 0) {
+    // What is left stays readable, so the notifier fires again on the next
+    // turn of the event loop.
+    for (int taken = 0; taken < kMaxDatagramsPerTurn && socket.isOpen() && socket.waitReadable(0) > 0; ++taken) {
         Net::SocketAddress from;
         const ssize_t received = socket.receiveFrom(buffer.data(), buffer.size(), from);
         if (received < 0)
             break;
         const QByteArrayView packet(buffer.data(), qsizetype(received));
-        if (Discovery::packetKind(packet) != Discovery::Reply)
+        if (Discovery::packetKind(packet) != Discovery::Reply || !admitReply(from.address()))
             continue;
         const Discovery::Pairs pairs = Discovery::collectPairs(QString::fromUtf8(Discovery::packetText(packet)));
         Q_ASSERT(m_handler);
@@ -150,4 +153,30 @@ void DiscoveryController::readReplies(QSocketNotifier *notifier)
     }
     if (guard)
         guard->setEnabled(true);
+}
+
+bool DiscoveryController::admitReply(quint32 source)
+{
+    const qint64 now = m_clock();
+    const auto expired = [now](const SourceWindow &window) { return now - window.start >= 1000; };
+    auto found = m_sources.find(source);
+    if (found == m_sources.end()) {
+        if (m_sources.size() >= kMaxSources) {
+            std::erase_if(m_sources, [&](const auto &entry) { return expired(entry.second); });
+            if (m_sources.size() >= kMaxSources)
+                return false;
+        }
+        m_sources.emplace(source, SourceWindow{now, 1});
+        return true;
+    }
+    SourceWindow &window = found->second;
+    if (expired(window)) {
+        window = SourceWindow{now, 1};
+        return true;
+    }
+    if (++window.count == kMaxRepliesPerSource + 1) {
+        logLine(LogLevel::Debug, "discovery: more than %d replies in a second from %s; the rest are dropped",
+                kMaxRepliesPerSource, qPrintable(QHostAddress(source).toString()));
+    }
+    return window.count <= kMaxRepliesPerSource;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 
 class QSocketNotifier;
 
@@ -42,6 +43,18 @@ public:
     // The port P of the interface's sockets; 0 when it is not added.
     quint16 requestPort(int index) const;
 
+    // Datagrams taken from one socket per turn of the event loop, so that a
+    // flood of them leaves the loop its other work.
+    static constexpr int kMaxDatagramsPerTurn = 32;
+    // Replies handed on per source address and second. A controller answers
+    // each request once per socket; anything far beyond that is not one.
+    static constexpr int kMaxRepliesPerSource = 16;
+    // Source addresses whose counts are kept at once; replies from further
+    // new addresses wait until a second has passed for some of them.
+    static constexpr std::size_t kMaxSources = 4096;
+    // The monotonic clock in milliseconds; the system's unless a test sets one.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
 private:
     struct Endpoint
     {
@@ -63,7 +76,16 @@ private:
     QSocketNotifier *makeNotifier(const Net::Socket &socket);
     static void closeEndpoint(Endpoint &endpoint);
 
+    struct SourceWindow
+    {
+        qint64 start = 0;
+        int count = 0;
+    };
+    bool admitReply(quint32 source);
+
     ReplyHandler m_handler;
+    std::function<qint64()> m_clock;
+    std::unordered_map<quint32, SourceWindow> m_sources;
     std::map<int, InterfaceSockets> m_interfaces;
     std::map<int, DescriptorEntry> m_descriptors;
 };

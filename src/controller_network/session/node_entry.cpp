@@ -38,6 +38,9 @@ NodeEntry::NodeEntry(QObject *parent, bool handshake)
 {
     connect(m_socket, &QTcpSocket::connected, this, &NodeEntry::onConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &NodeEntry::onReadyRead);
+    // What a flooding controller sends beyond this waits in the system's
+    // buffers, and TCP slows it down.
+    m_socket->setReadBufferSize(kReadBufferBytes);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &NodeEntry::onError);
 }
 
@@ -156,7 +159,17 @@ void NodeEntry::becomeReady()
 
 void NodeEntry::onReadyRead()
 {
-    while (m_socket->bytesAvailable() > 0) {
+    m_readScheduled = false;
+    // A turn takes a bounded number of frames; the rest waits for the next
+    // turn of the event loop, so a flooding controller cannot hold it.
+    for (int frames = 0; m_socket->bytesAvailable() > 0; ++frames) {
+        if (frames == kMaxFramesPerTurn) {
+            if (!m_readScheduled) {
+                m_readScheduled = true;
+                QMetaObject::invokeMethod(this, &NodeEntry::onReadyRead, Qt::QueuedConnection);
+            }
+            return;
+        }
         while (m_collected < 4) {
             char byte = 0;
             if (m_socket->read(&byte, 1) != 1)
@@ -167,6 +180,10 @@ void NodeEntry::onReadyRead()
             } else {
                 m_collected = 0;
                 m_frame.clear();
+                if (++m_skipped > kMaxSkippedBytes) {
+                    dropForViolation("bytes outside any frame");
+                    return;
+                }
             }
         }
         if (m_collected < NetMessage::headerLength) {
@@ -178,6 +195,11 @@ void NodeEntry::onReadyRead()
             if (length > quint32(kMaxFrameLength) || length < quint32(NetMessage::headerLength)) {
                 m_collected = 0;
                 m_frame.clear();
+                m_skipped += NetMessage::headerLength;
+                if (m_skipped > kMaxSkippedBytes) {
+                    dropForViolation("frames of impossible length");
+                    return;
+                }
                 continue;
             }
             m_frame.resize(qsizetype(length));
@@ -188,9 +210,17 @@ void NodeEntry::onReadyRead()
         if (m_collected < length)
             return;
         m_collected = 0;
+        m_skipped = 0;
         const QByteArray frame = std::exchange(m_frame, QByteArray());
         handleFrame(frame);
     }
+}
+
+void NodeEntry::dropForViolation(const char *what)
+{
+    logLine(LogLevel::Warning, "Node [%p] at %s sent %s; the session is dropped", static_cast<void *>(this),
+            qPrintable(m_socket->peerAddress().toString()), what);
+    resetSession();
 }
 
 void NodeEntry::handleFrame(QByteArrayView frame)
@@ -299,6 +329,7 @@ void NodeEntry::resetSession()
     info.flags &= ~(NodeInfo::Connecting | NodeInfo::Connected);
     m_socket->abort();
     m_collected = 0;
+    m_skipped = 0;
     m_frame.clear();
     if (m_uuidPromise)
         finishUuidList();

@@ -35,6 +35,14 @@ public:
     enum Result { Success = 0, TimedOut = 1, SessionReset = 2, Refused = 3, Cancelled = 5 };
 
     static constexpr int kMaxFrameLength = 10000;
+    // Frames handled per turn of the event loop.
+    static constexpr int kMaxFramesPerTurn = 64;
+    // Bytes held unread per session.
+    static constexpr qint64 kReadBufferBytes = 16 * kMaxFrameLength;
+    // Bytes a session may send outside frames (line noise, a lost step)
+    // before the next good frame; beyond that it is not speaking the
+    // protocol and is dropped.
+    static constexpr int kMaxSkippedBytes = 2 * kMaxFrameLength;
     static constexpr int kSessionInfoWaitMs = 2000;
     static constexpr int kConnectTimeoutMs = 5000;
 
@@ -116,7 +124,11 @@ private:
     QTcpSocket *m_socket;
     FrameHandler m_frameHandler;
 
+    void dropForViolation(const char *what);
+
     int m_collected = 0;
+    int m_skipped = 0;
+    bool m_readScheduled = false;
     QByteArray m_frame;
 
     int m_transferKind = 0;

@@ -319,8 +319,10 @@ void Timeline::write(OutStream &out) const
 
     writeMarkers(out, m_flags);
     out.writeUInt32(quint32(m_flagNames.size()));
-    for (const auto &[flagId, name] : m_flagNames) {
-        out.writeUInt32(flagId);
+    for (const auto &entry : m_flagNames) {
+        out.writeUInt32(entry.first);
+        // Not a structured binding: older compilers refuse one captured by a lambda.
+        const auto &name = entry.second;
         out.writeFramed(TypeCode::UserObjectId, [&] { name.write(out); });
     }
     writeMarkers(out, m_waypoints);

@@ -31,15 +31,98 @@ QString tagName(quint32 code)
 
 constexpr quint32 nullLength = 0xFFFFFFFFu;
 
-// Qt's own type ids of the data-stream version the files use; containers are
-// read here so their counts can be checked before anything is allocated.
-enum StreamedVariantType : quint32 {
-    VariantMapType = 8,
-    VariantListType = 9,
-    StringListType = 11,
-    VariantHashType = 28,
-    ByteArrayListType = 49,
-};
+// Qt's type id of a stored variant, as Qt 6 numbers it; 0xFFFFFFFF for one
+// no supported encoding can hold. Streams before Qt 5 numbered the types
+// differently and are not read.
+quint32 qt6VariantType(quint32 stored, int dataStreamVersion)
+{
+    constexpr quint32 qt5UserType = 1024;
+    constexpr quint32 qt5FirstGuiType = 64;
+    constexpr quint32 qt5LastGuiType = 87;
+    constexpr quint32 qt5SizePolicy = 121;
+    if (dataStreamVersion < QDataStream::Qt_5_0)
+        return 0xFFFFFFFFu;
+    if (dataStreamVersion >= QDataStream::Qt_6_0)
+        return stored;
+    if (stored == qt5UserType)
+        return QMetaType::User;
+    if (stored >= qt5FirstGuiType && stored <= qt5LastGuiType)
+        return stored - qt5FirstGuiType + QMetaType::FirstGuiType;
+    if (stored == qt5SizePolicy)
+        return QMetaType::QSizePolicy;
+    return stored;
+}
+
+// The value types that stored records put in variants: numbers, texts,
+// colours, dates and times, geometry, identifiers, and containers of them.
+// Named user types and the GUI types that hold pixel data are refused.
+bool isStoredVariantType(quint32 type)
+{
+    switch (type) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::ULong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+    case QMetaType::Float:
+    case QMetaType::QChar:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QStringList:
+    case QMetaType::QByteArrayList:
+    case QMetaType::QVariantList:
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::QUrl:
+    case QMetaType::QUuid:
+    case QMetaType::QRect:
+    case QMetaType::QRectF:
+    case QMetaType::QSize:
+    case QMetaType::QSizeF:
+    case QMetaType::QLine:
+    case QMetaType::QLineF:
+    case QMetaType::QPoint:
+    case QMetaType::QPointF:
+    case QMetaType::QColor:
+    case QMetaType::User: return true;
+    default: return false;
+    }
+}
+
+// The named types that records store in variants, each a small value type
+// of the system's own with its data-stream form: the gradient of a theme's
+// item values, and the resource and universe keys of the control model.
+// Older files may name them without their namespace.
+bool isStoredUserType(const QByteArray &name)
+{
+    static constexpr const char *names[] = {
+        "Forvane::Gradient",
+        "Gradient",
+        "Rdm::UniverseKey",
+        "UniverseKey",
+        "Forvane::DigitalInputResource",
+        "DigitalInputResource",
+        "Forvane::DigitalOutputResource",
+        "DigitalOutputResource",
+        "Forvane::AnalogInputResource",
+        "AnalogInputResource",
+        "Forvane::SerialResource",
+        "SerialResource",
+    };
+    return std::any_of(std::begin(names), std::end(names), [&](const char *known) { return name == known; });
+}
 constexpr int maxVariantDepth = 64;
 
 // Bytes a stream on a device gathers before handing them over in one write.
@@ -853,48 +936,83 @@ QVariant BinaryInStream::readVariant()
 
 QVariant BinaryInStream::readVariantValue(int depth)
 {
-    if (!m_open || m_device || m_dataStreamVersion != BinaryStreamFormat::dataStreamVersion)
+    if (!m_open)
         return readQtVariant();
     if (depth > maxVariantDepth)
         failRead();
-    // Containers are read here with checked counts; everything else goes
-    // back to Qt's own reader from the start of the value.
-    const char *start = m_cursor;
-    const quint32 type = readBigEndian<quint32>();
-    readBigEndian<qint8>(); // null flag; containers carry none
+    // The type is checked before Qt sees the value: Qt builds whatever a type
+    // id names, pixmaps and images included, and those need a GUI
+    // application on the reading thread and can decode into gigabytes.
+    const quint32 type = qt6VariantType(loadBigEndian<quint32>(peekBytes(4)), m_dataStreamVersion);
+    if (!isStoredVariantType(type))
+        failRead();
+    // Containers are read here with checked counts, so that each element
+    // goes through the same check; everything else is Qt's own reader from
+    // the start of the value.
     switch (type) {
-    case VariantListType: {
+    case QMetaType::QVariantList: {
+        skipVariantHeader();
         QVariantList list;
         const quint32 count = readCount(5);
         for (quint32 i = 0; i < count; ++i)
             list.append(readVariantValue(depth + 1));
         return list;
     }
-    case VariantMapType:
-    case VariantHashType: {
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        skipVariantHeader();
         QVariantMap map;
         QVariantHash hash;
         const quint32 count = readCount(9);
         for (quint32 i = 0; i < count; ++i) {
             const QString key = readString();
             QVariant value = readVariantValue(depth + 1);
-            if (type == VariantMapType)
+            if (type == QMetaType::QVariantMap)
                 map.insert(key, value);
             else
                 hash.insert(key, value);
         }
-        return type == VariantMapType ? QVariant(map) : QVariant(hash);
+        return type == QMetaType::QVariantMap ? QVariant(map) : QVariant(hash);
     }
-    case StringListType: return readStringList();
-    case ByteArrayListType: {
+    case QMetaType::QStringList: skipVariantHeader(); return readStringList();
+    case QMetaType::User: {
+        // A named type: only the system's own value types, built through
+        // their own data-stream readers.
+        skipVariantHeader();
+        // Written as a C string: the stored length counts its NUL.
+        QByteArray name = readByteArray();
+        if (name.endsWith('\0'))
+            name.chop(1);
+        const QMetaType metaType = QMetaType::fromName(name);
+        if (!isStoredUserType(name) || !metaType.isValid())
+            failRead();
+        QVariant value(metaType);
+        if (!m_qt)
+            m_qt = std::make_unique<QtBridge>(*this);
+        QDataStream &stream = m_qt->stream;
+        stream.setVersion(m_dataStreamVersion);
+        stream.resetStatus();
+        if (!metaType.load(stream, value.data()) || stream.status() != QDataStream::Ok)
+            failTruncated();
+        return value;
+    }
+    case QMetaType::QByteArrayList: {
+        skipVariantHeader();
         QByteArrayList list;
         const quint32 count = readCount(4);
         for (quint32 i = 0; i < count; ++i)
             list.append(readByteArray());
         return QVariant::fromValue(list);
     }
-    default: m_cursor = start; return readQtVariant();
+    default: return readQtVariant();
     }
+}
+
+void BinaryInStream::skipVariantHeader()
+{
+    // The type id, then the null flag; containers carry no null state.
+    readBigEndian<quint32>();
+    readBigEndian<qint8>();
 }
 
 QVariant BinaryInStream::readQtVariant()

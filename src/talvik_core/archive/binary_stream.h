@@ -198,6 +198,7 @@ private:
     qint64 takeAvailable(char *buffer, qint64 count);
     QByteArray readLengthPrefixed(quint32 length);
     QVariant readVariantValue(int depth);
+    void skipVariantHeader();
     template<class T>
     T readWithQt();
     QVariant readQtVariant();

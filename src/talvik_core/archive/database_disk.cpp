@@ -4,6 +4,7 @@
 #include "talvik_core/archive/database.h"
 #include "talvik_core/archive/database_array.h"
 #include "talvik_core/archive/database_file.h"
+#include "talvik_core/archive/load_failure.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/progress_tracker.h"
 #include "talvik_core/io/staged_write.h"
@@ -109,6 +110,26 @@ void removeSaveTemporaries(const QString &folder, const QStringList &extensions,
         else
             logLine(LogLevel::Warning, "Cannot remove %s, left by a save that did not finish", qUtf8Printable(path));
     }
+}
+
+// Which file of the database failed and why, for people: the file's path
+// inside the database folder (or the database's own path) and the reader's
+// reason.
+QString loadFailureText(const std::exception &error, const QString &databasePath)
+{
+    QString file = QFileInfo(databasePath).fileName();
+    QString reason;
+    if (const auto *read = dynamic_cast<const file_read_error *>(&error)) {
+        file = QDir(databasePath).relativeFilePath(read->path());
+        reason = QString::fromUtf8(read->what());
+    } else if (dynamic_cast<const std::bad_alloc *>(&error)) {
+        reason = QStringLiteral("Not enough memory to read the file");
+    } else if (const auto *archiveError = dynamic_cast<const archive_exception *>(&error)) {
+        reason = archive_exception::errorText(archiveError->code());
+    } else {
+        reason = QString::fromUtf8(error.what());
+    }
+    return QStringLiteral("%1: %2").arg(file, reason);
 }
 
 } // namespace
@@ -238,18 +259,17 @@ void Database::load(LoadRequest &request)
         } catch (const version_exception &) {
             restore();
             throw;
-        } catch (const archive_exception &error) {
+        } catch (const load_exception &) {
             restore();
-            if (error.code() == Error::FileOpenError)
-                throw;
-            throw archive_exception(Error::FileOpenError, error.objectId(), error.arrayId(), m_id,
-                                    archive_exception::errorText(error.code()));
+            throw;
         } catch (const std::exception &error) {
             restore();
             // The reason stays with the failure: "File open error" alone
             // tells the user nothing about which part of the file is bad.
-            throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id,
-                                    QString::fromUtf8(error.what()));
+            const QString detail = loadFailureText(error, request.path);
+            logLine(LogLevel::Error, "Loading %s failed: %s", qUtf8Printable(request.path), qUtf8Printable(detail));
+            const auto *archiveError = dynamic_cast<const archive_exception *>(&error);
+            throw load_exception(m_id, detail, archiveError ? archiveError->arrayId() : noObjectId);
         }
     }
 
@@ -308,7 +328,12 @@ void Database::loadExisting(LoadRequest &request)
     const QString headerPath = request.path + QLatin1Char('/') + m_headerFileName;
     if (!QFileInfo(headerPath).isFile())
         throw archive_exception(Error::FileOpenError, noObjectId, noObjectId, m_id);
-    HeaderFile header = readHeaderFile(headerPath);
+    HeaderFile header;
+    try {
+        header = readHeaderFile(headerPath);
+    } catch (const std::runtime_error &error) {
+        throw file_read_error(headerPath, error.what());
+    }
     request.headerData = header.headerData;
     m_uuid = header.uuid;
     m_saveUuid = header.saveUuid;

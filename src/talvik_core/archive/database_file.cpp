@@ -1,9 +1,12 @@
 #include "talvik_core/archive/database_file.h"
 
+#include "talvik_core/archive/array_classes.h"
+
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/binary_stream.h"
 #include "talvik_core/archive/database.h"
 #include "talvik_core/archive/database_array.h"
+#include "talvik_core/archive/load_failure.h"
 #include "talvik_core/archive/text_stream.h"
 #include "talvik_core/core/log.h"
 
@@ -87,6 +90,12 @@ bool readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idL
         in.setContextId(kObjectIdContext, id);
         std::unique_ptr<ObjectBase> record = in.readObject();
         in.setContextId(kObjectIdContext, std::nullopt);
+        if (record && array.database() && !isArrayClass(array.database()->name(), array.id(), record->typeCode())) {
+            throw std::runtime_error(QStringLiteral("Record of type %1 does not belong in array \"%2\"")
+                                         .arg(record->typeCode())
+                                         .arg(array.name())
+                                         .toStdString());
+        }
 
         array.growTo(id);
         ObjectPtr &slot = array.slotRef(id);
@@ -109,11 +118,24 @@ bool readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idL
 void readStreamFile(Array &array, const QString &path, bool binary, uint16_t expectedVersion, const QVariant &context,
                     uint16_t *fileVersion, uint64_t slotCount, PastCapacity pastCapacity)
 {
-    std::unique_ptr<InStream> in = openInput(path, binary, expectedVersion, nullptr, maxFileBytes(array, slotCount));
-    in->setContextValue(kLoadContext, context);
-    readElements(array, *in, expectedVersion, pastCapacity);
-    if (fileVersion)
-        *fileVersion = std::max<uint16_t>(*fileVersion, in->version());
+    // The failure carries the file's path, so that whoever tells the user
+    // can say which file of the database could not be read.
+    try {
+        std::unique_ptr<InStream> in =
+            openInput(path, binary, expectedVersion, nullptr, maxFileBytes(array, slotCount));
+        in->setContextValue(kLoadContext, context);
+        readElements(array, *in, expectedVersion, pastCapacity);
+        if (fileVersion)
+            *fileVersion = std::max<uint16_t>(*fileVersion, in->version());
+    } catch (const version_exception &) {
+        throw;
+    } catch (const std::bad_alloc &) {
+        throw file_read_error(path, "Not enough memory to read the file");
+    } catch (const archive_exception &error) {
+        throw file_read_error(path, archive_exception::errorText(error.code()).toStdString());
+    } catch (const std::exception &error) {
+        throw file_read_error(path, error.what());
+    }
 }
 
 struct ChunkFile

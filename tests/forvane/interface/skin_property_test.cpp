@@ -4,6 +4,8 @@
 #include "record_kit/stored_types.h"
 #include "orvello_test/record_streams.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <any>
@@ -82,6 +84,39 @@ TEST(SkinPropertyTest, StoredAsCommonFieldsThenTheNumbersOwn)
     EXPECT_TRUE(read.getUnit().isEmpty());
     EXPECT_EQ(read.getMinimum(), 0);
     EXPECT_EQ(read.getMaximum(), 99);
+}
+
+// A project is loaded on whatever thread opens it, without the GUI: a value
+// that names a pixel type is refused as damage before Qt decodes it, in
+// both stream forms.
+TEST(SkinPropertyTest, AValueHoldingPixelsIsRefusedWhenRead)
+{
+    for (StreamForm form : {StreamForm::Binary, StreamForm::Text}) {
+        const QByteArray body = writeObjectBody(
+            form, ImageSkinProperty("backgroundImage", "Background image", QImage(40, 40, QImage::Format_RGB32)));
+        std::unique_ptr<InStream> in = openStreamBody(form, body);
+        try {
+            in->readObject();
+            ADD_FAILURE() << "an image value was read (" << streamFormName(form) << ")";
+        } catch (const std::runtime_error &error) {
+            EXPECT_STREQ(error.what(), "Error reading from file") << streamFormName(form);
+        }
+    }
+    // The bitmap the record fuzz target found: a colour property with null
+    // texts whose value is the Qt 5 type id of QBitmap.
+    const QByteArray bitmap = QByteArray::fromHex("009C"
+                                                  "FFFFFFFF"
+                                                  "FFFFFFFF"
+                                                  "00000049"
+                                                  "00"
+                                                  "00");
+    std::unique_ptr<InStream> in = openStreamBody(StreamForm::Binary, bitmap, 0);
+    try {
+        in->readObject();
+        ADD_FAILURE() << "a bitmap value was read";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "Error reading from file");
+    }
 }
 
 TEST(SkinPropertyTest, AssignCopiesOwnFieldsOnlyFromItsOwnKindAndNeverTheFlag)

@@ -1,3 +1,4 @@
+#include "orvello_test/sanitizer_defaults.h"
 #include <QApplication>
 #include <gtest/gtest.h>
 

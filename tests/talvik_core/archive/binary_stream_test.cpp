@@ -5,7 +5,10 @@
 
 #include "orvello_test/temp_dir.h"
 
+#include <QColor>
 #include <QTimeZone>
+#include <QUrl>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -562,6 +565,85 @@ TEST(BinaryStreamTest, ABlockTheDeviceRefusesFailsTheClose)
     out.openDevice(&full);
     writeLongBody(out);
     EXPECT_EQ(errorOf([&] { out.close(); }), "Error writing to file");
+}
+
+// A stored variant may name any Qt type; only the value types of the records
+// are built. A pixmap or bitmap would need a GUI application on the loading
+// thread (Qt aborts without one), and an image decodes to whatever size the
+// file claims.
+TEST(BinaryStreamTest, VariantsOfOtherTypesAreRefusedBeforeQtBuildsThem)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray body;
+    } cases[] = {
+        {"bitmap", hex("0000004900"
+                       "00")},
+        {"pixmap", hex("0000004100"
+                       "00")},
+        {"image", hex("0000004600"
+                      "00000000")},
+        {"brush", hex("0000004200"
+                      "00")},
+        {"font", hex("0000004000"
+                     "00")},
+        {"size policy", hex("0000007900"
+                            "00000000")},
+        {"named user type", hex("0000040000"
+                                "00000008"
+                                "524742446174610000")},
+        {"unknown id", hex("0000FFFF00")},
+        {"bitmap inside a list", hex("0000000900"
+                                     "00000002"
+                                     "0000000200"
+                                     "00000001"
+                                     "0000004900"
+                                     "00")},
+        {"image inside a map", hex("0000000800"
+                                   "00000001"
+                                   "00000002"
+                                   "006B"
+                                   "0000004600"
+                                   "00000000")},
+    };
+    for (const auto &c : cases) {
+        const auto in = openBody(Form::Binary, c.body);
+        EXPECT_EQ(errorOf([&] { in->readVariant(); }), "Error reading from file") << c.name;
+
+        // A stream on a sequential device takes the same check.
+        Pipe pipe;
+        ASSERT_TRUE(pipe.isOpen());
+        pipe.writeAndClose(c.body);
+        BinaryInStream fromDevice;
+        fromDevice.attachDevice(&pipe.reader());
+        EXPECT_EQ(errorOf([&] { fromDevice.readVariant(); }), "Error reading from file") << c.name << " from a device";
+    }
+}
+
+TEST(BinaryStreamTest, TheRecordsOwnVariantTypesStillLoad)
+{
+    const QVariant values[] = {
+        QVariant(),
+        QVariant(42),
+        QVariant(2.5),
+        QVariant(true),
+        QVariant(QStringLiteral("DejaVu Sans")),
+        QVariant(QColor(0x34, 0x34, 0x34)),
+        QVariant(QDate(2024, 2, 29)),
+        QVariant(QTime(1, 2, 3)),
+        QVariant(QUrl(QStringLiteral("qrc:/default_clock_face.svg"))),
+        QVariant(QUuid::createUuid()),
+        QVariant(QRectF(1, 2, 3, 4)),
+        QVariant(QPoint(5, 6)),
+        QVariant(QVariantList{QColor(Qt::red), QVariantHash{{"k", 1u}}}),
+        QVariant::fromValue(QByteArrayList{"a", "b"}),
+    };
+    for (const QVariant &value : values) {
+        const QVariant back = roundTripValue(Form::Binary, value);
+        EXPECT_EQ(back.typeId(), value.typeId()) << value.typeName();
+        EXPECT_EQ(back, value) << value.typeName();
+    }
 }
 
 } // namespace

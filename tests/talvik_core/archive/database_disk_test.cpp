@@ -1,5 +1,8 @@
 #include "database_disk_test_support.h"
 
+#include "talvik_core/archive/array_classes.h"
+#include "talvik_core/archive/load_failure.h"
+
 #include "talvik_core/archive/binary_stream.h"
 #include "talvik_core/archive/database_file.h"
 #include "talvik_core/core/progress_tracker.h"
@@ -513,9 +516,9 @@ TEST(DatabaseDisk, DamagedFoldersFailWithFileOpenErrorAndLeaveTheDatabaseAsItWas
     }
 }
 
-// A damaged array names itself and what was wrong with it, so that the
+// A damaged array file names itself and what was wrong with it, so that the
 // message to the user can say more than "File open error".
-TEST(DatabaseDisk, ADamagedArrayFileNamesTheArrayAndTheReason)
+TEST(DatabaseDisk, ADamagedArrayFileNamesItselfAndTheReason)
 {
     struct Case
     {
@@ -547,8 +550,123 @@ TEST(DatabaseDisk, ADamagedArrayFileNamesTheArrayAndTheReason)
             ADD_FAILURE() << "the load succeeded";
         } catch (const Archive::archive_exception &error) {
             EXPECT_EQ(error.code(), Error::FileOpenError);
-            EXPECT_EQ(error.arrayId(), c.arrayId);
+            EXPECT_TRUE(error.cause().contains(QString::fromLatin1(c.file))) << error.cause().toStdString();
             EXPECT_FALSE(error.cause().isEmpty());
+        }
+    }
+}
+
+// A second record class, the only one declared for the small array of the
+// databases named below.
+class SmallEntry : public Archive::Record<SmallEntry, 64301>
+{
+public:
+    void read(InStream &in) override { in.readAs<qint32>(value); }
+    void write(OutStream &out) const override { out.writeAs<qint32>(value); }
+
+    int value = 0;
+};
+
+const QString oneClassDatabase = QStringLiteral("disk test, one class in the small array");
+
+const bool smallEntryRegistered = [] {
+    TypeRegistry::registerType(SmallEntry::registration("DiskTestSmallEntry"));
+    Archive::declareArrayClass(oneClassDatabase, kSmall, SmallEntry::staticTypeCode());
+    return true;
+}();
+
+// An array declared for one class takes only records of that class from its
+// files: a record of another class there is damage, not a record a reader
+// could take for one of the array's own. Undeclared arrays, and the same
+// array in a database of another name, still take any class.
+TEST(DatabaseDisk, ArraysDeclaredForOneClassRefuseRecordsOfOtherClasses)
+{
+    Archive::DatabaseFormat strict = testFormat();
+    strict.name = oneClassDatabase;
+    const auto save = [](const QString &folder, std::unique_ptr<Archive::ObjectBase> record) {
+        ScopedDatabase saved;
+        startNew(saved.id(), folder);
+        Archive::EditTransaction transaction(saved.id());
+        uint32_t id = 0;
+        Archive::addObject(kSmall, id, Archive::ObjectPtr(std::move(record)), saved.id());
+        transaction.commit();
+        addEntry(saved.id(), kEntries, 7);
+        Archive::saveDatabase(saved.id());
+    };
+    OrvelloTest::TempDir dir;
+
+    const QString own = dir.filePath("own");
+    auto small = std::make_unique<SmallEntry>();
+    small->value = 3;
+    save(own, std::move(small));
+    {
+        ScopedDatabase loaded(strict);
+        loadExisting(loaded.id(), own);
+        const SmallEntry *read = Archive::getObject(kSmall, 0, loaded.id()).as<SmallEntry>();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->value, 3);
+        EXPECT_EQ(valueOf(Archive::getObject(kEntries, 0, loaded.id())), 7);
+    }
+
+    const QString foreign = dir.filePath("foreign");
+    save(foreign, std::make_unique<Entry>(5));
+    {
+        ScopedDatabase lenient;
+        loadExisting(lenient.id(), foreign);
+        EXPECT_EQ(valueOf(Archive::getObject(kSmall, 0, lenient.id())), 5);
+    }
+    ScopedDatabase loaded(strict);
+    EXPECT_EQ(errorCodeOf([&] { loadExisting(loaded.id(), foreign); }), Error::FileOpenError);
+    EXPECT_EQ(Archive::getArraySlotCount(kSmall, loaded.id()), 0u);
+}
+
+// A failed load says which file of the database failed and why.
+TEST(DatabaseDisk, AFailedLoadNamesTheFileAndTheReason)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &)> damage;
+        QString detail;
+    } cases[] = {
+        {"garbage array file",
+         [](const QString &folder) {
+             QFile file(folder + "/entries.vesk");
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             file.write("not a stream at all");
+         },
+         "entries.vesk: Error file not in valid format"},
+        {"chunk file cut short",
+         [](const QString &folder) {
+             const QByteArray bytes = fileBytes(folder + "/singles/5.vesk");
+             QFile file(folder + "/singles/5.vesk");
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             file.write(bytes.left(bytes.size() - 3));
+         },
+         "singles/5.vesk: Error reading from file"},
+        {"two records under one id",
+         [](const QString &folder) { QFile::copy(folder + "/singles/5.vesk", folder + "/singles/5-5.vesk"); },
+         "singles/5.vesk: Array load error"},
+        {"empty header file",
+         [](const QString &folder) {
+             QFile file(folder + "/.test_project");
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+         },
+         ".test_project: Error reading file header"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvelloTest::TempDir dir;
+        const QString folder = dir.filePath("db");
+        saveFilled(folder);
+        c.damage(folder);
+        ScopedDatabase loaded;
+        try {
+            loadExisting(loaded.id(), folder);
+            ADD_FAILURE() << "the load succeeded";
+        } catch (const Archive::load_exception &error) {
+            EXPECT_EQ(error.code(), Error::FileOpenError);
+            EXPECT_EQ(error.detail(), c.detail);
         }
     }
 }

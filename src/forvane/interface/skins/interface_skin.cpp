@@ -62,9 +62,11 @@ void InterfaceSkin::write(OutStream &out) const
 {
     out.write(m_name).write(m_itemType);
     out.writeUInt32(quint32(m_properties.size()));
-    for (const auto &[key, property] : m_properties) {
-        out.writeUInt32(quint32(property->kind()));
-        out.writeFramed(TypeCode::SkinProperty, [&] { property->writeCommon(out); });
+    for (const auto &entry : m_properties) {
+        // Not a structured binding: older compilers refuse one captured by a lambda.
+        const SkinProperty &property = *entry.second;
+        out.writeUInt32(quint32(property.kind()));
+        out.writeFramed(TypeCode::SkinProperty, [&] { property.writeCommon(out); });
     }
     out.write(m_transition);
 }

@@ -276,8 +276,10 @@ void InterfaceTheme::write(OutStream &out) const
         out.writeMap(TypeCode::Map, table);
     out.writeFramed(TypeCode::Map, [&] {
         out.writeUInt32(quint32(m_propertyIdSets.size()));
-        for (const auto &[key, ids] : m_propertyIdSets) {
-            out.write(key);
+        for (const auto &entry : m_propertyIdSets) {
+            out.write(entry.first);
+            // Not a structured binding: older compilers refuse one captured by a lambda.
+            const auto &ids = entry.second;
             out.writeFramed(TypeCode::Set, [&] {
                 out.writeUInt32(quint32(ids.size()));
                 for (const qint32 id : ids)

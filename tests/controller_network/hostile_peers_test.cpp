@@ -1,0 +1,349 @@
+// The node controller against peers that do not keep to the protocol: a
+// flood of forged discovery replies, each naming a new controller, from a
+// network namespace of the test's own; a controller that floods its session
+// with frames; one that sends garbage. Meanwhile a timer on the GUI thread
+// measures how long the thread is kept from its event loop. The attackers
+// speak the protocol with the test's own small code.
+#include "controller_network/devices/device_model_tables.h"
+#include "controller_network/node_controller.h"
+#include "net/network_interfaces.h"
+
+#include "orvello_test/log_capture.h"
+#include "orvello_test/netns.h"
+#include "orvello_test/wait_until.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <random>
+#include <thread>
+#include <vector>
+
+using Forvane::NodeKey;
+using OrvelloTest::NetnsPair;
+using OrvelloTest::NetnsScope;
+using OrvelloTest::waitUntil;
+
+namespace {
+
+constexpr qint64 kMaxPauseMs = 100;
+constexpr auto kAttackTime = std::chrono::seconds(3);
+
+qint64 threadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Ticks every 2 ms on the GUI thread and keeps the longest stretch between
+// two ticks, in the thread's own processor time (what the controller's work
+// costs the thread, whatever the load of the machine) and in wall time (for
+// the failure message).
+class PauseMeter
+{
+public:
+    PauseMeter()
+    {
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_lastCpu = threadCpuNanoseconds();
+        m_wall.start();
+        m_timer.start();
+    }
+    qint64 longestCpuMs() const { return m_longestCpu / 1000000; }
+    qint64 longestWallMs() const { return m_longestWall; }
+
+private:
+    void tick()
+    {
+        const qint64 cpu = threadCpuNanoseconds();
+        m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
+        m_longestWall = std::max(m_longestWall, m_wall.restart());
+        m_lastCpu = threadCpuNanoseconds();
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_wall;
+    qint64 m_lastCpu = 0;
+    qint64 m_longestCpu = 0;
+    qint64 m_longestWall = 0;
+};
+
+QByteArray discoveryReply(const QByteArray &text)
+{
+    // Version 1, kind 2 (reply), length, the text and its NUL, then the byte
+    // that makes the sum zero.
+    const int length = int(text.size()) + 6;
+    QByteArray packet;
+    packet.append(char(1)).append(char(2)).append(char(length >> 8)).append(char(length & 0xFF));
+    packet.append(text).append('\0');
+    quint8 sum = 0;
+    for (char c : packet)
+        sum = quint8(sum + quint8(c));
+    packet.append(char(quint8(-sum)));
+    return packet;
+}
+
+// A session frame: the magic, type, length, flags, spare, then the payload.
+QByteArray sessionFrame(quint16 type, const QByteArray &payload)
+{
+    const int length = 12 + int(payload.size());
+    QByteArray frame = QByteArray::fromHex("93817f5d");
+    frame.append(char(type >> 8)).append(char(type & 0xFF));
+    frame.append(char(length >> 8)).append(char(length & 0xFF));
+    frame.append(4, '\0');
+    return frame + payload;
+}
+
+int udpSocketBoundTo(quint32 address, quint16 port)
+{
+    const int handle = socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(address);
+    local.sin_port = htons(port);
+    if (bind(handle, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+quint32 ipv4(const char *text)
+{
+    return QHostAddress(QString::fromLatin1(text)).toIPv4Address();
+}
+
+class HostileDiscovery : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        installDeviceModelTables();
+        QString why;
+        pair = NetnsPair::create(&why);
+        if (!pair)
+            GTEST_SKIP() << why.toStdString();
+        inA = std::make_unique<NetnsScope>(pair->nameA());
+        ASSERT_TRUE(inA->isEntered());
+        Net::clearNetworkInterfaces();
+    }
+    void TearDown() override
+    {
+        inA.reset();
+        Net::clearNetworkInterfaces();
+    }
+
+    std::unique_ptr<NetnsPair> pair;
+    std::unique_ptr<NetnsScope> inA;
+};
+
+// 1,000 forged replies a second, each naming a new controller, from 64
+// addresses: the GUI thread stays responsive and the table stays bounded.
+TEST_F(HostileDiscovery, AFloodOfForgedRepliesNeitherStallsTheThreadNorGrowsTheTable)
+{
+    constexpr int kSources = 64;
+    for (int i = 0; i < kSources; ++i)
+        ASSERT_TRUE(pair->ipInB({"addr", "add", QStringLiteral("10.213.0.%1/24").arg(100 + i), "dev",
+                                 QString::fromLatin1(NetnsPair::kInterfaceB)}));
+
+    std::atomic<bool> done = false;
+    std::atomic<int> sent = 0;
+    std::atomic<bool> heardRequest = false;
+    std::thread attacker([&] {
+        NetnsScope inB(pair->nameB());
+        // Listens for the controller's request to learn where replies go.
+        const int listener = udpSocketBoundTo(INADDR_ANY, 38007);
+        ip_mreq membership{};
+        membership.imr_multiaddr.s_addr = htonl(0xEFC02607u);
+        membership.imr_interface.s_addr = htonl(ipv4(NetnsPair::kAddressB));
+        setsockopt(listener, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership);
+        sockaddr_in requester{};
+        pollfd waiting{listener, POLLIN, 0};
+        for (int attempt = 0; attempt < 200 && !heardRequest; ++attempt) {
+            if (poll(&waiting, 1, 100) <= 0)
+                continue;
+            char packet[64];
+            socklen_t size = sizeof requester;
+            if (recvfrom(listener, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&requester), &size) >= 2 &&
+                packet[1] == 1)
+                heardRequest = true;
+        }
+        close(listener);
+        if (heardRequest) {
+            std::vector<int> sources;
+            for (int i = 0; i < kSources; ++i)
+                sources.push_back(udpSocketBoundTo(ipv4("10.213.0.0") + 100 + quint32(i), 0));
+            const auto end = std::chrono::steady_clock::now() + kAttackTime;
+            for (int n = 0; std::chrono::steady_clock::now() < end; ++n) {
+                const QByteArray reply =
+                    discoveryReply(QStringLiteral("(type=KMQ),(serial=F%1),(version=2.16.4),(subnet=24),(port=9)")
+                                       .arg(n, 6, 10, QLatin1Char('0'))
+                                       .toLatin1());
+                sendto(sources[size_t(n % kSources)], reply.constData(), size_t(reply.size()), 0,
+                       reinterpret_cast<const sockaddr *>(&requester), sizeof requester);
+                ++sent;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            for (int handle : sources)
+                close(handle);
+        }
+        done = true;
+    });
+
+    NodeController controller;
+    int found = 0;
+    int lost = 0;
+    QObject::connect(&controller, &NodeController::nodeFound, [&] { ++found; });
+    QObject::connect(&controller, &NodeController::nodeLost, [&] { ++lost; });
+    controller.start();
+    PauseMeter meter;
+    const bool finished = waitUntil([&] { return done.load(); }, 60000);
+    attacker.join();
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(heardRequest) << "no discovery request reached the attacker";
+    EXPECT_GT(sent.load(), 1000);
+    EXPECT_GT(found, 0) << "no forged reply got through at all";
+    EXPECT_LE(found - lost, int(NodeController::kMaxNodes));
+    RecordProperty("longestPauseMs", int(meter.longestCpuMs()));
+    EXPECT_LE(meter.longestCpuMs(), kMaxPauseMs) << "longest wall-clock pause " << meter.longestWallMs() << " ms";
+    controller.stop();
+}
+
+// A TCP server on a loopback address of its own that, once the controller
+// connects, sends what the test gives for the attack time.
+class FloodingPeer
+{
+public:
+    explicit FloodingPeer(quint32 address, std::function<QByteArray()> next) : m_next(std::move(next))
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(address);
+        socklen_t size = sizeof local;
+        bind(m_listener, reinterpret_cast<const sockaddr *>(&local), size);
+        listen(m_listener, 4);
+        getsockname(m_listener, reinterpret_cast<sockaddr *>(&local), &size);
+        m_port = ntohs(local.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~FloodingPeer()
+    {
+        m_stop = true;
+        m_thread.join();
+        close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+    bool done() const { return m_done; }
+    qint64 bytesSent() const { return m_sent; }
+    // Whether the controller closed the connection while it was being sent to.
+    bool droppedByPeer() const { return m_dropped; }
+
+private:
+    void serve()
+    {
+        pollfd waiting{m_listener, POLLIN, 0};
+        while (!m_stop && poll(&waiting, 1, 100) <= 0) {}
+        if (m_stop) {
+            m_done = true;
+            return;
+        }
+        const int connection = accept(m_listener, nullptr, nullptr);
+        const auto end = std::chrono::steady_clock::now() + kAttackTime;
+        while (!m_stop && std::chrono::steady_clock::now() < end) {
+            const QByteArray bytes = m_next();
+            pollfd writable{connection, POLLOUT, 0};
+            if (poll(&writable, 1, 100) <= 0)
+                continue;
+            const ssize_t written = send(connection, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+            if (written < 0 || (writable.revents & (POLLHUP | POLLERR))) {
+                m_dropped = true;
+                break;
+            }
+            m_sent += written;
+        }
+        close(connection);
+        m_done = true;
+    }
+
+    std::function<QByteArray()> m_next;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_done = false;
+    std::atomic<bool> m_dropped = false;
+    std::atomic<qint64> m_sent = 0;
+};
+
+struct SessionAttack
+{
+    const char *name;
+    std::function<QByteArray()> next;
+    bool dropped;
+};
+
+class HostileSession : public ::testing::TestWithParam<int>
+{};
+
+TEST_P(HostileSession, TheThreadStaysResponsive)
+{
+    installDeviceModelTables();
+    std::mt19937 random(42);
+    const QByteArray frames = [] {
+        QByteArray block;
+        while (block.size() < 64 * 1024)
+            block += sessionFrame(0x7FF0, QByteArray(100, 'x'));
+        return block;
+    }();
+    const SessionAttack attacks[] = {
+        {"a flood of frames", [&] { return frames; }, false},
+        {"garbage",
+         [&] {
+             QByteArray bytes(64 * 1024, Qt::Uninitialized);
+             for (char &byte : bytes)
+                 byte = char(random() & 0x7F); // never the magic's first byte
+             return bytes;
+         },
+         true},
+    };
+    const SessionAttack &attack = attacks[GetParam()];
+    SCOPED_TRACE(attack.name);
+
+    const quint32 address = ipv4("127.0.0.0") + 60 + quint32(GetParam());
+    OrvelloTest::LogCapture log;
+    FloodingPeer peer(address, attack.next);
+    NodeController controller;
+    controller.setDirectAddresses({QHostAddress(address).toString() + QLatin1Char(':') + QString::number(peer.port())});
+    PauseMeter meter;
+    ASSERT_TRUE(waitUntil([&] { return peer.done(); }, 60000));
+    EXPECT_GT(peer.bytesSent(), 0);
+    // Garbage ends the session at once; frames keep it.
+    EXPECT_EQ(log.contains("the session is dropped"), attack.dropped);
+    if (attack.dropped) {
+        EXPECT_TRUE(peer.droppedByPeer());
+    }
+    RecordProperty("longestPauseMs", int(meter.longestCpuMs()));
+    EXPECT_LE(meter.longestCpuMs(), kMaxPauseMs) << "longest wall-clock pause " << meter.longestWallMs() << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, HostileSession, ::testing::Values(0, 1),
+                         [](const auto &info) { return info.param == 0 ? "Flood" : "Garbage"; });
+
+} // namespace
