@@ -259,8 +259,10 @@ void Database::load(LoadRequest &request)
         } catch (const version_exception &) {
             restore();
             throw;
-        } catch (const load_exception &) {
+        } catch (const load_exception &error) {
             restore();
+            logLine(LogLevel::Error, "Loading %s failed: %s", qUtf8Printable(request.path),
+                    qUtf8Printable(error.detail()));
             throw;
         } catch (const std::exception &error) {
             restore();
@@ -346,11 +348,10 @@ void Database::loadExisting(LoadRequest &request)
                                      &request.fileVersion, pastCapacity);
         } catch (const version_exception &) {
             throw;
-        } catch (const archive_exception &error) {
-            throw archive_exception(Error::FileOpenError, error.objectId(), arrayId, m_id,
-                                    archive_exception::errorText(error.code()));
         } catch (const std::exception &error) {
-            throw archive_exception(Error::FileOpenError, noObjectId, arrayId, m_id, QString::fromUtf8(error.what()));
+            // The failure names the array and the file of it that could not
+            // be read, and why.
+            throw load_exception(m_id, loadFailureText(error, request.path), arrayId);
         }
     }
 }
