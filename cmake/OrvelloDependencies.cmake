@@ -21,7 +21,9 @@ add_library(orvello_civetweb INTERFACE)
 target_include_directories(orvello_civetweb INTERFACE ${CIVETWEB_INCLUDE_DIR})
 target_link_libraries(orvello_civetweb INTERFACE ${CIVETWEB_CPP_LIBRARY} ${CIVETWEB_LIBRARY})
 
-if(ORVELLO_BUILD_TESTS)
+# The benchmarks link the test-support library, which needs GoogleTest even
+# when the tests themselves are off.
+if(ORVELLO_BUILD_TESTS OR ORVELLO_BUILD_BENCHMARKS)
     find_package(GTest REQUIRED)
 endif()
 if(ORVELLO_BUILD_BENCHMARKS)

@@ -7,6 +7,7 @@
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/database.h"
+#include "talvik_core/archive/shared_object_factory.h"
 #include "talvik_core/archive/stream.h"
 
 #include "peer_comparison.h"
@@ -43,6 +44,10 @@ public:
 
 const bool sampleRegistered = [] {
     TypeRegistry::registerType(Sample::registration("DiskBenchSample"));
+    // As the stored record classes are: object and control block in one
+    // allocation when a load makes them.
+    Archive::setSharedObjectFactory(
+        Sample::staticTypeCode(), []() -> std::shared_ptr<Archive::ObjectBase> { return std::make_shared<Sample>(); });
     return true;
 }();
 

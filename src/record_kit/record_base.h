@@ -6,6 +6,7 @@
 
 #include <any>
 #include <compare>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -104,7 +105,9 @@ bool attachRecord()
     static_assert(T::staticTypeCode() == Code, "a record class is attached under its own code");
     static_assert(std::is_same_v<decltype(std::declval<const T &>() == std::declval<const T &>()), bool>,
                   "a record class compares its own fields: declare operator== (= default where it fits)");
-    attachObjectFactory(Code, []() -> Archive::ObjectBase * { return new T(); });
+    attachObjectFactory(
+        Code, []() -> Archive::ObjectBase * { return new T(); },
+        []() -> std::shared_ptr<Archive::ObjectBase> { return std::make_shared<T>(); });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "record_kit/base_types.h"
 #include "talvik_core/archive/object_base.h"
+#include "talvik_core/archive/shared_object_factory.h"
 
 #include <atomic>
 #include <mutex>
@@ -15,6 +16,7 @@ constexpr std::size_t rowCount = StoredTypes::table.size();
 // Constant-initialised, so attachments made by static initialisers of other
 // libraries find them ready whatever the order of initialisation.
 constinit std::array<std::atomic<TypeRegistration::ObjectFactory>, rowCount> objectFactories{};
+constinit std::array<std::atomic<Archive::SharedObjectFactory>, rowCount> sharedObjectFactories{};
 constinit std::array<std::atomic<TypeRegistration::ValueFactory>, rowCount> valueFactories{};
 constinit std::atomic<bool> registered{false};
 
@@ -60,6 +62,16 @@ Archive::ObjectBase *makeObject()
     return factory();
 }
 
+// A row attached without a shared factory wraps the plain one.
+template<std::size_t I>
+std::shared_ptr<Archive::ObjectBase> makeSharedObject()
+{
+    const Archive::SharedObjectFactory factory = sharedObjectFactories[I].load(std::memory_order_acquire);
+    if (factory)
+        return factory();
+    return std::shared_ptr<Archive::ObjectBase>(makeObject<I>());
+}
+
 template<std::size_t I>
 std::any makeValue()
 {
@@ -76,12 +88,19 @@ constexpr std::array<TypeRegistration::ObjectFactory, rowCount> objectForwarders
 }
 
 template<std::size_t... I>
+constexpr std::array<Archive::SharedObjectFactory, rowCount> sharedObjectForwarders(std::index_sequence<I...>)
+{
+    return {&makeSharedObject<I>...};
+}
+
+template<std::size_t... I>
 constexpr std::array<TypeRegistration::ValueFactory, rowCount> valueForwarders(std::index_sequence<I...>)
 {
     return {&makeValue<I>...};
 }
 
 constexpr auto objectForwarder = objectForwarders(std::make_index_sequence<rowCount>());
+constexpr auto sharedObjectForwarder = sharedObjectForwarders(std::make_index_sequence<rowCount>());
 constexpr auto valueForwarder = valueForwarders(std::make_index_sequence<rowCount>());
 
 TypeRegistration registrationOf(std::size_t index)
@@ -102,6 +121,14 @@ TypeRegistration registrationOf(std::size_t index)
 void StoredTypes::attachObjectFactory(quint32 code, TypeRegistration::ObjectFactory factory)
 {
     attach(objectFactories[attachIndex(code, Kind::Record)], code, factory);
+}
+
+void StoredTypes::attachObjectFactory(quint32 code, TypeRegistration::ObjectFactory factory,
+                                      Archive::SharedObjectFactory sharedFactory)
+{
+    const std::size_t index = attachIndex(code, Kind::Record);
+    attach(objectFactories[index], code, factory);
+    attach(sharedObjectFactories[index], code, sharedFactory);
 }
 
 void StoredTypes::attachValueFactory(quint32 code, TypeRegistration::ValueFactory factory)
@@ -139,8 +166,11 @@ void registerArchiveTypes()
     static std::once_flag once;
     std::call_once(once, [] {
         attachBaseTypes();
-        for (std::size_t i = 0; i < rowCount; ++i)
+        for (std::size_t i = 0; i < rowCount; ++i) {
             TypeRegistry::registerType(registrationOf(i));
+            if (StoredTypes::table[i].kind == StoredTypes::Kind::Record)
+                Archive::setSharedObjectFactory(StoredTypes::table[i].code, sharedObjectForwarder[i]);
+        }
         registered.store(true);
     });
 }

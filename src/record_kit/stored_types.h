@@ -1,6 +1,7 @@
 #pragma once
 
 #include "record_kit/stored_type_table.h"
+#include "talvik_core/archive/shared_object_factory.h"
 #include "talvik_core/archive/type_registry.h"
 
 #include <QString>
@@ -91,6 +92,10 @@ constexpr std::optional<quint32> firstCodeOfName(std::string_view name)
 // outside the table is a program fault: std::logic_error. Safe during static
 // initialisation, in any order with registerArchiveTypes().
 void attachObjectFactory(quint32 code, TypeRegistration::ObjectFactory factory);
+// The same with the factory that makes the object shared in one allocation;
+// attachRecord attaches both.
+void attachObjectFactory(quint32 code, TypeRegistration::ObjectFactory factory,
+                         Archive::SharedObjectFactory sharedFactory);
 void attachValueFactory(quint32 code, TypeRegistration::ValueFactory factory);
 
 // The record and value rows that have no factory attached, in table order.

@@ -201,9 +201,17 @@ TEST_F(StoredTypesTest, MakingAnAbstractOrUnknownTypeFails)
     }
 }
 
+TEST_F(StoredTypesTest, MakingAnAbstractOrUnknownTypeForSharingFails)
+{
+    EXPECT_EQ(errorOf([] { Archive::createSharedObject(137); }), "Trying to make an abstract object, id 137");
+    EXPECT_EQ(errorOf([] { Archive::createSharedObject(217); }), "Bad registry lookup, id 217");
+}
+
 TEST_F(StoredTypesTest, RecordRowWithoutAClassFailsWhenMade)
 {
     EXPECT_EQ(errorOf([] { TypeRegistry::createObject(TypeCode::MediaClip); }),
+              "No class is attached to type code 180");
+    EXPECT_EQ(errorOf([] { Archive::createSharedObject(TypeCode::MediaClip); }),
               "No class is attached to type code 180");
     const std::vector<quint32> missing = StoredTypes::codesWithoutFactory();
     EXPECT_TRUE(std::find(missing.begin(), missing.end(), TypeCode::MediaClip) != missing.end());
@@ -224,6 +232,16 @@ TEST_F(StoredTypesTest, AttachedRecordIsMadeWithNoObjectIdAndItsCode)
     EXPECT_EQ(copy->getObjectId(), Archive::noObjectId);
     EXPECT_EQ(static_cast<TestGuiFeatures &>(*copy).value, 42u);
     EXPECT_EQ(TestGuiFeatures::elementName(), "GuiFeatures");
+}
+
+// A load makes records for sharing; the attached class comes out the same.
+TEST_F(StoredTypesTest, AttachedRecordIsMadeForSharingAsItsClass)
+{
+    const std::shared_ptr<Archive::ObjectBase> object = Archive::createSharedObject(TypeCode::GuiFeatures);
+    ASSERT_TRUE(std::dynamic_pointer_cast<TestGuiFeatures>(object));
+    EXPECT_EQ(object.use_count(), 1);
+    EXPECT_EQ(object->getObjectId(), Archive::noObjectId);
+    EXPECT_EQ(object->typeCode(), TypeCode::GuiFeatures);
 }
 
 TEST_F(StoredTypesTest, AttachedRecordTravelsAsAPolymorphicSlotInBothForms)

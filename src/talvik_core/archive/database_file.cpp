@@ -7,6 +7,7 @@
 #include "talvik_core/archive/database.h"
 #include "talvik_core/archive/database_array.h"
 #include "talvik_core/archive/load_failure.h"
+#include "talvik_core/archive/shared_object_factory.h"
 #include "talvik_core/archive/text_stream.h"
 #include "talvik_core/core/log.h"
 
@@ -88,7 +89,7 @@ bool readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idL
             return;
         }
         in.setContextId(kObjectIdContext, id);
-        std::unique_ptr<ObjectBase> record = in.readObject();
+        std::shared_ptr<ObjectBase> record = readSharedObject(in);
         in.setContextId(kObjectIdContext, std::nullopt);
         if (record && array.database() && !isArrayClass(array.database()->name(), array.id(), record->typeCode())) {
             throw std::runtime_error(QStringLiteral("Record of type %1 does not belong in array \"%2\"")
@@ -469,8 +470,8 @@ ObjectPtr loadObjectFile(const QString &path, bool binary, uint16_t formatVersio
         return {};
     try {
         std::unique_ptr<InStream> in = DatabaseFiles::openInput(path, binary, formatVersion);
-        std::unique_ptr<ObjectBase> object;
-        in->readFramed(TypeCode::ArchiveFileObjectPtr, [&] { object = in->readObject(); });
+        std::shared_ptr<ObjectBase> object;
+        in->readFramed(TypeCode::ArchiveFileObjectPtr, [&] { object = readSharedObject(*in); });
         if (!object)
             return {};
         return ObjectPtr(std::move(object));
