@@ -1,14 +1,142 @@
 #include "controllers_views/edit_users_dialog.h"
 
-#include <QDialogButtonBox>
-#include <QVBoxLayout>
+#include "controllers_views/user_model.h"
+#include "controllers_views/user_settings_dialog.h"
+#include "edit_commands/user_commands.h"
+#include "kiv/user.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_exception.h"
+#include "talvik_core/archive/undo_controller.h"
+#include "talvik_core/core/log.h"
+#include "talvik_core/core/prompt.h"
 
-EditUsersDialog::EditUsersDialog(UserModel *, QWidget *parent) : QDialog(parent)
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+int userCount()
+{
+    try {
+        return int(Archive::getArrayObjectCount(Kiv::User::arrayId, 0));
+    } catch (const Archive::archive_exception &error) {
+        logLine(LogLevel::Error, "The users cannot be counted: %s", error.what());
+        return 0;
+    }
+}
+
+Archive::ConstObjectPtr<Kiv::User> committedUser(qint32 userId)
+{
+    if (userId < 0)
+        return {};
+    return Archive::getConstObject<Kiv::User>(quint32(userId), 0);
+}
+
+} // namespace
+
+EditUsersDialog::EditUsersDialog(UserModel *model, QWidget *parent)
+    : TranslatableWidget(model, parent), m_loggedIn(UserSession::current())
 {
     setObjectName(QStringLiteral("EditUsersDialog"));
-    setWindowTitle(tr("Users"));
-    auto *layout = new QVBoxLayout(this);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ui.stackedWidget->addWidget(usersTable());
+    if (model) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int) {
+            usersTable()->setCurrentIndex(userModel()->index(first, 0));
+        });
+    }
+    ui.editButton->hide();
+    // Accounts are an Admin's business; the others may keep their own.
+    ui.newButton->setEnabled(UserSession::isAdministrator(m_loggedIn));
+    ui.deleteButton->setEnabled(false);
+    connect(ui.editButton, &QPushButton::clicked, this, &EditUsersDialog::editUser);
+    connect(ui.newButton, &QPushButton::clicked, this, &EditUsersDialog::newUser);
+    connect(ui.deleteButton, &QPushButton::clicked, this, &EditUsersDialog::deleteUser);
+    showUsersOrEmptyPage();
+}
+
+void EditUsersDialog::showUsersOrEmptyPage()
+{
+    ui.stackedWidget->setCurrentIndex(userCount() > 0 ? 1 : 0);
+}
+
+void EditUsersDialog::onCurrentChanged(const QModelIndex &current, const QModelIndex &)
+{
+    const qint32 id = current.isValid() ? qint32(current.data(ArchiveObjectModel::ObjectIdRole).toUInt()) : -1;
+    const bool allowed = current.isValid() && UserSession::canEditUser(m_loggedIn, id);
+    ui.editButton->setVisible(current.isValid());
+    ui.editButton->setEnabled(allowed);
+    ui.deleteButton->setEnabled(allowed);
+}
+
+void EditUsersDialog::onItemActivated(const QModelIndex &)
+{
+    editUser();
+}
+
+void EditUsersDialog::editUser()
+{
+    const qint32 id = currentUserId();
+    if (id < 0 || !UserSession::canEditUser(m_loggedIn, id))
+        return;
+    UserSettingsDialog dialog(id, false, this);
+    dialog.exec();
+}
+
+void EditUsersDialog::newUser()
+{
+    if (!UserSession::isAdministrator(m_loggedIn))
+        return;
+    UserSettingsDialog dialog(-1, userCount() == 0, this);
+    dialog.exec();
+    showUsersOrEmptyPage();
+}
+
+void EditUsersDialog::deleteUser()
+{
+    const qint32 id = currentUserId();
+    if (id < 0 || !UserSession::canEditUser(m_loggedIn, id))
+        return;
+    Archive::ConstObjectPtr<Kiv::User> user;
+    try {
+        user = committedUser(id);
+    } catch (const Archive::archive_exception &error) {
+        logLine(LogLevel::Error, "User %d cannot be read: %s", id, error.what());
+        return;
+    }
+    if (!user)
+        return;
+    // Without an Admin nobody could manage the accounts any more.
+    if (user->getAccessLevel() == Kiv::User::Admin && Kiv::countAdminUsers(0) <= 1) {
+        Talvik::PromptMessage message;
+        message.severity = Talvik::PromptSeverity::Warning;
+        message.text = tr("The last admin user account cannot be deleted.");
+        Talvik::prompter().message(message);
+        return;
+    }
+    const bool ownAccount = id == m_loggedIn.userId;
+    if (ownAccount) {
+        Talvik::PromptMessage message;
+        message.severity = Talvik::PromptSeverity::Warning;
+        message.text = tr("Attempting to delete the current user");
+        message.informativeText = tr("If you proceed, the project will be closed and you will be locked out.");
+        const Talvik::PromptButton answer = Talvik::prompter().question(
+            message, Talvik::PromptButton::Ok | Talvik::PromptButton::Cancel, Talvik::PromptButton::Cancel);
+        if (answer != Talvik::PromptButton::Ok)
+            return;
+    }
+    auto *command = new DeleteUserCommand(id);
+    if (!command->precheck()) {
+        delete command;
+        return;
+    }
+    UndoController::instance()->push(command);
+    if (ownAccount && !committedUser(id)) {
+        // The location goes with the account; a failed save keeps both open
+        // so that nothing is lost.
+        if (UserSession::saveAndCloseLocation())
+            accept();
+        return;
+    }
+    onCurrentChanged(usersTable()->currentIndex(), QModelIndex());
+    showUsersOrEmptyPage();
 }

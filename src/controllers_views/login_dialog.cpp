@@ -1,17 +1,76 @@
 #include "controllers_views/login_dialog.h"
 
+#include "controllers_views/password_widgets.h"
+#include "controllers_views/user_model.h"
+#include "controllers_views/user_session.h"
+#include "kiv/user.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/core/log.h"
-#include "talvik_core/core/prompt.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPushButton>
+#include <QTableView>
+
+#include <memory>
+
+LoginUsersDialog::LoginUsersDialog(UserModel *model, quint32 databaseId, QWidget *parent)
+    : TranslatableWidget(model, parent), m_databaseId(databaseId)
+{
+    setObjectName(QStringLiteral("LoginUsersDialog"));
+    ui.layout->insertWidget(0, usersTable());
+    ui.loginButton->setEnabled(false);
+    connect(ui.loginButton, &QPushButton::clicked, this, &LoginUsersDialog::login);
+    connect(ui.cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void LoginUsersDialog::onCurrentChanged(const QModelIndex &current, const QModelIndex &)
+{
+    ui.loginButton->setEnabled(current.isValid());
+}
+
+void LoginUsersDialog::onItemActivated(const QModelIndex &)
+{
+    login();
+}
+
+void LoginUsersDialog::login()
+{
+    const qint32 id = currentUserId();
+    if (id < 0)
+        return;
+    Archive::ConstObjectPtr<Kiv::User> user;
+    try {
+        user = Archive::getConstObject<Kiv::User>(quint32(id), m_databaseId);
+    } catch (const Archive::archive_exception &error) {
+        logLine(LogLevel::Error, "User %d of database %u cannot be read: %s", id, m_databaseId, error.what());
+        return;
+    }
+    if (!user)
+        return;
+    // Accounts from files older than stored digests have no password.
+    if (user->hasPassword()) {
+        QByteArray hash = user->getPasswordHash();
+        std::unique_ptr<PasswordDialog> dialog(
+            makePasswordDialog(&hash, EnterPasswordKind, Kiv::getUserDisplayName(quint32(id), m_databaseId), this));
+        if (dialog->exec() != QDialog::Accepted)
+            return;
+    }
+    logLine(LogLevel::Info, "User %d logged in to database %u", id, m_databaseId);
+    UserSession::setCurrent(id, user->getAccessLevel());
+    accept();
+}
 
 bool runLoginDialog(quint32 databaseId)
 {
-    logLine(LogLevel::Warning, "Location database %u has users; no login is available", databaseId);
-    Talvik::showError(QCoreApplication::translate("OrvelloApp", "Login"),
-                      QCoreApplication::translate("OrvelloApp", "This location is protected by user logins."),
-                      QCoreApplication::translate("OrvelloApp",
-                                                  "Logging in is not available in this version, so the location "
-                                                  "cannot be opened."));
-    return false;
+    try {
+        if (Archive::getArrayObjectCount(Kiv::User::arrayId, databaseId) == 0)
+            return true;
+    } catch (const Archive::archive_exception &error) {
+        logLine(LogLevel::Error, "The users of database %u cannot be read: %s", databaseId, error.what());
+        return false;
+    }
+    UserModel model(databaseId);
+    LoginUsersDialog dialog(&model, databaseId, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
 }

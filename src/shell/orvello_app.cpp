@@ -34,6 +34,7 @@
 #include "edit_commands/object_created_event.h"
 #include "kiv/operations/media_command_event.h"
 #include "controllers_views/user_model.h"
+#include "controllers_views/user_session.h"
 #include "shell_dialogs/preferences_dialog.h"
 #include "shell/window_geometry.h"
 #include "talvik_core/archive/version_stamp.h"
@@ -183,6 +184,11 @@ void OrvelloApp::createServices()
 
     m_clipboard = std::make_unique<Clipboard>();
     m_userModel = std::make_unique<UserModel>(0);
+    UserSession::install(
+        [this] {
+            return UserSession::LoggedInUser{m_currentUserId, m_currentAccessLevel};
+        },
+        [this](qint32 userId, int accessLevel) { setCurrentUser(userId, accessLevel); });
     m_metaDataProvider = std::make_unique<MediaMetaDataProvider>();
     // Play-action edits on stored playlists give new media resources their
     // clip lengths from here.
@@ -217,6 +223,7 @@ OrvelloApp::~OrvelloApp()
     removeTranslator(&m_translator);
     removeTranslator(&m_qtTranslator);
     m_sync.reset();
+    UserSession::install({}, {});
     m_userModel.reset();
     m_nodeController.reset();
     m_mediaClipModel.reset();

@@ -305,7 +305,7 @@ void OrvelloApp::projectDeactivated(uint32_t, ProgressHandler &)
         m_sync->stopScheduleTimer();
     PlaylistBuilder::cancelAll();
     m_clipboard->deactivate();
-    m_userModel->clear();
+    m_userModel->unload();
     m_mediaClipModel->clear();
     m_metaDataProvider->reset();
     SyncServer::instance().stop();

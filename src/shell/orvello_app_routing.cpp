@@ -125,10 +125,11 @@ void OrvelloApp::onMediaResourceArrayChanged(const Archive::ArrayChangeSignal &c
 
 void OrvelloApp::onUserArrayChanged(const Archive::ArrayChangeSignal &change)
 {
+    const Archive::ArrayChange<Kiv::User> users(change);
     if (m_userModel)
-        m_userModel->load();
+        m_userModel->onUserArrayChanged(users);
     if (OrvelloGui *gui = OrvelloGui::instance())
-        gui->onUserArrayChanged(Archive::ArrayChange<Kiv::User>(change));
+        gui->onUserArrayChanged(users);
 }
 
 void OrvelloApp::onObjectChanged(const Archive::ObjectChangeSignal &change)

@@ -1,0 +1,152 @@
+#include "controllers_views/password_widgets.h"
+
+#include "talvik_core/core/password_hash.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(NewPasswordWidget, GivesTheDigestOfTwoEqualEntries)
+{
+    NewPasswordWidget widget;
+    widget.form().newPasswordEdit->setText("s3cret");
+    widget.form().repeatPasswordEdit->setText("s3cret");
+    QByteArray hash = "old";
+    ASSERT_TRUE(widget.checkPassword(hash));
+    EXPECT_EQ(hash, hashControllerPassword("s3cret"));
+    EXPECT_TRUE(widget.form().mismatchErrorLabel->isHidden());
+    EXPECT_EQ(widget.form().newPasswordEdit->echoMode(), QLineEdit::Password);
+}
+
+TEST(NewPasswordWidget, RefusesDifferingOrEmptyEntriesAndLeavesTheDigest)
+{
+    struct Case
+    {
+        const char *first;
+        const char *second;
+        const char *error;
+        bool focusOnSecond;
+    };
+    const Case cases[] = {
+        {"one", "two", "Passwords do not match", true},
+        {"", "", "The password cannot be empty", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        NewPasswordWidget widget;
+        widget.show();
+        widget.form().newPasswordEdit->setText(c.first);
+        widget.form().repeatPasswordEdit->setText(c.second);
+        QByteArray hash = "old";
+        EXPECT_FALSE(widget.checkPassword(hash));
+        EXPECT_EQ(hash, QByteArray("old"));
+        EXPECT_FALSE(widget.form().mismatchErrorLabel->isHidden());
+        EXPECT_EQ(widget.form().mismatchErrorLabel->text(), QStringLiteral("<font color='red'>%1</font>").arg(c.error));
+        EXPECT_TRUE(widget.form().mismatchErrorLabel->sizePolicy().retainSizeWhenHidden());
+        QLineEdit *expected = c.focusOnSecond ? widget.form().repeatPasswordEdit : widget.form().newPasswordEdit;
+        EXPECT_EQ(expected->selectedText(), expected->text());
+    }
+}
+
+TEST(ChangePasswordWidget, ChecksTheOldPasswordFirstAndKeepsEarlierErrorsShown)
+{
+    ChangePasswordWidget widget;
+    const QByteArray stored = hashControllerPassword("old");
+    widget.form().oldPasswordEdit->setText("wrong");
+    widget.form().newPasswordEdit->setText("new");
+    widget.form().repeatPasswordEdit->setText("new");
+    QByteArray hash = stored;
+    EXPECT_FALSE(widget.checkPassword(hash));
+    EXPECT_FALSE(widget.form().oldPasswordErrorLabel->isHidden());
+    EXPECT_TRUE(widget.form().mismatchErrorLabel->isHidden());
+    EXPECT_EQ(hash, stored);
+
+    widget.form().oldPasswordEdit->setText("old");
+    widget.form().repeatPasswordEdit->setText("newer");
+    EXPECT_FALSE(widget.checkPassword(hash));
+    EXPECT_FALSE(widget.form().mismatchErrorLabel->isHidden());
+    EXPECT_FALSE(widget.form().oldPasswordErrorLabel->isHidden()) << "an error label once shown stays";
+    EXPECT_EQ(widget.form().mismatchErrorLabel->text(),
+              QStringLiteral("<font color='red'>New passwords do not match</font>"));
+
+    widget.form().newPasswordEdit->clear();
+    widget.form().repeatPasswordEdit->clear();
+    EXPECT_FALSE(widget.checkPassword(hash)) << "a new password may not be empty";
+    EXPECT_EQ(hash, stored);
+
+    widget.form().newPasswordEdit->setText("newer");
+    widget.form().repeatPasswordEdit->setText("newer");
+    ASSERT_TRUE(widget.checkPassword(hash));
+    EXPECT_EQ(hash, hashControllerPassword("newer"));
+}
+
+TEST(EnterPasswordWidget, NamesTheUserUnlessTheNameIsNull)
+{
+    EnterPasswordWidget widget;
+    EXPECT_EQ(widget.form().promptLabel->text(), QStringLiteral("Enter password"));
+    widget.setUserName(QStringLiteral("Ana"));
+    EXPECT_EQ(widget.form().promptLabel->text(), QStringLiteral("Enter password for Ana"));
+    widget.setUserName(QStringLiteral(""));
+    EXPECT_EQ(widget.form().promptLabel->text(), QStringLiteral("Enter password for "));
+    widget.setUserName(QString());
+    EXPECT_EQ(widget.form().promptLabel->text(), QStringLiteral("Enter password"));
+}
+
+TEST(EnterPasswordWidget, ComparesWithTheStoredDigestWithoutChangingIt)
+{
+    EnterPasswordWidget widget;
+    const QByteArray stored = hashControllerPassword("right");
+    QByteArray hash = stored;
+    widget.form().passwordEdit->setText("wrong");
+    EXPECT_FALSE(widget.checkPassword(hash));
+    EXPECT_FALSE(widget.form().passwordErrorLabel->isHidden());
+    widget.form().passwordEdit->setText("right");
+    EXPECT_TRUE(widget.checkPassword(hash));
+    EXPECT_EQ(hash, stored);
+}
+
+TEST(PasswordDialog, AcceptsOnlyWhatTheWidgetAccepts)
+{
+    QByteArray hash = hashControllerPassword("right");
+    std::unique_ptr<PasswordDialog> dialog(
+        makePasswordDialog(&hash, EnterPasswordKind, QStringLiteral("Ana"), nullptr));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Enter Password"));
+    dialog->show();
+    auto *widget = static_cast<EnterPasswordWidget *>(dialog->passwordWidget());
+    widget->form().passwordEdit->setText("wrong");
+    dialog->okButton()->click();
+    EXPECT_TRUE(dialog->isVisible()) << "a wrong password keeps the dialog open";
+    widget->form().passwordEdit->setText("right");
+    dialog->okButton()->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+
+    std::unique_ptr<PasswordDialog> cancelled(makePasswordDialog(&hash, NewPasswordKind, QString(), nullptr));
+    cancelled->show();
+    cancelled->cancelButton()->click();
+    EXPECT_EQ(cancelled->result(), QDialog::Rejected);
+}
+
+TEST(PasswordDialog, MakesTheThreeKindsAndNothingElse)
+{
+    QByteArray hash;
+    const std::pair<int, const char *> kinds[] = {{ChangePasswordKind, "Change Password"},
+                                                  {NewPasswordKind, "Enter New Password"},
+                                                  {EnterPasswordKind, "Enter Password"}};
+    for (const auto &[kind, title] : kinds) {
+        std::unique_ptr<PasswordDialog> dialog(makePasswordDialog(&hash, kind, QString(), nullptr));
+        ASSERT_NE(dialog, nullptr) << kind;
+        EXPECT_EQ(dialog->windowTitle(), QString::fromLatin1(title));
+        EXPECT_EQ(dialog->okButton()->text(), QStringLiteral("&Ok"));
+    }
+    EXPECT_EQ(makePasswordDialog(&hash, 3, QString(), nullptr), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,317 @@
+#include "controllers_views/edit_users_dialog.h"
+#include "controllers_views/login_dialog.h"
+#include "controllers_views/password_widgets.h"
+#include "controllers_views/user_model.h"
+#include "controllers_views/user_settings_dialog.h"
+
+#include "users_test_support.h"
+
+#include "edit_commands/user_commands.h"
+#include "talvik_core/archive/transponder.h"
+
+#include "orvello_test/modal_driver.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+
+#include <memory>
+
+namespace {
+
+using Kiv::User;
+using OrvelloTest::ModalDriver;
+using Talvik::PromptButton;
+using UsersTest::UsersLocation;
+
+class UsersDialogs : public UsersLocation
+{
+protected:
+    UsersDialogs() : m_transponder(std::make_unique<Archive::ArrayTransponder>(User::arrayId, locationId()))
+    {
+        QObject::connect(m_transponder.get(), &Archive::ArrayTransponder::arrayChanged, &model,
+                         [this](const Archive::ArrayChangeSignal &change) {
+                             model.onUserArrayChanged(Archive::ArrayChange<User>(change));
+                         });
+    }
+
+    static void select(AbstractUsersDialog &dialog, quint32 userId)
+    {
+        const QModelIndex index = ArchiveObjectModel::indexForObjectId(dialog.usersTable()->model(), userId);
+        ASSERT_TRUE(index.isValid());
+        dialog.usersTable()->setCurrentIndex(index);
+    }
+
+    static int userCount() { return int(Archive::getArrayObjectCount(User::arrayId, 0)); }
+
+    UserModel model{0};
+
+private:
+    std::unique_ptr<Archive::ArrayTransponder> m_transponder;
+};
+
+struct ActionCase
+{
+    int level;
+    bool ownRow;
+    bool newEnabled;
+    bool editEnabled;
+    bool deleteEnabled;
+};
+
+TEST_F(UsersDialogs, TheLoggedInLevelDecidesWhichActionsARowOffers)
+{
+    const quint32 admin = addUser("Ana", User::Admin, 1, "a");
+    const quint32 other = addUser("Ben", User::Admin, 2, "b");
+    const quint32 own = addUser("Me", User::Override, 3, "m");
+    const ActionCase cases[] = {
+        // level, own row, New..., Edit..., Delete
+        {255, false, true, true, true},  {255, true, true, true, true},   {0, false, true, true, true},
+        {0, true, true, true, true},     {1, false, false, false, false}, {1, true, false, true, true},
+        {2, false, false, false, false}, {2, true, false, true, true},
+    };
+    for (const ActionCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.ownRow ? " own row" : " other row"));
+        UserSession::setCurrent(c.level == 255 ? -1 : qint32(c.level == 0 ? admin : own), c.level);
+        EditUsersDialog dialog(&model);
+        EXPECT_FALSE(dialog.form().editButton->isVisibleTo(&dialog)) << "no row is current yet";
+        EXPECT_FALSE(dialog.form().deleteButton->isEnabled());
+        const quint32 target = c.ownRow ? (c.level == 0 ? admin : own) : other;
+        if (c.level == 255 && c.ownRow)
+            select(dialog, own);
+        else
+            select(dialog, target);
+        EXPECT_EQ(dialog.form().newButton->isEnabled(), c.newEnabled);
+        EXPECT_TRUE(dialog.form().editButton->isVisibleTo(&dialog));
+        EXPECT_EQ(dialog.form().editButton->isEnabled(), c.editEnabled);
+        EXPECT_EQ(dialog.form().deleteButton->isEnabled(), c.deleteEnabled);
+    }
+}
+
+TEST_F(UsersDialogs, TheLastAdminIsNeitherDeletedNorDemoted)
+{
+    const quint32 admin = addUser("Ana", User::Admin, 1, "a");
+    addUser("Ben", User::Schedule, 2, "b");
+    for (qint32 loggedIn : {qint32(admin), -1}) {
+        SCOPED_TRACE(loggedIn);
+        prompter.clear();
+        UserSession::setCurrent(loggedIn, loggedIn == -1 ? 255 : 0);
+        EditUsersDialog dialog(&model);
+        select(dialog, admin);
+        dialog.deleteUser();
+        ASSERT_EQ(prompter.count(), 1u);
+        EXPECT_EQ(prompter.prompts()[0].message.text, QStringLiteral("The last admin user account cannot be deleted."));
+        EXPECT_TRUE(user(admin));
+        EXPECT_EQ(undoStack().count(), 0);
+    }
+
+    UserSettingsDialog settings(qint32(admin), false);
+    EXPECT_FALSE(settings.form().accessLevelCombo->isEnabled());
+    settings.form().nameEdit->setText("Anna");
+    settings.apply();
+    EXPECT_EQ(user(admin)->getAccessLevel(), User::Admin);
+    EXPECT_EQ(user(admin)->getName(), QStringLiteral("Anna"));
+}
+
+TEST_F(UsersDialogs, DeletingOnesOwnAccountAsksThenSavesAndCloses)
+{
+    addUser("Ana", User::Admin, 1, "a");
+    const quint32 me = addUser("Me", User::Admin, 2, "m");
+    UserSession::setCurrent(qint32(me), 0);
+    int closes = 0;
+    bool saveWorks = false;
+    UserSession::setSaveAndClose([&] {
+        ++closes;
+        return saveWorks;
+    });
+
+    EditUsersDialog dialog(&model);
+    dialog.show();
+    select(dialog, me);
+    prompter.answer(PromptButton::Cancel);
+    dialog.deleteUser();
+    EXPECT_TRUE(user(me)) << "Cancel keeps the account";
+    EXPECT_EQ(closes, 0);
+    ASSERT_EQ(prompter.count(), 1u);
+    EXPECT_EQ(prompter.prompts()[0].message.text, QStringLiteral("Attempting to delete the current user"));
+    EXPECT_EQ(prompter.prompts()[0].message.informativeText,
+              QStringLiteral("If you proceed, the project will be closed and you will be locked out."));
+
+    prompter.answer(PromptButton::Ok);
+    dialog.deleteUser();
+    EXPECT_FALSE(user(me));
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(dialog.isVisible()) << "a failed save keeps the location and the dialog open";
+
+    undoStack().undo();
+    select(dialog, me);
+    saveWorks = true;
+    prompter.answer(PromptButton::Ok);
+    dialog.deleteUser();
+    EXPECT_EQ(closes, 2);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(prompter.hasUnscriptedPrompts());
+}
+
+TEST_F(UsersDialogs, DeletingAnotherUserLeavesTheRestAndShowsTheEmptyPageWhenNoneRemain)
+{
+    const quint32 ben = addUser("Ben", User::Override, 2, "b");
+    EditUsersDialog dialog(&model);
+    EXPECT_EQ(dialog.form().stackedWidget->currentIndex(), 1);
+    select(dialog, ben);
+    dialog.deleteUser();
+    EXPECT_EQ(userCount(), 0);
+    EXPECT_EQ(prompter.count(), 0u);
+    EXPECT_EQ(dialog.form().stackedWidget->currentIndex(), 0);
+    EXPECT_EQ(dialog.form().emptyLabel->text(), QStringLiteral("No users available"));
+}
+
+TEST_F(UsersDialogs, TheFirstUserIsAnAdminWithANonEmptyPasswordAndIsSelected)
+{
+    EditUsersDialog dialog(&model);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Users"));
+    EXPECT_EQ(dialog.form().stackedWidget->currentIndex(), 0);
+    ModalDriver driver;
+    driver.then([](QWidget *modal) {
+        auto *settings = qobject_cast<UserSettingsDialog *>(modal);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->windowTitle(), QStringLiteral("New User"));
+        EXPECT_EQ(settings->form().applyButton->text(), QStringLiteral("Add"));
+        EXPECT_EQ(settings->form().accessLevelCombo->currentData().toInt(), int(User::Admin));
+        EXPECT_FALSE(settings->form().accessLevelCombo->isEnabled());
+        EXPECT_EQ(settings->form().nameEdit->placeholderText(), QStringLiteral("User 1"));
+        EXPECT_TRUE(settings->form().changePasswordButton->isHidden());
+        settings->form().applyButton->click();
+        EXPECT_TRUE(settings->isVisible()) << "an empty password is refused";
+        auto *password = static_cast<NewPasswordWidget *>(settings->passwordWidget());
+        password->form().newPasswordEdit->setText("pw");
+        password->form().repeatPasswordEdit->setText("pw");
+        settings->form().applyButton->click();
+    });
+    dialog.newUser();
+    EXPECT_EQ(driver.pending(), 0u);
+    ASSERT_EQ(userCount(), 1);
+    const QModelIndex current = dialog.usersTable()->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    const quint32 id = current.data(ArchiveObjectModel::ObjectIdRole).toUInt();
+    EXPECT_EQ(user(id)->getAccessLevel(), User::Admin);
+    EXPECT_EQ(user(id)->getPasswordHash(), hashControllerPassword("pw"));
+    EXPECT_EQ(current.data().toString(), QStringLiteral("User 1"));
+    EXPECT_EQ(dialog.form().stackedWidget->currentIndex(), 1);
+}
+
+TEST_F(UsersDialogs, TheComboOffersNoMoreThanTheLoggedInLevel)
+{
+    const struct
+    {
+        int level;
+        std::vector<int> offered;
+        bool enabled;
+    } cases[] = {{255, {0, 1, 2}, true}, {0, {0, 1, 2}, true}, {1, {1, 2}, true}, {2, {2}, false}};
+    const quint32 me = addUser("Me", User::Override, 1, "m");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.level);
+        UserSession::setCurrent(qint32(me), c.level);
+        UserSettingsDialog dialog(qint32(me), false);
+        std::vector<int> offered;
+        for (int i = 0; i < dialog.form().accessLevelCombo->count(); ++i)
+            offered.push_back(dialog.form().accessLevelCombo->itemData(i).toInt());
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(dialog.form().accessLevelCombo->isEnabled(), c.enabled);
+    }
+}
+
+TEST_F(UsersDialogs, EditingWithoutChangesPushesNothingButAChangedPasswordIsStored)
+{
+    const quint32 ana = addUser("Ana", User::Admin, 1, "old");
+    {
+        UserSettingsDialog dialog(qint32(ana), false);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit User"));
+        EXPECT_TRUE(dialog.passwordWidget()->isHidden());
+        dialog.apply();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(undoStack().count(), 0);
+    }
+    UserSettingsDialog dialog(qint32(ana), false);
+    dialog.show();
+    QTest::mousePress(dialog.form().changePasswordButton, Qt::LeftButton);
+    EXPECT_FALSE(dialog.passwordWidget()->isHidden());
+    EXPECT_TRUE(dialog.form().changePasswordButton->isHidden());
+    QTest::mouseRelease(dialog.form().changePasswordButton, Qt::LeftButton);
+    auto *change = static_cast<ChangePasswordWidget *>(dialog.passwordWidget());
+    change->form().oldPasswordEdit->setText("wrong");
+    change->form().newPasswordEdit->setText("new");
+    change->form().repeatPasswordEdit->setText("new");
+    dialog.apply();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(user(ana)->getPasswordHash(), hashControllerPassword("old"));
+    change->form().oldPasswordEdit->setText("old");
+    dialog.apply();
+    EXPECT_EQ(user(ana)->getPasswordHash(), hashControllerPassword("new"));
+    EXPECT_EQ(undoStack().count(), 1);
+}
+
+TEST_F(UsersDialogs, TheLoginTakesOnlyTheRightPassword)
+{
+    addUser("Ana", User::Admin, 1, "a");
+    const quint32 ben = addUser("Ben", User::Schedule, 2, "right");
+    LoginUsersDialog dialog(&model, 0);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Login"));
+    EXPECT_FALSE(dialog.form().loginButton->isEnabled());
+    select(dialog, ben);
+    EXPECT_TRUE(dialog.form().loginButton->isEnabled());
+
+    auto typeAndOk = [](const char *password) {
+        return [password](QWidget *modal) {
+            auto *passwordDialog = qobject_cast<PasswordDialog *>(modal);
+            ASSERT_NE(passwordDialog, nullptr);
+            EXPECT_EQ(static_cast<EnterPasswordWidget *>(passwordDialog->passwordWidget())->form().promptLabel->text(),
+                      QStringLiteral("Enter password for Ben"));
+            static_cast<EnterPasswordWidget *>(passwordDialog->passwordWidget())
+                ->form()
+                .passwordEdit->setText(password);
+            passwordDialog->okButton()->click();
+            if (QString::fromLatin1(password) != QLatin1String("right")) {
+                EXPECT_TRUE(passwordDialog->isVisible());
+                passwordDialog->cancelButton()->click();
+            }
+        };
+    };
+    {
+        ModalDriver driver;
+        driver.then(typeAndOk("wrong"));
+        dialog.login();
+        EXPECT_EQ(driver.pending(), 0u);
+        EXPECT_EQ(UserSession::current().userId, -1) << "a wrong password logs nobody in";
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
+    ModalDriver driver;
+    driver.then(typeAndOk("right"));
+    dialog.login();
+    EXPECT_EQ(driver.pending(), 0u);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(UserSession::current().userId, qint32(ben));
+    EXPECT_EQ(UserSession::current().accessLevel, int(User::Schedule));
+}
+
+TEST_F(UsersDialogs, ALocationWithoutUsersNeedsNoLogin)
+{
+    ModalDriver driver;
+    EXPECT_TRUE(runLoginDialog(locationId()));
+    EXPECT_TRUE(driver.seen().isEmpty());
+}
+
+TEST_F(UsersDialogs, CancellingTheLoginRefusesTheLocation)
+{
+    addUser("Ana", User::Admin, 1, "a");
+    ModalDriver driver;
+    driver.then(ModalDriver::click(QStringLiteral("Cancel")));
+    EXPECT_FALSE(runLoginDialog(locationId()));
+    EXPECT_EQ(driver.seen(), QStringList{QStringLiteral("Login")});
+    EXPECT_EQ(UserSession::current().accessLevel, 255);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "shell_application.h"
+
+#include "controllers_views/edit_users_dialog.h"
+#include "controllers_views/login_dialog.h"
+#include "controllers_views/password_widgets.h"
+#include "controllers_views/user_model.h"
+#include "kiv/user.h"
+#include "shell/application_events.h"
+#include "shell/gui/orvello_gui.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/core/password_hash.h"
+
+#include "orvello_test/modal_driver.h"
+#include "orvello_test/scoped_database.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace ShellTest;
+using OrvelloTest::ModalDriver;
+using Talvik::PromptButton;
+
+namespace {
+
+class UsersLogin : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureLaunched();
+        m_path = m_temp.filePath(QStringLiteral("guarded.ovl"));
+    }
+    void TearDown() override { closeLocation(); }
+
+    static quint32 addUser(const QString &name, quint8 level, quint8 number, const QString &password)
+    {
+        Kiv::User user;
+        user.setName(name);
+        user.setAccessLevel(level);
+        user.setNumber(number);
+        user.setPasswordHash(hashControllerPassword(password));
+        return OrvelloTest::commitRecord(Kiv::User::arrayId, user);
+    }
+
+    // A saved location with two Admins and a Schedule user, closed again.
+    void makeGuardedLocation()
+    {
+        ASSERT_TRUE(app().newProject());
+        m_ana = addUser("Ana", Kiv::User::Admin, 1, "ana");
+        m_ben = addUser("Ben", Kiv::User::Schedule, 2, "ben");
+        m_cy = addUser("Cy", Kiv::User::Admin, 3, "cy");
+        m_prompter.answerSaveFile(m_path);
+        ASSERT_TRUE(app().saveProject());
+        closeLocation();
+        ASSERT_EQ(app().currentAccessLevel(), 255);
+    }
+
+    // Picks the user in the login dialog and presses "Login...".
+    static ModalDriver::Step loginAs(quint32 userId)
+    {
+        return [userId](QWidget *modal) {
+            auto *login = qobject_cast<LoginUsersDialog *>(modal);
+            ASSERT_NE(login, nullptr) << modal->metaObject()->className();
+            const QModelIndex index = ArchiveObjectModel::indexForObjectId(login->usersTable()->model(), userId);
+            ASSERT_TRUE(index.isValid());
+            login->usersTable()->setCurrentIndex(index);
+            login->form().loginButton->click();
+        };
+    }
+
+    // Types each password in turn into the password dialog and presses "&Ok";
+    // all but the last must leave it open.
+    static ModalDriver::Step typePasswords(QStringList passwords)
+    {
+        return [passwords](QWidget *modal) {
+            auto *dialog = qobject_cast<PasswordDialog *>(modal);
+            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            auto *widget = static_cast<EnterPasswordWidget *>(dialog->passwordWidget());
+            for (const QString &password : passwords) {
+                widget->form().passwordEdit->setText(password);
+                dialog->okButton()->click();
+                if (&password != &passwords.last()) {
+                    EXPECT_TRUE(dialog->isVisible()) << "a wrong password keeps the dialog open";
+                }
+            }
+        };
+    }
+
+    OrvelloTest::TempDir m_temp;
+    OrvelloTest::ScriptedPrompter m_prompter;
+    QString m_path;
+    quint32 m_ana = 0;
+    quint32 m_ben = 0;
+    quint32 m_cy = 0;
+};
+
+TEST_F(UsersLogin, OpeningAGuardedLocationTakesTheRightPasswordOnly)
+{
+    makeGuardedLocation();
+    ModalDriver driver;
+    driver.then(loginAs(m_ben)).then(typePasswords({"ana", "", "ben"}));
+    ASSERT_TRUE(app().openProjectFile(m_path));
+    EXPECT_EQ(driver.pending(), 0u);
+    EXPECT_TRUE(driver.unexpected().isEmpty());
+    EXPECT_EQ(app().currentUserId(), qint32(m_ben));
+    EXPECT_EQ(app().currentAccessLevel(), int(Kiv::User::Schedule));
+    EXPECT_EQ(app().userModel()->rowCount(), 3);
+    EXPECT_FALSE(OrvelloGui::instance()->securityAction()->isVisible()) << "Security... is an Admin's";
+
+    closeLocation();
+    EXPECT_EQ(app().currentUserId(), -1);
+    EXPECT_EQ(app().currentAccessLevel(), 255);
+}
+
+TEST_F(UsersLogin, AWrongPasswordThenCancelRefusesTheLocation)
+{
+    makeGuardedLocation();
+    ModalDriver driver;
+    driver.then(loginAs(m_ana)).then([](QWidget *modal) {
+        auto *dialog = qobject_cast<PasswordDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        static_cast<EnterPasswordWidget *>(dialog->passwordWidget())->form().passwordEdit->setText("ben");
+        dialog->okButton()->click();
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->cancelButton()->click();
+        // Back in the login, which stays open until it is cancelled too.
+        auto *login = qobject_cast<LoginUsersDialog *>(dialog->parentWidget());
+        ASSERT_NE(login, nullptr);
+        QTimer::singleShot(0, login, [login] {
+            EXPECT_TRUE(login->isVisible());
+            login->form().cancelButton->click();
+        });
+    });
+    EXPECT_FALSE(app().openProjectFile(m_path));
+    EXPECT_EQ(driver.pending(), 0u);
+    EXPECT_EQ(driver.seen(), (QStringList{"Login", "Enter Password"}));
+    EXPECT_FALSE(app().hasOpenProject());
+    EXPECT_EQ(app().currentUserId(), -1);
+    EXPECT_EQ(app().currentAccessLevel(), 255);
+}
+
+TEST_F(UsersLogin, DeletingOnesOwnAccountSavesAndClosesAndLocksThatUserOut)
+{
+    makeGuardedLocation();
+    {
+        ModalDriver driver;
+        driver.then(loginAs(m_cy)).then(typePasswords({"cy"}));
+        ASSERT_TRUE(app().openProjectFile(m_path));
+    }
+    ASSERT_EQ(app().currentAccessLevel(), 0);
+    ASSERT_TRUE(OrvelloGui::instance()->securityAction()->isVisible());
+
+    ModalDriver driver;
+    driver.then([this](QWidget *modal) {
+        auto *dialog = qobject_cast<EditUsersDialog *>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        dialog->usersTable()->setCurrentIndex(
+            ArchiveObjectModel::indexForObjectId(dialog->usersTable()->model(), m_cy));
+        dialog->form().deleteButton->click();
+    });
+    m_prompter.answer(PromptButton::Ok);
+    OrvelloGui::instance()->securityAction()->trigger();
+    EXPECT_EQ(driver.pending(), 0u);
+    EXPECT_FALSE(app().hasOpenProject()) << "the location was saved and closed";
+    EXPECT_EQ(app().currentAccessLevel(), 255);
+    // The launch dialog that follows a close is not this test's business.
+    QCoreApplication::removePostedEvents(&app(), ShowLaunchDialogEvent::type());
+
+    // The saved file no longer knows Cy: only Ana and Ben are offered.
+    ModalDriver again;
+    again.then([this](QWidget *modal) {
+        auto *login = qobject_cast<LoginUsersDialog *>(modal);
+        ASSERT_NE(login, nullptr) << modal->metaObject()->className() << " " << modal->windowTitle().toStdString();
+        EXPECT_EQ(login->usersTable()->model()->rowCount(), 2);
+        EXPECT_FALSE(ArchiveObjectModel::indexForObjectId(login->usersTable()->model(), m_cy).isValid());
+        login->reject();
+    });
+    EXPECT_FALSE(app().openProjectFile(m_path));
+    EXPECT_EQ(again.pending(), 0u);
+}
+
+} // namespace
