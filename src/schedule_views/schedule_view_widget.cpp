@@ -1,5 +1,7 @@
 #include "schedule_views/schedule_view_widget.h"
 
+#include "controllers_views/playlist_archive_model.h"
+#include "controllers_views/playlist_sort_model.h"
 #include "edit_commands/object_created_event.h"
 #include "kiv/operations/media_command_event.h"
 #include "shell_views_kit/object_edit_request_event.h"
@@ -15,9 +17,22 @@ int g_calendarLocaleDialogs = 0;
 
 } // namespace
 
-ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *, PlaylistArchiveModel *, QWidget *parent)
+ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *, PlaylistArchiveModel *playlistModel, QWidget *parent)
     : PlaceholderView(QStringLiteral("schedule"), QT_TRANSLATE_NOOP("QObject", "Schedule"), {2}, parent)
 {
+    if (!playlistModel)
+        return;
+    m_playlists = new PlaylistSortModel(this);
+    m_playlists->setSourceModel(playlistModel);
+    m_playlists->setDynamicSortFilter(true);
+    m_playlists->sort(0);
+}
+
+void ScheduleViewWidget::activate(ProgressHandler &progress)
+{
+    PlaceholderView::activate(progress);
+    if (m_playlists)
+        m_playlists->applySortRole();
 }
 
 void ScheduleViewWidget::onMediaClipArrayChanged()
@@ -58,6 +73,8 @@ void ScheduleViewWidget::onScheduleArrayChanged(const Archive::ArrayChangeSignal
 void ScheduleViewWidget::onOverridePropertiesChanged(const Archive::ObjectChangeSignal &change)
 {
     record(objectText("onOverridePropertiesChanged", change));
+    if (m_playlists)
+        m_playlists->onOverridePropertiesChanged(change);
 }
 
 void ScheduleViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &change)

@@ -4,6 +4,7 @@
 
 class MediaClipModel;
 class PlaylistArchiveModel;
+class PlaylistSortModel;
 class QAbstractItemModel;
 
 // The Schedule view: the scheduled events in calendars, the playlists and
@@ -17,6 +18,7 @@ public:
 
     // The view is only told that media clips changed; its media library
     // has the model.
+    void activate(ProgressHandler &progress) override;
     void onMediaClipArrayChanged();
     void onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change) override;
     void onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change) override;
@@ -35,4 +37,10 @@ public:
     static void showCalendarLocaleDialog(QAbstractItemModel *cityModel, QAbstractItemModel *timeZoneModel);
     // How many times the dialog was asked for, for the menus' checks.
     static int calendarLocaleDialogCount();
+
+    // The playlist list's order; null without a playlist model.
+    PlaylistSortModel *playlistSortModel() const { return m_playlists; }
+
+private:
+    PlaylistSortModel *m_playlists = nullptr;
 };

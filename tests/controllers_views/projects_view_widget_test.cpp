@@ -1,8 +1,6 @@
 #include "controllers_views/projects_view_widget.h"
 
 #include "controllers_views/edit_users_dialog.h"
-#include "controllers_views/playlist_archive_model.h"
-#include "kiv/playlist.h"
 #include "kiv/project_revision.h"
 #include "orvello_test/array_changes.h"
 
@@ -43,21 +41,6 @@ TEST(ProjectsViewWidget, TakesTheCallsOfTheControllersViewThroughItsInterface)
                                "controllers.onProjectsArrayChanged(+1 ~0 -0)",
                                "controllers.onUiStateChanged(7,1)",
                                "controllers.deactivate"};
-    EXPECT_EQ(ViewCallLog::entries(), expected);
-}
-
-TEST(PlaylistArchiveModel, RecordsWhatItIsTold)
-{
-    ViewCallLog::entries().clear();
-    PlaylistArchiveModel model;
-    model.reload();
-    model.onPlaylistArrayChanged(
-        Archive::ArrayChange<Kiv::Playlist>(OrvelloTest::addedRecordSignal<Kiv::Playlist>(Kiv::Playlist::arrayId)));
-    model.onPlaylistDirectoryChanged();
-    model.clear();
-    EXPECT_EQ(model.rowCount(), 0);
-    const QStringList expected{"playlists.reload", "playlists.onPlaylistArrayChanged(+1 ~0 -0)",
-                               "playlists.onPlaylistDirectoryChanged", "playlists.clear"};
     EXPECT_EQ(ViewCallLog::entries(), expected);
 }
 

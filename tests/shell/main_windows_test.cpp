@@ -7,6 +7,9 @@
 #include "forvane/object_folder.h"
 #include "kiv/issues/abstract_issue_tracker.h"
 #include "kiv/operations/media_command_event.h"
+#include "controllers_views/playlist_archive_model.h"
+#include "kiv/playlist.h"
+#include "kiv/playlist_directory.h"
 #include "kiv/project_revision.h"
 #include "media_library_views/media_clip_model.h"
 #include "media_sync/media/ffmpeg_media_probe.h"
@@ -36,6 +39,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -292,7 +296,7 @@ TEST_F(MainWindows, EachListenedChangeReachesTheViewsInOrder)
     const RouteCase cases[] = {
         {0, 0, {}},
         {0, 2, {"schedule.onOverridePropertiesChanged(0,2)", "override.onOverridePropertiesChanged(0,2)"}},
-        {0, 3, {"playlists.onPlaylistDirectoryChanged"}},
+        {0, 3, {}},
         {7, 0, {"panorama.onUiStateChanged(7,0)"}},
         {7, 1, {"controllers.onUiStateChanged(7,1)"}},
         {7, 2, {"schedule.onUiStateChanged(7,2)"}},
@@ -303,10 +307,7 @@ TEST_F(MainWindows, EachListenedChangeReachesTheViewsInOrder)
         {2, 0xFFFFFFFFu, {"panorama.onPanoramaArrayChanged" + none, "schedule.onPanoramaArrayChanged" + none}},
         {3, 0xFFFFFFFFu, {"schedule.onMediaClipArrayChanged", "panorama.onMediaClipArrayChanged" + none}},
         {4, 0xFFFFFFFFu, {"schedule.onObjectFolderArrayChanged" + none, "panorama.onObjectFolderArrayChanged" + none}},
-        {5,
-         0xFFFFFFFFu,
-         {"playlists.onPlaylistArrayChanged" + none, "schedule.onPlaylistArrayChanged" + none,
-          "override.onPlaylistArrayChanged"}},
+        {5, 0xFFFFFFFFu, {"schedule.onPlaylistArrayChanged" + none, "override.onPlaylistArrayChanged"}},
         {6, 0xFFFFFFFFu, {"schedule.onScheduleArrayChanged" + none}},
         {8, 0xFFFFFFFFu, {"panorama.onPanoramaContentsArrayChanged" + none}},
         {9, 0xFFFFFFFFu, {}},
@@ -362,6 +363,35 @@ TEST_F(MainWindows, ACommitReachesTheViewsThroughTheLocationsTransponders)
         if (call.contains(QStringLiteral("onProjectsArrayChanged")))
             projects.append(call);
     EXPECT_EQ(projects, expected);
+}
+
+TEST_F(MainWindows, PlaylistCommitsReachTheSharedPlaylistModel)
+{
+    PlaylistArchiveModel *model = gui().playlistModel();
+    ASSERT_NE(model, nullptr);
+    quint32 id = Archive::noObjectId;
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::addObject(Kiv::Playlist::arrayId, id,
+                           Archive::ObjectPtr(std::make_shared<Kiv::Playlist>(41, QStringLiteral("Encore"))), 0);
+        transaction.commit();
+    }
+    QCoreApplication::processEvents();
+    const int row = model->rowForObjectId(id);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(model->index(row, 0).data().toString(), QStringLiteral("Encore"));
+    EXPECT_TRUE(std::isinf(model->index(row, 0).data(PlaylistArchiveModel::OverridePositionRole).toDouble()));
+
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::editObject(Kiv::playlistDirectoryArrayId, Kiv::playlistDirectoryObjectId)
+            .as<Kiv::PlaylistDirectory>()
+            ->insert(id, 7.0);
+        transaction.commit();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(
+        model->index(model->rowForObjectId(id), 0).data(PlaylistArchiveModel::OverridePositionRole).toDouble(), 7.0);
 }
 
 TEST_F(MainWindows, ViewEventsGoOnlyToTheViewsThatTakeThem)

@@ -350,7 +350,7 @@ void OrvelloGui::retranslate()
     m_feedbackAction->setText(tr("Send Feedback"));
     m_securityAction->setText(tr("Security..."));
     if (m_playlistModel)
-        m_playlistModel->retranslate();
+        m_playlistModel->refreshNames();
     for (WindowEntry &entry : m_windows)
         retranslateMenus(entry);
 }
@@ -365,7 +365,7 @@ QWidget *OrvelloGui::mainWindow() const
 void OrvelloGui::activate(ProgressHandler &progress)
 {
     m_active = true;
-    m_playlistModel->reload();
+    m_playlistModel->loadPlaylists();
     m_controllersView->activate(progress);
     m_panoramaView->activate(progress);
     m_scheduleView->activate(progress);

@@ -6,10 +6,16 @@
 #include "panorama_views/panorama_view_widget.h"
 #include "playlist_views/override_view_widget.h"
 #include "schedule_views/schedule_view_widget.h"
+#include "shell/orvello_app.h"
 
 PlaylistArchiveModel *ViewFactory::createPlaylistModel(QObject *parent)
 {
-    return new PlaylistArchiveModel(parent);
+    auto *model = new PlaylistArchiveModel(parent);
+    model->setClipboardIdSource([] {
+        OrvelloApp *app = OrvelloApp::instance();
+        return app && app->clipboard() ? app->clipboard()->state().identity : QUuid();
+    });
+    return model;
 }
 
 OrvelloView *ViewFactory::createProjectsView(MediaClipModel *mediaClipModel, NodeController *nodeController)
