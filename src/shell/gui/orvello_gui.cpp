@@ -325,6 +325,13 @@ void OrvelloGui::retranslate()
     m_securityAction->setText(tr("Security..."));
     if (m_playlistModel)
         m_playlistModel->retranslate();
+    // The tracker words its action and its issue sentences once, in the
+    // language of the moment.
+    if (m_issueTracker && m_issuesAction) {
+        m_issueTracker->setAction(m_issuesAction);
+        if (m_active)
+            m_issueTracker->rebuild();
+    }
     for (WindowEntry &entry : m_windows)
         retranslateMenus(entry);
 }
