@@ -196,6 +196,14 @@ to sync simultaneously</source>
 <context>
     <name>OrvelloApp</name>
     <message>
+        <source>Image Files (*.png *.jpg *.jpeg *.bmp)</source>
+        <translation>Fichiers image (*.png *.jpg *.jpeg *.bmp)</translation>
+    </message>
+    <message>
+        <source>Select an image</source>
+        <translation>Sélectionner une image</translation>
+    </message>
+    <message>
         <source>Error</source>
         <translation>Erreur</translation>
     </message>
@@ -427,6 +435,14 @@ Veuillez la fermer et réessayer.</translation>
 </context>
 <context>
     <name>OrvelloProject</name>
+    <message>
+        <source>Saving archive...</source>
+        <translation>Enregistrement de l&apos;archive...</translation>
+    </message>
+    <message>
+        <source>Saving location</source>
+        <translation>Enregistrement du lieu</translation>
+    </message>
     <message>
         <source>Failed to remove old cached data</source>
         <translation>Impossible de supprimer les anciennes données en cache</translation>
@@ -1006,6 +1022,71 @@ Si vous ne souhaitez pas utiliser ce formulaire intégré, écrivez à %2</trans
     <message>
         <source>Are you sure you want to discard your changes?</source>
         <translation>Voulez-vous vraiment abandonner vos modifications ?</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractIssueTracker</name>
+    <message>
+        <source>Open the list of outstanding issues</source>
+        <translation>Ouvrir la liste des problèmes en suspens</translation>
+    </message>
+    <message>
+        <source>Show Issues...</source>
+        <translation>Afficher les problèmes...</translation>
+    </message>
+</context>
+<context>
+    <name>IssueTracker</name>
+    <message>
+        <source>Schedule</source>
+        <translation>Planning</translation>
+    </message>
+    <message>
+        <source>Source media not found</source>
+        <translation>Média source introuvable</translation>
+    </message>
+    <message>
+        <source>Not assigned to a panorama</source>
+        <translation>Non attribué à un panorama</translation>
+    </message>
+    <message>
+        <source>A scheduled event has no playlist set.</source>
+        <translation>Aucune playlist n&apos;est définie pour un événement planifié.</translation>
+    </message>
+    <message>
+        <source>A scheduled event has invalid recurrence settings.</source>
+        <translation>Un événement planifié a des paramètres de récurrence non valides.</translation>
+    </message>
+    <message>
+        <source>A scheduled event has no duration.</source>
+        <translation>Un événement planifié n&apos;a pas de durée.</translation>
+    </message>
+</context>
+<context>
+    <name>WorkingFolder</name>
+    <message>
+        <source>Failed to save file: %1</source>
+        <translation>Échec de l&apos;enregistrement du fichier : %1</translation>
+    </message>
+    <message>
+        <source>Error %1 (%2)</source>
+        <translation>Erreur %1 (%2)</translation>
+    </message>
+    <message>
+        <source>File doesn&apos;t exist</source>
+        <translation>Le fichier n&apos;existe pas</translation>
+    </message>
+    <message>
+        <source>The lock couldn&apos;t be broken.</source>
+        <translation>Le verrou n&apos;a pas pu être levé.</translation>
+    </message>
+    <message>
+        <source>Failed to lock the working folder - error %1</source>
+        <translation>Échec du verrouillage du dossier de travail - erreur %1</translation>
+    </message>
+    <message>
+        <source>Unable to create working folder - error %1 (%2)</source>
+        <translation>Impossible de créer le dossier de travail - erreur %1 (%2)</translation>
     </message>
 </context>
 </TS>

@@ -196,6 +196,14 @@ to sync simultaneously</source>
 <context>
     <name>OrvelloApp</name>
     <message>
+        <source>Image Files (*.png *.jpg *.jpeg *.bmp)</source>
+        <translation>画像ファイル (*.png *.jpg *.jpeg *.bmp)</translation>
+    </message>
+    <message>
+        <source>Select an image</source>
+        <translation>画像を選択</translation>
+    </message>
+    <message>
         <source>Error</source>
         <translation>エラー</translation>
     </message>
@@ -427,6 +435,14 @@ Please close it and try again.</source>
 </context>
 <context>
     <name>OrvelloProject</name>
+    <message>
+        <source>Saving archive...</source>
+        <translation>アーカイブを保存しています...</translation>
+    </message>
+    <message>
+        <source>Saving location</source>
+        <translation>ロケーションを保存しています</translation>
+    </message>
     <message>
         <source>Failed to remove old cached data</source>
         <translation>古いキャッシュデータを削除できませんでした</translation>
@@ -1006,6 +1022,71 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
     <message>
         <source>Are you sure you want to discard your changes?</source>
         <translation>変更を破棄してもよろしいですか?</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractIssueTracker</name>
+    <message>
+        <source>Open the list of outstanding issues</source>
+        <translation>未解決の問題の一覧を開く</translation>
+    </message>
+    <message>
+        <source>Show Issues...</source>
+        <translation>問題を表示...</translation>
+    </message>
+</context>
+<context>
+    <name>IssueTracker</name>
+    <message>
+        <source>Schedule</source>
+        <translation>スケジュール</translation>
+    </message>
+    <message>
+        <source>Source media not found</source>
+        <translation>ソースメディアが見つかりません</translation>
+    </message>
+    <message>
+        <source>Not assigned to a panorama</source>
+        <translation>パノラマに割り当てられていません</translation>
+    </message>
+    <message>
+        <source>A scheduled event has no playlist set.</source>
+        <translation>スケジュールされたイベントにプレイリストが設定されていません。</translation>
+    </message>
+    <message>
+        <source>A scheduled event has invalid recurrence settings.</source>
+        <translation>スケジュールされたイベントの繰り返し設定が無効です。</translation>
+    </message>
+    <message>
+        <source>A scheduled event has no duration.</source>
+        <translation>スケジュールされたイベントに長さがありません。</translation>
+    </message>
+</context>
+<context>
+    <name>WorkingFolder</name>
+    <message>
+        <source>Failed to save file: %1</source>
+        <translation>ファイルを保存できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Error %1 (%2)</source>
+        <translation>エラー %1 (%2)</translation>
+    </message>
+    <message>
+        <source>File doesn&apos;t exist</source>
+        <translation>ファイルが存在しません</translation>
+    </message>
+    <message>
+        <source>The lock couldn&apos;t be broken.</source>
+        <translation>ロックを解除できませんでした。</translation>
+    </message>
+    <message>
+        <source>Failed to lock the working folder - error %1</source>
+        <translation>作業フォルダーをロックできませんでした - エラー %1</translation>
+    </message>
+    <message>
+        <source>Unable to create working folder - error %1 (%2)</source>
+        <translation>作業フォルダーを作成できません - エラー %1 (%2)</translation>
     </message>
 </context>
 </TS>

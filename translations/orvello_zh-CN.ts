@@ -196,6 +196,14 @@ to sync simultaneously</source>
 <context>
     <name>OrvelloApp</name>
     <message>
+        <source>Image Files (*.png *.jpg *.jpeg *.bmp)</source>
+        <translation>图像文件 (*.png *.jpg *.jpeg *.bmp)</translation>
+    </message>
+    <message>
+        <source>Select an image</source>
+        <translation>选择图像</translation>
+    </message>
+    <message>
         <source>Error</source>
         <translation>错误</translation>
     </message>
@@ -427,6 +435,14 @@ Please close it and try again.</source>
 </context>
 <context>
     <name>OrvelloProject</name>
+    <message>
+        <source>Saving archive...</source>
+        <translation>正在保存归档...</translation>
+    </message>
+    <message>
+        <source>Saving location</source>
+        <translation>正在保存场所</translation>
+    </message>
     <message>
         <source>Failed to remove old cached data</source>
         <translation>无法删除旧的缓存数据</translation>
@@ -1006,6 +1022,71 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
     <message>
         <source>Are you sure you want to discard your changes?</source>
         <translation>确定要放弃您的更改吗?</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractIssueTracker</name>
+    <message>
+        <source>Open the list of outstanding issues</source>
+        <translation>打开未解决问题列表</translation>
+    </message>
+    <message>
+        <source>Show Issues...</source>
+        <translation>显示问题...</translation>
+    </message>
+</context>
+<context>
+    <name>IssueTracker</name>
+    <message>
+        <source>Schedule</source>
+        <translation>日程</translation>
+    </message>
+    <message>
+        <source>Source media not found</source>
+        <translation>找不到源媒体</translation>
+    </message>
+    <message>
+        <source>Not assigned to a panorama</source>
+        <translation>未分配到全景</translation>
+    </message>
+    <message>
+        <source>A scheduled event has no playlist set.</source>
+        <translation>某个计划事件未设置播放列表。</translation>
+    </message>
+    <message>
+        <source>A scheduled event has invalid recurrence settings.</source>
+        <translation>某个计划事件的重复设置无效。</translation>
+    </message>
+    <message>
+        <source>A scheduled event has no duration.</source>
+        <translation>某个计划事件没有时长。</translation>
+    </message>
+</context>
+<context>
+    <name>WorkingFolder</name>
+    <message>
+        <source>Failed to save file: %1</source>
+        <translation>保存文件失败：%1</translation>
+    </message>
+    <message>
+        <source>Error %1 (%2)</source>
+        <translation>错误 %1 (%2)</translation>
+    </message>
+    <message>
+        <source>File doesn&apos;t exist</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <source>The lock couldn&apos;t be broken.</source>
+        <translation>无法解除锁定。</translation>
+    </message>
+    <message>
+        <source>Failed to lock the working folder - error %1</source>
+        <translation>锁定工作文件夹失败 - 错误 %1</translation>
+    </message>
+    <message>
+        <source>Unable to create working folder - error %1 (%2)</source>
+        <translation>无法创建工作文件夹 - 错误 %1 (%2)</translation>
     </message>
 </context>
 </TS>

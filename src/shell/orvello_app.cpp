@@ -176,6 +176,7 @@ void OrvelloApp::createServices()
     auto *style = new Tamsel::TamselStyle;
     setStyle(style);
     setPalette(style->standardPalette());
+    setFont(Tamsel::TamselStyle::standardFont);
     NotificationController::setLevelIcon(2, QIcon(QStringLiteral("qnta:/icons/issue_warning.svg")));
     setLocationModifiedHook(&OrvelloApp::markLocationModified);
     EditCommands::setOutputBuildHooks({&PlaylistBuilder::cancelAll, &PlaylistBuilder::rebuildAll});

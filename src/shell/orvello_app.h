@@ -90,6 +90,8 @@ public:
 
     // --- Framework hooks -----------------------------------------------
     QString projectText(unsigned id) override;
+    // New, open and save report to the progress overlay of every main window.
+    ProgressHandler createProgressHandler() override;
     const QString &projectFileExtension() override;
     void initialiseApplication(ProgressHandler &progress) override;
     std::unique_ptr<ArchiveProject> createProject(bool keepWorkingFolder) override;

@@ -99,6 +99,15 @@ QString OrvelloApp::projectText(unsigned id)
     }
 }
 
+ProgressHandler OrvelloApp::createProgressHandler()
+{
+    // A stage left open by a failure still ends with a last report of 1 of 1
+    // when the handler goes, which takes the overlays down.
+    ProgressHandler handler;
+    initWindowProgressHandler(handler);
+    return handler;
+}
+
 const QString &OrvelloApp::projectFileExtension()
 {
     static const QString extension = ProductIdentity::locationSuffix();

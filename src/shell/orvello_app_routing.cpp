@@ -16,6 +16,7 @@
 #include "kiv/user.h"
 #include "kiv/view_states.h"
 #include "media_library_views/media_clip_model.h"
+#include "media_sync/build/playlist_builder.h"
 #include "media_sync/media/media_metadata_provider.h"
 #include "scheduling/event/scheduled_event.h"
 #include "shell/gui/orvello_gui.h"
@@ -121,6 +122,9 @@ void OrvelloApp::onMediaResourceArrayChanged(const Archive::ArrayChangeSignal &c
 {
     if (OrvelloGui *gui = OrvelloGui::instance())
         gui->issueTracker()->onArrayChanged(change);
+    // Without this a clip added or replaced while the location is open would
+    // reach the controllers' outputs only after the location is reopened.
+    PlaylistBuilder::onMediaResourcesChanged(change);
 }
 
 void OrvelloApp::onUserArrayChanged(const Archive::ArrayChangeSignal &change)

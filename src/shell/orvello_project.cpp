@@ -103,14 +103,55 @@ int OrvelloProject::readHeader(QIODevice *device, QString &error)
     return result;
 }
 
+namespace {
+
+// The packing stage closes however packing ends, so that a failed save never
+// leaves the windows' progress overlay up.
+class PackingStage
+{
+public:
+    explicit PackingStage(ProgressTracker *progress) : m_progress(progress)
+    {
+        if (!m_progress)
+            return;
+        m_progress->setTitle(QCoreApplication::translate("OrvelloProject", "Saving location"));
+        m_progress->setDetail(QString());
+        m_progress->pushStage(1);
+        m_progress->setDetail(QCoreApplication::translate("OrvelloProject", "Saving archive..."));
+    }
+    ~PackingStage()
+    {
+        if (m_progress)
+            m_progress->popStage();
+    }
+    PackingStage(const PackingStage &) = delete;
+    PackingStage &operator=(const PackingStage &) = delete;
+
+    bool isCancelled() const { return m_progress && m_progress->isCancelled(); }
+
+private:
+    ProgressTracker *m_progress;
+};
+
+} // namespace
+
 bool OrvelloProject::writeContents(QFileDevice *device, quint64 &packedSize, ProgressTracker *progress)
 {
     FileArchive archive;
     archive.setProgressTracker(progress);
     if (!archive.open(FileArchive::WriteMode, device, FileArchive::TarGzipFormat))
         return false;
+    PackingStage stage(progress);
     if (!archive.addPath(databaseFolder(workingFolder()))) {
         archive.close();
+        return false;
+    }
+    if (progress)
+        progress->setPosition(1);
+    // A cancelled save must not commit a location file cut short.
+    if (stage.isCancelled()) {
+        archive.close();
+        logLine(LogLevel::Info, "Saving the location was cancelled");
         return false;
     }
     packedSize = archive.blockRoundedBytes();

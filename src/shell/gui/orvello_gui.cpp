@@ -4,9 +4,12 @@
 #include "application_framework/gui/style/tamsel_popover_delegate.h"
 #include "application_framework/gui/views/splitter_geometry_manager.h"
 #include "application_framework/settings/recent_files.h"
+#include "application_framework/gui/widgets/progress_overlay_widget.h"
 #include "application_framework/settings/versioned_settings.h"
 #include "controllers_views/edit_users_dialog.h"
 #include "controllers_views/playlist_archive_model.h"
+#include "edit_commands/content_instance_commands.h"
+#include "edit_commands_widgets/undo_dialog.h"
 #include "edit_commands/object_created_event.h"
 #include "forvane/media_clip.h"
 #include "forvane/object_folder.h"
@@ -51,11 +54,17 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace {
 
 OrvelloGui *g_instance = nullptr;
 int g_windowCounter = 1;
+// The cancel flag of the window progress receiver set up last: the overlays'
+// Cancel buttons reach the operation through it. Weak, so that a finished
+// operation's flag is not kept alive or raised.
+std::weak_ptr<std::atomic<bool>> g_windowCancelFlag;
 OrvelloGui::PreferencesDialogRunner &preferencesRunner()
 {
     static OrvelloGui::PreferencesDialogRunner runner;
@@ -118,6 +127,7 @@ void deleteView(OrvelloView *&view)
 void initWindowProgressHandler(ProgressHandler &tracker)
 {
     tracker = ProgressHandler(progressCallback, textCallback);
+    g_windowCancelFlag = tracker.cancelFlag();
 }
 
 void OrvelloGui::create(NodeController *nodeController, MediaClipModel *mediaClipModel, ProgressHandler &progress)
@@ -154,6 +164,18 @@ OrvelloGui::OrvelloGui(NodeController *nodeController, MediaClipModel *mediaClip
     m_timeZoneModel = new TimeZoneModel(QStringLiteral(":/geo"), this);
     createActions();
     createViews(progress);
+    // An open playlist or event editor dims every main window and keeps its
+    // place on screen like the windows do.
+    UndoDialog::setHooks({
+        [](bool shown) {
+            if (OrvelloGui *gui = OrvelloGui::instance())
+                gui->setDialogOverlayVisible(shown);
+        },
+        [](QWidget *window, const QString &name, const QRect &defaultRect) {
+            restoreWindowGeometry(VersionedSettings::instance(), window, name, defaultRect);
+        },
+        [](QWidget *window, const QString &name) { saveWindowGeometry(VersionedSettings::instance(), window, name); },
+    });
     // Language changes reach every widget, but the texts the GUI owns live on
     // actions and menus.
     qApp->installEventFilter(this);
@@ -163,6 +185,7 @@ OrvelloGui::OrvelloGui(NodeController *nodeController, MediaClipModel *mediaClip
 OrvelloGui::~OrvelloGui()
 {
     qApp->removeEventFilter(this);
+    UndoDialog::setHooks({});
     if (SplitterGeometryManager *splitters = SplitterGeometryManager::instance())
         splitters->saveSizes();
     if (m_primaryWindow)
@@ -351,6 +374,13 @@ void OrvelloGui::retranslate()
     m_securityAction->setText(tr("Security..."));
     if (m_playlistModel)
         m_playlistModel->refreshNames();
+    // The tracker words its action and its issue sentences once, in the
+    // language of the moment.
+    if (m_issueTracker && m_issuesAction) {
+        m_issueTracker->setAction(m_issuesAction);
+        if (m_active)
+            m_issueTracker->rebuild();
+    }
     for (WindowEntry &entry : m_windows)
         retranslateMenus(entry);
 }
@@ -365,6 +395,9 @@ QWidget *OrvelloGui::mainWindow() const
 void OrvelloGui::activate(ProgressHandler &progress)
 {
     m_active = true;
+    // The counters are process-wide: left at the previous location's (or 0),
+    // new and fronted content would land behind what this location holds.
+    updateContentStackingRange();
     m_playlistModel->loadPlaylists();
     m_controllersView->activate(progress);
     m_panoramaView->activate(progress);
@@ -558,6 +591,10 @@ KivWindow *OrvelloGui::createWindow(int kind, QWidget *reference)
 {
     auto *window = new KivWindow(m_primaryWindow);
     window->setObjectName(QStringLiteral("KivWindow"));
+    connect(window->progressOverlay(), &ProgressOverlayWidget::canceled, window, [] {
+        if (const std::shared_ptr<std::atomic<bool>> flag = g_windowCancelFlag.lock())
+            flag->store(true);
+    });
     window->setAttribute(Qt::WA_AlwaysShowToolTips);
     window->installEventFilter(this);
     if (TalvikApp *app = talvikApp())

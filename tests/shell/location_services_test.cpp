@@ -1,0 +1,213 @@
+// What the running application does while a location is open, seen through
+// its own paths: archive commits reach the content build, activation sets the
+// stacking counters, and long operations drive the windows' progress.
+#include "shell_application.h"
+
+#include "application_framework/gui/widgets/progress_overlay_widget.h"
+#include "application_framework/settings/versioned_settings.h"
+#include "edit_commands/content_instance_commands.h"
+#include "kiv/content_instance.h"
+#include "kiv/media_resource.h"
+#include "media_sync/build/playlist_builder.h"
+#include "shell/background_images.h"
+#include "shell/gui/kiv_window.h"
+#include "shell/gui/orvello_gui.h"
+#include "shell/orvello_project.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/edit_transaction.h"
+
+#include "orvello_test/modal_driver.h"
+#include "orvello_test/temp_dir.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QMutex>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ShellTest;
+
+namespace {
+
+class LocationServices : public ::testing::Test
+{
+protected:
+    void SetUp() override { ensureLaunched(); }
+    void TearDown() override
+    {
+        closeLocation();
+        PlaylistBuilder::setBuildFunctionForTesting({});
+    }
+
+    static KivWindow *primaryWindow()
+    {
+        OrvelloGui *gui = OrvelloGui::instance();
+        return gui && !gui->windows().empty() ? gui->windows().front() : nullptr;
+    }
+
+    OrvelloTest::ScriptedPrompter m_prompter;
+    OrvelloTest::TempDir m_folder;
+};
+
+} // namespace
+
+TEST_F(LocationServices, AMediaResourceAddedWhileTheLocationIsOpenIsBuilt)
+{
+    QMutex mutex;
+    QList<PlaylistBuilder::BuildRequest> requests;
+    PlaylistBuilder::setBuildFunctionForTesting(
+        [&](const PlaylistBuilder::BuildRequest &request, PlaylistBuilder::MediaResourceData &) {
+            QMutexLocker lock(&mutex);
+            requests.append(request);
+        });
+    ASSERT_TRUE(app().newProject());
+
+    const Kiv::MediaResourceKey key(11, 12, 13);
+    auto resource = std::make_shared<Kiv::MediaResource>();
+    resource->setKey(key);
+    resource->setMediaClipId(5);
+    resource->setUuid(QUuid::createUuid());
+    const QUuid uuid = resource->getUuid();
+    {
+        Archive::EditTransaction transaction(0);
+        quint32 id = Archive::noObjectId;
+        Archive::addObject(Kiv::MediaResource::arrayId, id, Archive::ObjectPtr(resource), 0);
+        transaction.commit();
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(PlaylistBuilder::findJob(key) != nullptr, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QMutexLocker lock(&mutex);
+            return requests.contains(PlaylistBuilder::BuildRequest{uuid, 5});
+        }(),
+        10000);
+    PlaylistBuilder::cancelAll();
+}
+
+TEST_F(LocationServices, AfterOpeningNewContentLandsInFrontOfTheStoredContent)
+{
+    const QString path = m_folder.filePath(QStringLiteral("stacked.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, path));
+    {
+        Archive::EditTransaction transaction(0);
+        auto instance = std::make_shared<Kiv::PanoramaContentInstance>();
+        instance->setZOrder(40);
+        // Content on no output is taken for invalid and removed on open.
+        instance->setCompositionId(1);
+        quint32 id = Archive::noObjectId;
+        Archive::addObject(Kiv::PanoramaContentInstance::arrayId, id, Archive::ObjectPtr(instance), 0);
+        transaction.commit();
+    }
+    ASSERT_TRUE(app().saveProject());
+    closeLocation();
+
+    // A location opened earlier may have left the counters anywhere.
+    ASSERT_TRUE(app().newProject());
+    closeLocation();
+    ASSERT_TRUE(app().openProjectFile(path));
+    EXPECT_GT(nextStackingOrder(), 40);
+    EXPECT_LE(lowestStackingOrder(), 0);
+}
+
+// Saves and opens that end within the framework's report delay never show
+// the overlay; whatever they showed must be gone when they return.
+TEST_F(LocationServices, NewSaveAndOpenLeaveNoOverlayUp)
+{
+    const QString path = m_folder.filePath(QStringLiteral("progress.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, path));
+    KivWindow *window = primaryWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->progressOverlay()->isVisibleTo(window)) << "new and save as";
+
+    OrvelloApp::markLocationModified();
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_FALSE(window->progressOverlay()->isVisibleTo(window)) << "save";
+
+    closeLocation();
+    ASSERT_TRUE(app().openProjectFile(path));
+    ASSERT_NE(primaryWindow(), nullptr);
+    EXPECT_FALSE(primaryWindow()->progressOverlay()->isVisibleTo(primaryWindow())) << "open";
+}
+
+TEST_F(LocationServices, TheApplicationsProgressDrivesEveryWindowAndAFailedStageTakesItDown)
+{
+    ASSERT_TRUE(app().newProject());
+    KivWindow *window = primaryWindow();
+    ASSERT_NE(window, nullptr);
+    {
+        ProgressHandler progress = app().createProgressHandler();
+        progress.setTitle(QStringLiteral("Open location"));
+        progress.pushStage(4);
+        progress.setPosition(1);
+        EXPECT_TRUE(window->progressOverlay()->isVisibleTo(window));
+        EXPECT_EQ(window->progressOverlay()->titleLabel()->text(), QStringLiteral("Open location"));
+        EXPECT_EQ(window->progressOverlay()->progressBar()->value(), 1);
+        // Left open, as an operation that throws half-way leaves it.
+    }
+    EXPECT_FALSE(window->progressOverlay()->isVisibleTo(window));
+}
+
+TEST_F(LocationServices, TheOverlaysCancelReachesTheOperationAndStopsPacking)
+{
+    const QString path = m_folder.filePath(QStringLiteral("cancel.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, path));
+    KivWindow *window = primaryWindow();
+    ASSERT_NE(window, nullptr);
+    auto *project = dynamic_cast<OrvelloProject *>(app().project());
+    ASSERT_NE(project, nullptr);
+
+    ProgressHandler progress = app().createProgressHandler();
+    EXPECT_FALSE(progress.isCancelled());
+    progress.pushStage(2);
+    ASSERT_TRUE(window->progressOverlay()->cancelButton()->isVisibleTo(window));
+    QTest::mouseClick(window->progressOverlay()->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(progress.isCancelled());
+    progress.popStage();
+
+    QFile cancelled(m_folder.filePath(QStringLiteral("cancelled.pack")));
+    ASSERT_TRUE(cancelled.open(QIODevice::WriteOnly));
+    quint64 size = 0;
+    EXPECT_FALSE(project->writeContents(&cancelled, size, &progress));
+    EXPECT_TRUE(progress.stages().empty()) << "the packing stage stays open";
+    EXPECT_EQ(progress.title(), QStringLiteral("Saving location"));
+    EXPECT_EQ(progress.detail(), QStringLiteral("Saving archive..."));
+
+    ProgressHandler fresh = app().createProgressHandler();
+    QFile packed(m_folder.filePath(QStringLiteral("packed.pack")));
+    ASSERT_TRUE(packed.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(project->writeContents(&packed, size, &fresh));
+    EXPECT_GT(size, 0u);
+    EXPECT_TRUE(fresh.stages().empty());
+}
+
+TEST_F(LocationServices, BackgroundPicturesRememberTheirOwnLastChoice)
+{
+    const QString panorama = m_folder.writeFile(QStringLiteral("pictures/stage.png"), "x");
+    const QString override = m_folder.writeFile(QStringLiteral("pictures/override.jpg"), "x");
+    QString caption;
+    QStringList filters;
+    OrvelloTest::ModalDriver driver;
+    driver
+        .then(OrvelloTest::ModalDriver::inspect(
+            [&](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                ASSERT_TRUE(dialog);
+                caption = dialog->windowTitle();
+                filters = dialog->nameFilters();
+            },
+            OrvelloTest::ModalDriver::choose(panorama)))
+        .then(OrvelloTest::ModalDriver::choose(override));
+
+    EXPECT_EQ(getPanoramaBackgroundImageFile(nullptr), panorama);
+    EXPECT_EQ(caption, QStringLiteral("Select an image"));
+    EXPECT_EQ(filters, QStringList{QStringLiteral("Image Files (*.png *.jpg *.jpeg *.bmp)")});
+    EXPECT_EQ(getOverrideBackgroundImageFile(nullptr), override);
+    EXPECT_EQ(VersionedSettings::instance().value(QStringLiteral("File/LastPanoramaBackground")).toString(), panorama);
+    EXPECT_EQ(VersionedSettings::instance().value(QStringLiteral("File/LastOverrideBackground")).toString(), override);
+}
