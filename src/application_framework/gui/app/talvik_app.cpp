@@ -1,6 +1,7 @@
 #include "application_framework/gui/app/talvik_app.h"
 
 #include "application_framework/gui/app/prompt_message_handler.h"
+#include "application_framework/gui/app/talvik_app_texts.h"
 #include "application_framework/gui/single_instance/single_instance.h"
 #include "application_framework/settings/file_opened_event.h"
 #include "application_framework/settings/recent_files.h"
@@ -68,18 +69,8 @@ QString idText(quint32 id)
     return id == Archive::archive_exception::noId ? TalvikApp::tr("INVALID") : QString::number(id);
 }
 
-QString quoted(const QString &path)
-{
-    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(path));
-}
-
-// Reasons are joined into sentences of their own.
-QString withoutFullStop(QString text)
-{
-    while (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
-}
+using TalvikAppTexts::quoted;
+using TalvikAppTexts::withoutFullStop;
 
 // What went wrong inside a database, in words a user can act on: "File open
 // error" alone does not say that the file is damaged, nor where.

@@ -3,6 +3,7 @@
 #include "application_framework/gui/app/talvik_app.h"
 
 #include "application_framework/gui/app/prompt_message_handler.h"
+#include "application_framework/gui/app/talvik_app_texts.h"
 #include "application_framework/settings/recent_files.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
@@ -49,17 +50,8 @@ void reportError(MessageHandler &handler, const QString &error)
                                     : error);
 }
 
-QString quoted(const QString &path)
-{
-    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(path));
-}
-
-QString withoutFullStop(QString text)
-{
-    while (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
-}
+using TalvikAppTexts::quoted;
+using TalvikAppTexts::withoutFullStop;
 
 // The one message of a failed save: what failed, where, why and what to do.
 // The reasons are those the steps reported, one a line. A step that failed
