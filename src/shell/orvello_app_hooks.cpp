@@ -3,6 +3,8 @@
 // a location is active.
 #include "shell/orvello_app.h"
 
+#include "controllers_views/login_dialog.h"
+#include "controllers_views/user_model.h"
 #include "edit_commands/edit_hooks.h"
 #include "kiv/operations/project_revisions.h"
 #include "kiv/project_revision.h"
@@ -10,6 +12,7 @@
 #include "kiv/root_objects.h"
 #include "kiv/usage_tracker.h"
 #include "kiv/user.h"
+#include "media_library_views/media_clip_model.h"
 #include "media_sync/build/playlist_builder.h"
 #include "media_sync/media/media_metadata_provider.h"
 #include "media_sync/sync/store_content_folders.h"
@@ -23,10 +26,7 @@
 #include "shell/location_sync.h"
 #include "shell/orvello_project.h"
 #include "shell/product_identity.h"
-#include "shell/stand_ins/login_dialog.h"
-#include "shell/stand_ins/media_clip_model.h"
 #include "shell/gui/orvello_gui.h"
-#include "shell/stand_ins/user_model.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_exception.h"

@@ -1,4 +1,0 @@
-#pragma once
-
-// Moved to its view library; kept so that older includes still build.
-#include "controllers_views/login_dialog.h"
