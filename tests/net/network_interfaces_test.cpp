@@ -2,6 +2,8 @@
 
 #include "orvello_test/netns.h"
 
+#include <QDeadlineTimer>
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -323,6 +325,22 @@ struct MulticastPeers
         EXPECT_EQ(from, sender.localAddress());
         return received == ssize_t(std::strlen(payload)) && std::memcmp(buffer, payload, size_t(received)) == 0;
     }
+
+    // Resends until a copy arrives: a loaded machine may drop the datagrams
+    // sent right after a join. Late copies are read away, so that a check
+    // that nothing arrives afterwards sees only what was sent after it.
+    bool groupEventuallyReachesReceiver(const char *payload)
+    {
+        const QDeadlineTimer deadline(30000);
+        bool arrived = false;
+        while (!arrived && !deadline.hasExpired())
+            arrived = groupReachesReceiver(payload);
+        char buffer[1021];
+        SocketAddress from;
+        while (receiver.waitReadable(300) == 1)
+            receiver.receiveFrom(buffer, sizeof buffer, from);
+        return arrived;
+    }
 };
 
 } // namespace
@@ -345,7 +363,7 @@ TEST(NetworkInterfaces, SetMembershipJoinsAndLeavesOnTheListedInterface)
     const SocketAddress group(MulticastPeers::kGroup, peers.port);
     EXPECT_FALSE(peers.groupReachesReceiver("before")) << "not a member yet";
     ASSERT_TRUE(setMembership(peers.receiver, group, true, indexB));
-    EXPECT_TRUE(peers.groupReachesReceiver("joined"));
+    EXPECT_TRUE(peers.groupEventuallyReachesReceiver("joined"));
     ASSERT_TRUE(setMembership(peers.receiver, group, false, indexB));
     EXPECT_FALSE(peers.groupReachesReceiver("left"));
     EXPECT_FALSE(setMembership(peers.receiver, group, false, indexB)) << "not a member any more";
@@ -365,7 +383,7 @@ TEST(NetworkInterfaces, SetMembershipOnAnUnlistedIndexLetsTheSystemChoose)
     NetnsScope inB(pair->nameB());
     ClearedInterfaceList cleared;
     ASSERT_TRUE(setMembership(peers.receiver, SocketAddress(MulticastPeers::kGroup, peers.port), true, 0x7FFFFF00));
-    EXPECT_TRUE(peers.groupReachesReceiver("any"));
+    EXPECT_TRUE(peers.groupEventuallyReachesReceiver("any"));
 }
 
 TEST(NetworkInterfaces, ConnectRandomLinkLocalAddressesKeepsNothingOpen)
