@@ -30,12 +30,14 @@ void declareArrayClass(const QString &databaseName, uint32_t arrayId, quint32 ty
     classes.classes[{databaseName, arrayId}].insert(typeCode);
 }
 
-bool isArrayClass(const QString &databaseName, uint32_t arrayId, quint32 typeCode)
+std::optional<std::set<quint32>> arrayClasses(const QString &databaseName, uint32_t arrayId)
 {
     ArrayClassTable &classes = table();
     std::lock_guard guard(classes.lock);
     const auto found = classes.classes.find({databaseName, arrayId});
-    return found == classes.classes.end() || found->second.count(typeCode) != 0;
+    if (found == classes.classes.end())
+        return std::nullopt;
+    return found->second;
 }
 
 } // namespace Archive

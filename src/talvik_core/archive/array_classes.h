@@ -4,6 +4,8 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <optional>
+#include <set>
 
 namespace Archive {
 
@@ -14,7 +16,8 @@ namespace Archive {
 // Arrays without declarations take any class.
 void declareArrayClass(const QString &databaseName, uint32_t arrayId, quint32 typeCode);
 
-// True when the array has no declared classes or the code is one of them.
-bool isArrayClass(const QString &databaseName, uint32_t arrayId, quint32 typeCode);
+// The type codes declared for the array; none when it takes any class. A
+// load asks once per array and checks each record against the answer.
+std::optional<std::set<quint32>> arrayClasses(const QString &databaseName, uint32_t arrayId);
 
 } // namespace Archive

@@ -63,7 +63,8 @@ QByteArray readBounded(QFile &file, qint64 size)
 }
 
 // Whether the slot was kept; false for one dropped past the capacity.
-bool readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idLimit, PastCapacity pastCapacity)
+bool readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idLimit, PastCapacity pastCapacity,
+              const std::optional<std::set<quint32>> &classes)
 {
     bool kept = true;
     in.readFramed(TypeCode::ObjectBase, [&] {
@@ -91,7 +92,7 @@ bool readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idL
         in.setContextId(kObjectIdContext, id);
         std::shared_ptr<ObjectBase> record = readSharedObject(in);
         in.setContextId(kObjectIdContext, std::nullopt);
-        if (record && array.database() && !isArrayClass(array.database()->name(), array.id(), record->typeCode())) {
+        if (record && classes && classes->count(record->typeCode()) == 0) {
             throw std::runtime_error(QStringLiteral("Record of type %1 does not belong in array \"%2\"")
                                          .arg(record->typeCode())
                                          .arg(array.name())
@@ -383,9 +384,11 @@ void readElements(Array &array, InStream &in, uint16_t expectedVersion, PastCapa
         // left, so the room reserved is real.
         const uint64_t idLimit = array.capacity();
         array.reserveSlots(uint32_t(std::min<uint64_t>(idLimit, uint64_t(array.slotCount()) + count)));
+        const std::optional<std::set<quint32>> classes =
+            array.database() ? arrayClasses(array.database()->name(), array.id()) : std::nullopt;
         quint32 dropped = 0;
         for (quint32 i = 0; i < count; ++i) {
-            if (!readSlot(array, in, expectedVersion, idLimit, pastCapacity))
+            if (!readSlot(array, in, expectedVersion, idLimit, pastCapacity, classes))
                 ++dropped;
         }
         if (dropped > 0)
