@@ -4,6 +4,7 @@
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/array_iterator.h"
 #include "talvik_core/containers/bit_vector.h"
+#include "talvik_core/core/natural_compare.h"
 
 #include <QCoreApplication>
 
@@ -117,4 +118,16 @@ bool PanoramaSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex 
     if (index.data(ArchiveObjectModel::ObjectIdRole).toUInt() == Archive::noObjectId)
         return (m_flags & ShowNoneRow) != 0;
     return ArchiveObjectSortFilterModel::filterAcceptsRow(sourceRow, sourceParent);
+}
+
+// Users name panoramas "stage 2" and "Stage 10" alike and expect them side
+// by side; the shared sort model tells capitals apart.
+bool PanoramaSortFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const uint leftId = left.data(ArchiveObjectModel::ObjectIdRole).toUInt();
+    const uint rightId = right.data(ArchiveObjectModel::ObjectIdRole).toUInt();
+    if (leftId == Archive::noObjectId || rightId == Archive::noObjectId)
+        return leftId == Archive::noObjectId && rightId != Archive::noObjectId;
+    return naturalCompareCaseInsensitive(left.data(Qt::DisplayRole).toString(),
+                                         right.data(Qt::DisplayRole).toString()) < 0;
 }

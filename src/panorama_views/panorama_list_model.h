@@ -47,8 +47,9 @@ private:
     QString m_format;
 };
 
-// The panoramas in natural order of their names, with an optional "none"
-// entry (object id 0xFFFFFFFF) that is hidden unless asked for.
+// The panoramas in natural, case-insensitive order of their names, with an
+// optional "none" entry (object id 0xFFFFFFFF), first when it is shown and
+// hidden unless asked for.
 class PanoramaSortFilterModel : public ArchiveObjectSortFilterModel
 {
     Q_OBJECT
@@ -63,6 +64,7 @@ public:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
     int m_flags = 0;
