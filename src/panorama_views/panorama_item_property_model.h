@@ -8,6 +8,9 @@
 #include <QRect>
 #include <QtGlobal>
 
+#include <climits>
+#include <initializer_list>
+
 namespace Kiv {
 class MediaMetaDataSource;
 class PanoramaContentInstance;
