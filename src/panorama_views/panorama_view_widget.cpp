@@ -62,10 +62,12 @@ void PanoramaViewWidget::setUpPanels(MediaClipModel *mediaClipModel)
     newAction->setObjectName(QStringLiteral("newPanoramaAction"));
     newAction->setText(tr("New Panorama"));
     toolBar->addAction(newAction);
+    m_newPanoramaAction = newAction;
     auto *manageAction = new Talvik::PopoverWidgetAction(m_managementWidget, toolBar);
     manageAction->setObjectName(QStringLiteral("managePanoramasAction"));
     manageAction->setText(tr("Panoramas"));
     toolBar->addAction(manageAction);
+    m_managePanoramasAction = manageAction;
 
     if (auto *box = qobject_cast<QBoxLayout *>(layout())) {
         box->insertWidget(0, m_tabBar);
@@ -123,7 +125,13 @@ void PanoramaViewWidget::deactivate()
 void PanoramaViewWidget::setAccessLevel(int level)
 {
     PlaceholderView::setAccessLevel(level);
-    m_propertiesWidget->setEnabled(!isReadOnly());
+    // Panoramas are user content: a read-only user neither edits, creates,
+    // deletes nor renames them; opening and closing tabs stays.
+    const bool editable = !isReadOnly();
+    m_propertiesWidget->setEnabled(editable);
+    m_newPanoramaAction->setEnabled(editable);
+    m_managePanoramasAction->setEnabled(editable);
+    m_tabBarModel->editable = editable;
 }
 
 void PanoramaViewWidget::changeEvent(QEvent *event)

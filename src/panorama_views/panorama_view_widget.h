@@ -10,6 +10,7 @@ class PanoramaItemPropertyModel;
 class PanoramaManagementWidget;
 class PanoramaModel;
 class PanoramaTabBarModel;
+class QAction;
 class QStackedWidget;
 
 namespace Tamsel {
@@ -66,4 +67,6 @@ private:
     QStackedWidget *m_propertiesStack = nullptr;
     NewPanoramaWidget *m_newPanoramaWidget = nullptr;
     PanoramaManagementWidget *m_managementWidget = nullptr;
+    QAction *m_newPanoramaAction = nullptr;
+    QAction *m_managePanoramasAction = nullptr;
 };

@@ -197,7 +197,12 @@ TEST_F(PanoramaViewPanelsTest, TheSelectedContentShowsInThePropertyPanelAndIsEdi
 
     view->setAccessLevel(1);
     EXPECT_FALSE(view->propertiesWidget()->isEnabled()) << "read-only for the Schedule level";
+    EXPECT_FALSE(toolButton("newPanoramaAction")->isEnabled());
+    EXPECT_FALSE(toolButton("managePanoramasAction")->isEnabled());
+    EXPECT_FALSE(view->tabBarModel()->editable);
     view->setAccessLevel(0);
+    EXPECT_TRUE(toolButton("newPanoramaAction")->isEnabled());
+    EXPECT_TRUE(view->tabBarModel()->editable);
 
     view->onContentSelectionChanged(qint32(stage), BitSet(5000));
     EXPECT_EQ(stack->currentIndex(), 0);
