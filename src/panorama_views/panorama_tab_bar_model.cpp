@@ -3,6 +3,7 @@
 #include "edit_commands/property_commands.h"
 #include "kiv/operations/view_state_edits.h"
 #include "kiv/panorama.h"
+#include "talvik_core/archive/numbered_name.h"
 
 #include <QCoreApplication>
 
@@ -41,12 +42,14 @@ QString PanoramaTabBarModel::editText(int index, bool *placeholder) const
 }
 
 // The tab's text is not set here: the renamed panorama comes back through
-// the panorama array's change, and the plan view sets the text then.
+// the panorama array's change, and the plan view sets the text then. The
+// name is compared as it will be stored, on one line, so that typing the
+// stored name with a line break in it leaves no empty undo step.
 void PanoramaTabBarModel::renameTab(int index, const QString &text)
 {
     if (index < 0 || index >= count())
         return;
-    pushPropertyCommand<Kiv::Panorama>(nullptr, tabId(index), text, &Kiv::Panorama::getUserName,
+    pushPropertyCommand<Kiv::Panorama>(nullptr, tabId(index), toSingleLine(text), &Kiv::Panorama::getUserName,
                                        &Kiv::Panorama::setUserName,
                                        QCoreApplication::translate("QObject", "Set Panorama Name"), false);
 }

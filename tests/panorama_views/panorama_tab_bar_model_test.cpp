@@ -132,6 +132,8 @@ TEST_F(PanoramaTabBarModelTest, RenamingATabRenamesItsPanoramaAsOneUndoStep)
 
     model.renameTab(1, QStringLiteral("Two\nlines"));
     EXPECT_EQ(panorama(ids[2])->getUserName(), QStringLiteral("Two lines"));
+    model.renameTab(1, QStringLiteral("Two\nlines"));
+    EXPECT_EQ(undoStack().count(), 2) << "the same name again, line break and all, pushes nothing";
 
     model.renameTab(0, QString());
     EXPECT_EQ(model.tabText(0), QStringLiteral("Panorama 1")) << "an empty name shows the default one";
