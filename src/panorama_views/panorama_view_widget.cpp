@@ -2,9 +2,145 @@
 
 #include "edit_commands/object_created_event.h"
 
-PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *, QWidget *parent)
+#include "application_framework/gui/tabs/tamsel_tab_bar.h"
+#include "kiv/content_instance.h"
+#include "kiv/panorama.h"
+#include "kiv/view_states.h"
+#include "media_library_views/media_clip_model.h"
+#include "media_sync/media/media_metadata_provider.h"
+#include "panorama_views/new_panorama_widget.h"
+#include "panorama_views/panorama_item_properties_widget.h"
+#include "panorama_views/panorama_item_property_model.h"
+#include "panorama_views/panorama_list_model.h"
+#include "panorama_views/panorama_management_widget.h"
+#include "panorama_views/panorama_tab_bar_model.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/database_registry.h"
+#include "talvik_widgets/popover/popover_widget_action.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolBar>
+
+PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *parent)
     : PlaceholderView(QStringLiteral("panorama"), QT_TRANSLATE_NOOP("QObject", "Panorama"), {1, 2}, parent)
 {
+    setUpPanels(mediaClipModel);
+}
+
+void PanoramaViewWidget::setUpPanels(MediaClipModel *mediaClipModel)
+{
+    Kiv::MediaMetaDataSource *metaData = mediaClipModel ? mediaClipModel->metaDataProvider() : nullptr;
+    m_panoramaModel = new PanoramaModel(this);
+    m_tabBarModel = new PanoramaTabBarModel(this);
+    m_tabBarModel->closable = m_tabBarModel->movable = m_tabBarModel->editable = true;
+    m_tabBar = new Tamsel::TamselTabBar(this);
+    m_tabBar->setObjectName(QStringLiteral("panoramaTabBar"));
+    m_tabBar->setModel(m_tabBarModel);
+
+    m_propertyModel = new PanoramaItemPropertyModel(metaData, this);
+    m_propertiesWidget = new PanoramaItemPropertiesWidget;
+    m_propertiesWidget->setModel(m_propertyModel);
+    auto *noSelection = new QLabel(tr("No item selected"));
+    noSelection->setAlignment(Qt::AlignCenter);
+    m_propertiesStack = new QStackedWidget(this);
+    m_propertiesStack->setObjectName(QStringLiteral("panoramaPropertiesStack"));
+    m_propertiesStack->addWidget(noSelection);
+    m_propertiesStack->addWidget(m_propertiesWidget);
+
+    m_newPanoramaWidget = new NewPanoramaWidget(this);
+    m_newPanoramaWidget->hide();
+    m_managementWidget = new PanoramaManagementWidget(metaData, m_panoramaModel, this);
+    m_managementWidget->hide();
+    m_managementWidget->setTabBarModel(m_tabBarModel);
+    connect(m_managementWidget, &PanoramaManagementWidget::panoramaSelected, m_tabBarModel,
+            [this](Archive::ObjectId id) { m_tabBarModel->setCurrentObject(id); });
+
+    auto *toolBar = static_cast<QToolBar *>(toolbarWidget());
+    auto *newAction = new Talvik::PopoverWidgetAction(m_newPanoramaWidget, toolBar);
+    newAction->setObjectName(QStringLiteral("newPanoramaAction"));
+    newAction->setText(tr("New Panorama"));
+    toolBar->addAction(newAction);
+    m_newPanoramaAction = newAction;
+    auto *manageAction = new Talvik::PopoverWidgetAction(m_managementWidget, toolBar);
+    manageAction->setObjectName(QStringLiteral("managePanoramasAction"));
+    manageAction->setText(tr("Panoramas"));
+    toolBar->addAction(manageAction);
+    m_managePanoramasAction = manageAction;
+
+    if (auto *box = qobject_cast<QBoxLayout *>(layout())) {
+        box->insertWidget(0, m_tabBar);
+        box->addWidget(m_propertiesStack);
+    }
+}
+
+// The panels read the location's records; calls that come while no
+// location is open leave them alone.
+static bool locationOpen()
+{
+    const int32_t id = Archive::getCurrentDatabaseId();
+    return id >= 0 && Archive::hasDatabase(uint32_t(id));
+}
+
+void PanoramaViewWidget::showViewStateTabs()
+{
+    const Archive::ConstObjectPtr<Kiv::PanoramaViewState> state(
+        Archive::getObject(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId));
+    if (!state) {
+        m_tabBarModel->closeAllObjects(false);
+        return;
+    }
+    QList<uint> ids;
+    for (const qint32 id : state->getTabIds())
+        ids << uint(id);
+    m_tabBarModel->setTabs(ids, uint(state->getCurrentTabId()));
+}
+
+void PanoramaViewWidget::onContentSelectionChanged(qint32 panoramaId, const BitSet &instanceIds)
+{
+    m_propertyModel->setSelection(panoramaId, instanceIds);
+    m_propertiesStack->setCurrentIndex(panoramaId != -1 && instanceIds.any() ? 1 : 0);
+}
+
+void PanoramaViewWidget::activate(ProgressHandler &progress)
+{
+    PlaceholderView::activate(progress);
+    if (!locationOpen())
+        return;
+    m_panoramaModel->activate();
+    showViewStateTabs();
+}
+
+void PanoramaViewWidget::deactivate()
+{
+    m_propertyModel->reset();
+    m_propertiesStack->setCurrentIndex(0);
+    m_managementWidget->clearSelection();
+    m_panoramaModel->clear();
+    m_tabBarModel->closeAllObjects(false);
+    PlaceholderView::deactivate();
+}
+
+void PanoramaViewWidget::setAccessLevel(int level)
+{
+    PlaceholderView::setAccessLevel(level);
+    // Panoramas are user content: a read-only user neither edits, creates,
+    // deletes nor renames them; opening and closing tabs stays.
+    const bool editable = !isReadOnly();
+    m_propertiesWidget->setEnabled(editable);
+    m_newPanoramaAction->setEnabled(editable);
+    m_managePanoramasAction->setEnabled(editable);
+    m_tabBarModel->editable = editable;
+}
+
+void PanoramaViewWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && locationOpen()) {
+        m_panoramaModel->refreshNames();
+        m_tabBarModel->refreshTabTexts();
+    }
+    PlaceholderView::changeEvent(event);
 }
 
 void PanoramaViewWidget::onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change)
@@ -25,17 +161,27 @@ void PanoramaViewWidget::onProjectsArrayChanged(const Archive::ArrayChange<Kiv::
 void PanoramaViewWidget::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &change)
 {
     record(changeText("onPanoramaArrayChanged", change));
+    if (!isActive() || !locationOpen())
+        return;
+    m_panoramaModel->onPanoramaArrayChanged(change);
+    m_tabBarModel->refreshTabTexts();
 }
 
 void PanoramaViewWidget::onPanoramaContentsArrayChanged(
     const Archive::ArrayChange<Kiv::PanoramaContentInstance> &change)
 {
     record(changeText("onPanoramaContentsArrayChanged", change));
+    if (locationOpen())
+        m_propertyModel->onContentArrayChanged(change);
 }
 
 void PanoramaViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &change)
 {
     record(objectText("onUiStateChanged", change));
+    m_propertyModel->onViewStateChanged(change);
+    if (change.arrayId == Kiv::PanoramaViewState::arrayId && change.objectId == Kiv::PanoramaViewState::objectId &&
+        isActive() && locationOpen())
+        showViewStateTabs();
 }
 
 void PanoramaViewWidget::onObjectCreated(ObjectCreatedEvent &event)

@@ -1,8 +1,21 @@
 #pragma once
 
 #include "shell_views_kit/placeholder_view.h"
+#include "talvik_core/containers/bit_vector.h"
 
 class MediaClipModel;
+class NewPanoramaWidget;
+class PanoramaItemPropertiesWidget;
+class PanoramaItemPropertyModel;
+class PanoramaManagementWidget;
+class PanoramaModel;
+class PanoramaTabBarModel;
+class QAction;
+class QStackedWidget;
+
+namespace Tamsel {
+class TamselTabBar;
+} // namespace Tamsel
 
 // The Panorama view: content laid out on the location's panoramas.
 // Read-only for the Schedule and Override levels. A placeholder until the
@@ -20,4 +33,40 @@ public:
     void onPanoramaContentsArrayChanged(const Archive::ArrayChange<Kiv::PanoramaContentInstance> &change) override;
     void onUiStateChanged(const Archive::ObjectChangeSignal &change) override;
     void onObjectCreated(ObjectCreatedEvent &event) override;
+
+    void activate(ProgressHandler &progress) override;
+    void deactivate() override;
+    void setAccessLevel(int level) override;
+
+    // The open panoramas' tabs, the property panel of the selected content
+    // and the new-panorama and panorama-management popovers.
+    PanoramaItemPropertyModel *propertyModel() const { return m_propertyModel; }
+    PanoramaItemPropertiesWidget *propertiesWidget() const { return m_propertiesWidget; }
+    PanoramaModel *panoramaModel() const { return m_panoramaModel; }
+    PanoramaTabBarModel *tabBarModel() const { return m_tabBarModel; }
+    Tamsel::TamselTabBar *tabBar() const { return m_tabBar; }
+    NewPanoramaWidget *newPanoramaWidget() const { return m_newPanoramaWidget; }
+    PanoramaManagementWidget *managementWidget() const { return m_managementWidget; }
+
+public slots:
+    // A content selection made in the plan or the project contents panel.
+    void onContentSelectionChanged(qint32 panoramaId, const BitSet &instanceIds);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void setUpPanels(MediaClipModel *mediaClipModel);
+    void showViewStateTabs();
+
+    PanoramaModel *m_panoramaModel = nullptr;
+    PanoramaTabBarModel *m_tabBarModel = nullptr;
+    Tamsel::TamselTabBar *m_tabBar = nullptr;
+    PanoramaItemPropertyModel *m_propertyModel = nullptr;
+    PanoramaItemPropertiesWidget *m_propertiesWidget = nullptr;
+    QStackedWidget *m_propertiesStack = nullptr;
+    NewPanoramaWidget *m_newPanoramaWidget = nullptr;
+    PanoramaManagementWidget *m_managementWidget = nullptr;
+    QAction *m_newPanoramaAction = nullptr;
+    QAction *m_managePanoramasAction = nullptr;
 };
