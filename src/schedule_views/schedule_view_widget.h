@@ -41,6 +41,12 @@ public:
     // The playlist list's order; null without a playlist model.
     PlaylistSortModel *playlistSortModel() const { return m_playlists; }
 
+    // Opens the stored scheduled event in the modal event editor; Save
+    // writes it back as one undo step. Gives the dialog's result, Rejected
+    // when there is no such event.
+    int editScheduledEvent(int eventId);
+
 private:
     PlaylistSortModel *m_playlists = nullptr;
+    MediaClipModel *m_eventEditorClips = nullptr;
 };
