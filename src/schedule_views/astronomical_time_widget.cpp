@@ -1,5 +1,7 @@
 #include "schedule_views/astronomical_time_widget.h"
 
+#include "application_framework/gui/style/look_resources.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -10,6 +12,20 @@
 
 #include <algorithm>
 #include <array>
+
+// Resources of a static library are registered only when something names
+// their initialiser, outside any namespace.
+static void registerEventEditorIcons()
+{
+    Q_INIT_RESOURCE(event_editor_icons);
+}
+
+void initialiseEventEditorIcons()
+{
+    static const bool registered = (registerEventEditorIcons(), true);
+    (void)registered;
+    Tamsel::initialiseLookResources();
+}
 
 namespace {
 
@@ -41,6 +57,7 @@ AstroTimeEdit::AstroTimeEdit(QWidget *parent)
 {
     m_kind->setObjectName(QStringLiteral("astroKindEdit"));
     m_offset->setObjectName(QStringLiteral("astroOffsetEdit"));
+    initialiseEventEditorIcons();
     for (std::size_t kind = 0; kind < kindItems.size(); ++kind)
         m_kind->addItem(QIcon(QString::fromLatin1(kindItems[kind].icon)), QString(), int(kind));
     m_offset->setRange(-maximumOffsetMinutes, maximumOffsetMinutes);

@@ -9,6 +9,10 @@ class QComboBox;
 class QLabel;
 class QSpinBox;
 
+// Registers the event editor's icons (the sun events, the add button) under
+// the look's "qnta" search path; safe to call any number of times.
+void initialiseEventEditorIcons();
+
 // A sun event and an offset from it in whole minutes, for an astronomical
 // start or end of a scheduled event. It edits no record: its owner turns the
 // signals into commands and shows the stored value again with setTime.

@@ -1,5 +1,7 @@
 #include "schedule_views/date_list_widget.h"
 
+#include "schedule_views/astronomical_time_widget.h"
+
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -32,6 +34,7 @@ DateListWidget::DateListWidget(QWidget *parent)
     m_list->setFrameStyle(QFrame::NoFrame);
     m_list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
+    initialiseEventEditorIcons();
     const int iconSide = fontMetrics().height();
     m_header->setIconSize(QSize(iconSide, iconSide));
     m_header->setContentsMargins(0, 0, 0, 0);

@@ -9,7 +9,7 @@
 #include "edit_commands_widgets/undo_dialog.h"
 #include "media_library_views/media_clip_model.h"
 #include "media_sync/media/media_metadata_provider.h"
-#include "schedule_views/scheduled_event_edit_widget.h"
+#include "schedule_views/schedule_item_editor.h"
 #include "scheduling/event/scheduled_event.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/database_registry.h"
@@ -111,9 +111,10 @@ int ScheduleViewWidget::editScheduledEvent(int eventId)
         return QDialog::Rejected;
     Kiv::MediaMetaDataSource *metaData = m_eventEditorClips ? m_eventEditorClips->metaDataProvider() : nullptr;
     UndoDialog dialog(metaData, window());
-    ScheduleEditWidget editor(m_eventEditorClips);
+    // The playlist picker and editor join through PlaylistPanels.
+    ScheduleItemEditor editor(m_eventEditorClips, PlaylistPanels());
+    editor.attachToDialog(dialog);
     dialog.setContentWidget(&editor);
-    editor.setDialogUndoController(&dialog.controller());
     editor.setEvent(eventId);
     editor.setReadOnly(isReadOnly());
     const int result = dialog.runModal();

@@ -196,6 +196,10 @@ void ScheduleEditWidget::retranslate()
     for (std::size_t i = 0; i < endKindTexts.size(); ++i)
         ui.endTypeEdit->setSegmentText(int(i), translated(endKindTexts[i]));
     m_automaticEnd->setText(translated(automaticEndText));
+    // The form has just put its placeholder into the description; the panel
+    // is first polished when it shows, usually after the event was loaded.
+    if (const auto event = currentEvent())
+        ui.recurrenceDescription->setText(recurrenceDescription(event->getRecurrenceRule()));
 }
 
 void ScheduleEditWidget::setDialogUndoController(DialogUndoController *controller)

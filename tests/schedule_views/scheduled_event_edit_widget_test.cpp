@@ -528,11 +528,25 @@ TEST_F(ScheduleEditWidgetTest, LanguageChangeRetranslatesTheConstructorsTexts)
     EXPECT_EQ(ui().endTypeEdit->segments().at(0).text, "T:Duration");
     EXPECT_EQ(ui().endTypeEdit->segments().at(3).text, "T:Auto");
     EXPECT_EQ(widget.automaticEndLabel()->text(), "T:Match playlist length");
-    EXPECT_EQ(ui().recurrenceDescription->text(), "Recurrence description");
+    EXPECT_EQ(ui().recurrenceDescription->text(), "Recurrence description") << "no event";
     QCoreApplication::removeTranslator(&translator);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     EXPECT_EQ(ui().endTypeEdit->segments().at(3).text, "Auto");
     EXPECT_EQ(undoStack().count(), 0);
+
+    // With an event the description is the rule's, also after the first
+    // polish and after a language change.
+    Scheduling::Event weekly = storedEvent(storeEvent(wallClock(2026, 3, 9, 12), 3600));
+    weekly.setRecurrenceRule(RecurrenceRule::makeWeekly(0x05));
+    weekly.setRecurrenceEndDate(QDate(2026, 6, 1));
+    ScheduleEditWidget fresh(nullptr);
+    fresh.setEvent(int(storeEvent(weekly)));
+    fresh.show();
+    EXPECT_EQ(fresh.form().recurrenceDescription->text(), "Every Monday and Wednesday");
+    QCoreApplication::installTranslator(&translator);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(fresh.form().recurrenceDescription->text(), "Every Monday and Wednesday");
+    QCoreApplication::removeTranslator(&translator);
 }
 
 } // namespace
