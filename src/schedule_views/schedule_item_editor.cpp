@@ -94,6 +94,21 @@ void ScheduleItemEditor::attachToDialog(UndoDialog &dialog)
     connect(m_pages, &QStackedWidget::currentChanged, back, [back](int index) { back->setEnabled(index != 0); });
     dialog.addButtonRowWidget(back);
     m_backButton = back;
+    // The dialog names itself after the playlist copy it holds; without one
+    // its title would be empty, so it takes the editor's.
+    dialog.installEventFilter(this);
+    if (dialog.windowTitle().isEmpty())
+        dialog.setWindowTitle(windowTitle());
+}
+
+bool ScheduleItemEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange) {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (window && window->windowTitle().isEmpty() && !windowTitle().isEmpty())
+            window->setWindowTitle(windowTitle());
+    }
+    return TranslatableWidget::eventFilter(watched, event);
 }
 
 void ScheduleItemEditor::setDialogUndoController(DialogUndoController *controller)

@@ -95,6 +95,16 @@ TEST_F(ScheduleItemEditorTest, LoadsTheEventAndShowsItsPlaylistInThePicker)
     EXPECT_EQ(stand.shownInPicker, QList<qint32>{firstPlaylist});
     EXPECT_EQ(editor->pages()->currentIndex(), ScheduleItemEditor::PickerPage);
     EXPECT_EQ(editor->windowTitle(), "Scheduled Event Editor");
+    // Without a playlist copy the dialog takes the editor's title.
+    dialog.updateWindowTitle();
+    EXPECT_EQ(dialog.windowTitle(), "Scheduled Event Editor");
+    stand.current = firstPlaylist;
+    editor->onEditPlaylist();
+    dialog.updateWindowTitle();
+    EXPECT_NE(dialog.windowTitle(), "Scheduled Event Editor");
+    editor->onBack();
+    dialog.updateWindowTitle();
+    EXPECT_EQ(dialog.windowTitle(), "Scheduled Event Editor");
     editor->setEvent(-1);
     EXPECT_EQ(stand.shownInPicker.last(), -1);
     editor->setEvent(int(eventId) + 40);
