@@ -5,6 +5,7 @@
 #include "edit_commands/dialog/dialog_undo_controller.h"
 #include "edit_commands/property_commands.h"
 #include "edit_commands_widgets/undo_dialog.h"
+#include "kiv/operations/media_command_event.h"
 #include "kiv/playlist.h"
 #include "schedule_views/scheduled_event_edit_widget.h"
 #include "scheduling/event/scheduled_event.h"
@@ -144,6 +145,12 @@ void ScheduleItemEditor::setReadOnly(bool readOnly)
     if (m_panels.setPickerReadOnly)
         m_panels.setPickerReadOnly(readOnly);
     m_editWidget->setReadOnly(readOnly);
+}
+
+void ScheduleItemEditor::onMediaCommand(KivOperations::MediaCommandEvent &event)
+{
+    if (m_controller)
+        m_controller->relayMedia(event);
 }
 
 void ScheduleItemEditor::showEvent(QShowEvent *event)

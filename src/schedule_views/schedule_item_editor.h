@@ -17,6 +17,10 @@ class QStackedWidget;
 class ScheduleEditWidget;
 class UndoDialog;
 
+namespace KivOperations {
+class MediaCommandEvent;
+} // namespace KivOperations
+
 namespace Tamsel {
 class TamselTabTitle;
 } // namespace Tamsel
@@ -71,6 +75,9 @@ public:
     void setEvent(int eventId);
     int eventId() const { return m_eventId; }
     void setReadOnly(bool readOnly);
+    // A media library command ran while the dialog is open: the dialog's
+    // history gets a step for it.
+    void onMediaCommand(KivOperations::MediaCommandEvent &event);
 
     ScheduleEditWidget *editWidget() const { return m_editWidget; }
     QStackedWidget *pages() const { return m_pages; }

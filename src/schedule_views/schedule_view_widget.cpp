@@ -117,14 +117,18 @@ int ScheduleViewWidget::editScheduledEvent(int eventId)
     dialog.setContentWidget(&editor);
     editor.setEvent(eventId);
     editor.setReadOnly(isReadOnly());
+    m_openEventEditor = &editor;
     const int result = dialog.runModal();
+    m_openEventEditor = nullptr;
     editor.setDialogUndoController(nullptr);
     return result;
 }
 
-void ScheduleViewWidget::onMediaCommand(KivOperations::MediaCommandEvent &)
+void ScheduleViewWidget::onMediaCommand(KivOperations::MediaCommandEvent &event)
 {
     record(QStringLiteral("onMediaCommand"));
+    if (m_openEventEditor)
+        m_openEventEditor->onMediaCommand(event);
 }
 
 void ScheduleViewWidget::activateProject(quint32 projectId)

@@ -2,10 +2,13 @@
 
 #include "shell_views_kit/placeholder_view.h"
 
+#include <QPointer>
+
 class MediaClipModel;
 class PlaylistArchiveModel;
 class PlaylistSortModel;
 class QAbstractItemModel;
+class ScheduleItemEditor;
 
 // The Schedule view: the scheduled events in calendars, the playlists and
 // the event editor. Read-only for the Override level. A placeholder until
@@ -49,4 +52,6 @@ public:
 private:
     PlaylistSortModel *m_playlists = nullptr;
     MediaClipModel *m_eventEditorClips = nullptr;
+    // The event editor while its dialog is open.
+    QPointer<ScheduleItemEditor> m_openEventEditor;
 };

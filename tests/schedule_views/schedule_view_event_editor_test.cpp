@@ -1,11 +1,15 @@
 #include "../edit_commands/scheduled_event_test_support.h"
 
+#include "edit_commands/dialog/dialog_undo_controller.h"
 #include "edit_commands_widgets/undo_dialog.h"
 #include "schedule_views/duration_widget.h"
 #include "schedule_views/schedule_item_editor.h"
 #include "schedule_views/schedule_view_widget.h"
 #include "schedule_views/scheduled_event_edit_widget.h"
 #include "shell_views_kit/object_edit_request_event.h"
+#include "kiv/operations/media_command_event.h"
+
+#include <QUndoStack>
 
 #include <QApplication>
 #include <QPushButton>
@@ -92,6 +96,32 @@ TEST_F(ScheduleViewEventEditor, CancelLeavesTheEventAlone)
     EXPECT_EQ(undoStack().count(), 0);
     // No dialog for an event that is not there.
     EXPECT_EQ(view.editScheduledEvent(int(id) + 50), QDialog::Rejected);
+}
+
+// A media library command that runs while the dialog is open gets a step
+// of the dialog's own history.
+TEST_F(ScheduleViewEventEditor, MediaCommandsReachTheOpenDialog)
+{
+    const qint32 playlist = addPlaylist();
+    const quint32 id = storeEvent(wallClock(2026, 3, 10, 12), 3600, playlist);
+    ScheduleViewWidget view(nullptr, nullptr);
+    int dialogSteps = -1;
+    bool accepted = false;
+    whenDialogOpens([&](UndoDialog &dialog) {
+        KivOperations::MediaCommandEvent media;
+        view.onMediaCommand(media);
+        accepted = media.isAccepted();
+        dialogSteps = dialog.controller().undoStack()->count();
+        dialog.cancelButton()->click();
+    });
+    view.editScheduledEvent(int(id));
+    EXPECT_EQ(dialogSteps, 1);
+    EXPECT_TRUE(accepted);
+    // With no dialog open the view only notes the command.
+    KivOperations::MediaCommandEvent later;
+    later.ignore();
+    view.onMediaCommand(later);
+    EXPECT_FALSE(later.isAccepted());
 }
 
 } // namespace
