@@ -5,6 +5,14 @@
 #include "edit_commands/object_created_event.h"
 #include "kiv/operations/media_command_event.h"
 #include "shell_views_kit/object_edit_request_event.h"
+#include "edit_commands/dialog/dialog_undo_controller.h"
+#include "edit_commands_widgets/undo_dialog.h"
+#include "media_library_views/media_clip_model.h"
+#include "media_sync/media/media_metadata_provider.h"
+#include "schedule_views/schedule_item_editor.h"
+#include "scheduling/event/scheduled_event.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/database_registry.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -17,9 +25,11 @@ int g_calendarLocaleDialogs = 0;
 
 } // namespace
 
-ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *, PlaylistArchiveModel *playlistModel, QWidget *parent)
+ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *mediaClipModel, PlaylistArchiveModel *playlistModel,
+                                       QWidget *parent)
     : PlaceholderView(QStringLiteral("schedule"), QT_TRANSLATE_NOOP("QObject", "Schedule"), {2}, parent)
 {
+    m_eventEditorClips = mediaClipModel;
     if (!playlistModel)
         return;
     m_playlists = new PlaylistSortModel(this);
@@ -90,11 +100,35 @@ void ScheduleViewWidget::onObjectCreated(ObjectCreatedEvent &event)
 void ScheduleViewWidget::onObjectEditRequest(ObjectEditRequestEvent &event)
 {
     record(eventText("onObjectEditRequest", event));
+    if (event.arrayId == Scheduling::Event::arrayId && event.singleObjectId() != Archive::noObjectId)
+        editScheduledEvent(int(event.singleObjectId()));
 }
 
-void ScheduleViewWidget::onMediaCommand(KivOperations::MediaCommandEvent &)
+int ScheduleViewWidget::editScheduledEvent(int eventId)
+{
+    if (Archive::getCurrentDatabaseId() < 0 ||
+        !Archive::getObject(Scheduling::Event::arrayId, quint32(eventId)).as<Scheduling::Event>())
+        return QDialog::Rejected;
+    Kiv::MediaMetaDataSource *metaData = m_eventEditorClips ? m_eventEditorClips->metaDataProvider() : nullptr;
+    UndoDialog dialog(metaData, window());
+    // The playlist picker and editor join through PlaylistPanels.
+    ScheduleItemEditor editor(m_eventEditorClips, PlaylistPanels());
+    editor.attachToDialog(dialog);
+    dialog.setContentWidget(&editor);
+    editor.setEvent(eventId);
+    editor.setReadOnly(isReadOnly());
+    m_openEventEditor = &editor;
+    const int result = dialog.runModal();
+    m_openEventEditor = nullptr;
+    editor.setDialogUndoController(nullptr);
+    return result;
+}
+
+void ScheduleViewWidget::onMediaCommand(KivOperations::MediaCommandEvent &event)
 {
     record(QStringLiteral("onMediaCommand"));
+    if (m_openEventEditor)
+        m_openEventEditor->onMediaCommand(event);
 }
 
 void ScheduleViewWidget::activateProject(quint32 projectId)

@@ -2,10 +2,13 @@
 
 #include "shell_views_kit/placeholder_view.h"
 
+#include <QPointer>
+
 class MediaClipModel;
 class PlaylistArchiveModel;
 class PlaylistSortModel;
 class QAbstractItemModel;
+class ScheduleItemEditor;
 
 // The Schedule view: the scheduled events in calendars, the playlists and
 // the event editor. Read-only for the Override level. A placeholder until
@@ -41,6 +44,14 @@ public:
     // The playlist list's order; null without a playlist model.
     PlaylistSortModel *playlistSortModel() const { return m_playlists; }
 
+    // Opens the stored scheduled event in the modal event editor; Save
+    // writes it back as one undo step. Gives the dialog's result, Rejected
+    // when there is no such event.
+    int editScheduledEvent(int eventId);
+
 private:
     PlaylistSortModel *m_playlists = nullptr;
+    MediaClipModel *m_eventEditorClips = nullptr;
+    // The event editor while its dialog is open.
+    QPointer<ScheduleItemEditor> m_openEventEditor;
 };

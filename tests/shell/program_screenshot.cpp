@@ -5,6 +5,7 @@
 // the screen is read back from the server.
 #include "shell/orvello_project.h"
 #include "kiv/root_objects.h"
+#include "kiv/view_states.h"
 #include "scheduling/event/scheduled_event.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
@@ -528,5 +529,99 @@ TEST_F(Program, TheWindowsPlaceSurvivesQuitAndComesBackInsideTheScreen)
     saveScreen(grabScreen(), QStringLiteral("orvello_window_fitted_%1x%2").arg(screen.width()).arg(screen.height()));
     typeKeys(window, QStringLiteral("ctrl+q"));
     ASSERT_TRUE(finished(again, &code));
+    EXPECT_EQ(code, 0);
+}
+
+namespace {
+
+// A saved location previewed at London with one weekly event that starts 15
+// minutes before sunset and plays no playlist yet (so the issues list names
+// it).
+bool writeSunsetEventLocation(const QString &path)
+{
+    OrvelloProject project(false);
+    const QUuid uuid = QUuid::createUuid();
+    project.setUuid(uuid);
+    if (!project.createForProject(uuid, path))
+        return false;
+    const uint32_t id =
+        Archive::createDatabase(Archive::makeLocationFormat(5000, 60000), Archive::locationArrayDefinitions());
+    Archive::LoadRequest request;
+    request.path = project.workingFolder() + QStringLiteral("/archive.dreb");
+    request.formatVersion = Archive::kDataVersion;
+    request.openExisting = false;
+    Archive::loadDatabase(request, id);
+    Archive::setDatabaseUuid(uuid, id);
+    {
+        Archive::EditTransaction transaction(id);
+        Kiv::ensureRootObjects(id);
+        LocationData london;
+        london.latitude = GeoCoord{0, 51, 30, 0};
+        london.longitude = GeoCoord{1, 0, 7, 0};
+        Archive::editObject(Kiv::ScheduleViewState::arrayId, Kiv::ScheduleViewState::objectId, id)
+            .as<Kiv::ScheduleViewState>()
+            ->setPreviewLocation(london);
+        auto event = std::make_shared<Scheduling::Event>();
+        Scheduling::Extent extent;
+        extent.setStartDate(QDate(2026, 6, 15));
+        extent.setStartAstro({Scheduling::AstroEventKind::Sunset, -900});
+        extent.setDuration(7200);
+        event->setExtent(extent);
+        event->setRecurrenceRule(Scheduling::RecurrenceRule::makeWeekly(0x15));
+        event->setRecurrenceEndDate(QDate(2026, 8, 31));
+        event->addException(QDate(2026, 7, 1));
+        quint32 eventId = Archive::noObjectId;
+        Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), id);
+        transaction.commit();
+    }
+    Archive::saveDatabase(id, Archive::kSaveEvenIfUnmodified);
+    const bool saved = project.save(path, nullptr);
+    Archive::clearDatabase(id);
+    Archive::destroyDatabase(id);
+    return saved;
+}
+
+} // namespace
+
+// Double-clicking a scheduled event's issue opens the event editor on it.
+TEST_F(Program, AScheduledEventsIssueOpensTheEventEditor)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("events.ovl"));
+    ASSERT_TRUE(writeSunsetEventLocation(path));
+    QProcess &first = starts.start({path});
+    const QString window = waitForWindow(QStringLiteral("^Controllers - events\\.ovl - Orvello \\[Primary Window\\]"));
+    ASSERT_FALSE(window.isEmpty());
+    const QRect place = windowGeometry(window);
+    QString editor;
+    // The popover lists the one issue under its heading; its row takes the
+    // double-click once the popover is up.
+    for (int attempt = 0; attempt < 5 && editor.isEmpty(); ++attempt) {
+        clickAt(window, QPoint(place.width() - 158, 38));
+        QTest::qWait(300);
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(place.width() - 224),
+             QStringLiteral("216"), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+        editor = waitForWindow(QStringLiteral("^Scheduled Event Editor$"), 3000);
+        if (editor.isEmpty())
+            typeKeys(window, QStringLiteral("Escape"));
+    }
+    ASSERT_FALSE(editor.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    const QRect dialogPlace = windowGeometry(editor);
+    saveScreen(grabScreen().copy(dialogPlace), QStringLiteral("orvello_event_editor_sunset_weekly"));
+    // Close, at the right end of the button row.
+    clickAt(editor, QPoint(dialogPlace.width() - 40, dialogPlace.height() - 18));
+    // Nothing was edited: the dialog closes without a question.
+    bool closed = false;
+    for (int i = 0; i < 200 && !closed; ++i) {
+        closed = windows(QStringLiteral("^Scheduled Event Editor$")).isEmpty();
+        if (!closed)
+            QTest::qWait(100);
+    }
+    EXPECT_TRUE(closed);
+    typeKeys(window, QStringLiteral("ctrl+q"));
+    int code = -2;
+    ASSERT_TRUE(finished(first, &code));
     EXPECT_EQ(code, 0);
 }
