@@ -3,6 +3,7 @@
 #include "shell_views_kit/placeholder_view.h"
 
 class MediaClipModel;
+class MediaLibraryWidget;
 
 // The Panorama view: content laid out on the location's panoramas.
 // Read-only for the Schedule and Override levels. A placeholder until the
@@ -20,4 +21,12 @@ public:
     void onPanoramaContentsArrayChanged(const Archive::ArrayChange<Kiv::PanoramaContentInstance> &change) override;
     void onUiStateChanged(const Archive::ObjectChangeSignal &change) override;
     void onObjectCreated(ObjectCreatedEvent &event) override;
+    void activate(ProgressHandler &progress) override;
+    void setAccessLevel(int level) override;
+
+    MediaLibraryWidget *mediaLibrary() const { return m_mediaLibrary; }
+
+private:
+    MediaClipModel *m_mediaClipModel = nullptr;
+    MediaLibraryWidget *m_mediaLibrary = nullptr;
 };

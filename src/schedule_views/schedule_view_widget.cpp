@@ -4,11 +4,14 @@
 #include "controllers_views/playlist_sort_model.h"
 #include "edit_commands/object_created_event.h"
 #include "kiv/operations/media_command_event.h"
+#include "media_library_views/kiv_media_library.h"
+#include "media_library_views/media_library_widget.h"
 #include "shell_views_kit/object_edit_request_event.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -17,9 +20,16 @@ int g_calendarLocaleDialogs = 0;
 
 } // namespace
 
-ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *, PlaylistArchiveModel *playlistModel, QWidget *parent)
-    : PlaceholderView(QStringLiteral("schedule"), QT_TRANSLATE_NOOP("QObject", "Schedule"), {2}, parent)
+ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *mediaClipModel, PlaylistArchiveModel *playlistModel,
+                                       QWidget *parent)
+    : PlaceholderView(QStringLiteral("schedule"), QT_TRANSLATE_NOOP("QObject", "Schedule"), {2}, parent),
+      m_mediaClipModel(mediaClipModel)
 {
+    m_mediaLibrary = new MediaLibraryWidget(std::make_unique<KivMediaLibrary::ObjectFolderStrategy>(), this);
+    m_mediaLibrary->setObjectName(QStringLiteral("scheduleMediaLibrary"));
+    layout()->addWidget(m_mediaLibrary);
+    connect(m_mediaLibrary, &MediaLibraryWidget::dragStarted, this,
+            [](QWidget *source, QMimeData *data) { KivMediaLibrary::execDrag(source, data); });
     if (!playlistModel)
         return;
     m_playlists = new PlaylistSortModel(this);
@@ -33,6 +43,11 @@ void ScheduleViewWidget::activate(ProgressHandler &progress)
     PlaceholderView::activate(progress);
     if (m_playlists)
         m_playlists->applySortRole();
+    if (m_mediaClipModel) {
+        m_mediaLibrary->addTab(MediaLibraryWidget::MediaClipTab,
+                               std::make_unique<KivMediaLibrary::MediaClipType>(m_mediaClipModel));
+        m_mediaLibrary->selectFirstTab();
+    }
 }
 
 void ScheduleViewWidget::onMediaClipArrayChanged()
@@ -48,6 +63,7 @@ void ScheduleViewWidget::onMediaClipArrayChanged(const Archive::ArrayChange<Forv
 void ScheduleViewWidget::onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change)
 {
     record(changeText("onObjectFolderArrayChanged", change));
+    m_mediaLibrary->onObjectFolderArrayChanged(change);
 }
 
 void ScheduleViewWidget::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &change)
@@ -85,6 +101,7 @@ void ScheduleViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &cha
 void ScheduleViewWidget::onObjectCreated(ObjectCreatedEvent &event)
 {
     record(eventText("onObjectCreated", event));
+    m_mediaLibrary->onArchiveObjectEvent(event);
 }
 
 void ScheduleViewWidget::onObjectEditRequest(ObjectEditRequestEvent &event)

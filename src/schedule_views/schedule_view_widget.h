@@ -3,6 +3,7 @@
 #include "shell_views_kit/placeholder_view.h"
 
 class MediaClipModel;
+class MediaLibraryWidget;
 class PlaylistArchiveModel;
 class PlaylistSortModel;
 class QAbstractItemModel;
@@ -40,7 +41,10 @@ public:
 
     // The playlist list's order; null without a playlist model.
     PlaylistSortModel *playlistSortModel() const { return m_playlists; }
+    MediaLibraryWidget *mediaLibrary() const { return m_mediaLibrary; }
 
 private:
     PlaylistSortModel *m_playlists = nullptr;
+    MediaClipModel *m_mediaClipModel = nullptr;
+    MediaLibraryWidget *m_mediaLibrary = nullptr;
 };

@@ -11,7 +11,9 @@
 #include "kiv/playlist.h"
 #include "kiv/playlist_directory.h"
 #include "kiv/project_revision.h"
+#include "media_library_views/kiv_media_library.h"
 #include "media_library_views/media_clip_model.h"
+#include "media_library_views/media_clip_payload.h"
 #include "media_sync/media/ffmpeg_media_probe.h"
 #include "talvik_core/archive/archive_project.h"
 #include "talvik_core/archive/undo_controller.h"
@@ -28,6 +30,7 @@
 #include "talvik_core/archive/transponder.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 #include "orvello_test/temp_dir.h"
+#include "orvello_test/wait_until.h"
 
 #include <QAction>
 #include <QDir>
@@ -35,6 +38,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -327,14 +331,21 @@ TEST_F(MainWindows, MediaClipAndFolderChangesReachTheMediaClipModel)
 {
     MediaClipModel *model = app().mediaClipModel();
     ASSERT_NE(model, nullptr);
-    const int clipsBefore = model->mediaClipChangeCount();
-    const int foldersBefore = model->objectFolderChangeCount();
-    for (const ArchiveListener &listener : OrvelloApp::locationArchiveListeners())
-        if (listener.arrayId == Forvane::MediaClip::locationArrayId ||
-            listener.arrayId == Forvane::ObjectFolder::locationArrayId)
-            routed(listener);
-    EXPECT_EQ(model->mediaClipChangeCount(), clipsBefore + 1);
-    EXPECT_EQ(model->objectFolderChangeCount(), foldersBefore + 1);
+    const int rowsBefore = model->rowCount();
+    // A folder made the way the library's New Folder button makes it.
+    KivMediaLibrary::ObjectFolderStrategy().createFolder(0);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return model->rowCount() == rowsBefore + 1; }));
+    const QModelIndex folder = model->index(model->rowCount() - 1, 0);
+    EXPECT_EQ(folder.data(ObjectFolderModel::ItemTypeRole).toUInt(), ObjectFolderModel::FolderItem);
+    EXPECT_EQ(folder.data(ObjectFolderModel::ParentFolderRole).toInt(), 0);
+    // The clipboard id of the open location travels in the library's drags.
+    QMimeData *data = model->mimeData({folder});
+    ASSERT_NE(data, nullptr);
+    const auto payload = MediaClipPayload::read(data->data(QString::fromLatin1(MediaClipPayload::mimeType)));
+    delete data;
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(payload->clipboardId, app().getClipboard().identity);
+    EXPECT_FALSE(payload->clipboardId.isNull());
 }
 
 TEST_F(MainWindows, TheMediaImportAsksTheDecoder)
@@ -405,8 +416,8 @@ TEST_F(MainWindows, ViewEventsGoOnlyToTheViewsThatTakeThem)
     const EventCase cases[] = {
         {1, {}, {}},
         {2, {"panorama.onObjectCreated(2,4)"}, {}},
-        {3, {"schedule.onObjectCreated(3,4)"}, {}},
-        {4, {"schedule.onObjectCreated(4,4)"}, {}},
+        {3, {"panorama.onObjectCreated(3,4)", "schedule.onObjectCreated(3,4)"}, {}},
+        {4, {"panorama.onObjectCreated(4,4)", "schedule.onObjectCreated(4,4)"}, {}},
         {5, {"schedule.onObjectCreated(5,4)"}, {"schedule.onObjectEditRequest(5,4)"}},
         {6, {"schedule.onObjectCreated(6,4)"}, {"schedule.onObjectEditRequest(6,4)"}},
         {7, {}, {}},
