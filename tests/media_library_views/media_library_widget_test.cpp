@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDragMoveEvent>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QPointer>
@@ -410,6 +411,49 @@ TEST_F(MediaLibraryWidgetTest, ContextMenuHoldsTheActionsInOrder)
     // The clip's file is there, so it can be shown in the file manager.
     EXPECT_TRUE(library->revealAction()->isVisible());
     EXPECT_EQ(library->renameAction()->text(), QStringLiteral("Rename..."));
+}
+
+TEST_F(MediaLibraryWidgetTest, ShowingTheLibraryLooksForTheFilesAgain)
+{
+    const QString path = videoFile();
+    const quint32 clip = addClip(0, path, QStringLiteral("Clip"));
+    build();
+    library->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(library.get()));
+    EXPECT_FALSE(shown(*library, 3, clip).data(Item::MediaMissingRole).toBool());
+    library->hide();
+    const QString aside = path + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(path, aside));
+    library->show();
+    EXPECT_TRUE(shown(*library, 3, clip).data(Item::MediaMissingRole).toBool());
+    library->hide();
+    ASSERT_TRUE(QFile::rename(aside, path));
+    library->show();
+    EXPECT_FALSE(shown(*library, 3, clip).data(Item::MediaMissingRole).toBool());
+}
+
+TEST_F(MediaLibraryWidgetTest, ClipsAreUsedByDoubleClickAndReadOnlyClicks)
+{
+    const quint32 folder = addFolder(0, QStringLiteral("Folder"));
+    const quint32 clip = addClip(0, media.writeFile(QStringLiteral("a.mp4"), "a"), QStringLiteral("Clip"));
+    build();
+    library->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(library.get()));
+    QSignalSpy doubleClicks(library.get(), &MediaLibraryWidget::mediaDoubleClick);
+    doubleClick(*library, 3, clip);
+    ASSERT_EQ(doubleClicks.count(), 1);
+    EXPECT_EQ(doubleClicks.first().at(0).toModelIndex().data(Item::ObjectIdRole).toUInt(), clip);
+    EXPECT_EQ(doubleClicks.first().at(2).value<QWidget *>(), view());
+
+    library->setReadOnly(true);
+    QSignalSpy painting(library.get(), &MediaLibraryWidget::paintingStarted);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, centreOf(*library, 3, clip));
+    ASSERT_EQ(painting.count(), 1);
+    EXPECT_EQ(painting.first().at(0).toUInt(), 3u);
+    EXPECT_EQ(painting.first().at(1).toUInt(), clip);
+    // A folder is no item to use.
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, centreOf(*library, 4, folder));
+    EXPECT_EQ(painting.count(), 1);
 }
 
 } // namespace
