@@ -142,7 +142,17 @@ TEST_F(MediaLibraryWidgetTest, BreadcrumbWalksDownAndBack)
     library->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(library.get()));
     QScrollBar *bar = view()->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_GT(bar->maximum(), 40);
+    bar->setValue(40);
+
+    // Going down shows the folder from its top; the crumb back restores
+    // where the top folder was scrolled to.
+    emit view()->doubleClicked(shown(*library, 4, outer));
+    EXPECT_EQ(library->currentFolderId(), qint32(outer));
+    EXPECT_EQ(bar->value(), 0);
+    ASSERT_EQ(library->currentPath().first().scrollPosition, 40);
+    library->findChild<Talvik::BreadcrumbWidget *>(QStringLiteral("breadCrumbWidget"))->emitClick(0);
+    EXPECT_EQ(bar->value(), 40);
     bar->setValue(0);
 
     doubleClick(*library, 4, outer);

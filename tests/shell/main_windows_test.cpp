@@ -14,6 +14,9 @@
 #include "media_library_views/kiv_media_library.h"
 #include "media_library_views/media_clip_model.h"
 #include "media_library_views/media_clip_payload.h"
+#include "media_library_views/media_library_widget.h"
+#include "panorama_views/panorama_view_widget.h"
+#include "schedule_views/schedule_view_widget.h"
 #include "media_sync/media/ffmpeg_media_probe.h"
 #include "talvik_core/archive/archive_project.h"
 #include "talvik_core/archive/undo_controller.h"
@@ -39,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -346,6 +350,26 @@ TEST_F(MainWindows, MediaClipAndFolderChangesReachTheMediaClipModel)
     ASSERT_TRUE(payload);
     EXPECT_EQ(payload->clipboardId, app().getClipboard().identity);
     EXPECT_FALSE(payload->clipboardId.isNull());
+}
+
+TEST_F(MainWindows, BothPagesShowTheLibraryAndThePanoramaLocksItForReadOnlyLevels)
+{
+    auto *panorama = dynamic_cast<PanoramaViewWidget *>(gui().panoramaView());
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
+    ASSERT_NE(panorama, nullptr);
+    ASSERT_NE(schedule, nullptr);
+    // The location's activation gave each page's library its media tab.
+    EXPECT_EQ(panorama->mediaLibrary()->currentFolderId(), 0);
+    EXPECT_EQ(schedule->mediaLibrary()->currentFolderId(), 0);
+    EXPECT_EQ(panorama->mediaLibrary()->currentFilterModel()->sourceModel(), app().mediaClipModel());
+    const int level = panorama->accessLevel();
+    gui().setAccessLevel(1);
+    EXPECT_TRUE(panorama->mediaLibrary()->isReadOnly());
+    EXPECT_TRUE(panorama->mediaLibrary()->isLocked());
+    gui().setAccessLevel(0);
+    EXPECT_FALSE(panorama->mediaLibrary()->isReadOnly());
+    EXPECT_FALSE(panorama->mediaLibrary()->isLocked());
+    gui().setAccessLevel(level);
 }
 
 TEST_F(MainWindows, TheMediaImportAsksTheDecoder)
