@@ -9,9 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -464,6 +467,52 @@ TEST_F(MediaLibraryWidgetTest, ClipsAreUsedByDoubleClickAndReadOnlyClicks)
     // A folder is no item to use.
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, centreOf(*library, 4, folder));
     EXPECT_EQ(painting.count(), 1);
+}
+
+TEST_F(MediaLibraryWidgetTest, NoNameEditorOpensWhileTheContextMenuIsShown)
+{
+    const quint32 clip = addClip(0, media.writeFile(QStringLiteral("a.mp4"), "a"), QStringLiteral("Clip"));
+    build();
+    showActive(*library);
+    view()->selectionModel()->select(shown(*library, 3, clip), QItemSelectionModel::ClearAndSelect);
+    bool menuWasOpen = false;
+    bool editorMade = true;
+    QStringList menuTexts;
+    // The menu runs modally: what happens while it is up is done from the
+    // event loop it runs, and the menu is closed from there too.
+    QTimer::singleShot(0, library.get(), [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        menuWasOpen = library->isContextMenuOpen();
+        library->renameAction()->trigger();
+        editorMade = view()->viewport()->findChild<Talvik::MultiLineEdit *>() != nullptr;
+        if (menu) {
+            for (QAction *action : menu->actions())
+                if (action->isVisible())
+                    menuTexts << action->text();
+            menu->close();
+        }
+    });
+    const QPoint at = centreOf(*library, 3, clip);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view()->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view()->viewport(), &event);
+    EXPECT_TRUE(menuWasOpen);
+    EXPECT_FALSE(editorMade);
+    EXPECT_FALSE(library->isContextMenuOpen());
+    EXPECT_EQ(menuTexts, (QStringList{"Replace...", "Reveal in File Manager", "Rename...", "Copy", "Paste", "Delete"}));
+
+    // Locked, the menu does not open at all.
+    library->setLocked(true);
+    bool opened = false;
+    QTimer::singleShot(0, library.get(), [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            opened = true;
+            popup->close();
+        }
+    });
+    QContextMenuEvent again(QContextMenuEvent::Mouse, at, view()->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view()->viewport(), &again);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
 }
 
 } // namespace
