@@ -1,6 +1,8 @@
 #include "panorama_views/panorama_view_widget.h"
 
 #include "edit_commands/object_created_event.h"
+#include "media_library_views/kiv_media_library.h"
+#include "media_library_views/media_library_widget.h"
 
 #include "application_framework/gui/tabs/tamsel_tab_bar.h"
 #include "kiv/content_instance.h"
@@ -24,9 +26,17 @@
 #include <QToolBar>
 
 PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *parent)
-    : PlaceholderView(QStringLiteral("panorama"), QT_TRANSLATE_NOOP("QObject", "Panorama"), {1, 2}, parent)
+    : PlaceholderView(QStringLiteral("panorama"), QT_TRANSLATE_NOOP("QObject", "Panorama"), {1, 2}, parent),
+      m_mediaClipModel(mediaClipModel)
 {
     setUpPanels(mediaClipModel);
+    m_mediaLibrary = new MediaLibraryWidget(std::make_unique<KivMediaLibrary::ObjectFolderStrategy>());
+    m_mediaLibrary->setObjectName(QStringLiteral("panoramaMediaLibrary"));
+    layout()->addWidget(m_mediaLibrary);
+    connect(m_mediaLibrary, &MediaLibraryWidget::dragStarted, this, [this](QWidget *source, QMimeData *data) {
+        if (!isReadOnly())
+            KivMediaLibrary::execDrag(source, data);
+    });
 }
 
 void PanoramaViewWidget::setUpPanels(MediaClipModel *mediaClipModel)
@@ -106,6 +116,11 @@ void PanoramaViewWidget::onContentSelectionChanged(qint32 panoramaId, const BitS
 void PanoramaViewWidget::activate(ProgressHandler &progress)
 {
     PlaceholderView::activate(progress);
+    if (m_mediaClipModel) {
+        m_mediaLibrary->addTab(MediaLibraryWidget::MediaClipTab,
+                               std::make_unique<KivMediaLibrary::MediaClipType>(m_mediaClipModel));
+        m_mediaLibrary->selectFirstTab();
+    }
     if (!locationOpen())
         return;
     m_panoramaModel->activate();
@@ -132,6 +147,8 @@ void PanoramaViewWidget::setAccessLevel(int level)
     m_newPanoramaAction->setEnabled(editable);
     m_managePanoramasAction->setEnabled(editable);
     m_tabBarModel->editable = editable;
+    m_mediaLibrary->setReadOnly(isReadOnly());
+    m_mediaLibrary->setLocked(isReadOnly());
 }
 
 void PanoramaViewWidget::changeEvent(QEvent *event)
@@ -151,6 +168,7 @@ void PanoramaViewWidget::onMediaClipArrayChanged(const Archive::ArrayChange<Forv
 void PanoramaViewWidget::onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change)
 {
     record(changeText("onObjectFolderArrayChanged", change));
+    m_mediaLibrary->onObjectFolderArrayChanged(change);
 }
 
 void PanoramaViewWidget::onProjectsArrayChanged(const Archive::ArrayChange<Kiv::Project> &change)
@@ -187,4 +205,5 @@ void PanoramaViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &cha
 void PanoramaViewWidget::onObjectCreated(ObjectCreatedEvent &event)
 {
     record(eventText("onObjectCreated", event));
+    m_mediaLibrary->onArchiveObjectEvent(event);
 }

@@ -4,6 +4,7 @@
 #include "talvik_core/containers/bit_vector.h"
 
 class MediaClipModel;
+class MediaLibraryWidget;
 class NewPanoramaWidget;
 class PanoramaItemPropertiesWidget;
 class PanoramaItemPropertyModel;
@@ -47,6 +48,7 @@ public:
     Tamsel::TamselTabBar *tabBar() const { return m_tabBar; }
     NewPanoramaWidget *newPanoramaWidget() const { return m_newPanoramaWidget; }
     PanoramaManagementWidget *managementWidget() const { return m_managementWidget; }
+    MediaLibraryWidget *mediaLibrary() const { return m_mediaLibrary; }
 
 public slots:
     // A content selection made in the plan or the project contents panel.
@@ -69,4 +71,6 @@ private:
     PanoramaManagementWidget *m_managementWidget = nullptr;
     QAction *m_newPanoramaAction = nullptr;
     QAction *m_managePanoramasAction = nullptr;
+    MediaClipModel *m_mediaClipModel = nullptr;
+    MediaLibraryWidget *m_mediaLibrary = nullptr;
 };

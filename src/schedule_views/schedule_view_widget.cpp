@@ -4,6 +4,8 @@
 #include "controllers_views/playlist_sort_model.h"
 #include "edit_commands/object_created_event.h"
 #include "kiv/operations/media_command_event.h"
+#include "media_library_views/kiv_media_library.h"
+#include "media_library_views/media_library_widget.h"
 #include "shell_views_kit/object_edit_request_event.h"
 #include "edit_commands/dialog/dialog_undo_controller.h"
 #include "edit_commands_widgets/undo_dialog.h"
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,9 +30,14 @@ int g_calendarLocaleDialogs = 0;
 
 ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *mediaClipModel, PlaylistArchiveModel *playlistModel,
                                        QWidget *parent)
-    : PlaceholderView(QStringLiteral("schedule"), QT_TRANSLATE_NOOP("QObject", "Schedule"), {2}, parent)
+    : PlaceholderView(QStringLiteral("schedule"), QT_TRANSLATE_NOOP("QObject", "Schedule"), {2}, parent),
+      m_mediaClipModel(mediaClipModel)
 {
-    m_eventEditorClips = mediaClipModel;
+    m_mediaLibrary = new MediaLibraryWidget(std::make_unique<KivMediaLibrary::ObjectFolderStrategy>(), this);
+    m_mediaLibrary->setObjectName(QStringLiteral("scheduleMediaLibrary"));
+    layout()->addWidget(m_mediaLibrary);
+    connect(m_mediaLibrary, &MediaLibraryWidget::dragStarted, this,
+            [](QWidget *source, QMimeData *data) { KivMediaLibrary::execDrag(source, data); });
     if (!playlistModel)
         return;
     m_playlists = new PlaylistSortModel(this);
@@ -43,6 +51,11 @@ void ScheduleViewWidget::activate(ProgressHandler &progress)
     PlaceholderView::activate(progress);
     if (m_playlists)
         m_playlists->applySortRole();
+    if (m_mediaClipModel) {
+        m_mediaLibrary->addTab(MediaLibraryWidget::MediaClipTab,
+                               std::make_unique<KivMediaLibrary::MediaClipType>(m_mediaClipModel));
+        m_mediaLibrary->selectFirstTab();
+    }
 }
 
 void ScheduleViewWidget::onMediaClipArrayChanged()
@@ -58,6 +71,7 @@ void ScheduleViewWidget::onMediaClipArrayChanged(const Archive::ArrayChange<Forv
 void ScheduleViewWidget::onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change)
 {
     record(changeText("onObjectFolderArrayChanged", change));
+    m_mediaLibrary->onObjectFolderArrayChanged(change);
 }
 
 void ScheduleViewWidget::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &change)
@@ -95,6 +109,7 @@ void ScheduleViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &cha
 void ScheduleViewWidget::onObjectCreated(ObjectCreatedEvent &event)
 {
     record(eventText("onObjectCreated", event));
+    m_mediaLibrary->onArchiveObjectEvent(event);
 }
 
 void ScheduleViewWidget::onObjectEditRequest(ObjectEditRequestEvent &event)
@@ -109,10 +124,10 @@ int ScheduleViewWidget::editScheduledEvent(int eventId)
     if (Archive::getCurrentDatabaseId() < 0 ||
         !Archive::getObject(Scheduling::Event::arrayId, quint32(eventId)).as<Scheduling::Event>())
         return QDialog::Rejected;
-    Kiv::MediaMetaDataSource *metaData = m_eventEditorClips ? m_eventEditorClips->metaDataProvider() : nullptr;
+    Kiv::MediaMetaDataSource *metaData = m_mediaClipModel ? m_mediaClipModel->metaDataProvider() : nullptr;
     UndoDialog dialog(metaData, window());
     // The playlist picker and editor join through PlaylistPanels.
-    ScheduleItemEditor editor(m_eventEditorClips, PlaylistPanels());
+    ScheduleItemEditor editor(m_mediaClipModel, PlaylistPanels());
     editor.attachToDialog(dialog);
     dialog.setContentWidget(&editor);
     editor.setEvent(eventId);

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class MediaClipModel;
+class MediaLibraryWidget;
 class PlaylistArchiveModel;
 class PlaylistSortModel;
 class QAbstractItemModel;
@@ -43,6 +44,7 @@ public:
 
     // The playlist list's order; null without a playlist model.
     PlaylistSortModel *playlistSortModel() const { return m_playlists; }
+    MediaLibraryWidget *mediaLibrary() const { return m_mediaLibrary; }
 
     // Opens the stored scheduled event in the modal event editor; Save
     // writes it back as one undo step. Gives the dialog's result, Rejected
@@ -51,7 +53,8 @@ public:
 
 private:
     PlaylistSortModel *m_playlists = nullptr;
-    MediaClipModel *m_eventEditorClips = nullptr;
+    MediaClipModel *m_mediaClipModel = nullptr;
+    MediaLibraryWidget *m_mediaLibrary = nullptr;
     // The event editor while its dialog is open.
     QPointer<ScheduleItemEditor> m_openEventEditor;
 };

@@ -29,6 +29,7 @@
 #include "shell/location_sync.h"
 #include "shell/product_identity.h"
 #include "media_library_views/media_clip_model.h"
+#include "media_library_views/media_clip_model_kiv_project_strategy.h"
 #include "shell_views_kit/object_edit_request_event.h"
 #include "shell/gui/orvello_gui.h"
 #include "edit_commands/object_created_event.h"
@@ -196,7 +197,10 @@ void OrvelloApp::createServices()
     EditCommands::setMediaMetaDataSource(m_metaDataProvider.get());
     // The media import asks the decoder whether it can open a file.
     setMediaFileProbe(std::make_shared<FfmpegMediaProbe>());
-    m_mediaClipModel = std::make_unique<MediaClipModel>(m_metaDataProvider.get(), m_clipboard.get());
+    m_mediaClipModel = std::make_unique<MediaClipModel>(
+        m_metaDataProvider.get(), std::make_unique<MediaClipModelKivProjectStrategy>([clipboard = m_clipboard.get()] {
+            return clipboard ? clipboard->state().identity : QUuid();
+        }));
     PlaylistBuilder::start();
     Net::refreshNetworkInterfaces(false);
     m_nodeController = std::make_unique<NodeController>();

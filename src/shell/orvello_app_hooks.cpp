@@ -284,7 +284,7 @@ bool OrvelloApp::projectActivated(uint32_t, ProgressHandler &progress)
     Kiv::UsageTracker::activateProject();
     startSyncServer();
     m_metaDataProvider->activate(getWorkingFolderPath());
-    m_mediaClipModel->reload();
+    m_mediaClipModel->reset();
     progress.advance();
 
     m_clipboard->activate(progress);

@@ -11,7 +11,12 @@
 #include "kiv/playlist.h"
 #include "kiv/playlist_directory.h"
 #include "kiv/project_revision.h"
+#include "media_library_views/kiv_media_library.h"
 #include "media_library_views/media_clip_model.h"
+#include "media_library_views/media_clip_payload.h"
+#include "media_library_views/media_library_widget.h"
+#include "panorama_views/panorama_view_widget.h"
+#include "schedule_views/schedule_view_widget.h"
 #include "media_sync/media/ffmpeg_media_probe.h"
 #include "talvik_core/archive/archive_project.h"
 #include "talvik_core/archive/undo_controller.h"
@@ -28,6 +33,7 @@
 #include "talvik_core/archive/transponder.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 #include "orvello_test/temp_dir.h"
+#include "orvello_test/wait_until.h"
 
 #include <QAction>
 #include <QDir>
@@ -35,6 +41,8 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -327,14 +335,41 @@ TEST_F(MainWindows, MediaClipAndFolderChangesReachTheMediaClipModel)
 {
     MediaClipModel *model = app().mediaClipModel();
     ASSERT_NE(model, nullptr);
-    const int clipsBefore = model->mediaClipChangeCount();
-    const int foldersBefore = model->objectFolderChangeCount();
-    for (const ArchiveListener &listener : OrvelloApp::locationArchiveListeners())
-        if (listener.arrayId == Forvane::MediaClip::locationArrayId ||
-            listener.arrayId == Forvane::ObjectFolder::locationArrayId)
-            routed(listener);
-    EXPECT_EQ(model->mediaClipChangeCount(), clipsBefore + 1);
-    EXPECT_EQ(model->objectFolderChangeCount(), foldersBefore + 1);
+    const int rowsBefore = model->rowCount();
+    // A folder made the way the library's New Folder button makes it.
+    KivMediaLibrary::ObjectFolderStrategy().createFolder(0);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return model->rowCount() == rowsBefore + 1; }));
+    const QModelIndex folder = model->index(model->rowCount() - 1, 0);
+    EXPECT_EQ(folder.data(ObjectFolderModel::ItemTypeRole).toUInt(), ObjectFolderModel::FolderItem);
+    EXPECT_EQ(folder.data(ObjectFolderModel::ParentFolderRole).toInt(), 0);
+    // The clipboard id of the open location travels in the library's drags.
+    QMimeData *data = model->mimeData({folder});
+    ASSERT_NE(data, nullptr);
+    const auto payload = MediaClipPayload::read(data->data(QString::fromLatin1(MediaClipPayload::mimeType)));
+    delete data;
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(payload->clipboardId, app().getClipboard().identity);
+    EXPECT_FALSE(payload->clipboardId.isNull());
+}
+
+TEST_F(MainWindows, BothPagesShowTheLibraryAndThePanoramaLocksItForReadOnlyLevels)
+{
+    auto *panorama = dynamic_cast<PanoramaViewWidget *>(gui().panoramaView());
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
+    ASSERT_NE(panorama, nullptr);
+    ASSERT_NE(schedule, nullptr);
+    // The location's activation gave each page's library its media tab.
+    EXPECT_EQ(panorama->mediaLibrary()->currentFolderId(), 0);
+    EXPECT_EQ(schedule->mediaLibrary()->currentFolderId(), 0);
+    EXPECT_EQ(panorama->mediaLibrary()->currentFilterModel()->sourceModel(), app().mediaClipModel());
+    const int level = panorama->accessLevel();
+    gui().setAccessLevel(1);
+    EXPECT_TRUE(panorama->mediaLibrary()->isReadOnly());
+    EXPECT_TRUE(panorama->mediaLibrary()->isLocked());
+    gui().setAccessLevel(0);
+    EXPECT_FALSE(panorama->mediaLibrary()->isReadOnly());
+    EXPECT_FALSE(panorama->mediaLibrary()->isLocked());
+    gui().setAccessLevel(level);
 }
 
 TEST_F(MainWindows, TheMediaImportAsksTheDecoder)
@@ -405,8 +440,8 @@ TEST_F(MainWindows, ViewEventsGoOnlyToTheViewsThatTakeThem)
     const EventCase cases[] = {
         {1, {}, {}},
         {2, {"panorama.onObjectCreated(2,4)"}, {}},
-        {3, {"schedule.onObjectCreated(3,4)"}, {}},
-        {4, {"schedule.onObjectCreated(4,4)"}, {}},
+        {3, {"panorama.onObjectCreated(3,4)", "schedule.onObjectCreated(3,4)"}, {}},
+        {4, {"panorama.onObjectCreated(4,4)", "schedule.onObjectCreated(4,4)"}, {}},
         {5, {"schedule.onObjectCreated(5,4)"}, {"schedule.onObjectEditRequest(5,4)"}},
         {6, {"schedule.onObjectCreated(6,4)"}, {"schedule.onObjectEditRequest(6,4)"}},
         {7, {}, {}},

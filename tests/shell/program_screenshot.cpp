@@ -4,6 +4,7 @@
 // reaches no real interface. Windows are found and keys typed with xdotool;
 // the screen is read back from the server.
 #include "shell/orvello_project.h"
+#include "kiv/operations/media_clip_operations.h"
 #include "kiv/root_objects.h"
 #include "kiv/view_states.h"
 #include "scheduling/event/scheduled_event.h"
@@ -14,11 +15,13 @@
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/archive/format_descriptor.h"
 
+#include "orvello_test/media_clips.h"
 #include "orvello_test/screenshot.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QGuiApplication>
 #include <QImage>
@@ -157,8 +160,9 @@ bool finished(QProcess &process, int *code)
     return true;
 }
 
-// A saved location with its root objects, written as the program writes one.
-bool writeLocation(const QString &path, bool withIssue = false)
+// A saved location with its root objects, written as the program writes one;
+// the media files become clips of the library's top folder.
+bool writeLocation(const QString &path, bool withIssue = false, const QStringList &mediaFiles = {})
 {
     OrvelloProject project(false);
     const QUuid uuid = QUuid::createUuid();
@@ -182,6 +186,16 @@ bool writeLocation(const QString &path, bool withIssue = false)
             quint32 eventId = Archive::noObjectId;
             Archive::addObject(Scheduling::Event::arrayId, eventId,
                                Archive::ObjectPtr(std::make_shared<Scheduling::Event>()), id);
+        }
+        if (!mediaFiles.isEmpty()) {
+            // The clip operations edit the default database.
+            const qint32 previous = Archive::getCurrentDatabaseId();
+            Archive::setCurrentDatabaseId(qint32(id));
+            for (const QString &file : mediaFiles) {
+                KivOperations::MediaClipUndoData undoData(0, -1);
+                KivOperations::createMediaClip(file, QFileInfo(file).completeBaseName(), undoData);
+            }
+            Archive::setCurrentDatabaseId(previous);
         }
         transaction.commit();
     }
@@ -434,6 +448,53 @@ TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
         saveScreen(grabScreen(), QStringLiteral("orvello_pop_out"));
     }
 
+    typeKeys(window, QStringLiteral("ctrl+q"));
+    int code = -2;
+    ASSERT_TRUE(finished(first, &code));
+    EXPECT_EQ(code, 0);
+}
+
+// Each page's media library lists the location's clips, with the thumbnails
+// the program makes of them once it has looked into the files.
+TEST_F(Program, BothPagesShowTheMediaLibraryWithThumbnails)
+{
+    Starts starts;
+    OrvelloTest::VideoClipOptions options;
+    options.width = 320;
+    options.height = 180;
+    const QStringList media{
+        OrvelloTest::makeVideoClip(starts.path(QString()), QStringLiteral("Opening titles.mp4"), options),
+        OrvelloTest::makeAudioClip(starts.path(QString()), QStringLiteral("Walk-in music.wav")),
+        OrvelloTest::makeStillImage(starts.path(QString()), QStringLiteral("Backdrop.png"))};
+    for (const QString &file : media)
+        ASSERT_FALSE(file.isEmpty());
+    const QString path = starts.path(QStringLiteral("library.ovl"));
+    ASSERT_TRUE(writeLocation(path, false, media));
+    QProcess &first = starts.start({path});
+    const QString window = waitForWindow(QStringLiteral("^Controllers - library\\.ovl - Orvello \\[Primary Window\\]"));
+    ASSERT_FALSE(window.isEmpty());
+    const QRect place = windowGeometry(window);
+    const struct
+    {
+        const char *key;
+        const char *title;
+        const char *shot;
+    } pages[] = {{"F2", "^Panorama - library\\.ovl", "orvello_media_library_panorama"},
+                 {"F3", "^Schedule - library\\.ovl", "orvello_media_library_schedule"}};
+    for (const auto &page : pages) {
+        typeKeys(window, QString::fromLatin1(page.key));
+        ASSERT_FALSE(waitForWindow(QString::fromLatin1(page.title)).isEmpty()) << page.key;
+        // The thumbnails come from the decoder's threads: the page is taken
+        // once two grabs in a row agree.
+        QImage shot = grabScreen().copy(place);
+        for (int round = 0; round < 50; ++round) {
+            const QImage next = grabScreen().copy(place);
+            if (next == shot)
+                break;
+            shot = next;
+        }
+        saveScreen(shot, QString::fromLatin1(page.shot));
+    }
     typeKeys(window, QStringLiteral("ctrl+q"));
     int code = -2;
     ASSERT_TRUE(finished(first, &code));

@@ -560,6 +560,11 @@ void OrvelloGui::objectCreated(ObjectCreatedEvent &event)
     case Kiv::Panorama::arrayId: m_panoramaView->onObjectCreated(event); break;
     case Forvane::MediaClip::locationArrayId:
     case Forvane::ObjectFolder::locationArrayId:
+        // Both pages have a media library; only the one in the active window
+        // acts on what its commands made.
+        m_panoramaView->onObjectCreated(event);
+        m_scheduleView->onObjectCreated(event);
+        break;
     case Kiv::Playlist::arrayId:
     case Scheduling::Event::arrayId: m_scheduleView->onObjectCreated(event); break;
     default: break;

@@ -1,0 +1,518 @@
+#include "media_library_fixture.h"
+
+#include "edit_commands/object_created_event.h"
+#include "media_library_views/kiv_media_library.h"
+#include "media_library_views/media_clip_payload.h"
+#include "media_library_views/media_library_widget.h"
+#include "talvik_widgets/multi_line_edit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDragMoveEvent>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using namespace MediaLibraryTest;
+using Item = ObjectFolderModel;
+
+std::unique_ptr<MediaLibraryWidget> makeLibrary(MediaClipModel &model)
+{
+    auto widget = std::make_unique<MediaLibraryWidget>(std::make_unique<KivMediaLibrary::ObjectFolderStrategy>());
+    widget->addTab(MediaLibraryWidget::MediaClipTab, std::make_unique<KivMediaLibrary::MediaClipType>(&model));
+    widget->selectFirstTab();
+    widget->resize(320, 480);
+    return widget;
+}
+
+class MediaLibraryWidgetTest : public LibraryLocation
+{
+protected:
+    MediaLibraryWidgetTest()
+    {
+        folderListener = [this](const Archive::ArrayChangeSignal &change) {
+            for (MediaLibraryWidget *widget : {library.get(), other.get()}) {
+                if (widget)
+                    widget->onObjectFolderArrayChanged(Archive::ArrayChange<Forvane::ObjectFolder>(change));
+            }
+        };
+    }
+    ~MediaLibraryWidgetTest() override { QApplication::clipboard()->clear(); }
+
+    void build()
+    {
+        model.reset();
+        library = makeLibrary(model);
+    }
+
+    void showActive(QWidget &widget)
+    {
+        widget.show();
+        widget.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    }
+
+    QPushButton *button(const char *name) const { return library->findChild<QPushButton *>(QLatin1String(name)); }
+    PresetListView *view() const { return library->itemView(); }
+
+    // The view's index of a library row.
+    QModelIndex shown(MediaLibraryWidget &widget, quint32 type, quint32 id) const
+    {
+        return widget.currentFilterModel()->mapFromSource(rowOf(type, id));
+    }
+
+    QPoint centreOf(MediaLibraryWidget &widget, quint32 type, quint32 id) const
+    {
+        return widget.itemView()->visualRect(shown(widget, type, id)).center();
+    }
+
+    void doubleClick(MediaLibraryWidget &widget, quint32 type, quint32 id)
+    {
+        const QPoint at = centreOf(widget, type, id);
+        QTest::mouseDClick(widget.itemView()->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // As the window system does: an enter, then the moves.
+    static void dragEnter(MediaLibraryWidget &widget, const QPoint &at, const QMimeData &data)
+    {
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget.itemView()->viewport(), &enter);
+    }
+
+    static bool dragMove(MediaLibraryWidget &widget, const QPoint &at, const QMimeData &data)
+    {
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        move.accept();
+        QCoreApplication::sendEvent(widget.itemView()->viewport(), &move);
+        return move.isAccepted();
+    }
+
+    static QStringList crumbs(MediaLibraryWidget &widget)
+    {
+        QStringList names;
+        for (const MediaLibraryPathItem &item : widget.currentPath())
+            names << item.name;
+        return names;
+    }
+
+    std::unique_ptr<MediaLibraryWidget> library;
+    std::unique_ptr<MediaLibraryWidget> other;
+};
+
+TEST_F(MediaLibraryWidgetTest, WithoutATabNothingIsEnabled)
+{
+    MediaLibraryWidget widget(std::make_unique<KivMediaLibrary::ObjectFolderStrategy>());
+    EXPECT_EQ(widget.currentFolderId(), -1);
+    for (const char *name : {"newButton", "deleteButton", "newFolderButton"})
+        EXPECT_FALSE(widget.findChild<QPushButton *>(QLatin1String(name))->isEnabled()) << name;
+    widget.deleteAction()->trigger();
+    widget.pasteAction()->trigger();
+    widget.findChild<QPushButton *>(QStringLiteral("newFolderButton"))->click();
+    EXPECT_EQ(undoStack().count(), 0);
+    // A tab of a type that exists already changes nothing.
+    addFolder(0, QStringLiteral("F"));
+    model.reset();
+    widget.addTab(MediaLibraryWidget::MediaClipTab, std::make_unique<KivMediaLibrary::MediaClipType>(&model));
+    widget.addTab(MediaLibraryWidget::MediaClipTab, std::make_unique<KivMediaLibrary::MediaClipType>(&model));
+    widget.addTab(MediaLibraryWidget::MediaClipTab, nullptr);
+    EXPECT_EQ(widget.currentFolderId(), -1);
+    widget.selectFirstTab();
+    EXPECT_EQ(widget.currentTab(), MediaLibraryWidget::MediaClipTab);
+    EXPECT_EQ(widget.currentFolderId(), 0);
+    EXPECT_EQ(crumbs(widget), QStringList{"Media"});
+    EXPECT_EQ(widget.currentFilterModel()->rowCount(), 1);
+}
+
+TEST_F(MediaLibraryWidgetTest, BreadcrumbWalksDownAndBack)
+{
+    const quint32 outer = addFolder(0, QStringLiteral("Outer"));
+    const quint32 inner = addFolder(outer, QStringLiteral("Inner"));
+    for (int i = 0; i < 30; ++i)
+        addClip(0, media.writeFile(QStringLiteral("c%1.mp4").arg(i), QByteArray::number(i)));
+    build();
+    library->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(library.get()));
+    QScrollBar *bar = view()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 40);
+    bar->setValue(40);
+
+    // Going down shows the folder from its top; the crumb back restores
+    // where the top folder was scrolled to.
+    emit view()->doubleClicked(shown(*library, 4, outer));
+    EXPECT_EQ(library->currentFolderId(), qint32(outer));
+    EXPECT_EQ(bar->value(), 0);
+    ASSERT_EQ(library->currentPath().first().scrollPosition, 40);
+    library->findChild<Talvik::BreadcrumbWidget *>(QStringLiteral("breadCrumbWidget"))->emitClick(0);
+    EXPECT_EQ(bar->value(), 40);
+    bar->setValue(0);
+
+    doubleClick(*library, 4, outer);
+    EXPECT_EQ(library->currentFolderId(), qint32(outer));
+    EXPECT_EQ(crumbs(*library), (QStringList{"Media", "Outer"}));
+    doubleClick(*library, 4, inner);
+    EXPECT_EQ(crumbs(*library), (QStringList{"Media", "Outer", "Inner"}));
+    EXPECT_EQ(bar->value(), 0);
+
+    auto *crumbBar = library->findChild<Talvik::BreadcrumbWidget *>(QStringLiteral("breadCrumbWidget"));
+    ASSERT_NE(crumbBar, nullptr);
+    EXPECT_EQ(crumbBar->count(), 3);
+    crumbBar->emitClick(2); // the last crumb: nothing
+    EXPECT_EQ(library->currentFolderId(), qint32(inner));
+    crumbBar->emitClick(0);
+    EXPECT_EQ(library->currentFolderId(), 0);
+    EXPECT_EQ(crumbBar->count(), 1);
+
+    // Renaming a folder on the path renames its crumb; deleting it cuts the
+    // path back to the deepest folder left.
+    doubleClick(*library, 4, outer);
+    doubleClick(*library, 4, inner);
+    ASSERT_TRUE(model.setData(model.indexOfFolder(qint32(outer)), QStringLiteral("Renamed")));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return crumbs(*library).value(1) == "Renamed"; }));
+    ASSERT_TRUE(MediaClipModelKivProjectStrategy::pushChecked(
+        new DeleteObjectFolderCommand({Archive::ObjectTag(0, 4, inner)})));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return library->currentFolderId() == qint32(outer); }));
+    EXPECT_EQ(crumbs(*library), (QStringList{"Media", "Renamed"}));
+}
+
+TEST_F(MediaLibraryWidgetTest, SearchLooksInEveryFolderBelowAndDisablesMaking)
+{
+    const quint32 folder = addFolder(0, QStringLiteral("Songs"));
+    addClip(folder, media.writeFile(QStringLiteral("a.mp4"), "a"), QStringLiteral("Encore"));
+    addClip(0, media.writeFile(QStringLiteral("b.mp4"), "b"), QStringLiteral("Intro"));
+    build();
+    auto *search = library->findChild<QLineEdit *>(QStringLiteral("searchField"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->placeholderText(), QStringLiteral(" Search in Media"));
+    search->setText(QStringLiteral("enc"));
+    QSortFilterProxyModel *filter = library->currentFilterModel();
+    ASSERT_EQ(filter->rowCount(), 1);
+    EXPECT_EQ(filter->index(0, 0).data().toString(), QStringLiteral("Encore"));
+    EXPECT_FALSE(button("newButton")->isEnabled());
+    EXPECT_FALSE(button("newFolderButton")->isEnabled());
+    EXPECT_FALSE(library->pasteAction()->isEnabled());
+    search->clear();
+    EXPECT_EQ(filter->rowCount(), 2);
+    search->setText(QStringLiteral("song"));
+    library->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(library.get()));
+    doubleClick(*library, 4, folder);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_TRUE(button("newButton")->isEnabled());
+    EXPECT_EQ(search->placeholderText(), QStringLiteral(" Search in Songs"));
+}
+
+TEST_F(MediaLibraryWidgetTest, LockedAndReadOnly)
+{
+    const quint32 clip = addClip(0, media.writeFile(QStringLiteral("a.mp4"), "a"));
+    build();
+    library->setLocked(true);
+    EXPECT_FALSE(library->findChild<QLineEdit *>(QStringLiteral("searchField"))->isEnabled());
+    for (const char *name : {"newButton", "deleteButton", "newFolderButton"})
+        EXPECT_FALSE(button(name)->isEnabled()) << name;
+    EXPECT_EQ(view()->selectionMode(), QAbstractItemView::NoSelection);
+    library->deleteAction()->trigger();
+    EXPECT_EQ(undoStack().count(), 0);
+    EXPECT_TRUE(rowOf(3, clip).isValid());
+
+    library->setLocked(false);
+    library->setReadOnly(true);
+    library->show();
+    EXPECT_TRUE(button("deleteButton")->isHidden());
+    EXPECT_TRUE(view()->isReadOnly());
+    EXPECT_EQ(view()->selectionMode(), QAbstractItemView::SingleSelection);
+    library->setReadOnly(false);
+    EXPECT_FALSE(button("deleteButton")->isHidden());
+    EXPECT_EQ(view()->selectionMode(), QAbstractItemView::ExtendedSelection);
+
+    // The Delete button follows the selection.
+    EXPECT_FALSE(button("deleteButton")->isEnabled());
+    view()->selectionModel()->select(shown(*library, 3, clip), QItemSelectionModel::ClearAndSelect);
+    EXPECT_TRUE(button("deleteButton")->isEnabled());
+    EXPECT_TRUE(library->replaceAction()->isVisible());
+    EXPECT_FALSE(library->editAction()->isVisible());
+    library->deleteAction()->trigger();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return !rowOf(3, clip).isValid(); }));
+    EXPECT_EQ(undoStack().text(0), QStringLiteral("Delete Folder"));
+}
+
+TEST_F(MediaLibraryWidgetTest, CopyInOneLibraryPasteInAnotherIsOneStep)
+{
+    const quint32 source = addFolder(0, QStringLiteral("Source"));
+    const quint32 target = addFolder(0, QStringLiteral("Target"));
+    addClip(source, videoFile(), QStringLiteral("Clip"));
+    build();
+    other = makeLibrary(model);
+    library->show();
+    other->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
+
+    view()->selectionModel()->select(shown(*library, 4, source), QItemSelectionModel::ClearAndSelect);
+    library->copyAction()->trigger();
+    const QMimeData *copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_TRUE(copied->hasFormat(QString::fromLatin1(MediaClipPayload::mimeType)));
+
+    doubleClick(*other, 4, target);
+    ASSERT_EQ(other->currentFolderId(), qint32(target));
+    const int rows = model.rowCount();
+    other->pasteAction()->trigger();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return model.rowCount() == rows + 2; }));
+    EXPECT_EQ(undoStack().count(), 1);
+    EXPECT_EQ(undoStack().text(0), QStringLiteral("Paste Media Clip"));
+    EXPECT_EQ(other->currentFilterModel()->rowCount(), 1);
+    EXPECT_EQ(other->currentFilterModel()->index(0, 0).data().toString(), QStringLiteral("Source"));
+    undoStack().undo();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return model.rowCount() == rows; }));
+}
+
+TEST_F(MediaLibraryWidgetTest, DragsOpenFoldersTheyRestOnAndNeverTheOneDragged)
+{
+    const quint32 dragged = addFolder(0, QStringLiteral("Dragged"));
+    const quint32 resting = addFolder(0, QStringLiteral("Resting"));
+    // Clip 0 is left to the view; any other clip refuses the drop.
+    addClip(0, media.writeFile(QStringLiteral("zero.mp4"), "0"), QStringLiteral("Zero"));
+    const quint32 clip = addClip(0, media.writeFile(QStringLiteral("a.mp4"), "a"), QStringLiteral("Clip"));
+    ASSERT_NE(clip, 0u);
+    build();
+    library->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(library.get()));
+    std::unique_ptr<QMimeData> data(model.mimeData({rowOf(4, dragged)}));
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(view()->viewport()->acceptDrops());
+    ASSERT_TRUE(shown(*library, 4, dragged).isValid());
+    ASSERT_EQ(view()->indexAt(centreOf(*library, 4, dragged)), shown(*library, 4, dragged));
+
+    // A drag that starts in the view arms the hover state: the first folder
+    // it meets is the one being dragged, refused as its own target.
+    QSignalSpy started(library.get(), &MediaLibraryWidget::dragStarted);
+    bool armedAtStart = false;
+    QObject::connect(library.get(), &MediaLibraryWidget::dragStarted, library.get(), [&] {
+        armedAtStart = library->hoveredFolderId() == -8;
+        dragEnter(*library, centreOf(*library, 4, dragged), *data);
+        EXPECT_FALSE(dragMove(*library, centreOf(*library, 4, dragged), *data));
+        EXPECT_EQ(library->draggedFolderId(), qint32(dragged));
+        // Resting on a clip: refused, no timer.
+        EXPECT_FALSE(dragMove(*library, centreOf(*library, 3, clip), *data));
+        EXPECT_EQ(library->hoveredFolderId(), -1);
+    });
+    view()->selectionModel()->select(shown(*library, 4, dragged), QItemSelectionModel::ClearAndSelect);
+    const QPoint from = centreOf(*library, 4, dragged);
+    QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view()->viewport(), from + QPoint(0, QApplication::startDragDistance() + 5));
+    QTest::mouseMove(view()->viewport(), from + QPoint(0, 2 * QApplication::startDragDistance() + 10));
+    QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, from);
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_TRUE(armedAtStart);
+    // Nothing of that drag is left for the next one.
+    EXPECT_EQ(library->draggedFolderId(), -1);
+
+    // Another drag rests on a folder: it opens after a second.
+    library->resetDraggedId();
+    dragEnter(*library, centreOf(*library, 3, clip), *data);
+    dragMove(*library, centreOf(*library, 3, clip), *data);
+    dragMove(*library, centreOf(*library, 4, resting), *data);
+    EXPECT_EQ(library->draggedFolderId(), -1);
+    EXPECT_EQ(library->hoveredFolderId(), qint32(resting));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return library->currentFolderId() == qint32(resting); }));
+    EXPECT_EQ(crumbs(*library), (QStringList{"Media", "Resting"}));
+
+    // After the drag leaves, no folder stays refused.
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(view()->viewport(), &leave);
+    EXPECT_EQ(library->hoveredFolderId(), -1);
+    EXPECT_EQ(library->draggedFolderId(), -1);
+}
+
+TEST_F(MediaLibraryWidgetTest, InlineRenameCommitsOnReturn)
+{
+    const quint32 clip = addClip(0, media.writeFile(QStringLiteral("a.mp4"), "a"), QStringLiteral("Old name"));
+    const quint32 unnamed = addFolder(0, QString());
+    build();
+    showActive(*library);
+    view()->selectionModel()->select(shown(*library, 3, clip), QItemSelectionModel::ClearAndSelect);
+    view()->setCurrentIndex(shown(*library, 3, clip));
+    ASSERT_TRUE(library->renameAction()->isEnabled());
+    library->renameAction()->trigger();
+    auto *editor = view()->viewport()->findChild<Talvik::MultiLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("Old name"));
+    EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("Old name"));
+    EXPECT_TRUE(editor->autoResize());
+    EXPECT_FALSE(view()->verticalScrollBar()->isEnabled());
+    QTest::keyClicks(editor, QStringLiteral("New name"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return rowOf(3, clip).data().toString() == "New name"; }));
+    EXPECT_EQ(undoStack().text(0), QStringLiteral("Set Media Clip Name"));
+    QPointer<Talvik::MultiLineEdit> closing(editor);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closing.isNull();
+    }));
+    EXPECT_TRUE(view()->verticalScrollBar()->isEnabled());
+
+    // An unnamed folder's editor starts empty with the shown name as hint.
+    view()->selectionModel()->select(shown(*library, 4, unnamed), QItemSelectionModel::ClearAndSelect);
+    library->renameAction()->trigger();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+        auto *edit = view()->viewport()->findChild<Talvik::MultiLineEdit *>();
+        return edit && edit->isVisible() && edit->placeholderText() == QStringLiteral("Unnamed Folder");
+    }));
+    auto *folderEditor = view()->viewport()->findChild<Talvik::MultiLineEdit *>();
+    EXPECT_TRUE(folderEditor->toPlainText().isEmpty());
+}
+
+TEST_F(MediaLibraryWidgetTest, ImportedClipsAreShownAndSelectedInTheActiveWindow)
+{
+    const quint32 folder = addFolder(0, QStringLiteral("Import here"));
+    build();
+    showActive(*library);
+    const QString one = videoFile(QStringLiteral("one.mp4"));
+    OrvelloTest::VideoClipOptions options;
+    options.width = 200;
+    const QString two = OrvelloTest::makeVideoClip(media.path(), QStringLiteral("two.mp4"), options);
+    auto *command = new ImportMediaClipCommand({one, two}, qint32(folder), -1);
+    ASSERT_TRUE(command->precheck());
+    UndoController::instance()->push(command);
+    const std::vector<quint32> ids = command->clipIds();
+    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return rowOf(3, ids[1]).isValid(); }));
+    BitSet bits(ids[1] + 1);
+    for (quint32 id : ids)
+        bits.set(id);
+    ObjectCreatedEvent event(Forvane::MediaClip::locationArrayId, bits);
+    library->onArchiveObjectEvent(event);
+    EXPECT_EQ(library->currentFolderId(), qint32(folder));
+    const QModelIndexList selected = view()->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 2);
+    EXPECT_FALSE(view()->currentIndex().isValid());
+
+    // A folder made from the library is selected and its name editor opens.
+    auto *create = new CreateObjectFolderCommand(qint32(folder));
+    ASSERT_TRUE(create->precheck());
+    UndoController::instance()->push(create);
+    const qint32 newFolder = create->folderId();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return model.indexOfFolder(newFolder).isValid(); }));
+    library->onArchiveObjectEvent(ObjectCreatedEvent(Forvane::ObjectFolder::locationArrayId, quint32(newFolder)));
+    EXPECT_EQ(view()->currentIndex(), shown(*library, 4, quint32(newFolder)));
+    EXPECT_NE(view()->viewport()->findChild<Talvik::MultiLineEdit *>(), nullptr);
+}
+
+TEST_F(MediaLibraryWidgetTest, ContextMenuHoldsTheActionsInOrder)
+{
+    const quint32 clip = addClip(0, videoFile(), QStringLiteral("Clip"));
+    build();
+    library->ensurePolished();
+    view()->selectionModel()->select(shown(*library, 3, clip), QItemSelectionModel::ClearAndSelect);
+    const QList<QAction *> actions = library->contextMenuActions();
+    ASSERT_EQ(actions.size(), 7);
+    EXPECT_EQ(actions[0], library->editAction());
+    EXPECT_EQ(actions[1], library->replaceAction());
+    EXPECT_EQ(actions[3], library->renameAction());
+    EXPECT_EQ(actions[6], library->deleteAction());
+    // The clip's file is there, so it can be shown in the file manager.
+    EXPECT_TRUE(library->revealAction()->isVisible());
+    EXPECT_EQ(library->renameAction()->text(), QStringLiteral("Rename..."));
+}
+
+TEST_F(MediaLibraryWidgetTest, ShowingTheLibraryLooksForTheFilesAgain)
+{
+    const QString path = videoFile();
+    const quint32 clip = addClip(0, path, QStringLiteral("Clip"));
+    build();
+    library->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(library.get()));
+    EXPECT_FALSE(shown(*library, 3, clip).data(Item::MediaMissingRole).toBool());
+    library->hide();
+    const QString aside = path + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(path, aside));
+    library->show();
+    EXPECT_TRUE(shown(*library, 3, clip).data(Item::MediaMissingRole).toBool());
+    library->hide();
+    ASSERT_TRUE(QFile::rename(aside, path));
+    library->show();
+    EXPECT_FALSE(shown(*library, 3, clip).data(Item::MediaMissingRole).toBool());
+}
+
+TEST_F(MediaLibraryWidgetTest, ClipsAreUsedByDoubleClickAndReadOnlyClicks)
+{
+    const quint32 folder = addFolder(0, QStringLiteral("Folder"));
+    const quint32 clip = addClip(0, media.writeFile(QStringLiteral("a.mp4"), "a"), QStringLiteral("Clip"));
+    build();
+    library->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(library.get()));
+    QSignalSpy doubleClicks(library.get(), &MediaLibraryWidget::mediaDoubleClick);
+    doubleClick(*library, 3, clip);
+    ASSERT_EQ(doubleClicks.count(), 1);
+    EXPECT_EQ(doubleClicks.first().at(0).toModelIndex().data(Item::ObjectIdRole).toUInt(), clip);
+    EXPECT_EQ(doubleClicks.first().at(2).value<QWidget *>(), view());
+
+    library->setReadOnly(true);
+    QSignalSpy painting(library.get(), &MediaLibraryWidget::paintingStarted);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, centreOf(*library, 3, clip));
+    ASSERT_EQ(painting.count(), 1);
+    EXPECT_EQ(painting.first().at(0).toUInt(), 3u);
+    EXPECT_EQ(painting.first().at(1).toUInt(), clip);
+    // A folder is no item to use.
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, centreOf(*library, 4, folder));
+    EXPECT_EQ(painting.count(), 1);
+}
+
+TEST_F(MediaLibraryWidgetTest, NoNameEditorOpensWhileTheContextMenuIsShown)
+{
+    const quint32 clip = addClip(0, media.writeFile(QStringLiteral("a.mp4"), "a"), QStringLiteral("Clip"));
+    build();
+    showActive(*library);
+    view()->selectionModel()->select(shown(*library, 3, clip), QItemSelectionModel::ClearAndSelect);
+    bool menuWasOpen = false;
+    bool editorMade = true;
+    QStringList menuTexts;
+    // The menu runs modally: what happens while it is up is done from the
+    // event loop it runs, and the menu is closed from there too.
+    QTimer::singleShot(0, library.get(), [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        menuWasOpen = library->isContextMenuOpen();
+        library->renameAction()->trigger();
+        editorMade = view()->viewport()->findChild<Talvik::MultiLineEdit *>() != nullptr;
+        if (menu) {
+            for (QAction *action : menu->actions())
+                if (action->isVisible())
+                    menuTexts << action->text();
+            menu->close();
+        }
+    });
+    const QPoint at = centreOf(*library, 3, clip);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view()->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view()->viewport(), &event);
+    EXPECT_TRUE(menuWasOpen);
+    EXPECT_FALSE(editorMade);
+    EXPECT_FALSE(library->isContextMenuOpen());
+    EXPECT_EQ(menuTexts, (QStringList{"Replace...", "Reveal in File Manager", "Rename...", "Copy", "Paste", "Delete"}));
+
+    // Locked, the menu does not open at all.
+    library->setLocked(true);
+    bool opened = false;
+    QTimer::singleShot(0, library.get(), [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            opened = true;
+            popup->close();
+        }
+    });
+    QContextMenuEvent again(QContextMenuEvent::Mouse, at, view()->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view()->viewport(), &again);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
+}
+
+} // namespace
