@@ -378,7 +378,9 @@ void PanoramaPlanScene::clearContentSelection()
         emit sceneSelectionChanged(m_panoramaId, BitSet());
     if (interactionState() == resizingState || (interactionState() == Moving && m_moveAnchor))
         return;
-    for (const std::size_t id : BitVector::setBits(BitSet(m_selection)))
+    // The walk needs a set of its own: deselecting changes the selection.
+    const BitSet selected = m_selection;
+    for (const std::size_t id : BitVector::setBits(selected))
         deselectId(quint32(id));
 }
 
@@ -410,8 +412,9 @@ void PanoramaPlanScene::selectOne(quint32 id, SelectOperation operation)
     m_suppressReport = false;
 }
 
-void PanoramaPlanScene::selectSet(const BitSet &ids, SelectOperation operation)
+void PanoramaPlanScene::selectSet(const BitSet &given, SelectOperation operation)
 {
+    const BitSet ids = given;
     m_suppressReport = false;
     const BitSet before = m_selection;
     if (operation == ReplaceSelection)
@@ -429,8 +432,11 @@ void PanoramaPlanScene::selectSet(const BitSet &ids, SelectOperation operation)
     m_suppressReport = false;
 }
 
-void PanoramaPlanScene::setSelectedContents(const BitSet &selection)
+void PanoramaPlanScene::setSelectedContents(const BitSet &given)
 {
+    // The caller may hand in this scene's own selection, which clearing
+    // empties.
+    const BitSet selection = given;
     m_suppressReport = true;
     clearContentSelection();
     for (const std::size_t id : BitVector::setBits(selection)) {
@@ -702,12 +708,25 @@ void PanoramaPlanScene::snapContentItems(const PanoramaItem &item, const QPointF
     const PanoramaItemFilter second = isOrphan();
     const AndItemFilter filter(first, second);
     const QRectF moved = item.mapRectToScene(item.boundingRect()).translated(gridSnapped);
+    const double threshold = std::max(1.0, 5 / viewScale());
+    // Grown a little beyond the threshold: an edge exactly the threshold
+    // away only touches the area, and touching rectangles do not intersect.
+    const double reach = threshold + 0.5;
+    const QRectF area = (moved | moved.translated(-gridSnapped)).adjusted(-reach, -reach, reach, reach);
     bool doneX = false;
     bool doneY = false;
     displacement = gridSnapped;
-    snapToItems(moved, displacement, doneX, doneY, [&filter](const QGraphicsItem *candidate) {
-        return candidate->type() == PanoramaItem::Type && filter(candidate);
-    });
+    for (const QGraphicsItem *candidate :
+         items(area, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder, QTransform())) {
+        if (candidate->type() != PanoramaItem::Type || !filter(candidate))
+            continue;
+        snapEdges(moved,
+                  Talvik::PlanScene::LeftEdge | Talvik::PlanScene::TopEdge | Talvik::PlanScene::RightEdge |
+                      Talvik::PlanScene::BottomEdge,
+                  candidate->sceneBoundingRect(), gridSnapped, displacement, threshold, doneX, doneY);
+        if (doneX && doneY)
+            break;
+    }
 }
 
 bool PanoramaPlanScene::moveItemsBy(QPointF &offset, Qt::KeyboardModifiers modifiers)
@@ -939,6 +958,9 @@ void PanoramaPlanScene::rubberBandSelect(const QPointF &anchor, const QPointF &c
         return;
     }
     if (m_rubberBandStart) {
+        // The band takes the release: what it selects must not be cleared
+        // as a press on empty canvas would be.
+        m_emptyPress = false;
         m_rubberBandHits.reset();
         if (!(modifiers & Qt::ControlModifier)) {
             m_suppressReport = false;

@@ -199,6 +199,7 @@ private:
     std::map<quint32, QRectF> m_moveBaseRects;
     std::map<quint32, QRectF> m_resizeBaseRects;
     int m_hoverEdges = 0;
+    double m_hoverTolerance = 0;
     QPointF m_resizePressPos;
     bool m_resizePending = false;
     int m_resizeTimer = 0;
