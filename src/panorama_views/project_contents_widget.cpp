@@ -637,7 +637,11 @@ void ProjectContentsWidget::addToPanorama()
 {
     if (m_readOnly)
         return;
-    const QModelIndex index = m_filter->mapToSource(m_selection->currentIndex());
+    // The action is offered for exactly one selected row; that row is what it
+    // places, even when the current index has moved elsewhere.
+    const std::vector<QModelIndex> selected = selectedSourceRows();
+    const QModelIndex index =
+        selected.size() == 1 ? selected.front() : m_filter->mapToSource(m_selection->currentIndex());
     if (!index.isValid() || !isOutputRow(index) || isUsedOnCurrentPanorama(index))
         return;
     const quint32 outputId = index.data(IdRole).toUInt();
