@@ -7,6 +7,7 @@
 #include "panorama_views/project_contents_widget.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/array_iterator.h"
+#include "talvik_widgets/plan/plan_transform_controller.h"
 #include "talvik_widgets/plan/plan_view.h"
 
 #include <QHBoxLayout>
@@ -34,9 +35,14 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
     m_contents = new ProjectContentsWidget(*metaData);
     m_planView = new Talvik::PlanView;
     m_planView->setObjectName(QStringLiteral("panoramaPlanView"));
+    // Zoom and centre live in a controller that the minimap and the zoom
+    // controls can share.
+    m_planView->setTransformController(new Talvik::PlanTransformController(m_planView));
+    m_planView->viewport()->setMouseTracking(true);
     splitter->addWidget(m_contents);
     splitter->addWidget(m_planView);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({260, 1000});
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);

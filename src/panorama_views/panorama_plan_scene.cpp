@@ -122,6 +122,11 @@ PanoramaPlanScene::PanoramaPlanScene(Kiv::MediaMetaDataSource &metaData, QObject
     m_imageLayer = m_compositor->addLayer<Talvik::ImageLayer>();
     m_imageLayer->setCompositionMode(QPainter::CompositionMode_Multiply);
     setLayerCompositor(m_compositor);
+    // A scene made while an option is switched on starts with it on: the
+    // action shows the state, and a checked action that did nothing in the
+    // panoramas opened later would mislead.
+    m_snapToContent = PanoramaActions::snapToContent()->isChecked();
+    m_indicateLocked = PanoramaActions::indicateLockedItems()->isChecked();
     connect(PanoramaActions::snapToContent(), &QAction::toggled, this, [this](bool on) { m_snapToContent = on; });
     connect(PanoramaActions::indicateLockedItems(), &QAction::toggled, this, [this](bool on) {
         m_indicateLocked = on;
