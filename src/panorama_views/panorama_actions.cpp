@@ -4,7 +4,20 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+// The resources of a static library are registered by hand, from the
+// global namespace.
+static void initPanoramaViewResources()
+{
+    Q_INIT_RESOURCE(panorama_views);
+}
+
 namespace PanoramaActions {
+
+void ensureResources()
+{
+    static const bool registered = (initPanoramaViewResources(), true);
+    Q_UNUSED(registered);
+}
 
 namespace {
 

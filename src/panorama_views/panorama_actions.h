@@ -21,4 +21,7 @@ QAction *sendToBack();
 // Sets the texts again after a language change.
 void retranslate();
 
+// Registers the editor's icons (lock, tool buttons, usage marks) once.
+void ensureResources();
+
 } // namespace PanoramaActions

@@ -11,6 +11,8 @@
 #include "talvik_widgets/plan/plan_view.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QSplitter>
 
 namespace {
@@ -47,6 +49,14 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
 
+    // Escape drops a drop preview, ends what the pointer was doing and clears
+    // the selection; a rubber band takes the key first and only ends.
+    auto *escape =
+        new QShortcut(QKeySequence(Qt::Key_Escape), m_planView, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (m_active && m_manager->currentPanoramaId() != Archive::noObjectId)
+            m_manager->sceneFor(m_manager->currentPanoramaId())->resetInteraction();
+    });
     connect(m_manager, &PanoramaSceneManager::currentPanoramaChanged, this, [this] { showCurrentPanorama(); });
     connect(m_manager, &PanoramaSceneManager::contentSelectionChanged, m_contents,
             &ProjectContentsWidget::setContentSelection);

@@ -33,13 +33,6 @@
 #include <cmath>
 #include <vector>
 
-// The resources of a static library are registered by hand, from the
-// global namespace.
-static void initPanoramaViewResources()
-{
-    Q_INIT_RESOURCE(panorama_views);
-}
-
 namespace {
 
 const QString projectContentMimeType = QStringLiteral("application/x-com-quentacontrols-projectcontentdata");
@@ -68,7 +61,7 @@ QRect wholePixels(const QRectF &rect)
 
 QSvgRenderer &lockRenderer()
 {
-    static QSvgRenderer renderer((initPanoramaViewResources(), QStringLiteral(":/icons/lock.svg")));
+    static QSvgRenderer renderer((PanoramaActions::ensureResources(), QStringLiteral(":/icons/lock.svg")));
     return renderer;
 }
 

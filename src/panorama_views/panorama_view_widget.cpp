@@ -3,9 +3,11 @@
 #include "edit_commands/object_created_event.h"
 #include "media_library_views/media_clip_model.h"
 #include "media_sync/media/media_metadata_provider.h"
+#include "panorama_views/panorama_actions.h"
 #include "panorama_views/panorama_canvas.h"
 
 #include <QBoxLayout>
+#include <QToolBar>
 
 PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *parent)
     : PlaceholderView(QStringLiteral("panorama"), QT_TRANSLATE_NOOP("QObject", "Panorama"), {1, 2}, parent),
@@ -13,6 +15,8 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
 {
     if (auto *box = qobject_cast<QBoxLayout *>(layout()))
         box->addWidget(m_canvas, 1);
+    if (auto *toolbar = qobject_cast<QToolBar *>(toolbarWidget()))
+        toolbar->addActions({PanoramaActions::snapToContent(), PanoramaActions::indicateLockedItems()});
 }
 
 void PanoramaViewWidget::activate(ProgressHandler &progress)

@@ -177,6 +177,7 @@ ProjectContentsWidget::ProjectContentsWidget(Kiv::MediaMetaDataSource &metaData,
 {
     setObjectName(QStringLiteral("projectContents"));
     setMinimumWidth(200);
+    PanoramaActions::ensureResources();
     m_icons[CurrentPanorama] = QIcon(QStringLiteral("qnta:/icons/project_content_one.svg"));
     m_icons[OtherPanorama] = QIcon(QStringLiteral("qnta:/icons/project_content_one_other.svg"));
     m_icons[CurrentAndOtherPanorama] = QIcon(QStringLiteral("qnta:/icons/project_content_multiple.svg"));

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -37,6 +38,8 @@ TEST_F(PanoramaCanvasScreenshot, OutputsWithASelectionFrameAndLockIcons)
     setLocked(side, true);
     PanoramaActions::indicateLockedItems()->setChecked(true);
 
+    // The application's search path for its icons.
+    QDir::setSearchPaths(QStringLiteral("qnta"), {QStringLiteral(":/")});
     PanoramaCanvas &shown = canvas();
     shown.resize(1100, 560);
     shown.show();

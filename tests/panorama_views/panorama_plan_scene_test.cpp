@@ -422,6 +422,23 @@ TEST_F(PanoramaPlanSceneTest, RubberBandSelectsWhatItEnclosesAndEscapeClearsQuie
     EXPECT_TRUE(reports.isEmpty());
 }
 
+TEST_F(PanoramaPlanSceneTest, EscapeInThePlanViewClearsTheSelectionWithoutAReport)
+{
+    const quint32 a = place(panoramaId, {100, 100}, {100, 100});
+    PanoramaCanvas &shown = canvas();
+    shown.resize(900, 500);
+    shown.show();
+    shown.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    shown.planView()->setFocus();
+    scene(panoramaId).setSelectedContents(idSet({a}));
+    ASSERT_TRUE(scene(panoramaId).selection().test(a));
+    QSignalSpy reports(&scene(panoramaId), &PanoramaPlanScene::sceneSelectionChanged);
+    QTest::keyClick(shown.planView(), Qt::Key_Escape);
+    EXPECT_TRUE(scene(panoramaId).selection().none());
+    EXPECT_TRUE(reports.isEmpty());
+}
+
 TEST_F(PanoramaPlanSceneTest, OverlappingContentIsOfferedHighestStackingFirst)
 {
     const quint32 a = place(panoramaId, {0, 0}, {100, 100});
