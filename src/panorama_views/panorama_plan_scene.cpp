@@ -574,7 +574,8 @@ void PanoramaPlanScene::pressed(QGraphicsSceneMouseEvent *event, int)
     m_emptyPress = false;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const bool left = event->button() == Qt::LeftButton;
-    if (left && modifiers == Qt::NoModifier && m_hoverEdges != 0 && !hasLockedInSelection()) {
+    // Shift may be held from the start to resize without the aspect lock.
+    if (left && m_hoverEdges != 0 && !hasLockedInSelection()) {
         startResize(event->scenePos());
         event->accept();
         return;
