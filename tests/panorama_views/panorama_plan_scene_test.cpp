@@ -1,6 +1,8 @@
 #include "panorama_canvas_test_support.h"
 
 #include "panorama_views/panorama_actions.h"
+#include "panorama_views/panorama_view_widget.h"
+#include "talvik_core/core/progress_tracker.h"
 #include "talvik_widgets/plan/plan_view.h"
 
 #include <QAction>
@@ -523,6 +525,46 @@ TEST_F(PanoramaPlanSceneTest, ContentOutlinesFollowThePanoramaBackground)
         EXPECT_EQ(item->pen().color(), c.outline) << std::hex << c.background << " " << c.image;
         EXPECT_EQ(item->boundingRect(), QRectF(10, 20, 100, 50));
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace PanoramaCanvasTest;
+
+// The Panorama view as the shell drives it: activated on the location, the
+// access level applied and the archive's changes handed to it.
+TEST_F(ShowLocation, ThePanoramaViewShowsThePlanOfTheCurrentPanoramaAndFollowsTheArchive)
+{
+    const quint32 first = addPanorama();
+    const quint32 second = addPanorama();
+    PanoramaViewWidget view(nullptr);
+    Archive::ArrayTransponder contents(Kiv::PanoramaContentInstance::arrayId);
+    contents.setCallback([&view](const Archive::ArrayChangeSignal &change) {
+        view.onPanoramaContentsArrayChanged(Archive::ArrayChange<Kiv::PanoramaContentInstance>(change));
+    });
+    Archive::ObjectTransponder viewState(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId);
+    viewState.setCallback([&view](const Archive::ObjectChangeSignal &change) { view.onUiStateChanged(change); });
+    ProgressHandler progress;
+    view.activate(progress);
+    PanoramaSceneManager &manager = *view.canvas()->sceneManager();
+    ASSERT_NE(view.canvas()->planView()->planScene(), nullptr);
+    EXPECT_EQ(view.canvas()->planView()->planScene(), manager.sceneFor(first))
+        << "without a view state the first panorama is shown";
+
+    const quint32 id = place(first, {10, 10}, {640, 360}, 1);
+    EXPECT_NE(manager.sceneFor(first)->contentItem(id), nullptr);
+    setCurrentPanorama(second);
+    EXPECT_EQ(view.canvas()->planView()->planScene(), manager.sceneFor(second));
+
+    view.setAccessLevel(2);
+    EXPECT_TRUE(manager.sceneFor(second)->isReadOnly());
+    view.setAccessLevel(0);
+    EXPECT_FALSE(manager.sceneFor(second)->isReadOnly());
+    view.deactivate();
+    EXPECT_TRUE(manager.scenes().empty());
+    EXPECT_EQ(view.canvas()->planView()->planScene(), nullptr);
 }
 
 } // namespace
