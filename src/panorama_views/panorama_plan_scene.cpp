@@ -497,7 +497,6 @@ void PanoramaPlanScene::deleteSelection()
         moveFinished();
         endMove();
     } else if (interactionState() == resizingState) {
-        stopResizeTimer();
         m_resizePressPos = QPointF();
         m_resizePending = false;
         setInteractionState(Idle);
@@ -626,7 +625,6 @@ void PanoramaPlanScene::released(QGraphicsSceneMouseEvent *event)
     } else if (interactionState() == resizingState) {
         commitResize();
         ++m_resizeGesture;
-        stopResizeTimer();
         m_resizePressPos = QPointF();
         m_resizePending = false;
         setInteractionState(Idle);
@@ -890,6 +888,10 @@ void PanoramaPlanScene::resizeStep(const QPointF &scenePos, Qt::KeyboardModifier
     }
 }
 
+// A resize, like a move, is drawn live and written once when the drag ends:
+// one command per drag is one undo step, and the archive and the media
+// resources that follow the instances are not rewritten while the pointer
+// is still moving.
 void PanoramaPlanScene::commitResize()
 {
     if (!m_resizePending)
@@ -913,23 +915,9 @@ void PanoramaPlanScene::commitResize()
     }
 }
 
-void PanoramaPlanScene::stopResizeTimer()
-{
-    if (m_resizeTimer) {
-        killTimer(m_resizeTimer);
-        m_resizeTimer = 0;
-    }
-}
-
-void PanoramaPlanScene::timerEvent(QTimerEvent *event)
-{
-    PlanScene::timerEvent(event);
-}
-
 void PanoramaPlanScene::cancelInteraction()
 {
     if (interactionState() == resizingState) {
-        stopResizeTimer();
         commitResize();
         ++m_resizeGesture;
         m_resizePressPos = QPointF();

@@ -138,7 +138,6 @@ protected:
     void moveFinished() override;
 
     bool event(QEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
     void dragLeaveEvent(QGraphicsSceneDragDropEvent *event) override;
@@ -179,7 +178,6 @@ private:
     void startResize(const QPointF &pressPos);
     void resizeStep(const QPointF &scenePos, Qt::KeyboardModifiers modifiers);
     void commitResize();
-    void stopResizeTimer();
 
     // Dropping.
     void placePreview(const QPointF &topLeft, Qt::KeyboardModifiers modifiers);
@@ -202,8 +200,6 @@ private:
     double m_hoverTolerance = 0;
     QPointF m_resizePressPos;
     bool m_resizePending = false;
-    int m_resizeTimer = 0;
-    int m_resizeCommitInterval = 500;
     int m_resizeGesture = 0;
     PanoramaItem *m_moveAnchor = nullptr;
     quint32 m_pendingSoleSelection = Archive::noObjectId;
