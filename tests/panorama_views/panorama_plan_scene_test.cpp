@@ -383,7 +383,6 @@ TEST_F(PanoramaPlanSceneTest, DraggingTheFrameOfSeveralWidensEachByTheSameAmount
     const quint32 a = place(panoramaId, {100, 100}, {100, 50});
     const quint32 b = place(panoramaId, {300, 300}, {200, 100});
     scene(panoramaId).setSelectedContents(idSet({a, b}));
-    QWidget *viewport = showView().viewport();
     moveTo({497, 250});
     moveTo({500, 250});
     ASSERT_EQ(scene(panoramaId).hoverEdges(), 8);
