@@ -11,6 +11,9 @@
 #include "media_library_views/media_clip_model.h"
 #include "media_sync/media/media_metadata_provider.h"
 #include "panorama_views/new_panorama_widget.h"
+#include "panorama_views/panorama_actions.h"
+#include "panorama_views/panorama_canvas.h"
+#include "panorama_views/panorama_scene_manager.h"
 #include "panorama_views/panorama_item_properties_widget.h"
 #include "panorama_views/panorama_item_property_model.h"
 #include "panorama_views/panorama_list_model.h"
@@ -22,6 +25,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
 
@@ -29,10 +33,29 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     : PlaceholderView(QStringLiteral("panorama"), QT_TRANSLATE_NOOP("QObject", "Panorama"), {1, 2}, parent),
       m_mediaClipModel(mediaClipModel)
 {
+    m_canvas = new PanoramaCanvas(mediaClipModel ? mediaClipModel->metaDataProvider() : nullptr, this);
     setUpPanels(mediaClipModel);
     m_mediaLibrary = new MediaLibraryWidget(std::make_unique<KivMediaLibrary::ObjectFolderStrategy>());
     m_mediaLibrary->setObjectName(QStringLiteral("panoramaMediaLibrary"));
-    layout()->addWidget(m_mediaLibrary);
+
+    // The plan takes the room; the selected content's properties and the
+    // media library share the column beside it.
+    auto *side = new QSplitter(Qt::Vertical);
+    side->setObjectName(QStringLiteral("panoramaSidePanel"));
+    side->addWidget(m_propertiesStack);
+    side->addWidget(m_mediaLibrary);
+    side->setStretchFactor(1, 1);
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("panoramaSplitter"));
+    splitter->addWidget(m_canvas);
+    splitter->addWidget(side);
+    splitter->setStretchFactor(0, 1);
+    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+        box->addWidget(splitter, 1);
+    if (auto *toolbar = qobject_cast<QToolBar *>(toolbarWidget()))
+        toolbar->addActions({PanoramaActions::snapToContent(), PanoramaActions::indicateLockedItems()});
+    connect(m_canvas->sceneManager(), &PanoramaSceneManager::contentSelectionChanged, this,
+            [this](quint32 panoramaId, const BitSet &ids) { onContentSelectionChanged(qint32(panoramaId), ids); });
     connect(m_mediaLibrary, &MediaLibraryWidget::dragStarted, this, [this](QWidget *source, QMimeData *data) {
         if (!isReadOnly())
             KivMediaLibrary::execDrag(source, data);
@@ -79,10 +102,8 @@ void PanoramaViewWidget::setUpPanels(MediaClipModel *mediaClipModel)
     toolBar->addAction(manageAction);
     m_managePanoramasAction = manageAction;
 
-    if (auto *box = qobject_cast<QBoxLayout *>(layout())) {
+    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
         box->insertWidget(0, m_tabBar);
-        box->addWidget(m_propertiesStack);
-    }
 }
 
 // The panels read the location's records; calls that come while no
@@ -125,10 +146,12 @@ void PanoramaViewWidget::activate(ProgressHandler &progress)
         return;
     m_panoramaModel->activate();
     showViewStateTabs();
+    m_canvas->activate();
 }
 
 void PanoramaViewWidget::deactivate()
 {
+    m_canvas->deactivate();
     m_propertyModel->reset();
     m_propertiesStack->setCurrentIndex(0);
     m_managementWidget->clearSelection();
@@ -149,6 +172,7 @@ void PanoramaViewWidget::setAccessLevel(int level)
     m_tabBarModel->editable = editable;
     m_mediaLibrary->setReadOnly(isReadOnly());
     m_mediaLibrary->setLocked(isReadOnly());
+    m_canvas->setReadOnly(isReadOnly());
 }
 
 void PanoramaViewWidget::changeEvent(QEvent *event)
@@ -174,11 +198,13 @@ void PanoramaViewWidget::onObjectFolderArrayChanged(const Archive::ArrayChange<F
 void PanoramaViewWidget::onProjectsArrayChanged(const Archive::ArrayChange<Kiv::Project> &change)
 {
     record(changeText("onProjectsArrayChanged", change));
+    m_canvas->onProjectsArrayChanged(change);
 }
 
 void PanoramaViewWidget::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &change)
 {
     record(changeText("onPanoramaArrayChanged", change));
+    m_canvas->onPanoramaArrayChanged(change);
     if (!isActive() || !locationOpen())
         return;
     m_panoramaModel->onPanoramaArrayChanged(change);
@@ -189,6 +215,7 @@ void PanoramaViewWidget::onPanoramaContentsArrayChanged(
     const Archive::ArrayChange<Kiv::PanoramaContentInstance> &change)
 {
     record(changeText("onPanoramaContentsArrayChanged", change));
+    m_canvas->onContentArrayChanged(change);
     if (locationOpen())
         m_propertyModel->onContentArrayChanged(change);
 }
@@ -197,6 +224,7 @@ void PanoramaViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &cha
 {
     record(objectText("onUiStateChanged", change));
     m_propertyModel->onViewStateChanged(change);
+    m_canvas->onViewStateChanged(change);
     if (change.arrayId == Kiv::PanoramaViewState::arrayId && change.objectId == Kiv::PanoramaViewState::objectId &&
         isActive() && locationOpen())
         showViewStateTabs();

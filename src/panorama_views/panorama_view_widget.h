@@ -6,6 +6,7 @@
 class MediaClipModel;
 class MediaLibraryWidget;
 class NewPanoramaWidget;
+class PanoramaCanvas;
 class PanoramaItemPropertiesWidget;
 class PanoramaItemPropertyModel;
 class PanoramaManagementWidget;
@@ -49,6 +50,8 @@ public:
     NewPanoramaWidget *newPanoramaWidget() const { return m_newPanoramaWidget; }
     PanoramaManagementWidget *managementWidget() const { return m_managementWidget; }
     MediaLibraryWidget *mediaLibrary() const { return m_mediaLibrary; }
+    // The plan of the current panorama and the project contents panel.
+    PanoramaCanvas *canvas() const { return m_canvas; }
 
 public slots:
     // A content selection made in the plan or the project contents panel.
@@ -73,4 +76,5 @@ private:
     QAction *m_managePanoramasAction = nullptr;
     MediaClipModel *m_mediaClipModel = nullptr;
     MediaLibraryWidget *m_mediaLibrary = nullptr;
+    PanoramaCanvas *m_canvas = nullptr;
 };

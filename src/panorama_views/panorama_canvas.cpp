@@ -1,0 +1,157 @@
+#include "panorama_views/panorama_canvas.h"
+
+#include "kiv/media_metadata_source.h"
+#include "kiv/panorama.h"
+#include "panorama_views/panorama_plan_scene.h"
+#include "panorama_views/panorama_scene_manager.h"
+#include "panorama_views/project_contents_widget.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/array_iterator.h"
+#include "talvik_widgets/plan/plan_transform_controller.h"
+#include "talvik_widgets/plan/plan_view.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QSplitter>
+
+namespace {
+
+class NoMediaMetaData : public Kiv::MediaMetaDataSource
+{
+public:
+    std::optional<Kiv::MediaMetaData> getMetaData(quint32, bool) override { return std::nullopt; }
+};
+
+} // namespace
+
+PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("panoramaCanvas"));
+    if (!metaData) {
+        m_noMetaData = std::make_unique<NoMediaMetaData>();
+        metaData = m_noMetaData.get();
+    }
+    m_manager = new PanoramaSceneManager(*metaData, this);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    m_contents = new ProjectContentsWidget(*metaData);
+    m_planView = new Talvik::PlanView;
+    m_planView->setObjectName(QStringLiteral("panoramaPlanView"));
+    // Zoom and centre live in a controller that the minimap and the zoom
+    // controls can share.
+    m_planView->setTransformController(new Talvik::PlanTransformController(m_planView));
+    m_planView->viewport()->setMouseTracking(true);
+    splitter->addWidget(m_contents);
+    splitter->addWidget(m_planView);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({260, 1000});
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+
+    // Escape drops a drop preview, ends what the pointer was doing and clears
+    // the selection; a rubber band takes the key first and only ends.
+    auto *escape =
+        new QShortcut(QKeySequence(Qt::Key_Escape), m_planView, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (m_active && m_manager->currentPanoramaId() != Archive::noObjectId)
+            m_manager->sceneFor(m_manager->currentPanoramaId())->resetInteraction();
+    });
+    connect(m_manager, &PanoramaSceneManager::currentPanoramaChanged, this, [this] { showCurrentPanorama(); });
+    connect(m_manager, &PanoramaSceneManager::contentSelectionChanged, m_contents,
+            &ProjectContentsWidget::setContentSelection);
+    connect(m_contents, &ProjectContentsWidget::contentSelectionChanged, this,
+            [this](quint32 panoramaId, const BitSet &ids) {
+                if (panoramaId != Archive::noObjectId)
+                    m_manager->sceneFor(panoramaId)->setSelectedContents(ids);
+            });
+}
+
+PanoramaCanvas::~PanoramaCanvas()
+{
+    m_planView->setPlanScene(nullptr);
+}
+
+void PanoramaCanvas::activate()
+{
+    // A view activated without a location database has nothing to show.
+    if (!Archive::findArray(Kiv::Panorama::arrayId))
+        return;
+    m_active = true;
+    m_manager->initialise();
+    m_contents->rebuild();
+    showCurrentPanorama();
+}
+
+void PanoramaCanvas::deactivate()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_planView->setPlanScene(nullptr);
+    m_manager->clear();
+    m_contents->clear();
+}
+
+void PanoramaCanvas::setReadOnly(bool readOnly)
+{
+    m_manager->setReadOnly(readOnly);
+    m_contents->setReadOnly(readOnly);
+}
+
+void PanoramaCanvas::showCurrentPanorama()
+{
+    if (!m_active)
+        return;
+    quint32 id = m_manager->currentPanoramaId();
+    if (id == Archive::noObjectId || !Archive::getConstObject<Kiv::Panorama>(id)) {
+        Archive::ArrayIterator<Kiv::Panorama> first(Archive::getArray(Kiv::Panorama::arrayId));
+        if (!first.advance()) {
+            m_planView->setPlanScene(nullptr);
+            return;
+        }
+        // Until the tab bar names a current panorama, the first one is.
+        m_manager->setCurrentPanorama(first.objectId());
+        return;
+    }
+    PanoramaPlanScene *scene = m_manager->sceneFor(id);
+    scene->showPanorama(id);
+    m_contents->setCurrentPanorama(id);
+    if (m_planView->planScene() != scene) {
+        m_planView->setPlanScene(scene);
+        m_planView->zoomToFit();
+    }
+}
+
+void PanoramaCanvas::onProjectsArrayChanged(const Archive::ArrayChange<Kiv::Project> &change)
+{
+    if (m_active)
+        m_contents->onProjectArrayChanged(change);
+}
+
+void PanoramaCanvas::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &change)
+{
+    if (!m_active)
+        return;
+    m_manager->onPanoramaArrayChanged(change);
+    m_contents->onPanoramaArrayChanged(change);
+    const quint32 current = m_manager->currentPanoramaId();
+    if (current == Archive::noObjectId || !Archive::getConstObject<Kiv::Panorama>(current))
+        showCurrentPanorama();
+}
+
+void PanoramaCanvas::onContentArrayChanged(const Archive::ArrayChange<Kiv::PanoramaContentInstance> &change)
+{
+    if (!m_active)
+        return;
+    m_manager->onContentArrayChanged(change);
+    m_contents->onContentInstanceArrayChanged(change);
+}
+
+void PanoramaCanvas::onViewStateChanged(const Archive::ObjectChangeSignal &change)
+{
+    if (!m_active)
+        return;
+    m_manager->onViewStateChanged(change);
+    m_contents->onViewStateChanged(change);
+}

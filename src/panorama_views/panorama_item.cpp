@@ -1,0 +1,146 @@
+#include "panorama_views/panorama_item.h"
+
+#include "kiv/content_instance.h"
+#include "kiv/panorama.h"
+#include "kiv/project_database_source.h"
+#include "record_kit/enum_names.h"
+#include "talvik_core/archive/archive_api.h"
+
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+namespace {
+
+QPen cosmeticPen(const QColor &colour)
+{
+    QPen pen(colour, 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+} // namespace
+
+PanoramaItem::PanoramaItem(QGraphicsItem *parent) : QGraphicsItem(parent)
+{
+    setFlags(QGraphicsItem::ItemIsSelectable);
+    setData(drawBodyKey, true);
+}
+
+QColor PanoramaItem::fillColourFor(quint8 target)
+{
+    if (target > 7)
+        return QColor(Qt::black);
+    QColor colour = QColor::fromRgb(contentTargetColour(qint8(target)));
+    colour.setAlpha(255);
+    return colour;
+}
+
+QColor PanoramaItem::outlineColourFor(const QColor &fill, quint32 panoramaId)
+{
+    QColor opaque = fill;
+    opaque.setAlpha(255);
+    if (panoramaId == Archive::noObjectId)
+        return opaque;
+    const auto panorama = Archive::getConstObject<Kiv::Panorama>(panoramaId);
+    if (!panorama)
+        return opaque;
+    if (!panorama->getBackgroundImageResourceKey().isNull())
+        return QColor(Qt::white);
+    const QColor background = QColor::fromRgb(panorama->getBackgroundColour());
+    const int hue = opaque.hue() + (background.hue() >= 311 ? 360 : 0) - background.hue();
+    const int saturation = opaque.saturation() - background.saturation();
+    const int value = opaque.value() - background.value();
+    if (hue * hue + saturation * saturation + value * value < 1000)
+        return QColor(Qt::white);
+    if (background.value() < 60)
+        return QColor(Qt::white);
+    return opaque;
+}
+
+void PanoramaItem::takeIds(const Kiv::PanoramaContentInstance &instance)
+{
+    m_instanceId = instance.getObjectId();
+    m_panoramaId = quint32(instance.getPanoramaId());
+    m_databaseId = Kiv::databaseIdForProject(instance.getProjectUuid());
+    m_rect = QRect(instance.getPosition(), QSize(instance.getWidth(), instance.getHeight()));
+    setZValue(instance.getZOrder());
+}
+
+void PanoramaItem::setFromInstance(const Kiv::PanoramaContentInstance &instance)
+{
+    prepareGeometryChange();
+    takeIds(instance);
+    setContentTarget(instance.getContentTarget());
+}
+
+void PanoramaItem::updateFromInstance(const Kiv::PanoramaContentInstance &instance)
+{
+    prepareGeometryChange();
+    takeIds(instance);
+    update();
+}
+
+void PanoramaItem::setContentTarget(quint8 target)
+{
+    m_contentTarget = target;
+    m_fillColour = fillColourFor(target);
+    m_pen = cosmeticPen(outlineColourFor(m_fillColour, m_panoramaId));
+    update();
+}
+
+void PanoramaItem::refreshOutline()
+{
+    m_pen = cosmeticPen(outlineColourFor(m_fillColour, m_panoramaId));
+    update();
+}
+
+void PanoramaItem::setPreviewRect(const QRect &rect)
+{
+    prepareGeometryChange();
+    m_rect = rect;
+    m_fillColour = QColor(Qt::white);
+    m_pen = cosmeticPen(Qt::black);
+    update();
+}
+
+void PanoramaItem::setRect(const QRect &rect)
+{
+    if (rect == m_rect)
+        return;
+    prepareGeometryChange();
+    m_rect = rect;
+    update();
+}
+
+QRectF PanoramaItem::boundingRect() const
+{
+    return QRectF(m_rect.left(), m_rect.top(), m_rect.right() - m_rect.left() + 1, m_rect.bottom() - m_rect.top() + 1);
+}
+
+void PanoramaItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
+{
+    const bool selected = option->state & QStyle::State_Selected;
+    QColor fill = m_fillColour;
+    QPen pen = m_pen;
+    if (selected) {
+        fill.setAlpha(100);
+        pen.setColor(fill);
+    } else {
+        // The outline was worked out when the target or the panorama's
+        // background last changed, not on every paint.
+        pen.setWidth(0);
+        fill.setAlpha(100);
+    }
+    painter->setPen(pen);
+    painter->setBrush(QBrush(fill, Qt::SolidPattern));
+    const QRectF body = boundingRect();
+    if (data(drawBodyKey).toBool())
+        painter->drawRect(body);
+    if (selected) {
+        QPen outline(Qt::darkGray, 4, Qt::DotLine);
+        outline.setCosmetic(true);
+        painter->setPen(outline);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(body);
+    }
+}

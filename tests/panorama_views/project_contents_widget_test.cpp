@@ -1,0 +1,226 @@
+#include "panorama_canvas_test_support.h"
+
+#include "panorama_views/panorama_actions.h"
+#include "panorama_views/project_contents_widget.h"
+#include "talvik_widgets/input/search_field.h"
+
+#include <QAction>
+#include <QDataStream>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace PanoramaCanvasTest;
+using Usage = ProjectContentsWidget::TargetUsage;
+
+class ProjectContentsTest : public ShowLocation
+{
+protected:
+    ProjectContentsTest()
+    {
+        panoramaId = addPanorama();
+        otherPanoramaId = addPanorama();
+        setCurrentPanorama(panoramaId);
+    }
+
+    ProjectContentsWidget &panel() { return *canvas().projectContents(); }
+    QStandardItemModel &model() { return *panel().itemModel(); }
+
+    // Rows by their path of texts below the root.
+    QModelIndex row(std::initializer_list<int> path)
+    {
+        QModelIndex index;
+        for (const int r : path)
+            index = model().index(r, 0, index);
+        return index;
+    }
+
+    QStringList childTexts(const QModelIndex &parent)
+    {
+        QStringList texts;
+        for (int r = 0; r < model().rowCount(parent); ++r)
+            texts.append(model().index(r, 0, parent).data().toString());
+        return texts;
+    }
+
+    static Usage usageOf(const QModelIndex &index)
+    {
+        return index.data(ProjectContentsWidget::TargetUsageRole).value<Usage>();
+    }
+
+    void selectRows(std::initializer_list<QModelIndex> rows)
+    {
+        panel().selectionModel()->clearSelection();
+        for (const QModelIndex &index : rows)
+            panel().selectionModel()->select(panel().filterModel()->mapFromSource(index),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    // The rows of the show: the matrix, the composition's first and second
+    // outputs.
+    QModelIndex matrixRow() { return row({0, 0, 0}); }
+    QModelIndex mainOutputRow() { return row({0, 1, 0, 0}); }
+    QModelIndex sideOutputRow() { return row({0, 1, 0, 1}); }
+
+    quint32 panoramaId = 0;
+    quint32 otherPanoramaId = 0;
+};
+
+TEST_F(ProjectContentsTest, TheTreeHoldsTheShowsMatricesAndTheOutputsOfItsMediaServers)
+{
+    ASSERT_EQ(model().rowCount(), 1);
+    const QModelIndex project = row({0});
+    EXPECT_EQ(project.data(ProjectContentsWidget::IdRole).toInt(), projectId());
+    EXPECT_EQ(childTexts(project), (QStringList{"Pixel Matrices", "Controllers"}));
+    EXPECT_EQ(model().rowCount(row({0, 0})), 1);
+    EXPECT_EQ(matrixRow().data(ProjectContentsWidget::ContentTargetRole).toInt(), 252);
+    EXPECT_EQ(matrixRow().data(ProjectContentsWidget::IdRole).toUInt(), matrixId);
+    // The lighting desk is no media server: only the server is listed.
+    ASSERT_EQ(model().rowCount(row({0, 1})), 1);
+    EXPECT_EQ(row({0, 1, 0}).data(ProjectContentsWidget::IdRole).toUInt(), serverId);
+    const QStringList outputs = childTexts(row({0, 1, 0}));
+    ASSERT_EQ(outputs.size(), 2);
+    EXPECT_TRUE(outputs[0].contains(QStringLiteral("Wall - "))) << outputs[0].toStdString();
+    EXPECT_EQ(sideOutputRow().data(ProjectContentsWidget::ContentTargetRole).toInt(), 1);
+    EXPECT_TRUE(panel().treeView()->isExpanded(panel().filterModel()->mapFromSource(row({0, 1, 0}))))
+        << "a single project opens fully";
+}
+
+TEST_F(ProjectContentsTest, UsageMarksFollowThePlacementsOnThisAndOtherPanoramas)
+{
+    canvas();
+    place(panoramaId, {0, 0}, {1920, 1080}, 0);
+    EXPECT_EQ(usageOf(mainOutputRow()), ProjectContentsWidget::CurrentPanorama);
+    EXPECT_EQ(usageOf(row({0})), ProjectContentsWidget::CurrentPanorama);
+    place(otherPanoramaId, {0, 0}, {1920, 1080}, 0);
+    EXPECT_EQ(usageOf(mainOutputRow()), ProjectContentsWidget::CurrentAndOtherPanorama);
+    EXPECT_EQ(usageOf(row({0})), ProjectContentsWidget::CurrentAndOtherPanorama);
+    place(otherPanoramaId, {0, 0}, {640, 360}, 1);
+    EXPECT_EQ(usageOf(sideOutputRow()), ProjectContentsWidget::OtherPanorama);
+    EXPECT_EQ(usageOf(matrixRow()), ProjectContentsWidget::NoPanorama);
+    EXPECT_TRUE(matrixRow().data(Qt::DecorationRole).value<QIcon>().isNull());
+
+    // Another current panorama: the marks are worked out for it.
+    setCurrentPanorama(otherPanoramaId);
+    EXPECT_EQ(usageOf(sideOutputRow()), ProjectContentsWidget::CurrentPanorama);
+}
+
+TEST_F(ProjectContentsTest, AddToPanoramaPlacesTheOutputAtTheOriginAndSelectsItInThePlan)
+{
+    canvas();
+    selectRows({sideOutputRow()});
+    ASSERT_TRUE(panel().addAction()->isEnabled());
+    panel().addAction()->trigger();
+    ASSERT_EQ(undoStack().count(), 1);
+    const auto &items = scene(panoramaId).contentItems();
+    ASSERT_EQ(items.size(), 1u);
+    const quint32 id = items.begin()->first;
+    EXPECT_EQ(geometryOf(id), QRect(0, 0, 640, 360));
+    EXPECT_TRUE(scene(panoramaId).selection().test(id));
+    EXPECT_FALSE(panel().addAction()->isEnabled()) << "placed already";
+    EXPECT_TRUE(PanoramaActions::removeFromPanorama()->isEnabled());
+
+    // Two rows, or a group row, add nothing.
+    selectRows({mainOutputRow(), matrixRow()});
+    EXPECT_EQ(panel().selectionModel()->selectedRows().size(), 2);
+    EXPECT_FALSE(panel().addAction()->isEnabled());
+    selectRows({row({0, 0})});
+    EXPECT_FALSE(panel().addAction()->isEnabled());
+    EXPECT_FALSE(PanoramaActions::removeFromPanorama()->isEnabled());
+}
+
+TEST_F(ProjectContentsTest, EveryInstanceOfAnOutputIsSelectedAndRemovedWithItsRow)
+{
+    const quint32 first = place(panoramaId, {0, 0}, {640, 360}, 1);
+    const quint32 second = place(panoramaId, {700, 0}, {640, 360}, 1);
+    canvas();
+    QSignalSpy reports(&panel(), &ProjectContentsWidget::contentSelectionChanged);
+    selectRows({sideOutputRow()});
+    ASSERT_FALSE(reports.isEmpty());
+    const BitSet selected = reports.last().at(1).value<BitSet>();
+    EXPECT_TRUE(selected.test(first));
+    EXPECT_TRUE(selected.test(second));
+    EXPECT_TRUE(scene(panoramaId).selection().test(first));
+    EXPECT_TRUE(scene(panoramaId).selection().test(second));
+
+    QTest::keyClick(&panel(), Qt::Key_Delete);
+    EXPECT_EQ(undoStack().count(), 1);
+    EXPECT_FALSE(geometryOf(first).isValid());
+    EXPECT_FALSE(geometryOf(second).isValid());
+    EXPECT_EQ(usageOf(sideOutputRow()), ProjectContentsWidget::NoPanorama);
+    undoStack().undo();
+    EXPECT_EQ(usageOf(sideOutputRow()), ProjectContentsWidget::CurrentPanorama);
+
+    // A selection made in the plan selects the row.
+    scene(panoramaId).setSelectedContents(idSet({second}));
+    const QModelIndexList rows = panel().selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(panel().filterModel()->mapToSource(rows.front()), sideOutputRow());
+}
+
+TEST_F(ProjectContentsTest, DragDataCarriesTheOutputAndItsSize)
+{
+    canvas();
+    std::unique_ptr<QMimeData> data(model().mimeData({matrixRow()}));
+    ASSERT_TRUE(data);
+    QDataStream in(data->data(QStringLiteral("application/x-com-quentacontrols-projectcontentdata")));
+    qint32 project = 0, target = 0, width = 0, height = 0, output = 0;
+    in >> project >> target >> width >> height >> output;
+    EXPECT_EQ(project, projectId());
+    EXPECT_EQ(target, 252);
+    EXPECT_EQ(width, 50);
+    EXPECT_EQ(height, 50);
+    EXPECT_EQ(output, qint32(matrixId));
+
+    EXPECT_EQ(model().mimeData({row({0, 0})}), nullptr) << "a group row is no output";
+    EXPECT_EQ(model().mimeData({matrixRow(), sideOutputRow()}), nullptr);
+    place(panoramaId, {0, 0}, {640, 360}, 1);
+    EXPECT_EQ(model().mimeData({sideOutputRow()}), nullptr) << "placed already";
+    EXPECT_EQ(ProjectContentsWidget::getOutputSize(projectId(), compositionId, 1), (qint64(360) << 32) | 640);
+    EXPECT_EQ(ProjectContentsWidget::getOutputSize(projectId(), compositionId, 5), (qint64(-1) << 32) | 0xffffffff);
+}
+
+TEST_F(ProjectContentsTest, TheFilterTakesPlainTextAndCanHideUnusedRows)
+{
+    canvas();
+    ProjectContentsFilterModel &filter = *panel().filterModel();
+    panel().searchField()->setText(QStringLiteral("Facade"));
+    ASSERT_EQ(filter.rowCount(), 1);
+    const QModelIndex project = filter.index(0, 0);
+    ASSERT_EQ(filter.rowCount(project), 1) << "the matrix group only";
+    EXPECT_EQ(filter.index(0, 0, project).data().toString(), QStringLiteral("Pixel Matrices"));
+
+    // Characters a pattern would read specially are found as typed.
+    panel().searchField()->setText(QStringLiteral("Wall ("));
+    EXPECT_EQ(filter.rowCount(), 0);
+    panel().searchField()->setText(QStringLiteral("Harbour"));
+    ASSERT_EQ(filter.rowCount(), 1);
+    EXPECT_EQ(filter.rowCount(filter.index(0, 0)), 0) << "only the project's name matched";
+    panel().searchField()->clear();
+
+    panel().hideUnusedRowsAction()->setChecked(true);
+    EXPECT_EQ(filter.rowCount(), 0);
+    place(panoramaId, {0, 0}, {640, 360}, 1);
+    ASSERT_EQ(filter.rowCount(), 1);
+    panel().hideUnusedRowsAction()->setChecked(false);
+}
+
+TEST_F(ProjectContentsTest, ReadOnlyPanelsNeitherSelectNorRemove)
+{
+    const quint32 id = place(panoramaId, {0, 0}, {640, 360}, 1);
+    canvas().setReadOnly(true);
+    EXPECT_EQ(panel().treeView()->selectionMode(), QAbstractItemView::NoSelection);
+    scene(panoramaId).setSelectedContents(idSet({id}));
+    QTest::keyClick(&panel(), Qt::Key_Delete);
+    panel().addToPanorama();
+    EXPECT_EQ(undoStack().count(), 0);
+    EXPECT_TRUE(geometryOf(id).isValid());
+    canvas().setReadOnly(false);
+}
+
+} // namespace
