@@ -55,6 +55,30 @@ void PlaylistOverrideItem::setBackgroundImageSource(QString source)
     emit backgroundImageSourceChanged(QUrl(source, QUrl::TolerantMode));
 }
 
+PlaylistOverrideItem::CommandState PlaylistOverrideItem::commandState(quint32 playlistId) const
+{
+    return CommandState(m_commandStates.value(QString::number(playlistId), int(NoCommand)).toInt());
+}
+
+void PlaylistOverrideItem::setCommandState(quint32 playlistId, CommandState state)
+{
+    if (commandState(playlistId) == state)
+        return;
+    if (state == NoCommand)
+        m_commandStates.remove(QString::number(playlistId));
+    else
+        m_commandStates.insert(QString::number(playlistId), int(state));
+    emit commandStatesChanged();
+}
+
+void PlaylistOverrideItem::clearCommandStates()
+{
+    if (m_commandStates.isEmpty())
+        return;
+    m_commandStates.clear();
+    emit commandStatesChanged();
+}
+
 PlaylistImageProvider::PlaylistImageProvider() : QQuickImageProvider(QQuickImageProvider::Pixmap)
 {
 }

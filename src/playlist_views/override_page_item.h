@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 // What the declarative override page shows besides its buttons: the grid,
 // the fonts, the colours, the page buttons and the mode flags. It is never
@@ -31,10 +32,25 @@ class PlaylistOverrideItem : public QQuickItem
     Q_PROPERTY(bool nextVisible READ nextVisible WRITE setNextVisible NOTIFY nextVisibleChanged)
     Q_PROPERTY(bool dragAllowed READ dragAllowed WRITE setDragAllowed NOTIFY dragAllowedChanged)
     Q_PROPERTY(bool editMode READ editMode WRITE setEditMode NOTIFY editModeChanged)
+    Q_PROPERTY(QVariantMap commandStates READ commandStates NOTIFY commandStatesChanged)
     Q_PROPERTY(QString nextPageText READ nextPageText NOTIFY languageChanged)
     Q_PROPERTY(QString prevPageText READ prevPageText NOTIFY languageChanged)
 
 public:
+    // What became of the last run-mode command of a playlist, drawn as a
+    // mark on its button: an operator must see whether the press reached a
+    // controller and whether a controller acted on it.
+    enum CommandState : int {
+        NoCommand = 0,
+        // Sent; the controllers have not yet reported the new state.
+        CommandSent = 1,
+        // A controller reported the state the command asked for.
+        CommandAnswered = 2,
+        // No controller took the command (none named, none connected).
+        CommandNotSent = 3,
+    };
+    Q_ENUM(CommandState)
+
     explicit PlaylistOverrideItem(QQuickItem *parent = nullptr);
 
     int rowCount() const { return m_rowCount; }
@@ -51,6 +67,11 @@ public:
     bool nextVisible() const { return m_nextVisible; }
     bool dragAllowed() const { return m_dragAllowed; }
     bool editMode() const { return m_editMode; }
+    // By playlist id as text.
+    QVariantMap commandStates() const { return m_commandStates; }
+    CommandState commandState(quint32 playlistId) const;
+    void setCommandState(quint32 playlistId, CommandState state);
+    void clearCommandStates();
     // Translated on every read, so a language change only needs a signal.
     QString nextPageText() const;
     QString prevPageText() const;
@@ -71,6 +92,7 @@ signals:
     void dragAllowedChanged(bool allowed);
     void editModeChanged(bool edit);
     void languageChanged();
+    void commandStatesChanged();
 
 public slots:
     void setRowCount(int rows);
@@ -103,6 +125,7 @@ private:
     bool m_nextVisible = false;
     bool m_dragAllowed = false;
     bool m_editMode = false;
+    QVariantMap m_commandStates;
 };
 
 // "image://playlist_button/<checked|not_checked><path>": a button's picture,

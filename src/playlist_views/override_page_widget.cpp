@@ -61,8 +61,10 @@ PlaylistOverrideWidget::PlaylistOverrideWidget(NodeController *nodeController, P
 {
     initOverridePageResources();
     m_pages = new PlaylistPageFilterModel(this);
-    if (m_playlists)
+    if (m_playlists) {
         m_pages->setSourceModel(m_playlists);
+        connect(m_playlists, &QAbstractItemModel::dataChanged, this, &PlaylistOverrideWidget::onPlaylistStatesChanged);
+    }
     m_pages->setDynamicSortFilter(true);
     m_pages->sort(0, Qt::AscendingOrder);
     setResizeMode(QQuickWidget::SizeRootObjectToView);
@@ -111,6 +113,8 @@ void PlaylistOverrideWidget::activateProject()
 
 void PlaylistOverrideWidget::deactivateProject()
 {
+    m_awaited.clear();
+    m_item->clearCommandStates();
     m_pages->clear();
 }
 
@@ -211,8 +215,7 @@ void PlaylistOverrideWidget::buttonClicked(int playlistId)
             break;
         }
     }
-    if (!m_nodeController)
-        return;
+    int sent = 0;
     for (Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId); projects.next();) {
         const auto project = Archive::ConstObjectPtr<Kiv::Project>(projects.current());
         if (!project)
@@ -231,9 +234,32 @@ void PlaylistOverrideWidget::buttonClicked(int playlistId)
         const QUuid database = Archive::getDatabaseUuid(quint32(databaseId));
         for (const auto &[replication, serial] : controller->getSerialNumbers()) {
             Q_UNUSED(serial)
-            m_nodeController->sendPlaylistOverride(controller->nodeKey(replication), database, quint32(playlistId),
-                                                   running, startAt);
+            if (m_nodeController && m_nodeController->sendPlaylistOverride(controller->nodeKey(replication), database,
+                                                                           quint32(playlistId), running, startAt))
+                ++sent;
         }
+    }
+    // The command toggles: a running playlist is stopped, another started.
+    if (sent > 0) {
+        m_awaited[quint32(playlistId)] = !running;
+        m_item->setCommandState(quint32(playlistId), PlaylistOverrideItem::CommandSent);
+    } else {
+        m_awaited.erase(quint32(playlistId));
+        m_item->setCommandState(quint32(playlistId), PlaylistOverrideItem::CommandNotSent);
+    }
+}
+
+void PlaylistOverrideWidget::onPlaylistStatesChanged()
+{
+    for (auto awaited = m_awaited.begin(); awaited != m_awaited.end();) {
+        const int row = m_playlists->rowForObjectId(awaited->first);
+        const bool running = row >= 0 && m_playlists->index(row, 0).data(PlaylistArchiveModel::RunningRole).toBool();
+        if (running != awaited->second) {
+            ++awaited;
+            continue;
+        }
+        m_item->setCommandState(awaited->first, PlaylistOverrideItem::CommandAnswered);
+        awaited = m_awaited.erase(awaited);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QQuickWidget>
 #include <QtGlobal>
 
+#include <map>
+
 class NodeController;
 class PlaylistArchiveModel;
 class PlaylistOverrideItem;
@@ -66,6 +68,7 @@ private:
     void updatePageButtons();
     void reportSelection();
     void onNotification(const NotificationId &id);
+    void onPlaylistStatesChanged();
 
     NodeController *m_nodeController;
     PlaylistArchiveModel *m_playlists;
@@ -74,4 +77,6 @@ private:
     QItemSelectionModel *m_selection = nullptr;
     int m_observerKey = 0;
     NotificationId m_masterStatusId;
+    // Playlists whose command is out, with the running state it asked for.
+    std::map<quint32, bool> m_awaited;
 };

@@ -14,13 +14,19 @@
 #include "orvello_test/wait_until.h"
 #include "override_test_support.h"
 
+#include "controller_network/messages/catalogue_messages.h"
+#include "media_sync/playlist_feedback_manager.h"
+
 #include <QDateTime>
+#include <QScopeGuard>
+#include <QTest>
 #include <QItemSelectionModel>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -349,6 +355,81 @@ TEST_F(OverridePage, ARunModeClickSendsThePlaylistToEveryReplicationOfEveryProje
         EXPECT_GE(command.actAtMs, before + 1000);
         EXPECT_LE(command.actAtMs, after + 1000);
     }
+
+    // The button shows the command out until a controller reports the
+    // playlist running.
+    EXPECT_EQ(page->item()->commandState(ids[1]), PlaylistOverrideItem::CommandSent);
+    PlaylistFeedbackManager::create(&network);
+    const auto destroyManager = qScopeGuard([] { PlaylistFeedbackManager::destroy(); });
+    const Forvane::NodeKey firstKey(Forvane::HardwareType(1), serials[0]);
+    PlaylistFeedbackManager::instance()->requestFeedback({1, 1, 0}, firstKey, first, true);
+    NetMessage::Buffer state;
+    NetMessage::buildPlaylistState(state, {{ids[1], 1, 2000}});
+    sims[0]->sendFrame(state);
+    ASSERT_TRUE(
+        OrvelloTest::waitUntil([&] { return PlaylistFeedbackManager::instance()->playlistState(ids[1]).state == 1u; }));
+    playlists.startFeedback();
+    EXPECT_EQ(page->item()->commandState(ids[1]), PlaylistOverrideItem::CommandAnswered);
+    playlists.stopFeedback();
+}
+
+TEST_F(OverridePage, AClickThatReachesNoControllerShowsSo)
+{
+    const std::vector<quint32> ids = addPlaylists(1);
+    addProject({QStringLiteral("0199")});
+    NodeController network;
+    makePage(&network);
+    emitFromPage("buttonClicked", int(ids[0]));
+    EXPECT_EQ(page->item()->commandState(ids[0]), PlaylistOverrideItem::CommandNotSent);
+    page->deactivateProject();
+    EXPECT_EQ(page->item()->commandState(ids[0]), PlaylistOverrideItem::NoCommand);
+}
+
+// The page itself: clicks in the three modes, on a page of 1000 x 800 with
+// cells of 250 x 200.
+TEST_F(OverridePage, ClicksOnTheButtonsFollowTheMode)
+{
+    const std::vector<quint32> ids = addPlaylists(3);
+    makePage();
+    page->resize(1000, 800);
+    page->show();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    QSignalSpy clicks(root(), SIGNAL(buttonClicked(int)));
+    QSignalSpy moves(root(), SIGNAL(moveButton(int, int)));
+    const auto cell = [](int n) { return QPoint(125 + 250 * n, 100); };
+
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, cell(1));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return clicks.count() == 1; }));
+    EXPECT_EQ(clicks.at(0).at(0).toUInt(), ids[1]);
+
+    page->setEditMode(true);
+    const auto selectedRows = [&] {
+        std::vector<int> rows;
+        for (const QModelIndex &index : page->selectionModel()->selectedIndexes())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, cell(1));
+    EXPECT_EQ(selectedRows(), std::vector<int>{1});
+    QTest::mouseClick(page.get(), Qt::LeftButton, Qt::ControlModifier, cell(2));
+    EXPECT_EQ(selectedRows(), (std::vector<int>{1, 2}));
+    QTest::mouseClick(page.get(), Qt::LeftButton, Qt::ControlModifier, cell(1));
+    EXPECT_EQ(selectedRows(), std::vector<int>{2});
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, cell(0));
+    EXPECT_EQ(selectedRows(), std::vector<int>{0});
+    EXPECT_EQ(clicks.count(), 1);
+
+    // Reordering: clicks emit nothing, a press and release in place emits
+    // two equal rows.
+    page->setDragAllowed(true);
+    EXPECT_TRUE(selectedRows().empty());
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, cell(2));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return moves.count() == 1; }));
+    EXPECT_EQ(moves.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(moves.at(0).at(1).toInt(), 2);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(undoStack().count(), 0);
 }
 
 TEST_F(OverridePage, TheStatusLineFollowsTheControllerCountNotification)

@@ -110,6 +110,25 @@ Rectangle {
                             elide: Text.ElideRight
                             font.pointSize: playlistOverrideItem.fontSize
                         }
+                        // What became of the last command: amber while the
+                        // controllers have not answered, green once they did,
+                        // red when no controller took it.
+                        Rectangle {
+                            readonly property int commandState:
+                                playlistOverrideItem.commandStates[String(model.objectId)] || 0
+
+                            anchors.left: parent.left
+                            anchors.top: parent.top
+                            anchors.leftMargin: 5
+                            anchors.topMargin: 5
+                            width: 12
+                            height: 12
+                            radius: 6
+                            visible: commandState !== 0 && !playlistOverrideItem.editMode
+                                     && !playlistOverrideItem.dragAllowed
+                            color: commandState === 1 ? "orange" : commandState === 2 ? "limegreen" : "red"
+                            border.color: "darkgray"
+                        }
                         Text {
                             anchors.right: parent.right
                             anchors.bottom: parent.bottom
