@@ -384,7 +384,7 @@ TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
     const QString path = starts.path(QStringLiteral("stage.ovl"));
     ASSERT_TRUE(writeLocation(path));
     QProcess &first = starts.start({path});
-    const QString window = waitForWindow(QStringLiteral("^Controllers - stage\\.ovl - Orvello \\[Primary Window\\]"));
+    QString window = waitForWindow(QStringLiteral("^Controllers - stage\\.ovl - Orvello \\[Primary Window\\]"));
     ASSERT_FALSE(window.isEmpty());
     const QRect place = windowGeometry(window);
     EXPECT_EQ(place.size(), QSize(1024, 768));
@@ -402,7 +402,10 @@ TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
                         {"F1", "^Controllers - stage\\.ovl", "orvello_window_controllers_again"}};
     for (const Tab &tab : tabs) {
         typeKeys(window, QString::fromLatin1(tab.key));
-        ASSERT_FALSE(waitForWindow(QString::fromLatin1(tab.title)).isEmpty()) << tab.key;
+        // Showing the Qt Quick override page the first time makes the window
+        // a new native window for its OpenGL composition: keep its new id.
+        window = waitForWindow(QString::fromLatin1(tab.title));
+        ASSERT_FALSE(window.isEmpty()) << tab.key;
         saveScreen(grabScreen().copy(place), QString::fromLatin1(tab.shot));
     }
 
