@@ -135,10 +135,13 @@ private:
         const auto target = positions.find(c);
         if (!m_beforeTarget) {
             const auto next = std::next(target);
-            if (next == positions.end() || !isElement(next->second)) {
+            if (next == positions.end()) {
                 m_position = c + 1.0;
                 return true;
             }
+            // Halfway to the next entry even when it is stale (its object
+            // gone): it still holds its place, which one beyond the target
+            // could be.
             if (next->second == m_movedId)
                 return false;
             m_position = c + (next->first - c) * 0.5;

@@ -177,6 +177,43 @@ TEST_F(DirectoryMoveTest, RenumberingGivesWholeNumbersAboveTheHighest)
     EXPECT_EQ(order(), expected);
 }
 
+// Entries left behind by playlists that are gone keep their places; moves
+// next to them and renumberings around them keep the playlists' order.
+class StaleEntries : public DirectoryMoveTest
+{
+protected:
+    void addStale(double position)
+    {
+        commitEdit([&] { Archive::editObject(0, 3).as<Kiv::PlaylistDirectory>()->insert(staleId, position); });
+    }
+    static constexpr quint32 staleId = 150;
+};
+
+TEST_F(StaleEntries, AMoveAfterATargetWhoseNeighbourIsStaleLandsBetweenThem)
+{
+    place({{'A', 1}, {'B', 3}});
+    addStale(2);
+    ASSERT_TRUE(pushChecked(move('B', 'A', false)));
+    EXPECT_EQ(order().at('B'), 1.5);
+    EXPECT_EQ(prompter.count(), 0u);
+}
+
+TEST_F(StaleEntries, ARenumberingPastAStaleFirstEntryKeepsThePlaylistsOrder)
+{
+    place({{'A', 1}, {'B', std::nextafter(1.0, 2.0)}, {'C', 3}});
+    addStale(0.5);
+    PlaylistMove *command = move('C', 'A', false);
+    ASSERT_TRUE(pushChecked(command));
+    EXPECT_TRUE(command->renumbers());
+    EXPECT_EQ(prompter.count(), 0u);
+    // 0.5, 1, 1+ulp and 3 became 4, 5, 6 and 7; C went between A and B.
+    const std::map<char, double> expected{{'A', 5.0}, {'B', 6.0}, {'C', 5.5}};
+    EXPECT_EQ(order(), expected);
+    undoStack().undo();
+    EXPECT_EQ(order().at('A'), 1.0);
+    EXPECT_EQ(order().at('C'), 3.0);
+}
+
 // An order changed behind the command's back (a position recorded by the
 // command taken by another entry) fails the run, which changes nothing.
 TEST_F(DirectoryMoveTest, ATakenRecordedPositionFailsTheRunAndChangesNothing)
