@@ -432,6 +432,62 @@ TEST_F(OverridePage, ClicksOnTheButtonsFollowTheMode)
     EXPECT_EQ(undoStack().count(), 0);
 }
 
+// At 3 x 4 a page of 1000 x 800 has cells of 250 x 200 and buttons of
+// 240 x 190 at spacing 10; the footer is 200 high, its page buttons 240 x
+// 190, and the status line spans the middle half less the spacing, also
+// when the page buttons are hidden.
+TEST_F(OverridePage, TheGridAndTheFooterTakeTheirShares)
+{
+    addPlaylists(3);
+    makePage();
+    page->item()->setMasterStatusText(QStringLiteral("All controllers are online"));
+    page->resize(1000, 800);
+    page->show();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    const auto itemsOf = [&](const char *className) {
+        std::vector<QQuickItem *> found;
+        std::vector<QQuickItem *> pending{root()};
+        while (!pending.empty()) {
+            QQuickItem *item = pending.back();
+            pending.pop_back();
+            if (item->inherits(className))
+                found.push_back(item);
+            for (QQuickItem *child : item->childItems())
+                pending.push_back(child);
+        }
+        return found;
+    };
+    const std::vector<QQuickItem *> grids = itemsOf("QQuickGridView");
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(grids[0]->property("cellWidth").toReal(), 250.0);
+    EXPECT_EQ(grids[0]->property("cellHeight").toReal(), 200.0);
+    EXPECT_EQ(grids[0]->height(), 600.0);
+
+    std::vector<QRectF> buttons;
+    for (QQuickItem *button : itemsOf("QQuickButton"))
+        buttons.push_back(QRectF(button->mapToScene(QPointF(0, 0)), button->size()));
+    ASSERT_EQ(buttons.size(), 5u);
+    int gridButtons = 0;
+    for (const QRectF &button : buttons) {
+        EXPECT_EQ(button.size(), QSizeF(240, 190));
+        if (button.top() < 600)
+            ++gridButtons;
+    }
+    EXPECT_EQ(gridButtons, 3);
+    EXPECT_TRUE(
+        std::any_of(buttons.begin(), buttons.end(), [](const QRectF &b) { return b.topLeft() == QPointF(5, 605); }));
+    EXPECT_TRUE(
+        std::any_of(buttons.begin(), buttons.end(), [](const QRectF &b) { return b.topLeft() == QPointF(755, 605); }));
+
+    const std::vector<QQuickItem *> labels = itemsOf("QQuickLabel");
+    ASSERT_EQ(labels.size(), 1u);
+    const QRectF status(labels[0]->mapToScene(QPointF(0, 0)), labels[0]->size());
+    EXPECT_EQ(status.left(), 255.0);
+    EXPECT_EQ(status.right(), 745.0);
+    EXPECT_TRUE(labels[0]->isVisible());
+    EXPECT_EQ(labels[0]->property("text").toString(), QStringLiteral("All controllers are online"));
+}
+
 TEST_F(OverridePage, TheStatusLineFollowsTheControllerCountNotification)
 {
     makePage();
