@@ -432,6 +432,33 @@ TEST_F(OverridePage, ClicksOnTheButtonsFollowTheMode)
     EXPECT_EQ(undoStack().count(), 0);
 }
 
+// Dragging the first button onto the third with the mouse: the page reorders
+// its cells while the button moves and reports the rows on release.
+TEST_F(OverridePage, DraggingAButtonOntoAnotherMovesItThere)
+{
+    editOverrideProperties([](Kiv::OverrideProperties &p) { p.setPlaylistSort(Kiv::OverrideProperties::User); });
+    const std::vector<quint32> ids = addPlaylists(4);
+    makePage();
+    page->resize(1000, 800);
+    page->show();
+    page->setEditMode(true);
+    page->setDragAllowed(true);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    QSignalSpy moves(root(), SIGNAL(moveButton(int, int)));
+    QPoint at(125, 100);
+    QTest::mousePress(page.get(), Qt::LeftButton, {}, at);
+    while (at.x() < 625) {
+        at += QPoint(25, 0);
+        QTest::mouseMove(page.get(), at);
+    }
+    QTest::mouseRelease(page.get(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return moves.count() == 1; }));
+    EXPECT_EQ(moves.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(moves.at(0).at(1).toInt(), 2);
+    ASSERT_EQ(undoStack().count(), 1);
+    EXPECT_EQ(storedOrder(), (std::vector<quint32>{ids[1], ids[2], ids[0], ids[3]}));
+}
+
 // At 3 x 4 a page of 1000 x 800 has cells of 250 x 200 and buttons of
 // 240 x 190 at spacing 10; the footer is 200 high, its page buttons 240 x
 // 190, and the status line spans the middle half less the spacing, also
