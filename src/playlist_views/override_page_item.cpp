@@ -88,7 +88,9 @@ QPixmap PlaylistImageProvider::requestPixmap(const QString &id, QSize *size, con
     static const QString checked = QStringLiteral("checked");
     static const QString notChecked = QStringLiteral("not_checked");
     const bool selected = id.startsWith(checked);
-    const QString path = id.mid(selected ? checked.size() : notChecked.size());
+    // The page encodes the path, so that the characters a URL gives a meaning
+    // to reach us as the file name's own.
+    const QString path = QUrl::fromPercentEncoding(id.mid(selected ? checked.size() : notChecked.size()).toUtf8());
 
     const QPixmap loaded = path.isEmpty() ? QPixmap(20, 20) : QPixmap(path);
     if (size)

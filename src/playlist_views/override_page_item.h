@@ -128,9 +128,10 @@ private:
     QVariantMap m_commandStates;
 };
 
-// "image://playlist_button/<checked|not_checked><path>": a button's picture,
-// with a half-transparent checkerboard over it when the button is selected.
-// Without a path only the checkerboard (selected) or nothing is drawn.
+// "image://playlist_button/<checked|not_checked><path, percent-encoded>": a
+// button's picture, with a half-transparent checkerboard over it when the
+// button is selected. Without a path only the checkerboard (selected) or
+// nothing is drawn.
 class PlaylistImageProvider : public QQuickImageProvider
 {
 public:

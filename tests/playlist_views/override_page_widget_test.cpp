@@ -11,6 +11,7 @@
 
 #include "orvello_test/record_streams.h"
 #include "orvello_test/sim_controller.h"
+#include "orvello_test/temp_dir.h"
 #include "orvello_test/wait_until.h"
 #include "override_test_support.h"
 
@@ -18,6 +19,7 @@
 #include "media_sync/playlist_feedback_manager.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QScopeGuard>
 #include <QTest>
 #include <QItemSelectionModel>
@@ -457,6 +459,26 @@ TEST_F(OverridePage, DraggingAButtonOntoAnotherMovesItThere)
     EXPECT_EQ(moves.at(0).at(1).toInt(), 2);
     ASSERT_EQ(undoStack().count(), 1);
     EXPECT_EQ(storedOrder(), (std::vector<quint32>{ids[1], ids[2], ids[0], ids[3]}));
+}
+
+// A button picture whose file name holds characters that mean something in
+// a URL still shows.
+TEST_F(OverridePage, AButtonPictureWithAnAwkwardNameShows)
+{
+    const std::vector<quint32> ids = addPlaylists(1);
+    OrvelloTest::TempDir folder;
+    const QString path = folder.path() + QStringLiteral("/take #2 100% ?.png");
+    QImage picture(50, 50, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 200, 0));
+    ASSERT_TRUE(picture.save(path));
+    commitEdit(
+        [&] { Archive::editObject(Kiv::Playlist::arrayId, ids[0]).as<Kiv::Playlist>()->setBackgroundImagePath(path); });
+    makePage();
+    page->resize(1000, 800);
+    page->show();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+        return page->grabFramebuffer().pixelColor(125, 100) == QColor(0, 200, 0);
+    })) << page->grabFramebuffer().pixelColor(125, 100).name().toStdString();
 }
 
 // At 3 x 4 a page of 1000 x 800 has cells of 250 x 200 and buttons of

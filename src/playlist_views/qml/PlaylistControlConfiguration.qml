@@ -153,8 +153,10 @@ Rectangle {
                                                              selectionModel.isSelected(playlistModel.index(index, 0))
 
                             anchors.fill: parent
+                            // The path is encoded: "#", "?" and "%" are file
+                            // name characters, not parts of the URL.
                             source: "image://playlist_button/" + (selected ? "checked" : "not_checked")
-                                    + model.imageSource
+                                    + encodeURIComponent(model.imageSource)
                             sourceSize.width: gridButton.width
                             sourceSize.height: gridButton.height
                         }
