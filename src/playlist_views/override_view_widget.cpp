@@ -74,6 +74,8 @@ OverrideViewWidget::OverrideViewWidget(NodeController *nodeController, PlaylistA
     lockIcon.addFile(QStringLiteral("qnta:/icons/unlocked.svg"), QSize(), QIcon::Normal, QIcon::On);
     lockIcon.addFile(QStringLiteral("qnta:/icons/unlocked.svg"), QSize(), QIcon::Active, QIcon::On);
     m_lockAction->setIcon(lockIcon);
+    // Viewing until told otherwise: the lock belongs to edit mode.
+    m_lockAction->setVisible(false);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

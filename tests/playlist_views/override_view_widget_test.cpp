@@ -29,6 +29,8 @@ TEST(OverrideViewWidget, TakesTheCallsOfTheOverrideViewThroughItsInterface)
     auto view = std::make_unique<OverrideViewWidget>(nullptr, nullptr);
     OrvelloView &asView = *view;
     EXPECT_EQ(asView.toolbarWidget()->objectName(), QStringLiteral("overrideToolBar"));
+    EXPECT_FALSE(view->lockAction()->isVisible());
+    EXPECT_FALSE(view->sidePanel()->isVisibleTo(view.get()));
 
     ProgressHandler progress;
     asView.activate(progress);
