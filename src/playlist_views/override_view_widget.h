@@ -1,44 +1,89 @@
 #pragma once
 
-#include "controllers_views/playlist_archive_model.h"
-#include "shell_views_kit/placeholder_view.h"
+#include "shell_views_kit/orvello_view.h"
+#include "talvik_core/containers/bit_vector.h"
+#include "talvik_widgets/translatable_widget.h"
 
-#include <QPointer>
+#include <QWidget>
 
+class ActionGroupLabel;
 class NodeController;
+class OverrideButtonPropertiesWidget;
+class OverridePropertiesWidget;
+class PlaylistArchiveModel;
+class PlaylistOverrideWidget;
 class PlaylistPageFilterModel;
+class QAction;
+class QToolBar;
+namespace Tamsel {
+class TamselTabTitle;
+}
 
-// The Override view: the page of playlist buttons for manual control. It
-// has no read-only state and takes no access level. A placeholder until the
-// real view lands.
-class OverrideViewWidget : public PlaceholderView
+// The Override view: the page of playlist buttons for manual control, and
+// while the user edits it a side panel with the page's properties and the
+// selected buttons' look. Its tool bar switches edit mode and unlocks the
+// button positions for dragging (only with the user's sort).
+//
+// The view is never read-only: running playlists is what every user may do
+// here. Arranging the page is not: Override users (access level 2) get no
+// edit mode.
+class OverrideViewWidget : public Talvik::TranslatableWidget<QWidget, Ui::NoForm>, public OrvelloView
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OverrideViewWidget)
+
 public:
     OverrideViewWidget(NodeController *nodeController, PlaylistArchiveModel *playlistModel, QWidget *parent = nullptr);
+    ~OverrideViewWidget() override;
 
-    // The page loads nothing that needs a progress report.
-    void activate();
+    QWidget *widget() override { return this; }
+    QWidget *toolbarWidget() const override;
     void activate(ProgressHandler &progress) override;
     void deactivate() override;
+    void setAccessLevel(int level) override;
+    bool isReadOnly() const override { return false; }
     void onOverridePropertiesChanged(const Archive::ObjectChangeSignal &change) override;
+    void onPlaylistArrayChanged(const Archive::ArrayChange<Kiv::Playlist> &change) override;
+    void onArchiveEdit() override;
+    void retranslate() override;
+
+    // The page loads nothing that needs a progress report.
+    void activateProject();
+    void deactivateProject();
     // The page is only told that playlists changed; it reads them from the
     // shared playlist model.
     void onPlaylistArrayChanged();
-    void onPlaylistArrayChanged(const Archive::ArrayChange<Kiv::Playlist> &change) override;
-    void onArchiveEdit() override;
 
-    // The page's buttons: the shared playlists, sorted and cut into pages;
-    // null without a playlist model.
-    PlaylistPageFilterModel *pageModel() const { return m_pages; }
+    bool isActive() const { return m_active; }
+    int accessLevel() const { return m_accessLevel; }
+    // Whether the user may arrange the page.
+    bool mayEdit() const { return m_accessLevel != 2; }
 
-protected:
-    // The controllers' reports are only followed while the page is seen.
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    PlaylistOverrideWidget *page() const { return m_page; }
+    PlaylistPageFilterModel *pageModel() const;
+    OverridePropertiesWidget *pageProperties() const { return m_pageProperties; }
+    OverrideButtonPropertiesWidget *buttonProperties() const { return m_buttonProperties; }
+    QWidget *sidePanel() const { return m_sidePanel; }
+    QAction *editAction() const { return m_editAction; }
+    QAction *lockAction() const { return m_lockAction; }
 
 private:
-    // The GUI owns the model and may drop it before its views.
-    QPointer<PlaylistArchiveModel> m_playlists;
-    PlaylistPageFilterModel *m_pages = nullptr;
+    void onEditButtonProperties(const BitSet &selection);
+    void onEditToggled(bool on);
+    void onLockToggled(bool on);
+    void updateEditState();
+    void record(const QString &call);
+
+    PlaylistOverrideWidget *m_page = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QWidget *m_sidePanel = nullptr;
+    OverridePropertiesWidget *m_pageProperties = nullptr;
+    OverrideButtonPropertiesWidget *m_buttonProperties = nullptr;
+    ActionGroupLabel *m_caption = nullptr;
+    Tamsel::TamselTabTitle *m_pageTitle = nullptr;
+    Tamsel::TamselTabTitle *m_playlistTitle = nullptr;
+    QAction *m_editAction = nullptr;
+    QAction *m_lockAction = nullptr;
+    bool m_active = false;
+    int m_accessLevel = 255;
 };

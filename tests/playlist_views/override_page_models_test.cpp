@@ -10,6 +10,7 @@
 #include "talvik_core/archive/format_descriptor.h"
 
 #include "orvello_test/scoped_database.h"
+#include "override_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,7 @@
 
 namespace {
 
-const bool typesRegistered = [] {
-    registerArchiveTypes();
-    return true;
-}();
+const bool softwareRenderer = OverrideTest::useSoftwareRenderer();
 
 // The override page over the GUI's playlist model: it pages the playlists
 // as the location's grid says and follows the controllers only while shown.

@@ -1,13 +1,27 @@
 #include "playlist_views/override_view_widget.h"
 
+#include "controllers_views/playlist_archive_model.h"
+#include "controllers_views/playlist_sort_model.h"
 #include "kiv/playlist.h"
-#include "orvello_test/array_changes.h"
+#include "playlist_views/override_button_properties_widget.h"
+#include "playlist_views/override_page_item.h"
+#include "playlist_views/override_page_widget.h"
+#include "shell_views_kit/placeholder_view.h"
 
+#include "orvello_test/array_changes.h"
+#include "override_test_support.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
 #include <gtest/gtest.h>
 
 #include <memory>
 
+using namespace OverrideTest;
+
 namespace {
+
+const bool softwareRenderer = useSoftwareRenderer();
 
 TEST(OverrideViewWidget, TakesTheCallsOfTheOverrideViewThroughItsInterface)
 {
@@ -15,6 +29,8 @@ TEST(OverrideViewWidget, TakesTheCallsOfTheOverrideViewThroughItsInterface)
     auto view = std::make_unique<OverrideViewWidget>(nullptr, nullptr);
     OrvelloView &asView = *view;
     EXPECT_EQ(asView.toolbarWidget()->objectName(), QStringLiteral("overrideToolBar"));
+    EXPECT_FALSE(view->lockAction()->isVisible());
+    EXPECT_FALSE(view->sidePanel()->isVisibleTo(view.get()));
 
     ProgressHandler progress;
     asView.activate(progress);
@@ -36,6 +52,159 @@ TEST(OverrideViewWidget, TakesTheCallsOfTheOverrideViewThroughItsInterface)
     const QStringList expected{"override.onOverridePropertiesChanged(0,2)", "override.onPlaylistArrayChanged",
                                "override.onArchiveEdit", "override.deactivate"};
     EXPECT_EQ(ViewCallLog::entries(), expected);
+}
+
+class OverrideView : public Location
+{
+protected:
+    OverrideView()
+    {
+        view = std::make_unique<OverrideViewWidget>(nullptr, &playlists);
+        view->show();
+    }
+
+    void activate(int sort)
+    {
+        editOverrideProperties([sort](Kiv::OverrideProperties &p) { p.setPlaylistSort(sort); });
+        playlists.loadPlaylists();
+        view->activateProject();
+    }
+
+    void setSort(int sort)
+    {
+        editOverrideProperties([sort](Kiv::OverrideProperties &p) { p.setPlaylistSort(sort); });
+        view->onOverridePropertiesChanged(Archive::ObjectChangeSignal(0, 0, 2, {}, {}));
+    }
+
+    PlaylistOverrideItem &item() { return *view->page()->item(); }
+
+    PlaylistArchiveModel playlists;
+    std::unique_ptr<OverrideViewWidget> view;
+};
+
+// The three states by access level: Admin and Schedule users arrange the
+// page (editing, and moving with the user's sort); Override users only run
+// playlists.
+struct LevelCase
+{
+    const char *name;
+    int level;
+    bool mayEdit;
+};
+
+class OverrideViewLevels : public OverrideView, public ::testing::WithParamInterface<LevelCase>
+{};
+
+TEST_P(OverrideViewLevels, ViewingEditingAndMovingFollowTheActionsAndTheSort)
+{
+    const LevelCase &c = GetParam();
+    activate(Kiv::OverrideProperties::User);
+    view->setAccessLevel(c.level);
+    QAction *edit = view->editAction();
+    QAction *lock = view->lockAction();
+    // Viewing.
+    EXPECT_FALSE(edit->isChecked());
+    EXPECT_FALSE(lock->isVisible());
+    EXPECT_FALSE(view->sidePanel()->isVisible());
+    EXPECT_FALSE(item().editMode());
+    EXPECT_FALSE(item().dragAllowed());
+    EXPECT_EQ(edit->isVisible(), c.mayEdit);
+    if (!c.mayEdit) {
+        // Nothing else to reach: the action is gone from the bar.
+        return;
+    }
+
+    // Editing.
+    edit->setChecked(true);
+    EXPECT_TRUE(view->sidePanel()->isVisible());
+    EXPECT_TRUE(view->sidePanel()->isEnabled());
+    EXPECT_TRUE(lock->isVisible());
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_TRUE(item().editMode());
+    EXPECT_FALSE(item().dragAllowed());
+    EXPECT_FALSE(view->buttonProperties()->isVisible());
+
+    // Moving.
+    lock->setChecked(true);
+    EXPECT_FALSE(view->sidePanel()->isEnabled());
+    EXPECT_TRUE(item().dragAllowed());
+
+    // Alphabetical while moving: back to editing, the lock kept for later.
+    setSort(Kiv::OverrideProperties::Alphabetical);
+    EXPECT_FALSE(lock->isVisible());
+    EXPECT_TRUE(view->sidePanel()->isEnabled());
+    EXPECT_FALSE(item().dragAllowed());
+    setSort(Kiv::OverrideProperties::User);
+    EXPECT_TRUE(lock->isVisible());
+    EXPECT_TRUE(lock->isChecked());
+    EXPECT_TRUE(item().dragAllowed());
+
+    // Leaving edit mode locks again.
+    edit->setChecked(false);
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_FALSE(item().dragAllowed());
+    EXPECT_FALSE(item().editMode());
+    EXPECT_FALSE(view->sidePanel()->isVisible());
+    edit->setChecked(true);
+    EXPECT_FALSE(item().dragAllowed());
+
+    // A new location always starts in viewing.
+    lock->setChecked(true);
+    view->activateProject();
+    EXPECT_FALSE(edit->isChecked());
+    EXPECT_FALSE(item().editMode());
+    EXPECT_FALSE(item().dragAllowed());
+
+    // Losing the right to edit leaves edit mode.
+    edit->setChecked(true);
+    view->setAccessLevel(2);
+    EXPECT_FALSE(edit->isChecked());
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_FALSE(item().editMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, OverrideViewLevels,
+                         ::testing::Values(LevelCase{"Admin", 0, true}, LevelCase{"Schedule", 1, true},
+                                           LevelCase{"Override", 2, false}, LevelCase{"Nobody", 255, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(OverrideView, WithAlphabeticalSortEditingNeverOffersTheLock)
+{
+    activate(Kiv::OverrideProperties::Alphabetical);
+    view->editAction()->setChecked(true);
+    EXPECT_TRUE(view->sidePanel()->isVisible());
+    EXPECT_FALSE(view->lockAction()->isVisible());
+    EXPECT_TRUE(item().editMode());
+    EXPECT_FALSE(item().dragAllowed());
+}
+
+TEST_F(OverrideView, TheButtonPropertiesShowOnlyWhileButtonsAreSelected)
+{
+    const std::vector<quint32> ids = addPlaylists(3);
+    activate(Kiv::OverrideProperties::Alphabetical);
+    view->editAction()->setChecked(true);
+    EXPECT_FALSE(view->buttonProperties()->isVisible());
+    view->page()->selectionModel()->select(view->page()->pageModel()->index(1, 0), QItemSelectionModel::Select);
+    EXPECT_TRUE(view->buttonProperties()->isVisible());
+    EXPECT_TRUE(BitVector::test(view->buttonProperties()->selection(), ids[1]));
+    view->page()->selectionModel()->clearSelection();
+    EXPECT_FALSE(view->buttonProperties()->isVisible());
+
+    // Turning edit mode on again starts with nothing selected.
+    view->page()->selectionModel()->select(view->page()->pageModel()->index(0, 0), QItemSelectionModel::Select);
+    view->editAction()->setChecked(false);
+    view->editAction()->setChecked(true);
+    EXPECT_FALSE(view->buttonProperties()->isVisible());
+    EXPECT_FALSE(view->buttonProperties()->selection().any());
+}
+
+TEST_F(OverrideView, TheTextsAreTheViewsOwn)
+{
+    activate(Kiv::OverrideProperties::Alphabetical);
+    EXPECT_EQ(view->editAction()->text(), QStringLiteral("Override Edit..."));
+    EXPECT_EQ(view->editAction()->iconText(), QStringLiteral("Edit..."));
+    EXPECT_EQ(view->lockAction()->text(), QStringLiteral("Lock Button Positions"));
+    EXPECT_EQ(view->lockAction()->toolTip(), QStringLiteral("Move playlists with the mouse"));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "panorama_views/panorama_view_widget.h"
 #include "schedule_views/schedule_view_widget.h"
 #include "media_sync/media/ffmpeg_media_probe.h"
+#include "playlist_views/override_view_widget.h"
 #include "talvik_core/archive/archive_project.h"
 #include "talvik_core/archive/undo_controller.h"
 #include "shell/application_events.h"
@@ -493,6 +494,9 @@ TEST_P(Levels, CommandsAndTabIconsFollowTheAccessLevel)
     EXPECT_EQ(gui().securityAction()->isVisible(), c.security);
     EXPECT_EQ(dynamic_cast<PlaceholderView &>(*gui().controllersView()).accessLevel(), c.level);
     EXPECT_EQ(dynamic_cast<PlaceholderView &>(*gui().scheduleView()).accessLevel(), c.level);
+    const auto &overrideView = dynamic_cast<OverrideViewWidget &>(*gui().overrideView());
+    EXPECT_FALSE(gui().overrideView()->isReadOnly());
+    EXPECT_EQ(overrideView.editAction()->isVisible(), c.level != 2);
 
     KivWindow *window = popOut(1);
     ASSERT_NE(window, nullptr);

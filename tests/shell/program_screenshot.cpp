@@ -5,6 +5,9 @@
 // the screen is read back from the server.
 #include "shell/orvello_project.h"
 #include "kiv/operations/media_clip_operations.h"
+#include "kiv/override_properties.h"
+#include "kiv/playlist.h"
+#include "kiv/playlist_directory.h"
 #include "kiv/root_objects.h"
 #include "kiv/view_states.h"
 #include "scheduling/event/scheduled_event.h"
@@ -161,8 +164,9 @@ bool finished(QProcess &process, int *code)
 }
 
 // A saved location with its root objects, written as the program writes one;
-// the media files become clips of the library's top folder.
-bool writeLocation(const QString &path, bool withIssue = false, const QStringList &mediaFiles = {})
+// the media files become clips of the library's top folder, and the
+// playlists coloured buttons in the user's override order.
+bool writeLocation(const QString &path, bool withIssue = false, const QStringList &mediaFiles = {}, int playlists = 0)
 {
     OrvelloProject project(false);
     const QUuid uuid = QUuid::createUuid();
@@ -196,6 +200,22 @@ bool writeLocation(const QString &path, bool withIssue = false, const QStringLis
                 KivOperations::createMediaClip(file, QFileInfo(file).completeBaseName(), undoData);
             }
             Archive::setCurrentDatabaseId(previous);
+        }
+        // Playlists in the user's override order, coloured buttons.
+        auto *order = Archive::editObject(Kiv::playlistDirectoryArrayId, Kiv::playlistDirectoryObjectId, id)
+                          .as<Kiv::PlaylistDirectory>();
+        const quint32 colours[] = {0xFFE57373u, 0xFF64B5F6u, 0xFF81C784u, 0xFFFFD54Fu, 0xFFBA68C8u};
+        for (int n = 0; n < playlists; ++n) {
+            auto playlist = std::make_shared<Kiv::Playlist>(quint32(n + 1), QString());
+            playlist->setBackgroundColour(colours[n % 5]);
+            quint32 playlistId = Archive::noObjectId;
+            Archive::addObject(Kiv::Playlist::arrayId, playlistId, Archive::ObjectPtr(playlist), id);
+            order->insert(playlistId, double(n + 1));
+        }
+        if (playlists > 0) {
+            Archive::editObject(Kiv::OverrideProperties::arrayId, Kiv::OverrideProperties::objectId, id)
+                .as<Kiv::OverrideProperties>()
+                ->setPlaylistSort(Kiv::OverrideProperties::User);
         }
         transaction.commit();
     }
@@ -399,7 +419,7 @@ TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
     const QString path = starts.path(QStringLiteral("stage.ovl"));
     ASSERT_TRUE(writeLocation(path));
     QProcess &first = starts.start({path});
-    const QString window = waitForWindow(QStringLiteral("^Controllers - stage\\.ovl - Orvello \\[Primary Window\\]"));
+    QString window = waitForWindow(QStringLiteral("^Controllers - stage\\.ovl - Orvello \\[Primary Window\\]"));
     ASSERT_FALSE(window.isEmpty());
     const QRect place = windowGeometry(window);
     EXPECT_EQ(place.size(), QSize(1024, 768));
@@ -417,7 +437,10 @@ TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
                         {"F1", "^Controllers - stage\\.ovl", "orvello_window_controllers_again"}};
     for (const Tab &tab : tabs) {
         typeKeys(window, QString::fromLatin1(tab.key));
-        ASSERT_FALSE(waitForWindow(QString::fromLatin1(tab.title)).isEmpty()) << tab.key;
+        // Showing the Qt Quick override page the first time makes the window
+        // a new native window for its OpenGL composition: keep its new id.
+        window = waitForWindow(QString::fromLatin1(tab.title));
+        ASSERT_FALSE(window.isEmpty()) << tab.key;
         saveScreen(grabScreen().copy(place), QString::fromLatin1(tab.shot));
     }
 
@@ -681,6 +704,48 @@ TEST_F(Program, AScheduledEventsIssueOpensTheEventEditor)
             QTest::qWait(100);
     }
     EXPECT_TRUE(closed);
+    typeKeys(window, QStringLiteral("ctrl+q"));
+    int code = -2;
+    ASSERT_TRUE(finished(first, &code));
+    EXPECT_EQ(code, 0);
+}
+
+// The Override view of the real program: the page of playlist buttons in
+// run mode, then in edit mode with its side panel and a selected button.
+TEST_F(Program, TheOverridePageShowsItsButtonsAndItsEditMode)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("buttons.ovl"));
+    ASSERT_TRUE(writeLocation(path, false, {}, 7));
+    QProcess &first = starts.start({path});
+    QString window = waitForWindow(QStringLiteral("^Controllers - buttons\\.ovl - Orvello"));
+    ASSERT_FALSE(window.isEmpty());
+    typeKeys(window, QStringLiteral("F4"));
+    window = waitForWindow(QStringLiteral("^Override - buttons\\.ovl - Orvello"));
+    ASSERT_FALSE(window.isEmpty());
+    const QRect place = windowGeometry(window);
+    const QImage running = grabScreen().copy(place);
+    saveScreen(running, QStringLiteral("orvello_override_run_mode"));
+
+    // "Edit..." sits after the view's caption in the tool bar.
+    clickAt(window, QPoint(215, 42));
+    QImage editing;
+    for (int waited = 0; waited < 20000; waited += 100) {
+        editing = grabScreen().copy(place);
+        if (editing != running)
+            break;
+    }
+    ASSERT_NE(editing, running) << "edit mode never showed";
+    // The first button, then the panel shows its look.
+    clickAt(window, QPoint(150, 150));
+    QImage selected;
+    for (int waited = 0; waited < 20000; waited += 100) {
+        selected = grabScreen().copy(place);
+        if (selected != editing)
+            break;
+    }
+    saveScreen(selected, QStringLiteral("orvello_override_edit_mode"));
+
     typeKeys(window, QStringLiteral("ctrl+q"));
     int code = -2;
     ASSERT_TRUE(finished(first, &code));

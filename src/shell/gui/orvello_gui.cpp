@@ -426,6 +426,8 @@ void OrvelloGui::setAccessLevel(int level)
     m_controllersView->setAccessLevel(level);
     m_panoramaView->setAccessLevel(level);
     m_scheduleView->setAccessLevel(level);
+    // Not read-only for anyone, but Override users may not arrange the page.
+    m_overrideView->setAccessLevel(level);
 }
 
 void OrvelloGui::updateSecurityVisibility()

@@ -1,0 +1,304 @@
+#include "playlist_views/override_page_widget.h"
+
+#include "controller_network/node_controller.h"
+#include "controllers_views/playlist_archive_model.h"
+#include "controllers_views/playlist_sort_model.h"
+#include "edit_commands/directory_move_command.h"
+#include "forvane/output/controller.h"
+#include "forvane/project_properties.h"
+#include "kiv/override_properties.h"
+#include "kiv/playlist.h"
+#include "kiv/playlist_directory.h"
+#include "kiv/project_database_source.h"
+#include "kiv/project_revision.h"
+#include "playlist_views/override_page_item.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/undo_controller.h"
+#include "talvik_core/core/log.h"
+
+#include <QDateTime>
+#include <QItemSelectionModel>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QUrl>
+
+#include <memory>
+
+// Outside any namespace: the resource's initialiser is a global function.
+static void initOverridePageResources()
+{
+    Q_INIT_RESOURCE(override_page);
+}
+
+namespace {
+
+Archive::ConstObjectPtr<Kiv::OverrideProperties> overrideProperties()
+{
+    return Archive::ConstObjectPtr<Kiv::OverrideProperties>(
+        Archive::getObject(Kiv::OverrideProperties::arrayId, Kiv::OverrideProperties::objectId));
+}
+
+QColor opaque(quint32 rgb)
+{
+    return QColor(QRgb(rgb | 0xFF000000u));
+}
+
+std::optional<uint> objectIdAt(const QAbstractItemModel &model, int row)
+{
+    bool isId = false;
+    const uint id = model.index(row, 0).data(ArchiveObjectModel::ObjectIdRole).toUInt(&isId);
+    if (!isId)
+        return std::nullopt;
+    return id;
+}
+
+} // namespace
+
+PlaylistOverrideWidget::PlaylistOverrideWidget(NodeController *nodeController, PlaylistArchiveModel *model,
+                                               QWidget *parent)
+    : QQuickWidget(parent), m_nodeController(nodeController), m_playlists(model)
+{
+    initOverridePageResources();
+    m_pages = new PlaylistPageFilterModel(this);
+    if (m_playlists) {
+        m_pages->setSourceModel(m_playlists);
+        connect(m_playlists, &QAbstractItemModel::dataChanged, this, &PlaylistOverrideWidget::onPlaylistStatesChanged);
+    }
+    m_pages->setDynamicSortFilter(true);
+    m_pages->sort(0, Qt::AscendingOrder);
+    setResizeMode(QQuickWidget::SizeRootObjectToView);
+    connect(m_pages, &QAbstractItemModel::modelReset, this, [this] {
+        updatePageButtons();
+        reportSelection();
+    });
+    m_selection = new QItemSelectionModel(m_pages, this);
+    connect(m_selection, &QItemSelectionModel::selectionChanged, this, &PlaylistOverrideWidget::reportSelection);
+
+    m_item = new PlaylistOverrideItem;
+    rootContext()->setContextProperty(QStringLiteral("playlistModel"), m_pages);
+    rootContext()->setContextProperty(QStringLiteral("selectionModel"), m_selection);
+    rootContext()->setContextProperty(QStringLiteral("playlistOverrideItem"), m_item);
+    // The engine owns the provider.
+    engine()->addImageProvider(QStringLiteral("playlist_button"), new PlaylistImageProvider);
+    setSource(QUrl(QStringLiteral("qrc:/playlist_config_qml/PlaylistControlConfiguration.qml")));
+    if (QQuickItem *root = rootObject()) {
+        connect(root, SIGNAL(buttonClicked(int)), this, SLOT(buttonClicked(int)));
+        connect(root, SIGNAL(moveButton(int, int)), this, SLOT(moveButton(int, int)));
+        connect(root, SIGNAL(previousPage()), this, SLOT(previousPage()));
+        connect(root, SIGNAL(nextPage()), this, SLOT(nextPage()));
+    } else {
+        // Without the Qt Quick modules the page cannot load; the view still
+        // works, only without buttons.
+        for (const QQmlError &error : errors())
+            logString(LogLevel::Error, QStringLiteral("Override page: %1").arg(error.toString()));
+    }
+    m_observerKey = NotificationController::addObserver(
+        [this](const NotificationId &id, NotificationController::SignalType, void *) { onNotification(id); });
+}
+
+PlaylistOverrideWidget::~PlaylistOverrideWidget()
+{
+    NotificationController::removeObserver(m_observerKey);
+    // The page refers to the item until the engine goes.
+    setSource(QUrl());
+    delete m_item;
+}
+
+void PlaylistOverrideWidget::activateProject()
+{
+    updateItemProperties();
+    m_pages->activate();
+}
+
+void PlaylistOverrideWidget::deactivateProject()
+{
+    m_awaited.clear();
+    m_item->clearCommandStates();
+    m_pages->clear();
+}
+
+void PlaylistOverrideWidget::setDragAllowed(bool allowed)
+{
+    m_item->setDragAllowed(allowed);
+}
+
+void PlaylistOverrideWidget::setEditMode(bool edit)
+{
+    m_item->setEditMode(edit);
+}
+
+void PlaylistOverrideWidget::onObjectChanged(const Archive::ObjectChangeSignal &change)
+{
+    m_pages->onOverridePropertiesChanged(change);
+    updateItemProperties();
+}
+
+void PlaylistOverrideWidget::onArchiveEdit()
+{
+    m_pages->rebuildIfNeeded();
+}
+
+void PlaylistOverrideWidget::retranslate()
+{
+    emit m_item->languageChanged();
+}
+
+void PlaylistOverrideWidget::setMasterStatusNotification(const NotificationId &id)
+{
+    m_masterStatusId = id;
+    onNotification(id);
+}
+
+void PlaylistOverrideWidget::updateItemProperties()
+{
+    const auto properties = overrideProperties();
+    if (!properties)
+        return;
+    m_item->setRowCount(properties->getRowCount());
+    m_item->setColumnCount(properties->getColumnCount());
+    m_item->setGridSpacing(properties->getGridSpacing());
+    m_item->setFontSize(int(properties->getFontSize()));
+    m_item->setFooterFontSize(int(properties->getFooterFontSize()));
+    m_item->setMasterStatusVisible(properties->isMasterStatusVisible());
+    m_item->setBackgroundColour(opaque(properties->getBackgroundColour()));
+    m_item->setBackgroundTextColour(opaque(properties->getBackgroundTextColour()));
+    const QString path = properties->getBackgroundImagePath();
+    m_item->setBackgroundImageSource(path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString());
+}
+
+void PlaylistOverrideWidget::updatePageButtons()
+{
+    const qint64 pages = m_pages->getPageCount();
+    const qint64 page = m_pages->getCurrentPage();
+    m_item->setPreviousVisible(page != 0 && pages > 1);
+    m_item->setNextVisible(page < pages - 1 && pages > 1);
+}
+
+void PlaylistOverrideWidget::previousPage()
+{
+    if (m_pages->getCurrentPage() <= 0)
+        return;
+    m_pages->setCurrentPage(m_pages->getCurrentPage() - 1);
+    updatePageButtons();
+}
+
+void PlaylistOverrideWidget::nextPage()
+{
+    if (qint64(m_pages->getCurrentPage()) + 1 >= qint64(m_pages->getPageCount()))
+        return;
+    m_pages->setCurrentPage(m_pages->getCurrentPage() + 1);
+    updatePageButtons();
+}
+
+void PlaylistOverrideWidget::reportSelection()
+{
+    BitSet selected = BitVector::make(selectionBits);
+    for (const QModelIndex &index : m_selection->selectedIndexes()) {
+        bool isId = false;
+        const uint id = index.data(ArchiveObjectModel::ObjectIdRole).toUInt(&isId);
+        if (isId)
+            BitVector::set(selected, id, false);
+    }
+    emit editButtonProperties(selected);
+}
+
+void PlaylistOverrideWidget::buttonClicked(int playlistId)
+{
+    // The controllers start the playlist a second after the click, so that
+    // all of them start together.
+    const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + 1000;
+    bool running = false;
+    for (int row = 0; row < m_pages->rowCount(); ++row) {
+        if (objectIdAt(*m_pages, row) == std::optional<uint>(uint(playlistId))) {
+            running = m_pages->index(row, 0).data(PlaylistArchiveModel::RunningRole).toBool();
+            break;
+        }
+    }
+    int sent = 0;
+    for (Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId); projects.next();) {
+        const auto project = Archive::ConstObjectPtr<Kiv::Project>(projects.current());
+        if (!project)
+            continue;
+        const qint32 databaseId = Kiv::databaseIdForProject(project->getProjectUuid());
+        if (databaseId < 0)
+            continue;
+        const auto settings = Archive::ConstObjectPtr<Forvane::ProjectProperties>(Archive::getObject(
+            Forvane::ProjectProperties::arrayId, Forvane::ProjectProperties::objectId, quint32(databaseId)));
+        if (!settings || settings->getControllerId() == Archive::noObjectId)
+            continue;
+        const auto controller = Archive::ConstObjectPtr<Forvane::Controller>(
+            Archive::getObject(Forvane::Controller::arrayId, settings->getControllerId(), quint32(databaseId)));
+        if (!controller)
+            continue;
+        const QUuid database = Archive::getDatabaseUuid(quint32(databaseId));
+        for (const auto &[replication, serial] : controller->getSerialNumbers()) {
+            Q_UNUSED(serial)
+            if (m_nodeController && m_nodeController->sendPlaylistOverride(controller->nodeKey(replication), database,
+                                                                           quint32(playlistId), running, startAt))
+                ++sent;
+        }
+    }
+    // The command toggles: a running playlist is stopped, another started.
+    if (sent > 0) {
+        m_awaited[quint32(playlistId)] = !running;
+        m_item->setCommandState(quint32(playlistId), PlaylistOverrideItem::CommandSent);
+    } else {
+        m_awaited.erase(quint32(playlistId));
+        m_item->setCommandState(quint32(playlistId), PlaylistOverrideItem::CommandNotSent);
+    }
+}
+
+void PlaylistOverrideWidget::onPlaylistStatesChanged()
+{
+    for (auto awaited = m_awaited.begin(); awaited != m_awaited.end();) {
+        const int row = m_playlists->rowForObjectId(awaited->first);
+        const bool running = row >= 0 && m_playlists->index(row, 0).data(PlaylistArchiveModel::RunningRole).toBool();
+        if (running != awaited->second) {
+            ++awaited;
+            continue;
+        }
+        m_item->setCommandState(awaited->first, PlaylistOverrideItem::CommandAnswered);
+        awaited = m_awaited.erase(awaited);
+    }
+}
+
+void PlaylistOverrideWidget::moveButton(int from, int to)
+{
+    if (from == to)
+        return;
+    const std::optional<uint> moved = objectIdAt(*m_pages, from);
+    const std::optional<uint> target = objectIdAt(*m_pages, to);
+    if (!moved || !target)
+        return;
+    auto command = std::make_unique<MoveObjectInDirectoryCommand<Kiv::PlaylistDirectory>>(
+        Kiv::playlistDirectoryArrayId, Kiv::playlistDirectoryObjectId, Kiv::Playlist::arrayId, *moved, qint32(*target),
+        to < from);
+    if (!command->precheck())
+        return;
+    UndoController::instance()->push(command.release());
+}
+
+void PlaylistOverrideWidget::onNotification(const NotificationId &id)
+{
+    if (id.isNull() || id != m_masterStatusId)
+        return;
+    const std::shared_ptr<Notification> notification = NotificationController::getNotification(id);
+    if (!notification)
+        return;
+    m_item->setMasterStatusText(notification->text());
+}
+
+void PlaylistOverrideWidget::showEvent(QShowEvent *event)
+{
+    if (m_playlists)
+        m_playlists->startFeedback();
+    QQuickWidget::showEvent(event);
+}
+
+void PlaylistOverrideWidget::hideEvent(QHideEvent *event)
+{
+    if (m_playlists)
+        m_playlists->stopFeedback();
+    QQuickWidget::hideEvent(event);
+}

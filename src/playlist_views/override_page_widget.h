@@ -1,0 +1,82 @@
+#pragma once
+
+#include "application_framework/gui/notifications/notification_controller.h"
+#include "talvik_core/archive/transponder.h"
+#include "talvik_core/containers/bit_vector.h"
+
+#include <QQuickWidget>
+#include <QtGlobal>
+
+#include <map>
+
+class NodeController;
+class PlaylistArchiveModel;
+class PlaylistOverrideItem;
+class PlaylistPageFilterModel;
+class QItemSelectionModel;
+
+// The declarative page of playlist buttons inside the Override view. It
+// feeds the page the current page of playlists, a selection and the page's
+// settings from the location's override properties, and turns the page's
+// gestures into actions: a run-mode click starts or stops the playlist on
+// the controller of every imported project, a drop in reorder mode moves the
+// playlist in the override page order as one undo step, and a selection in
+// edit mode is reported to the view.
+class PlaylistOverrideWidget : public QQuickWidget
+{
+    Q_OBJECT
+public:
+    // Either may be null (a view built without a network or without
+    // playlists): the page then has no buttons or sends nothing.
+    PlaylistOverrideWidget(NodeController *nodeController, PlaylistArchiveModel *model, QWidget *parent = nullptr);
+    ~PlaylistOverrideWidget() override;
+
+    void activateProject();
+    void deactivateProject();
+    void setDragAllowed(bool allowed);
+    void setEditMode(bool edit);
+    void onObjectChanged(const Archive::ObjectChangeSignal &change);
+    void onArchiveEdit();
+    void retranslate();
+
+    // The notification whose text the footer shows: the controllers view's
+    // count of controllers online.
+    void setMasterStatusNotification(const NotificationId &id);
+
+    PlaylistOverrideItem *item() const { return m_item; }
+    PlaylistPageFilterModel *pageModel() const { return m_pages; }
+    QItemSelectionModel *selectionModel() const { return m_selection; }
+
+    // 200 bits, one per playlist id.
+    static constexpr int selectionBits = 200;
+
+public slots:
+    void buttonClicked(int playlistId);
+    void moveButton(int from, int to);
+    void previousPage();
+    void nextPage();
+
+signals:
+    void editButtonProperties(const BitSet &selection);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void updateItemProperties();
+    void updatePageButtons();
+    void reportSelection();
+    void onNotification(const NotificationId &id);
+    void onPlaylistStatesChanged();
+
+    NodeController *m_nodeController;
+    PlaylistArchiveModel *m_playlists;
+    PlaylistOverrideItem *m_item = nullptr;
+    PlaylistPageFilterModel *m_pages = nullptr;
+    QItemSelectionModel *m_selection = nullptr;
+    int m_observerKey = 0;
+    NotificationId m_masterStatusId;
+    // Playlists whose command is out, with the running state it asked for.
+    std::map<quint32, bool> m_awaited;
+};

@@ -1,0 +1,578 @@
+#include "playlist_views/override_page_widget.h"
+
+#include "controller_network/node_controller.h"
+#include "controllers_views/playlist_archive_model.h"
+#include "controllers_views/playlist_sort_model.h"
+#include "forvane/output/controller.h"
+#include "forvane/project_properties.h"
+#include "kiv/project_database_source.h"
+#include "kiv/project_revision.h"
+#include "playlist_views/override_page_item.h"
+
+#include "orvello_test/record_streams.h"
+#include "orvello_test/sim_controller.h"
+#include "orvello_test/temp_dir.h"
+#include "orvello_test/wait_until.h"
+#include "override_test_support.h"
+
+#include "controller_network/messages/catalogue_messages.h"
+#include "media_sync/playlist_feedback_manager.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QScopeGuard>
+#include <QTest>
+#include <QItemSelectionModel>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+using namespace OverrideTest;
+
+namespace {
+
+const bool softwareRenderer = useSoftwareRenderer();
+
+class ProjectDatabases : public Kiv::ProjectDatabaseSource
+{
+public:
+    qint32 databaseIdForProject(const QUuid &uuid) const override
+    {
+        const auto found = databases.find(uuid);
+        return found == databases.end() ? -1 : found->second;
+    }
+    std::map<QUuid, qint32> databases;
+};
+
+class OverridePage : public Location
+{
+protected:
+    OverridePage() : m_previousSource(Kiv::setProjectDatabaseSource(&m_projects)) {}
+    ~OverridePage() override { Kiv::setProjectDatabaseSource(m_previousSource); }
+
+    void makePage(NodeController *network = nullptr)
+    {
+        playlists.loadPlaylists();
+        page = std::make_unique<PlaylistOverrideWidget>(network, &playlists);
+        ASSERT_NE(page->rootObject(), nullptr);
+        page->activateProject();
+    }
+
+    QQuickItem *root() const { return page->rootObject(); }
+
+    void emitFromPage(const char *signal, int a, std::optional<int> b = std::nullopt)
+    {
+        const bool invoked = b ? QMetaObject::invokeMethod(root(), signal, Q_ARG(int, a), Q_ARG(int, *b))
+                               : QMetaObject::invokeMethod(root(), signal, Q_ARG(int, a));
+        ASSERT_TRUE(invoked) << signal;
+    }
+
+    std::vector<quint32> shownIds() const
+    {
+        std::vector<quint32> ids;
+        for (int row = 0; row < page->pageModel()->rowCount(); ++row)
+            ids.push_back(page->pageModel()->index(row, 0).data(ArchiveObjectModel::ObjectIdRole).toUInt());
+        return ids;
+    }
+
+    // An imported project whose settings name a controller of device type 1
+    // with the given serials, one per replication.
+    QUuid addProject(const QStringList &serials)
+    {
+        auto database = std::make_unique<OrvelloTest::ScopedDatabase>(
+            OrvelloTest::projectDatabaseFormat(QStringLiteral("forvane"), OrvelloTest::currentFormatVersion),
+            Archive::forvaneArrayDefinitions());
+        const quint32 databaseId = database->id();
+        {
+            Archive::EditTransaction transaction(databaseId);
+            quint32 controllerId = Archive::noObjectId;
+            auto controller = Archive::ObjectPtr::make<Forvane::Controller>();
+            controller.as<Forvane::Controller>()->setKind(1);
+            for (int replication = 0; replication < serials.size(); ++replication)
+                controller.as<Forvane::Controller>()->setSerialNumber(quint32(replication), serials.at(replication));
+            Archive::addObject(Forvane::Controller::arrayId, controllerId, controller, databaseId);
+            quint32 settingsId = Forvane::ProjectProperties::objectId;
+            auto settings = Archive::ObjectPtr::make<Forvane::ProjectProperties>();
+            settings.as<Forvane::ProjectProperties>()->setControllerId(controllerId);
+            Archive::addObject(Forvane::ProjectProperties::arrayId, settingsId, settings, databaseId);
+            transaction.commit();
+        }
+        const QUuid uuid = QUuid::createUuid();
+        m_projects.databases[uuid] = qint32(databaseId);
+        Kiv::Project project;
+        project.setProjectUuid(uuid);
+        OrvelloTest::commitRecord(Kiv::Project::arrayId, project);
+        m_projectDatabases.push_back(std::move(database));
+        return Archive::getDatabaseUuid(databaseId);
+    }
+
+    PlaylistArchiveModel playlists;
+    std::unique_ptr<PlaylistOverrideWidget> page;
+
+private:
+    ProjectDatabases m_projects;
+    Kiv::ProjectDatabaseSource *m_previousSource;
+    std::vector<std::unique_ptr<OrvelloTest::ScopedDatabase>> m_projectDatabases;
+};
+
+// The playlist command as the controller reads it from the frame's bytes.
+struct ReceivedCommand
+{
+    QUuid project;
+    quint32 playlist = 0;
+    bool on = false;
+    qint64 actAtMs = 0;
+};
+
+ReceivedCommand readCommand(const QByteArray &frame)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(frame.constData());
+    return {QUuid::fromRfc4122(frame.mid(12, 16)), qFromBigEndian<quint32>(bytes + 28), bytes[32] == 1,
+            qint64(qFromBigEndian<quint64>(bytes + 40))};
+}
+
+constexpr quint16 playlistCommandType = 0x0037;
+
+} // namespace
+
+TEST_F(OverridePage, TheItemTakesTheLocationsPropertiesAndTheModesFromTheView)
+{
+    editOverrideProperties([](Kiv::OverrideProperties &p) {
+        p.setRowCount(4);
+        p.setColumnCount(5);
+        p.setGridSpacing(7);
+        p.setFontSize(20);
+        p.setFooterFontSize(30);
+        p.setBackgroundColour(0x80102030u);
+        p.setBackgroundImagePath(QStringLiteral("/pictures/bg.png"));
+    });
+    makePage();
+    PlaylistOverrideItem &item = *page->item();
+    EXPECT_EQ(item.rowCount(), 4);
+    EXPECT_EQ(item.columnCount(), 5);
+    EXPECT_EQ(item.gridSpacing(), 7);
+    EXPECT_EQ(item.fontSize(), 20);
+    EXPECT_EQ(item.footerFontSize(), 30);
+    EXPECT_TRUE(item.masterStatusVisible());
+    // Always opaque.
+    EXPECT_EQ(item.backgroundColour(), QColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(item.backgroundTextColour(), QColor(Qt::black));
+    EXPECT_EQ(item.backgroundImageSource(), QStringLiteral("file:///pictures/bg.png"));
+
+    QSignalSpy rows(&item, &PlaylistOverrideItem::rowCountChanged);
+    editOverrideProperties([](Kiv::OverrideProperties &p) { p.setRowCount(6); });
+    page->onObjectChanged(Archive::ObjectChangeSignal(0, 0, 2, {}, {}));
+    page->onObjectChanged(Archive::ObjectChangeSignal(0, 0, 2, {}, {}));
+    ASSERT_EQ(rows.count(), 1);
+    EXPECT_EQ(rows.at(0).at(0).toInt(), 6);
+
+    page->setEditMode(true);
+    page->setDragAllowed(true);
+    EXPECT_TRUE(root()->property("visible").isValid());
+    EXPECT_TRUE(item.editMode());
+    EXPECT_TRUE(item.dragAllowed());
+}
+
+// Thirteen playlists on a grid of 3 x 4: two pages, each with only the page
+// button that leads to the other.
+TEST_F(OverridePage, PagesOfTwelveShowOnlyTheButtonsThatLeadSomewhere)
+{
+    const std::vector<quint32> ids = addPlaylists(13);
+    makePage();
+    EXPECT_EQ(page->pageModel()->getPageCount(), 2u);
+    EXPECT_EQ(page->pageModel()->rowCount(), 12);
+    EXPECT_FALSE(page->item()->previousVisible());
+    EXPECT_TRUE(page->item()->nextVisible());
+
+    QMetaObject::invokeMethod(root(), "nextPage");
+    EXPECT_EQ(page->pageModel()->getCurrentPage(), 1);
+    EXPECT_EQ(shownIds(), std::vector<quint32>{ids.back()});
+    EXPECT_TRUE(page->item()->previousVisible());
+    EXPECT_FALSE(page->item()->nextVisible());
+    // There is no third page.
+    QMetaObject::invokeMethod(root(), "nextPage");
+    EXPECT_EQ(page->pageModel()->getCurrentPage(), 1);
+
+    QMetaObject::invokeMethod(root(), "previousPage");
+    EXPECT_EQ(page->pageModel()->getCurrentPage(), 0);
+    EXPECT_FALSE(page->item()->previousVisible());
+    QMetaObject::invokeMethod(root(), "previousPage");
+    EXPECT_EQ(page->pageModel()->getCurrentPage(), 0);
+
+    // Hiding one leaves twelve: one page, no page buttons.
+    commitEdit([&] { Archive::editObject(Kiv::Playlist::arrayId, ids.front()).as<Kiv::Playlist>()->setHidden(true); });
+    playlists.loadPlaylists();
+    page->onArchiveEdit();
+    EXPECT_EQ(page->pageModel()->getPageCount(), 1u);
+    EXPECT_FALSE(page->item()->previousVisible());
+    EXPECT_FALSE(page->item()->nextVisible());
+}
+
+TEST_F(OverridePage, AChangeThatKeepsTheNumberShownKeepsThePage)
+{
+    const std::vector<quint32> ids = addPlaylists(13);
+    makePage();
+    QMetaObject::invokeMethod(root(), "nextPage");
+    // A rename changes no count.
+    commitEdit([&] {
+        Archive::editObject(Kiv::Playlist::arrayId, ids.front()).as<Kiv::Playlist>()->setUserName(QStringLiteral("Z"));
+    });
+    playlists.loadPlaylists();
+    page->onArchiveEdit();
+    EXPECT_EQ(page->pageModel()->getCurrentPage(), 1);
+    addPlaylists(1);
+    playlists.loadPlaylists();
+    page->onArchiveEdit();
+    EXPECT_EQ(page->pageModel()->getCurrentPage(), 0);
+}
+
+// With the user's order, a drop moves the dragged playlist next to the one
+// it was dropped on, as one undo step.
+TEST_F(OverridePage, ADropMovesThePlaylistInTheStoredOrderAsOneUndoStep)
+{
+    editOverrideProperties([](Kiv::OverrideProperties &p) { p.setPlaylistSort(Kiv::OverrideProperties::User); });
+    const std::vector<quint32> ids = addPlaylists(4);
+    makePage();
+    ASSERT_EQ(shownIds(), ids);
+
+    struct Case
+    {
+        int from;
+        int to;
+        std::vector<quint32> order;
+    };
+    const Case cases[] = {
+        // The first onto the third goes after it.
+        {0, 2, {ids[1], ids[2], ids[0], ids[3]}},
+        // The third onto the first goes before it.
+        {2, 0, {ids[2], ids[0], ids[1], ids[3]}},
+    };
+    for (const Case &c : cases) {
+        emitFromPage("moveButton", c.from, c.to);
+        ASSERT_EQ(undoStack().count(), 1) << c.from;
+        EXPECT_EQ(undoStack().text(0), QStringLiteral("Move playlist"));
+        EXPECT_EQ(storedOrder(), c.order) << c.from;
+        playlists.onPlaylistDirectoryChanged();
+        page->onArchiveEdit();
+        EXPECT_EQ(shownIds(), c.order);
+        undoStack().undo();
+        EXPECT_EQ(storedOrder(), ids);
+        playlists.onPlaylistDirectoryChanged();
+        page->onArchiveEdit();
+        undoStack().clear();
+    }
+
+    // A release without movement changes nothing.
+    emitFromPage("moveButton", 1, 1);
+    EXPECT_EQ(undoStack().count(), 0);
+    EXPECT_EQ(storedOrder(), ids);
+}
+
+TEST_F(OverridePage, ADropOnAPlaylistOutsideTheOrderAddsNoUndoStep)
+{
+    editOverrideProperties([](Kiv::OverrideProperties &p) { p.setPlaylistSort(Kiv::OverrideProperties::User); });
+    const std::vector<quint32> ids = addPlaylists(3);
+    commitEdit([&] { Archive::editObject(0, 3).as<Kiv::PlaylistDirectory>()->remove(ids[2]); });
+    makePage();
+    ASSERT_EQ(page->pageModel()->rowCount(), 3);
+    // The playlist outside the order sorts last.
+    emitFromPage("moveButton", 0, 2);
+    EXPECT_EQ(undoStack().count(), 0);
+}
+
+TEST_F(OverridePage, TheSelectionIsReportedAsPlaylistIds)
+{
+    const std::vector<quint32> ids = addPlaylists(3);
+    makePage();
+    QSignalSpy reports(page.get(), &PlaylistOverrideWidget::editButtonProperties);
+    page->selectionModel()->select(page->pageModel()->index(2, 0), QItemSelectionModel::Select);
+    page->selectionModel()->select(page->pageModel()->index(0, 0), QItemSelectionModel::Select);
+    ASSERT_EQ(reports.count(), 2);
+    const auto last = reports.last().at(0).value<BitSet>();
+    EXPECT_EQ(last.size(), 200u);
+    EXPECT_EQ(last.count(), 2u);
+    EXPECT_TRUE(last.test(ids[0]));
+    EXPECT_TRUE(last.test(ids[2]));
+
+    // Leaving select mode clears the selection, through the page.
+    page->setEditMode(true);
+    page->setEditMode(false);
+    EXPECT_FALSE(page->selectionModel()->hasSelection());
+    EXPECT_EQ(reports.last().at(0).value<BitSet>().count(), 0u);
+}
+
+// Two imported projects, each naming a controller with two replications:
+// one click sends four commands, with the playlist's running state, to
+// start a second after the click.
+TEST_F(OverridePage, ARunModeClickSendsThePlaylistToEveryReplicationOfEveryProject)
+{
+    const std::vector<quint32> ids = addPlaylists(2);
+    const QStringList serials{QStringLiteral("0141"), QStringLiteral("0142"), QStringLiteral("0143"),
+                              QStringLiteral("0144")};
+    std::vector<std::unique_ptr<OrvelloTest::SimController>> sims;
+    QSet<QString> addresses;
+    for (const QString &serial : serials) {
+        OrvelloTest::SimOptions options;
+        options.serial = serial;
+        auto sim = std::make_unique<OrvelloTest::SimController>(options);
+        const QString address = QStringLiteral("127.0.0.%1").arg(serial.toInt());
+        ASSERT_TRUE(sim->listen(QHostAddress(address)));
+        addresses.insert(QStringLiteral("%1:%2").arg(address).arg(sim->port()));
+        sims.push_back(std::move(sim));
+    }
+    NodeController network;
+    network.setDirectAddresses(addresses);
+    for (const QString &serial : serials)
+        ASSERT_TRUE(OrvelloTest::waitUntil(
+            [&] { return network.isReady(Forvane::NodeKey(Forvane::HardwareType(1), serial)); }, 15000));
+    const QUuid first = addProject({serials[0], serials[1]});
+    const QUuid second = addProject({serials[2], serials[3]});
+    // A project that is not loaded receives nothing.
+    Kiv::Project stray;
+    stray.setProjectUuid(QUuid::createUuid());
+    OrvelloTest::commitRecord(Kiv::Project::arrayId, stray);
+    makePage(&network);
+
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    emitFromPage("buttonClicked", int(ids[1]));
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+        for (const auto &sim : sims) {
+            if (sim->countOf(playlistCommandType) != 1)
+                return false;
+        }
+        return true;
+    }));
+    for (std::size_t n = 0; n < sims.size(); ++n) {
+        const ReceivedCommand command = readCommand(*sims[n]->lastOf(playlistCommandType));
+        EXPECT_EQ(command.project, n < 2 ? first : second) << n;
+        EXPECT_EQ(command.playlist, ids[1]);
+        // Not running: the controllers start it.
+        EXPECT_FALSE(command.on);
+        EXPECT_GE(command.actAtMs, before + 1000);
+        EXPECT_LE(command.actAtMs, after + 1000);
+    }
+
+    // The button shows the command out until a controller reports the
+    // playlist running.
+    EXPECT_EQ(page->item()->commandState(ids[1]), PlaylistOverrideItem::CommandSent);
+    PlaylistFeedbackManager::create(&network);
+    const auto destroyManager = qScopeGuard([] { PlaylistFeedbackManager::destroy(); });
+    const Forvane::NodeKey firstKey(Forvane::HardwareType(1), serials[0]);
+    PlaylistFeedbackManager::instance()->requestFeedback({1, 1, 0}, firstKey, first, true);
+    NetMessage::Buffer state;
+    NetMessage::buildPlaylistState(state, {{ids[1], 1, 2000}});
+    sims[0]->sendFrame(state);
+    ASSERT_TRUE(
+        OrvelloTest::waitUntil([&] { return PlaylistFeedbackManager::instance()->playlistState(ids[1]).state == 1u; }));
+    playlists.startFeedback();
+    EXPECT_EQ(page->item()->commandState(ids[1]), PlaylistOverrideItem::CommandAnswered);
+    playlists.stopFeedback();
+}
+
+TEST_F(OverridePage, AClickThatReachesNoControllerShowsSo)
+{
+    const std::vector<quint32> ids = addPlaylists(1);
+    addProject({QStringLiteral("0199")});
+    NodeController network;
+    makePage(&network);
+    emitFromPage("buttonClicked", int(ids[0]));
+    EXPECT_EQ(page->item()->commandState(ids[0]), PlaylistOverrideItem::CommandNotSent);
+    page->deactivateProject();
+    EXPECT_EQ(page->item()->commandState(ids[0]), PlaylistOverrideItem::NoCommand);
+}
+
+// The page itself: clicks in the three modes, on a page of 1000 x 800 with
+// cells of 250 x 200.
+TEST_F(OverridePage, ClicksOnTheButtonsFollowTheMode)
+{
+    const std::vector<quint32> ids = addPlaylists(3);
+    makePage();
+    page->resize(1000, 800);
+    page->show();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    QSignalSpy clicks(root(), SIGNAL(buttonClicked(int)));
+    QSignalSpy moves(root(), SIGNAL(moveButton(int, int)));
+    const auto cell = [](int n) { return QPoint(125 + 250 * n, 100); };
+
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, cell(1));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return clicks.count() == 1; }));
+    EXPECT_EQ(clicks.at(0).at(0).toUInt(), ids[1]);
+
+    page->setEditMode(true);
+    const auto selectedRows = [&] {
+        std::vector<int> rows;
+        for (const QModelIndex &index : page->selectionModel()->selectedIndexes())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, cell(1));
+    EXPECT_EQ(selectedRows(), std::vector<int>{1});
+    QTest::mouseClick(page.get(), Qt::LeftButton, Qt::ControlModifier, cell(2));
+    EXPECT_EQ(selectedRows(), (std::vector<int>{1, 2}));
+    QTest::mouseClick(page.get(), Qt::LeftButton, Qt::ControlModifier, cell(1));
+    EXPECT_EQ(selectedRows(), std::vector<int>{2});
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, cell(0));
+    EXPECT_EQ(selectedRows(), std::vector<int>{0});
+    EXPECT_EQ(clicks.count(), 1);
+
+    // Reordering: clicks emit nothing, a press and release in place emits
+    // two equal rows.
+    page->setDragAllowed(true);
+    EXPECT_TRUE(selectedRows().empty());
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, cell(2));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return moves.count() == 1; }));
+    EXPECT_EQ(moves.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(moves.at(0).at(1).toInt(), 2);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(undoStack().count(), 0);
+}
+
+// Dragging the first button onto the third with the mouse: the page reorders
+// its cells while the button moves and reports the rows on release.
+TEST_F(OverridePage, DraggingAButtonOntoAnotherMovesItThere)
+{
+    editOverrideProperties([](Kiv::OverrideProperties &p) { p.setPlaylistSort(Kiv::OverrideProperties::User); });
+    const std::vector<quint32> ids = addPlaylists(4);
+    makePage();
+    page->resize(1000, 800);
+    page->show();
+    page->setEditMode(true);
+    page->setDragAllowed(true);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    QSignalSpy moves(root(), SIGNAL(moveButton(int, int)));
+    QPoint at(125, 100);
+    QTest::mousePress(page.get(), Qt::LeftButton, {}, at);
+    while (at.x() < 625) {
+        at += QPoint(25, 0);
+        QTest::mouseMove(page.get(), at);
+    }
+    QTest::mouseRelease(page.get(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return moves.count() == 1; }));
+    EXPECT_EQ(moves.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(moves.at(0).at(1).toInt(), 2);
+    ASSERT_EQ(undoStack().count(), 1);
+    EXPECT_EQ(storedOrder(), (std::vector<quint32>{ids[1], ids[2], ids[0], ids[3]}));
+}
+
+// A button picture whose file name holds characters that mean something in
+// a URL still shows.
+TEST_F(OverridePage, AButtonPictureWithAnAwkwardNameShows)
+{
+    const std::vector<quint32> ids = addPlaylists(1);
+    OrvelloTest::TempDir folder;
+    const QString path = folder.path() + QStringLiteral("/take #2 100% ?.png");
+    QImage picture(50, 50, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 200, 0));
+    ASSERT_TRUE(picture.save(path));
+    commitEdit(
+        [&] { Archive::editObject(Kiv::Playlist::arrayId, ids[0]).as<Kiv::Playlist>()->setBackgroundImagePath(path); });
+    makePage();
+    page->resize(1000, 800);
+    page->show();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+        return page->grabFramebuffer().pixelColor(125, 100) == QColor(0, 200, 0);
+    })) << page->grabFramebuffer().pixelColor(125, 100).name().toStdString();
+}
+
+// At 3 x 4 a page of 1000 x 800 has cells of 250 x 200 and buttons of
+// 240 x 190 at spacing 10; the footer is 200 high, its page buttons 240 x
+// 190, and the status line spans the middle half less the spacing, also
+// when the page buttons are hidden.
+TEST_F(OverridePage, TheGridAndTheFooterTakeTheirShares)
+{
+    addPlaylists(3);
+    makePage();
+    page->item()->setMasterStatusText(QStringLiteral("All controllers are online"));
+    page->resize(1000, 800);
+    page->show();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    const auto itemsOf = [&](const char *className) {
+        std::vector<QQuickItem *> found;
+        std::vector<QQuickItem *> pending{root()};
+        while (!pending.empty()) {
+            QQuickItem *item = pending.back();
+            pending.pop_back();
+            if (item->inherits(className))
+                found.push_back(item);
+            for (QQuickItem *child : item->childItems())
+                pending.push_back(child);
+        }
+        return found;
+    };
+    const std::vector<QQuickItem *> grids = itemsOf("QQuickGridView");
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(grids[0]->property("cellWidth").toReal(), 250.0);
+    EXPECT_EQ(grids[0]->property("cellHeight").toReal(), 200.0);
+    EXPECT_EQ(grids[0]->height(), 600.0);
+
+    std::vector<QRectF> buttons;
+    for (QQuickItem *button : itemsOf("QQuickButton"))
+        buttons.push_back(QRectF(button->mapToScene(QPointF(0, 0)), button->size()));
+    ASSERT_EQ(buttons.size(), 5u);
+    int gridButtons = 0;
+    for (const QRectF &button : buttons) {
+        EXPECT_EQ(button.size(), QSizeF(240, 190));
+        if (button.top() < 600)
+            ++gridButtons;
+    }
+    EXPECT_EQ(gridButtons, 3);
+    EXPECT_TRUE(
+        std::any_of(buttons.begin(), buttons.end(), [](const QRectF &b) { return b.topLeft() == QPointF(5, 605); }));
+    EXPECT_TRUE(
+        std::any_of(buttons.begin(), buttons.end(), [](const QRectF &b) { return b.topLeft() == QPointF(755, 605); }));
+
+    const std::vector<QQuickItem *> labels = itemsOf("QQuickLabel");
+    ASSERT_EQ(labels.size(), 1u);
+    const QRectF status(labels[0]->mapToScene(QPointF(0, 0)), labels[0]->size());
+    EXPECT_EQ(status.left(), 255.0);
+    EXPECT_EQ(status.right(), 745.0);
+    EXPECT_TRUE(labels[0]->isVisible());
+    EXPECT_EQ(labels[0]->property("text").toString(), QStringLiteral("All controllers are online"));
+}
+
+TEST_F(OverridePage, TheStatusLineFollowsTheControllerCountNotification)
+{
+    makePage();
+    Notification notice;
+    int online = 1;
+    notice.text = [&online] { return QStringLiteral("%1 of 2 controllers are online").arg(online); };
+    const NotificationId id = NotificationController::setNotification(notice);
+    page->setMasterStatusNotification(id);
+    EXPECT_EQ(page->item()->masterStatusText(), QStringLiteral("1 of 2 controllers are online"));
+    online = 2;
+    NotificationController::setNotification(notice, id);
+    EXPECT_EQ(page->item()->masterStatusText(), QStringLiteral("2 of 2 controllers are online"));
+    // Other notices are not the status.
+    Notification other;
+    other.text = [] { return QStringLiteral("other"); };
+    const NotificationId otherId = NotificationController::setNotification(other);
+    EXPECT_EQ(page->item()->masterStatusText(), QStringLiteral("2 of 2 controllers are online"));
+    NotificationController::removeNotification(otherId);
+    NotificationController::removeNotification(id);
+}
+
+TEST_F(OverridePage, ShowingThePageFollowsTheControllersAndHidingStops)
+{
+    makePage();
+    page->show();
+    EXPECT_TRUE(playlists.isFeedbackRunning());
+    page->hide();
+    EXPECT_FALSE(playlists.isFeedbackRunning());
+}
+
+TEST_F(OverridePage, ALanguageChangeRereadsThePageTexts)
+{
+    makePage();
+    QSignalSpy texts(page->item(), &PlaylistOverrideItem::languageChanged);
+    page->retranslate();
+    EXPECT_EQ(texts.count(), 1);
+    EXPECT_EQ(page->item()->nextPageText(), QStringLiteral("Next Page"));
+    EXPECT_EQ(page->item()->prevPageText(), QStringLiteral("Previous Page"));
+}

@@ -1,0 +1,84 @@
+// The Override view as the user sees it: the page in run mode with two
+// playlists running on a simulated controller, and in edit mode with two
+// buttons selected. Drawn by Mesa under Xvfb, with the gamma effect.
+
+#include "playlist_views/override_view_widget.h"
+
+#include "controller_network/messages/catalogue_messages.h"
+#include "controller_network/node_controller.h"
+#include "controllers_views/playlist_archive_model.h"
+#include "controllers_views/playlist_sort_model.h"
+#include "media_sync/playlist_feedback_manager.h"
+#include "playlist_views/override_page_item.h"
+#include "playlist_views/override_page_widget.h"
+
+#include "orvello_test/screenshot.h"
+#include "orvello_test/sim_controller.h"
+#include "orvello_test/wait_until.h"
+#include "override_test_support.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QScopeGuard>
+#include <gtest/gtest.h>
+
+using namespace OverrideTest;
+
+namespace {
+
+class OverrideScreenshot : public Location
+{};
+
+TEST_F(OverrideScreenshot, RunAndEditModes)
+{
+    editOverrideProperties([](Kiv::OverrideProperties &p) {
+        p.setPlaylistSort(Kiv::OverrideProperties::User);
+        p.setBackgroundColour(0xFF2B2F3Au);
+        p.setBackgroundTextColour(0xFFF0F0F0u);
+    });
+    const std::vector<quint32> ids = addPlaylists(10);
+    const quint32 colours[] = {0xFFE57373u, 0xFF64B5F6u, 0xFF81C784u, 0xFFFFD54Fu, 0xFFBA68C8u};
+    commitEdit([&] {
+        for (std::size_t n = 0; n < ids.size(); ++n) {
+            auto *playlist = Archive::editObject(Kiv::Playlist::arrayId, ids[n]).as<Kiv::Playlist>();
+            playlist->setBackgroundColour(colours[n % std::size(colours)]);
+        }
+    });
+
+    NodeController network;
+    PlaylistFeedbackManager::create(&network);
+    const auto destroyManager = qScopeGuard([] { PlaylistFeedbackManager::destroy(); });
+    OrvelloTest::SimOptions options;
+    options.serial = QStringLiteral("0151");
+    OrvelloTest::SimController sim(options);
+    ASSERT_TRUE(sim.listen(QHostAddress(QStringLiteral("127.0.0.151"))));
+    network.setDirectAddresses({QStringLiteral("127.0.0.151:%1").arg(sim.port())});
+    const Forvane::NodeKey key(Forvane::HardwareType(1), options.serial);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return network.isReady(key); }));
+    PlaylistFeedbackManager::instance()->requestFeedback({1, 1, 0}, key, QUuid::createUuid(), true);
+    NetMessage::Buffer state;
+    NetMessage::buildPlaylistState(state, {{ids[1], 1, 65000}, {ids[4], 1, 3723000}});
+    sim.sendFrame(state);
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] { return PlaylistFeedbackManager::instance()->playlistState(ids[4]).value == 3723000u; }));
+
+    PlaylistArchiveModel playlists;
+    playlists.loadPlaylists();
+    OverrideViewWidget view(&network, &playlists);
+    view.activateProject();
+    Notification status;
+    status.text = [] { return QStringLiteral("1 of 1 controllers are online"); };
+    const NotificationId statusId = NotificationController::setNotification(status);
+    const auto removeStatus = qScopeGuard([statusId] { NotificationController::removeNotification(statusId); });
+    view.page()->setMasterStatusNotification(statusId);
+
+    OrvelloTest::expectScreenshot(view, QStringLiteral("override_run_mode"), QSize(1200, 800));
+    EXPECT_TRUE(playlists.index(playlists.rowForObjectId(ids[4]), 0).data(PlaylistArchiveModel::RunningRole).toBool());
+
+    view.editAction()->setChecked(true);
+    view.page()->selectionModel()->select(view.pageModel()->index(0, 0), QItemSelectionModel::Select);
+    view.page()->selectionModel()->select(view.pageModel()->index(2, 0), QItemSelectionModel::Select);
+    OrvelloTest::expectScreenshot(view, QStringLiteral("override_edit_mode"), QSize(1200, 800));
+}
+
+} // namespace
