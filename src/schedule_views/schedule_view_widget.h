@@ -2,7 +2,12 @@
 
 #include "shell_views_kit/placeholder_view.h"
 
+#include <QUuid>
+
+#include <functional>
+
 class MediaClipModel;
+class PlaylistEditorWidget;
 class PlaylistArchiveModel;
 class PlaylistSortModel;
 class QAbstractItemModel;
@@ -41,6 +46,16 @@ public:
     // The playlist list's order; null without a playlist model.
     PlaylistSortModel *playlistSortModel() const { return m_playlists; }
 
+    // Opens the stored playlist in the modal playlist editor; false, showing
+    // nothing, when there is no such playlist.
+    bool editPlaylist(quint32 playlistId);
+    // The editor page the dialog borrows; made on first use, kept for the
+    // next edit.
+    PlaylistEditorWidget *playlistEditor();
+    void setClipboardIdSource(std::function<QUuid()> source) { m_clipboardId = std::move(source); }
+
 private:
     PlaylistSortModel *m_playlists = nullptr;
+    PlaylistEditorWidget *m_playlistEditor = nullptr;
+    std::function<QUuid()> m_clipboardId;
 };
