@@ -193,6 +193,8 @@ PlaylistEditorWidget::PlaylistEditorWidget(QAbstractItemModel *mediaClipModel, Q
     m_actionTypeList->setSpacing(s / 2);
     m_actionTypeList->viewport()->installEventFilter(this);
     ui.actionBrowsers->addWidget(m_actionTypeList);
+    // Wide enough for the type names until the media library sets the width.
+    ui.actionBrowsers->setMinimumWidth(m_actionTypeList->sizeHintForColumn(0) + s);
     // The media library comes from its own view; an empty page holds its
     // place until it is given.
     m_mediaLibrary = new QWidget(ui.actionBrowsers);
@@ -248,7 +250,7 @@ void PlaylistEditorWidget::setMediaLibraryWidget(QWidget *mediaLibrary)
     ui.actionBrowsers->removeWidget(m_mediaLibrary);
     m_mediaLibrary->deleteLater();
     m_mediaLibrary = mediaLibrary;
-    ui.actionBrowsers->setMinimumWidth(mediaLibrary->minimumWidth());
+    ui.actionBrowsers->setMinimumWidth(std::max(mediaLibrary->minimumWidth(), ui.actionBrowsers->minimumWidth()));
 }
 
 void PlaylistEditorWidget::setClipboardIdSource(std::function<QUuid()> source)
