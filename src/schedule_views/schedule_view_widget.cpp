@@ -117,24 +117,28 @@ bool ScheduleViewWidget::editPlaylist(quint32 playlistId)
     if (!Archive::getObject(Kiv::Playlist::arrayId, playlistId).as<Kiv::Playlist>())
         return false;
     PlaylistEditorWidget *editor = playlistEditor();
-    UndoDialog dialog(EditCommands::mediaMetaDataSource(), window());
-    dialog.setContentWidget(editor);
-    editor->setDialogUndoController(&dialog.controller());
-    editor->setPlaylist(qint32(playlistId));
-    dialog.updateWindowTitle();
-    dialog.updateButtons();
-    dialog.runModal();
-    // The page outlives the dialog: take it back before the dialog goes.
-    editor->setDialogUndoController(nullptr);
+    {
+        UndoDialog dialog(EditCommands::mediaMetaDataSource(), window());
+        dialog.setContentWidget(editor);
+        editor->setDialogUndoController(&dialog.controller());
+        editor->setPlaylist(qint32(playlistId));
+        dialog.updateWindowTitle();
+        dialog.updateButtons();
+        dialog.runModal();
+        editor->setDialogUndoController(nullptr);
+    }
+    // The dialog lets the page go; it stays with the view for the next edit.
     editor->hide();
     editor->setParent(this);
     editor->clear();
     return true;
 }
 
-void ScheduleViewWidget::onMediaCommand(KivOperations::MediaCommandEvent &)
+void ScheduleViewWidget::onMediaCommand(KivOperations::MediaCommandEvent &event)
 {
     record(QStringLiteral("onMediaCommand"));
+    if (m_playlistEditor)
+        m_playlistEditor->relayMedia(event);
 }
 
 void ScheduleViewWidget::activateProject(quint32 projectId)
