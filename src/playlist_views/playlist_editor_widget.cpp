@@ -207,6 +207,8 @@ PlaylistEditorWidget::PlaylistEditorWidget(QAbstractItemModel *mediaClipModel, Q
 
 PlaylistEditorWidget::~PlaylistEditorWidget()
 {
+    // A popover must not keep the properties panel past the page.
+    Talvik::Popover::close(m_properties.get());
     // The rows use the action type model: they go first.
     delete m_actionList;
 }

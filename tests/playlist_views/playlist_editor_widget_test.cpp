@@ -6,7 +6,9 @@
 #include "playlist_views/playlist_properties_widget.h"
 #include "edit_commands/play_action_operations.h"
 #include "talvik_widgets/lists/shrink_wrapped_list_view.h"
+#include "talvik_widgets/popover/popover.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,6 +142,21 @@ TEST_F(PageFixture, NameLoopAndPanoramaAreEditedOnTheWorkingCopy)
     emit page.panoramaEdit()->activated(1);
     EXPECT_EQ(copy().getPanoramaId(), 22);
     EXPECT_EQ(controller.undoStack()->text(controller.undoStack()->count() - 1), "Set playlist panorama");
+}
+
+TEST_F(PageFixture, ThePropertiesButtonShowsThePanelOnTheWorkingCopy)
+{
+    const quint32 id = addPlaylist(list(delayAction(1)), {}, {}, false, true);
+    openInDialog(id);
+    page.propertiesButton()->click();
+    PlaylistPropertiesWidget *panel = page.propertiesWidget();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
+    EXPECT_TRUE(panel->endPlaylistEdit()->isChecked());
+    panel->endPlaylistEdit()->setChecked(false);
+    EXPECT_FALSE(copy().hasSection(Playlist::End));
+    EXPECT_FALSE(page.sectionTabBar()->isVisible());
+    Talvik::Popover::closeAll();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 5000);
 }
 
 TEST_F(PageFixture, TheRemovalOfTheShownPlaylistClearsAndDisablesTheControls)
