@@ -393,7 +393,7 @@ void IntensityPlaylistItemEditor::refresh()
 void IntensityPlaylistItemEditor::onValueChanged(int value)
 {
     std::unique_ptr<Kiv::IntensityPlayAction> copy = editableCopy<Kiv::IntensityPlayAction>();
-    if (!copy || value < 0 || value > 100)
+    if (!copy || value < 0 || value > 100 || copy->getLevel() == quint32(value))
         return;
     copy->setLevel(quint32(value));
     commitPlayAction(*copy, false);
@@ -445,7 +445,10 @@ void MediaPlaylistItemEditor::onActivated(int index)
     std::unique_ptr<Kiv::MediaPlayAction> copy = editableCopy<Kiv::MediaPlayAction>();
     if (!copy || index < 0)
         return;
-    copy->setMediaClipId(ui.mediaClipEdit->itemData(index, ClipIdRole).toUInt());
+    const quint32 clipId = ui.mediaClipEdit->itemData(index, ClipIdRole).toUInt();
+    if (clipId == copy->getMediaClipId())
+        return;
+    copy->setMediaClipId(clipId);
     commitPlayAction(*copy, false);
 }
 
@@ -544,7 +547,8 @@ QString TimelinePlaylistItemEditor::storedName() const
 void TimelinePlaylistItemEditor::commitReference(qint32 number, const QString &name)
 {
     std::unique_ptr<Kiv::TimelinePlayAction> copy = editableCopy<Kiv::TimelinePlayAction>();
-    if (!copy)
+    // The completer's pick also reaches the field's text: one step for it.
+    if (!copy || (copy->getTimelineId() == quint32(number) && copy->getName() == name))
         return;
     copy->setTimelineId(quint32(number));
     copy->setName(name);
@@ -577,7 +581,7 @@ QString TriggerPlaylistItemEditor::storedName() const
 void TriggerPlaylistItemEditor::commitReference(qint32 number, const QString &name)
 {
     std::unique_ptr<Kiv::TriggerPlayAction> copy = editableCopy<Kiv::TriggerPlayAction>();
-    if (!copy)
+    if (!copy || (copy->getTriggerId() == quint32(number) && copy->getName() == name))
         return;
     copy->setTriggerId(quint32(number));
     copy->setName(name);
