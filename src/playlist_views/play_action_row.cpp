@@ -386,16 +386,21 @@ void PlaylistItemEditorWidget::paintEvent(QPaintEvent *)
     style()->drawControl(QStyle::CE_PushButton, &option, &painter, nullptr);
 }
 
+QString PlaylistItemEditorWidget::duplicateActionText()
+{
+    QString modifier = QKeySequence(Qt::CTRL).toString(QKeySequence::NativeText);
+    if (modifier.endsWith(QLatin1Char('+')))
+        modifier.chop(1);
+    return tr("Duplicate Action (%1 Drag)").arg(modifier);
+}
+
 void PlaylistItemEditorWidget::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();
     if (isContainerDropActive())
         return;
     QMenu menu;
-    QString modifier = QKeySequence(Qt::CTRL).toString(QKeySequence::NativeText);
-    if (modifier.endsWith(QLatin1Char('+')))
-        modifier.chop(1);
-    menu.addAction(tr("Duplicate Action (%1 Drag)").arg(modifier), this, &PlaylistItemEditorWidget::duplicateAction);
+    menu.addAction(duplicateActionText(), this, &PlaylistItemEditorWidget::duplicateAction);
     menu.addAction(tr("Delete Action"), this, &PlaylistItemEditorWidget::removeAction);
     menu.exec(event->globalPos());
 }

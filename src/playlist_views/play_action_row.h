@@ -71,6 +71,8 @@ public:
     void showGrabCursor();
     void showHandCursor();
     int playActionKind() const;
+    // The context menu's entry for a copy, naming the drag's modifier.
+    static QString duplicateActionText();
 
     qint32 playlistId() const { return m_playlistId; }
     qint32 section() const { return m_section; }

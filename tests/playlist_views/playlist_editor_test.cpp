@@ -244,6 +244,38 @@ TEST_F(PlaylistEditorFixture, ThePressOnTheDeleteButtonDeletesOnlyWhileTheButton
     QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
 }
 
+TEST_F(PlaylistEditorFixture, DuplicateActionPutsTheCopyAboveTheRowsAction)
+{
+    EXPECT_EQ(PlaylistItemEditorWidget::duplicateActionText(), "Duplicate Action (Ctrl Drag)");
+    const quint32 id = addPlaylist(list(delayAction(100), intensityAction(30), delayAction(300)));
+    openInDialog(id);
+    rowAt(editor, 1)->duplicateAction();
+    EXPECT_EQ(workingSection(Playlist::Main), (Description{{PlayAction::Delay, 100},
+                                                           {PlayAction::Intensity, 30},
+                                                           {PlayAction::Intensity, 30},
+                                                           {PlayAction::Delay, 300}}));
+    EXPECT_EQ(controller.undoStack()->text(0), "Insert play action");
+}
+
+TEST_F(PlaylistEditorFixture, TheRowsChainTheirTabOrder)
+{
+    const quint32 id = addPlaylist(list(delayAction(100), intensityAction(30)));
+    openInDialog(id);
+    PlaylistItemEditorWidget *first = rowAt(editor, 0);
+    PlaylistItemEditorWidget *second = rowAt(editor, 1);
+    QWidget *delayEdit = qobject_cast<DelayPlaylistItemEditor *>(first->itemEditor())->delayEdit();
+    EXPECT_EQ(first->chainTabOrder(nullptr), delayEdit);
+    EXPECT_EQ(second->chainTabOrder(delayEdit),
+              qobject_cast<IntensityPlaylistItemEditor *>(second->itemEditor())->intensityEdit());
+    EXPECT_EQ(delayEdit->nextInFocusChain(), second->typeEdit());
+
+    // A row without an action ends its chain at the type box.
+    PlaylistItemEditorWidget empty(&editor, &editor.itemModels());
+    EXPECT_EQ(empty.playActionKind(), PlaylistItemEditorWidget::noActionKind);
+    EXPECT_EQ(empty.typeEdit()->currentIndex(), -1);
+    EXPECT_EQ(empty.chainTabOrder(nullptr), empty.typeEdit());
+}
+
 TEST_F(PlaylistEditorFixture, TheTypeBoxChangesATimelinesModeOrReplacesTheAction)
 {
     const quint32 id = addPlaylist(list(timelineAction(0, 7), delayAction(200)));
