@@ -2,6 +2,12 @@
 
 #include "controllers_views/playlist_archive_model.h"
 #include "controllers_views/playlist_sort_model.h"
+#include "edit_commands/dialog/dialog_undo_controller.h"
+#include "edit_commands/edit_hooks.h"
+#include "edit_commands_widgets/undo_dialog.h"
+#include "kiv/playlist.h"
+#include "playlist_views/playlist_editor_widget.h"
+#include "talvik_core/archive/archive_api.h"
 #include "edit_commands/object_created_event.h"
 #include "kiv/operations/media_command_event.h"
 #include "media_library_views/kiv_media_library.h"
@@ -82,6 +88,8 @@ void ScheduleViewWidget::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::
 void ScheduleViewWidget::onPlaylistArrayChanged(const Archive::ArrayChange<Kiv::Playlist> &change)
 {
     record(changeText("onPlaylistArrayChanged", change));
+    if (m_playlistEditor)
+        m_playlistEditor->onPlaylistArrayChanged(change);
 }
 
 void ScheduleViewWidget::onProjectsArrayChanged(const Archive::ArrayChange<Kiv::Project> &change)
@@ -117,6 +125,8 @@ void ScheduleViewWidget::onObjectEditRequest(ObjectEditRequestEvent &event)
     record(eventText("onObjectEditRequest", event));
     if (event.arrayId == Scheduling::Event::arrayId && event.singleObjectId() != Archive::noObjectId)
         editScheduledEvent(int(event.singleObjectId()));
+    if (event.arrayId == Kiv::Playlist::arrayId && event.singleObjectId() != Archive::noObjectId)
+        editPlaylist(event.singleObjectId());
 }
 
 int ScheduleViewWidget::editScheduledEvent(int eventId)
@@ -139,11 +149,45 @@ int ScheduleViewWidget::editScheduledEvent(int eventId)
     return result;
 }
 
+PlaylistEditorWidget *ScheduleViewWidget::playlistEditor()
+{
+    if (!m_playlistEditor) {
+        m_playlistEditor = new PlaylistEditorWidget(nullptr, this);
+        m_playlistEditor->hide();
+        m_playlistEditor->setClipboardIdSource([this] { return m_clipboardId ? m_clipboardId() : QUuid(); });
+    }
+    return m_playlistEditor;
+}
+
+bool ScheduleViewWidget::editPlaylist(quint32 playlistId)
+{
+    if (!Archive::getObject(Kiv::Playlist::arrayId, playlistId).as<Kiv::Playlist>())
+        return false;
+    PlaylistEditorWidget *editor = playlistEditor();
+    {
+        UndoDialog dialog(EditCommands::mediaMetaDataSource(), window());
+        dialog.setContentWidget(editor);
+        editor->setDialogUndoController(&dialog.controller());
+        editor->setPlaylist(qint32(playlistId));
+        dialog.updateWindowTitle();
+        dialog.updateButtons();
+        dialog.runModal();
+        editor->setDialogUndoController(nullptr);
+    }
+    // The dialog lets the page go; it stays with the view for the next edit.
+    editor->hide();
+    editor->setParent(this);
+    editor->clear();
+    return true;
+}
+
 void ScheduleViewWidget::onMediaCommand(KivOperations::MediaCommandEvent &event)
 {
     record(QStringLiteral("onMediaCommand"));
     if (m_openEventEditor)
         m_openEventEditor->onMediaCommand(event);
+    if (m_playlistEditor)
+        m_playlistEditor->relayMedia(event);
 }
 
 void ScheduleViewWidget::activateProject(quint32 projectId)

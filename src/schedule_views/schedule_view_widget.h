@@ -3,9 +3,13 @@
 #include "shell_views_kit/placeholder_view.h"
 
 #include <QPointer>
+#include <QUuid>
+
+#include <functional>
 
 class MediaClipModel;
 class MediaLibraryWidget;
+class PlaylistEditorWidget;
 class PlaylistArchiveModel;
 class PlaylistSortModel;
 class QAbstractItemModel;
@@ -51,10 +55,20 @@ public:
     // when there is no such event.
     int editScheduledEvent(int eventId);
 
+    // Opens the stored playlist in the modal playlist editor; false, showing
+    // nothing, when there is no such playlist.
+    bool editPlaylist(quint32 playlistId);
+    // The editor page the dialog borrows; made on first use, kept for the
+    // next edit.
+    PlaylistEditorWidget *playlistEditor();
+    void setClipboardIdSource(std::function<QUuid()> source) { m_clipboardId = std::move(source); }
+
 private:
     PlaylistSortModel *m_playlists = nullptr;
     MediaClipModel *m_mediaClipModel = nullptr;
     MediaLibraryWidget *m_mediaLibrary = nullptr;
     // The event editor while its dialog is open.
     QPointer<ScheduleItemEditor> m_openEventEditor;
+    PlaylistEditorWidget *m_playlistEditor = nullptr;
+    std::function<QUuid()> m_clipboardId;
 };

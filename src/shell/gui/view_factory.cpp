@@ -30,7 +30,12 @@ OrvelloView *ViewFactory::createPanoramaView(MediaClipModel *mediaClipModel)
 
 OrvelloView *ViewFactory::createScheduleView(MediaClipModel *mediaClipModel, PlaylistArchiveModel *playlistModel)
 {
-    return new ScheduleViewWidget(mediaClipModel, playlistModel);
+    auto *view = new ScheduleViewWidget(mediaClipModel, playlistModel);
+    view->setClipboardIdSource([] {
+        OrvelloApp *app = OrvelloApp::instance();
+        return app && app->clipboard() ? app->clipboard()->state().identity : QUuid();
+    });
+    return view;
 }
 
 OrvelloView *ViewFactory::createOverrideView(NodeController *nodeController, PlaylistArchiveModel *playlistModel)

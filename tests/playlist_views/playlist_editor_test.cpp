@@ -1,0 +1,454 @@
+#include "playlist_editor_test_support.h"
+
+#include "edit_commands/dialog/apply_command.h"
+#include "edit_commands/play_action_operations.h"
+#include "edit_commands_widgets/undo_dialog.h"
+#include "kiv/media_clip_use_counts.h"
+#include "playlist_views/play_action_item_editors.h"
+#include "playlist_views/playlist_editor_widget.h"
+#include "talvik_widgets/input/natural_time_edit.h"
+
+#include "application_framework/gui/widgets/auto_raise_combo_box.h"
+
+#include <QDrag>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QTest>
+#include <QUndoStack>
+
+namespace {
+
+using namespace PlaylistEditorTest;
+using EditCommandsTest::committed;
+using EditCommandsTest::undoStack;
+using Talvik::PromptButton;
+
+using Description = std::vector<std::pair<int, qint64>>;
+
+class PlaylistEditorFixture : public Fixture
+{
+protected:
+    PlaylistEditorFixture()
+    {
+        editor.setClipboardIdSource([this] { return clipboard; });
+        editor.setProjectItemModels(&triggers, &timelines);
+        editor.resize(600, 400);
+    }
+
+    void openInDialog(quint32 playlistId, qint32 section = Playlist::Main)
+    {
+        controller.load(Archive::ObjectTag(0, Playlist::arrayId, playlistId));
+        editor.setDialogUndoController(&controller);
+        editor.setPlaylist(qint32(playlistId), section);
+        editor.show();
+        QCoreApplication::processEvents();
+    }
+
+    Description workingSection(qint32 section) const { return describe(*controller.getPlaylist(), section); }
+
+    PlayActionTypeModel types;
+    DialogUndoController controller{&metaData};
+    PlaylistEditor editor{&clips, &types};
+};
+
+struct DropCase
+{
+    const char *what;
+    std::function<QMimeData *(PlayActionTypeModel &, const QUuid &)> data;
+    bool acceptedInMain;
+    bool acceptedElsewhere;
+    // The inserted action, when the drop makes one.
+    int kind;
+    qint64 detail;
+};
+
+TEST_F(PlaylistEditorFixture, DropsAreTakenBySectionAndInsertedWhereTheyFall)
+{
+    const quint32 id =
+        addPlaylist(list(delayAction(100), delayAction(200)), list(intensityAction(10), intensityAction(20)),
+                    list(intensityAction(30), intensityAction(40)));
+    const QUuid foreign = QUuid::createUuid();
+    const DropCase cases[] = {
+        {"play media type", [](auto &t, auto &) { return typeDragData(t, 0); }, true, false, PlayAction::Media,
+         Archive::noObjectId},
+        {"delay type", [](auto &t, auto &) { return typeDragData(t, 1); }, true, false, PlayAction::Delay, 0},
+        {"fire trigger type", [](auto &t, auto &) { return typeDragData(t, 2); }, true, true, PlayAction::Trigger, 0},
+        {"master intensity type", [](auto &t, auto &) { return typeDragData(t, 3); }, true, true, PlayAction::Intensity,
+         100},
+        {"toggle timeline type", [](auto &t, auto &) { return typeDragData(t, 6); }, true, true, PlayAction::Timeline,
+         2},
+        {"one clip", [](auto &, auto &c) { return mediaDragData(c, {12}); }, true, false, PlayAction::Media, 12},
+        {"one clip of another instance", [foreign](auto &, auto &) { return mediaDragData(foreign, {12}); }, false,
+         false, -1, 0},
+        {"two clips",
+         [](auto &, auto &c) {
+             return mediaDragData(c, {11, 12});
+         },
+         false, false, -1, 0},
+        {"a folder", [](auto &, auto &c) { return mediaDragData(c, {12}, 1); }, false, false, -1, 0},
+        // Accepted, but only the editor that started the copy has an action
+        // for it: the drop makes no row.
+        {"copied row of this instance", [](auto &, auto &c) { return duplicatedDragData(c); }, true, true, -1, 0},
+        {"copied row of another instance", [foreign](auto &, auto &) { return duplicatedDragData(foreign); }, false,
+         false, -1, 0},
+        {"plain text",
+         [](auto &, auto &) {
+             auto *data = new QMimeData;
+             data->setText(QStringLiteral("delay"));
+             return data;
+         },
+         false, false, -1, 0},
+    };
+    for (const qint32 section : {Playlist::Main, Playlist::Start, Playlist::End}) {
+        for (const DropCase &c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << " in section " << section);
+            openInDialog(id, section);
+            const Description before = workingSection(section);
+            const std::unique_ptr<QMimeData> data(c.data(types, clipboard));
+            const bool accepted = section == Playlist::Main ? c.acceptedInMain : c.acceptedElsewhere;
+            EXPECT_EQ(editor.canAcceptDrop(data.get()), accepted);
+
+            const bool dropped = dropAt(editor, data.get(), dropPointBefore(editor, 1));
+            Description expected = before;
+            if (accepted && c.kind >= 0)
+                expected.insert(expected.begin() + 1, {c.kind, c.detail});
+            EXPECT_EQ(dropped, accepted && c.kind >= 0);
+            EXPECT_EQ(workingSection(section), expected);
+            EXPECT_EQ(editor.count(), int(expected.size()));
+            EXPECT_EQ(controller.undoStack()->count(), dropped ? 1 : 0);
+            if (dropped) {
+                EXPECT_EQ(rowAt(editor, 1)->playActionKind(), c.kind);
+                EXPECT_EQ(rowAt(editor, 1)->position(), 1u);
+            }
+        }
+    }
+}
+
+TEST_F(PlaylistEditorFixture, ADropAtTheEndAppendsAndFocusesTheNewRowsEditor)
+{
+    const quint32 id = addPlaylist(list(delayAction(100), delayAction(200)));
+    openInDialog(id);
+    editor.activateWindow();
+    const std::unique_ptr<QMimeData> data(typeDragData(types, 3));
+    ASSERT_TRUE(dropAt(editor, data.get(), dropPointBefore(editor, 2)));
+    EXPECT_EQ(workingSection(Playlist::Main),
+              (Description{{PlayAction::Delay, 100}, {PlayAction::Delay, 200}, {PlayAction::Intensity, 100}}));
+    PlaylistItemEditorWidget *row = rowAt(editor, 2);
+    ASSERT_TRUE(row && row->itemEditor());
+    auto *intensity = qobject_cast<IntensityPlaylistItemEditor *>(row->itemEditor());
+    ASSERT_TRUE(intensity);
+    QTRY_VERIFY_WITH_TIMEOUT(intensity->intensityEdit()->hasFocus(), 5000);
+    EXPECT_EQ(editor.focusRequest(), PlaylistEditor::noFocusRequest);
+}
+
+TEST_F(PlaylistEditorFixture, DraggingARowByItsHandleMovesItWithinTheSection)
+{
+    const quint32 id = addPlaylist(list(delayAction(100), delayAction(200), delayAction(300)));
+    openInDialog(id);
+    ASSERT_EQ(editor.count(), 3);
+    PlaylistItemEditorWidget *first = rowAt(editor, 0);
+    const int height = first->height();
+
+    // Let go where it was taken: nothing happens.
+    dragRowBy(first, 0);
+    EXPECT_EQ(controller.undoStack()->count(), 0);
+
+    dragRowBy(first, 2 * height + height / 4);
+    EXPECT_EQ(workingSection(Playlist::Main),
+              (Description{{PlayAction::Delay, 200}, {PlayAction::Delay, 300}, {PlayAction::Delay, 100}}));
+    ASSERT_EQ(controller.undoStack()->count(), 1);
+    EXPECT_EQ(controller.undoStack()->text(0), "Swap play action");
+    // The rows follow the playlist again.
+    EXPECT_EQ(qobject_cast<DelayPlaylistItemEditor *>(rowAt(editor, 2)->itemEditor())->delayEdit()->time(), 100);
+
+    controller.undoStack()->undo();
+    EXPECT_EQ(workingSection(Playlist::Main),
+              (Description{{PlayAction::Delay, 100}, {PlayAction::Delay, 200}, {PlayAction::Delay, 300}}));
+}
+
+TEST_F(PlaylistEditorFixture, ADragFromBesideTheHandleMovesNothing)
+{
+    const quint32 id = addPlaylist(list(delayAction(100), delayAction(200)));
+    openInDialog(id);
+    PlaylistItemEditorWidget *first = rowAt(editor, 0);
+    const QPoint start(first->typeEdit()->geometry().center().x(), first->height() / 2);
+    sendMouse(first, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    sendMouse(first, QEvent::MouseMove, start + QPoint(0, 3 * first->height()), Qt::LeftButton);
+    sendMouse(first, QEvent::MouseButtonRelease, start + QPoint(0, 3 * first->height()), Qt::LeftButton);
+    EXPECT_EQ(controller.undoStack()->count(), 0);
+}
+
+TEST_F(PlaylistEditorFixture, ACtrlDragOfARowInsertsACopyWhereItIsDropped)
+{
+    const quint32 id = addPlaylist(list(delayAction(100), delayAction(200), delayAction(300)));
+    openInDialog(id);
+    PlaylistEditor other(&clips, &types);
+    other.setClipboardIdSource([this] { return clipboard; });
+    other.setDialogUndoController(&controller);
+    other.setPlaylist(qint32(id), Playlist::Main);
+    other.resize(600, 400);
+    other.show();
+
+    std::vector<QString> formats;
+    bool droppedOnOther = true;
+    editor.setDragRunner([&](QDrag *drag) {
+        formats.clear();
+        for (const QString &format : drag->mimeData()->formats())
+            formats.push_back(format);
+        // Another list takes the data but has no action for it.
+        droppedOnOther = dropAt(other, drag->mimeData(), dropPointBefore(other, 0));
+        EXPECT_TRUE(dropAt(editor, drag->mimeData(), dropPointBefore(editor, 3)));
+        return Qt::MoveAction;
+    });
+    sendMouse(rowAt(editor, 0), QEvent::MouseButtonPress, handlePoint(*rowAt(editor, 0)), Qt::LeftButton,
+              Qt::ControlModifier);
+    EXPECT_EQ(formats, std::vector<QString>{PlaylistEditor::duplicatedMimeType()});
+    EXPECT_FALSE(droppedOnOther);
+    EXPECT_EQ(
+        workingSection(Playlist::Main),
+        (Description{
+            {PlayAction::Delay, 100}, {PlayAction::Delay, 200}, {PlayAction::Delay, 300}, {PlayAction::Delay, 100}}));
+    ASSERT_EQ(controller.undoStack()->count(), 1);
+    EXPECT_EQ(controller.undoStack()->text(0), "Insert play action");
+    EXPECT_EQ(editor.count(), 4);
+    EXPECT_EQ(other.count(), 4);
+}
+
+TEST_F(PlaylistEditorFixture, ThePressOnTheDeleteButtonDeletesOnlyWhileTheButtonIsDrawn)
+{
+    const quint32 id = addPlaylist(list(delayAction(100), delayAction(200)));
+    openInDialog(id);
+    PlaylistItemEditorWidget *first = rowAt(editor, 0);
+    const QPoint button(first->width() - 4, first->height() / 2);
+    ASSERT_TRUE(first->isOverDeleteButton(button));
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(first, &leave);
+    EXPECT_FALSE(first->isDeleteButtonShown());
+    sendMouse(first, QEvent::MouseButtonPress, button, Qt::LeftButton);
+    sendMouse(first, QEvent::MouseButtonRelease, button, Qt::LeftButton);
+    EXPECT_EQ(workingSection(Playlist::Main).size(), 2u);
+
+    const QPointF local(button);
+    QEnterEvent enter(local, local, QPointF(first->mapToGlobal(button)));
+    QCoreApplication::sendEvent(first, &enter);
+    EXPECT_TRUE(first->isDeleteButtonShown());
+    sendMouse(first, QEvent::MouseButtonPress, button, Qt::RightButton);
+    EXPECT_EQ(workingSection(Playlist::Main).size(), 2u);
+    sendMouse(first, QEvent::MouseButtonPress, button, Qt::LeftButton);
+    EXPECT_EQ(workingSection(Playlist::Main), (Description{{PlayAction::Delay, 200}}));
+    ASSERT_EQ(controller.undoStack()->count(), 1);
+    EXPECT_EQ(controller.undoStack()->text(0), "Remove play action");
+    QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
+}
+
+TEST_F(PlaylistEditorFixture, DuplicateActionPutsTheCopyAboveTheRowsAction)
+{
+    EXPECT_EQ(PlaylistItemEditorWidget::duplicateActionText(), "Duplicate Action (Ctrl Drag)");
+    const quint32 id = addPlaylist(list(delayAction(100), intensityAction(30), delayAction(300)));
+    openInDialog(id);
+    rowAt(editor, 1)->duplicateAction();
+    EXPECT_EQ(workingSection(Playlist::Main), (Description{{PlayAction::Delay, 100},
+                                                           {PlayAction::Intensity, 30},
+                                                           {PlayAction::Intensity, 30},
+                                                           {PlayAction::Delay, 300}}));
+    EXPECT_EQ(controller.undoStack()->text(0), "Insert play action");
+}
+
+TEST_F(PlaylistEditorFixture, TheRowsChainTheirTabOrder)
+{
+    const quint32 id = addPlaylist(list(delayAction(100), intensityAction(30)));
+    openInDialog(id);
+    PlaylistItemEditorWidget *first = rowAt(editor, 0);
+    PlaylistItemEditorWidget *second = rowAt(editor, 1);
+    QWidget *delayEdit = qobject_cast<DelayPlaylistItemEditor *>(first->itemEditor())->delayEdit();
+    EXPECT_EQ(first->chainTabOrder(nullptr), delayEdit);
+    EXPECT_EQ(second->chainTabOrder(delayEdit),
+              qobject_cast<IntensityPlaylistItemEditor *>(second->itemEditor())->intensityEdit());
+    EXPECT_EQ(delayEdit->nextInFocusChain(), second->typeEdit());
+
+    // A row without an action ends its chain at the type box.
+    PlaylistItemEditorWidget empty(&editor, &editor.itemModels());
+    EXPECT_EQ(empty.playActionKind(), PlaylistItemEditorWidget::noActionKind);
+    EXPECT_EQ(empty.typeEdit()->currentIndex(), -1);
+    EXPECT_EQ(empty.chainTabOrder(nullptr), empty.typeEdit());
+}
+
+TEST_F(PlaylistEditorFixture, TheTypeBoxChangesATimelinesModeOrReplacesTheAction)
+{
+    const quint32 id = addPlaylist(list(timelineAction(0, 7), delayAction(200)));
+    openInDialog(id);
+    PlaylistItemEditorWidget *first = rowAt(editor, 0);
+    AbstractPlaylistItemEditor *timelineEditor = first->itemEditor();
+    ASSERT_TRUE(qobject_cast<TimelinePlaylistItemEditor *>(timelineEditor));
+    EXPECT_EQ(first->typeEdit()->currentIndex(), 4);
+
+    first->typeEdit()->setCurrentIndex(6);
+    const auto *timeline = dynamic_cast<const Kiv::TimelinePlayAction *>(
+        controller.getPlaylist()->getPlayAction(controller.getPlaylist()->getPlayActionIds(Playlist::Main)[0]));
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(timeline->getMode(), 2);
+    EXPECT_EQ(timeline->getTimelineId(), 7u);
+    EXPECT_EQ(controller.undoStack()->text(0), "Replace play action");
+    // Same kind: the editor stays.
+    EXPECT_EQ(rowAt(editor, 0)->itemEditor(), timelineEditor);
+
+    PlaylistItemEditorWidget *second = rowAt(editor, 1);
+    second->typeEdit()->setCurrentIndex(4);
+    EXPECT_EQ(workingSection(Playlist::Main), (Description{{PlayAction::Timeline, 2}, {PlayAction::Timeline, 0}}));
+    EXPECT_EQ(controller.undoStack()->text(1), "Set type of play action");
+    EXPECT_TRUE(qobject_cast<TimelinePlaylistItemEditor *>(rowAt(editor, 1)->itemEditor()));
+}
+
+TEST_F(PlaylistEditorFixture, RebuildsReuseRowsAndDropTheSurplus)
+{
+    const quint32 id = addPlaylist(list(delayAction(100), intensityAction(50), delayAction(300)));
+    openInDialog(id);
+    ASSERT_EQ(editor.count(), 3);
+    QWidget *firstEditor = rowAt(editor, 0)->itemEditor();
+    QWidget *secondRow = rowAt(editor, 1);
+
+    controller.push(
+        std::make_unique<RemovePlayActionsDCommand>(controller, Playlist::Main, KivOperations::PlayActionPosition(2)));
+    EXPECT_EQ(editor.count(), 2);
+    EXPECT_EQ(rowAt(editor, 0)->itemEditor(), firstEditor);
+    EXPECT_EQ(rowAt(editor, 1), secondRow);
+
+    controller.undoStack()->undo();
+    EXPECT_EQ(editor.count(), 3);
+    EXPECT_EQ(rowAt(editor, 1), secondRow);
+}
+
+TEST_F(PlaylistEditorFixture, WithoutADialogDeleteAndTimelineChangesAreStoredAsUndoSteps)
+{
+    const quint32 id = addPlaylist(list(timelineAction(0, 3), delayAction(200)));
+    editor.setPlaylist(qint32(id), Playlist::Main);
+    editor.show();
+    ASSERT_EQ(editor.count(), 2);
+
+    rowAt(editor, 0)->typeEdit()->setCurrentIndex(5);
+    EXPECT_EQ(describe(*committed<Playlist>(id), Playlist::Main),
+              (Description{{PlayAction::Timeline, 1}, {PlayAction::Delay, 200}}));
+    EXPECT_EQ(undoStack().count(), 1);
+
+    rowAt(editor, 1)->removeAction();
+    EXPECT_EQ(describe(*committed<Playlist>(id), Playlist::Main), (Description{{PlayAction::Timeline, 1}}));
+    ASSERT_EQ(undoStack().count(), 2);
+    EXPECT_EQ(undoStack().text(1), "Remove play action");
+    undoStack().undo();
+    undoStack().undo();
+    EXPECT_EQ(describe(*committed<Playlist>(id), Playlist::Main),
+              (Description{{PlayAction::Timeline, 0}, {PlayAction::Delay, 200}}));
+}
+
+TEST_F(PlaylistEditorFixture, TheShownPlaylistsRemovalEmptiesTheList)
+{
+    const quint32 id = addPlaylist(list(delayAction(100)));
+    editor.setPlaylist(qint32(id), Playlist::Start);
+    EXPECT_EQ(editor.count(), 0);
+    editor.setPlaylist(qint32(id), Playlist::Main);
+    EXPECT_EQ(editor.count(), 1);
+
+    auto changes = std::make_shared<Archive::ArrayChangeSet>();
+    Archive::ArrayObjectChange change;
+    change.objectId = id;
+    change.oldObject = Archive::getObject(Playlist::arrayId, id);
+    changes->insert(change);
+    editor.onPlaylistArrayChanged(
+        Archive::ArrayChange<Playlist>(Archive::ArrayChangeSignal(0, Playlist::arrayId, changes)));
+    EXPECT_EQ(editor.playlistId(), -1);
+    EXPECT_EQ(editor.section(), Playlist::Main);
+    QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 0, 5000);
+}
+
+// The dialog the Schedule view opens: the page in an UndoDialog.
+class PlaylistDialogFixture : public Fixture
+{
+protected:
+    PlaylistDialogFixture()
+    {
+        page.setClipboardIdSource([this] { return clipboard; });
+        page.setProjectItemModels(&triggers, &timelines);
+        dialog.setContentWidget(&page);
+        page.setDialogUndoController(&dialog.controller());
+    }
+    ~PlaylistDialogFixture() override
+    {
+        page.setDialogUndoController(nullptr);
+        page.setParent(nullptr);
+    }
+
+    void open(quint32 id)
+    {
+        page.setPlaylist(qint32(id));
+        dialog.updateWindowTitle();
+        dialog.updateButtons();
+        dialog.resize(UndoDialog::defaultGeometry().size());
+        dialog.show();
+        QCoreApplication::processEvents();
+    }
+
+    qint32 useCount(quint32 clip, quint32 playlist) const
+    {
+        return EditCommandsTest::committedSingleton<Kiv::MediaClipUsage>()->getUseCount(clip, playlist);
+    }
+
+    PlaylistEditorWidget page{&clips};
+    UndoDialog dialog{&metaData};
+};
+
+TEST_F(PlaylistDialogFixture, SaveWritesEverythingAsOneStepThatOneUndoTakesBack)
+{
+    const quint32 id = addPlaylist(list(std::make_unique<Kiv::MediaPlayAction>(11)));
+    const qint32 clip11Before = useCount(11, id);
+    open(id);
+    PlaylistEditor &list = *page.actionList();
+    const std::unique_ptr<QMimeData> clip12(mediaDragData(clipboard, {12}));
+    const std::unique_ptr<QMimeData> clip11(mediaDragData(clipboard, {11}));
+    ASSERT_TRUE(dropAt(list, clip12.get(), dropPointBefore(list, 1)));
+    ASSERT_TRUE(dropAt(list, clip11.get(), dropPointBefore(list, 0)));
+    page.nameEdit()->setText(QStringLiteral("Evening"));
+    EXPECT_EQ(describe(*committed<Playlist>(id), Playlist::Main), (Description{{PlayAction::Media, 11}}));
+    EXPECT_EQ(undoStack().count(), 0);
+
+    dialog.saveButton()->click();
+    ASSERT_EQ(undoStack().count(), 1);
+    EXPECT_TRUE(dynamic_cast<const ApplyCommand *>(undoStack().command(0)));
+    EXPECT_EQ(describe(*committed<Playlist>(id), Playlist::Main),
+              (Description{{PlayAction::Media, 11}, {PlayAction::Media, 11}, {PlayAction::Media, 12}}));
+    EXPECT_EQ(committed<Playlist>(id)->getUserName(), "Evening");
+    EXPECT_EQ(useCount(11, id), clip11Before + 1);
+    EXPECT_EQ(useCount(12, id), 1);
+
+    undoStack().undo();
+    EXPECT_EQ(describe(*committed<Playlist>(id), Playlist::Main), (Description{{PlayAction::Media, 11}}));
+    EXPECT_TRUE(committed<Playlist>(id)->getUserName().isEmpty());
+    EXPECT_EQ(useCount(11, id), clip11Before);
+    EXPECT_EQ(useCount(12, id), 0);
+}
+
+TEST_F(PlaylistDialogFixture, BackAsksOnlyWhenThereAreEdits)
+{
+    const quint32 id = addPlaylist(list(delayAction(100)));
+    open(id);
+    dialog.cancelButton()->click();
+    EXPECT_EQ(prompter.count(), 0u);
+    EXPECT_FALSE(dialog.isVisible());
+
+    open(id);
+    page.loopButton()->click();
+    prompter.answer(PromptButton::Cancel);
+    dialog.cancelButton()->click();
+    ASSERT_EQ(prompter.count(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
+    prompter.answer(PromptButton::Discard);
+    dialog.cancelButton()->click();
+    EXPECT_EQ(prompter.count(), 2u);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(committed<Playlist>(id)->isLoopEnabled());
+    EXPECT_EQ(undoStack().count(), 0);
+}
+
+} // namespace
