@@ -3,7 +3,9 @@
 #include "shell_views_kit/placeholder_view.h"
 
 class MediaClipModel;
+class Preferences;
 class PlaylistArchiveModel;
+class ScheduleCalendar;
 class PlaylistSortModel;
 class QAbstractItemModel;
 
@@ -19,6 +21,8 @@ public:
     // The view is only told that media clips changed; its media library
     // has the model.
     void activate(ProgressHandler &progress) override;
+    void deactivate() override;
+    void setAccessLevel(int level) override;
     void onMediaClipArrayChanged();
     void onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change) override;
     void onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change) override;
@@ -41,6 +45,14 @@ public:
     // The playlist list's order; null without a playlist model.
     PlaylistSortModel *playlistSortModel() const { return m_playlists; }
 
+    // The calendars in the central area; ColumnStart and CreateOnClick come
+    // from the application's preferences.
+    ScheduleCalendar *calendar() const { return m_calendar; }
+    void setPreferences(Preferences *preferences);
+
 private:
+    void createCalendar(PlaylistArchiveModel *playlistModel);
+
     PlaylistSortModel *m_playlists = nullptr;
+    ScheduleCalendar *m_calendar = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "panorama_views/panorama_view_widget.h"
 #include "playlist_views/override_view_widget.h"
 #include "schedule_views/schedule_view_widget.h"
+#include "shell/kiv_preferences.h"
 #include "shell/orvello_app.h"
 
 PlaylistArchiveModel *ViewFactory::createPlaylistModel(QObject *parent)
@@ -30,7 +31,9 @@ OrvelloView *ViewFactory::createPanoramaView(MediaClipModel *mediaClipModel)
 
 OrvelloView *ViewFactory::createScheduleView(MediaClipModel *mediaClipModel, PlaylistArchiveModel *playlistModel)
 {
-    return new ScheduleViewWidget(mediaClipModel, playlistModel);
+    auto *view = new ScheduleViewWidget(mediaClipModel, playlistModel);
+    view->setPreferences(&KivPreferences::instance());
+    return view;
 }
 
 OrvelloView *ViewFactory::createOverrideView(NodeController *nodeController, PlaylistArchiveModel *playlistModel)
