@@ -97,7 +97,7 @@ void AbstractScheduleView::setModel(ScheduleModel *model)
     m_model->setOverlapCounting(m_computeOverlaps);
     connect(m_model, &ScheduleModel::itemsChanged, this, &AbstractScheduleView::refreshLayout);
     connect(m_model, &ScheduleModel::minorChange, this, qOverload<>(&QWidget::update));
-    setDate(m_firstDate);
+    setDate(pageDate());
 }
 
 void AbstractScheduleView::refreshLayout()
@@ -374,6 +374,9 @@ void AbstractScheduleView::mouseDoubleClickEvent(QMouseEvent *event)
     if (m_readOnly)
         return;
     const QPoint point = event->position().toPoint();
+    // The release that ends a double click is no click of its own: it would
+    // create an event on top of the one being opened, or a second one.
+    m_swallowNextRelease = true;
     const QDateTime time = timeAt(point);
     if (time.isValid()) {
         if (const Item *item = itemAt(point, time)) {

@@ -112,6 +112,8 @@ protected:
     virtual void beginDrag(const QPoint &press, const Item *item);
     virtual void endDrag();
     virtual void updateModelRange(const QDate &first);
+    // The date that setDate takes to show the same page again.
+    virtual QDate pageDate() const { return m_firstDate; }
 
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

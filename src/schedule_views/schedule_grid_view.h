@@ -91,6 +91,9 @@ public:
     QDate monthDate() const { return m_monthDate; }
 
 protected:
+    // The month, not the Monday before its first: that Monday set again
+    // would show the month before.
+    QDate pageDate() const override { return m_monthDate; }
     void wheelEvent(QWheelEvent *event) override;
 
 private:

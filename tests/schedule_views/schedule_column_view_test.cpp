@@ -104,6 +104,16 @@ TEST_F(ScheduleColumnViewTest, WithCreationByDoubleClickASingleClickCreatesNothi
     QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, pointAt(at(monday, 9, 30)));
     EXPECT_EQ(owner.edited, std::vector<int>{int(event)});
     EXPECT_EQ(owner.created.size(), 1u);
+
+    // Creating by single click, the release that ends a double click is no
+    // second click: one event for a double click on an empty place, none on
+    // an instance.
+    preferences.setValue(PreferenceIds::ScheduleCreateOnClick, 0);
+    QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, pointAt(at(monday, 16)));
+    EXPECT_EQ(owner.created.size(), 2u);
+    QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, pointAt(at(monday, 9, 30)));
+    EXPECT_EQ(owner.created.size(), 2u);
+    EXPECT_EQ(owner.edited.size(), 2u);
 }
 
 TEST_F(ScheduleColumnViewTest, TheClickThatActivatesTheWindowCreatesNothing)
