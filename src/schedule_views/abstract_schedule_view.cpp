@@ -5,6 +5,7 @@
 #include "edit_commands/scheduled_event_commands.h"
 #include "edit_commands/scheduled_event_operations.h"
 #include "kiv/view_states.h"
+#include "playlist_views/playlist_list_delegate.h"
 #include "schedule/scheduled_event_helpers.h"
 #include "scheduling/event/astronomical_event_calculator.h"
 #include "shell_dialogs/preference_ids.h"
@@ -67,14 +68,7 @@ const std::vector<const ScheduleModelItem *> &noItems()
 
 std::pair<QColor, QColor> AbstractScheduleView::tagColours(int tag)
 {
-    const auto fill = [](int r, int g, int b) { return QColor(r, g, b, 200); };
-    switch (tag) {
-    case 0: return {QColor(0x2c, 0x68, 0x99), fill(0xc0, 0xe3, 0xff)};
-    case 1: return {QColor(0x21, 0x7b, 0x4c), fill(0x6d, 0xcc, 0xa7)};
-    case 2: return {QColor(0xa2, 0x86, 0x0a), fill(0xff, 0xe8, 0x80)};
-    case 3: return {QColor(0x80, 0x26, 0x27), fill(0xff, 0xa4, 0xa5)};
-    default: return {QColor(0x64, 0x64, 0x64), fill(0xc0, 0xc0, 0xc0)};
-    }
+    return playlistTagColours(tag);
 }
 
 AbstractScheduleView::AbstractScheduleView(ScheduleViewOwner *owner, QWidget *parent) : QWidget(parent), m_owner(owner)
