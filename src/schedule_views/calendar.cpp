@@ -49,6 +49,14 @@ ScheduleCalendar::ScheduleCalendar(Kiv::MediaMetaDataSource *metaData, QWidget *
     bar->addWidget(m_nextButton);
     bar->addSpacing(12);
     bar->addWidget(m_title, 1);
+    for (QAction *action :
+         {m_columnView->zoomOutAction(), m_columnView->zoomInAction(), m_columnView->zoomToFitAction()}) {
+        auto *button = new QToolButton(this);
+        button->setDefaultAction(action);
+        button->setAutoRaise(true);
+        bar->addWidget(button);
+        m_zoomButtons.append(button);
+    }
     m_previousButton->setObjectName(QStringLiteral("previousButton"));
     m_todayButton->setObjectName(QStringLiteral("todayButton"));
     m_nextButton->setObjectName(QStringLiteral("nextButton"));
@@ -219,6 +227,8 @@ void ScheduleCalendar::setViewIndex(int index)
         for (QAction *action :
              {m_columnView->zoomInAction(), m_columnView->zoomOutAction(), m_columnView->zoomToFitAction()})
             action->setVisible(columns);
+        for (QToolButton *button : std::as_const(m_zoomButtons))
+            button->setVisible(columns);
         AbstractScheduleView *view = currentView();
         view->setDate(m_date);
         view->setModel(m_model);

@@ -98,6 +98,7 @@ private:
     QToolButton *m_todayButton;
     QToolButton *m_nextButton;
     QLabel *m_title;
+    QList<QToolButton *> m_zoomButtons;
     int m_viewIndex = -1;
     QDate m_date;
     bool m_active = false;
