@@ -195,7 +195,10 @@ const ScheduleModelItem *AbstractScheduleView::itemAt(const QPoint &point, const
     for (const Item *item : bucket(bucketAt(point))) {
         if (isPreview(*item))
             continue;
-        if (item->rect.height() >= 2 * margin) {
+        // An instance that began before the first day has no label, only its
+        // continuations; it is hit by them like a tall one.
+        const bool labelShown = item->day >= 0 && !item->rect.isNull();
+        if (!labelShown || item->rect.height() >= 2 * margin) {
             if (!ScheduleModel::itemContains(*item, time))
                 continue;
             if (item->rect.contains(point))

@@ -196,6 +196,14 @@ void ScheduleColumnView::updateCursorTime(const QPoint &point)
 
 void ScheduleColumnView::beginDrag(const QPoint &press, const Item *item)
 {
+    // An instance that began before the first column has no label to hold it
+    // by: an offset from its null rectangle would put the time cursor outside
+    // the days, and the drag could never be dropped. It is held where it was
+    // grabbed instead.
+    if (item->day < 0 || item->rect.isNull()) {
+        m_grabOffset = QPoint();
+        return;
+    }
     m_grabOffset = QPoint((item->rect.left() + item->rect.right()) / 2 - press.x(), item->rect.top() - press.y());
 }
 

@@ -252,6 +252,31 @@ TEST_F(ScheduleColumnViewTest, DraggingAnOccurrenceMovesTheSeriesAndControlCopie
     EXPECT_EQ(view.selectedEventId(), -1);
 }
 
+// An instance that began before the first column shows only its
+// continuation; held by it, it is dropped where the pointer is.
+TEST_F(ScheduleColumnViewTest, AnInstanceFromBeforeTheFirstColumnCanBeDragged)
+{
+    minuteScale();
+    const quint32 event = storeEvent(at(monday.addDays(-2), 20), 12 * 3600);
+    reload(view);
+    const auto items = itemsOf(model, event);
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_LT(items[0]->day, 0);
+    ASSERT_EQ(items[0]->dayRects.size(), 1);
+    const QPoint press(items[0]->dayRects[0].center().x(), pointAt(at(monday.addDays(-1), 6)).y());
+    const QPoint target = pointAt(at(monday.addDays(1), 6));
+    bool dragged = false;
+    view.setDragRunner([&](QDrag &drag) {
+        dragged = true;
+        EXPECT_TRUE(dragAndDrop(&view, drag.mimeData(), target));
+    });
+    sendMouse(&view, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    moveMouse(&view, press + QPoint(0, 30), Qt::LeftButton);
+    EXPECT_TRUE(dragged);
+    EXPECT_EQ(storedEvent(event).getStartDate(), monday.addDays(1));
+    EXPECT_EQ(storedEvent(event).getExtent().getStartTime(), QTime(6, 0));
+}
+
 TEST_F(ScheduleColumnViewTest, PlaylistDropsSetThePlaylistOrCreateAnEvent)
 {
     minuteScale();
