@@ -26,7 +26,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextOption>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -253,20 +255,30 @@ void AbstractScheduleView::drawItems(QPainter *painter, bool showEndTimes)
 void AbstractScheduleView::drawItem(QPainter &painter, const Item &item, bool preview, const QFontMetrics &metrics,
                                     int twoLineLimit, bool showEndTimes)
 {
+    const QRect &label = item.rect;
+    const bool labelShown = item.day >= 0 && label.left() <= label.right() && label.top() <= label.bottom();
+    // The segments never overlap, so each is filled and outlined on its own:
+    // the same picture as one path of all of them, without the path.
+    QVarLengthArray<QRect, 4> segments;
+    if (labelShown)
+        segments.append(label);
+    for (const QRect &rect : item.dayRects)
+        segments.append(rect);
+    if (segments.isEmpty())
+        return;
+    if (!m_exposed.isNull()) {
+        const bool seen = std::any_of(segments.begin(), segments.end(),
+                                      [this](const QRect &rect) { return rect.intersects(m_exposed); });
+        if (!seen)
+            return;
+    }
     const auto [outline, fill] = tagColours(m_model->getEventPriority(item));
     QPen pen(outline, 2);
     pen.setJoinStyle(Qt::MiterJoin);
-    QPainterPath path;
-    const QRect &label = item.rect;
-    const bool labelShown = item.day >= 0 && label.left() <= label.right() && label.top() <= label.bottom();
-    if (labelShown)
-        path.addRect(label);
-    for (const QRect &rect : item.dayRects)
-        path.addRect(rect);
-    if (path.isEmpty())
-        return;
     const QRect last = item.dayRects.isEmpty() ? label : item.dayRects.last();
-    painter.fillPath(path, QBrush(fill, preview ? Qt::DiagCrossPattern : Qt::SolidPattern));
+    const QBrush brush(fill, preview ? Qt::DiagCrossPattern : Qt::SolidPattern);
+    for (const QRect &rect : segments)
+        painter.fillRect(rect, brush);
     painter.setPen(m_textColour);
     const int descent = metrics.descent();
     if (item.day >= 0) {
@@ -280,7 +292,10 @@ void AbstractScheduleView::drawItem(QPainter &painter, const Item &item, bool pr
     }
     if (m_selectedEventId != -1 && quint32(m_selectedEventId) == item.getEventId())
         pen.setStyle(Qt::DotLine);
-    painter.strokePath(path, pen);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const QRect &rect : segments)
+        painter.drawRect(QRectF(rect));
 }
 
 void AbstractScheduleView::drawCursorTime(QPainter *painter)

@@ -168,6 +168,8 @@ protected:
     int m_selectedEventId = -1;
     QDate m_firstDate;
     bool m_swallowNextRelease = false;
+    // The part being painted; items outside it are not drawn. Null: all.
+    QRect m_exposed;
 
 private:
     void drawItem(QPainter &painter, const Item &item, bool preview, const QFontMetrics &metrics, int twoLineLimit,

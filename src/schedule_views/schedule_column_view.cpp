@@ -285,7 +285,7 @@ void ScheduleColumnView::placeItem(const Item &item, int laneCount, int lane)
 
 // Painting.
 
-void ScheduleColumnView::paintEvent(QPaintEvent *)
+void ScheduleColumnView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QLocale locale;
@@ -329,6 +329,7 @@ void ScheduleColumnView::paintEvent(QPaintEvent *)
                              dayLabel(firstColumnDate().addDays(column + 1)));
         }
     }
+    m_exposed = event->rect();
     drawItems(&painter, true);
     drawCursorTime(&painter);
 }

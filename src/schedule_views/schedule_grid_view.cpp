@@ -259,7 +259,7 @@ void ScheduleGridView::endDrag()
 
 // Painting.
 
-void ScheduleGridView::paintEvent(QPaintEvent *)
+void ScheduleGridView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QColor weekendFill(0xf2, 0xf2, 0xf2);
@@ -312,6 +312,7 @@ void ScheduleGridView::paintEvent(QPaintEvent *)
         painter.drawLine(0, y + m_cellHeight, width(), y + m_cellHeight);
         y += m_cellHeight;
     }
+    m_exposed = event->rect();
     drawItems(&painter, false);
     drawCursorTime(&painter);
     painter.setPen(m_textColour);
