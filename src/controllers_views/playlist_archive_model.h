@@ -42,6 +42,8 @@ public:
     explicit PlaylistArchiveModel(QObject *parent = nullptr);
 
     void setClipboardIdSource(ClipboardIdSource source) { m_clipboardId = std::move(source); }
+    // The identity the model's drag data carries; null without a source.
+    QUuid clipboardId() const { return m_clipboardId ? m_clipboardId() : QUuid(); }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;

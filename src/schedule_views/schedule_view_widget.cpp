@@ -9,9 +9,14 @@
 #include "playlist_views/playlist_editor_widget.h"
 #include "talvik_core/archive/archive_api.h"
 #include "edit_commands/object_created_event.h"
+#include "edit_commands/edit_hooks.h"
+#include "edit_commands/scheduled_event_commands.h"
 #include "kiv/operations/media_command_event.h"
 #include "media_library_views/kiv_media_library.h"
 #include "media_library_views/media_library_widget.h"
+#include "kiv/view_states.h"
+#include "schedule_views/calendar.h"
+#include "talvik_core/archive/undo_controller.h"
 #include "shell_views_kit/object_edit_request_event.h"
 #include "edit_commands/dialog/dialog_undo_controller.h"
 #include "edit_commands_widgets/undo_dialog.h"
@@ -26,7 +31,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLayout>
+#include <QSplitter>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -39,9 +47,16 @@ ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *mediaClipModel, PlaylistA
     : PlaceholderView(QStringLiteral("schedule"), QT_TRANSLATE_NOOP("QObject", "Schedule"), {2}, parent),
       m_mediaClipModel(mediaClipModel)
 {
-    m_mediaLibrary = new MediaLibraryWidget(std::make_unique<KivMediaLibrary::ObjectFolderStrategy>(), this);
+    createCalendar(playlistModel);
+    m_mediaLibrary = new MediaLibraryWidget(std::make_unique<KivMediaLibrary::ObjectFolderStrategy>());
     m_mediaLibrary->setObjectName(QStringLiteral("scheduleMediaLibrary"));
-    layout()->addWidget(m_mediaLibrary);
+    // The calendars take the room; the media library sits beside them.
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("scheduleSplitter"));
+    splitter->addWidget(m_calendar);
+    splitter->addWidget(m_mediaLibrary);
+    splitter->setStretchFactor(0, 1);
+    static_cast<QBoxLayout *>(layout())->addWidget(splitter, 1);
     connect(m_mediaLibrary, &MediaLibraryWidget::dragStarted, this,
             [](QWidget *source, QMimeData *data) { KivMediaLibrary::execDrag(source, data); });
     if (!playlistModel)
@@ -50,6 +65,38 @@ ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *mediaClipModel, PlaylistA
     m_playlists->setSourceModel(playlistModel);
     m_playlists->setDynamicSortFilter(true);
     m_playlists->sort(0);
+}
+
+void ScheduleViewWidget::createCalendar(PlaylistArchiveModel *playlistModel)
+{
+    m_calendar = new ScheduleCalendar(EditCommands::mediaMetaDataSource(), this);
+    if (playlistModel)
+        m_calendar->setClipboardIdSource([playlistModel] { return playlistModel->clipboardId(); });
+    // Until the event editor takes these over, a new or duplicated event is
+    // stored at once, and edits go the way of every edit request.
+    connect(m_calendar, &ScheduleCalendar::editEventRequested, this, [](int eventId) {
+        QCoreApplication::postEvent(QCoreApplication::instance(),
+                                    new ObjectEditRequestEvent(Scheduling::Event::arrayId, quint32(eventId)));
+    });
+    connect(m_calendar, &ScheduleCalendar::createEventRequested, this,
+            [](const QDateTime &start, qint64 durationSeconds, bool) {
+                auto command = std::make_unique<CreateScheduledEventCommand>(start, durationSeconds, -1);
+                if (command->precheck())
+                    UndoController::instance()->push(command.release());
+            });
+    connect(m_calendar, &ScheduleCalendar::duplicateEventRequested, this, [](int eventId) {
+        const auto stored = Archive::getConstObject<Scheduling::Event>(quint32(eventId));
+        if (!stored)
+            return;
+        auto command = std::make_unique<AddScheduledEventCommand>(Archive::ObjectPtr(stored->clone()));
+        if (command->precheck())
+            UndoController::instance()->push(command.release());
+    });
+}
+
+void ScheduleViewWidget::setPreferences(Preferences *preferences)
+{
+    m_calendar->setPreferences(preferences);
 }
 
 void ScheduleViewWidget::activate(ProgressHandler &progress)
@@ -62,6 +109,19 @@ void ScheduleViewWidget::activate(ProgressHandler &progress)
                                std::make_unique<KivMediaLibrary::MediaClipType>(m_mediaClipModel));
         m_mediaLibrary->selectFirstTab();
     }
+    m_calendar->activate();
+}
+
+void ScheduleViewWidget::deactivate()
+{
+    PlaceholderView::deactivate();
+    m_calendar->deactivate();
+}
+
+void ScheduleViewWidget::setAccessLevel(int level)
+{
+    PlaceholderView::setAccessLevel(level);
+    m_calendar->setReadOnly(isReadOnly());
 }
 
 void ScheduleViewWidget::onMediaClipArrayChanged()
@@ -90,6 +150,7 @@ void ScheduleViewWidget::onPlaylistArrayChanged(const Archive::ArrayChange<Kiv::
     record(changeText("onPlaylistArrayChanged", change));
     if (m_playlistEditor)
         m_playlistEditor->onPlaylistArrayChanged(change);
+    m_calendar->onPlaylistArrayChanged(change);
 }
 
 void ScheduleViewWidget::onProjectsArrayChanged(const Archive::ArrayChange<Kiv::Project> &change)
@@ -100,6 +161,7 @@ void ScheduleViewWidget::onProjectsArrayChanged(const Archive::ArrayChange<Kiv::
 void ScheduleViewWidget::onScheduleArrayChanged(const Archive::ArrayChangeSignal &change)
 {
     record(countsText("onScheduleArrayChanged", change.changes ? change.changes->size() : 0, 0, 0));
+    m_calendar->onScheduleArrayChanged(change);
 }
 
 void ScheduleViewWidget::onOverridePropertiesChanged(const Archive::ObjectChangeSignal &change)
@@ -112,6 +174,8 @@ void ScheduleViewWidget::onOverridePropertiesChanged(const Archive::ObjectChange
 void ScheduleViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &change)
 {
     record(objectText("onUiStateChanged", change));
+    if (change.arrayId == Kiv::ScheduleViewState::arrayId && change.objectId == Kiv::ScheduleViewState::objectId)
+        m_calendar->onPreviewLocationChanged();
 }
 
 void ScheduleViewWidget::onObjectCreated(ObjectCreatedEvent &event)

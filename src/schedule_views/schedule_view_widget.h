@@ -10,7 +10,9 @@
 class MediaClipModel;
 class MediaLibraryWidget;
 class PlaylistEditorWidget;
+class Preferences;
 class PlaylistArchiveModel;
+class ScheduleCalendar;
 class PlaylistSortModel;
 class QAbstractItemModel;
 class ScheduleItemEditor;
@@ -27,6 +29,8 @@ public:
     // The view is only told that media clips changed; its media library
     // has the model.
     void activate(ProgressHandler &progress) override;
+    void deactivate() override;
+    void setAccessLevel(int level) override;
     void onMediaClipArrayChanged();
     void onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change) override;
     void onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change) override;
@@ -63,7 +67,14 @@ public:
     PlaylistEditorWidget *playlistEditor();
     void setClipboardIdSource(std::function<QUuid()> source) { m_clipboardId = std::move(source); }
 
+    // The calendars in the central area; ColumnStart and CreateOnClick come
+    // from the application's preferences.
+    ScheduleCalendar *calendar() const { return m_calendar; }
+    void setPreferences(Preferences *preferences);
+
 private:
+    void createCalendar(PlaylistArchiveModel *playlistModel);
+
     PlaylistSortModel *m_playlists = nullptr;
     MediaClipModel *m_mediaClipModel = nullptr;
     MediaLibraryWidget *m_mediaLibrary = nullptr;
@@ -71,4 +82,5 @@ private:
     QPointer<ScheduleItemEditor> m_openEventEditor;
     PlaylistEditorWidget *m_playlistEditor = nullptr;
     std::function<QUuid()> m_clipboardId;
+    ScheduleCalendar *m_calendar = nullptr;
 };

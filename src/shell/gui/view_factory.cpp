@@ -6,6 +6,7 @@
 #include "panorama_views/panorama_view_widget.h"
 #include "playlist_views/override_view_widget.h"
 #include "schedule_views/schedule_view_widget.h"
+#include "shell/kiv_preferences.h"
 #include "shell/orvello_app.h"
 
 PlaylistArchiveModel *ViewFactory::createPlaylistModel(QObject *parent)
@@ -35,6 +36,7 @@ OrvelloView *ViewFactory::createScheduleView(MediaClipModel *mediaClipModel, Pla
         OrvelloApp *app = OrvelloApp::instance();
         return app && app->clipboard() ? app->clipboard()->state().identity : QUuid();
     });
+    view->setPreferences(&KivPreferences::instance());
     return view;
 }
 

@@ -1,0 +1,723 @@
+#include "schedule_views/abstract_schedule_view.h"
+
+#include "application_framework/settings/preferences.h"
+#include "edit_commands/operation_commands.h"
+#include "edit_commands/scheduled_event_commands.h"
+#include "edit_commands/scheduled_event_operations.h"
+#include "kiv/view_states.h"
+#include "playlist_views/playlist_list_delegate.h"
+#include "schedule/scheduled_event_helpers.h"
+#include "scheduling/event/astronomical_event_calculator.h"
+#include "shell_dialogs/preference_ids.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_command.h"
+#include "talvik_core/archive/undo_controller.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDrag>
+#include <QKeySequence>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextOption>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr qint64 newEventSeconds = 10800;
+
+// Posted to the view when its window comes to the front: a press that the
+// window manager delivers with the activation must not create an event on
+// release.
+QEvent::Type activationEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+bool isPreview(const ScheduleModelItem &item)
+{
+    return item.getEventId() == Scheduling::EventInstance::unstoredEventId;
+}
+
+// The site the schedule is previewed at; none without a location.
+std::optional<LocationData> previewLocation()
+{
+    if (Archive::getCurrentDatabaseId() < 0)
+        return std::nullopt;
+    const auto state = Archive::getConstObject<Kiv::ScheduleViewState>(Kiv::ScheduleViewState::objectId);
+    if (!state)
+        return std::nullopt;
+    return state->getPreviewLocation();
+}
+
+const std::vector<const ScheduleModelItem *> &noItems()
+{
+    static const std::vector<const ScheduleModelItem *> empty;
+    return empty;
+}
+
+} // namespace
+
+std::pair<QColor, QColor> AbstractScheduleView::tagColours(int tag)
+{
+    return playlistTagColours(tag);
+}
+
+AbstractScheduleView::AbstractScheduleView(ScheduleViewOwner *owner, QWidget *parent) : QWidget(parent), m_owner(owner)
+{
+    setFocusPolicy(Qt::WheelFocus);
+    setAcceptDrops(true);
+    setMinimumSize(600, 400);
+}
+
+AbstractScheduleView::~AbstractScheduleView() = default;
+
+void AbstractScheduleView::setModel(ScheduleModel *model)
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    clearBuckets();
+    if (!m_model)
+        return;
+    m_model->setOverlapCounting(m_computeOverlaps);
+    connect(m_model, &ScheduleModel::itemsChanged, this, &AbstractScheduleView::refreshLayout);
+    connect(m_model, &ScheduleModel::minorChange, this, qOverload<>(&QWidget::update));
+    setDate(pageDate());
+}
+
+void AbstractScheduleView::refreshLayout()
+{
+    layoutItems();
+    update();
+}
+
+QVariant AbstractScheduleView::preference(quint32 id, const QVariant &fallback) const
+{
+    if (!m_preferences)
+        return fallback;
+    const QVariant value = m_preferences->value(id);
+    return value.isValid() ? value : fallback;
+}
+
+// Navigation.
+
+void AbstractScheduleView::setDate(const QDate &date)
+{
+    if (!date.isValid())
+        return;
+    m_firstDate = date;
+    if (!m_model)
+        return;
+    updateModelRange(date);
+    if (m_owner)
+        m_owner->updateNavigation();
+}
+
+void AbstractScheduleView::updateModelRange(const QDate &first)
+{
+    m_model->setDateRange(first, first.addDays(m_dayCount));
+}
+
+QString AbstractScheduleView::title() const
+{
+    const QLocale locale;
+    return locale.toString(m_firstDate, QLocale::LongFormat) + QStringLiteral(" - ") +
+           locale.toString(m_firstDate.addDays(m_dayCount - 1), QLocale::LongFormat);
+}
+
+void AbstractScheduleView::stepPage(bool forward)
+{
+    setDate(m_firstDate.addDays(forward ? m_dayCount : -m_dayCount));
+}
+
+void AbstractScheduleView::stepDay(bool forward)
+{
+    setDate(m_firstDate.addDays(forward ? 1 : -1));
+}
+
+QDate AbstractScheduleView::siteToday(const QDateTime &now)
+{
+    if (const auto location = previewLocation()) {
+        if (const auto rule = location->getTimeZoneRule())
+            return rule->toSiteTime(now).date();
+    }
+    return now.toLocalTime().date();
+}
+
+QString AbstractScheduleView::dayLabel(const QDate &date)
+{
+    const QString format = date.day() == 1 ? QCoreApplication::translate("QObject", " ddd d MMM", "format: Mon 1 Feb")
+                                           : QCoreApplication::translate("QObject", "ddd d", "format: Tue 2");
+    return QLocale().toString(date, format);
+}
+
+// Buckets.
+
+void AbstractScheduleView::clearBuckets()
+{
+    m_buckets.assign(std::size_t(std::max(m_dayCount, 0)) + 1, {});
+}
+
+void AbstractScheduleView::addToBucket(int column, const Item *item)
+{
+    if (column < 0 || std::size_t(column) >= m_buckets.size())
+        return;
+    auto &items = m_buckets[std::size_t(column)];
+    if (items.empty() || items.back() != item)
+        items.push_back(item);
+}
+
+const std::vector<const ScheduleModelItem *> &AbstractScheduleView::bucket(int column) const
+{
+    if (column < 0 || std::size_t(column) >= m_buckets.size())
+        return noItems();
+    return m_buckets[std::size_t(column)];
+}
+
+// Hit test.
+
+const ScheduleModelItem *AbstractScheduleView::itemAt(const QPoint &point, const QDateTime &time) const
+{
+    if (point.isNull() || !time.isValid())
+        return nullptr;
+    constexpr int margin = 2;
+    // The whole column is walked, not only the items that start before the
+    // time: a thin item is hit a little above its start too.
+    for (const Item *item : bucket(bucketAt(point))) {
+        if (isPreview(*item))
+            continue;
+        // An instance that began before the first day has no label, only its
+        // continuations; it is hit by them like a tall one.
+        const bool labelShown = item->day >= 0 && !item->rect.isNull();
+        if (!labelShown || item->rect.height() >= 2 * margin) {
+            if (!ScheduleModel::itemContains(*item, time))
+                continue;
+            if (item->rect.contains(point))
+                return item;
+            for (const QRect &rect : item->dayRects) {
+                if (rect.contains(point))
+                    return item;
+            }
+        } else if (item->rect.adjusted(0, -margin, 0, margin).contains(point)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+// Drawing.
+
+QString AbstractScheduleView::itemText(const Item &item, const QFontMetrics &metrics, int width, bool twoLines,
+                                       bool endTime) const
+{
+    const QLocale locale;
+    const Scheduling::EventInstance &instance = *item.instance;
+    if (endTime)
+        return locale.toString(instance.getEnd().time(), QStringLiteral("hh:mm"));
+    const QString name = m_model ? m_model->getEventTitle(item) : QString();
+    if (name.isEmpty())
+        return locale.toString(instance.getStart().time(), QStringLiteral("hh:mm"));
+    if (!twoLines)
+        return metrics.elidedText(locale.toString(instance.getStart().time(), QStringLiteral("hh:mm - ")) + name,
+                                  Qt::ElideRight, width);
+    return locale.toString(instance.getStart().time(), QStringLiteral("hh:mm \n")) +
+           metrics.elidedText(name, Qt::ElideRight, width);
+}
+
+void AbstractScheduleView::drawItems(QPainter *painter, bool showEndTimes)
+{
+    if (!m_model)
+        return;
+    const QFontMetrics metrics = painter->fontMetrics();
+    const int twoLineLimit = (showEndTimes ? 3 : 2) * metrics.height();
+    std::vector<const Item *> previews;
+    for (const Item &item : m_model->items()) {
+        if (isPreview(item))
+            previews.push_back(&item);
+        else
+            drawItem(*painter, item, false, metrics, twoLineLimit, showEndTimes);
+    }
+    for (const Item *item : previews)
+        drawItem(*painter, *item, true, metrics, twoLineLimit, showEndTimes);
+}
+
+void AbstractScheduleView::drawItem(QPainter &painter, const Item &item, bool preview, const QFontMetrics &metrics,
+                                    int twoLineLimit, bool showEndTimes)
+{
+    const QRect &label = item.rect;
+    const bool labelShown = item.day >= 0 && label.left() <= label.right() && label.top() <= label.bottom();
+    // The segments never overlap, so each is filled and outlined on its own:
+    // the same picture as one path of all of them, without the path.
+    QVarLengthArray<QRect, 4> segments;
+    if (labelShown)
+        segments.append(label);
+    for (const QRect &rect : item.dayRects)
+        segments.append(rect);
+    if (segments.isEmpty())
+        return;
+    if (!m_exposed.isNull()) {
+        const bool seen = std::any_of(segments.begin(), segments.end(),
+                                      [this](const QRect &rect) { return rect.intersects(m_exposed); });
+        if (!seen)
+            return;
+    }
+    const auto [outline, fill] = tagColours(m_model->getEventPriority(item));
+    QPen pen(outline, 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    const QRect last = item.dayRects.isEmpty() ? label : item.dayRects.last();
+    const QBrush brush(fill, preview ? Qt::DiagCrossPattern : Qt::SolidPattern);
+    for (const QRect &rect : segments)
+        painter.fillRect(rect, brush);
+    painter.setPen(m_textColour);
+    const int descent = metrics.descent();
+    if (item.day >= 0) {
+        const QRect textRect(QPoint(label.left() + descent, label.top()), label.bottomRight());
+        painter.drawText(textRect, itemText(item, metrics, textRect.width(), twoLineLimit < label.height(), false),
+                         QTextOption());
+    }
+    if (showEndTimes && 2 * metrics.height() < last.height()) {
+        painter.drawText(last.adjusted(0, 0, -descent, 0), Qt::AlignRight | Qt::AlignBottom,
+                         itemText(item, metrics, last.width() - descent, false, true));
+    }
+    if (m_selectedEventId != -1 && quint32(m_selectedEventId) == item.getEventId())
+        pen.setStyle(Qt::DotLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const QRect &rect : segments)
+        painter.drawRect(QRectF(rect));
+}
+
+void AbstractScheduleView::drawCursorTime(QPainter *painter)
+{
+    if (!m_showCursorTime || m_cursorPos.isNull() || m_draggedCopy)
+        return;
+    const QFontMetrics metrics = painter->fontMetrics();
+    const QString text = QLocale().toString(m_cursorTime, QStringLiteral(" hh:mm"));
+    QRect box;
+    box.setLeft(m_cursorPos.x());
+    box.setRight(box.left() + metrics.horizontalAdvance(QStringLiteral("00:00  ")) - 1);
+    box.setTop(m_cursorPos.y() - metrics.height() / 2);
+    box.setHeight(metrics.height());
+    painter->fillRect(box, QColor(0xfd, 0xfd, 0xfd));
+    painter->setPen(m_textColour);
+    painter->drawRect(box);
+    painter->drawText(box, text, QTextOption());
+    painter->drawLine(box.right() + 1, m_cursorPos.y(), m_cursorPos.x() + m_cursorLineLength, m_cursorPos.y());
+}
+
+void AbstractScheduleView::updateCursorTime(const QPoint &)
+{
+}
+
+void AbstractScheduleView::beginDrag(const QPoint &, const Item *)
+{
+}
+
+void AbstractScheduleView::endDrag()
+{
+}
+
+// Events.
+
+bool AbstractScheduleView::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        QCoreApplication::postEvent(this, new QEvent(activationEventType()));
+    if (event->type() == activationEventType()) {
+        m_swallowNextRelease = true;
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void AbstractScheduleView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_C && !event->isAutoRepeat()) {
+        m_showCursorTime = true;
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AbstractScheduleView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_C && !event->isAutoRepeat()) {
+        m_showCursorTime = false;
+        updateCursorTime(QPoint());
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void AbstractScheduleView::mousePressEvent(QMouseEvent *event)
+{
+    if (m_readOnly)
+        return;
+    m_pressPos = event->button() == Qt::LeftButton ? event->position().toPoint() : QPoint();
+    m_swallowNextRelease = false;
+}
+
+void AbstractScheduleView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_readOnly)
+        return;
+    if (m_swallowNextRelease) {
+        m_swallowNextRelease = false;
+        return;
+    }
+    if (event->button() == Qt::LeftButton && preference(PreferenceIds::ScheduleCreateOnClick, 0).toInt() == 0)
+        createEventAt(event->position().toPoint());
+    m_pressPos = QPoint();
+}
+
+void AbstractScheduleView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (m_readOnly)
+        return;
+    const QPoint point = event->position().toPoint();
+    // The release that ends a double click is no click of its own: it would
+    // create an event on top of the one being opened, or a second one.
+    m_swallowNextRelease = true;
+    const QDateTime time = timeAt(point);
+    if (time.isValid()) {
+        if (const Item *item = itemAt(point, time)) {
+            if (m_owner)
+                m_owner->editEvent(int(item->getEventId()));
+            return;
+        }
+    }
+    if (preference(PreferenceIds::ScheduleCreateOnClick, 0).toInt() == 1)
+        createEventAt(point);
+}
+
+void AbstractScheduleView::createEventAt(const QPoint &point)
+{
+    const QDateTime time = timeAt(point);
+    if (!time.isValid() || itemAt(m_pressPos, time))
+        return;
+    const int hour = time.time().hour();
+    const int minute = time.time().minute();
+    QDateTime start;
+    if (hour == 23 && minute >= 53)
+        start = QDateTime(time.date().addDays(1), QTime(0, 0), Qt::UTC);
+    else
+        start = QDateTime(time.date(), QTime(hour, 0), Qt::UTC).addSecs(qint64((minute + 7) / 15) * 15 * 60);
+    if (m_owner)
+        m_owner->createEvent(start, newEventSeconds, false);
+}
+
+void AbstractScheduleView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (m_dragKind == NoDrag && !m_readOnly && !m_pressPos.isNull() &&
+        (point - m_pressPos).manhattanLength() > QApplication::startDragDistance()) {
+        startEventDrag(point);
+        return;
+    }
+    if (m_showCursorTime) {
+        updateCursorTime(point);
+        update();
+    }
+}
+
+void AbstractScheduleView::startEventDrag(const QPoint &)
+{
+    const QDateTime time = timeAt(m_pressPos);
+    const Item *item = time.isValid() ? itemAt(m_pressPos, time) : nullptr;
+    if (!item)
+        return;
+    if (Archive::getCurrentDatabaseId() < 0)
+        return;
+    const auto stored = Archive::getConstObject<Scheduling::Event>(item->getEventId());
+    if (!stored)
+        return;
+    m_dragKind = EventDrag;
+    if (item->instance->getOccurrenceDate().isValid())
+        m_dragDayOffset = int(stored->getStartDate().daysTo(item->instance->getStart().date()));
+    m_draggedCopy = std::shared_ptr<Scheduling::Event>(static_cast<Scheduling::Event *>(stored->clone().release()));
+    beginDrag(m_pressPos, item);
+    m_selectedEventId = int(item->getEventId());
+
+    auto *drag = new QDrag(this);
+    auto *data = new QMimeData;
+    data->setData(scheduleMimeType(), clipboardId().toString(QUuid::WithBraces).toUtf8());
+    drag->setMimeData(data);
+    if (m_dragRunner)
+        m_dragRunner(*drag);
+    else
+        drag->exec(Qt::MoveAction);
+    drag->deleteLater();
+    resetDrag();
+}
+
+void AbstractScheduleView::resetDrag()
+{
+    endDrag();
+    removePreview();
+    m_draggedCopy.reset();
+    m_dragKind = NoDrag;
+    m_dragDayOffset = 0;
+    m_pressPos = QPoint();
+    m_selectedEventId = -1;
+    m_showCursorTime = false;
+    update();
+}
+
+void AbstractScheduleView::removePreview()
+{
+    if (!m_model)
+        return;
+    // The model drops the preview silently; the views lay out what is left.
+    m_model->removeAllEvents();
+    layoutItems();
+}
+
+QDateTime AbstractScheduleView::dropStartTime() const
+{
+    if (!m_cursorTime.isValid())
+        return {};
+    const QTime time(m_cursorTime.time().hour(), m_cursorTime.time().minute());
+    return QDateTime(m_cursorTime.date().addDays(-m_dragDayOffset), time, Qt::UTC);
+}
+
+void AbstractScheduleView::previewOperation(AbstractOperation<Scheduling::Event> &operation)
+{
+    if (!m_draggedCopy || !m_model)
+        return;
+    if (!operation.validate(*m_draggedCopy)) {
+        removePreview();
+        return;
+    }
+    operation.apply(*m_draggedCopy);
+    m_model->updateEvent(*m_draggedCopy);
+    operation.revert(*m_draggedCopy);
+}
+
+bool AbstractScheduleView::runEventOperation(UndoController *controller, int eventId,
+                                             std::unique_ptr<AbstractOperation<Scheduling::Event>> operation)
+{
+    auto command = std::make_unique<ArchiveOperationCommand<Scheduling::Event>>(quint32(eventId), std::move(operation));
+    if (!command->precheck())
+        return false;
+    controller->push(command.release());
+    return true;
+}
+
+// Drag and drop.
+
+AbstractScheduleView::DragKind AbstractScheduleView::classifyDrag(const QMimeData *data) const
+{
+    if (!data)
+        return NoDrag;
+    const QUuid id = clipboardId();
+    if (data->hasFormat(playlistMimeType())) {
+        QDataStream in(data->data(playlistMimeType()));
+        QUuid carried;
+        in >> carried;
+        if (in.status() == QDataStream::Ok && carried == id)
+            return PlaylistDrag;
+    }
+    if (data->hasFormat(scheduleMimeType()) &&
+        QUuid::fromString(QString::fromUtf8(data->data(scheduleMimeType()))) == id)
+        return EventDrag;
+    return NoDrag;
+}
+
+void AbstractScheduleView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_readOnly) {
+        event->ignore();
+        return;
+    }
+    m_dragKind = classifyDrag(event->mimeData());
+    if (m_dragKind == NoDrag) {
+        event->ignore();
+        return;
+    }
+    m_showCursorTime = true;
+    updateCursorTime(event->position().toPoint());
+    event->acceptProposedAction();
+}
+
+void AbstractScheduleView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_readOnly) {
+        event->ignore();
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    updateCursorTime(point);
+    if (m_cursorTime.isValid()) {
+        m_showCursorTime = true;
+        if (m_dragKind == EventDrag) {
+            MoveScheduledEventOp move(dropStartTime(), true);
+            previewOperation(move);
+        } else if (m_dragKind == PlaylistDrag) {
+            if (const Item *item = itemAt(point, m_cursorTime)) {
+                m_showCursorTime = false;
+                m_selectedEventId = int(item->getEventId());
+            } else {
+                m_showCursorTime = true;
+                m_selectedEventId = -1;
+            }
+        }
+        event->acceptProposedAction();
+    } else {
+        m_showCursorTime = false;
+        event->ignore();
+        if (m_dragKind == PlaylistDrag)
+            m_selectedEventId = -1;
+        removePreview();
+    }
+    update();
+}
+
+void AbstractScheduleView::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_showCursorTime = false;
+    removePreview();
+    if (m_dragKind == PlaylistDrag) {
+        m_selectedEventId = -1;
+        m_dragKind = NoDrag;
+    }
+    update();
+}
+
+void AbstractScheduleView::dropEvent(QDropEvent *event)
+{
+    if (m_readOnly) {
+        event->ignore();
+        return;
+    }
+    const QMimeData *data = event->mimeData();
+    const QPoint point = event->position().toPoint();
+    if (data && data->hasFormat(playlistMimeType())) {
+        QDataStream in(data->data(playlistMimeType()));
+        QUuid carried;
+        qint32 playlistId = -1;
+        in >> carried >> playlistId;
+        if (in.status() != QDataStream::Ok)
+            playlistId = -1;
+        const QDateTime start = dropStartTime();
+        if (playlistId != -1 && start.isValid()) {
+            if (const Item *item = itemAt(point, m_cursorTime)) {
+                auto *command = new SetSchedulePlaylistCommand(qint32(item->getEventId()), playlistId);
+                if (command->precheck())
+                    UndoController::instance()->push(command);
+                else
+                    delete command;
+            } else {
+                auto *command = new CreateScheduledEventCommand(start, newEventSeconds, playlistId);
+                if (command->precheck())
+                    UndoController::instance()->push(command);
+                else
+                    delete command;
+            }
+            event->acceptProposedAction();
+        } else {
+            event->ignore();
+        }
+    } else if (m_selectedEventId != -1 && m_draggedCopy && dropStartTime().isValid()) {
+        auto move = std::make_unique<MoveScheduledEventOp>(dropStartTime(), true);
+        if (event->modifiers() & Qt::ControlModifier) {
+            if (move->validate(*m_draggedCopy)) {
+                move->apply(*m_draggedCopy);
+                auto *command = new AddScheduledEventCommand(Archive::ObjectPtr(m_draggedCopy->clone()));
+                if (command->precheck())
+                    UndoController::instance()->push(command);
+                else
+                    delete command;
+            }
+        } else {
+            runEventOperation(UndoController::instance(), m_selectedEventId, std::move(move));
+        }
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+    resetDrag();
+}
+
+// Context menu.
+
+void AbstractScheduleView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (m_readOnly)
+        return;
+    const QPoint point = event->pos();
+    const QDateTime time = timeAt(point);
+    if (!time.isValid())
+        return;
+    QMenu menu(this);
+    menu.addSection(QLocale().toString(time.time(), QStringLiteral("hh:mm")));
+    connect(menu.addAction(tr("Create schedule event here...")), &QAction::triggered, this, [this, time] {
+        if (m_owner)
+            m_owner->createEvent(time, newEventSeconds, false);
+    });
+    auto calculator = std::make_shared<AstronomicalEventCalculator>();
+    if (const auto location = previewLocation())
+        calculator->setLocation(*location);
+    connect(menu.addAction(tr("Remove preceding events")), &QAction::triggered, this, [time, calculator] {
+        const BitSet finished = Scheduling::findFinishedEvents(QDate(), time, *calculator);
+        auto *command = new DeleteScheduledEventCommand(finished);
+        if (command->precheck())
+            UndoController::instance()->push(command);
+        else
+            delete command;
+    });
+    if (const Item *item = itemAt(point, time)) {
+        const int eventId = int(item->getEventId());
+        const QDateTime start = item->instance->getStart();
+        const qint64 duration = item->instance->getDuration();
+        const qint32 playlistId = m_model ? m_model->getEventPlaylistId(*item) : -1;
+        menu.addSeparator();
+        connect(menu.addAction(tr("Edit...")), &QAction::triggered, this, [this, eventId] {
+            if (m_owner)
+                m_owner->editEvent(eventId);
+        });
+        const QString modifier = QKeySequence(Qt::ControlModifier).toString(QKeySequence::NativeText);
+        connect(menu.addAction(tr("Duplicate... (%1 Drag)").arg(modifier)), &QAction::triggered, this, [this, eventId] {
+            if (m_owner)
+                m_owner->duplicateEvent(eventId);
+        });
+        connect(menu.addAction(tr("Delete schedule event")), &QAction::triggered, this, [eventId] {
+            auto *command = new DeleteScheduledEventCommand(eventId);
+            if (command->precheck())
+                UndoController::instance()->push(command);
+            else
+                delete command;
+        });
+        if (item->instance->getOccurrenceDate().isValid()) {
+            menu.addSeparator();
+            connect(menu.addAction(tr("Separate this instance")), &QAction::triggered, this,
+                    [eventId, start, duration, playlistId] {
+                        auto *compound =
+                            new CompoundCommand(QCoreApplication::translate("QObject", "Separate schedule instance"));
+                        new ArchiveOperationCommand<Scheduling::Event>(
+                            quint32(eventId), std::make_unique<ChangeScheduledEventExceptionOp>(start.date(), true),
+                            compound);
+                        new CreateScheduledEventCommand(start, duration, playlistId, compound);
+                        if (compound->prepareChildren())
+                            UndoController::instance()->push(compound);
+                        else
+                            delete compound;
+                    });
+            connect(menu.addAction(tr("Delete this instance")), &QAction::triggered, this, [eventId, start] {
+                runEventOperation(UndoController::instance(), eventId,
+                                  std::make_unique<ChangeScheduledEventExceptionOp>(start.date(), true));
+            });
+        }
+    }
+    menu.exec(event->globalPos());
+}

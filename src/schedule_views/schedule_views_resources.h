@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the icons of the calendar views (the zoom actions) once.
+void initialiseScheduleViewsResources();

@@ -1,0 +1,188 @@
+#include "schedule_views/calendar.h"
+
+#include "calendar_test_support.h"
+
+#include "controllers_views/playlist_archive_model.h"
+#include "schedule_views/schedule_column_view.h"
+#include "schedule_views/schedule_grid_view.h"
+#include "schedule_views/schedule_view_widget.h"
+#include "shell_views_kit/object_edit_request_event.h"
+#include "talvik_core/archive/transponder.h"
+
+#include "../scheduling/scheduling_sites.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace CalendarTest;
+
+// The Schedule view with its calendars on a location: what the user does in
+// them reaches the location through the commands, and the location's changes
+// come back through the view's forwarders as the GUI delivers them.
+class ScheduleCalendarTest : public CalendarTestBase
+{
+protected:
+    ScheduleCalendarTest()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        playlists.setClipboardIdSource([this] { return identity; });
+        view = std::make_unique<ScheduleViewWidget>(nullptr, &playlists);
+        view->setPreferences(&preferences);
+        scheduleChanges.setCallback(
+            [this](const Archive::ArrayChangeSignal &change) { asView().onScheduleArrayChanged(change); });
+        ProgressHandler progress;
+        asView().activate(progress);
+        view->resize(1100, 800);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    ~ScheduleCalendarTest() override { view.reset(); }
+
+    OrvelloView &asView() { return *view; }
+    ScheduleCalendar &calendar() { return *view->calendar(); }
+    ScheduleColumnView &columns() { return *calendar().columnView(); }
+
+    PlaylistArchiveModel playlists;
+    std::unique_ptr<ScheduleViewWidget> view;
+    Archive::ArrayTransponder scheduleChanges{Scheduling::Event::arrayId};
+};
+
+TEST_F(ScheduleCalendarTest, AClickInTheColumnsCreatesAnEventThatTheCalendarThenShows)
+{
+    const QDate today = AbstractScheduleView::siteToday();
+    EXPECT_EQ(calendar().viewIndex(), ScheduleCalendar::ColumnViewIndex);
+    EXPECT_EQ(columns().firstDate(), today);
+    columns().zoomToFit(24 * 60);
+    const int column = columns().columnStartHour() == 0 ? 0 : 1;
+    const int minutes = int(columns().secondsFromColumnTop(QTime(14, 5)) / 60);
+    const QPoint point(columns().gutterWidth() + column * columns().columnWidth() + 10, minutes);
+    QTest::mouseClick(&columns(), Qt::LeftButton, Qt::NoModifier, point);
+
+    const auto ids = EditCommandsTest::idsIn(Scheduling::Event::arrayId);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(storedEvent(ids[0]).getStartDate(), today);
+    EXPECT_EQ(storedEvent(ids[0]).getExtent().getStartTime(), QTime(14, 0));
+    EXPECT_EQ(storedEvent(ids[0]).getExtent().getDuration(), 10800);
+    QTRY_VERIFY_WITH_TIMEOUT(!itemsOf(*calendar().model(), ids[0]).empty(), 10000);
+}
+
+TEST_F(ScheduleCalendarTest, ADoubleClickOnAnInstanceAsksForItsEditor)
+{
+    const QDate today = AbstractScheduleView::siteToday();
+    const quint32 event = storeEvent(QDateTime(today, QTime(12, 0), Qt::UTC), 7200);
+    QTRY_VERIFY_WITH_TIMEOUT(!itemsOf(*calendar().model(), event).empty(), 10000);
+    const QRect rect = itemsOf(*calendar().model(), event).front()->rect;
+    ASSERT_TRUE(rect.isValid());
+    // The request goes the way of every edit request: posted to the
+    // application, which hands it to the GUI.
+    struct Catcher : QObject
+    {
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == ObjectEditRequestEvent::type()) {
+                const auto *request = static_cast<const ObjectEditRequestEvent *>(e);
+                seen.push_back({request->arrayId, request->singleObjectId()});
+                return true;
+            }
+            return false;
+        }
+        std::vector<std::pair<quint32, quint32>> seen;
+    } catcher;
+    QCoreApplication::instance()->installEventFilter(&catcher);
+    QTest::mouseDClick(&columns(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTRY_VERIFY_WITH_TIMEOUT(!catcher.seen.empty(), 10000);
+    QCoreApplication::instance()->removeEventFilter(&catcher);
+    EXPECT_EQ(catcher.seen, (std::vector<std::pair<quint32, quint32>>{{Scheduling::Event::arrayId, event}}));
+    // Neither the clicks on the instance nor the double click's own release
+    // created an event.
+    EXPECT_EQ(EditCommandsTest::idsIn(Scheduling::Event::arrayId).size(), 1u);
+}
+
+TEST_F(ScheduleCalendarTest, TheSwitcherAndNavigationMoveThroughTheViews)
+{
+    const QDate today = AbstractScheduleView::siteToday();
+    auto *next = calendar().findChild<QToolButton *>(QStringLiteral("nextButton"));
+    auto *previous = calendar().findChild<QToolButton *>(QStringLiteral("previousButton"));
+    auto *todayButton = calendar().findChild<QToolButton *>(QStringLiteral("todayButton"));
+    auto *title = calendar().findChild<QLabel *>(QStringLiteral("calendarTitle"));
+    ASSERT_TRUE(next && previous && todayButton && title);
+
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(columns().firstDate(), today.addDays(7));
+    EXPECT_EQ(title->text(), columns().title());
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QTest::mouseClick(previous, Qt::LeftButton);
+    EXPECT_EQ(columns().firstDate(), today.addDays(-7));
+    QTest::mouseClick(todayButton, Qt::LeftButton);
+    EXPECT_EQ(columns().firstDate(), today);
+
+    // Only the shown view follows the model; the zoom actions go with the
+    // columns.
+    calendar().setViewIndex(ScheduleCalendar::MonthViewIndex);
+    EXPECT_EQ(calendar().monthView()->model(), calendar().model());
+    EXPECT_EQ(columns().model(), nullptr);
+    EXPECT_EQ(calendar().monthView()->monthDate(), QDate(today.year(), today.month(), 1));
+    EXPECT_FALSE(columns().zoomInAction()->isVisible());
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(calendar().monthView()->monthDate(), QDate(today.year(), today.month(), 1).addMonths(1));
+    EXPECT_EQ(title->text(), calendar().monthView()->title());
+    calendar().setViewIndex(ScheduleCalendar::GridViewIndex);
+    EXPECT_EQ(calendar().gridView()->firstDate(), QDate(today.year(), today.month(), 1).addMonths(1));
+    EXPECT_EQ(calendar().gridView()->dayCount(), 28);
+}
+
+TEST_F(ScheduleCalendarTest, TheOverrideLevelMakesTheCalendarsReadOnly)
+{
+    asView().setAccessLevel(2);
+    EXPECT_TRUE(columns().isReadOnly());
+    EXPECT_TRUE(calendar().gridView()->isReadOnly());
+    QTest::mouseClick(&columns(), Qt::LeftButton, Qt::NoModifier, QPoint(columns().gutterWidth() + 20, 100));
+    EXPECT_TRUE(EditCommandsTest::idsIn(Scheduling::Event::arrayId).empty());
+    asView().setAccessLevel(0);
+    EXPECT_FALSE(columns().isReadOnly());
+}
+
+// "Today" is the site's date, not the machine's.
+TEST_F(ScheduleCalendarTest, TodayIsTheDateAtTheSite)
+{
+    const QDateTime lateEvening(QDate(2025, 1, 10), QTime(23, 30), Qt::UTC);
+    setPreviewSite(SchedulingTest::lyon()); // UTC+1 in winter
+    EXPECT_EQ(AbstractScheduleView::siteToday(lateEvening), QDate(2025, 1, 11));
+    LocationData west = SchedulingTest::siteAt({1, 40, 0, 0}, {1, 74, 0, 0}, -300);
+    setPreviewSite(west);
+    EXPECT_EQ(AbstractScheduleView::siteToday(QDateTime(QDate(2025, 1, 11), QTime(2, 0), Qt::UTC)), QDate(2025, 1, 10));
+}
+
+// Items above or below the visible part of a column show as dashes in their
+// playlists' tag colours at the top or bottom of the header.
+TEST_F(ScheduleCalendarTest, TheHeaderMarksInstancesOutOfView)
+{
+    const QDate today = AbstractScheduleView::siteToday();
+    const qint32 playlist = addPlaylist();
+    const int column = columns().columnStartHour() == 0 ? 0 : 1;
+    const quint32 morning = storeEvent(QDateTime(today, QTime(6, 0), Qt::UTC), 3600, playlist);
+    const quint32 evening = storeEvent(QDateTime(today, QTime(22, 0), Qt::UTC), 1800);
+    QTRY_VERIFY_WITH_TIMEOUT(!itemsOf(*calendar().model(), evening).empty(), 10000);
+    (void)morning;
+    columns().zoomToFit(24 * 200);
+    ScheduleColumnHeader &header = *calendar().columnHeader();
+    QScrollBar *bar = header.scrollArea()->verticalScrollBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, 10000);
+    // Noon in view: the morning (tag 0, blue) above, the evening (no
+    // playlist: nothing drawn) below.
+    bar->setValue(int(columns().secondsFromColumnTop(QTime(12, 0)) * columns().hourHeight() / 3600));
+    const auto tags = header.outOfViewTags();
+    ASSERT_TRUE(tags.count(column));
+    EXPECT_EQ(tags.at(column).first, 1);
+    EXPECT_EQ(tags.at(column).second, 0);
+}
+
+} // namespace
