@@ -532,7 +532,10 @@ QUrl ProjectsViewWidget::webPageUrl(const NodeInfo &info)
     } else {
         return {};
     }
-    url.setHost(info.has(NodeInfo::Direct) && !info.host.isEmpty() ? info.host : info.sourceAddress.ip().toString());
+    bool isV4 = false;
+    const quint32 v4 = info.sourceAddress.ip().toIPv4Address(&isV4);
+    const QString ip = isV4 ? QHostAddress(v4).toString() : info.sourceAddress.ip().toString();
+    url.setHost(info.has(NodeInfo::Direct) && !info.host.isEmpty() ? info.host : ip);
     url.setPath(QStringLiteral("/default/"));
     return url;
 }
