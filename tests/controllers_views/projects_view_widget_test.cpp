@@ -5,6 +5,7 @@
 #include "controllers_views/controller_model.h"
 #include "application_framework/gui/notifications/notification_controller.h"
 #include "controllers_views/edit_users_dialog.h"
+#include "controllers_views/project_item_models.h"
 #include "edit_commands/project_commands.h"
 #include "kiv/view_states.h"
 #include "shell_views_kit/node_login_widget.h"
@@ -273,6 +274,27 @@ TEST_F(ProjectsViewTest, TheAddressEditorValidatesAndStoresThroughTheModel)
     // The delegate commits from a queued call.
     EXPECT_TRUE(waitUntil([&] { return cell.data().toString() == QStringLiteral("10.0.0.9:8"); }, 5000));
     EXPECT_EQ(UndoController::instance()->stack()->count(), 1);
+}
+
+TEST_F(ProjectsViewTest, DeletingTheSelectedRowsProjectIsOneUndoStep)
+{
+    addProject("First", {{1, {{0, "0151"}}}});
+    addProject("Second", {{1, {{0, "0152"}}}});
+    activate();
+    page.show();
+    ASSERT_EQ(page.controllerModel()->rowCount(), 2);
+    select({"0151"});
+    ASSERT_TRUE(page.deleteAction()->isEnabled());
+    page.deleteAction()->trigger();
+    ASSERT_EQ(page.controllerModel()->rowCount(), 1);
+    EXPECT_EQ(page.controllerModel()->entryAt(0).key.getSerial(), QStringLiteral("0152"));
+    EXPECT_EQ(page.projectModel()->rowCount(), 1);
+    EXPECT_EQ(UndoController::instance()->stack()->undoText(), QStringLiteral("Delete Project"));
+    select({"0152"});
+    page.deleteAction()->trigger();
+    EXPECT_EQ(page.controllerModel()->rowCount(), 0);
+    EXPECT_TRUE(page.emptyStateWidget()->isVisible());
+    EXPECT_FALSE(page.tableContainer()->isVisible());
 }
 
 TEST(EditUsersDialog, ClosesWithoutAModel)
