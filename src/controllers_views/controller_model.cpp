@@ -339,6 +339,15 @@ void ControllerModel::requestFeedback(const ControllerEntry &entry, bool on)
     const bool isOn = m_feedbackOn.count(entry.key) != 0;
     if (isOn == on)
         return;
+    // The feedback belongs to the controller, not to a row: a controller
+    // that also stands in another project keeps it while any of its rows
+    // runs the expected revision.
+    if (!on) {
+        const auto &byKey = m_entries.get<ByKey>();
+        for (auto [it, end] = byKey.equal_range(entry.key); it != end; ++it)
+            if (&*it != &entry && (it->flags & CorrectRevision))
+                return;
+    }
     if (on)
         m_feedbackOn.insert(entry.key);
     else
@@ -379,7 +388,12 @@ void ControllerModel::runStoredLogins()
         if (!Kiv::PasswordStore::canLogIn(credentials))
             continue;
         m_loggingIn = true;
+        const QPointer<ControllerModel> self(this);
         const int result = m_nodeController->loginWithHash(key, credentials.userName, credentials.passwordHash);
+        // The wait ran events: the location may have closed and taken the
+        // model with it.
+        if (!self)
+            return;
         m_loggingIn = false;
         if (result != NodeController::Authenticated)
             logLine(LogLevel::Info, "Controllers: the stored login to %s failed (%d)", qPrintable(key.getSerial()),

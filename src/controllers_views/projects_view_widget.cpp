@@ -236,6 +236,8 @@ ProjectsViewWidget::ProjectsViewWidget(MediaClipModel *mediaClipModel, NodeContr
     connect(m_loginAction, &QAction::triggered, this, &ProjectsViewWidget::authenticateNode);
     connect(m_webAction, &QAction::triggered, this, &ProjectsViewWidget::openWebInterface);
     createWidgets();
+    // The tool bar shows in the window before the page is first polished.
+    retranslate();
 }
 
 ProjectsViewWidget::~ProjectsViewWidget()
