@@ -301,6 +301,22 @@ TEST_F(ControllerModelTest, ChangingNameAndRevisionKeepsTheRowsAndNewControllers
     EXPECT_EQ(text(1, Column::SerialColumn), std::string("0081"));
 }
 
+TEST_F(ControllerModelTest, RefreshingNamesAnnouncesTheTextsAndHeaders)
+{
+    addProject("Show", {{1, {{0, "0111"}}}});
+    activate();
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
+    model.refreshNames();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), model.index(0, Column::ReplicationColumn));
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex(), model.index(0, Column::LocationDataColumn));
+    EXPECT_EQ(changed.at(0).at(2).value<QList<int>>(), QList<int>{Qt::DisplayRole});
+    ASSERT_EQ(headers.count(), 1);
+    EXPECT_EQ(headers.at(0).at(2).toInt(), 11);
+    EXPECT_EQ(text(0, Column::ControllerColumn), std::string("C1"));
+}
+
 TEST_F(ControllerModelTest, NodeStateTable)
 {
     struct Case

@@ -3,6 +3,11 @@
 #include "sync_location.h"
 
 #include "application_framework/gui/tabs/tamsel_tab_bar_model.h"
+#include "kiv/issues/abstract_issue_tracker.h"
+#include "kiv/issues/issues_model.h"
+
+#include <QListView>
+#include <QStackedWidget>
 #include "orvello_test/sim_frames.h"
 
 #include <QCloseEvent>
@@ -207,6 +212,36 @@ TEST_F(SyncDialogTest, WithoutProjectsNothingIsSyncedAndActivateStaysOff)
     EXPECT_FALSE(dialog.form().activateButton->isEnabled());
     dialog.show();
     EXPECT_EQ(dialog.tabModel()->currentIndex(), 0);
+}
+
+// An issue list the test fills by hand.
+class HandIssues : public AbstractIssueTracker
+{
+protected:
+    void checkObject(const Archive::ObjectTag &) override {}
+    QString objectTitle(const Archive::ObjectTag &, const IssueEntry &) const override
+    {
+        return QStringLiteral("Playlist 1");
+    }
+};
+
+TEST_F(SyncDialogTest, ShowingTheDialogOpensTheIssuesWhenThereAreAny)
+{
+    HandIssues issues;
+    {
+        ControllerSyncWidget dialog(nodeController, preferences, &issues);
+        dialog.show();
+        EXPECT_EQ(dialog.tabModel()->currentIndex(), 0);
+        EXPECT_EQ(dialog.form().stackedWidget->currentIndex(), 0);
+    }
+    AbstractIssueTracker::IssueEntry entry;
+    entry.problems = {QStringLiteral("The playlist has no media.")};
+    issues.setIssue(5, 1, entry);
+    ControllerSyncWidget dialog(nodeController, preferences, &issues);
+    dialog.show();
+    EXPECT_EQ(dialog.tabModel()->currentIndex(), 1);
+    EXPECT_EQ(dialog.form().stackedWidget->currentIndex(), 1);
+    EXPECT_EQ(dialog.form().issuesList->model(), issues.model());
 }
 
 } // namespace
