@@ -137,7 +137,8 @@ void ControllerSyncModel::buildRows(NodeController &nodeController)
                     else
                         row.status = Ready;
                 }
-                // A controller in two projects keeps its first row.
+                // A controller in two projects keeps a row in each, so
+                // that neither project looks as if it had lost it.
                 m_rows.push_back(row);
             }
         }
@@ -228,35 +229,28 @@ const ControllerSyncModel::Row *ControllerSyncModel::rowOf(const NodeKey &key) c
     return found == byKey.end() ? nullptr : &*found;
 }
 
-void ControllerSyncModel::announce(const NodeKey &key)
+void ControllerSyncModel::update(const NodeKey &key, const std::function<void(Row &)> &change)
 {
-    const auto &byKey = m_rows.get<ByKey>();
-    const auto found = byKey.find(key);
-    const int row = int(m_rows.project<0>(found) - m_rows.begin());
-    emit dataChanged(index(row, 3), index(row, 3));
+    auto &byKey = m_rows.get<ByKey>();
+    std::vector<int> rows;
+    for (auto [it, end] = byKey.equal_range(key); it != end; ++it) {
+        byKey.modify(it, change);
+        rows.push_back(int(m_rows.project<0>(it) - m_rows.begin()));
+    }
+    for (int row : rows)
+        emit dataChanged(index(row, 3), index(row, 3));
 }
 
 void ControllerSyncModel::setStatus(const NodeKey &key, int status)
 {
-    auto &byKey = m_rows.get<ByKey>();
-    const auto found = byKey.find(key);
-    if (found == byKey.end())
-        return;
-    byKey.modify(found, [status](Row &row) { row.status = status; });
-    announce(key);
+    update(key, [status](Row &row) { row.status = status; });
 }
 
 void ControllerSyncModel::onSyncProgress(const NodeKey &key, int fileNumber, int fileCount, int value, int maximum)
 {
-    auto &byKey = m_rows.get<ByKey>();
-    const auto found = byKey.find(key);
-    if (found == byKey.end())
-        return;
-    byKey.modify(found, [&](Row &row) {
-        row.progress =
-            ProgressVariant{qint64(value), qint64(maximum), tr("Syncing file %1 of %2").arg(fileNumber).arg(fileCount)};
-    });
-    announce(key);
+    const ProgressVariant progress{qint64(value), qint64(maximum),
+                                   tr("Syncing file %1 of %2").arg(fileNumber).arg(fileCount)};
+    update(key, [&progress](Row &row) { row.progress = progress; });
 }
 
 // ---- ControllerSyncDelegate ----

@@ -17,6 +17,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <functional>
+
 #include <boost/multi_index/member.hpp>
 #include <boost/multi_index/ordered_index.hpp>
 #include <boost/multi_index/random_access_index.hpp>
@@ -72,8 +74,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
+    // Every row of the controller: one in two projects has two rows.
     void setStatus(const Forvane::NodeKey &key, int status);
-    // Null when no row has the key.
+    // The first row of the controller; null when no row has the key.
     const Row *rowOf(const Forvane::NodeKey &key) const;
     static QString statusText(int status);
 
@@ -86,11 +89,11 @@ private:
     using Rows = boost::multi_index_container<
         Row, boost::multi_index::indexed_by<
                  boost::multi_index::random_access<>,
-                 boost::multi_index::ordered_unique<boost::multi_index::tag<ByKey>,
-                                                    boost::multi_index::member<Row, Forvane::NodeKey, &Row::key>>>>;
+                 boost::multi_index::ordered_non_unique<boost::multi_index::tag<ByKey>,
+                                                        boost::multi_index::member<Row, Forvane::NodeKey, &Row::key>>>>;
 
     void buildRows(NodeController &nodeController);
-    void announce(const Forvane::NodeKey &key);
+    void update(const Forvane::NodeKey &key, const std::function<void(Row &)> &change);
 
     QIcon m_warningIcon;
     QIcon m_emptyIcon;

@@ -3,6 +3,7 @@
 #include "controller_location.h"
 
 #include "application_framework/gui/notifications/notification_controller.h"
+#include "controllers_views/controller_sync_widget.h"
 #include "orvello_test/sim_frames.h"
 #include "edit_commands/project_commands.h"
 
@@ -315,6 +316,27 @@ TEST_F(ControllerModelTest, RefreshingNamesAnnouncesTheTextsAndHeaders)
     ASSERT_EQ(headers.count(), 1);
     EXPECT_EQ(headers.at(0).at(2).toInt(), 11);
     EXPECT_EQ(text(0, Column::ControllerColumn), std::string("C1"));
+}
+
+// The sync dialog's rows of a controller that two projects name.
+TEST_F(ControllerModelTest, TheSyncDialogKeepsARowPerProjectOfASharedController)
+{
+    addProject("First", {{1, {{0, "0121"}}}});
+    addProject("Second", {{4, {{0, "0121"}}}, {5, {{0, "0122"}}}});
+    ControllerSyncModel sync(nodeController);
+    ASSERT_EQ(sync.rowCount(), 3);
+    QSignalSpy changed(&sync, &QAbstractItemModel::dataChanged);
+    sync.setStatus(keyOf("0121"), ControllerSyncModel::Syncing);
+    sync.onSyncProgress(keyOf("0121"), 1, 2, 5, 10);
+    EXPECT_EQ(changed.count(), 4);
+    int shared = 0;
+    for (int row = 0; row < sync.rowCount(); ++row) {
+        if (sync.index(row, 1).data().toString() != QStringLiteral("0121"))
+            continue;
+        ++shared;
+        EXPECT_EQ(sync.index(row, 3).data().value<ProgressVariant>().value, 5);
+    }
+    EXPECT_EQ(shared, 2);
 }
 
 TEST_F(ControllerModelTest, NodeStateTable)
