@@ -1,16 +1,639 @@
 #include "controllers_views/projects_view_widget.h"
 
-ProjectsViewWidget::ProjectsViewWidget(MediaClipModel *, NodeController *, QWidget *parent)
-    : PlaceholderView(QStringLiteral("controllers"), QT_TRANSLATE_NOOP("QObject", "Controllers"), {1, 2}, parent)
+#include "application_framework/gui/notifications/notification_controller.h"
+#include "application_framework/gui/style/look_resources.h"
+#include "application_framework/gui/widgets/action_group_label.h"
+#include "controller_network/node_controller.h"
+#include "controllers_views/controller_model.h"
+#include "controllers_views/project_item_models.h"
+#include "edit_commands/edit_hooks.h"
+#include "edit_commands/project_commands.h"
+#include "kiv/media_metadata_source.h"
+#include "kiv/password_store.h"
+#include "kiv/product_identity.h"
+#include "kiv/project_revision.h"
+#include "kiv/view_states.h"
+#include "shell_views_kit/node_login_widget.h"
+#include "shell_views_kit/placeholder_view.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "talvik_core/archive/undo_controller.h"
+#include "talvik_core/core/log.h"
+#include "talvik_widgets/elided_label.h"
+#include "talvik_widgets/high_resolution.h"
+#include "talvik_widgets/popover/popover_widget_action.h"
+#include "talvik_widgets/utilities/widget_utilities.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// Resources of a static library are registered only when something names
+// their initialiser, outside any namespace.
+static void registerControllersViewsResources()
 {
+    Q_INIT_RESOURCE(controllers_views);
+}
+
+namespace {
+
+using Forvane::NodeKey;
+
+QPixmap lockPixmap()
+{
+    registerControllersViewsResources();
+    Tamsel::initialiseLookResources();
+    return QIcon(QStringLiteral("qnta:/icons/locked.svg")).pixmap(16, 16);
+}
+
+constexpr int projectCapacity = 200;
+const QString logName = QStringLiteral("controllers");
+
+// Imports without metadata when the application has no provider.
+class NoMetaData : public Kiv::MediaMetaDataSource
+{
+public:
+    std::optional<Kiv::MediaMetaData> getMetaData(quint32, bool) override { return std::nullopt; }
+};
+
+Kiv::MediaMetaDataSource &metaDataSource()
+{
+    static NoMetaData none;
+    Kiv::MediaMetaDataSource *source = EditCommands::mediaMetaDataSource();
+    return source ? *source : none;
+}
+
+template<class Command, class... Args>
+void pushChecked(Args &&...args)
+{
+    auto *command = new Command(std::forward<Args>(args)...);
+    if (!command->precheck()) {
+        delete command;
+        return;
+    }
+    UndoController::instance()->push(command);
+}
+
+// The remembered id of a table column; 0 for a column whose state is not
+// kept.
+int columnId(int column)
+{
+    for (const auto &pair : ProjectsViewWidget::rememberedColumns)
+        if (pair[1] == column)
+            return pair[0];
+    return 0;
+}
+
+Archive::ConstObjectPtr<Kiv::ProjectViewState> viewState()
+{
+    return Archive::getConstObject<Kiv::ProjectViewState>(Kiv::ProjectViewState::objectId);
+}
+
+BitSet toBitSet(const boost::dynamic_bitset<> &bits)
+{
+    BitSet ids(bits.size());
+    for (std::size_t bit = bits.find_first(); bit != boost::dynamic_bitset<>::npos; bit = bits.find_next(bit))
+        ids.set(bit);
+    return ids;
+}
+
+} // namespace
+
+// ---- ControllerDelegate ----
+
+ControllerDelegate::ControllerDelegate(QObject *parent) : QStyledItemDelegate(parent), m_lock(lockPixmap())
+{
+}
+
+QWidget *ControllerDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                          const QModelIndex &index) const
+{
+    if (index.column() != ControllerModel::AddressColumn)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto *editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    editor->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(
+            QStringLiteral("^((?:(?!-)[A-Za-z0-9-]+(?<!-)\\.)*(?:(?!-)[A-Za-z0-9-]+(?<!-))(?:\\:([0-9]+))?)?$")),
+        editor));
+    editor->setPlaceholderText(QCoreApplication::translate("ProjectsViewWidget", "IP/Hostname(:Port)"));
+    return editor;
+}
+
+void ControllerDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && index.column() == ControllerModel::AddressColumn) {
+        line->setText(index.data(Qt::EditRole).toString());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void ControllerDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && index.column() == ControllerModel::AddressColumn) {
+        model->setData(index, line->text(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void ControllerDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // Selected rows keep the model's colours: red stays red.
+    const QPalette::ColorGroup group =
+        option->state & QStyle::State_Enabled
+            ? (option->state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive)
+            : QPalette::Disabled;
+    const QBrush text = option->palette.brush(group, QPalette::Text);
+    for (QPalette::ColorGroup each : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        option->palette.setBrush(each, QPalette::HighlightedText, text);
+}
+
+void ControllerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    if (index.column() != ControllerModel::StatusColumn || index.data(ControllerModel::NoLoginNeededRole).toBool())
+        return;
+    const qreal height = m_lock.height() / m_lock.devicePixelRatio();
+    painter->drawPixmap(option.rect.left() + 2, int(option.rect.top() + (option.rect.height() - height) / 2), m_lock);
+}
+
+// ---- ProjectManagementWidget ----
+
+ProjectManagementWidget::ProjectManagementWidget(QAbstractItemModel *projects, QWidget *parent)
+    : ObjectManagementWidget(projectCapacity, parent)
+{
+    setDuplicateOptions(DuplicateEnabled, false);
+    auto *sorted = new ArchiveObjectSortFilterModel(this);
+    sorted->setDynamicSortFilter(true);
+    sorted->setSourceModel(projects);
+    sorted->sort(0, Qt::AscendingOrder);
+    setModel(sorted);
+}
+
+void ProjectManagementWidget::openObject(const QModelIndex &)
+{
+}
+
+int ProjectManagementWidget::objectId(const QModelIndex &index) const
+{
+    return int(index.data(ArchiveObjectModel::ObjectIdRole).toUInt());
+}
+
+void ProjectManagementWidget::deleteObjects(const BitSet &ids)
+{
+    if (ids.none())
+        return;
+    pushChecked<DeleteForvaneProjectsCommand>(ids);
+}
+
+QString ProjectManagementWidget::typeName() const
+{
+    return tr("Project");
+}
+
+// ---- ProjectsViewWidget ----
+
+ProjectsViewWidget::ProjectsViewWidget(MediaClipModel *mediaClipModel, NodeController *nodeController, QWidget *parent)
+    : Talvik::TranslatableWidget<QWidget>(parent),
+      m_mediaClipModel(mediaClipModel),
+      m_nodeController(nodeController),
+      m_selectedProjects(projectCapacity),
+      m_noIconPolicy(QSizePolicy::Ignored, QSizePolicy::Fixed),
+      m_iconPolicy(QSizePolicy::Preferred, QSizePolicy::Fixed)
+{
+    setObjectName(logName + QStringLiteral("View"));
+    m_noIconPolicy.setRetainSizeWhenHidden(true);
+    m_projectModel = new ProjectModel(this);
+    m_controllerModel = new ControllerModel(nodeController, this);
+    m_importAction = new QAction(this);
+    m_importAction->setObjectName(QStringLiteral("importProjectAction"));
+    m_deleteAction = new QAction(this);
+    m_deleteAction->setObjectName(QStringLiteral("deleteProjectAction"));
+    m_loginAction = new QAction(this);
+    m_loginAction->setObjectName(QStringLiteral("loginAction"));
+    m_webAction = new QAction(this);
+    m_webAction->setObjectName(QStringLiteral("webInterfaceAction"));
+    m_deleteAction->setEnabled(false);
+    m_loginAction->setEnabled(false);
+    m_webAction->setEnabled(false);
+    connect(m_importAction, &QAction::triggered, this, &ProjectsViewWidget::importProject);
+    connect(m_deleteAction, &QAction::triggered, this, &ProjectsViewWidget::deleteProjects);
+    connect(m_loginAction, &QAction::triggered, this, &ProjectsViewWidget::authenticateNode);
+    connect(m_webAction, &QAction::triggered, this, &ProjectsViewWidget::openWebInterface);
+    createWidgets();
+    // The tool bar shows in the window before the page is first polished.
+    retranslate();
+}
+
+ProjectsViewWidget::~ProjectsViewWidget()
+{
+    NotificationController::removeObserver(m_observerKey);
+    for (const QMetaObject::Connection &connection : std::as_const(m_nodeConnections))
+        disconnect(connection);
+    delete m_toolbar;
+    delete m_management;
+}
+
+void ProjectsViewWidget::createWidgets()
+{
+    m_management = new ProjectManagementWidget(m_projectModel);
+    m_manageAction = new Talvik::PopoverWidgetAction(m_management, this);
+    m_manageAction->setObjectName(QStringLiteral("manageProjectsAction"));
+    m_manageAction->setEnabled(false);
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        if (m_manageAction->isEnabled())
+            m_manageAction->showPopoverForWidget(m_toolbar->widgetForAction(m_manageAction));
+    });
+
+    m_statusIcon = new QLabel;
+    m_statusIcon->setObjectName(QStringLiteral("statusIconLabel"));
+    m_statusIcon->setSizePolicy(m_noIconPolicy);
+    m_statusIcon->hide();
+    m_statusText = new Talvik::ElidedLabel;
+    m_statusText->setObjectName(QStringLiteral("statusTextLabel"));
+    m_statusText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *statusLine = new QHBoxLayout;
+    statusLine->setContentsMargins(0, 0, 0, 0);
+    statusLine->addWidget(m_statusIcon);
+    statusLine->addWidget(m_statusText, 1);
+    m_observerKey = NotificationController::addObserver(
+        [this](const NotificationId &id, NotificationController::SignalType, void *) { onNotification(id); });
+
+    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy->setSourceModel(m_controllerModel);
+    m_table = new QTableView;
+    m_table->setObjectName(QStringLiteral("controllerTable"));
+    m_table->setModel(m_proxy);
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(0, Qt::AscendingOrder);
+    m_table->setItemDelegate(new ControllerDelegate(m_table));
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ProjectsViewWidget::onSelectionChanged);
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setSortIndicator(0, Qt::AscendingOrder);
+    header->setHighlightSections(false);
+    connect(header, &QHeaderView::sectionResized, this, &ProjectsViewWidget::saveColumnWidth);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, &ProjectsViewWidget::saveColumnSort);
+    m_table->verticalHeader()->setDefaultSectionSize(20);
+    m_table->verticalHeader()->hide();
+
+    m_emptyState = new QWidget;
+    m_emptyState->setObjectName(QStringLiteral("emptyStateWidget"));
+    auto *importButton = new QToolButton;
+    importButton->setObjectName(QStringLiteral("importProjectButton"));
+    importButton->setAutoRaise(true);
+    importButton->setDefaultAction(m_importAction);
+    auto *emptyLayout = new QHBoxLayout(m_emptyState);
+    emptyLayout->addStretch();
+    emptyLayout->addWidget(importButton, 0, Qt::AlignTop);
+    emptyLayout->addStretch();
+
+    m_tableContainer = new QWidget;
+    m_tableContainer->setObjectName(QStringLiteral("tableContainer"));
+    auto *containerLayout = new QVBoxLayout(m_tableContainer);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    containerLayout->addLayout(statusLine);
+    containerLayout->addWidget(m_table, 1);
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(m_tableContainer, 1);
+    pageLayout->addWidget(m_emptyState, 1);
+    m_emptyState->hide();
+
+    m_caption = new ActionGroupLabel(QString());
+    m_toolbar = new QToolBar;
+    m_toolbar->setObjectName(logName + QStringLiteral("ToolBar"));
+    m_toolbar->addWidget(m_caption);
+    m_toolbar->addAction(m_importAction);
+    m_toolbar->addAction(m_deleteAction);
+    m_toolbar->addAction(m_manageAction);
+    m_toolbar->addSeparator();
+    m_toolbar->addAction(m_loginAction);
+    m_toolbar->addAction(m_webAction);
+    // The application's Sync action joins the bar where the shell places it.
+}
+
+QWidget *ProjectsViewWidget::toolbarWidget() const
+{
+    return m_toolbar;
+}
+
+void ProjectsViewWidget::record(const QString &call)
+{
+    ViewCallLog::record(logName, call);
+}
+
+void ProjectsViewWidget::retranslate()
+{
+    const QString sibling = ProductIdentity::siblingProductName();
+    m_importAction->setText(tr("Load %1...").arg(sibling));
+    m_importAction->setIconText(tr("Load %1...").arg(sibling));
+    m_deleteAction->setText(tr("Delete Project"));
+    m_deleteAction->setIconText(tr("Delete"));
+    m_loginAction->setText(tr("Login"));
+    m_loginAction->setIconText(tr("Login"));
+    m_webAction->setText(tr("Web Interface"));
+    m_webAction->setIconText(tr("Web Interface"));
+    m_manageAction->setText(tr("Manage Projects..."));
+    m_manageAction->setIconText(tr("Manage..."));
+    Talvik::setActionToolTip(m_manageAction, QKeySequence(Qt::CTRL | Qt::Key_G),
+                             tr("Find and edit the %1 projects").arg(sibling));
+    m_caption->setText(m_readOnly ? tr("Project - Read Only") : tr("Project"));
+    if (!m_active)
+        return;
+    m_projectModel->refreshNames();
+    m_controllerModel->refreshNames();
+    m_selectedKeys.clear();
+    m_selectedProjects.reset();
+}
+
+void ProjectsViewWidget::applyHasProjects()
+{
+    quint32 count = 0;
+    try {
+        count = Archive::getArrayObjectCount(Kiv::Project::arrayId);
+    } catch (const std::exception &error) {
+        logLine(LogLevel::Error, "Controllers: counting the projects: %s", error.what());
+    }
+    m_manageAction->setEnabled(count != 0);
+    m_table->setColumnHidden(ControllerModel::ReplicationColumn, false);
+    m_tableContainer->setVisible(count != 0);
+    m_emptyState->setVisible(count == 0);
+}
+
+void ProjectsViewWidget::activate(ProgressHandler &progress)
+{
+    record(QStringLiteral("activate"));
+    m_active = true;
+    m_projectModel->activateProject();
+    m_controllerModel->activateProject(progress);
+    applyHasProjects();
+    const auto state = viewState();
+    restoreColumnState(state.get());
+    if (m_nodeController) {
+        m_nodeConnections = {
+            connect(m_nodeController, &NodeController::nodeFound, this, &ProjectsViewWidget::updateActions),
+            connect(m_nodeController, &NodeController::nodeLost, this, &ProjectsViewWidget::updateActions),
+        };
+    }
+}
+
+void ProjectsViewWidget::deactivate()
+{
+    record(QStringLiteral("deactivate"));
+    m_active = false;
+    m_projectModel->deactivateProject();
+    m_controllerModel->deactivateProject();
+    m_selectedKeys.clear();
+    m_selectedProjects.reset();
+    m_selectedRows = 0;
+    m_rowsNeedingLogin = 0;
+    for (const QMetaObject::Connection &connection : std::as_const(m_nodeConnections))
+        disconnect(connection);
+    m_nodeConnections.clear();
+}
+
+void ProjectsViewWidget::setAccessLevel(int level)
+{
+    record(QStringLiteral("setAccessLevel(%1)").arg(level));
+    m_accessLevel = level;
+    m_readOnly = level == 1 || level == 2;
+    m_table->setSelectionMode(m_readOnly ? QAbstractItemView::NoSelection : QAbstractItemView::ExtendedSelection);
+    updateActions();
+    retranslate();
 }
 
 void ProjectsViewWidget::onProjectsArrayChanged(const Archive::ArrayChange<Kiv::Project> &change)
 {
-    record(changeText("onProjectsArrayChanged", change));
+    record(QStringLiteral("onProjectsArrayChanged(+%1 ~%2 -%3)")
+               .arg(change.added().size())
+               .arg(change.modified().size())
+               .arg(change.removed().size()));
+    if (!m_active)
+        return;
+    m_projectModel->onProjectArrayChanged(change);
+    m_controllerModel->onProjectArrayChanged(change);
+    applyHasProjects();
 }
 
 void ProjectsViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &change)
 {
-    record(objectText("onUiStateChanged", change));
+    record(QStringLiteral("onUiStateChanged(%1,%2)").arg(change.arrayId).arg(change.objectId));
+    if (change.arrayId != Kiv::ProjectViewState::arrayId || change.objectId != Kiv::ProjectViewState::objectId)
+        return;
+    const Archive::ConstObjectPtr<Kiv::ProjectViewState> state(change.newObject);
+    restoreColumnState(state.get());
+}
+
+void ProjectsViewWidget::restoreColumnState(const Kiv::ProjectViewState *state)
+{
+    if (!state || m_saving)
+        return;
+    m_restoring = true;
+    QHeaderView *header = m_table->horizontalHeader();
+    const int dpi = Talvik::screenDpi();
+    for (const auto &[id, column] : rememberedColumns) {
+        const qint32 width = state->getColumnWidth(quint16(id));
+        if (width >= 0)
+            header->resizeSection(column, int(double(dpi) * width / 72));
+        if (state->getSortColumn() == id)
+            header->setSortIndicator(column, state->getSortOrder() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+    m_restoring = false;
+}
+
+void ProjectsViewWidget::saveColumnWidth(int logicalIndex, int, int newSize)
+{
+    const int id = columnId(logicalIndex);
+    if (m_restoring || !m_active || id == 0)
+        return;
+    const qint32 points = qint32(newSize * 72 / Talvik::screenDpi());
+    const auto state = viewState();
+    if (state && state->getColumnWidth(quint16(id)) == points)
+        return;
+    m_saving = true;
+    Archive::runTransaction([&] {
+        Archive::ObjectPtr edited =
+            Archive::editObject(Kiv::ProjectViewState::arrayId, Kiv::ProjectViewState::objectId);
+        if (auto *record = edited.as<Kiv::ProjectViewState>())
+            record->setColumnWidth(quint16(id), points);
+    });
+    m_saving = false;
+}
+
+void ProjectsViewWidget::saveColumnSort(int logicalIndex, Qt::SortOrder order)
+{
+    const int id = columnId(logicalIndex);
+    if (m_restoring || !m_active || id == 0)
+        return;
+    const bool descending = order == Qt::DescendingOrder;
+    const auto state = viewState();
+    if (state && state->getSortColumn() == id && state->getSortOrder() == descending)
+        return;
+    m_saving = true;
+    Archive::runTransaction([&] {
+        Archive::ObjectPtr edited =
+            Archive::editObject(Kiv::ProjectViewState::arrayId, Kiv::ProjectViewState::objectId);
+        if (auto *record = edited.as<Kiv::ProjectViewState>()) {
+            record->setSortColumn(quint16(id));
+            record->setSortOrder(descending);
+        }
+    });
+    m_saving = false;
+}
+
+void ProjectsViewWidget::onSelectionChanged()
+{
+    m_selectedKeys.clear();
+    m_selectedProjects.reset();
+    m_rowsNeedingLogin = 0;
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows(0);
+    m_selectedRows = int(rows.size());
+    for (const QModelIndex &row : rows) {
+        const QString serial = row.data(ControllerModel::SerialRole).toString();
+        if (!serial.isEmpty())
+            m_selectedKeys.insert(NodeKey(row.data(ControllerModel::TypeRole).value<NodeKey::TypeVariant>(), serial));
+        const uint projectId = row.data(ControllerModel::ProjectIdRole).toUInt();
+        if (projectId < m_selectedProjects.size())
+            m_selectedProjects.set(projectId);
+        if (!row.data(ControllerModel::NoLoginNeededRole).toBool())
+            ++m_rowsNeedingLogin;
+    }
+    updateActions();
+}
+
+QUrl ProjectsViewWidget::webPageUrl(const NodeInfo &info)
+{
+    QUrl url;
+    if (info.webPort != 0) {
+        url.setScheme(QStringLiteral("http"));
+        url.setPort(info.webPort);
+    } else if (info.secureWebPort != 0) {
+        url.setScheme(QStringLiteral("https"));
+        url.setPort(info.secureWebPort);
+    } else {
+        return {};
+    }
+    bool isV4 = false;
+    const quint32 v4 = info.sourceAddress.ip().toIPv4Address(&isV4);
+    const QString ip = isV4 ? QHostAddress(v4).toString() : info.sourceAddress.ip().toString();
+    url.setHost(info.has(NodeInfo::Direct) && !info.host.isEmpty() ? info.host : ip);
+    url.setPath(QStringLiteral("/default/"));
+    return url;
+}
+
+void ProjectsViewWidget::updateActions()
+{
+    const bool editable = !m_readOnly;
+    const int keys = int(m_selectedKeys.size());
+    m_manageAction->setEnabled(editable);
+    m_importAction->setEnabled(editable);
+    m_deleteAction->setEnabled(editable && m_selectedRows > 0);
+    m_loginAction->setEnabled(editable && keys == 1 && m_rowsNeedingLogin == 1);
+    bool web = false;
+    if (editable && keys == 1 && m_nodeController) {
+        const NodeInfo info = m_nodeController->getNodeInfo(*m_selectedKeys.begin());
+        const bool reachable = !info.sourceAddress.ip().isNull() || !info.aerwynTexts[0].isNull();
+        web = reachable && (info.webPort != 0 || info.secureWebPort != 0);
+    }
+    m_webAction->setEnabled(web);
+}
+
+void ProjectsViewWidget::importProject()
+{
+    QString path;
+    if (m_selectedProjects.count() == 1) {
+        const auto project = Archive::getConstObject<Kiv::Project>(quint32(m_selectedProjects.find_first()));
+        if (project)
+            path = project->getPath();
+    }
+    pushChecked<ImportForvaneProjectsCommand>(metaDataSource(), path);
+}
+
+void ProjectsViewWidget::deleteProjects()
+{
+    if (m_selectedProjects.none())
+        return;
+    pushChecked<DeleteForvaneProjectsCommand>(toBitSet(m_selectedProjects));
+}
+
+void ProjectsViewWidget::authenticateNode()
+{
+    if (m_selectedKeys.size() != 1)
+        return;
+    if (!m_loginWidget) {
+        m_loginWidget = new NodeLoginWidget(m_nodeController, this);
+        m_loginWidget->setObjectName(QStringLiteral("nodeLoginWidget"));
+        m_loginWidget->setLoginHandler(
+            [this](const NodeKey &key, const QString &user, const QString &password) { onLogin(key, user, password); });
+    }
+    m_loginWidget->setNode(*m_selectedKeys.begin());
+    m_loginWidget->show();
+    m_loginWidget->raise();
+}
+
+void ProjectsViewWidget::onLogin(const NodeKey &key, const QString &user, const QString &password)
+{
+    onSelectionChanged();
+    const bool stored = Archive::runTransaction([&] {
+        Archive::ObjectPtr edited = Archive::editObject(Kiv::PasswordStore::arrayId, Kiv::PasswordStore::objectId);
+        if (auto *store = edited.as<Kiv::PasswordStore>())
+            store->setCredentials(key, user, password);
+    });
+    if (!stored)
+        logLine(LogLevel::Error, "Controllers: the login to %s could not be remembered", qPrintable(key.getSerial()));
+}
+
+void ProjectsViewWidget::openWebInterface()
+{
+    if (m_selectedKeys.empty() || !m_nodeController)
+        return;
+    const QUrl url = webPageUrl(m_nodeController->getNodeInfo(*m_selectedKeys.begin()));
+    if (url.isValid() && !url.isEmpty())
+        QDesktopServices::openUrl(url);
+}
+
+void ProjectsViewWidget::onNotification(const QUuid &id)
+{
+    if (id != ControllerModel::controllerCountNotificationId())
+        return;
+    const std::shared_ptr<Notification> notification = NotificationController::getNotification(id);
+    if (!notification) {
+        m_statusIcon->setSizePolicy(m_noIconPolicy);
+        m_statusIcon->hide();
+        m_statusText->clear();
+        return;
+    }
+    QIcon icon = notification->icon;
+    if (icon.isNull())
+        icon = NotificationController::levelIcon(notification->level);
+    if (icon.isNull()) {
+        m_statusIcon->setSizePolicy(m_noIconPolicy);
+        m_statusIcon->hide();
+    } else {
+        m_statusIcon->setPixmap(icon.pixmap(22, 22));
+        m_statusIcon->setSizePolicy(m_iconPolicy);
+        m_statusIcon->show();
+    }
+    m_statusText->setText(notification->text());
 }

@@ -1,11 +1,32 @@
 #include "controllers_views/projects_view_widget.h"
 
+#include "controller_location.h"
+
+#include "controllers_views/controller_model.h"
+#include "application_framework/gui/notifications/notification_controller.h"
 #include "controllers_views/edit_users_dialog.h"
-#include "kiv/project_revision.h"
+#include "controllers_views/project_item_models.h"
+#include "edit_commands/project_commands.h"
+#include "kiv/view_states.h"
+#include "shell_views_kit/node_login_widget.h"
+#include "shell_views_kit/placeholder_view.h"
+#include "talvik_widgets/elided_label.h"
+#include "talvik_widgets/high_resolution.h"
+#include "application_framework/gui/password/password_widget.h"
+#include "talvik_widgets/popover/popover_widget_action.h"
 #include "orvello_test/array_changes.h"
 
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -13,12 +34,71 @@
 
 namespace {
 
-TEST(ProjectsViewWidget, TakesTheCallsOfTheControllersViewThroughItsInterface)
+using ProjectsTest::keyOf;
+using OrvelloTest::waitUntil;
+using Column = ControllerModel::Column;
+
+class ProjectsViewTest : public ProjectsTest::ControllerLocation
+{
+protected:
+    ProjectsViewTest()
+    {
+        listen([this](const Archive::ArrayChange<Kiv::Project> &change) { page.onProjectsArrayChanged(change); });
+        m_viewState = std::make_unique<Archive::ObjectTransponder>(Kiv::ProjectViewState::arrayId,
+                                                                   Kiv::ProjectViewState::objectId, locationId());
+        m_viewState->setCallback([this](const Archive::ObjectChangeSignal &change) { page.onUiStateChanged(change); });
+        page.resize(900, 400);
+    }
+    ~ProjectsViewTest() override { page.deactivate(); }
+
+    void activate(int level = 0)
+    {
+        ProgressHandler progress;
+        page.activate(progress);
+        page.setAccessLevel(level);
+    }
+    // Selects the table rows of these serials.
+    void select(const QStringList &serials)
+    {
+        QTableView *table = page.tableView();
+        table->clearSelection();
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QModelIndex index = table->model()->index(row, Column::SerialColumn);
+            if (serials.contains(index.data().toString()))
+                table->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    int rowOfSerial(const QString &serial) const
+    {
+        ControllerModel *model = page.controllerModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->entryAt(row).key.getSerial() == serial)
+                return row;
+        return -1;
+    }
+    bool bringOnline(const QString &serial, OrvelloTest::SimController &sim)
+    {
+        ControllerModel *model = page.controllerModel();
+        const int row = rowOfSerial(serial);
+        if (!model->setData(model->index(row, Column::AddressColumn), addressOf(sim)))
+            return false;
+        if (!waitConnected(serial))
+            return false;
+        sim.sendStatus();
+        return waitUntil([&] { return model->entryAt(rowOfSerial(serial)).controllerRevision != 0; }, 10000);
+    }
+
+    ProjectsViewWidget page{nullptr, &nodeController};
+
+private:
+    std::unique_ptr<Archive::ObjectTransponder> m_viewState;
+};
+
+TEST_F(ProjectsViewTest, TakesTheCallsOfTheControllersViewThroughItsInterface)
 {
     ViewCallLog::entries().clear();
-    auto view = std::make_unique<ProjectsViewWidget>(nullptr, nullptr);
-    OrvelloView &asView = *view;
-    EXPECT_EQ(asView.widget(), view.get());
+    OrvelloView &asView = page;
+    EXPECT_EQ(asView.widget(), &page);
     EXPECT_EQ(asView.toolbarWidget()->objectName(), QStringLiteral("controllersToolBar"));
 
     ProgressHandler progress;
@@ -28,7 +108,7 @@ TEST(ProjectsViewWidget, TakesTheCallsOfTheControllersViewThroughItsInterface)
     asView.setAccessLevel(0);
     EXPECT_FALSE(asView.isReadOnly());
     asView.onProjectsArrayChanged(
-        Archive::ArrayChange<Kiv::Project>(OrvelloTest::addedRecordSignal<Kiv::Project>(Kiv::Project::arrayId)));
+        Archive::ArrayChange<Kiv::Project>(OrvelloTest::addedRecordSignal<Kiv::Project>(Kiv::Project::arrayId, 9)));
     asView.onUiStateChanged(Archive::ObjectChangeSignal(0, 7, 1, {}, {}));
     // Changes the Controllers view does not listen to leave no trace.
     asView.onScheduleArrayChanged(OrvelloTest::addedRecordSignal<Kiv::Project>(6));
@@ -42,6 +122,179 @@ TEST(ProjectsViewWidget, TakesTheCallsOfTheControllersViewThroughItsInterface)
                                "controllers.onUiStateChanged(7,1)",
                                "controllers.deactivate"};
     EXPECT_EQ(ViewCallLog::entries(), expected);
+}
+
+TEST_F(ProjectsViewTest, WithoutProjectsOnlyTheImportButtonShows)
+{
+    page.show();
+    activate();
+    EXPECT_FALSE(page.tableContainer()->isVisible());
+    EXPECT_TRUE(page.emptyStateWidget()->isVisible());
+    // Until the page is read-only, manage follows the actions' rule.
+    addProject("Show", {{1, {{0, "0101"}}}});
+    EXPECT_TRUE(page.tableContainer()->isVisible());
+    EXPECT_FALSE(page.emptyStateWidget()->isVisible());
+    EXPECT_TRUE(page.manageAction()->isEnabled());
+    EXPECT_EQ(page.statusTextLabel()->text(), QStringLiteral("0 of 1 controllers are online"));
+    EXPECT_TRUE(page.statusIconLabel()->isVisible() || NotificationController::levelIcon(2).isNull());
+}
+
+TEST_F(ProjectsViewTest, ActionsFollowTheSelection)
+{
+    const QUuid project = QUuid::createUuid();
+    addProject("Show", {{1, {{0, "0111"}}}, {2, {{0, "0112"}}}, {3, {{0, ""}}}}, 1, project);
+    activate();
+    OrvelloTest::SimController &sim = startSim("0111", 111, project, 1);
+    ASSERT_TRUE(bringOnline("0111", sim));
+
+    select({"0111", "0112"});
+    EXPECT_EQ(page.selectedKeys().size(), 2u);
+    EXPECT_TRUE(page.deleteAction()->isEnabled());
+    EXPECT_FALSE(page.loginAction()->isEnabled());
+    EXPECT_FALSE(page.webInterfaceAction()->isEnabled());
+
+    select({""});
+    EXPECT_TRUE(page.selectedKeys().empty());
+    EXPECT_TRUE(page.deleteAction()->isEnabled());
+    EXPECT_FALSE(page.loginAction()->isEnabled());
+
+    // An online controller without security and without a web port.
+    select({"0111"});
+    EXPECT_EQ(page.selectedKeys().size(), 1u);
+    EXPECT_FALSE(page.loginAction()->isEnabled());
+    EXPECT_FALSE(page.webInterfaceAction()->isEnabled());
+
+    page.setAccessLevel(2);
+    EXPECT_EQ(page.tableView()->selectionMode(), QAbstractItemView::NoSelection);
+    for (QAction *action : {page.importAction(), page.deleteAction(), page.loginAction(), page.webInterfaceAction(),
+                            static_cast<QAction *>(page.manageAction())})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_TRUE(page.isReadOnly());
+}
+
+TEST_F(ProjectsViewTest, WebPageAddressFromTheControllersPorts)
+{
+    NodeInfo info;
+    info.sourceAddress.setIp(QHostAddress(QStringLiteral("10.0.0.7")));
+    EXPECT_TRUE(ProjectsViewWidget::webPageUrl(info).isEmpty());
+    info.secureWebPort = 443;
+    EXPECT_EQ(ProjectsViewWidget::webPageUrl(info).toString(), QStringLiteral("https://10.0.0.7:443/default/"));
+    info.webPort = 80;
+    EXPECT_EQ(ProjectsViewWidget::webPageUrl(info).toString(), QStringLiteral("http://10.0.0.7:80/default/"));
+}
+
+TEST_F(ProjectsViewTest, ALoginRightAndWrongThroughTheLoginWidgetIsRemembered)
+{
+    const QUuid project = QUuid::createUuid();
+    addProject("Show", {{1, {{0, "0121"}}}}, 1, project);
+    activate();
+    page.show();
+    OrvelloTest::SimController &sim = startSim("0121", 121, project, 1, secured("sesame"));
+    ASSERT_TRUE(bringOnline("0121", sim));
+    const int row = rowOfSerial("0121");
+    ControllerModel *model = page.controllerModel();
+    EXPECT_FALSE(model->index(row, Column::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool());
+    select({"0121"});
+    ASSERT_TRUE(page.loginAction()->isEnabled());
+    page.loginAction()->trigger();
+    NodeLoginWidget *login = page.loginWidget();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(login->isVisible());
+
+    login->userEdit()->setText(QStringLiteral("admin"));
+    login->passwordEdit()->setText(QStringLiteral("guess"));
+    login->accept();
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_FALSE(nodeController.isAuthenticated(keyOf("0121")));
+    EXPECT_FALSE(Kiv::PasswordStore::canLogIn(
+        Archive::getConstObject<Kiv::PasswordStore>(Kiv::PasswordStore::objectId)->getCredentials(keyOf("0121"))));
+
+    login->passwordEdit()->setText(QStringLiteral("sesame"));
+    login->accept();
+    EXPECT_FALSE(login->isVisible());
+    ASSERT_TRUE(waitUntil(
+        [&] { return model->index(row, Column::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool(); },
+        10000));
+    const Kiv::PasswordEntry stored =
+        Archive::getConstObject<Kiv::PasswordStore>(Kiv::PasswordStore::objectId)->getCredentials(keyOf("0121"));
+    EXPECT_EQ(stored.userName, QStringLiteral("admin"));
+    EXPECT_EQ(stored.passwordHash, hashControllerPassword(QStringLiteral("sesame")));
+    EXPECT_FALSE(page.loginAction()->isEnabled());
+}
+
+TEST_F(ProjectsViewTest, ColumnWidthsAndSortAreRememberedInPoints)
+{
+    addProject("Show", {{1, {{0, "0131"}}}});
+    activate();
+    QHeaderView *header = page.tableView()->horizontalHeader();
+    const int dpi = Talvik::screenDpi();
+    const auto state = [] { return Archive::getConstObject<Kiv::ProjectViewState>(Kiv::ProjectViewState::objectId); };
+    ASSERT_TRUE(state());
+    const auto widthsBefore = state()->getColumnWidths();
+    header->resizeSection(Column::TypeColumn, 133);
+    EXPECT_EQ(state()->getColumnWidths(), widthsBefore);
+    header->resizeSection(Column::AddressColumn, 150);
+    EXPECT_EQ(state()->getColumnWidth(4), qint32(150 * 72 / dpi));
+
+    header->setSortIndicator(Column::AddressColumn, Qt::AscendingOrder);
+    EXPECT_EQ(state()->getSortColumn(), 4);
+    EXPECT_FALSE(state()->getSortOrder());
+    header->setSortIndicator(Column::AddressColumn, Qt::DescendingOrder);
+    EXPECT_TRUE(state()->getSortOrder());
+
+    // A state written elsewhere (another window, an undo) is applied.
+    Archive::runTransaction([] {
+        Archive::ObjectPtr edited =
+            Archive::editObject(Kiv::ProjectViewState::arrayId, Kiv::ProjectViewState::objectId);
+        auto *record = edited.as<Kiv::ProjectViewState>();
+        record->setColumnWidth(3, 72);
+        record->setSortColumn(1);
+        record->setSortOrder(false);
+    });
+    EXPECT_EQ(header->sectionSize(Column::SerialColumn), dpi);
+    EXPECT_EQ(header->sortIndicatorSection(), int(Column::ProjectColumn));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+TEST_F(ProjectsViewTest, TheAddressEditorValidatesAndStoresThroughTheModel)
+{
+    addProject("Show", {{1, {{0, "0141"}}}});
+    activate();
+    page.show();
+    QTableView *table = page.tableView();
+    const QModelIndex cell = table->model()->index(0, Column::AddressColumn);
+    table->setCurrentIndex(cell);
+    table->edit(cell);
+    auto *editor = table->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->placeholderText(), QStringLiteral("IP/Hostname(:Port)"));
+    QTest::keyClicks(editor, QStringLiteral("10.0.0.9:-8"));
+    EXPECT_EQ(editor->text(), QStringLiteral("10.0.0.9:8"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits from a queued call.
+    EXPECT_TRUE(waitUntil([&] { return cell.data().toString() == QStringLiteral("10.0.0.9:8"); }, 5000));
+    EXPECT_EQ(UndoController::instance()->stack()->count(), 1);
+}
+
+TEST_F(ProjectsViewTest, DeletingTheSelectedRowsProjectIsOneUndoStep)
+{
+    addProject("First", {{1, {{0, "0151"}}}});
+    addProject("Second", {{1, {{0, "0152"}}}});
+    activate();
+    page.show();
+    ASSERT_EQ(page.controllerModel()->rowCount(), 2);
+    select({"0151"});
+    ASSERT_TRUE(page.deleteAction()->isEnabled());
+    page.deleteAction()->trigger();
+    ASSERT_EQ(page.controllerModel()->rowCount(), 1);
+    EXPECT_EQ(page.controllerModel()->entryAt(0).key.getSerial(), QStringLiteral("0152"));
+    EXPECT_EQ(page.projectModel()->rowCount(), 1);
+    EXPECT_EQ(UndoController::instance()->stack()->undoText(), QStringLiteral("Delete Project"));
+    select({"0152"});
+    page.deleteAction()->trigger();
+    EXPECT_EQ(page.controllerModel()->rowCount(), 0);
+    EXPECT_TRUE(page.emptyStateWidget()->isVisible());
+    EXPECT_FALSE(page.tableContainer()->isVisible());
 }
 
 TEST(EditUsersDialog, ClosesWithoutAModel)

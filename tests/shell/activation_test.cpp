@@ -1,5 +1,6 @@
 #include "shell_application.h"
 
+#include "controllers_views/controller_sync_widget.h"
 #include "kiv/project_revision.h"
 #include "media_sync/sync/controller_sync_manager.h"
 #include "media_sync/sync/sync_server.h"
@@ -12,6 +13,8 @@
 #include "talvik_core/archive/undo_controller.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUndoStack>
 
@@ -164,5 +167,31 @@ TEST_F(Activation, WithTheSyncPortTakenTheSyncActionSaysWhyItCannotStart)
     EXPECT_TRUE(errors.front().message.text.contains(QStringLiteral("Preferences")));
     auto *sync = dynamic_cast<ControllerSync *>(app().syncManager());
     ASSERT_NE(sync, nullptr);
+    EXPECT_EQ(sync->manager().dialog(), nullptr);
+}
+
+// The Sync action runs the sync with the Controllers view's dialog, modal
+// over the application; its Close ends it.
+TEST_F(Activation, TheSyncActionShowsTheSyncDialog)
+{
+    ASSERT_TRUE(app().newProject());
+    app().setCurrentUser(3, 0);
+    addProject();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app().syncAction()->isEnabled());
+    app().syncAction()->trigger();
+    auto *sync = dynamic_cast<ControllerSync *>(app().syncManager());
+    ASSERT_NE(sync, nullptr);
+    auto *dialog = dynamic_cast<ControllerSyncWidget *>(sync->manager().dialog());
+    ASSERT_NE(dialog, nullptr) << m_prompter.summaries().join("\n").toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    // The project's controllers are not loaded: nobody is ready.
+    EXPECT_EQ(dialog->form().statusLabel->text(), QStringLiteral("0 of 0 controllers synced"));
+    ASSERT_TRUE(dialog->form().closeButton->isVisible());
+    const QPointer<ControllerSyncWidget> guard(dialog);
+    dialog->form().closeButton->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(sync->manager().dialog(), nullptr);
 }

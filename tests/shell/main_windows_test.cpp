@@ -8,6 +8,7 @@
 #include "kiv/issues/abstract_issue_tracker.h"
 #include "kiv/operations/media_command_event.h"
 #include "controllers_views/playlist_archive_model.h"
+#include "controllers_views/projects_view_widget.h"
 #include "kiv/playlist.h"
 #include "kiv/playlist_directory.h"
 #include "kiv/project_revision.h"
@@ -492,7 +493,7 @@ TEST_P(Levels, CommandsAndTabIconsFollowTheAccessLevel)
     gui().setAccessLevel(c.level);
     EXPECT_EQ(app().action(TalvikApp::PreferencesAction)->isVisible(), c.preferences);
     EXPECT_EQ(gui().securityAction()->isVisible(), c.security);
-    EXPECT_EQ(dynamic_cast<PlaceholderView &>(*gui().controllersView()).accessLevel(), c.level);
+    EXPECT_EQ(dynamic_cast<ProjectsViewWidget &>(*gui().controllersView()).accessLevel(), c.level);
     EXPECT_EQ(dynamic_cast<PlaceholderView &>(*gui().scheduleView()).accessLevel(), c.level);
     const auto &overrideView = dynamic_cast<OverrideViewWidget &>(*gui().overrideView());
     EXPECT_FALSE(gui().overrideView()->isReadOnly());

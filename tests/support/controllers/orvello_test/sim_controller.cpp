@@ -205,7 +205,8 @@ void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
         return;
     case SimFrames::Authentication:
         if (SimFrames::subCommandOf(frame) == SimFrames::AuthLogin && m_options.grantedGroups) {
-            const QByteArray answer = SimFrames::authLoginResult(*m_options.grantedGroups);
+            const bool right = !m_options.acceptLogin || m_options.acceptLogin(frame, m_options.sessionKey);
+            const QByteArray answer = SimFrames::authLoginResult(right ? *m_options.grantedGroups : 0);
             if (m_options.loginDelayMs <= 0) {
                 reply(socket, answer);
                 return;

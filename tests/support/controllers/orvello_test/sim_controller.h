@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QUuid>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -45,6 +46,10 @@ struct SimOptions
     quint32 sessionGroups = 0;
     // The answer to a login; nothing when unset.
     std::optional<quint32> grantedGroups;
+    // Whether the login frame carries the right credentials (the whole
+    // AUTHENTICATION frame and the session key); a refused login is answered
+    // with groups 0. Every login is right when unset.
+    std::function<bool(const QByteArray &frame, quint32 sessionKey)> acceptLogin;
     // How long the answer to a login on the session takes.
     int loginDelayMs = 0;
     QUuid projectUuid;

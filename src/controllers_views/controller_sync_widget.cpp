@@ -1,0 +1,462 @@
+#include "controllers_views/controller_sync_widget.h"
+
+#include "application_framework/gui/style/look_resources.h"
+#include "application_framework/gui/style/tamsel_style.h"
+#include "application_framework/gui/tabs/tamsel_tab_bar_model.h"
+#include "application_framework/gui/widgets/progress_overlay_widget.h"
+#include "application_framework/settings/preferences.h"
+#include "controller_network/node_controller.h"
+#include "forvane/output/controller.h"
+#include "forvane/output/project_replication.h"
+#include "kiv/issues/abstract_issue_tracker.h"
+#include "kiv/issues/issues_model.h"
+#include "kiv/project_database_source.h"
+#include "kiv/project_revision.h"
+#include "media_sync/build/playlist_builder.h"
+#include "media_sync/sync/sync_server.h"
+#include "talvik_core/archive/archive_api.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QTimeEdit>
+
+static void registerControllersViewsSyncResources()
+{
+    Q_INIT_RESOURCE(controllers_views);
+}
+
+namespace {
+
+using Forvane::NodeKey;
+
+constexpr int columnCountOfRows = 4;
+
+// Translated each time a model is made, shared by all of them.
+QStringList &statusTexts()
+{
+    static QStringList texts;
+    return texts;
+}
+
+void translateStatusTexts()
+{
+    statusTexts() = {
+        ControllerSyncModel::tr("This controller is offline"),
+        QString(),
+        ControllerSyncModel::tr("This controller is running the wrong firmware"),
+        ControllerSyncModel::tr("This controller is on a different network"),
+        ControllerSyncModel::tr("This controller requires authentication"),
+        ControllerSyncModel::tr("This controller is not running the correct project"),
+        // A controller on the right project but another revision is told
+        // apart, so that the user knows a sync (not a re-patch) fixes it.
+        ControllerSyncModel::tr("This controller is not running the correct revision of the project"),
+        ControllerSyncModel::tr("Building media for controller"),
+        QString(),
+        ControllerSyncModel::tr("Sync failed"),
+        ControllerSyncModel::tr("Sync timed out"),
+        ControllerSyncModel::tr("Sync complete"),
+    };
+}
+
+// A session over a dual-stack socket reports IPv4 peers in their mapped
+// IPv6 form; the user knows them by their IPv4 address, and they sort by it.
+QHostAddress plainAddress(const QHostAddress &address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : address;
+}
+
+bool warns(int status)
+{
+    switch (status) {
+    case ControllerSyncModel::Offline:
+    case ControllerSyncModel::WrongFirmware:
+    case ControllerSyncModel::DifferentNetwork:
+    case ControllerSyncModel::NeedsAuthentication:
+    case ControllerSyncModel::WrongProject:
+    case ControllerSyncModel::WrongRevision:
+    case ControllerSyncModel::Failed:
+    case ControllerSyncModel::TimedOut: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+// ---- ControllerSyncModel ----
+
+ControllerSyncModel::ControllerSyncModel(NodeController &nodeController, QObject *parent) : QAbstractTableModel(parent)
+{
+    registerControllersViewsSyncResources();
+    Tamsel::initialiseLookResources();
+    m_warningIcon = QIcon(QStringLiteral("qnta:/icons/sync_warning.svg"));
+    translateStatusTexts();
+    buildRows(nodeController);
+    connect(&nodeController, &NodeController::nodeOrvelloSyncProgress, this, &ControllerSyncModel::onSyncProgress);
+}
+
+void ControllerSyncModel::buildRows(NodeController &nodeController)
+{
+    for (Archive::ArrayIterator<Kiv::Project> project(Archive::getArray(Kiv::Project::arrayId)); project.advance();) {
+        const qint32 databaseId = Kiv::databaseIdForProject(project->getProjectUuid());
+        if (databaseId < 0)
+            continue;
+        const quint32 database = quint32(databaseId);
+        for (Archive::ArrayIterator<Forvane::Controller> controller(
+                 Archive::getArray(Forvane::Controller::arrayId, database));
+             controller.advance();) {
+            const std::map<quint32, QString> serials = controller->getSerialNumbers();
+            for (const auto &[replication, serial] : serials) {
+                Row row;
+                row.key = NodeKey(Forvane::HardwareType(controller->getKind()), serial);
+                row.name = Forvane::getControllerDisplayName(controller->getObjectId(), true, 0, nullptr, database);
+                if (serials.size() > 1)
+                    row.name += QStringLiteral(" (") +
+                                Forvane::getReplicationDisplayName(replication, nullptr, database) + QLatin1Char(')');
+                const NodeInfo info = nodeController.getNodeInfo(row.key);
+                if (info.sourceAddress.ip().isNull()) {
+                    row.status = Offline;
+                } else {
+                    // A controller reached at a typed-in address has no
+                    // address of its own on record; it shows where it is
+                    // reached.
+                    row.address = info.configuredAddress.ip().isNull() ? info.sourceAddress : info.configuredAddress;
+                    row.address.setIp(plainAddress(row.address.ip()));
+                    if (info.has(NodeInfo::VersionMismatch))
+                        row.status = WrongFirmware;
+                    else if (info.has(NodeInfo::Unreachable))
+                        row.status = DifferentNetwork;
+                    else if (!nodeController.isAuthenticated(row.key))
+                        row.status = NeedsAuthentication;
+                    else if (info.status.statusUuid != project->getProjectUuid())
+                        row.status = WrongProject;
+                    else if (info.status.statusNumber7 != project->getRevision())
+                        row.status = WrongRevision;
+                    else
+                        row.status = Ready;
+                }
+                // A controller in two projects keeps a row in each, so
+                // that neither project looks as if it had lost it.
+                m_rows.push_back(row);
+            }
+        }
+    }
+}
+
+int ControllerSyncModel::rowCount(const QModelIndex &) const
+{
+    return int(m_rows.size());
+}
+
+int ControllerSyncModel::columnCount(const QModelIndex &) const
+{
+    return columnCountOfRows;
+}
+
+QVariant ControllerSyncModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case 0: return tr("Name");
+    case 1: return tr("Serial Number");
+    case 2: return tr("Address");
+    case 3: return tr("Status");
+    default: return {};
+    }
+}
+
+Qt::ItemFlags ControllerSyncModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+QString ControllerSyncModel::statusText(int status)
+{
+    if (statusTexts().isEmpty())
+        translateStatusTexts();
+    return status >= 0 && status < statusTexts().size() ? statusTexts().at(status) : QString();
+}
+
+QVariant ControllerSyncModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCountOfRows)
+        return {};
+    const Row &row = m_rows[std::size_t(index.row())];
+    const auto statusValue = [&row]() -> QVariant {
+        if (row.status == Syncing)
+            return QVariant::fromValue(row.progress);
+        if (row.status < 0 || row.status > Complete)
+            return {};
+        return statusText(row.status);
+    };
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case 0: return row.name;
+        case 1: return row.key.getSerial();
+        case 2: return row.address.ip().isNull() ? QString() : row.address.ip().toString();
+        default: return statusValue();
+        }
+    case Qt::DecorationRole:
+        if (index.column() != 3)
+            return {};
+        if (row.status == Ready)
+            return m_emptyIcon;
+        return warns(row.status) ? QVariant(m_warningIcon) : QVariant();
+    case SortRole:
+        switch (index.column()) {
+        case 0: return row.name;
+        case 1: return row.key.getSerial();
+        case 2: {
+            const QHostAddress ip = row.address.ip();
+            if (ip.protocol() == QAbstractSocket::IPv6Protocol)
+                return ip.toString();
+            return ip.isNull() ? 0u : ip.toIPv4Address();
+        }
+        default: return statusValue();
+        }
+    default: return {};
+    }
+}
+
+const ControllerSyncModel::Row *ControllerSyncModel::rowOf(const NodeKey &key) const
+{
+    const auto &byKey = m_rows.get<ByKey>();
+    const auto found = byKey.find(key);
+    return found == byKey.end() ? nullptr : &*found;
+}
+
+void ControllerSyncModel::update(const NodeKey &key, const std::function<void(Row &)> &change)
+{
+    auto &byKey = m_rows.get<ByKey>();
+    std::vector<int> rows;
+    for (auto [it, end] = byKey.equal_range(key); it != end; ++it) {
+        byKey.modify(it, change);
+        rows.push_back(int(m_rows.project<0>(it) - m_rows.begin()));
+    }
+    for (int row : rows)
+        emit dataChanged(index(row, 3), index(row, 3));
+}
+
+void ControllerSyncModel::setStatus(const NodeKey &key, int status)
+{
+    update(key, [status](Row &row) { row.status = status; });
+}
+
+void ControllerSyncModel::onSyncProgress(const NodeKey &key, int fileNumber, int fileCount, int value, int maximum)
+{
+    const ProgressVariant progress{qint64(value), qint64(maximum),
+                                   tr("Syncing file %1 of %2").arg(fileNumber).arg(fileCount)};
+    update(key, [&progress](Row &row) { row.progress = progress; });
+}
+
+// ---- ControllerSyncDelegate ----
+
+void ControllerSyncDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const
+{
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (value.canConvert<ProgressVariant>() && value.metaType() == QMetaType::fromType<ProgressVariant>()) {
+        paintProgressVariant(value, painter, option);
+        return;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+// ---- ControllerSyncWidget ----
+
+ControllerSyncWidget::ControllerSyncWidget(NodeController &nodeController, Preferences &preferences,
+                                           AbstractIssueTracker *issues, QWidget *parent)
+    : Talvik::TranslatableWidget<QDialog, Ui::ControllerSyncWidget>(parent),
+      m_nodeController(nodeController),
+      m_preferences(preferences),
+      m_issues(issues),
+      m_timeEditor(this)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::CustomizeWindowHint);
+    setWindowTitle(tr("Controller Sync"));
+    resize(600, 400);
+
+    const QMargins outer = ui.verticalLayout->contentsMargins();
+    ui.verticalLayout->setContentsMargins(0, 0, 0, 0);
+    ui.verticalLayout_2->setContentsMargins(0, 0, 0, 0);
+    ui.verticalLayout_3->setContentsMargins(0, 0, 0, 0);
+    ui.verticalLayout_4->setContentsMargins(outer);
+
+    m_tabs = new Tamsel::TamselTabBarModel(this);
+    m_tabs->addTab(tr("Controllers"));
+    m_tabs->addTab(tr("Issues"));
+    m_tabs->setCurrentIndex(-1);
+    ui.tabBar->setModel(m_tabs);
+    connect(m_tabs, &Tamsel::TamselTabBarModel::currentChanged, ui.stackedWidget, &QStackedWidget::setCurrentIndex);
+
+    if (m_issues)
+        ui.issuesList->setModel(m_issues->model());
+    ui.issuesList->setSelectionMode(QAbstractItemView::NoSelection);
+    ui.issuesList->setFrameShape(QFrame::NoFrame);
+
+    QFont headline = font();
+    headline.setPointSize(16);
+    ui.statusLabel->setFont(headline);
+    QPalette palette = ui.statusLabel->palette();
+    palette.setBrush(QPalette::WindowText, QColor(0, 128, 255));
+    ui.statusLabel->setPalette(palette);
+
+    m_model = new ControllerSyncModel(nodeController, this);
+    auto *proxy = new QSortFilterProxyModel(this);
+    proxy->setSourceModel(m_model);
+    proxy->setSortRole(ControllerSyncModel::SortRole);
+    proxy->setDynamicSortFilter(true);
+    proxy->sort(0, Qt::AscendingOrder);
+    ui.controllerTable->setItemDelegateForColumn(3, new ControllerSyncDelegate(ui.controllerTable));
+    ui.controllerTable->setFrameShape(QFrame::NoFrame);
+    ui.controllerTable->setSelectionMode(QAbstractItemView::NoSelection);
+    ui.controllerTable->setSortingEnabled(true);
+    ui.controllerTable->setModel(proxy);
+    ui.controllerTable->sortByColumn(0, Qt::AscendingOrder);
+    QHeaderView *header = ui.controllerTable->horizontalHeader();
+    header->resizeSections(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
+    header->setHighlightSections(false);
+
+    const bool atTime = m_preferences.value(SyncPreference::SyncAtTime).toBool();
+    ui.scheduleTimeEdit->setChecked(atTime);
+    ui.loadTimeEdit->setEnabled(atTime);
+    ui.loadTimeEdit->setTime(m_preferences.value(SyncPreference::SyncScheduleTime).toTime());
+    // The application's own action for the preference comes through
+    // setAutoLoadAction; until then one of the dialog's keeps the same value.
+    auto *atSend = new QAction(tr("Start new programming when all data has been sent to the controllers"), this);
+    atSend->setCheckable(true);
+    atSend->setChecked(m_preferences.value(SyncPreference::SyncAtSend).toBool());
+    connect(atSend, &QAction::toggled, this,
+            [this](bool on) { m_preferences.setValue(SyncPreference::SyncAtSend, on); });
+    setAutoLoadAction(atSend);
+
+    ui.cancelButton->setDescription(tr("Stop syncing data to the controllers"));
+    ui.activateButton->setDescription(tr("Instruct controllers to load and run the new data."));
+    ui.closeButton->setDescription(tr("Close the dialog without loading the new data on the controllers."));
+    ui.activateButton->hide();
+    ui.closeButton->hide();
+
+    connect(ui.scheduleTimeEdit, &QCheckBox::toggled, this, &ControllerSyncWidget::onScheduleToggled);
+    connect(ui.loadTimeEdit, &QTimeEdit::timeChanged, this,
+            [this](const QTime &time) { m_timeEditor.setValue(0u, time); });
+    connect(ui.activateButton, &QPushButton::clicked, this, &ControllerSyncWidget::activateClicked);
+    connect(ui.cancelButton, &QPushButton::clicked, this, &ControllerSyncWidget::cancelClicked);
+    connect(ui.closeButton, &QPushButton::clicked, this, &QObject::deleteLater);
+
+    m_timeEditor.setDelay(2000);
+    m_timeEditor.setCommitFunction([this](unsigned int, const QTime &time, unsigned) {
+        m_preferences.setValue(SyncPreference::SyncScheduleTime, time);
+    });
+
+    m_overlay = new ProgressOverlayWidget(this);
+    m_overlay->hide();
+    connect(m_overlay, &ProgressOverlayWidget::canceled, this, [this] { m_waitCancelled = true; });
+    m_overlayTimer = new QTimer(this);
+    m_overlayTimer->setInterval(500);
+    connect(m_overlayTimer, &QTimer::timeout, this, [this] {
+        const int pending = PlaylistBuilder::pendingTaskCount();
+        m_overlay->setProgress(std::uint64_t(std::max(0, m_initialPending - pending)), std::uint64_t(m_initialPending));
+    });
+}
+
+ControllerSyncWidget::~ControllerSyncWidget() = default;
+
+void ControllerSyncWidget::setAutoLoadAction(QAction *action)
+{
+    if (!action)
+        return;
+    ui.autoLoadEdit->setAction(action);
+    ui.autoLoadEdit->setText(action->text());
+}
+
+void ControllerSyncWidget::onScheduleToggled(bool on)
+{
+    ui.loadTimeEdit->setEnabled(on);
+    m_preferences.setValue(SyncPreference::SyncAtTime, on);
+    if (on)
+        ui.loadTimeEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void ControllerSyncWidget::setScheduledTime(const QTime &time)
+{
+    const QSignalBlocker quietBox(ui.scheduleTimeEdit);
+    const QSignalBlocker quietTime(ui.loadTimeEdit);
+    if (time.isValid())
+        ui.loadTimeEdit->setTime(time);
+    ui.scheduleTimeEdit->setChecked(time.isValid());
+    ui.loadTimeEdit->setEnabled(time.isValid());
+}
+
+void ControllerSyncWidget::setStatusText(const QString &text)
+{
+    ui.statusLabel->setText(text);
+}
+
+bool ControllerSyncWidget::waitForBackgroundTasks()
+{
+    m_waitCancelled = false;
+    m_initialPending = PlaylistBuilder::pendingTaskCount();
+    if (m_initialPending > 0) {
+        m_overlay->setCancelVisible(true);
+        m_overlay->setText(tr("Waiting for background tasks to finish..."), QString());
+        m_overlay->setProgress(0, std::uint64_t(m_initialPending));
+        m_overlayTimer->start();
+        PlaylistBuilder::wait(&m_waitCancelled);
+        m_overlayTimer->stop();
+        m_overlay->setProgress(1, 1);
+    }
+    return !m_waitCancelled;
+}
+
+void ControllerSyncWidget::setControllerStatus(const NodeKey &key, int status)
+{
+    m_model->setStatus(key, status);
+}
+
+void ControllerSyncWidget::setSyncedCount(int count)
+{
+    ui.statusLabel->setText(tr("%1 of %2 controllers synced").arg(count).arg(m_model->rowCount()));
+    ui.activateButton->setEnabled(count != 0);
+    ui.autoLoadEdit->hide();
+    ui.activateButton->show();
+    ui.closeButton->show();
+    ui.cancelButton->hide();
+}
+
+void ControllerSyncWidget::showEvent(QShowEvent *event)
+{
+    if (m_issues)
+        m_issues->updateNow();
+    m_tabs->setCurrentIndex(m_issues && m_issues->hasIssues() ? 1 : 0);
+    QDialog::showEvent(event);
+}
+
+void ControllerSyncWidget::closeByUser()
+{
+    // Cancel while the sync runs: the sync stops its controllers and
+    // deletes the dialog. At the end, Close: nothing is started.
+    if (ui.cancelButton->isVisible() || !ui.closeButton->isVisible()) {
+        m_waitCancelled = true;
+        emit cancelClicked();
+        return;
+    }
+    deleteLater();
+}
+
+void ControllerSyncWidget::closeEvent(QCloseEvent *event)
+{
+    // The window stays until the sync (or Close) deletes it, so that a sync
+    // never runs on without its window.
+    event->ignore();
+    closeByUser();
+}
+
+void ControllerSyncWidget::reject()
+{
+    closeByUser();
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "controllers_views/gated_editor.h"
+#include "forvane/output/node_key.h"
+#include "media_sync/sync/controller_sync_dialog.h"
+#include "shell_views_kit/progress_variant.h"
+#include "talvik_widgets/translatable_widget.h"
+// The form holds a tab bar, whose header needs its model complete.
+#include "application_framework/gui/tabs/tamsel_tab_bar_model.h"
+#include "ui_controller_sync_widget.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QIcon>
+#include <QNetworkAddressEntry>
+#include <QStyledItemDelegate>
+#include <QTime>
+#include <QTimer>
+
+#include <functional>
+
+#include <boost/multi_index/member.hpp>
+#include <boost/multi_index/ordered_index.hpp>
+#include <boost/multi_index/random_access_index.hpp>
+#include <boost/multi_index_container.hpp>
+
+class AbstractIssueTracker;
+class NodeController;
+class Preferences;
+class ProgressOverlayWidget;
+class QSortFilterProxyModel;
+
+namespace Tamsel {
+class TamselTabBarModel;
+}
+
+// Every controller of every imported project with its readiness for a sync,
+// the state the sync gives it and the progress it reports. Rows are made
+// once, when the dialog opens.
+class ControllerSyncModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Status {
+        Offline,
+        Ready,
+        WrongFirmware,
+        DifferentNetwork,
+        NeedsAuthentication,
+        WrongProject,
+        WrongRevision,
+        Building,
+        Syncing,
+        Failed,
+        TimedOut,
+        Complete
+    };
+    static constexpr int SortRole = Qt::UserRole + 1;
+
+    struct Row
+    {
+        Forvane::NodeKey key;
+        QString name;
+        QNetworkAddressEntry address;
+        int status = Offline;
+        ProgressVariant progress;
+    };
+
+    ControllerSyncModel(NodeController &nodeController, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // Every row of the controller: one in two projects has two rows.
+    void setStatus(const Forvane::NodeKey &key, int status);
+    // The first row of the controller; null when no row has the key.
+    const Row *rowOf(const Forvane::NodeKey &key) const;
+    static QString statusText(int status);
+
+public slots:
+    void onSyncProgress(const Forvane::NodeKey &key, int fileNumber, int fileCount, int value, int maximum);
+
+private:
+    struct ByKey
+    {};
+    using Rows = boost::multi_index_container<
+        Row, boost::multi_index::indexed_by<
+                 boost::multi_index::random_access<>,
+                 boost::multi_index::ordered_non_unique<boost::multi_index::tag<ByKey>,
+                                                        boost::multi_index::member<Row, Forvane::NodeKey, &Row::key>>>>;
+
+    void buildRows(NodeController &nodeController);
+    void update(const Forvane::NodeKey &key, const std::function<void(Row &)> &change);
+
+    QIcon m_warningIcon;
+    QIcon m_emptyIcon;
+    Rows m_rows;
+};
+
+// Draws a cell's ProgressVariant as a progress bar; other cells as usual.
+class ControllerSyncDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+// The modal dialog through which the user follows a sync and then starts the
+// new programming. The sync drives it; it only shows and reports its two
+// buttons. Closing it any other way than its own buttons does what Cancel
+// (while syncing) or Close (at the end) would.
+class ControllerSyncWidget : public Talvik::TranslatableWidget<QDialog, Ui::ControllerSyncWidget>,
+                             public ControllerSyncDialog
+{
+    Q_OBJECT
+public:
+    // The preferences hold the timed activation; the tracker (may be null)
+    // gives the Issues tab.
+    ControllerSyncWidget(NodeController &nodeController, Preferences &preferences, AbstractIssueTracker *issues,
+                         QWidget *parent = nullptr);
+    ~ControllerSyncWidget() override;
+
+    QSize sizeHint() const override { return {600, 400}; }
+
+    QObject *dialogObject() override { return this; }
+    void show() override { QDialog::show(); }
+    void setScheduledTime(const QTime &time) override;
+    void setStatusText(const QString &text) override;
+    bool waitForBackgroundTasks() override;
+    void setControllerStatus(const Forvane::NodeKey &key, int status) override;
+    void setSyncedCount(int count) override;
+
+    // The checkable action of "Preferences/Sync/AtSend" that the box shows.
+    void setAutoLoadAction(QAction *action);
+
+    ControllerSyncModel *controllerModel() const { return m_model; }
+    Tamsel::TamselTabBarModel *tabModel() const { return m_tabs; }
+    ProgressOverlayWidget *overlay() const { return m_overlay; }
+    Ui::ControllerSyncWidget &form() { return ui; }
+    GatedEditor<unsigned int, QTime> &timeEditor() { return m_timeEditor; }
+
+signals:
+    void activateClicked();
+    void cancelClicked();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void onScheduleToggled(bool on);
+    // What the window manager's close and Escape do.
+    void closeByUser();
+
+    NodeController &m_nodeController;
+    Preferences &m_preferences;
+    AbstractIssueTracker *m_issues;
+    GatedEditor<unsigned int, QTime> m_timeEditor;
+    ProgressOverlayWidget *m_overlay = nullptr;
+    QTimer *m_overlayTimer = nullptr;
+    int m_initialPending = 0;
+    bool m_waitCancelled = false;
+    Tamsel::TamselTabBarModel *m_tabs = nullptr;
+    ControllerSyncModel *m_model = nullptr;
+};

@@ -1,0 +1,370 @@
+#include "controllers_views/controller_model.h"
+
+#include "controller_location.h"
+
+#include "application_framework/gui/notifications/notification_controller.h"
+#include "controllers_views/controller_sync_widget.h"
+#include "orvello_test/sim_frames.h"
+#include "edit_commands/project_commands.h"
+
+#include <QBrush>
+#include <QSignalSpy>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ProjectsTest::keyOf;
+using OrvelloTest::waitUntil;
+using Column = ControllerModel::Column;
+
+class ControllerModelTest : public ProjectsTest::ControllerLocation
+{
+protected:
+    ControllerModelTest()
+    {
+        listen([this](const Archive::ArrayChange<Kiv::Project> &change) { model.onProjectArrayChanged(change); });
+    }
+    ~ControllerModelTest() override { model.deactivateProject(); }
+
+    void activate()
+    {
+        ProgressHandler progress;
+        model.activateProject(progress);
+    }
+
+    std::string text(int row, int column) const { return model.index(row, column).data().toString().toStdString(); }
+    QColor colour(int row, int column) const
+    {
+        return model.index(row, column).data(Qt::ForegroundRole).value<QBrush>().color();
+    }
+    int rowOf(const QString &serial) const
+    {
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (text(row, Column::SerialColumn) == serial.toStdString())
+                return row;
+        return -1;
+    }
+    static std::string notificationText()
+    {
+        const auto notification =
+            NotificationController::getNotification(ControllerModel::controllerCountNotificationId());
+        return notification ? notification->text().toStdString() : std::string();
+    }
+    static int notificationLevel()
+    {
+        const auto notification =
+            NotificationController::getNotification(ControllerModel::controllerCountNotificationId());
+        return notification ? notification->level : -1;
+    }
+    // Types the sim's address into the row's Address cell and waits until
+    // the row shows it online.
+    bool bringOnline(int row, OrvelloTest::SimController &sim)
+    {
+        if (!model.setData(model.index(row, Column::AddressColumn), addressOf(sim), Qt::EditRole))
+            return false;
+        if (!waitConnected(sim.options().serial))
+            return false;
+        sim.sendStatus();
+        const Forvane::NodeKey key = keyOf(sim.options().serial);
+        return waitUntil(
+            [&] {
+                const NodeInfo info = nodeController.getNodeInfo(key);
+                return model.entryAt(row).state == ControllerModel::Online &&
+                       info.status.statusUuid == sim.options().projectUuid &&
+                       model.entryAt(row).controllerRevision == qint32(sim.options().projectRevision);
+            },
+            10000);
+    }
+
+    ControllerModel model{&nodeController};
+};
+
+TEST_F(ControllerModelTest, WithoutProjectsThereAreNoRowsAndAllControllersAreOnline)
+{
+    activate();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 12);
+    EXPECT_EQ(notificationText(), std::string("All controllers are online"));
+    EXPECT_EQ(notificationLevel(), 0);
+}
+
+TEST_F(ControllerModelTest, OneRowPerReplicationAndGreyRowsWithoutSerial)
+{
+    addProject("Show", {{1, {{1, "0012"}, {0, "0011"}}}, {2, {}}, {3, {{0, ""}}}});
+    activate();
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(text(0, Column::SerialColumn), std::string("0011"));
+    EXPECT_EQ(text(1, Column::SerialColumn), std::string("0012"));
+    EXPECT_EQ(text(0, Column::ProjectColumn), std::string("Show"));
+    EXPECT_EQ(text(0, Column::ControllerColumn), std::string("C1"));
+    EXPECT_EQ(text(0, Column::OnlineColumn), std::string("Offline"));
+    EXPECT_EQ(colour(0, Column::OnlineColumn), QColor(Qt::red));
+    EXPECT_EQ(text(0, Column::FirmwareColumn), std::string());
+
+    // The controller without serial: grey everywhere, no state, no edit.
+    for (int column = 0; column < model.columnCount(); ++column)
+        EXPECT_EQ(colour(2, column), QColor(Qt::lightGray)) << column;
+    EXPECT_FALSE(model.index(2, Column::OnlineColumn).data().isValid());
+    EXPECT_FALSE(model.flags(model.index(2, Column::AddressColumn)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(0, Column::AddressColumn)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(model.index(2, Column::AddressColumn), "10.0.0.1"));
+    EXPECT_EQ(notificationText(), std::string("0 of 3 controllers are online"));
+    EXPECT_EQ(notificationLevel(), 2);
+    EXPECT_EQ(model.headerData(Column::LocationDataColumn, Qt::Horizontal).toString(),
+              QStringLiteral("Location Data State"));
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
+}
+
+TEST_F(ControllerModelTest, AddressInputsAreStoredNormalisedOrRefused)
+{
+    addProject("Show", {{1, {{0, "0021"}}}});
+    activate();
+    struct Case
+    {
+        const char *typed;
+        bool taken;
+        const char *stored;
+    };
+    const std::vector<Case> cases = {
+        {"10.0.0.5:80", true, "10.0.0.5:80"},
+        {"10.0.0.5:0", true, "10.0.0.5"},
+        {"10.0.0.6", true, "10.0.0.6"},
+        {"show.local:70000", false, "10.0.0.6"},
+        {"show.local:65535", true, "show.local:65535"},
+        {"controller", false, "show.local:65535"},
+        {"10.0.0.256", false, "show.local:65535"},
+        {"show.local:65535", false, "show.local:65535"},
+        {"", true, ""},
+    };
+    for (const Case &item : cases) {
+        EXPECT_EQ(model.setData(model.index(0, Column::AddressColumn), QString::fromUtf8(item.typed), Qt::EditRole),
+                  item.taken)
+            << item.typed;
+        EXPECT_EQ(text(0, Column::AddressColumn), std::string(item.stored)) << item.typed;
+    }
+    // Each address is one undo step.
+    QUndoStack &undo = *UndoController::instance()->stack();
+    EXPECT_EQ(undo.count(), 5);
+    undo.undo();
+    EXPECT_EQ(text(0, Column::AddressColumn), std::string("show.local:65535"));
+    EXPECT_FALSE(model.setData(model.index(0, Column::ProjectColumn), "x", Qt::EditRole));
+}
+
+TEST_F(ControllerModelTest, AnAddressTakenByAnotherControllerIsRefused)
+{
+    addProject("Show", {{1, {{0, "0031"}}}, {2, {{0, "0032"}}}});
+    activate();
+    EXPECT_TRUE(model.setData(model.index(0, Column::AddressColumn), "10.1.1.1"));
+    EXPECT_FALSE(model.setData(model.index(1, Column::AddressColumn), "10.1.1.1"));
+    EXPECT_EQ(text(1, Column::AddressColumn), std::string());
+}
+
+TEST_F(ControllerModelTest, AControllerOnlineWithAnotherRevisionShowsWhyInRedAndCountsOnline)
+{
+    const QUuid project = QUuid::createUuid();
+    addProject("Show", {{1, {{0, "0041"}}}, {2, {{0, "0042"}}}}, 4, project);
+    activate();
+    OrvelloTest::SimController &sim = startSim("0041", 41, project, 3);
+    ASSERT_TRUE(bringOnline(rowOf("0041"), sim));
+    const int row = rowOf("0041");
+    EXPECT_EQ(text(row, Column::OnlineColumn), std::string("Online"));
+    EXPECT_EQ(colour(row, Column::OnlineColumn), QColor(Qt::black));
+    EXPECT_EQ(text(row, Column::FirmwareColumn), std::string("2.16.4"));
+    EXPECT_EQ(colour(row, Column::FirmwareColumn), QColor(Qt::black));
+    EXPECT_EQ(text(row, Column::CorrectProjectColumn), std::string("Correct"));
+    EXPECT_EQ(text(row, Column::CorrectRevisionColumn), std::string("Incorrect"));
+    EXPECT_EQ(colour(row, Column::CorrectRevisionColumn), QColor(Qt::red));
+    EXPECT_EQ(model.index(row, Column::CorrectRevisionColumn).data(Qt::ToolTipRole).toString().toStdString(),
+              std::string("The controller's project is revision 3, but revision 4 was expected"));
+    EXPECT_EQ(text(row, Column::LocationDataColumn), std::string());
+    EXPECT_TRUE(model.index(row, Column::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool());
+    EXPECT_EQ(model.onlineCount(), 1);
+    EXPECT_EQ(notificationText(), std::string("1 of 2 controllers are online"));
+
+    // The controller loads the expected revision.
+    sim.options().projectRevision = 4;
+    sim.sendStatus();
+    ASSERT_TRUE(waitUntil([&] { return text(row, Column::CorrectRevisionColumn) == std::string("Correct"); }, 10000));
+    EXPECT_EQ(text(row, Column::LocationDataColumn), std::string("Not loaded"));
+    EXPECT_FALSE(model.index(row, Column::CorrectRevisionColumn).data(Qt::ToolTipRole).isValid());
+}
+
+TEST_F(ControllerModelTest, AnotherProjectAndOtherFirmwareShowInRed)
+{
+    const QUuid project = QUuid::createUuid();
+    addProject("Show", {{1, {{0, "0051"}}}, {2, {{0, "0052"}}}}, 1, project);
+    activate();
+    OrvelloTest::SimController &other = startSim("0051", 51, QUuid::createUuid(), 1);
+    ASSERT_TRUE(bringOnline(rowOf("0051"), other));
+    const int row = rowOf("0051");
+    EXPECT_EQ(text(row, Column::CorrectProjectColumn), std::string("Incorrect"));
+    EXPECT_EQ(colour(row, Column::CorrectProjectColumn), QColor(Qt::red));
+    EXPECT_EQ(model.index(row, Column::CorrectRevisionColumn).data(Qt::ToolTipRole).toString().toStdString(),
+              std::string("The controller's project is incorrect"));
+
+    OrvelloTest::SimController &old = startSim(
+        "0052", 52, project, 1, [](OrvelloTest::SimOptions &options) { options.version = SoftwareVersion(2, 15, 0); });
+    const int oldRow = rowOf("0052");
+    ASSERT_TRUE(model.setData(model.index(oldRow, Column::AddressColumn), addressOf(old)));
+    ASSERT_TRUE(waitUntil([&] { return text(oldRow, Column::OnlineColumn) == std::string("Wrong Firmware"); }, 10000));
+    EXPECT_EQ(colour(oldRow, Column::OnlineColumn), QColor(Qt::red));
+    EXPECT_EQ(text(oldRow, Column::FirmwareColumn), std::string("2.15.0"));
+    EXPECT_EQ(colour(oldRow, Column::FirmwareColumn), QColor(Qt::red));
+    EXPECT_EQ(text(oldRow, Column::CorrectProjectColumn), std::string());
+    EXPECT_EQ(notificationText(), std::string("1 of 2 controllers are online"));
+}
+
+TEST_F(ControllerModelTest, AControllerInTwoProjectsUpdatesBothRows)
+{
+    const QUuid first = QUuid::createUuid();
+    addProject("First", {{1, {{0, "0061"}}}}, 1, first);
+    addProject("Second", {{5, {{0, "0061"}}}});
+    activate();
+    ASSERT_EQ(model.rowCount(), 2);
+    OrvelloTest::SimController &sim = startSim("0061", 61, first, 1);
+    ASSERT_TRUE(bringOnline(0, sim));
+    ASSERT_TRUE(waitUntil([&] { return model.entryAt(1).controllerRevision == 1; }, 10000));
+    EXPECT_EQ(text(0, Column::CorrectProjectColumn), std::string("Correct"));
+    EXPECT_EQ(text(1, Column::OnlineColumn), std::string("Online"));
+    EXPECT_EQ(text(1, Column::CorrectProjectColumn), std::string("Incorrect"));
+    EXPECT_EQ(model.onlineCount(), 2);
+    EXPECT_EQ(notificationText(), std::string("All controllers are online"));
+}
+
+TEST_F(ControllerModelTest, StoredLoginsRightAndWrongRunAfterActivation)
+{
+    const QUuid project = QUuid::createUuid();
+    const quint32 projectId = addProject("Show", {{1, {{0, "0071"}}}, {2, {{0, "0072"}}}}, 1, project);
+    OrvelloTest::SimController &right = startSim("0071", 71, project, 1, secured("sesame"));
+    OrvelloTest::SimController &wrong = startSim("0072", 72, project, 1, secured("sesame"));
+    storeCredentials(keyOf("0071"), "admin", "sesame");
+    storeCredentials(keyOf("0072"), "admin", "guess");
+    // Addresses as a location keeps them; the node controller already
+    // reaches both controllers when the location becomes active.
+    for (auto [controller, sim] : {std::pair{1u, &right}, std::pair{2u, &wrong}}) {
+        auto *command = new SetControllerAddressCommand(qint32(projectId), {controller, 0u}, addressOf(*sim));
+        ASSERT_TRUE(command->precheck());
+        UndoController::instance()->push(command);
+    }
+    nodeController.setDirectAddresses({addressOf(right), addressOf(wrong)});
+    for (const char *serial : {"0071", "0072"})
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return nodeController.getNodeInfo(keyOf(serial)).has(NodeInfo::Connected) &&
+                       !nodeController.isAuthenticated(keyOf(serial));
+            },
+            10000));
+    const int loginsBefore = right.countOf(OrvelloTest::SimFrames::Authentication);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    activate();
+    EXPECT_EQ(reset.count(), 1);
+    // Nothing logged in inside the reset: the logins follow it.
+    EXPECT_TRUE(model.hasPendingLogins());
+    EXPECT_FALSE(model.index(0, Column::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool());
+    ASSERT_TRUE(waitUntil([&] { return !model.hasPendingLogins(); }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return model.index(0, Column::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool(); }, 10000));
+    EXPECT_TRUE(nodeController.isAuthenticated(keyOf("0071")));
+    EXPECT_GT(right.countOf(OrvelloTest::SimFrames::Authentication), loginsBefore);
+    EXPECT_FALSE(nodeController.isAuthenticated(keyOf("0072")));
+    EXPECT_FALSE(model.index(1, Column::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool());
+}
+
+TEST_F(ControllerModelTest, ChangingNameAndRevisionKeepsTheRowsAndNewControllersMoveThemToTheEnd)
+{
+    const QUuid uuid = QUuid::createUuid();
+    const quint32 first = addProject("First", {{1, {{0, "0081"}}}}, 1, uuid);
+    addProject("Second", {{1, {{0, "0082"}}}});
+    activate();
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    replaceRevision(first, revision(uuid, "First again", 2));
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(text(0, Column::ProjectColumn), std::string("First again"));
+    EXPECT_EQ(model.entryAt(0).expectedRevision, 2);
+
+    Kiv::Project changed = revision(uuid, "First again", 3);
+    changed.setObjectVersions({{Forvane::Controller::arrayId, {{1, 0x01000001}, {2, 0x01000001}}}});
+    replaceRevision(first, changed);
+    {
+        Archive::EditTransaction transaction;
+        Archive::ObjectPtr edited = Archive::editObject(Kiv::Project::arrayId, first);
+        edited.as<Kiv::Project>()->setObjectVersions(changed.getObjectVersions());
+        transaction.commit();
+    }
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(inserted.count(), 1);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(text(0, Column::SerialColumn), std::string("0082"));
+    EXPECT_EQ(text(1, Column::SerialColumn), std::string("0081"));
+}
+
+TEST_F(ControllerModelTest, RefreshingNamesAnnouncesTheTextsAndHeaders)
+{
+    addProject("Show", {{1, {{0, "0111"}}}});
+    activate();
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
+    model.refreshNames();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), model.index(0, Column::ReplicationColumn));
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex(), model.index(0, Column::LocationDataColumn));
+    EXPECT_EQ(changed.at(0).at(2).value<QList<int>>(), QList<int>{Qt::DisplayRole});
+    ASSERT_EQ(headers.count(), 1);
+    EXPECT_EQ(headers.at(0).at(2).toInt(), 11);
+    EXPECT_EQ(text(0, Column::ControllerColumn), std::string("C1"));
+}
+
+// The sync dialog's rows of a controller that two projects name.
+TEST_F(ControllerModelTest, TheSyncDialogKeepsARowPerProjectOfASharedController)
+{
+    addProject("First", {{1, {{0, "0121"}}}});
+    addProject("Second", {{4, {{0, "0121"}}}, {5, {{0, "0122"}}}});
+    ControllerSyncModel sync(nodeController);
+    ASSERT_EQ(sync.rowCount(), 3);
+    QSignalSpy changed(&sync, &QAbstractItemModel::dataChanged);
+    sync.setStatus(keyOf("0121"), ControllerSyncModel::Syncing);
+    sync.onSyncProgress(keyOf("0121"), 1, 2, 5, 10);
+    EXPECT_EQ(changed.count(), 4);
+    int shared = 0;
+    for (int row = 0; row < sync.rowCount(); ++row) {
+        if (sync.index(row, 1).data().toString() != QStringLiteral("0121"))
+            continue;
+        ++shared;
+        EXPECT_EQ(sync.index(row, 3).data().value<ProgressVariant>().value, 5);
+    }
+    EXPECT_EQ(shared, 2);
+}
+
+TEST_F(ControllerModelTest, NodeStateTable)
+{
+    struct Case
+    {
+        const char *what;
+        bool reached;
+        quint32 flags;
+        QString presence;
+        quint8 state;
+    };
+    const std::vector<Case> cases = {
+        {"unknown", false, 0, QString(), ControllerModel::Offline},
+        {"reached", true, 0, QString(), ControllerModel::Online},
+        {"other network", true, NodeInfo::Unreachable, QString(), ControllerModel::WrongNetwork},
+        {"old firmware", true, NodeInfo::VersionMismatch, QString(), ControllerModel::WrongFirmware},
+        {"seen by the service", false, 0, QStringLiteral("id"), ControllerModel::Offline},
+        {"service, other network", false, NodeInfo::Unreachable, QStringLiteral("id"), ControllerModel::WrongNetwork},
+    };
+    for (const Case &item : cases) {
+        NodeInfo info;
+        if (item.reached)
+            info.sourceAddress.setIp(QHostAddress(QStringLiteral("10.0.0.1")));
+        info.flags = item.flags;
+        info.aerwynTexts[0] = item.presence;
+        EXPECT_EQ(ControllerModel::nodeState(info), item.state) << item.what;
+    }
+}
+
+} // namespace

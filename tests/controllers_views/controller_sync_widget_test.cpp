@@ -1,0 +1,247 @@
+// The sync dialog on its own (rows, texts, the timed activation) and driven
+// by a real sync of simulated controllers through the real zsync client.
+#include "sync_location.h"
+
+#include "application_framework/gui/tabs/tamsel_tab_bar_model.h"
+#include "kiv/issues/abstract_issue_tracker.h"
+#include "kiv/issues/issues_model.h"
+
+#include <QListView>
+#include <QStackedWidget>
+#include "orvello_test/sim_frames.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Forvane::NodeKey;
+using OrvelloTest::SimController;
+using OrvelloTest::SimOptions;
+using OrvelloTest::waitUntil;
+using Status = ControllerSyncModel::Status;
+
+using SyncTest::keyOf;
+using SyncTest::SyncDialogTest;
+
+TEST_F(SyncDialogTest, RowsNameEachReplicationAndShowWhyAControllerIsNotReady)
+{
+    startSims({"0202"});
+    ControllerSyncWidget dialog(nodeController, preferences, nullptr);
+    ControllerSyncModel &model = *dialog.controllerModel();
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.columnCount(), 4);
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names.append(model.index(row, 0).data().toString());
+    // Each replication of controller 1 is named after the controller and
+    // then its replication in parentheses; controller 2 has one serial and
+    // no suffix.
+    QString second = model.rowOf(keyOf("0205"))->name;
+    EXPECT_TRUE(second.startsWith(QStringLiteral("0: Stage 2"))) << second.toStdString();
+    const QString first = QString(second).replace(QStringLiteral("Stage 2"), QStringLiteral("Stage 1"));
+    for (const QString serial : {"0202", "0203", "0204"}) {
+        const QString name = model.rowOf(keyOf(serial))->name;
+        EXPECT_EQ(name, first + QStringLiteral(" ()")) << name.toStdString();
+    }
+    EXPECT_EQ(model.rowOf(keyOf("0202"))->status, int(Status::Ready));
+    EXPECT_EQ(model.rowOf(keyOf("0205"))->status, int(Status::Offline));
+    EXPECT_EQ(model.rowOf(keyOf("0202"))->address.ip().toString().toStdString(), "127.0.0.202");
+    EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Status"));
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
+    EXPECT_EQ(model.flags(model.index(0, 0)), Qt::ItemIsEnabled);
+}
+
+TEST(ControllerSyncModelTexts, EveryStatusHasItsTextAndIcon)
+{
+    const std::vector<std::pair<int, const char *>> texts = {
+        {0, "This controller is offline"},
+        {1, ""},
+        {2, "This controller is running the wrong firmware"},
+        {3, "This controller is on a different network"},
+        {4, "This controller requires authentication"},
+        {5, "This controller is not running the correct project"},
+        {6, "This controller is not running the correct revision of the project"},
+        {7, "Building media for controller"},
+        {9, "Sync failed"},
+        {10, "Sync timed out"},
+        {11, "Sync complete"},
+        {12, ""},
+    };
+    for (const auto &[status, text] : texts)
+        EXPECT_EQ(ControllerSyncModel::statusText(status).toStdString(), std::string(text)) << status;
+}
+
+TEST_F(SyncDialogTest, StatusesProgressAndSortingOfTheRows)
+{
+    startSims({"0202", "0203"});
+    ControllerSyncWidget dialog(nodeController, preferences, nullptr);
+    ControllerSyncModel &model = *dialog.controllerModel();
+    const auto rowIndex = [&](const QString &serial, int column) {
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, 1).data().toString() == serial)
+                return model.index(row, column);
+        return QModelIndex();
+    };
+    EXPECT_FALSE(rowIndex("0205", 3).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(rowIndex("0202", 3).data(Qt::DecorationRole).value<QIcon>().isNull());
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    dialog.setControllerStatus(keyOf("0202"), SyncStatus::Syncing);
+    model.onSyncProgress(keyOf("0202"), 1, 3, 50, 200);
+    model.onSyncProgress(keyOf("9999"), 1, 3, 50, 200);
+    dialog.setControllerStatus(keyOf("9999"), SyncStatus::Failed);
+    EXPECT_EQ(changed.count(), 2);
+    const QVariant bar = rowIndex("0202", 3).data();
+    ASSERT_EQ(bar.metaType(), QMetaType::fromType<ProgressVariant>());
+    EXPECT_EQ(bar.value<ProgressVariant>(), (ProgressVariant{50, 200, QStringLiteral("Syncing file 1 of 3")}));
+    EXPECT_FALSE(rowIndex("0202", 3).data(Qt::DecorationRole).isValid());
+    const ProgressBarContent content = progressBarContent(bar.value<ProgressVariant>());
+    EXPECT_EQ(content.text, QStringLiteral("Syncing file 1 of 3 25%"));
+    EXPECT_EQ(content.progress, 25);
+    dialog.setControllerStatus(keyOf("0203"), SyncStatus::Complete);
+    EXPECT_EQ(rowIndex("0203", 3).data().toString(), QStringLiteral("Sync complete"));
+
+    // Addresses sort as numbers: 127.0.0.202 before 127.0.0.203, none first.
+    EXPECT_EQ(rowIndex("0205", 2).data(ControllerSyncModel::SortRole).toUInt(), 0u);
+    EXPECT_LT(rowIndex("0202", 2).data(ControllerSyncModel::SortRole).toUInt(),
+              rowIndex("0203", 2).data(ControllerSyncModel::SortRole).toUInt());
+}
+
+TEST_F(SyncDialogTest, TheTimedActivationIsWrittenOnceAfterABurstAndOnClosing)
+{
+    auto dialog = std::make_unique<ControllerSyncWidget>(nodeController, preferences, nullptr);
+    Ui::ControllerSyncWidget &ui = dialog->form();
+    dialog->setScheduledTime(QTime());
+    EXPECT_FALSE(ui.scheduleTimeEdit->isChecked());
+    EXPECT_FALSE(ui.loadTimeEdit->isEnabled());
+    EXPECT_FALSE(preferences.value(SyncPreference::SyncAtTime).toBool());
+
+    ui.scheduleTimeEdit->setChecked(true);
+    EXPECT_TRUE(preferences.value(SyncPreference::SyncAtTime).toBool());
+    EXPECT_TRUE(ui.loadTimeEdit->isEnabled());
+    QSignalSpy written(&preferences, &Preferences::valueChanged);
+    ui.loadTimeEdit->setTime(QTime(21, 0));
+    ui.loadTimeEdit->setTime(QTime(21, 30));
+    EXPECT_EQ(written.count(), 0);
+    EXPECT_TRUE(waitUntil([&] { return written.count() == 1; }, 10000));
+    EXPECT_EQ(preferences.value(SyncPreference::SyncScheduleTime).toTime(), QTime(21, 30));
+
+    ui.loadTimeEdit->setTime(QTime(22, 15));
+    dialog.reset();
+    EXPECT_EQ(preferences.value(SyncPreference::SyncScheduleTime).toTime(), QTime(22, 15));
+}
+
+TEST_F(SyncDialogTest, ARealSyncOfTwoControllersThenStartsTheNewProgramming)
+{
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 2);
+    startSims({"0202", "0205"});
+    int syncingSeen = 0;
+    QObject::connect(&nodeController, &NodeController::nodeOrvelloSyncProgress, [&] {
+        if (current && statusOf("0202") == SyncStatus::Syncing)
+            ++syncingSeen;
+    });
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(current);
+    EXPECT_TRUE(current->isVisible());
+    EXPECT_EQ(current->windowTitle(), QStringLiteral("Controller Sync"));
+    EXPECT_EQ(current->form().statusLabel->text(), QStringLiteral("Syncing..."));
+    EXPECT_EQ(statusOf("0203"), int(Status::Offline));
+    ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 60000))
+        << prompter.summaries().join("\n").toStdString();
+    EXPECT_EQ(current->form().statusLabel->text(), QStringLiteral("2 of 4 controllers synced"));
+    EXPECT_EQ(statusOf("0202"), SyncStatus::Complete);
+    EXPECT_EQ(statusOf("0205"), SyncStatus::Complete);
+    EXPECT_TRUE(current->form().activateButton->isVisible());
+    EXPECT_TRUE(current->form().activateButton->isEnabled());
+    EXPECT_FALSE(current->form().cancelButton->isVisible());
+    EXPECT_FALSE(current->form().autoLoadEdit->isVisible());
+    EXPECT_GT(syncingSeen, 0);
+    ASSERT_FALSE(progressSeen.empty());
+    EXPECT_TRUE(progressSeen.back().text.startsWith(QStringLiteral("Syncing file ")));
+    EXPECT_FALSE(sim("0202").fetchedFiles().isEmpty());
+
+    current->form().activateButton->click();
+    EXPECT_TRUE(dialogGone());
+    for (const QString serial : {"0202", "0205"})
+        EXPECT_TRUE(waitUntil([&] { return sim(serial).syncCommands().size() == 2; }, 5000)) << serial.toStdString();
+    EXPECT_EQ(sim("0205").syncCommands(),
+              std::vector<int>({OrvelloTest::SimFrames::SyncRequest, OrvelloTest::SimFrames::SyncStart}));
+}
+
+TEST_F(SyncDialogTest, ClosingTheWindowWhileSyncingStopsTheSync)
+{
+    startSims({"0202"}, SimOptions::SyncAnswer::Silence);
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(current);
+    ASSERT_EQ(statusOf("0202"), SyncStatus::Syncing);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(current.data(), &close);
+    EXPECT_TRUE(dialogGone());
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto commands = sim("0202").syncCommands();
+            return std::count(commands.begin(), commands.end(), int(OrvelloTest::SimFrames::SyncCancel)) == 1;
+        },
+        5000));
+}
+
+TEST_F(SyncDialogTest, ClosingTheWindowAtTheEndStartsNothing)
+{
+    startSims({"0202"});
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 60000));
+    current->close();
+    EXPECT_TRUE(dialogGone());
+    EXPECT_EQ(sim("0202").syncCommands(), std::vector<int>({OrvelloTest::SimFrames::SyncRequest}));
+}
+
+TEST_F(SyncDialogTest, WithoutProjectsNothingIsSyncedAndActivateStaysOff)
+{
+    Archive::EditTransaction transaction;
+    Archive::removeObject(Kiv::Project::arrayId, Archive::getCurrentObject(Kiv::Project::arrayId, location.projectId));
+    transaction.commit();
+    ControllerSyncWidget dialog(nodeController, preferences, nullptr);
+    EXPECT_EQ(dialog.controllerModel()->rowCount(), 0);
+    dialog.setSyncedCount(0);
+    EXPECT_EQ(dialog.form().statusLabel->text(), QStringLiteral("0 of 0 controllers synced"));
+    EXPECT_FALSE(dialog.form().activateButton->isEnabled());
+    dialog.show();
+    EXPECT_EQ(dialog.tabModel()->currentIndex(), 0);
+}
+
+// An issue list the test fills by hand.
+class HandIssues : public AbstractIssueTracker
+{
+protected:
+    void checkObject(const Archive::ObjectTag &) override {}
+    QString objectTitle(const Archive::ObjectTag &, const IssueEntry &) const override
+    {
+        return QStringLiteral("Playlist 1");
+    }
+};
+
+TEST_F(SyncDialogTest, ShowingTheDialogOpensTheIssuesWhenThereAreAny)
+{
+    HandIssues issues;
+    {
+        ControllerSyncWidget dialog(nodeController, preferences, &issues);
+        dialog.show();
+        EXPECT_EQ(dialog.tabModel()->currentIndex(), 0);
+        EXPECT_EQ(dialog.form().stackedWidget->currentIndex(), 0);
+    }
+    AbstractIssueTracker::IssueEntry entry;
+    entry.problems = {QStringLiteral("The playlist has no media.")};
+    issues.setIssue(5, 1, entry);
+    ControllerSyncWidget dialog(nodeController, preferences, &issues);
+    dialog.show();
+    EXPECT_EQ(dialog.tabModel()->currentIndex(), 1);
+    EXPECT_EQ(dialog.form().stackedWidget->currentIndex(), 1);
+    EXPECT_EQ(dialog.form().issuesList->model(), issues.model());
+}
+
+} // namespace

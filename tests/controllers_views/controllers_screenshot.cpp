@@ -1,0 +1,119 @@
+// The Controllers page and the sync dialog as the X server shows them, with
+// simulated controllers on loopback.
+#include "controllers_views/controller_model.h"
+#include "controllers_views/projects_view_widget.h"
+
+#include "controller_location.h"
+#include "sync_location.h"
+
+#include "orvello_test/screenshot.h"
+#include "orvello_test/sim_frames.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+using Column = ControllerModel::Column;
+using OrvelloTest::SimOptions;
+using OrvelloTest::waitUntil;
+
+class ControllersPageScreenshot : public ProjectsTest::ControllerLocation
+{
+protected:
+    ControllersPageScreenshot()
+    {
+        listen([this](const Archive::ArrayChange<Kiv::Project> &change) { page.onProjectsArrayChanged(change); });
+    }
+    ~ControllersPageScreenshot() override { page.deactivate(); }
+
+    // The page with its tool bar above it, as a main window shows them.
+    QWidget &window()
+    {
+        if (!m_window) {
+            m_window = std::make_unique<QWidget>();
+            auto *layout = new QVBoxLayout(m_window.get());
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(page.toolbarWidget());
+            layout->addWidget(&page, 1);
+        }
+        return *m_window;
+    }
+
+    bool bringOnline(const QString &serial, OrvelloTest::SimController &sim)
+    {
+        ControllerModel *model = page.controllerModel();
+        int row = -1;
+        for (int each = 0; each < model->rowCount(); ++each)
+            if (model->entryAt(each).key.getSerial() == serial)
+                row = each;
+        if (row < 0 || !model->setData(model->index(row, Column::AddressColumn), addressOf(sim)))
+            return false;
+        if (!waitConnected(serial))
+            return false;
+        sim.sendStatus();
+        return OrvelloTest::waitUntil(
+            [&] { return model->entryAt(row).controllerRevision == qint32(sim.options().projectRevision); }, 10000);
+    }
+
+    // Before the page, which leaves its window when it goes first.
+    std::unique_ptr<QWidget> m_window;
+    ProjectsViewWidget page{nullptr, &nodeController};
+};
+
+TEST_F(ControllersPageScreenshot, ControllersOnlineAndOffline)
+{
+    const QUuid show = QUuid::createUuid();
+    addProject("Main show", {{1, {{0, "0301"}, {1, "0302"}}}, {2, {{0, "0303"}}}, {3, {{0, "0304"}}}, {4, {{0, ""}}}},
+               4, show);
+    addProject("Foyer", {{1, {{0, "0305"}}}});
+    ProgressHandler progress;
+    page.activate(progress);
+    page.setAccessLevel(0);
+    auto &right = startSim("0301", 31, show, 4);
+    auto &older = startSim("0302", 32, show, 3);
+    auto &secured = startSim("0303", 33, show, 4, this->secured("sesame"));
+    ASSERT_TRUE(bringOnline("0301", right));
+    ASSERT_TRUE(bringOnline("0302", older));
+    ASSERT_TRUE(bringOnline("0303", secured));
+    page.tableView()->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    OrvelloTest::expectScreenshot(window(), QStringLiteral("controllers_page_online_offline"), QSize(1400, 360));
+}
+
+TEST_F(ControllersPageScreenshot, WithoutProjects)
+{
+    ProgressHandler progress;
+    page.activate(progress);
+    page.setAccessLevel(0);
+    OrvelloTest::expectScreenshot(window(), QStringLiteral("controllers_page_empty"), QSize(900, 300));
+}
+
+class SyncDialogScreenshot : public SyncTest::SyncDialogTest
+{};
+
+TEST_F(SyncDialogScreenshot, MidSyncAndDone)
+{
+    startSims({"0202", "0205"}, SimOptions::SyncAnswer::Silence);
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(current);
+    // The controllers report over their sessions as real ones do: the
+    // current file's progress, then the file's number and the file count.
+    sim("0202").sendFrame(OrvelloTest::SimFrames::syncProgress(OrvelloTest::SimFrames::SyncInProgress, 40, 100, 2, 5));
+    sim("0205").sendFrame(OrvelloTest::SimFrames::syncProgress(OrvelloTest::SimFrames::SyncInProgress, 10, 100, 1, 4));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto *row = current->controllerModel()->rowOf(SyncTest::keyOf("0205"));
+            return row && row->progress.maximum == 100;
+        },
+        10000));
+    OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_mid_sync"), QSize(640, 400));
+
+    for (const QString serial : {"0202", "0205"})
+        sim(serial).sendFrame(OrvelloTest::SimFrames::syncProgress(OrvelloTest::SimFrames::SyncComplete, 0, 0, 10, 10));
+    ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 10000));
+    OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_done"), QSize(640, 400));
+}
+
+} // namespace
