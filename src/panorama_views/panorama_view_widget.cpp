@@ -55,7 +55,12 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     if (auto *toolbar = qobject_cast<QToolBar *>(toolbarWidget()))
         toolbar->addActions({PanoramaActions::snapToContent(), PanoramaActions::indicateLockedItems()});
     connect(m_canvas->sceneManager(), &PanoramaSceneManager::contentSelectionChanged, this,
-            [this](quint32 panoramaId, const BitSet &ids) { onContentSelectionChanged(qint32(panoramaId), ids); });
+            [this](quint32 panoramaId, const BitSet &ids) {
+                // A scene left behind by a change of panorama may still tell
+                // its selection; only the shown one's counts.
+                if (panoramaId == m_canvas->sceneManager()->currentPanoramaId())
+                    onContentSelectionChanged(qint32(panoramaId), ids);
+            });
     connect(m_mediaLibrary, &MediaLibraryWidget::dragStarted, this, [this](QWidget *source, QMimeData *data) {
         if (!isReadOnly())
             KivMediaLibrary::execDrag(source, data);
@@ -223,8 +228,10 @@ void PanoramaViewWidget::onPanoramaContentsArrayChanged(
 void PanoramaViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &change)
 {
     record(objectText("onUiStateChanged", change));
-    m_propertyModel->onViewStateChanged(change);
+    // The canvas first: a scene it leaves may still tell its selection,
+    // which the new current panorama then replaces.
     m_canvas->onViewStateChanged(change);
+    m_propertyModel->onViewStateChanged(change);
     if (change.arrayId == Kiv::PanoramaViewState::arrayId && change.objectId == Kiv::PanoramaViewState::objectId &&
         isActive() && locationOpen())
         showViewStateTabs();

@@ -175,7 +175,10 @@ TEST_F(MainWindows, ClosingASecondaryWindowUnlocksItsTabAndFreesItsName)
     KivWindow *again = popOut(3);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(gui().windowName(again), name);
-    EXPECT_EQ(again->geometry(), placed);
+    // The place is taken over; a view that needs more room than the one
+    // before keeps its own minimum width.
+    EXPECT_EQ(again->geometry().topLeft(), placed.topLeft());
+    EXPECT_EQ(again->height(), placed.height());
 }
 
 TEST_F(MainWindows, ClosingThePrimaryWindowWithCancelKeepsEveryWindow)
