@@ -7,12 +7,15 @@
 #include "kiv/panorama.h"
 #include "kiv/view_states.h"
 #include "media_library_views/media_clip_model.h"
+#include "media_library_views/media_preview_renderer.h"
 #include "media_sync/media/media_metadata_provider.h"
 #include "panorama_views/new_panorama_widget.h"
 #include "panorama_views/panorama_item_properties_widget.h"
 #include "panorama_views/panorama_item_property_model.h"
 #include "panorama_views/panorama_list_model.h"
 #include "panorama_views/panorama_management_widget.h"
+#include "panorama_views/panorama_preview_controls.h"
+#include "panorama_views/panorama_properties_widget.h"
 #include "panorama_views/panorama_tab_bar_model.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/database_registry.h"
@@ -27,6 +30,7 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     : PlaceholderView(QStringLiteral("panorama"), QT_TRANSLATE_NOOP("QObject", "Panorama"), {1, 2}, parent)
 {
     setUpPanels(mediaClipModel);
+    setUpPanoramaEditing(mediaClipModel);
 }
 
 void PanoramaViewWidget::setUpPanels(MediaClipModel *mediaClipModel)
@@ -75,6 +79,46 @@ void PanoramaViewWidget::setUpPanels(MediaClipModel *mediaClipModel)
     }
 }
 
+void PanoramaViewWidget::setUpPanoramaEditing(MediaClipModel *mediaClipModel)
+{
+    m_panoramaProperties = new PanoramaPropertiesWidget(this);
+    m_panoramaProperties->hide();
+    auto *toolBar = static_cast<QToolBar *>(toolbarWidget());
+    auto *propertiesAction = new Talvik::PopoverWidgetAction(m_panoramaProperties, toolBar);
+    propertiesAction->setObjectName(QStringLiteral("panoramaPropertiesAction"));
+    propertiesAction->setText(tr("Properties..."));
+    propertiesAction->setToolTip(tr("Edit the properties of the current panorama"));
+    propertiesAction->setEnabled(false);
+    toolBar->addAction(propertiesAction);
+    m_panoramaPropertiesAction = propertiesAction;
+
+    // Stands in for the plan's own preview painting: the clip plays here
+    // while the preview controls say it is on.
+    m_previewSurface = new MediaWidgets::PreviewRendererWidget(this);
+    m_previewSurface->setObjectName(QStringLiteral("panoramaPreviewSurface"));
+    m_previewSurface->setFitMode(1);
+    m_previewSurface->setMinimumHeight(120);
+    m_previewSurface->hide();
+    m_previewControls = new PanoramaPreviewControls(m_previewSurface->renderer(), mediaClipModel, this);
+    m_previewControls->setObjectName(QStringLiteral("panoramaPreviewControls"));
+    connect(m_previewControls, &PanoramaPreviewControls::modeChanged, m_previewSurface,
+            [this](PanoramaPreviewMode mode) { m_previewSurface->setVisible(mode != PreviewOff); });
+    if (auto *box = qobject_cast<QBoxLayout *>(layout())) {
+        box->addWidget(m_previewSurface);
+        box->addWidget(m_previewControls);
+    }
+}
+
+void PanoramaViewWidget::showCurrentPanoramaProperties()
+{
+    const Archive::ConstObjectPtr<Kiv::PanoramaViewState> state(
+        Archive::getObject(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId));
+    const qint32 current = state ? state->getCurrentTabId() : -1;
+    m_panoramaProperties->setPanorama(current);
+    // Read-only users still open it: they see every value, unchangeable.
+    m_panoramaPropertiesAction->setEnabled(current != -1);
+}
+
 // The panels read the location's records; calls that come while no
 // location is open leave them alone.
 static bool locationOpen()
@@ -110,6 +154,8 @@ void PanoramaViewWidget::activate(ProgressHandler &progress)
         return;
     m_panoramaModel->activate();
     showViewStateTabs();
+    m_previewControls->reloadClips();
+    showCurrentPanoramaProperties();
 }
 
 void PanoramaViewWidget::deactivate()
@@ -119,6 +165,9 @@ void PanoramaViewWidget::deactivate()
     m_managementWidget->clearSelection();
     m_panoramaModel->clear();
     m_tabBarModel->closeAllObjects(false);
+    m_previewControls->clearClip();
+    m_panoramaProperties->setPanorama(-1);
+    m_panoramaPropertiesAction->setEnabled(false);
     PlaceholderView::deactivate();
 }
 
@@ -132,6 +181,7 @@ void PanoramaViewWidget::setAccessLevel(int level)
     m_newPanoramaAction->setEnabled(editable);
     m_managePanoramasAction->setEnabled(editable);
     m_tabBarModel->editable = editable;
+    m_panoramaProperties->setReadOnly(!editable);
 }
 
 void PanoramaViewWidget::changeEvent(QEvent *event)
@@ -139,6 +189,7 @@ void PanoramaViewWidget::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange && locationOpen()) {
         m_panoramaModel->refreshNames();
         m_tabBarModel->refreshTabTexts();
+        showCurrentPanoramaProperties();
     }
     PlaceholderView::changeEvent(event);
 }
@@ -146,6 +197,8 @@ void PanoramaViewWidget::changeEvent(QEvent *event)
 void PanoramaViewWidget::onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change)
 {
     record(changeText("onMediaClipArrayChanged", change));
+    if (locationOpen())
+        m_previewControls->onMediaClipArrayChanged(change);
 }
 
 void PanoramaViewWidget::onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change)
@@ -163,6 +216,7 @@ void PanoramaViewWidget::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::
     record(changeText("onPanoramaArrayChanged", change));
     if (!isActive() || !locationOpen())
         return;
+    m_panoramaProperties->onPanoramaArrayChanged(change);
     m_panoramaModel->onPanoramaArrayChanged(change);
     m_tabBarModel->refreshTabTexts();
 }
@@ -180,8 +234,10 @@ void PanoramaViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &cha
     record(objectText("onUiStateChanged", change));
     m_propertyModel->onViewStateChanged(change);
     if (change.arrayId == Kiv::PanoramaViewState::arrayId && change.objectId == Kiv::PanoramaViewState::objectId &&
-        isActive() && locationOpen())
+        isActive() && locationOpen()) {
         showViewStateTabs();
+        showCurrentPanoramaProperties();
+    }
 }
 
 void PanoramaViewWidget::onObjectCreated(ObjectCreatedEvent &event)

@@ -9,9 +9,15 @@ class PanoramaItemPropertiesWidget;
 class PanoramaItemPropertyModel;
 class PanoramaManagementWidget;
 class PanoramaModel;
+class PanoramaPreviewControls;
+class PanoramaPropertiesWidget;
 class PanoramaTabBarModel;
 class QAction;
 class QStackedWidget;
+
+namespace MediaWidgets {
+class PreviewRendererWidget;
+} // namespace MediaWidgets
 
 namespace Tamsel {
 class TamselTabBar;
@@ -47,6 +53,12 @@ public:
     Tamsel::TamselTabBar *tabBar() const { return m_tabBar; }
     NewPanoramaWidget *newPanoramaWidget() const { return m_newPanoramaWidget; }
     PanoramaManagementWidget *managementWidget() const { return m_managementWidget; }
+    // The settings of the current panorama, in a pop-up from the tool bar,
+    // and the media preview with the surface it plays on.
+    PanoramaPropertiesWidget *panoramaProperties() const { return m_panoramaProperties; }
+    QAction *panoramaPropertiesAction() const { return m_panoramaPropertiesAction; }
+    PanoramaPreviewControls *previewControls() const { return m_previewControls; }
+    MediaWidgets::PreviewRendererWidget *previewSurface() const { return m_previewSurface; }
 
 public slots:
     // A content selection made in the plan or the project contents panel.
@@ -58,6 +70,8 @@ protected:
 private:
     void setUpPanels(MediaClipModel *mediaClipModel);
     void showViewStateTabs();
+    void setUpPanoramaEditing(MediaClipModel *mediaClipModel);
+    void showCurrentPanoramaProperties();
 
     PanoramaModel *m_panoramaModel = nullptr;
     PanoramaTabBarModel *m_tabBarModel = nullptr;
@@ -69,4 +83,8 @@ private:
     PanoramaManagementWidget *m_managementWidget = nullptr;
     QAction *m_newPanoramaAction = nullptr;
     QAction *m_managePanoramasAction = nullptr;
+    PanoramaPropertiesWidget *m_panoramaProperties = nullptr;
+    QAction *m_panoramaPropertiesAction = nullptr;
+    PanoramaPreviewControls *m_previewControls = nullptr;
+    MediaWidgets::PreviewRendererWidget *m_previewSurface = nullptr;
 };
