@@ -165,6 +165,12 @@ void PanoramaPreviewControls::reloadClips()
     clearClip();
 }
 
+void PanoramaPreviewControls::clearClips()
+{
+    clearClip();
+    m_clips->clear();
+}
+
 void PanoramaPreviewControls::loadSelectedClip()
 {
     m_controller.stop();

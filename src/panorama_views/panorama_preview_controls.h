@@ -62,6 +62,8 @@ public:
     void previewClip(quint32 clipId);
     // Fills the clip list from the open location (empty without one).
     void reloadClips();
+    // Empties the list as the location closes.
+    void clearClips();
     void onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change);
 
     // -1 when no clip is loaded.

@@ -165,7 +165,7 @@ void PanoramaViewWidget::deactivate()
     m_managementWidget->clearSelection();
     m_panoramaModel->clear();
     m_tabBarModel->closeAllObjects(false);
-    m_previewControls->clearClip();
+    m_previewControls->clearClips();
     m_panoramaProperties->setPanorama(-1);
     m_panoramaPropertiesAction->setEnabled(false);
     PlaceholderView::deactivate();

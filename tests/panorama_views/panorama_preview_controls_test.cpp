@@ -1,4 +1,5 @@
 #include "panorama_views/panorama_preview_controls.h"
+#include "panorama_views/panorama_view_widget.h"
 
 #include "media_library_views/media_preview_controls.h"
 #include "media_library_views/media_preview_renderer.h"
@@ -258,6 +259,49 @@ TEST_F(PanoramaPreviewControlsTest, AClipThatCannotBeOpenedSaysSoInsteadOfPlayin
     choose(first);
     EXPECT_FALSE(panel->messageLabel()->isVisible());
     EXPECT_TRUE(transport().isEnabled());
+}
+
+// The panel on the panorama page: the location's clips reach it through the
+// page, and the clip plays on the page's preview surface while the mode says
+// so, also for users who may not edit.
+TEST_F(PanoramaPreviewControlsTest, ThePagePlaysTheChosenClipOnItsSurfaceForEveryAccessLevel)
+{
+    PanoramaViewWidget view(nullptr);
+    Archive::ArrayTransponder pageClips(MediaClip::locationArrayId);
+    QObject::connect(&pageClips, &Archive::ArrayTransponder::arrayChanged, &view,
+                     [&](const Archive::ArrayChangeSignal &change) {
+                         view.onMediaClipArrayChanged(Archive::ArrayChange<MediaClip>(change));
+                     });
+    ProgressHandler progress;
+    view.activate(progress);
+    view.resize(800, 700);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PanoramaPreviewControls &controls = *view.previewControls();
+    EXPECT_EQ(controls.clipComboBox()->count(), 2);
+    const quint32 third = addClip(QStringLiteral("Gamma"), secondPath);
+    EXPECT_EQ(controls.clipComboBox()->count(), 3);
+    EXPECT_FALSE(view.previewSurface()->isVisible());
+
+    for (const int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        view.setAccessLevel(level);
+        controls.previewClip(level == 1 ? third : first);
+        EXPECT_TRUE(view.previewSurface()->isVisible());
+        const int from = controls.transportControls()->slider()->value();
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return controls.transportControls()->slider()->value() > from + 200; },
+                                           30000));
+        EXPECT_GE(view.previewSurface()->renderer()->newestIndex(), 0);
+        QTest::mouseClick(controls.transportControls()->stopButton(), Qt::LeftButton);
+        EXPECT_FALSE(view.previewSurface()->isVisible()) << "the preview is off when stopped";
+    }
+
+    controls.previewClip(first);
+    view.deactivate();
+    EXPECT_EQ(controls.currentClip(), quint32(-1));
+    EXPECT_EQ(controls.clipComboBox()->count(), 0) << "no clips without a location";
+    EXPECT_TRUE(controls.controller().isStopped());
+    EXPECT_FALSE(view.previewSurface()->isVisible());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "panorama_views/panorama_properties_widget.h"
+#include "panorama_views/panorama_view_widget.h"
 
 #include "application_framework/gui/colour_popover/colour_picker_widget.h"
 #include "application_framework/gui/widgets/stepped_spin_box.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -26,6 +28,20 @@ namespace {
 
 using namespace PanoramaViewsTest;
 using Kiv::Panorama;
+
+// Types over the whole text of a line or spin box and confirms.
+void type(QWidget *edit, const QString &text)
+{
+    edit->setFocus();
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(edit))
+        spin->selectAll();
+    else if (auto *line = qobject_cast<QLineEdit *>(edit))
+        line->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
 
 // The panel over an open location, fed the panorama array's changes as the
 // panorama view passes them on.
@@ -55,19 +71,6 @@ protected:
         return found;
     }
     QSpinBox *box(const char *name) const { return child<QSpinBox>(name); }
-
-    static void type(QWidget *edit, const QString &text)
-    {
-        edit->setFocus();
-        if (auto *spin = qobject_cast<QAbstractSpinBox *>(edit))
-            spin->selectAll();
-        else if (auto *line = qobject_cast<QLineEdit *>(edit))
-            line->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
 
     void setImage(quint32 id, const QString &path)
     {
@@ -408,6 +411,112 @@ TEST_F(PanoramaPropertiesWidgetTest, TheActivatedLocationShowsTheCurrentPanorama
     EXPECT_EQ(widget.panoramas().count(), 1u);
     EXPECT_TRUE(BitVector::test(widget.panoramas(), b));
     EXPECT_EQ(box("widthEdit")->value(), 1024);
+}
+
+// The panel as the panorama page holds it: in a pop-up from the page's tool
+// bar, following the current panorama of the view state.
+class PanoramaPagePropertiesTest : public PanoramaLocation
+{
+protected:
+    PanoramaPagePropertiesTest()
+    {
+        view = std::make_unique<PanoramaViewWidget>(nullptr);
+        panoramas = std::make_unique<Archive::ArrayTransponder>(Panorama::arrayId);
+        QObject::connect(panoramas.get(), &Archive::ArrayTransponder::arrayChanged, view.get(),
+                         [this](const Archive::ArrayChangeSignal &change) {
+                             view->onPanoramaArrayChanged(Archive::ArrayChange<Panorama>(change));
+                         });
+        state = std::make_unique<Archive::ObjectTransponder>(Kiv::PanoramaViewState::arrayId,
+                                                             Kiv::PanoramaViewState::objectId);
+        QObject::connect(state.get(), &Archive::ObjectTransponder::objectChanged, view.get(),
+                         [this](const Archive::ObjectChangeSignal &change) { view->onUiStateChanged(change); });
+    }
+    ~PanoramaPagePropertiesTest() override
+    {
+        Talvik::Popover::closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        view->toolbarWidget()->setParent(nullptr);
+        window.reset();
+    }
+
+    void activate()
+    {
+        ProgressHandler progress;
+        view->activate(progress);
+        view->resize(800, 600);
+        view->show();
+        window = std::make_unique<QWidget>();
+        window->resize(800, 600);
+        view->toolbarWidget()->setParent(window.get());
+        view->toolbarWidget()->show();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QToolButton *propertiesButton() const
+    {
+        auto *toolBar = static_cast<QToolBar *>(view->toolbarWidget());
+        return qobject_cast<QToolButton *>(toolBar->widgetForAction(view->panoramaPropertiesAction()));
+    }
+    void openPopover()
+    {
+        ASSERT_NE(propertiesButton(), nullptr);
+        QTest::mouseClick(propertiesButton(), Qt::LeftButton);
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return view->panoramaProperties()->isVisible(); }));
+    }
+    QSpinBox *width() const { return view->panoramaProperties()->findChild<QSpinBox *>("widthEdit"); }
+
+    std::unique_ptr<PanoramaViewWidget> view;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<Archive::ArrayTransponder> panoramas;
+    std::unique_ptr<Archive::ObjectTransponder> state;
+};
+
+TEST_F(PanoramaPagePropertiesTest, TheToolBarPopoverEditsTheCurrentPanorama)
+{
+    const quint32 a = addPanorama(QSize(1920, 1080));
+    const quint32 b = addPanorama(QSize(1024, 768));
+    openTabs({qint32(a), qint32(b)}, qint32(b));
+    activate();
+    ASSERT_TRUE(view->panoramaPropertiesAction()->isEnabled());
+    openPopover();
+    EXPECT_EQ(width()->value(), 1024);
+
+    type(width(), QStringLiteral("800"));
+    EXPECT_EQ(panorama(b)->getSize(), QSize(800, 768));
+    EXPECT_EQ(panorama(a)->getSize(), QSize(1920, 1080));
+
+    openTabs({qint32(a), qint32(b)}, qint32(a));
+    EXPECT_TRUE(BitVector::test(view->panoramaProperties()->panoramas(), a));
+    EXPECT_EQ(width()->value(), 1920) << "the current tab's panorama";
+
+    openTabs({}, -1);
+    EXPECT_FALSE(view->panoramaPropertiesAction()->isEnabled()) << "no panorama open";
+    EXPECT_TRUE(view->panoramaProperties()->panoramas().none());
+}
+
+TEST_F(PanoramaPagePropertiesTest, ScheduleAndOverrideUsersReadThePropertiesButChangeNothing)
+{
+    const quint32 a = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    openTabs({qint32(a)}, qint32(a));
+    activate();
+    for (const int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        view->setAccessLevel(level);
+        EXPECT_TRUE(view->panoramaPropertiesAction()->isEnabled());
+        openPopover();
+        EXPECT_TRUE(view->panoramaProperties()->isReadOnly());
+        EXPECT_EQ(width()->value(), 1920);
+        type(width(), QStringLiteral("640"));
+        QTest::keyClick(view->panoramaProperties()->findChild<QCheckBox *>("showGridCheckbox"), Qt::Key_Space);
+        EXPECT_EQ(panorama(a)->getSize(), QSize(1920, 1080));
+        EXPECT_TRUE(panorama(a)->getGridVisible());
+        EXPECT_EQ(undoStack().count(), 0);
+        Talvik::Popover::closeAll();
+    }
+    view->setAccessLevel(0);
+    EXPECT_FALSE(view->panoramaProperties()->isReadOnly());
+    view->deactivate();
+    EXPECT_FALSE(view->panoramaPropertiesAction()->isEnabled());
 }
 
 } // namespace
