@@ -98,6 +98,8 @@ void PanoramaViewWidget::setUpPanoramaEditing(MediaClipModel *mediaClipModel)
     m_previewSurface->setObjectName(QStringLiteral("panoramaPreviewSurface"));
     m_previewSurface->setFitMode(1);
     m_previewSurface->setMinimumHeight(120);
+    // Its size hint is the clip's frame size, which must not size the page.
+    m_previewSurface->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_previewSurface->hide();
     m_previewControls = new PanoramaPreviewControls(m_previewSurface->renderer(), mediaClipModel, this);
     m_previewControls->setObjectName(QStringLiteral("panoramaPreviewControls"));

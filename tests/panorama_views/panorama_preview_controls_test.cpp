@@ -14,9 +14,11 @@
 
 #include <QLabel>
 #include <QSlider>
+#include <QThread>
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -302,6 +304,36 @@ TEST_F(PanoramaPreviewControlsTest, ThePagePlaysTheChosenClipOnItsSurfaceForEver
     EXPECT_EQ(controls.clipComboBox()->count(), 0) << "no clips without a location";
     EXPECT_TRUE(controls.controller().isStopped());
     EXPECT_FALSE(view.previewSurface()->isVisible());
+}
+
+// Records the thread that hands each frame over.
+class ThreadRecordingRenderer : public MediaWidgets::BasicPreviewRenderer
+{
+public:
+    explicit ThreadRecordingRenderer(QWidget *target) : BasicPreviewRenderer(3, target) {}
+
+    void renderFrame(qint64 timeMs, const Image &image, ShownCallback shown) override
+    {
+        frames.fetch_add(1);
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            onGuiThread.fetch_add(1);
+        BasicPreviewRenderer::renderFrame(timeMs, image, std::move(shown));
+    }
+
+    std::atomic<int> frames{0};
+    std::atomic<int> onGuiThread{0};
+};
+
+TEST_F(PanoramaPreviewControlsTest, FramesAreDecodedOffTheGuiThread)
+{
+    QWidget target;
+    ThreadRecordingRenderer renderer(&target);
+    PanoramaPreviewControls controls(&renderer, nullptr);
+    controls.show();
+    controls.previewClip(first);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return renderer.frames.load() >= 10; }, 30000));
+    EXPECT_EQ(renderer.onGuiThread.load(), 0);
+    QTest::mouseClick(controls.transportControls()->stopButton(), Qt::LeftButton);
 }
 
 } // namespace
