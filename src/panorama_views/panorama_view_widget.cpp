@@ -9,6 +9,7 @@
 #include "kiv/panorama.h"
 #include "kiv/view_states.h"
 #include "media_library_views/media_clip_model.h"
+#include "media_library_views/media_preview_renderer.h"
 #include "media_sync/media/media_metadata_provider.h"
 #include "panorama_views/new_panorama_widget.h"
 #include "panorama_views/panorama_actions.h"
@@ -18,6 +19,8 @@
 #include "panorama_views/panorama_item_property_model.h"
 #include "panorama_views/panorama_list_model.h"
 #include "panorama_views/panorama_management_widget.h"
+#include "panorama_views/panorama_preview_controls.h"
+#include "panorama_views/panorama_properties_widget.h"
 #include "panorama_views/panorama_tab_bar_model.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/database_registry.h"
@@ -28,6 +31,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *parent)
     : PlaceholderView(QStringLiteral("panorama"), QT_TRANSLATE_NOOP("QObject", "Panorama"), {1, 2}, parent),
@@ -35,6 +39,7 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
 {
     m_canvas = new PanoramaCanvas(mediaClipModel ? mediaClipModel->metaDataProvider() : nullptr, this);
     setUpPanels(mediaClipModel);
+    setUpPanoramaEditing(mediaClipModel);
     m_mediaLibrary = new MediaLibraryWidget(std::make_unique<KivMediaLibrary::ObjectFolderStrategy>());
     m_mediaLibrary->setObjectName(QStringLiteral("panoramaMediaLibrary"));
 
@@ -43,8 +48,14 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     auto *side = new QSplitter(Qt::Vertical);
     side->setObjectName(QStringLiteral("panoramaSidePanel"));
     side->addWidget(m_propertiesStack);
+    auto *preview = new QWidget;
+    auto *previewLayout = new QVBoxLayout(preview);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->addWidget(m_previewSurface, 1);
+    previewLayout->addWidget(m_previewControls);
+    side->addWidget(preview);
     side->addWidget(m_mediaLibrary);
-    side->setStretchFactor(1, 1);
+    side->setStretchFactor(2, 1);
     auto *splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("panoramaSplitter"));
     splitter->addWidget(m_canvas);
@@ -111,6 +122,44 @@ void PanoramaViewWidget::setUpPanels(MediaClipModel *mediaClipModel)
         box->insertWidget(0, m_tabBar);
 }
 
+void PanoramaViewWidget::setUpPanoramaEditing(MediaClipModel *mediaClipModel)
+{
+    m_panoramaProperties = new PanoramaPropertiesWidget(this);
+    m_panoramaProperties->hide();
+    auto *toolBar = static_cast<QToolBar *>(toolbarWidget());
+    auto *propertiesAction = new Talvik::PopoverWidgetAction(m_panoramaProperties, toolBar);
+    propertiesAction->setObjectName(QStringLiteral("panoramaPropertiesAction"));
+    propertiesAction->setText(tr("Properties..."));
+    propertiesAction->setToolTip(tr("Edit the properties of the current panorama"));
+    propertiesAction->setEnabled(false);
+    toolBar->addAction(propertiesAction);
+    m_panoramaPropertiesAction = propertiesAction;
+
+    // Stands in for the plan's own preview painting: the clip plays here
+    // while the preview controls say it is on.
+    m_previewSurface = new MediaWidgets::PreviewRendererWidget(this);
+    m_previewSurface->setObjectName(QStringLiteral("panoramaPreviewSurface"));
+    m_previewSurface->setFitMode(1);
+    m_previewSurface->setMinimumHeight(120);
+    // Its size hint is the clip's frame size, which must not size the page.
+    m_previewSurface->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_previewSurface->hide();
+    m_previewControls = new PanoramaPreviewControls(m_previewSurface->renderer(), mediaClipModel, this);
+    m_previewControls->setObjectName(QStringLiteral("panoramaPreviewControls"));
+    connect(m_previewControls, &PanoramaPreviewControls::modeChanged, m_previewSurface,
+            [this](PanoramaPreviewMode mode) { m_previewSurface->setVisible(mode != PreviewOff); });
+}
+
+void PanoramaViewWidget::showCurrentPanoramaProperties()
+{
+    const Archive::ConstObjectPtr<Kiv::PanoramaViewState> state(
+        Archive::getObject(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId));
+    const qint32 current = state ? state->getCurrentTabId() : -1;
+    m_panoramaProperties->setPanorama(current);
+    // Read-only users still open it: they see every value, unchangeable.
+    m_panoramaPropertiesAction->setEnabled(current != -1);
+}
+
 // The panels read the location's records; calls that come while no
 // location is open leave them alone.
 static bool locationOpen()
@@ -152,6 +201,8 @@ void PanoramaViewWidget::activate(ProgressHandler &progress)
     m_panoramaModel->activate();
     showViewStateTabs();
     m_canvas->activate();
+    m_previewControls->reloadClips();
+    showCurrentPanoramaProperties();
 }
 
 void PanoramaViewWidget::deactivate()
@@ -162,6 +213,9 @@ void PanoramaViewWidget::deactivate()
     m_managementWidget->clearSelection();
     m_panoramaModel->clear();
     m_tabBarModel->closeAllObjects(false);
+    m_previewControls->clearClips();
+    m_panoramaProperties->setPanorama(-1);
+    m_panoramaPropertiesAction->setEnabled(false);
     PlaceholderView::deactivate();
 }
 
@@ -178,6 +232,7 @@ void PanoramaViewWidget::setAccessLevel(int level)
     m_mediaLibrary->setReadOnly(isReadOnly());
     m_mediaLibrary->setLocked(isReadOnly());
     m_canvas->setReadOnly(isReadOnly());
+    m_panoramaProperties->setReadOnly(!editable);
 }
 
 void PanoramaViewWidget::changeEvent(QEvent *event)
@@ -185,6 +240,7 @@ void PanoramaViewWidget::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange && locationOpen()) {
         m_panoramaModel->refreshNames();
         m_tabBarModel->refreshTabTexts();
+        showCurrentPanoramaProperties();
     }
     PlaceholderView::changeEvent(event);
 }
@@ -192,6 +248,8 @@ void PanoramaViewWidget::changeEvent(QEvent *event)
 void PanoramaViewWidget::onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change)
 {
     record(changeText("onMediaClipArrayChanged", change));
+    if (locationOpen())
+        m_previewControls->onMediaClipArrayChanged(change);
 }
 
 void PanoramaViewWidget::onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change)
@@ -212,6 +270,7 @@ void PanoramaViewWidget::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::
     m_canvas->onPanoramaArrayChanged(change);
     if (!isActive() || !locationOpen())
         return;
+    m_panoramaProperties->onPanoramaArrayChanged(change);
     m_panoramaModel->onPanoramaArrayChanged(change);
     m_tabBarModel->refreshTabTexts();
 }
@@ -233,8 +292,10 @@ void PanoramaViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &cha
     m_canvas->onViewStateChanged(change);
     m_propertyModel->onViewStateChanged(change);
     if (change.arrayId == Kiv::PanoramaViewState::arrayId && change.objectId == Kiv::PanoramaViewState::objectId &&
-        isActive() && locationOpen())
+        isActive() && locationOpen()) {
         showViewStateTabs();
+        showCurrentPanoramaProperties();
+    }
 }
 
 void PanoramaViewWidget::onObjectCreated(ObjectCreatedEvent &event)

@@ -11,9 +11,15 @@ class PanoramaItemPropertiesWidget;
 class PanoramaItemPropertyModel;
 class PanoramaManagementWidget;
 class PanoramaModel;
+class PanoramaPreviewControls;
+class PanoramaPropertiesWidget;
 class PanoramaTabBarModel;
 class QAction;
 class QStackedWidget;
+
+namespace MediaWidgets {
+class PreviewRendererWidget;
+} // namespace MediaWidgets
 
 namespace Tamsel {
 class TamselTabBar;
@@ -52,6 +58,12 @@ public:
     MediaLibraryWidget *mediaLibrary() const { return m_mediaLibrary; }
     // The plan of the current panorama and the project contents panel.
     PanoramaCanvas *canvas() const { return m_canvas; }
+    // The settings of the current panorama, in a pop-up from the tool bar,
+    // and the media preview with the surface it plays on.
+    PanoramaPropertiesWidget *panoramaProperties() const { return m_panoramaProperties; }
+    QAction *panoramaPropertiesAction() const { return m_panoramaPropertiesAction; }
+    PanoramaPreviewControls *previewControls() const { return m_previewControls; }
+    MediaWidgets::PreviewRendererWidget *previewSurface() const { return m_previewSurface; }
 
 public slots:
     // A content selection made in the plan or the project contents panel.
@@ -63,6 +75,8 @@ protected:
 private:
     void setUpPanels(MediaClipModel *mediaClipModel);
     void showViewStateTabs();
+    void setUpPanoramaEditing(MediaClipModel *mediaClipModel);
+    void showCurrentPanoramaProperties();
 
     PanoramaModel *m_panoramaModel = nullptr;
     PanoramaTabBarModel *m_tabBarModel = nullptr;
@@ -77,4 +91,8 @@ private:
     MediaClipModel *m_mediaClipModel = nullptr;
     MediaLibraryWidget *m_mediaLibrary = nullptr;
     PanoramaCanvas *m_canvas = nullptr;
+    PanoramaPropertiesWidget *m_panoramaProperties = nullptr;
+    QAction *m_panoramaPropertiesAction = nullptr;
+    PanoramaPreviewControls *m_previewControls = nullptr;
+    MediaWidgets::PreviewRendererWidget *m_previewSurface = nullptr;
 };

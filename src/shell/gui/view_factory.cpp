@@ -3,10 +3,12 @@
 #include "controllers_views/edit_users_dialog.h"
 #include "controllers_views/playlist_archive_model.h"
 #include "controllers_views/projects_view_widget.h"
+#include "panorama_views/panorama_properties_widget.h"
 #include "panorama_views/panorama_view_widget.h"
 #include "playlist_views/override_view_widget.h"
 #include "schedule_views/schedule_view_widget.h"
 #include "shell/kiv_preferences.h"
+#include "shell/background_images.h"
 #include "shell/orvello_app.h"
 
 PlaylistArchiveModel *ViewFactory::createPlaylistModel(QObject *parent)
@@ -26,7 +28,9 @@ OrvelloView *ViewFactory::createProjectsView(MediaClipModel *mediaClipModel, Nod
 
 OrvelloView *ViewFactory::createPanoramaView(MediaClipModel *mediaClipModel)
 {
-    return new PanoramaViewWidget(mediaClipModel);
+    auto *view = new PanoramaViewWidget(mediaClipModel);
+    view->panoramaProperties()->setImageChooser(&getPanoramaBackgroundImageFile);
+    return view;
 }
 
 OrvelloView *ViewFactory::createScheduleView(MediaClipModel *mediaClipModel, PlaylistArchiveModel *playlistModel)
