@@ -3,6 +3,7 @@
 #include "application_framework/gui/tabs/tamsel_tab_bar.h"
 #include "application_framework/gui/tabs/tamsel_tab_bar_model.h"
 #include "application_framework/gui/widgets/action_group_label.h"
+#include "controllers_views/controller_model.h"
 #include "kiv/override_properties.h"
 #include "playlist_views/override_button_properties_widget.h"
 #include "playlist_views/override_page_widget.h"
@@ -52,6 +53,9 @@ OverrideViewWidget::OverrideViewWidget(NodeController *nodeController, PlaylistA
 {
     setObjectName(QStringLiteral("overrideView"));
     m_page = new PlaylistOverrideWidget(nodeController, playlistModel);
+    // The footer tells how many of the location's controllers are online,
+    // as the Controllers page counts them.
+    m_page->setMasterStatusNotification(ControllerModel::controllerCountNotificationId());
     // The tool bar goes into the top row of whichever window shows the view.
     m_toolBar = new QToolBar;
     m_toolBar->setObjectName(QStringLiteral("overrideToolBar"));

@@ -1,5 +1,7 @@
 #include "playlist_views/override_view_widget.h"
 
+#include "application_framework/gui/notifications/notification_controller.h"
+#include "controllers_views/controller_model.h"
 #include "controllers_views/playlist_archive_model.h"
 #include "controllers_views/playlist_sort_model.h"
 #include "kiv/playlist.h"
@@ -208,3 +210,18 @@ TEST_F(OverrideView, TheTextsAreTheViewsOwn)
 }
 
 } // namespace
+
+// The footer's status is the Controllers page's count of controllers online,
+// followed as it changes.
+TEST_F(OverrideView, TheFooterShowsTheControllersOnlineCount)
+{
+    activate(Kiv::OverrideProperties::User);
+    Notification notification;
+    notification.text = [] { return QStringLiteral("2 of 3 controllers online"); };
+    NotificationController::setNotification(notification, ControllerModel::controllerCountNotificationId());
+    EXPECT_EQ(item().masterStatusText(), QStringLiteral("2 of 3 controllers online"));
+    notification.text = [] { return QStringLiteral("3 of 3 controllers online"); };
+    NotificationController::setNotification(notification, ControllerModel::controllerCountNotificationId());
+    EXPECT_EQ(item().masterStatusText(), QStringLiteral("3 of 3 controllers online"));
+    NotificationController::removeNotification(ControllerModel::controllerCountNotificationId());
+}
