@@ -6,6 +6,7 @@
 #include "kiv/playlist.h"
 #include "os/file_manager.h"
 #include "playlist_views/override_image_chooser.h"
+#include "playlist_views/override_panel_support.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/undo_controller.h"
 
@@ -22,23 +23,6 @@ namespace {
 QString translated(const char *text)
 {
     return QCoreApplication::translate("OverrideButtonPropertiesWidget", text);
-}
-
-void popUpToolTip(QWidget *button)
-{
-    QHelpEvent help(QEvent::ToolTip, QPoint(0, 0), button->mapToGlobal(QPoint(0, 0)));
-    QCoreApplication::sendEvent(button, &help);
-}
-
-void showColour(Talvik::ColourButton *button, const Talvik::Popover::Handle &picker, quint32 argb)
-{
-    const RGBData colour = RGBData::fromArgb(argb);
-    {
-        const QSignalBlocker quiet(button);
-        button->setColour(colour);
-    }
-    if (auto *open = qobject_cast<ColourPickerWidget *>(picker.contentWidget()))
-        open->setColour(colour);
 }
 
 bool sameBytes(const RGBData &a, const RGBData &b)
@@ -67,7 +51,7 @@ OverrideButtonPropertiesWidget::OverrideButtonPropertiesWidget(QWidget *parent) 
     connect(ui.backgroundImageShowButton, &QToolButton::clicked, this,
             [this] { Os::revealInFileManager(m_shownImagePath); });
     connect(ui.backgroundImageIssuesButton, &QToolButton::clicked, this,
-            [this] { popUpToolTip(ui.backgroundImageIssuesButton); });
+            [this] { OverridePanels::popUpToolTip(ui.backgroundImageIssuesButton); });
     connect(ui.backgroundImageBrowseButton, &QToolButton::clicked, this,
             &OverrideButtonPropertiesWidget::browseBackgroundImage);
     connect(ui.backgroundImageClearButton, &QToolButton::clicked, this,
@@ -153,8 +137,8 @@ void OverrideButtonPropertiesWidget::updateControls()
     ui.backgroundImageClearButton->setEnabled(!m_shownImagePath.isEmpty());
     ui.backgroundImageBrowseButton->setEnabled(true);
 
-    showColour(ui.backgroundColourButton, m_backgroundPicker, m_shownBackgroundColour);
-    showColour(ui.textColourButton, m_textPicker, m_shownTextColour);
+    OverridePanels::showColour(ui.backgroundColourButton, m_backgroundPicker, m_shownBackgroundColour);
+    OverridePanels::showColour(ui.textColourButton, m_textPicker, m_shownTextColour);
 }
 
 void OverrideButtonPropertiesWidget::browseBackgroundImage()

@@ -6,6 +6,7 @@
 #include "kiv/override_properties.h"
 #include "os/file_manager.h"
 #include "playlist_views/override_image_chooser.h"
+#include "playlist_views/override_panel_support.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/undo_controller.h"
 
@@ -21,24 +22,6 @@ namespace {
 QString translated(const char *text)
 {
     return QCoreApplication::translate("OverridePropertiesWidget", text);
-}
-
-// Shows the button's tool tip at once, as a hover would after a while.
-void popUpToolTip(QWidget *button)
-{
-    QHelpEvent help(QEvent::ToolTip, QPoint(0, 0), button->mapToGlobal(QPoint(0, 0)));
-    QCoreApplication::sendEvent(button, &help);
-}
-
-void showColour(Talvik::ColourButton *button, const Talvik::Popover::Handle &picker, quint32 argb)
-{
-    const RGBData colour = RGBData::fromArgb(argb);
-    {
-        const QSignalBlocker quiet(button);
-        button->setColour(colour);
-    }
-    if (auto *open = qobject_cast<ColourPickerWidget *>(picker.contentWidget()))
-        open->setColour(colour);
 }
 
 } // namespace
@@ -95,7 +78,7 @@ OverridePropertiesWidget::OverridePropertiesWidget(QWidget *parent) : Translatab
     connect(ui.backgroundImageShowButton, &QToolButton::clicked, this,
             [this] { Os::revealInFileManager(m_shownImagePath); });
     connect(ui.backgroundImageIssuesButton, &QToolButton::clicked, this,
-            [this] { popUpToolTip(ui.backgroundImageIssuesButton); });
+            [this] { OverridePanels::popUpToolTip(ui.backgroundImageIssuesButton); });
 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     setTabOrder(ui.rowEdit, ui.columnEdit);
@@ -179,8 +162,8 @@ void OverridePropertiesWidget::updateControls()
     }
     ui.backgroundImageClearButton->setEnabled(!m_shownImagePath.isEmpty());
 
-    showColour(ui.backgroundColourButton, m_backgroundPicker, properties->getBackgroundColour());
-    showColour(ui.backgroundTextColourButton, m_textPicker, properties->getBackgroundTextColour());
+    OverridePanels::showColour(ui.backgroundColourButton, m_backgroundPicker, properties->getBackgroundColour());
+    OverridePanels::showColour(ui.backgroundTextColourButton, m_textPicker, properties->getBackgroundTextColour());
     {
         const QSignalBlocker quiet(ui.playlistSortEdit);
         ui.playlistSortEdit->setCurrentIndex(properties->getPlaylistSort());
