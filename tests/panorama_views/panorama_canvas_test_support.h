@@ -32,6 +32,8 @@
 #include "talvik_core/archive/transponder.h"
 #include "talvik_core/archive/undo_controller.h"
 
+#include "panorama_location.h"
+
 #include "orvello_test/collected_messages.h"
 #include "orvello_test/project_file_builder.h"
 #include "orvello_test/scoped_database.h"
@@ -51,30 +53,10 @@
 
 namespace PanoramaCanvasTest {
 
-inline const bool typesRegistered = [] {
-    registerArchiveTypes();
-    return true;
-}();
-
-inline void commitEdit(const std::function<void()> &edit)
-{
-    Archive::EditTransaction transaction;
-    edit();
-    transaction.commit();
-}
-
-inline QUndoStack &undoStack()
-{
-    return *UndoController::instance()->stack();
-}
-
-inline BitSet idSet(std::initializer_list<quint32> ids)
-{
-    BitSet set(PanoramaPlanScene::selectionSize);
-    for (const quint32 id : ids)
-        set.set(id);
-    return set;
-}
+using PanoramaViewsTest::commitEdit;
+using PanoramaViewsTest::idSet;
+using PanoramaViewsTest::undoStack;
+static_assert(PanoramaPlanScene::selectionSize == 5000, "idSet's default width is the scene's selection size");
 
 class NoMetaData : public Kiv::MediaMetaDataSource
 {
