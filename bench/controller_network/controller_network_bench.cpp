@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHostAddress>
 
 #include <benchmark/benchmark.h>
@@ -257,7 +258,7 @@ void BM_DiscoveryReplyFlood(benchmark::State &state)
     double cpuTotal = 0;
     double wallTotal = 0;
     for (auto _ : state) {
-        std::atomic<bool> done = false;
+        QEventLoop loop;
         std::atomic<int> sent = 0;
         std::thread attacker([&] {
             const auto step = std::chrono::nanoseconds(1000000000 / repliesPerSecond);
@@ -273,14 +274,13 @@ void BM_DiscoveryReplyFlood(benchmark::State &state)
                        reinterpret_cast<const sockaddr *>(&requester), sizeof requester);
                 ++sent;
             }
-            done = true;
+            // Ends the round; what is still unread is read in the next one.
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
         QElapsedTimer wall;
         wall.start();
         const qint64 cpuStart = threadCpuNanoseconds();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        QCoreApplication::processEvents();
+        loop.exec();
         const double cpu = double(threadCpuNanoseconds() - cpuStart) / 1e9;
         const double elapsed = double(wall.nsecsElapsed()) / 1e9;
         attacker.join();
