@@ -1,7 +1,9 @@
 // Fifty simulated controllers, each on its own address in a network
 // namespace of our own: how long the node controller takes from start() to
 // a ready session with every one, and what one tick costs with them all in
-// the table. Needs root for the namespaces; skips otherwise.
+// the table. And a flood of forged discovery replies: what share of one
+// core the node controller's thread spends on them. Needs root for the
+// namespaces; skips otherwise.
 #include "controller_network/devices/device_model_tables.h"
 #include "controller_network/node_controller.h"
 #include "net/network_interfaces.h"
@@ -11,11 +13,24 @@
 #include "orvello_test/wait_until.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostAddress>
 
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using OrvelloTest::NetnsPair;
@@ -131,6 +146,158 @@ void BM_TickWithFiftyControllers(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TickWithFiftyControllers)->Unit(benchmark::kMicrosecond);
+
+// ---- a flood of forged discovery replies ----
+
+qint64 threadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A discovery reply written from the packet layout: version 1, kind 2, the
+// length, the text and its NUL, then the byte that makes the sum zero.
+QByteArray discoveryReply(const QByteArray &text)
+{
+    const int length = int(text.size()) + 6;
+    QByteArray packet;
+    packet.append(char(1)).append(char(2)).append(char(length >> 8)).append(char(length & 0xFF));
+    packet.append(text).append('\0');
+    quint8 sum = 0;
+    for (char c : packet)
+        sum = quint8(sum + quint8(c));
+    packet.append(char(quint8(-sum)));
+    return packet;
+}
+
+int udpSocketBoundTo(quint32 address, quint16 port)
+{
+    const int handle = socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(address);
+    local.sin_port = htons(port);
+    if (bind(handle, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+// Replies at the given rate, each naming a new controller, from 64 source
+// addresses of side B, to the port from which the node controller's request
+// came. The node controller's thread runs its event loop meanwhile; the
+// measured time is that thread's processor time, the counters its share of
+// one core and the replies sent per second.
+void BM_DiscoveryReplyFlood(benchmark::State &state)
+{
+    constexpr int kSources = 64;
+    const int repliesPerSecond = int(state.range(0));
+    installDeviceModelTables();
+    QString whyNot;
+    std::unique_ptr<NetnsPair> pair = NetnsPair::create(&whyNot);
+    if (!pair) {
+        state.SkipWithError(qPrintable(whyNot));
+        return;
+    }
+    const quint32 firstSource = QHostAddress(QStringLiteral("10.213.0.100")).toIPv4Address();
+    for (int i = 0; i < kSources; ++i) {
+        if (!pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"),
+                          QHostAddress(firstSource + quint32(i)).toString() + QStringLiteral("/24"),
+                          QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)})) {
+            state.SkipWithError("cannot add the source addresses");
+            return;
+        }
+    }
+    NetnsScope inA(pair->nameA());
+    Net::clearNetworkInterfaces();
+
+    // The request tells where replies go.
+    sockaddr_in requester{};
+    std::atomic<bool> heard = false;
+    std::thread listener([&] {
+        NetnsScope inB(pair->nameB());
+        const int handle = udpSocketBoundTo(INADDR_ANY, 38007);
+        ip_mreq membership{};
+        membership.imr_multiaddr.s_addr = htonl(0xEFC02607u);
+        membership.imr_interface.s_addr =
+            htonl(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)).toIPv4Address());
+        setsockopt(handle, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership);
+        pollfd waiting{handle, POLLIN, 0};
+        for (int attempt = 0; attempt < 200 && !heard; ++attempt) {
+            if (poll(&waiting, 1, 100) <= 0)
+                continue;
+            char packet[64];
+            socklen_t size = sizeof requester;
+            if (recvfrom(handle, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&requester), &size) >= 2 &&
+                packet[1] == 1)
+                heard = true;
+        }
+        close(handle);
+    });
+    NodeController controller;
+    controller.start();
+    OrvelloTest::waitUntil([&] { return heard.load(); }, 30000);
+    listener.join();
+    if (!heard) {
+        state.SkipWithError("no discovery request reached side B");
+        return;
+    }
+
+    std::vector<int> sources;
+    {
+        NetnsScope inB(pair->nameB());
+        for (int i = 0; i < kSources; ++i)
+            sources.push_back(udpSocketBoundTo(firstSource + quint32(i), 0));
+    }
+    int serial = 0;
+    qint64 sentTotal = 0;
+    double cpuTotal = 0;
+    double wallTotal = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        std::atomic<int> sent = 0;
+        std::thread attacker([&] {
+            const auto step = std::chrono::nanoseconds(1000000000 / repliesPerSecond);
+            auto next = std::chrono::steady_clock::now();
+            const auto end = next + std::chrono::seconds(1);
+            for (int n = 0; next < end; ++n, next += step) {
+                std::this_thread::sleep_until(next);
+                const QByteArray reply =
+                    discoveryReply(QStringLiteral("(type=KMQ),(serial=B%1),(version=2.16.4),(subnet=24),(port=9)")
+                                       .arg(serial + n, 7, 10, QLatin1Char('0'))
+                                       .toLatin1());
+                sendto(sources[std::size_t(n % kSources)], reply.constData(), std::size_t(reply.size()), 0,
+                       reinterpret_cast<const sockaddr *>(&requester), sizeof requester);
+                ++sent;
+            }
+            // Ends the round; what is still unread is read in the next one.
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        QElapsedTimer wall;
+        wall.start();
+        const qint64 cpuStart = threadCpuNanoseconds();
+        loop.exec();
+        const double cpu = double(threadCpuNanoseconds() - cpuStart) / 1e9;
+        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+        attacker.join();
+        serial += sent;
+        sentTotal += sent;
+        cpuTotal += cpu;
+        wallTotal += elapsed;
+        state.SetIterationTime(cpu);
+    }
+    for (int handle : sources)
+        close(handle);
+    controller.stop();
+    state.counters["coreShare"] = wallTotal > 0 ? cpuTotal / wallTotal : 0;
+    state.counters["repliesPerSecond"] = wallTotal > 0 ? double(sentTotal) / wallTotal : 0;
+    state.SetItemsProcessed(sentTotal);
+}
+BENCHMARK(BM_DiscoveryReplyFlood)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

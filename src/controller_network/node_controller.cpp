@@ -553,7 +553,7 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
         changed = true;
     }
     if (changed)
-        emit nodeConfigChanged(key);
+        noteConfigChanged(key);
 }
 
 void NodeController::loseNode(const NodeKey &key, NodeEntry *entry, const char *why)
@@ -759,7 +759,7 @@ void NodeController::directNodeFound(const NodeKey &key, const NodeDiscoveryInfo
     info.secureWebPort = quint16(record.httpsPort);
     info.lastHeard = now();
     if (changed)
-        emit nodeConfigChanged(key);
+        noteConfigChanged(key);
 }
 
 // ---- datagrams and the dispatcher ----
@@ -815,7 +815,7 @@ void NodeController::dispatch(NodeEntry &entry, QByteArrayView frame)
         entry.info.statusTime = now();
         if (key) {
             if (changed)
-                emit nodeConfigChanged(*key);
+                noteConfigChanged(*key);
             // A clock outside the years 1 to 9999 is no time a controller
             // keeps; bounding it keeps the sum with the offset in range.
             constexpr qint64 firstSecond = -62135596800; // 0001-01-01 00:00:00 UTC
@@ -823,7 +823,7 @@ void NodeController::dispatch(NodeEntry &entry, QByteArrayView frame)
             const qint64 clock = std::clamp(status->clock, firstSecond, lastSecond);
             const QDateTime local =
                 QDateTime::fromSecsSinceEpoch(clock + qint64(status->utcOffsetMinutes) * 60, Qt::UTC);
-            emit nodeClockChanged(*key, QDateTime(local.date(), local.time(), Qt::LocalTime));
+            noteClockChanged(*key, QDateTime(local.date(), local.time(), Qt::LocalTime));
         }
         return;
     }
@@ -1552,7 +1552,7 @@ void NodeController::dispatchAerwynState(NodeEntry &entry, const std::optional<N
     if (*state == 0 || *state == 3)
         emit requestAerwynPoll();
     if (key)
-        emit nodeConfigChanged(*key);
+        noteConfigChanged(*key);
 }
 
 void NodeController::dispatchModelSetting(NodeEntry &entry, const std::optional<NodeKey> &key, QByteArrayView frame)
@@ -1561,7 +1561,51 @@ void NodeController::dispatchModelSetting(NodeEntry &entry, const std::optional<
     if (!key || !setting || *setting == entry.info.modelSetting)
         return;
     entry.info.modelSetting = *setting;
-    emit nodeConfigChanged(*key);
+    noteConfigChanged(*key);
+}
+
+void NodeController::noteConfigChanged(const NodeKey &key)
+{
+    if (m_changedSet.insert(key).second)
+        m_changedNodes.push_back(key);
+    scheduleAnnouncement();
+}
+
+void NodeController::noteClockChanged(const NodeKey &key, const QDateTime &time)
+{
+    const auto noted = std::find_if(m_changedClocks.begin(), m_changedClocks.end(),
+                                    [&](const auto &item) { return item.first == key; });
+    if (noted == m_changedClocks.end())
+        m_changedClocks.emplace_back(key, time);
+    else
+        noted->second = time;
+    scheduleAnnouncement();
+}
+
+void NodeController::scheduleAnnouncement()
+{
+    if (std::exchange(m_announcementScheduled, true))
+        return;
+    QMetaObject::invokeMethod(this, &NodeController::announceChanges, Qt::QueuedConnection);
+}
+
+void NodeController::announceChanges()
+{
+    m_announcementScheduled = false;
+    // Taken first: the slots may note further changes, which go out on the
+    // next turn.
+    const std::vector<NodeKey> changed = std::exchange(m_changedNodes, {});
+    m_changedSet.clear();
+    const std::vector<std::pair<NodeKey, QDateTime>> clocks = std::exchange(m_changedClocks, {});
+    // A node lost since is not announced again.
+    for (const NodeKey &key : changed) {
+        if (hasNode(key))
+            emit nodeConfigChanged(key);
+    }
+    for (const auto &[key, time] : clocks) {
+        if (hasNode(key))
+            emit nodeClockChanged(key, time);
+    }
 }
 
 // ---- status queries ----

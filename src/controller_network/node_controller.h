@@ -209,6 +209,8 @@ signals:
     void nodeFound(const Forvane::NodeKey &key);
     void nodeConnected(const Forvane::NodeKey &key);
     void nodeLost(const Forvane::NodeKey &key);
+    // For what the controllers send, these two come at most once per node
+    // and turn of the event loop, after the turn's last update of the node.
     void nodeConfigChanged(const Forvane::NodeKey &key);
     void nodeClockChanged(const Forvane::NodeKey &key, const QDateTime &time);
     void nodeAuthenticated(const Forvane::NodeKey &key);
@@ -278,6 +280,14 @@ private:
     Ageing ageNode(NodeEntry &entry, qint64 current);
     void dispatchAerwynState(NodeEntry &entry, const std::optional<Forvane::NodeKey> &key, QByteArrayView frame);
     void dispatchModelSetting(NodeEntry &entry, const std::optional<Forvane::NodeKey> &key, QByteArrayView frame);
+    // What the network says of a node is announced once per node and turn of
+    // the event loop, with the state at the end of the turn: a controller
+    // (or a peer posing as one) that sends a burst of updates costs the
+    // listeners one signal, not one per datagram or frame.
+    void noteConfigChanged(const Forvane::NodeKey &key);
+    void noteClockChanged(const Forvane::NodeKey &key, const QDateTime &time);
+    void scheduleAnnouncement();
+    void announceChanges();
 
     NodeEntry *makeEntry(bool handshake);
     NodeEntry *makeDirectEntry(const DirectKey &address);
@@ -311,4 +321,9 @@ private:
     std::map<DirectKey, DirectEntry> m_directAddresses;
     std::map<Forvane::NodeKey, UuidListRequest> m_uuidLists;
     std::function<qint64()> m_clock;
+    // Changes noted in this turn, in the order first noted.
+    std::vector<Forvane::NodeKey> m_changedNodes;
+    std::set<Forvane::NodeKey> m_changedSet;
+    std::vector<std::pair<Forvane::NodeKey, QDateTime>> m_changedClocks;
+    bool m_announcementScheduled = false;
 };

@@ -10,11 +10,14 @@
 
 #include "orvello_test/log_capture.h"
 #include "orvello_test/netns.h"
+#include "orvello_test/sim_controller.h"
+#include "orvello_test/sim_frames.h"
 #include "orvello_test/wait_until.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTimer>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <ctime>
 #include <random>
 #include <thread>
@@ -226,11 +230,13 @@ TEST_F(HostileDiscovery, AFloodOfForgedRepliesNeitherStallsTheThreadNorGrowsTheT
 }
 
 // A TCP server on a loopback address of its own that, once the controller
-// connects, sends what the test gives for the attack time.
+// connects, sends the greeting and then what the test gives for the attack
+// time.
 class FloodingPeer
 {
 public:
-    explicit FloodingPeer(quint32 address, std::function<QByteArray()> next) : m_next(std::move(next))
+    explicit FloodingPeer(quint32 address, std::function<QByteArray()> next, QByteArray greeting = {})
+        : m_next(std::move(next)), m_greeting(std::move(greeting))
     {
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in local{};
@@ -265,6 +271,12 @@ private:
             return;
         }
         const int connection = accept(m_listener, nullptr, nullptr);
+        if (!m_greeting.isEmpty() &&
+            send(connection, m_greeting.constData(), size_t(m_greeting.size()), MSG_NOSIGNAL) != m_greeting.size()) {
+            close(connection);
+            m_done = true;
+            return;
+        }
         const auto end = std::chrono::steady_clock::now() + kAttackTime;
         while (!m_stop && std::chrono::steady_clock::now() < end) {
             const QByteArray bytes = m_next();
@@ -283,6 +295,7 @@ private:
     }
 
     std::function<QByteArray()> m_next;
+    QByteArray m_greeting;
     int m_listener = -1;
     quint16 m_port = 0;
     std::thread m_thread;
@@ -345,5 +358,103 @@ TEST_P(HostileSession, TheThreadStaysResponsive)
 
 INSTANTIATE_TEST_SUITE_P(Attacks, HostileSession, ::testing::Values(0, 1),
                          [](const auto &info) { return info.param == 0 ? "Flood" : "Garbage"; });
+
+// A controller that floods its session with status reports, each unlike
+// the last: the thread stays responsive, and the listeners hear of the node
+// once per turn of the event loop rather than once per report.
+TEST(HostileStatus, AFloodOfStatusReportsIsAnnouncedPerTurnNotPerReport)
+{
+    installDeviceModelTables();
+    namespace SimFrames = OrvelloTest::SimFrames;
+    const QUuid project = QUuid::createUuid();
+    const QByteArray greeting = SimFrames::authSession(0, 0x5e55) +
+                                SimFrames::nodeInfo(1, 0, QStringLiteral("0071"), SoftwareVersion(2, 16, 4), 24);
+    std::atomic<quint32> revision = 0;
+    std::atomic<qint64> reports = 0;
+    const quint32 address = ipv4("127.0.0.71");
+    FloodingPeer peer(
+        address,
+        [&] {
+            QByteArray block;
+            for (int i = 0; i < 256; ++i)
+                block += SimFrames::nodeStatus(project, ++revision);
+            reports += 256;
+            return block;
+        },
+        greeting);
+
+    NodeController controller;
+    std::optional<NodeKey> key;
+    int changes = 0;
+    int clocks = 0;
+    QObject::connect(&controller, &NodeController::nodeFound, [&](const NodeKey &k) { key = k; });
+    QObject::connect(&controller, &NodeController::nodeConfigChanged, [&](const NodeKey &k) {
+        if (key && k == *key)
+            ++changes;
+    });
+    QObject::connect(&controller, &NodeController::nodeClockChanged, [&](const NodeKey &k, const QDateTime &) {
+        if (key && k == *key)
+            ++clocks;
+    });
+    controller.setDirectAddresses({QHostAddress(address).toString() + QLatin1Char(':') + QString::number(peer.port())});
+    PauseMeter meter;
+    ASSERT_TRUE(waitUntil([&] { return peer.done(); }, 60000));
+    ASSERT_TRUE(key) << "the flooding controller was never found";
+    ASSERT_TRUE(waitUntil([&] { return changes > 0; }, 10000)) << "no status report was announced";
+    RecordProperty("longestPauseMs", int(meter.longestCpuMs()));
+    RecordProperty("statusReports", int(reports.load()));
+    RecordProperty("announcements", changes);
+    EXPECT_LE(meter.longestCpuMs(), kMaxPauseMs) << "longest wall-clock pause " << meter.longestWallMs() << " ms";
+    // A turn takes up to a slice of frames: far fewer announcements than
+    // reports, whatever share of the flood was read.
+    EXPECT_LE(qint64(changes) * 4, reports.load());
+    EXPECT_LE(qint64(clocks) * 4, reports.load());
+}
+
+// Reports that arrive together are handled in one turn and announced once,
+// with the state of the last; a report on its own is announced on its own.
+TEST(HostileStatus, ReportsOfOneTurnAreAnnouncedOnceWithTheLastState)
+{
+    installDeviceModelTables();
+    namespace SimFrames = OrvelloTest::SimFrames;
+    OrvelloTest::SimController sim;
+    ASSERT_TRUE(sim.listen(QHostAddress(ipv4("127.0.0.72"))));
+    NodeController controller;
+    std::optional<NodeKey> key;
+    std::vector<quint32> announced;
+    std::vector<quint32> clockAnnounced;
+    QObject::connect(&controller, &NodeController::nodeFound, [&](const NodeKey &k) { key = k; });
+    QObject::connect(&controller, &NodeController::nodeConfigChanged, [&](const NodeKey &k) {
+        if (key && k == *key)
+            announced.push_back(controller.getNodeInfo(k).status.statusNumber7);
+    });
+    QObject::connect(&controller, &NodeController::nodeClockChanged, [&](const NodeKey &k, const QDateTime &) {
+        if (key && k == *key)
+            clockAnnounced.push_back(controller.getNodeInfo(k).status.statusNumber7);
+    });
+    controller.setDirectAddresses({sim.address().toString() + QLatin1Char(':') + QString::number(sim.port())});
+    ASSERT_TRUE(waitUntil([&] { return key && controller.isReady(*key); }, 10000));
+
+    announced.clear();
+    clockAnnounced.clear();
+    const QUuid project = QUuid::createUuid();
+    constexpr quint32 kBurst = 40;
+    static_assert(kBurst < quint32(NodeEntry::kMaxFramesPerTurn));
+    QByteArray burst;
+    for (quint32 revision = 1; revision <= kBurst; ++revision)
+        burst += SimFrames::nodeStatus(project, revision);
+    // One write, so that the controller reads the burst at once.
+    sim.sendRaw(burst);
+    ASSERT_TRUE(waitUntil([&] { return !announced.empty() && !clockAnnounced.empty(); }, 10000));
+    sim.sendRaw(SimFrames::nodeStatus(project, kBurst + 1));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !announced.empty() && announced.back() == kBurst + 1 && !clockAnnounced.empty() &&
+                   clockAnnounced.back() == kBurst + 1;
+        },
+        10000));
+    EXPECT_EQ(announced, (std::vector<quint32>{kBurst, kBurst + 1}));
+    EXPECT_EQ(clockAnnounced, (std::vector<quint32>{kBurst, kBurst + 1}));
+}
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/database_registry.h"
 #include "talvik_core/archive/edit_transaction.h"
+#include "talvik_core/archive/type_registry.h"
 #include "talvik_core/archive/typed_edit.h"
 #include "talvik_core/core/log.h"
 
@@ -21,6 +22,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -99,6 +101,24 @@ void addController(uint32_t databaseId, quint32 id)
 }
 
 const QUuid kProject("{6f1d2c3b-4a59-4e6d-8c7b-0a1b2c3d4e5f}");
+
+// Where an array file's count of slots is: after the magic, the stream
+// version and the header byte array, the array's opening tag; -1 when the
+// file is not laid out so.
+qsizetype arrayCountOffset(const QByteArray &bytes)
+{
+    constexpr qsizetype headerLengthAt = 8 + 2;
+    if (bytes.size() < headerLengthAt + 4)
+        return -1;
+    const quint32 headerLength = qFromBigEndian<quint32>(bytes.constData() + headerLengthAt);
+    const qsizetype tagAt = headerLengthAt + 4 + (headerLength == 0xFFFFFFFFu ? 0 : qsizetype(headerLength));
+    if (bytes.size() < tagAt + 2 + 4 || qFromBigEndian<quint16>(bytes.constData() + tagAt) != TypeCode::ArchiveArray)
+        return -1;
+    return tagAt + 2;
+}
+
+// The bytes after the count of the array file last damaged by a test.
+qsizetype bytesAfterDamagedCount = -1;
 
 // A location's working folder with a project file beside it.
 struct LoadFixture
@@ -247,6 +267,26 @@ TEST(ProjectFileLoader, AFailedLoadLeavesNothingBehind)
              spec.databaseFiles = {{"group.vesk", "not a stream"}};
          },
          "Failed to load the project %1: File open error: group.vesk: Error file not in valid format"},
+        {"an array file cut short",
+         [](LoadFixture &, OrvelloTest::ProjectFileSpec &spec) {
+             spec.editedFiles = {{"misc.vesk", [](const QByteArray &bytes) { return bytes.left(bytes.size() - 3); }}};
+         },
+         "Failed to load the project %1: File open error: misc.vesk: Error reading from file: the file ends before "
+         "the data it announces"},
+        {"an array file with a corrupt count",
+         [](LoadFixture &, OrvelloTest::ProjectFileSpec &spec) {
+             spec.editedFiles = {{"misc.vesk", [](const QByteArray &bytes) {
+                                      QByteArray damaged = bytes;
+                                      const qsizetype count = arrayCountOffset(bytes);
+                                      if (count > 0) {
+                                          qToBigEndian<quint32>(0x7FFFFFF0u, damaged.data() + count);
+                                          bytesAfterDamagedCount = bytes.size() - count - 4;
+                                      }
+                                      return damaged;
+                                  }}};
+         },
+         "Failed to load the project %1: File open error: misc.vesk: Error reading from file: a stored count of "
+         "2147483632 is more than the %2 bytes left can hold"},
         {"no database in the package",
          [](LoadFixture &, OrvelloTest::ProjectFileSpec &spec) {
              spec.databaseFiles = {{".tamsel_project", ""}};
@@ -274,7 +314,10 @@ TEST(ProjectFileLoader, AFailedLoadLeavesNothingBehind)
 
         EXPECT_EQ(fixture.load(), -1);
 
-        const QString expected = c.message.contains("%1") ? c.message.arg(fixture.projectFile) : c.message;
+        QString expected = c.message.contains("%1") ? c.message.arg(fixture.projectFile) : c.message;
+        // The bytes left after a count are those of the saved file.
+        if (expected.contains("%2"))
+            expected = expected.arg(bytesAfterDamagedCount);
         EXPECT_EQ(fixture.messages.texts, QStringList{expected}) << fixture.messages.texts.join('|').toStdString();
         EXPECT_EQ(registeredDatabases(), before);
         EXPECT_FALSE(QFileInfo::exists(fixture.workingFolder()));

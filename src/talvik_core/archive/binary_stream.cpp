@@ -17,9 +17,9 @@ namespace {
     throw std::runtime_error(text);
 }
 
-[[noreturn]] void failRead()
+[[noreturn]] void failRead(QString cause)
 {
-    fail("Error reading from file");
+    throw stream_read_error("Error reading from file", std::move(cause));
 }
 
 QString tagName(quint32 code)
@@ -27,6 +27,11 @@ QString tagName(quint32 code)
     if (const TypeRegistration *registration = TypeRegistry::find(code))
         return registration->name;
     return QString::number(code);
+}
+
+QString corruptValue()
+{
+    return QStringLiteral("a stored value is corrupt");
 }
 
 constexpr quint32 nullLength = 0xFFFFFFFFu;
@@ -577,7 +582,7 @@ void BinaryInStream::open(const QString &path, quint16 supportedVersion, QByteAr
         fail("Unable to open file");
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        failRead();
+        failRead(file.errorString());
     start(data, BinaryStreamFormat::dataStreamVersion);
     readHeader(supportedVersion, header);
 }
@@ -698,13 +703,13 @@ void BinaryInStream::fill(qsizetype count)
     failTruncated();
 }
 
-void BinaryInStream::failTruncated()
+void BinaryInStream::failTruncated(QString cause)
 {
     // As with a data stream, a short read ends the stream: what follows
     // would be read out of step.
     m_failed = true;
     m_cursor = m_end;
-    failRead();
+    failRead(cause.isEmpty() ? StreamFailure::endsEarly() : std::move(cause));
 }
 
 template<class T>
@@ -732,7 +737,7 @@ void BinaryInStream::take(char *buffer, qint64 count)
 {
     const std::optional<qint64> remaining = bytesRemaining();
     if (count < 0 || (remaining && count > *remaining))
-        failRead();
+        failRead(StreamFailure::endsEarly());
     while (count > 0) {
         const qint64 chunk = std::min(count, sequentialStep);
         if (takeAvailable(buffer, chunk) != chunk)
@@ -753,7 +758,7 @@ T BinaryInStream::readWithQt()
     T value{};
     stream >> value;
     if (stream.status() != QDataStream::Ok)
-        failTruncated();
+        failTruncated(stream.status() == QDataStream::ReadCorruptData ? corruptValue() : QString());
     return value;
 }
 
@@ -817,7 +822,7 @@ QByteArray BinaryInStream::readLengthPrefixed(quint32 length)
 {
     if (!m_device) {
         if (qint64(length) > m_end - m_cursor)
-            failRead();
+            failRead(StreamFailure::lengthTooLarge(length, m_end - m_cursor));
         QByteArray bytes(m_cursor, qsizetype(length));
         m_cursor += length;
         return bytes;
@@ -839,7 +844,7 @@ QString BinaryInStream::readString()
     if (length == nullLength)
         return QString();
     if (length % 2 != 0)
-        failRead();
+        failRead(QStringLiteral("a text of odd length %1").arg(length));
     if (length == 0)
         return QStringLiteral("");
     if (m_device) {
@@ -849,7 +854,7 @@ QString BinaryInStream::readString()
         return text;
     }
     if (qint64(length) > m_end - m_cursor)
-        failRead();
+        failRead(StreamFailure::lengthTooLarge(length, m_end - m_cursor));
     QString text(length / 2, Qt::Uninitialized);
     qFromBigEndian<char16_t>(m_cursor, length / 2, text.data());
     m_cursor += length;
@@ -939,13 +944,13 @@ QVariant BinaryInStream::readVariantValue(int depth)
     if (!m_open)
         return readQtVariant();
     if (depth > maxVariantDepth)
-        failRead();
+        failRead(QStringLiteral("values nested deeper than any save writes them"));
     // The type is checked before Qt sees the value: Qt builds whatever a type
     // id names, pixmaps and images included, and those need a GUI
     // application on the reading thread and can decode into gigabytes.
     const quint32 type = qt6VariantType(loadBigEndian<quint32>(peekBytes(4)), m_dataStreamVersion);
     if (!isStoredVariantType(type))
-        failRead();
+        failRead(QStringLiteral("a stored value of type %1, which no record holds").arg(type));
     // Containers are read here with checked counts, so that each element
     // goes through the same check; everything else is Qt's own reader from
     // the start of the value.
@@ -985,7 +990,7 @@ QVariant BinaryInStream::readVariantValue(int depth)
             name.chop(1);
         const QMetaType metaType = QMetaType::fromName(name);
         if (!isStoredUserType(name) || !metaType.isValid())
-            failRead();
+            failRead(QStringLiteral("a stored value of type %1, which no record holds").arg(QString::fromLatin1(name)));
         QVariant value(metaType);
         if (!m_qt)
             m_qt = std::make_unique<QtBridge>(*this);
@@ -993,7 +998,7 @@ QVariant BinaryInStream::readVariantValue(int depth)
         stream.setVersion(m_dataStreamVersion);
         stream.resetStatus();
         if (!metaType.load(stream, value.data()) || stream.status() != QDataStream::Ok)
-            failTruncated();
+            failTruncated(stream.status() == QDataStream::ReadCorruptData ? corruptValue() : QString());
         return value;
     }
     case QMetaType::QByteArrayList: {
@@ -1022,7 +1027,7 @@ QVariant BinaryInStream::readQtVariant()
     try {
         return readWithQt<QVariant>();
     } catch (const std::bad_alloc &) {
-        failRead();
+        failRead(QStringLiteral("a stored value too large for memory"));
     }
 }
 
@@ -1058,10 +1063,10 @@ quint32 BinaryInStream::peekTag()
     // A peek past the end refuses without ending the stream, as the tag
     // stays unread.
     if (!m_open || m_failed)
-        failRead();
+        failRead(StreamFailure::endsEarly());
     if (m_end - m_cursor < 2) {
         if (!m_device)
-            failRead();
+            failRead(StreamFailure::endsEarly());
         fill(2);
     }
     return qFromBigEndian<quint16>(m_cursor);

@@ -191,7 +191,8 @@ private:
         return m_cursor;
     }
     void fill(qsizetype count);
-    [[noreturn]] void failTruncated();
+    // The cause when it is not the end of the data.
+    [[noreturn]] void failTruncated(QString cause = {});
     template<class T>
     T readBigEndian();
     void take(char *buffer, qint64 count);

@@ -5,6 +5,7 @@
 #include "talvik_core/archive/database_array.h"
 #include "talvik_core/archive/database_file.h"
 #include "talvik_core/archive/load_failure.h"
+#include "talvik_core/archive/stream.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/progress_tracker.h"
 #include "talvik_core/io/staged_write.h"
@@ -122,6 +123,8 @@ QString loadFailureText(const std::exception &error, const QString &databasePath
     if (const auto *read = dynamic_cast<const file_read_error *>(&error)) {
         file = QDir(databasePath).relativeFilePath(read->path());
         reason = QString::fromUtf8(read->what());
+    } else if (const auto *stream = dynamic_cast<const stream_read_error *>(&error)) {
+        reason = QString::fromUtf8(stream->what()) + QStringLiteral(": ") + stream->cause();
     } else if (dynamic_cast<const std::bad_alloc *>(&error)) {
         reason = QStringLiteral("Not enough memory to read the file");
     } else if (const auto *archiveError = dynamic_cast<const archive_exception *>(&error)) {

@@ -53,7 +53,8 @@ QByteArray readBounded(QFile &file, qint64 size)
     while (done < size) {
         const qint64 count = file.read(data.data() + done, size - done);
         if (count <= 0)
-            throw std::runtime_error("Error reading from file");
+            throw stream_read_error("Error reading from file",
+                                    count < 0 ? file.errorString() : StreamFailure::endsEarly());
         done += count;
     }
     char extra = 0;
@@ -135,6 +136,9 @@ void readStreamFile(Array &array, const QString &path, bool binary, uint16_t exp
         throw file_read_error(path, "Not enough memory to read the file");
     } catch (const archive_exception &error) {
         throw file_read_error(path, archive_exception::errorText(error.code()).toStdString());
+    } catch (const stream_read_error &error) {
+        throw file_read_error(path,
+                              (QString::fromUtf8(error.what()) + QStringLiteral(": ") + error.cause()).toStdString());
     } catch (const std::exception &error) {
         throw file_read_error(path, error.what());
     }

@@ -7,9 +7,9 @@
 
 namespace {
 
-[[noreturn]] void failRead()
+[[noreturn]] void failRead(QString cause)
 {
-    throw std::runtime_error("Error reading from file");
+    throw stream_read_error("Error reading from file", std::move(cause));
 }
 
 } // namespace
@@ -57,7 +57,7 @@ StreamBitVector InStream::readBitVector()
         const qint64 byteCount = (qint64(count) + 7) / 8;
         const std::optional<qint64> remaining = bytesRemaining();
         if (remaining && byteCount > *remaining)
-            failRead();
+            failRead(StreamFailure::countTooLarge(count, *remaining));
         QByteArray bytes(byteCount, '\0');
         readRaw(bytes.data(), byteCount);
         bits.resize(count);
@@ -98,7 +98,7 @@ quint32 InStream::readCount(qint64 minBytesPerElement)
     const quint32 count = readUInt32();
     const std::optional<qint64> remaining = bytesRemaining();
     if (remaining && minBytesPerElement > 0 && qint64(count) > *remaining / minBytesPerElement)
-        failRead();
+        failRead(StreamFailure::countTooLarge(count, *remaining));
     return count;
 }
 
@@ -117,7 +117,7 @@ std::unique_ptr<Archive::ObjectBase> InStream::readObject()
 
 void InStream::throwTooDeep()
 {
-    failRead();
+    failRead(QStringLiteral("records nested deeper than any save writes them"));
 }
 
 void InStream::throwUnexpectedType(quint32 code)

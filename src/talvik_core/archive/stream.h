@@ -35,12 +35,43 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 // The bit sets of the system (64-bit blocks).
 using StreamBitVector = BitSet;
+
+// A read that failed: what() is the stream's own text ("Error reading from
+// file"), the same whatever went wrong; cause() says what was wrong with the
+// data, for the message that tells people which file failed and why.
+class stream_read_error : public std::runtime_error
+{
+public:
+    stream_read_error(const char *text, QString cause) : std::runtime_error(text), m_cause(std::move(cause)) {}
+
+    const QString &cause() const noexcept { return m_cause; }
+
+private:
+    QString m_cause;
+};
+
+namespace StreamFailure {
+// The causes that more than one reader gives.
+inline QString endsEarly()
+{
+    return QStringLiteral("the file ends before the data it announces");
+}
+inline QString countTooLarge(quint64 count, qint64 bytesLeft)
+{
+    return QStringLiteral("a stored count of %1 is more than the %2 bytes left can hold").arg(count).arg(bytesLeft);
+}
+inline QString lengthTooLarge(qint64 length, qint64 bytesLeft)
+{
+    return endsEarly() + QStringLiteral(" (a value of %1 bytes, %2 left)").arg(length).arg(bytesLeft);
+}
+} // namespace StreamFailure
 
 // Version gates, shared by both directions so a record's read and write can
 // test the same thresholds.

@@ -97,6 +97,19 @@ bool writeProjectFile(const QString &path, const ProjectFileSpec &spec)
             return false;
         }
     }
+    for (const auto &[name, edit] : spec.editedFiles) {
+        QFile saved(databaseFolder + "/" + name);
+        if (!saved.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no array file " << name.toStdString() << " to edit";
+            return false;
+        }
+        const QByteArray bytes = saved.readAll();
+        saved.close();
+        if (!writeBytes(databaseFolder + "/" + name, edit(bytes))) {
+            ADD_FAILURE() << "cannot write " << name.toStdString();
+            return false;
+        }
+    }
     for (const auto &[from, to] : spec.renamedFiles) {
         QFile::remove(databaseFolder + "/" + to);
         if (!QFile::rename(databaseFolder + "/" + from, databaseFolder + "/" + to)) {

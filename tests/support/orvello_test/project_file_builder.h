@@ -45,6 +45,10 @@ struct ProjectFileSpec
     // Files written into archive.vesk after the save, replacing any of the
     // same name: array files of older layouts (see legacyArrayFile).
     std::map<QString, QByteArray> databaseFiles;
+    // Files of archive.vesk rewritten after the save from the bytes the
+    // writer gave them: a real file, then damaged (cut short, a count
+    // changed).
+    std::map<QString, std::function<QByteArray(const QByteArray &)>> editedFiles;
     // Files of archive.vesk renamed last (from, to), replacing any file of
     // the new name: the names older versions gave some arrays.
     std::map<QString, QString> renamedFiles;

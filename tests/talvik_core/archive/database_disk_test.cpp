@@ -643,7 +643,8 @@ TEST(DatabaseDisk, AFailedLoadNamesTheFileAndTheReason)
              file.open(QIODevice::WriteOnly | QIODevice::Truncate);
              file.write(bytes.left(bytes.size() - 3));
          },
-         "singles/5.vesk: Error reading from file"},
+         "singles/5.vesk: Error reading from file: the file ends before the data it announces (a value of 4 bytes, "
+         "1 left)"},
         {"two records under one id",
          [](const QString &folder) { QFile::copy(folder + "/singles/5.vesk", folder + "/singles/5-5.vesk"); },
          "singles/5.vesk: Array load error"},
@@ -666,7 +667,7 @@ TEST(DatabaseDisk, AFailedLoadNamesTheFileAndTheReason)
             ADD_FAILURE() << "the load succeeded";
         } catch (const Archive::load_exception &error) {
             EXPECT_EQ(error.code(), Error::FileOpenError);
-            EXPECT_EQ(error.detail(), c.detail);
+            EXPECT_EQ(error.detail(), c.detail) << error.detail().toStdString();
         }
     }
 }
