@@ -494,7 +494,7 @@ TEST_F(PanoramaPagePropertiesTest, TheToolBarPopoverEditsTheCurrentPanorama)
     EXPECT_TRUE(view->panoramaProperties()->panoramas().none());
 }
 
-TEST_F(PanoramaPagePropertiesTest, ScheduleAndOverrideUsersReadThePropertiesButChangeNothing)
+TEST_F(PanoramaPagePropertiesTest, ScheduleAndOverrideUsersCannotOpenThePropertiesToEdit)
 {
     const quint32 a = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
     openTabs({qint32(a)}, qint32(a));
@@ -502,19 +502,21 @@ TEST_F(PanoramaPagePropertiesTest, ScheduleAndOverrideUsersReadThePropertiesButC
     for (const int level : {1, 2}) {
         SCOPED_TRACE(level);
         view->setAccessLevel(level);
-        EXPECT_TRUE(view->panoramaPropertiesAction()->isEnabled());
-        openPopover();
+        EXPECT_FALSE(view->panoramaPropertiesAction()->isEnabled());
         EXPECT_TRUE(view->panoramaProperties()->isReadOnly());
-        EXPECT_EQ(width()->value(), 1920);
-        type(width(), QStringLiteral("640"));
-        QTest::keyClick(view->panoramaProperties()->findChild<QCheckBox *>("showGridCheckbox"), Qt::Key_Space);
+        view->activateWindow();
+        view->setFocus();
+        QTest::keyClick(view.get(), Qt::Key_I, Qt::ControlModifier);
+        EXPECT_FALSE(view->panoramaProperties()->isVisible()) << "Ctrl+I opens nothing";
         EXPECT_EQ(panorama(a)->getSize(), QSize(1920, 1080));
-        EXPECT_TRUE(panorama(a)->getGridVisible());
         EXPECT_EQ(undoStack().count(), 0);
-        Talvik::Popover::closeAll();
     }
     view->setAccessLevel(0);
     EXPECT_FALSE(view->panoramaProperties()->isReadOnly());
+    EXPECT_TRUE(view->panoramaPropertiesAction()->isEnabled());
+    openPopover();
+    EXPECT_EQ(width()->value(), 1920);
+    Talvik::Popover::closeAll();
     view->deactivate();
     EXPECT_FALSE(view->panoramaPropertiesAction()->isEnabled());
 }
