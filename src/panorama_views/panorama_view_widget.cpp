@@ -46,6 +46,10 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     : PlaceholderView(QStringLiteral("panorama"), QT_TRANSLATE_NOOP("QObject", "Panorama"), {1, 2}, parent),
       m_mediaClipModel(mediaClipModel)
 {
+    // The base's heading names the page; the tool bar's caption does that
+    // here, and the plan needs the room.
+    if (auto *heading = findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        heading->hide();
     m_canvas = new PanoramaCanvas(mediaClipModel ? mediaClipModel->metaDataProvider() : nullptr, this);
     setUpPanels(mediaClipModel);
     setUpPanoramaEditing(mediaClipModel);
@@ -131,11 +135,12 @@ void PanoramaViewWidget::setUpToolBarAndShortcuts()
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { duplicatePanorama(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
         if (m_managePanoramasAction->isEnabled())
-            static_cast<Talvik::PopoverWidgetAction *>(m_managePanoramasAction)->showPopoverFromButton();
+            static_cast<Talvik::PopoverWidgetAction *>(m_managePanoramasAction)->showPopoverForWidget(toolbarWidget());
     });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_I), [this] {
         if (m_panoramaPropertiesAction->isEnabled())
-            static_cast<Talvik::PopoverWidgetAction *>(m_panoramaPropertiesAction)->showPopoverFromButton();
+            static_cast<Talvik::PopoverWidgetAction *>(m_panoramaPropertiesAction)
+                ->showPopoverForWidget(toolbarWidget());
     });
     // Alt+Tab belongs to the window manager; the tabs step with Ctrl.
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { m_tabBar->nextTab(); });

@@ -83,6 +83,7 @@ protected:
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
         ASSERT_TRUE(OrvelloTest::waitUntil([&] { return plan().viewport()->width() > 300; }));
     }
 
