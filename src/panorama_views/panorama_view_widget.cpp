@@ -96,6 +96,14 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     updateCaption();
 }
 
+PanoramaViewWidget::~PanoramaViewWidget()
+{
+    // The decoder writes into the plan's renderer from its own thread; it
+    // must be stopped before the plan, an earlier child, goes.
+    delete m_previewControls;
+    m_previewControls = nullptr;
+}
+
 quint32 PanoramaViewWidget::currentPanoramaId() const
 {
     if (!isActive() || !locationOpen())

@@ -30,6 +30,7 @@ class PanoramaViewWidget : public PlaceholderView
     Q_OBJECT
 public:
     explicit PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *parent = nullptr);
+    ~PanoramaViewWidget() override;
 
     void onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change) override;
     void onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change) override;

@@ -378,6 +378,18 @@ TEST_F(PanoramaPreviewOnPlanTest, ItemsOnlyWithoutItemsShowsNoFrameAndASwitchFor
     EXPECT_EQ(shown.pixel(middle), idle.pixel(middle)) << "no items: the frame is clipped away";
 }
 
+TEST_F(PanoramaPreviewOnPlanTest, ThePageGoesWhilePlayingWithoutFramesLeftForAGonePlan)
+{
+    PanoramaPreviewControls &controls = *view->previewControls();
+    controls.previewClip(clip);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return controls.transportControls()->slider()->value() > 200; }, 30000));
+    ASSERT_FALSE(controls.controller().isStopped());
+    view.reset();
+    // Frames posted before the decoder stopped find no receiver.
+    QCoreApplication::processEvents();
+    view = std::make_unique<PanoramaViewWidget>(nullptr);
+}
+
 TEST_F(PanoramaPreviewOnPlanTest, ABrokenClipShowsAMessageInsteadOfHanging)
 {
     const QString broken = dir.filePath(QStringLiteral("broken.mp4"));
