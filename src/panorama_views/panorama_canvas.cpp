@@ -1,8 +1,11 @@
 #include "panorama_views/panorama_canvas.h"
 
 #include "kiv/media_metadata_source.h"
+#include "kiv/operations/view_state_edits.h"
 #include "kiv/panorama.h"
+#include "kiv/view_states.h"
 #include "panorama_views/panorama_plan_scene.h"
+#include "panorama_views/panorama_plan_view.h"
 #include "panorama_views/panorama_scene_manager.h"
 #include "panorama_views/project_contents_widget.h"
 #include "talvik_core/archive/archive_api.h"
@@ -32,14 +35,24 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
         m_noMetaData = std::make_unique<NoMediaMetaData>();
         metaData = m_noMetaData.get();
     }
+    m_metaData = metaData;
     m_manager = new PanoramaSceneManager(*metaData, this);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     m_contents = new ProjectContentsWidget(*metaData);
-    m_planView = new Talvik::PlanView;
+    m_planView = new PanoramaPlanView;
     m_planView->setObjectName(QStringLiteral("panoramaPlanView"));
+    m_planView->setSceneMargin(Talvik::PlanView::FixedSceneMargin, 10);
+    // The preview repaints the whole background with every frame.
+    m_planView->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     // Zoom and centre live in a controller that the minimap and the zoom
     // controls can share.
-    m_planView->setTransformController(new Talvik::PlanTransformController(m_planView));
+    auto *controller = new Talvik::PlanTransformController(m_planView);
+    controller->setZoomRange(1, 1600);
+    m_planView->setTransformController(controller);
+    connect(controller, &Talvik::PlanTransformController::zoomLevelChanged, this,
+            [this](double percent) { storeZoom(percent); });
+    connect(controller, &Talvik::PlanTransformController::centerChanged, this,
+            [this](const QPointF &centre) { storeCentre(centre); });
     m_planView->viewport()->setMouseTracking(true);
     splitter->addWidget(m_contents);
     splitter->addWidget(m_planView);
@@ -67,6 +80,11 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
             });
 }
 
+Talvik::PlanTransformController *PanoramaCanvas::transformController() const
+{
+    return m_planView->transformController();
+}
+
 PanoramaCanvas::~PanoramaCanvas()
 {
     m_planView->setPlanScene(nullptr);
@@ -88,6 +106,8 @@ void PanoramaCanvas::deactivate()
     if (!m_active)
         return;
     m_active = false;
+    m_shownPanorama = quint32(-1);
+    m_planView->setPanoramaId(quint32(-1));
     m_planView->setPlanScene(nullptr);
     m_manager->clear();
     m_contents->clear();
@@ -107,6 +127,8 @@ void PanoramaCanvas::showCurrentPanorama()
     if (id == Archive::noObjectId || !Archive::getConstObject<Kiv::Panorama>(id)) {
         Archive::ArrayIterator<Kiv::Panorama> first(Archive::getArray(Kiv::Panorama::arrayId));
         if (!first.advance()) {
+            m_shownPanorama = quint32(-1);
+            m_planView->setPanoramaId(quint32(-1));
             m_planView->setPlanScene(nullptr);
             return;
         }
@@ -117,10 +139,41 @@ void PanoramaCanvas::showCurrentPanorama()
     PanoramaPlanScene *scene = m_manager->sceneFor(id);
     scene->showPanorama(id);
     m_contents->setCurrentPanorama(id);
-    if (m_planView->planScene() != scene) {
+    if (m_planView->planScene() != scene || m_shownPanorama != id) {
+        m_restoring = true;
+        m_shownPanorama = id;
+        m_planView->setPanoramaId(id);
         m_planView->setPlanScene(scene);
-        m_planView->zoomToFit();
+        restoreTransform(id);
+        m_restoring = false;
     }
+}
+
+void PanoramaCanvas::restoreTransform(quint32 panoramaId)
+{
+    const auto state = Archive::getConstObject<Kiv::PanoramaViewState>(Kiv::PanoramaViewState::objectId);
+    Forvane::PlanTransformData transform;
+    if (state) {
+        if (const auto stored = state->itemState(panoramaId))
+            transform = *stored;
+    }
+    Talvik::PlanTransformController *controller = transformController();
+    controller->setCenter(transform.centre);
+    controller->setZoomLevel(double(transform.zoomLevel));
+}
+
+void PanoramaCanvas::storeZoom(double percent)
+{
+    if (m_restoring || !m_active || m_shownPanorama == quint32(-1))
+        return;
+    KivOperations::setPlanTransformZoomLevel(Kiv::PanoramaViewState::objectId, m_shownPanorama, quint32(percent));
+}
+
+void PanoramaCanvas::storeCentre(const QPointF &centre)
+{
+    if (m_restoring || !m_active || m_shownPanorama == quint32(-1))
+        return;
+    KivOperations::setPlanTransformCentre(Kiv::PanoramaViewState::objectId, m_shownPanorama, centre);
 }
 
 void PanoramaCanvas::onProjectsArrayChanged(const Archive::ArrayChange<Kiv::Project> &change)
@@ -134,6 +187,7 @@ void PanoramaCanvas::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Pano
     if (!m_active)
         return;
     m_manager->onPanoramaArrayChanged(change);
+    m_planView->onPanoramaArrayChanged(change);
     m_contents->onPanoramaArrayChanged(change);
     const quint32 current = m_manager->currentPanoramaId();
     if (current == Archive::noObjectId || !Archive::getConstObject<Kiv::Panorama>(current))
@@ -146,6 +200,7 @@ void PanoramaCanvas::onContentArrayChanged(const Archive::ArrayChange<Kiv::Panor
         return;
     m_manager->onContentArrayChanged(change);
     m_contents->onContentInstanceArrayChanged(change);
+    m_planView->onContentsArrayChanged(change);
 }
 
 void PanoramaCanvas::onViewStateChanged(const Archive::ObjectChangeSignal &change)

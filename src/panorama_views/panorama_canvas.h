@@ -17,8 +17,10 @@ class PanoramaContentInstance;
 class Project;
 } // namespace Kiv
 
+class PanoramaPlanView;
+
 namespace Talvik {
-class PlanView;
+class PlanTransformController;
 } // namespace Talvik
 
 // The centre of the Panorama view: the plan of the current panorama beside
@@ -44,16 +46,29 @@ public:
     void onViewStateChanged(const Archive::ObjectChangeSignal &change);
 
     PanoramaSceneManager *sceneManager() const { return m_manager; }
-    Talvik::PlanView *planView() const { return m_planView; }
+    // What the commands made here learn of the media.
+    Kiv::MediaMetaDataSource &metaData() const { return *m_metaData; }
+    PanoramaPlanView *planView() const { return m_planView; }
+    Talvik::PlanTransformController *transformController() const;
+    // The panorama whose scene the plan shows; -1 for none.
+    quint32 shownPanoramaId() const { return m_shownPanorama; }
     ProjectContentsWidget *projectContents() const { return m_contents; }
 
 private:
     // The view state's current panorama, else the first one.
     void showCurrentPanorama();
+    // Zoom and centre are the panorama's own, kept in the view state: a
+    // switch back or a reopen of the location shows it as it was left.
+    void restoreTransform(quint32 panoramaId);
+    void storeZoom(double percent);
+    void storeCentre(const QPointF &centre);
 
     std::unique_ptr<Kiv::MediaMetaDataSource> m_noMetaData;
+    Kiv::MediaMetaDataSource *m_metaData;
     PanoramaSceneManager *m_manager;
-    Talvik::PlanView *m_planView;
+    PanoramaPlanView *m_planView;
     ProjectContentsWidget *m_contents;
     bool m_active = false;
+    bool m_restoring = false;
+    quint32 m_shownPanorama = quint32(-1);
 };

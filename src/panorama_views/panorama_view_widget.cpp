@@ -1,6 +1,8 @@
 #include "panorama_views/panorama_view_widget.h"
 
 #include "edit_commands/object_created_event.h"
+#include "edit_commands/panorama_commands.h"
+#include "talvik_core/archive/undo_controller.h"
 #include "media_library_views/kiv_media_library.h"
 #include "media_library_views/media_library_widget.h"
 
@@ -14,6 +16,7 @@
 #include "panorama_views/new_panorama_widget.h"
 #include "panorama_views/panorama_actions.h"
 #include "panorama_views/panorama_canvas.h"
+#include "panorama_views/panorama_plan_view.h"
 #include "panorama_views/panorama_scene_manager.h"
 #include "panorama_views/panorama_item_properties_widget.h"
 #include "panorama_views/panorama_item_property_model.h"
@@ -24,19 +27,29 @@
 #include "panorama_views/panorama_tab_bar_model.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/database_registry.h"
+#include "media_library_views/object_folder_model.h"
+#include "talvik_widgets/plan/plan_transform_controller.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 
 #include <QBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QLabel>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+static bool locationOpen();
+
 PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *parent)
     : PlaceholderView(QStringLiteral("panorama"), QT_TRANSLATE_NOOP("QObject", "Panorama"), {1, 2}, parent),
       m_mediaClipModel(mediaClipModel)
 {
+    // The base's heading names the page; the tool bar's caption does that
+    // here, and the plan needs the room.
+    if (auto *heading = findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        heading->hide();
     m_canvas = new PanoramaCanvas(mediaClipModel ? mediaClipModel->metaDataProvider() : nullptr, this);
     setUpPanels(mediaClipModel);
     setUpPanoramaEditing(mediaClipModel);
@@ -51,11 +64,11 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     auto *preview = new QWidget;
     auto *previewLayout = new QVBoxLayout(preview);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    previewLayout->addWidget(m_previewSurface, 1);
     previewLayout->addWidget(m_previewControls);
     side->addWidget(preview);
     side->addWidget(m_mediaLibrary);
     side->setStretchFactor(2, 1);
+    side->setStretchFactor(1, 0);
     auto *splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("panoramaSplitter"));
     splitter->addWidget(m_canvas);
@@ -63,8 +76,7 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     splitter->setStretchFactor(0, 1);
     if (auto *box = qobject_cast<QBoxLayout *>(layout()))
         box->addWidget(splitter, 1);
-    if (auto *toolbar = qobject_cast<QToolBar *>(toolbarWidget()))
-        toolbar->addActions({PanoramaActions::snapToContent(), PanoramaActions::indicateLockedItems()});
+    setUpToolBarAndShortcuts();
     connect(m_canvas->sceneManager(), &PanoramaSceneManager::contentSelectionChanged, this,
             [this](quint32 panoramaId, const BitSet &ids) {
                 // A scene left behind by a change of panorama may still tell
@@ -76,6 +88,110 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
         if (!isReadOnly())
             KivMediaLibrary::execDrag(source, data);
     });
+    connect(m_mediaLibrary, &MediaLibraryWidget::mediaDoubleClick, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            m_previewControls->previewClip(index.data(ObjectFolderModel::ObjectIdRole).toUInt());
+    });
+    updateActions();
+    updateCaption();
+}
+
+PanoramaViewWidget::~PanoramaViewWidget()
+{
+    // The decoder writes into the plan's renderer from its own thread; it
+    // must be stopped before the plan, an earlier child, goes.
+    delete m_previewControls;
+    m_previewControls = nullptr;
+}
+
+quint32 PanoramaViewWidget::currentPanoramaId() const
+{
+    if (!isActive() || !locationOpen())
+        return Archive::noObjectId;
+    const Archive::ConstObjectPtr<Kiv::PanoramaViewState> state(
+        Archive::getObject(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId));
+    return state ? quint32(state->getCurrentTabId()) : Archive::noObjectId;
+}
+
+void PanoramaViewWidget::setUpToolBarAndShortcuts()
+{
+    auto *toolBar = static_cast<QToolBar *>(toolbarWidget());
+    m_deletePanoramaAction = new QAction(tr("Delete Panorama"), this);
+    m_deletePanoramaAction->setObjectName(QStringLiteral("deletePanoramaAction"));
+    m_deletePanoramaAction->setIconText(tr("Delete"));
+    m_deletePanoramaAction->setEnabled(false);
+    connect(m_deletePanoramaAction, &QAction::triggered, this, &PanoramaViewWidget::deletePanorama);
+    toolBar->insertAction(m_managePanoramasAction, m_deletePanoramaAction);
+
+    Talvik::PlanTransformController *controller = m_canvas->transformController();
+    PanoramaPlanView *plan = m_canvas->planView();
+    toolBar->addSeparator();
+    toolBar->addActions({controller->zoomInAction(), controller->zoomOutAction(), plan->zoomToFitAction(),
+                         controller->zoomActualAction()});
+    auto *zoomLevel = new Talvik::PlanZoomLevelAction(controller);
+    zoomLevel->setParent(this);
+    toolBar->addAction(zoomLevel);
+    toolBar->addAction(plan->showMinimapAction());
+    toolBar->addSeparator();
+    toolBar->addActions({PanoramaActions::snapToContent(), PanoramaActions::indicateLockedItems()});
+
+    const auto shortcut = [this](const QKeySequence &keys, auto &&slot) {
+        auto *made = new QShortcut(keys, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(made, &QShortcut::activated, this, slot);
+        return made;
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { duplicatePanorama(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
+        if (m_managePanoramasAction->isEnabled())
+            static_cast<Talvik::PopoverWidgetAction *>(m_managePanoramasAction)->showPopoverForWidget(toolbarWidget());
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_I), [this] {
+        if (m_panoramaPropertiesAction->isEnabled())
+            static_cast<Talvik::PopoverWidgetAction *>(m_panoramaPropertiesAction)
+                ->showPopoverForWidget(toolbarWidget());
+    });
+    // Alt+Tab belongs to the window manager; the tabs step with Ctrl.
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { m_tabBar->nextTab(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [this] { m_tabBar->previousTab(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [this] { m_tabBar->previousTab(); });
+}
+
+void PanoramaViewWidget::deletePanorama()
+{
+    const quint32 current = currentPanoramaId();
+    if (current == Archive::noObjectId || isReadOnly())
+        return;
+    auto command = std::make_unique<DeletePanoramasCommand>(m_canvas->metaData(), qint32(current));
+    if (command->precheck())
+        UndoController::instance()->push(command.release());
+}
+
+void PanoramaViewWidget::duplicatePanorama()
+{
+    const quint32 current = currentPanoramaId();
+    if (current == Archive::noObjectId || isReadOnly())
+        return;
+    auto command = std::make_unique<DuplicatePanoramaCommand>(qint32(current));
+    if (command->precheck())
+        UndoController::instance()->push(command.release());
+}
+
+void PanoramaViewWidget::updateActions()
+{
+    const bool editable = !isReadOnly();
+    const bool hasPanorama = currentPanoramaId() != Archive::noObjectId;
+    m_newPanoramaAction->setEnabled(editable);
+    m_managePanoramasAction->setEnabled(editable);
+    m_deletePanoramaAction->setEnabled(editable && hasPanorama);
+    m_panoramaPropertiesAction->setEnabled(editable && hasPanorama);
+}
+
+void PanoramaViewWidget::updateCaption()
+{
+    auto *toolBar = static_cast<QToolBar *>(toolbarWidget());
+    if (toolBar->actions().isEmpty())
+        return;
+    toolBar->actions().first()->setText(isReadOnly() ? tr("Panorama - Read Only") : tr("Panorama"));
 }
 
 void PanoramaViewWidget::setUpPanels(MediaClipModel *mediaClipModel)
@@ -135,19 +251,13 @@ void PanoramaViewWidget::setUpPanoramaEditing(MediaClipModel *mediaClipModel)
     toolBar->addAction(propertiesAction);
     m_panoramaPropertiesAction = propertiesAction;
 
-    // Stands in for the plan's own preview painting: the clip plays here
-    // while the preview controls say it is on.
-    m_previewSurface = new MediaWidgets::PreviewRendererWidget(this);
-    m_previewSurface->setObjectName(QStringLiteral("panoramaPreviewSurface"));
-    m_previewSurface->setFitMode(1);
-    m_previewSurface->setMinimumHeight(120);
-    // Its size hint is the clip's frame size, which must not size the page.
-    m_previewSurface->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    m_previewSurface->hide();
-    m_previewControls = new PanoramaPreviewControls(m_previewSurface->renderer(), mediaClipModel, this);
+    // The clip plays on the plan, under or over the content items as the
+    // mode says; the decoder writes into the plan view's renderer.
+    PanoramaPlanView *plan = m_canvas->planView();
+    m_previewControls = new PanoramaPreviewControls(plan->previewRenderer(), mediaClipModel, this);
     m_previewControls->setObjectName(QStringLiteral("panoramaPreviewControls"));
-    connect(m_previewControls, &PanoramaPreviewControls::modeChanged, m_previewSurface,
-            [this](PanoramaPreviewMode mode) { m_previewSurface->setVisible(mode != PreviewOff); });
+    connect(m_previewControls, &PanoramaPreviewControls::modeChanged, plan,
+            [plan](PanoramaPreviewMode mode) { plan->setPreviewMode(mode); });
 }
 
 void PanoramaViewWidget::showCurrentPanoramaProperties()
@@ -156,8 +266,7 @@ void PanoramaViewWidget::showCurrentPanoramaProperties()
         Archive::getObject(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId));
     const qint32 current = state ? state->getCurrentTabId() : -1;
     m_panoramaProperties->setPanorama(current);
-    // Read-only users still open it: they see every value, unchangeable.
-    m_panoramaPropertiesAction->setEnabled(current != -1);
+    updateActions();
 }
 
 // The panels read the location's records; calls that come while no
@@ -213,10 +322,11 @@ void PanoramaViewWidget::deactivate()
     m_managementWidget->clearSelection();
     m_panoramaModel->clear();
     m_tabBarModel->closeAllObjects(false);
+    m_previewControls->clearClip();
     m_previewControls->clearClips();
     m_panoramaProperties->setPanorama(-1);
-    m_panoramaPropertiesAction->setEnabled(false);
     PlaceholderView::deactivate();
+    updateActions();
 }
 
 void PanoramaViewWidget::setAccessLevel(int level)
@@ -226,13 +336,16 @@ void PanoramaViewWidget::setAccessLevel(int level)
     // deletes nor renames them; opening and closing tabs stays.
     const bool editable = !isReadOnly();
     m_propertiesWidget->setEnabled(editable);
-    m_newPanoramaAction->setEnabled(editable);
-    m_managePanoramasAction->setEnabled(editable);
-    m_tabBarModel->editable = editable;
-    m_mediaLibrary->setReadOnly(isReadOnly());
-    m_mediaLibrary->setLocked(isReadOnly());
+    m_tabBarModel->closable = m_tabBarModel->movable = m_tabBarModel->editable = editable;
+    // The Schedule level keeps the media library as it is; only the
+    // Override level gets it restricted.
+    const bool restrictedLibrary = level == 2;
+    m_mediaLibrary->setRestricted(restrictedLibrary);
+    m_mediaLibrary->setLocked(restrictedLibrary);
     m_canvas->setReadOnly(isReadOnly());
     m_panoramaProperties->setReadOnly(!editable);
+    updateActions();
+    updateCaption();
 }
 
 void PanoramaViewWidget::changeEvent(QEvent *event)
@@ -243,6 +356,8 @@ void PanoramaViewWidget::changeEvent(QEvent *event)
         showCurrentPanoramaProperties();
     }
     PlaceholderView::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        updateCaption();
 }
 
 void PanoramaViewWidget::onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change)

@@ -17,22 +17,20 @@ class PanoramaTabBarModel;
 class QAction;
 class QStackedWidget;
 
-namespace MediaWidgets {
-class PreviewRendererWidget;
-} // namespace MediaWidgets
-
 namespace Tamsel {
 class TamselTabBar;
 } // namespace Tamsel
 
 // The Panorama view: content laid out on the location's panoramas.
-// Read-only for the Schedule and Override levels. A placeholder until the
-// real view lands.
+// Read-only for the Schedule and Override levels, which may still switch
+// tabs, zoom and preview media; the Override level also gets the media
+// library restricted and read-only.
 class PanoramaViewWidget : public PlaceholderView
 {
     Q_OBJECT
 public:
     explicit PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *parent = nullptr);
+    ~PanoramaViewWidget() override;
 
     void onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change) override;
     void onObjectFolderArrayChanged(const Archive::ArrayChange<Forvane::ObjectFolder> &change) override;
@@ -59,11 +57,18 @@ public:
     // The plan of the current panorama and the project contents panel.
     PanoramaCanvas *canvas() const { return m_canvas; }
     // The settings of the current panorama, in a pop-up from the tool bar,
-    // and the media preview with the surface it plays on.
+    // and the media preview, which plays on the plan.
     PanoramaPropertiesWidget *panoramaProperties() const { return m_panoramaProperties; }
     QAction *panoramaPropertiesAction() const { return m_panoramaPropertiesAction; }
+    QAction *newPanoramaAction() const { return m_newPanoramaAction; }
+    QAction *managePanoramasAction() const { return m_managePanoramasAction; }
+    QAction *deletePanoramaAction() const { return m_deletePanoramaAction; }
     PanoramaPreviewControls *previewControls() const { return m_previewControls; }
-    MediaWidgets::PreviewRendererWidget *previewSurface() const { return m_previewSurface; }
+
+    // With a current panorama and the page editable: through the undo stack
+    // when the command's precheck holds.
+    void deletePanorama();
+    void duplicatePanorama();
 
 public slots:
     // A content selection made in the plan or the project contents panel.
@@ -77,6 +82,10 @@ private:
     void showViewStateTabs();
     void setUpPanoramaEditing(MediaClipModel *mediaClipModel);
     void showCurrentPanoramaProperties();
+    void setUpToolBarAndShortcuts();
+    void updateActions();
+    void updateCaption();
+    quint32 currentPanoramaId() const;
 
     PanoramaModel *m_panoramaModel = nullptr;
     PanoramaTabBarModel *m_tabBarModel = nullptr;
@@ -94,5 +103,5 @@ private:
     PanoramaPropertiesWidget *m_panoramaProperties = nullptr;
     QAction *m_panoramaPropertiesAction = nullptr;
     PanoramaPreviewControls *m_previewControls = nullptr;
-    MediaWidgets::PreviewRendererWidget *m_previewSurface = nullptr;
+    QAction *m_deletePanoramaAction = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "kiv/root_objects.h"
 #include "kiv/view_states.h"
 #include "panorama_views/panorama_canvas.h"
+#include "panorama_views/panorama_plan_view.h"
 #include "panorama_views/panorama_item.h"
 #include "panorama_views/panorama_plan_scene.h"
 #include "panorama_views/panorama_scene_manager.h"

@@ -1,4 +1,7 @@
 #include "panorama_views/panorama_preview_controls.h"
+
+#include "panorama_views/panorama_canvas.h"
+#include "panorama_views/panorama_plan_view.h"
 #include "panorama_views/panorama_view_widget.h"
 
 #include "media_library_views/media_preview_controls.h"
@@ -264,9 +267,9 @@ TEST_F(PanoramaPreviewControlsTest, AClipThatCannotBeOpenedSaysSoInsteadOfPlayin
 }
 
 // The panel on the panorama page: the location's clips reach it through the
-// page, and the clip plays on the page's preview surface while the mode says
-// so, also for users who may not edit.
-TEST_F(PanoramaPreviewControlsTest, ThePagePlaysTheChosenClipOnItsSurfaceForEveryAccessLevel)
+// page, and the clip plays on the page's plan in the chosen mode while the
+// transport plays, also for users who may not edit.
+TEST_F(PanoramaPreviewControlsTest, ThePagePlaysTheChosenClipOnThePlanForEveryAccessLevel)
 {
     PanoramaViewWidget view(nullptr);
     Archive::ArrayTransponder pageClips(MediaClip::locationArrayId);
@@ -280,22 +283,24 @@ TEST_F(PanoramaPreviewControlsTest, ThePagePlaysTheChosenClipOnItsSurfaceForEver
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     PanoramaPreviewControls &controls = *view.previewControls();
+    PanoramaPlanView &plan = *view.canvas()->planView();
     EXPECT_EQ(controls.clipComboBox()->count(), 2);
     const quint32 third = addClip(QStringLiteral("Gamma"), secondPath);
     EXPECT_EQ(controls.clipComboBox()->count(), 3);
-    EXPECT_FALSE(view.previewSurface()->isVisible());
+    EXPECT_EQ(plan.previewMode(), int(PreviewOff));
 
     for (const int level : {0, 1, 2}) {
         SCOPED_TRACE(level);
         view.setAccessLevel(level);
         controls.previewClip(level == 1 ? third : first);
-        EXPECT_TRUE(view.previewSurface()->isVisible());
+        EXPECT_EQ(plan.previewMode(), int(PreviewDual)) << "the picker's mode after start-up";
         const int from = controls.transportControls()->slider()->value();
         ASSERT_TRUE(OrvelloTest::waitUntil([&] { return controls.transportControls()->slider()->value() > from + 200; },
                                            30000));
-        EXPECT_GE(view.previewSurface()->renderer()->newestIndex(), 0);
+        EXPECT_GE(plan.previewRenderer()->newestIndex(), 0);
         QTest::mouseClick(controls.transportControls()->stopButton(), Qt::LeftButton);
-        EXPECT_FALSE(view.previewSurface()->isVisible()) << "the preview is off when stopped";
+        EXPECT_EQ(plan.previewMode(), int(PreviewOff)) << "the preview is off when stopped";
+        EXPECT_EQ(plan.previewRenderer()->newestIndex(), -1) << "stopping empties the plan's frames";
     }
 
     controls.previewClip(first);
@@ -303,7 +308,7 @@ TEST_F(PanoramaPreviewControlsTest, ThePagePlaysTheChosenClipOnItsSurfaceForEver
     EXPECT_EQ(controls.currentClip(), quint32(-1));
     EXPECT_EQ(controls.clipComboBox()->count(), 0) << "no clips without a location";
     EXPECT_TRUE(controls.controller().isStopped());
-    EXPECT_FALSE(view.previewSurface()->isVisible());
+    EXPECT_EQ(plan.previewMode(), int(PreviewOff));
 }
 
 // Records the thread that hands each frame over.

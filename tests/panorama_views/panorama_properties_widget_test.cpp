@@ -1,4 +1,5 @@
 #include "panorama_views/panorama_properties_widget.h"
+#include "panorama_views/panorama_management_widget.h"
 #include "panorama_views/panorama_view_widget.h"
 
 #include "application_framework/gui/colour_popover/colour_picker_widget.h"
@@ -494,7 +495,28 @@ TEST_F(PanoramaPagePropertiesTest, TheToolBarPopoverEditsTheCurrentPanorama)
     EXPECT_TRUE(view->panoramaProperties()->panoramas().none());
 }
 
-TEST_F(PanoramaPagePropertiesTest, ScheduleAndOverrideUsersReadThePropertiesButChangeNothing)
+TEST_F(PanoramaPagePropertiesTest, CtrlIAndCtrlGOpenThePopoversAtTheirButtons)
+{
+    const quint32 a = addPanorama(QSize(1920, 1080));
+    openTabs({qint32(a)}, qint32(a));
+    activate();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->setFocus();
+    QTest::keyClick(view.get(), Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return view->panoramaProperties()->isVisible(); }));
+    EXPECT_EQ(width()->value(), 1920);
+    Talvik::Popover::closeAll();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return !view->panoramaProperties()->isVisible(); }));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->setFocus();
+    QTest::keyClick(view.get(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return view->managementWidget()->isVisible(); }));
+    Talvik::Popover::closeAll();
+}
+
+TEST_F(PanoramaPagePropertiesTest, ScheduleAndOverrideUsersCannotOpenThePropertiesToEdit)
 {
     const quint32 a = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
     openTabs({qint32(a)}, qint32(a));
@@ -502,19 +524,22 @@ TEST_F(PanoramaPagePropertiesTest, ScheduleAndOverrideUsersReadThePropertiesButC
     for (const int level : {1, 2}) {
         SCOPED_TRACE(level);
         view->setAccessLevel(level);
-        EXPECT_TRUE(view->panoramaPropertiesAction()->isEnabled());
-        openPopover();
+        EXPECT_FALSE(view->panoramaPropertiesAction()->isEnabled());
         EXPECT_TRUE(view->panoramaProperties()->isReadOnly());
-        EXPECT_EQ(width()->value(), 1920);
-        type(width(), QStringLiteral("640"));
-        QTest::keyClick(view->panoramaProperties()->findChild<QCheckBox *>("showGridCheckbox"), Qt::Key_Space);
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        view->setFocus();
+        QTest::keyClick(view.get(), Qt::Key_I, Qt::ControlModifier);
+        EXPECT_FALSE(view->panoramaProperties()->isVisible()) << "Ctrl+I opens nothing";
         EXPECT_EQ(panorama(a)->getSize(), QSize(1920, 1080));
-        EXPECT_TRUE(panorama(a)->getGridVisible());
         EXPECT_EQ(undoStack().count(), 0);
-        Talvik::Popover::closeAll();
     }
     view->setAccessLevel(0);
     EXPECT_FALSE(view->panoramaProperties()->isReadOnly());
+    EXPECT_TRUE(view->panoramaPropertiesAction()->isEnabled());
+    openPopover();
+    EXPECT_EQ(width()->value(), 1920);
+    Talvik::Popover::closeAll();
     view->deactivate();
     EXPECT_FALSE(view->panoramaPropertiesAction()->isEnabled());
 }

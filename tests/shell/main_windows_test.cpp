@@ -357,7 +357,7 @@ TEST_F(MainWindows, MediaClipAndFolderChangesReachTheMediaClipModel)
     EXPECT_FALSE(payload->clipboardId.isNull());
 }
 
-TEST_F(MainWindows, BothPagesShowTheLibraryAndThePanoramaLocksItForReadOnlyLevels)
+TEST_F(MainWindows, BothPagesShowTheLibraryAndThePanoramaLocksItForTheOverrideLevel)
 {
     auto *panorama = dynamic_cast<PanoramaViewWidget *>(gui().panoramaView());
     auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
@@ -368,7 +368,13 @@ TEST_F(MainWindows, BothPagesShowTheLibraryAndThePanoramaLocksItForReadOnlyLevel
     EXPECT_EQ(schedule->mediaLibrary()->currentFolderId(), 0);
     EXPECT_EQ(panorama->mediaLibrary()->currentFilterModel()->sourceModel(), app().mediaClipModel());
     const int level = panorama->accessLevel();
+    // The Schedule level keeps the library editable; the Override level
+    // gets it restricted.
     gui().setAccessLevel(1);
+    EXPECT_TRUE(panorama->isReadOnly());
+    EXPECT_FALSE(panorama->mediaLibrary()->isReadOnly());
+    EXPECT_FALSE(panorama->mediaLibrary()->isLocked());
+    gui().setAccessLevel(2);
     EXPECT_TRUE(panorama->mediaLibrary()->isReadOnly());
     EXPECT_TRUE(panorama->mediaLibrary()->isLocked());
     gui().setAccessLevel(0);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "media_library_views/media_preview_renderer.h"
+#include "talvik_core/archive/array_change.h"
+#include "talvik_widgets/plan/plan_view.h"
+
+#include <QGraphicsScene>
+#include <QPainterPath>
+
+#include <map>
+
+namespace Kiv {
+class Panorama;
+class PanoramaContentInstance;
+} // namespace Kiv
+
+// The minimap's own scene: every content instance of one panorama as a black
+// rectangle on the panorama's area, cheaper to draw than the items.
+class PanoramaMinimapScene : public QGraphicsScene
+{
+public:
+    explicit PanoramaMinimapScene(QObject *parent = nullptr) : QGraphicsScene(parent) {}
+
+    void setPanoramaId(quint32 id);
+    quint32 panoramaId() const { return m_panoramaId; }
+    void updateSceneRect();
+    void applyContentsChange(const Archive::ArrayChange<Kiv::PanoramaContentInstance> &change);
+    const std::map<quint32, QRectF> &rectangles() const { return m_rectangles; }
+
+protected:
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+
+private:
+    quint32 m_panoramaId = quint32(-1);
+    std::map<quint32, QRectF> m_rectangles;
+};
+
+// The plan of one panorama with a live media preview painted under or over
+// the content items, and a minimap of the panorama. Frames come from the
+// preview's decoder thread into the renderer; the view takes the newest one
+// on the GUI thread as it paints.
+class PanoramaPlanView : public Talvik::PlanView
+{
+    Q_OBJECT
+
+public:
+    explicit PanoramaPlanView(QWidget *parent = nullptr);
+    ~PanoramaPlanView() override;
+
+    void setPanoramaId(quint32 id);
+    quint32 panoramaId() const { return m_panoramaId; }
+    void setPreviewMode(int mode);
+    int previewMode() const { return m_previewMode; }
+    void onContentsArrayChanged(const Archive::ArrayChange<Kiv::PanoramaContentInstance> &change);
+    void onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &change);
+    void setPlanScene(Talvik::PlanScene *scene) override;
+
+    MediaWidgets::BasicPreviewRenderer *previewRenderer() { return &m_renderer; }
+    PanoramaMinimapScene *minimapScene() const { return m_minimapScene; }
+    // The union of the items' rectangles that the items-only and dual modes
+    // clip to; empty until the next paint needs it.
+    const QPainterPath &itemClipPath() const { return m_itemClipPath; }
+
+protected:
+    bool event(QEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+
+private:
+    void applyItemVisibility();
+    void repaintBackground();
+
+    QPainterPath m_itemClipPath;
+    int m_previewMode = 3;
+    quint32 m_panoramaId = quint32(-1);
+    PanoramaMinimapScene *m_minimapScene;
+    MediaWidgets::BasicPreviewRenderer m_renderer;
+};
