@@ -22,6 +22,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDataStream>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -208,6 +211,44 @@ TEST_F(SchedulePage, ContextMenuOffersTheRowsEntries)
     EXPECT_FALSE(view.playlistPanel()->delegate()->deleteDecoration()->isEnabled());
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::NoSelection);
     EXPECT_FALSE(list->editPlaylist(first));
+}
+
+// A playlist dropped on the list moves in the override page order as one
+// step; data from another process (another clipboard id) is refused.
+TEST_F(SchedulePage, DroppedPlaylistMovesInTheOrder)
+{
+    const qint32 first = addPlaylist();
+    addPlaylist();
+    undoStack().clear();
+    const QUuid own = QUuid::createUuid();
+    PlaylistArchiveModel model;
+    model.setClipboardIdSource([own] { return own; });
+    model.loadPlaylists();
+    ScheduleViewWidget view(nullptr, &model);
+    view.resize(900, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PlaylistView *list = view.playlistPanel()->view();
+    for (const QUuid &source : {QUuid::createUuid(), own}) {
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << source << first;
+        }
+        QMimeData data;
+        data.setData(QStringLiteral("application/x-com-quentacontrols-orvelloplaylist"), bytes);
+        // Below every row: to the end of the order.
+        const QPointF point(5, list->viewport()->height() - 2);
+        // The application hands a drop only to the widget that took the
+        // drag's entry.
+        QDragEnterEvent enter(point.toPoint(), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &enter);
+        QDropEvent drop(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &drop);
+        EXPECT_EQ(drop.isAccepted(), source == own);
+    }
+    ASSERT_EQ(undoStack().count(), 1);
+    EXPECT_TRUE(undoStack().text(0).startsWith("Move ")) << undoStack().text(0).toStdString();
 }
 
 // "New unscheduled playlist..." and Edit open the playlist dialog; what
