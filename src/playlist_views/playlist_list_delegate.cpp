@@ -1,12 +1,11 @@
 #include "playlist_views/playlist_list_delegate.h"
 
-#include "edit_commands/edit_hooks.h"
-#include "edit_commands/playlist_commands.h"
+#include "playlist_views/playlist_removal.h"
+
 #include "kiv/media_metadata_source.h"
 #include "kiv/playlist.h"
 #include "kiv/usage_tracker.h"
 #include "talvik_core/archive/archive_api.h"
-#include "talvik_core/archive/undo_controller.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -15,13 +14,6 @@
 #include <memory>
 
 namespace {
-
-// For a delete without any metadata source: the playlist's clips then count
-// as clips without metadata, as the commands treat them anyway.
-struct NoMetaData : Kiv::MediaMetaDataSource
-{
-    std::optional<Kiv::MediaMetaData> getMetaData(quint32, bool) override { return std::nullopt; }
-};
 
 quint32 playlistIdOf(const QModelIndex &index)
 {
@@ -84,11 +76,7 @@ bool PlaylistItemDelegate::DeleteButtonDecoration::editorEvent(QMouseEvent *, co
 {
     if (!m_enabled)
         return false;
-    static NoMetaData noMetaData;
-    Kiv::MediaMetaDataSource *source = m_metaData ? m_metaData : EditCommands::mediaMetaDataSource();
-    auto command = std::make_unique<DeletePlaylistCommand>(source ? *source : noMetaData, qint32(playlistIdOf(index)));
-    if (command->precheck())
-        UndoController::instance()->push(command.release());
+    removePlaylistAsking(m_metaData, qint32(playlistIdOf(index)));
     return true;
 }
 

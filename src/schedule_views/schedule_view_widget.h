@@ -6,25 +6,42 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 
+namespace Talvik {
+class PopoverWidgetAction;
+} // namespace Talvik
+
+class CityModel;
 class MediaClipModel;
 class MediaLibraryWidget;
+class PanoramaDimensionsProxyModel;
+class PanoramaModel;
 class PlaylistEditorWidget;
+class PlaylistPickerWidget;
+class PlaylistViewWidget;
+class RemoveScheduleRangeWidget;
+class TimeZoneModel;
+class TimelineModel;
+class TriggerModel;
 class Preferences;
 class PlaylistArchiveModel;
 class ScheduleCalendar;
 class PlaylistSortModel;
 class QAbstractItemModel;
 class ScheduleItemEditor;
+class UndoDialog;
 
-// The Schedule view: the scheduled events in calendars, the playlists and
-// the event editor. Read-only for the Override level. A placeholder until
-// the real view lands.
+// The Schedule page: the playlists panel on the left, the scheduled events
+// in calendars on the right, the event editor with its playlist picker and
+// playlist editor in a modal dialog, and the removal of the events of a date
+// range. Read-only for the Override level. Every edit is an undo step.
 class ScheduleViewWidget : public PlaceholderView
 {
     Q_OBJECT
 public:
     ScheduleViewWidget(MediaClipModel *mediaClipModel, PlaylistArchiveModel *playlistModel, QWidget *parent = nullptr);
+    ~ScheduleViewWidget() override;
 
     // The view is only told that media clips changed; its media library
     // has the model.
@@ -45,8 +62,9 @@ public:
     void onMediaCommand(KivOperations::MediaCommandEvent &event) override;
     void activateProject(quint32 projectId);
 
-    // The modal "Calendar Locale" dialog; the models are the GUI's.
-    static void showCalendarLocaleDialog(QAbstractItemModel *cityModel, QAbstractItemModel *timeZoneModel);
+    // The modal "Calendar Locale" dialog; the models are the GUI's. Shows
+    // nothing without an open location (no preview site to set).
+    static void showCalendarLocaleDialog(CityModel *cityModel, TimeZoneModel *timeZoneModel);
     // How many times the dialog was asked for, for the menus' checks.
     static int calendarLocaleDialogCount();
 
@@ -58,14 +76,24 @@ public:
     // writes it back as one undo step. Gives the dialog's result, Rejected
     // when there is no such event.
     int editScheduledEvent(int eventId);
+    // The event dialog on a new event (with a new playlist when asked) or
+    // on a copy of a stored one; nothing shows when the location is full.
+    void createEvent(const QDateTime &start, qint64 durationSeconds, bool withNewPlaylist);
+    void duplicateEvent(int eventId);
 
     // Opens the stored playlist in the modal playlist editor; false, showing
     // nothing, when there is no such playlist.
     bool editPlaylist(quint32 playlistId);
-    // The editor page the dialog borrows; made on first use, kept for the
-    // next edit.
+    // The editor page the playlist dialog borrows; kept for the next edit.
     PlaylistEditorWidget *playlistEditor();
     void setClipboardIdSource(std::function<QUuid()> source) { m_clipboardId = std::move(source); }
+
+    PlaylistViewWidget *playlistPanel() const { return m_panel; }
+    ScheduleItemEditor *eventEditor() const { return m_eventEditor.get(); }
+    PlaylistPickerWidget *playlistPicker() const { return m_picker; }
+    PlaylistEditorWidget *eventPlaylistEditor() const { return m_eventPlaylistEditor; }
+    RemoveScheduleRangeWidget *rangeWidget() const { return m_rangeWidget.get(); }
+    Talvik::PopoverWidgetAction *rangeAction() const { return m_rangeAction; }
 
     // The calendars in the central area; ColumnStart and CreateOnClick come
     // from the application's preferences.
@@ -74,13 +102,31 @@ public:
 
 private:
     void createCalendar(PlaylistArchiveModel *playlistModel);
+    void createEventEditor();
+    PlaylistEditorWidget *makePlaylistEditor(MediaLibraryWidget *library);
+    MediaLibraryWidget *makeMediaLibrary();
+    QList<MediaLibraryWidget *> mediaLibraries() const;
+    QList<PlaylistEditorWidget *> playlistEditors() const;
+    QUuid clipboardId() const;
+    void updateRangeAction();
+    // Runs the event dialog once the controller has its working copy.
+    int runEventDialog(const std::function<bool(UndoDialog &)> &prepare);
 
     PlaylistSortModel *m_playlists = nullptr;
     MediaClipModel *m_mediaClipModel = nullptr;
     MediaLibraryWidget *m_mediaLibrary = nullptr;
     // The event editor while its dialog is open.
     QPointer<ScheduleItemEditor> m_openEventEditor;
-    PlaylistEditorWidget *m_playlistEditor = nullptr;
     std::function<QUuid()> m_clipboardId;
     ScheduleCalendar *m_calendar = nullptr;
+    TimelineModel *m_timelines = nullptr;
+    TriggerModel *m_triggers = nullptr;
+    PanoramaModel *m_panoramas = nullptr;
+    PanoramaDimensionsProxyModel *m_panoramaList = nullptr;
+    PlaylistViewWidget *m_panel = nullptr;
+    PlaylistPickerWidget *m_picker = nullptr;
+    PlaylistEditorWidget *m_eventPlaylistEditor = nullptr;
+    std::unique_ptr<ScheduleItemEditor> m_eventEditor;
+    std::unique_ptr<RemoveScheduleRangeWidget> m_rangeWidget;
+    Talvik::PopoverWidgetAction *m_rangeAction = nullptr;
 };

@@ -6,12 +6,18 @@
 #include "schedule_views/schedule_column_view.h"
 #include "schedule_views/schedule_grid_view.h"
 #include "schedule_views/schedule_view_widget.h"
+#include "edit_commands/dialog/dialog_undo_controller.h"
+#include "edit_commands_widgets/undo_dialog.h"
+#include "schedule_views/schedule_item_editor.h"
 #include "shell_views_kit/object_edit_request_event.h"
 #include "talvik_core/archive/transponder.h"
 
 #include "../scheduling/scheduling_sites.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QScrollArea>
@@ -55,8 +61,34 @@ protected:
     Archive::ArrayTransponder scheduleChanges{Scheduling::Event::arrayId};
 };
 
+// Answers the event dialog from inside its own loop, after noting which
+// event it shows: Save, or else close it (an unchanged event has nothing to
+// save).
+void answerEventDialog(int &shownEvent, bool save = true)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, &shownEvent, save] {
+        auto *dialog = qobject_cast<UndoDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (auto *editor = qobject_cast<ScheduleItemEditor *>(dialog->contentWidget()))
+            shownEvent = editor->eventId();
+        if (save)
+            dialog->saveButton()->click();
+        else
+            dialog->reject();
+    });
+    timer->start();
+}
+
+// A click on an empty place opens the event dialog on a new event there;
+// Save stores it and the calendar shows it.
 TEST_F(ScheduleCalendarTest, AClickInTheColumnsCreatesAnEventThatTheCalendarThenShows)
 {
+    addPlaylist();
     const QDate today = AbstractScheduleView::siteToday();
     EXPECT_EQ(calendar().viewIndex(), ScheduleCalendar::ColumnViewIndex);
     EXPECT_EQ(columns().firstDate(), today);
@@ -64,7 +96,10 @@ TEST_F(ScheduleCalendarTest, AClickInTheColumnsCreatesAnEventThatTheCalendarThen
     const int column = columns().columnStartHour() == 0 ? 0 : 1;
     const int minutes = int(columns().secondsFromColumnTop(QTime(14, 5)) / 60);
     const QPoint point(columns().gutterWidth() + column * columns().columnWidth() + 10, minutes);
+    int shown = 0;
+    answerEventDialog(shown);
     QTest::mouseClick(&columns(), Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_EQ(shown, DialogUndoController::newObjectId);
 
     const auto ids = EditCommandsTest::idsIn(Scheduling::Event::arrayId);
     ASSERT_EQ(ids.size(), 1u);
@@ -74,33 +109,17 @@ TEST_F(ScheduleCalendarTest, AClickInTheColumnsCreatesAnEventThatTheCalendarThen
     QTRY_VERIFY_WITH_TIMEOUT(!itemsOf(*calendar().model(), ids[0]).empty(), 10000);
 }
 
-TEST_F(ScheduleCalendarTest, ADoubleClickOnAnInstanceAsksForItsEditor)
+TEST_F(ScheduleCalendarTest, ADoubleClickOnAnInstanceOpensItsEditor)
 {
     const QDate today = AbstractScheduleView::siteToday();
-    const quint32 event = storeEvent(QDateTime(today, QTime(12, 0), Qt::UTC), 7200);
+    const quint32 event = storeEvent(QDateTime(today, QTime(12, 0), Qt::UTC), 7200, addPlaylist());
     QTRY_VERIFY_WITH_TIMEOUT(!itemsOf(*calendar().model(), event).empty(), 10000);
     const QRect rect = itemsOf(*calendar().model(), event).front()->rect;
     ASSERT_TRUE(rect.isValid());
-    // The request goes the way of every edit request: posted to the
-    // application, which hands it to the GUI.
-    struct Catcher : QObject
-    {
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == ObjectEditRequestEvent::type()) {
-                const auto *request = static_cast<const ObjectEditRequestEvent *>(e);
-                seen.push_back({request->arrayId, request->singleObjectId()});
-                return true;
-            }
-            return false;
-        }
-        std::vector<std::pair<quint32, quint32>> seen;
-    } catcher;
-    QCoreApplication::instance()->installEventFilter(&catcher);
+    int shown = 0;
+    answerEventDialog(shown, false);
     QTest::mouseDClick(&columns(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    QTRY_VERIFY_WITH_TIMEOUT(!catcher.seen.empty(), 10000);
-    QCoreApplication::instance()->removeEventFilter(&catcher);
-    EXPECT_EQ(catcher.seen, (std::vector<std::pair<quint32, quint32>>{{Scheduling::Event::arrayId, event}}));
+    QTRY_COMPARE_WITH_TIMEOUT(shown, int(event), 10000);
     // Neither the clicks on the instance nor the double click's own release
     // created an event.
     EXPECT_EQ(EditCommandsTest::idsIn(Scheduling::Event::arrayId).size(), 1u);

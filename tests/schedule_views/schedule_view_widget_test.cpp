@@ -76,24 +76,14 @@ TEST(ScheduleViewWidget, TakesTheCallsOfTheScheduleViewThroughItsInterface)
     EXPECT_EQ(ViewCallLog::entries(), expected);
 }
 
-TEST(ScheduleViewWidget, CalendarLocaleDialogIsModalAndCounted)
+// Without a location there is no preview site to set: the dialog does not
+// open (the location case is in the page's tests).
+TEST(ScheduleViewWidget, CalendarLocaleDialogNeedsALocation)
 {
     const int before = ScheduleViewWidget::calendarLocaleDialogCount();
-    QString title;
-    // Answered from a timer, as the dialog runs its own loop; it keeps
-    // looking until the dialog shows.
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&title, &answer] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            title = dialog->windowTitle();
-            answer.stop();
-            dialog->reject();
-        }
-    });
-    answer.start(10);
     ScheduleViewWidget::showCalendarLocaleDialog(nullptr, nullptr);
-    EXPECT_EQ(title, QStringLiteral("Calendar Locale"));
-    EXPECT_EQ(ScheduleViewWidget::calendarLocaleDialogCount(), before + 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ScheduleViewWidget::calendarLocaleDialogCount(), before);
 }
 
 } // namespace
