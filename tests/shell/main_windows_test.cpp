@@ -120,8 +120,10 @@ TEST_F(MainWindows, ThePrimaryWindowIsNamedOneAndComesBackWithItsGeometry)
     settle();
     EXPECT_TRUE(gui().windows().isEmpty());
     EXPECT_EQ(gui().primaryWindow(), nullptr);
+    EXPECT_FALSE(gui().calendarLocaleAction()->isEnabled()) << "no location, no locale to set";
 
     ASSERT_TRUE(app().newProject());
+    EXPECT_TRUE(gui().calendarLocaleAction()->isEnabled());
     ASSERT_NE(gui().primaryWindow(), nullptr);
     EXPECT_EQ(gui().windowName(gui().primaryWindow()), QStringLiteral("1"));
     EXPECT_EQ(gui().primaryWindow()->geometry(), placed);
@@ -690,6 +692,8 @@ TEST_F(MainWindows, TheMenusReachEveryDialog)
         {"About", [] { app().action(TalvikApp::AboutAction)->trigger(); }, "QDialog"},
         {"CalendarLocale", [] { gui().calendarLocaleAction()->trigger(); }, "QDialog"},
     };
+    // A location is open: its calendar locale can be set.
+    EXPECT_TRUE(gui().calendarLocaleAction()->isEnabled());
     for (const DialogCase &c : cases) {
         QString seen;
         QTimer::singleShot(0, [&seen] {

@@ -225,6 +225,8 @@ void OrvelloGui::createActions()
     m_calendarLocaleAction->setObjectName(QStringLiteral("calendarLocaleAction"));
     connect(m_calendarLocaleAction, &QAction::triggered, this,
             [this] { ScheduleViewWidget::showCalendarLocaleDialog(m_cityModel, m_timeZoneModel); });
+    // The locale is the open location's: there is none to set without one.
+    m_calendarLocaleAction->setEnabled(false);
 }
 
 void OrvelloGui::createViews(ProgressHandler &progress)
@@ -404,11 +406,13 @@ void OrvelloGui::activate(ProgressHandler &progress)
     m_scheduleView->activate(progress);
     m_overrideView->activate(progress);
     m_issueTracker->rebuild();
+    m_calendarLocaleAction->setEnabled(true);
 }
 
 void OrvelloGui::deactivate()
 {
     m_active = false;
+    m_calendarLocaleAction->setEnabled(false);
     m_controllersView->deactivate();
     m_panoramaView->deactivate();
     m_scheduleView->deactivate();
