@@ -61,6 +61,9 @@ ScheduleCalendar::ScheduleCalendar(Kiv::MediaMetaDataSource *metaData, QWidget *
     m_todayButton->setObjectName(QStringLiteral("todayButton"));
     m_nextButton->setObjectName(QStringLiteral("nextButton"));
     m_title->setObjectName(QStringLiteral("calendarTitle"));
+    // The range's long date gives way first on a narrow screen.
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title->setMinimumWidth(60);
     m_previousButton->setArrowType(Qt::LeftArrow);
     m_nextButton->setArrowType(Qt::RightArrow);
     for (QToolButton *button : {m_previousButton, m_todayButton, m_nextButton})

@@ -69,6 +69,10 @@ ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *mediaClipModel, PlaylistA
     : PlaceholderView(QStringLiteral("schedule"), QT_TRANSLATE_NOOP("QObject", "Schedule"), {2}, parent),
       m_mediaClipModel(mediaClipModel)
 {
+    // The base's heading names the page; the tab and the tool bar's caption
+    // do that, and the calendars need the room.
+    if (auto *heading = findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        heading->hide();
     m_playlists = new PlaylistSortModel(this);
     if (playlistModel)
         m_playlists->setSourceModel(playlistModel);

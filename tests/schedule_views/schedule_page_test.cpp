@@ -465,3 +465,12 @@ TEST_F(SchedulePage, CalendarLocaleDialogSetsThePreviewSite)
 }
 
 } // namespace
+
+// The page fits beside the view tabs on a 1024-pixel-wide screen: the
+// calendar's title gives way before the window grows past the screen.
+TEST_F(SchedulePage, FitsASmallScreen)
+{
+    ScheduleViewWidget view(nullptr, nullptr);
+    activate(view);
+    EXPECT_LE(view.minimumSizeHint().width(), 900);
+}
