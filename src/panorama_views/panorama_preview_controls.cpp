@@ -1,5 +1,7 @@
 #include "panorama_views/panorama_preview_controls.h"
 
+#include "shell_views_kit/location_database.h"
+
 #include "application_framework/gui/style/look_resources.h"
 #include "media_library_views/media_preview_controls.h"
 #include "media_library_views/media_preview_renderer.h"
@@ -58,12 +60,6 @@ QStandardItem *clipItem(const Forvane::MediaClip &clip)
     item->setData(clip.getObjectId(), PanoramaPreviewControls::clipIdRole);
     item->setEditable(false);
     return item;
-}
-
-bool locationOpen()
-{
-    const int32_t id = Archive::getCurrentDatabaseId();
-    return id >= 0 && Archive::hasDatabase(uint32_t(id));
 }
 
 } // namespace
@@ -156,7 +152,7 @@ void PanoramaPreviewControls::emitSelectedMode()
 void PanoramaPreviewControls::reloadClips()
 {
     m_clips->clear();
-    if (locationOpen()) {
+    if (locationDatabaseOpen()) {
         for (Archive::ArrayHandle array = Archive::getArray(Forvane::MediaClip::locationArrayId); array.next();) {
             if (const auto *clip = dynamic_cast<const Forvane::MediaClip *>(array.current().object()))
                 m_clips->appendRow(clipItem(*clip));

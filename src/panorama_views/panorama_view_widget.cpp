@@ -1,5 +1,7 @@
 #include "panorama_views/panorama_view_widget.h"
 
+#include "shell_views_kit/location_database.h"
+
 #include "edit_commands/object_created_event.h"
 #include "edit_commands/panorama_commands.h"
 #include "talvik_core/archive/undo_controller.h"
@@ -39,8 +41,6 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-static bool locationOpen();
 
 PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *parent)
     : PlaceholderView(QStringLiteral("panorama"), QT_TRANSLATE_NOOP("QObject", "Panorama"), {1, 2}, parent),
@@ -106,7 +106,7 @@ PanoramaViewWidget::~PanoramaViewWidget()
 
 quint32 PanoramaViewWidget::currentPanoramaId() const
 {
-    if (!isActive() || !locationOpen())
+    if (!isActive() || !locationDatabaseOpen())
         return Archive::noObjectId;
     const Archive::ConstObjectPtr<Kiv::PanoramaViewState> state(
         Archive::getObject(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId));
@@ -269,14 +269,6 @@ void PanoramaViewWidget::showCurrentPanoramaProperties()
     updateActions();
 }
 
-// The panels read the location's records; calls that come while no
-// location is open leave them alone.
-static bool locationOpen()
-{
-    const int32_t id = Archive::getCurrentDatabaseId();
-    return id >= 0 && Archive::hasDatabase(uint32_t(id));
-}
-
 void PanoramaViewWidget::showViewStateTabs()
 {
     const Archive::ConstObjectPtr<Kiv::PanoramaViewState> state(
@@ -305,7 +297,7 @@ void PanoramaViewWidget::activate(ProgressHandler &progress)
                                std::make_unique<KivMediaLibrary::MediaClipType>(m_mediaClipModel));
         m_mediaLibrary->selectFirstTab();
     }
-    if (!locationOpen())
+    if (!locationDatabaseOpen())
         return;
     m_panoramaModel->activate();
     showViewStateTabs();
@@ -350,7 +342,7 @@ void PanoramaViewWidget::setAccessLevel(int level)
 
 void PanoramaViewWidget::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange && locationOpen()) {
+    if (event->type() == QEvent::LanguageChange && locationDatabaseOpen()) {
         m_panoramaModel->refreshNames();
         m_tabBarModel->refreshTabTexts();
         showCurrentPanoramaProperties();
@@ -363,7 +355,7 @@ void PanoramaViewWidget::changeEvent(QEvent *event)
 void PanoramaViewWidget::onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change)
 {
     record(changeText("onMediaClipArrayChanged", change));
-    if (locationOpen())
+    if (locationDatabaseOpen())
         m_previewControls->onMediaClipArrayChanged(change);
 }
 
@@ -383,7 +375,7 @@ void PanoramaViewWidget::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::
 {
     record(changeText("onPanoramaArrayChanged", change));
     m_canvas->onPanoramaArrayChanged(change);
-    if (!isActive() || !locationOpen())
+    if (!isActive() || !locationDatabaseOpen())
         return;
     m_panoramaProperties->onPanoramaArrayChanged(change);
     m_panoramaModel->onPanoramaArrayChanged(change);
@@ -395,7 +387,7 @@ void PanoramaViewWidget::onPanoramaContentsArrayChanged(
 {
     record(changeText("onPanoramaContentsArrayChanged", change));
     m_canvas->onContentArrayChanged(change);
-    if (locationOpen())
+    if (locationDatabaseOpen())
         m_propertyModel->onContentArrayChanged(change);
 }
 
@@ -407,7 +399,7 @@ void PanoramaViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &cha
     m_canvas->onViewStateChanged(change);
     m_propertyModel->onViewStateChanged(change);
     if (change.arrayId == Kiv::PanoramaViewState::arrayId && change.objectId == Kiv::PanoramaViewState::objectId &&
-        isActive() && locationOpen()) {
+        isActive() && locationDatabaseOpen()) {
         showViewStateTabs();
         showCurrentPanoramaProperties();
     }

@@ -1,5 +1,7 @@
 #include "schedule_views/schedule_view_widget.h"
 
+#include "shell_views_kit/location_database.h"
+
 #include "controllers_views/playlist_archive_model.h"
 #include "controllers_views/playlist_sort_model.h"
 #include "controllers_views/project_item_models.h"
@@ -50,14 +52,7 @@ int g_calendarLocaleDialogs = 0;
 
 bool locationOpen()
 {
-    return Archive::getCurrentDatabaseId() >= 0 &&
-           Archive::getConstObject<Kiv::ScheduleViewState>(Kiv::ScheduleViewState::objectId);
-}
-
-// The models and editors read the location as they follow its changes.
-bool databaseOpen()
-{
-    return Archive::getCurrentDatabaseId() >= 0;
+    return locationDatabaseOpen() && Archive::getConstObject<Kiv::ScheduleViewState>(Kiv::ScheduleViewState::objectId);
 }
 
 const char panoramaDimensions[] = "    (%1x%2)";
@@ -215,7 +210,7 @@ void ScheduleViewWidget::setPreferences(Preferences *preferences)
 void ScheduleViewWidget::activate(ProgressHandler &progress)
 {
     PlaceholderView::activate(progress);
-    if (databaseOpen()) {
+    if (locationDatabaseOpen()) {
         m_playlists->applySortRole();
         m_timelines->activateProject(progress);
         m_triggers->activateProject(progress);
@@ -257,7 +252,7 @@ void ScheduleViewWidget::setAccessLevel(int level)
 void ScheduleViewWidget::onMediaClipArrayChanged()
 {
     record(QStringLiteral("onMediaClipArrayChanged"));
-    if (!databaseOpen())
+    if (!locationDatabaseOpen())
         return;
     for (PlaylistEditorWidget *editor : playlistEditors())
         editor->onMediaClipArrayChanged();
@@ -278,7 +273,7 @@ void ScheduleViewWidget::onObjectFolderArrayChanged(const Archive::ArrayChange<F
 void ScheduleViewWidget::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &change)
 {
     record(changeText("onPanoramaArrayChanged", change));
-    if (databaseOpen())
+    if (locationDatabaseOpen())
         m_panoramas->onPanoramaArrayChanged(change);
 }
 
@@ -286,7 +281,7 @@ void ScheduleViewWidget::onPlaylistArrayChanged(const Archive::ArrayChange<Kiv::
 {
     record(changeText("onPlaylistArrayChanged", change));
     m_calendar->onPlaylistArrayChanged(change);
-    if (!databaseOpen())
+    if (!locationDatabaseOpen())
         return;
     m_picker->onPlaylistArrayChanged(change);
     for (PlaylistEditorWidget *editor : playlistEditors())
@@ -296,7 +291,7 @@ void ScheduleViewWidget::onPlaylistArrayChanged(const Archive::ArrayChange<Kiv::
 void ScheduleViewWidget::onProjectsArrayChanged(const Archive::ArrayChange<Kiv::Project> &change)
 {
     record(changeText("onProjectsArrayChanged", change));
-    if (!databaseOpen())
+    if (!locationDatabaseOpen())
         return;
     m_timelines->onProjectArrayChanged(change);
     m_triggers->onProjectArrayChanged(change);
