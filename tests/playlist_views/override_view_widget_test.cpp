@@ -225,3 +225,16 @@ TEST_F(OverrideView, TheFooterShowsTheControllersOnlineCount)
     EXPECT_EQ(item().masterStatusText(), QStringLiteral("3 of 3 controllers online"));
     NotificationController::removeNotification(ControllerModel::controllerCountNotificationId());
 }
+
+// The page fits beside the view tabs on a 1024-pixel-wide screen, also in
+// edit mode with both property panels beside the buttons.
+TEST_F(OverrideView, FitsASmallScreenWhileEditing)
+{
+    addPlaylists(3);
+    activate(Kiv::OverrideProperties::Alphabetical);
+    EXPECT_LE(view->minimumSizeHint().width(), 900);
+    view->editAction()->setChecked(true);
+    view->page()->selectionModel()->select(view->page()->pageModel()->index(0, 0), QItemSelectionModel::Select);
+    ASSERT_TRUE(view->buttonProperties()->isVisible());
+    EXPECT_LE(view->minimumSizeHint().width(), 900);
+}

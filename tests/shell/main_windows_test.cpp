@@ -778,3 +778,18 @@ TEST_F(MainWindows, TheDialogOverlayDimsTheOpenWindowsOnlyAndProgressReachesEver
     progress.setPosition(2);
     progress.popStage();
 }
+
+// Each page fits the smallest screen the window is made for, in the primary
+// window with its menus, view tabs and tool bar row.
+TEST_F(MainWindows, EveryPageFitsA1024By768Screen)
+{
+    KivWindow *window = gui().primaryWindow();
+    for (int kind = 0; kind < viewKindCount; ++kind) {
+        gui().selectView(kind, window);
+        settle();
+        const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+        EXPECT_LE(least.width(), 1024) << "view " << kind;
+        EXPECT_LE(least.height(), 768) << "view " << kind;
+    }
+    gui().selectView(controllersViewKind, window);
+}
