@@ -50,6 +50,8 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,6 +68,47 @@ bool locationOpen()
 }
 
 const char panoramaDimensions[] = "    (%1x%2)";
+
+// The date button: the view's title when it fits, otherwise a compact form
+// of the range (day and short month names), elided at the end only when
+// even that does not fit; the text and tool tip stay the whole title.
+class DateButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+    void setCompactText(const QString &text)
+    {
+        m_compactText = text;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const int room = width() - 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this) - 4;
+        const QFontMetrics metrics = fontMetrics();
+        if (metrics.horizontalAdvance(option.text) > room && !m_compactText.isEmpty())
+            option.text = m_compactText;
+        option.text = metrics.elidedText(option.text, Qt::ElideRight, room);
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+
+private:
+    QString m_compactText;
+};
+
+// "17 Dec - 23 Dec 2026", "29 Dec 2025 - 4 Jan 2026".
+QString compactRange(const QDate &first, const QDate &last)
+{
+    const QLocale locale;
+    const QString firstFormat = first.year() == last.year() ? QStringLiteral("d MMM") : QStringLiteral("d MMM yyyy");
+    return locale.toString(first, firstFormat) + QStringLiteral(" - ") +
+           locale.toString(last, QStringLiteral("d MMM yyyy"));
+}
 
 } // namespace
 
@@ -220,7 +263,7 @@ QWidget *ScheduleViewWidget::createNavigation()
     for (const char *text : {"<<", "<", "", ">", ">>"})
         m_navigation->addSegment(QString::fromLatin1(text));
 
-    m_dateButton = new QToolButton;
+    m_dateButton = new DateButton;
     m_dateButton->setObjectName(QStringLiteral("scheduleDateButton"));
     m_dateButton->setAutoRaise(true);
     QFont font = QApplication::font();
@@ -280,7 +323,7 @@ QWidget *ScheduleViewWidget::createNavigation()
                  [this, index] { m_viewPicker->clickSegment(index); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { showDatePicker(); });
 
-    updateNavigation();
+    retranslateNavigation();
     return area;
 }
 
@@ -332,7 +375,10 @@ void ScheduleViewWidget::updateNavigation()
     const QString title = view->title();
     m_dateButton->setText(title);
     m_dateButton->setToolTip(title);
-    retranslateNavigation();
+    static_cast<DateButton *>(m_dateButton)
+        ->setCompactText(month ? QString()
+                               : compactRange(view->firstDate(), view->firstDate().addDays(view->dayCount() - 1)));
+    updateStripToolTips();
 }
 
 void ScheduleViewWidget::showDatePicker()
@@ -354,17 +400,30 @@ void ScheduleViewWidget::onDatePickerSelection()
     m_calendar->setDate(m_datePicker->selectedDate());
 }
 
+namespace {
+
+QString withKeys(const QString &text, QKeyCombination keys)
+{
+    return QStringLiteral("%1 (%2)").arg(text, QKeySequence(keys).toString(QKeySequence::NativeText));
+}
+
+} // namespace
+
 void ScheduleViewWidget::retranslateNavigation()
 {
-    if (!m_navigation)
-        return;
     m_navigation->setSegmentText(TodaySegment, tr("Today"));
     const char *const views[] = {QT_TR_NOOP("7-day"), QT_TR_NOOP("4-week"), QT_TR_NOOP("Month")};
     for (int index = 0; index < 3; ++index) {
-        m_viewPicker->setSegmentText(index, tr(views[index]));
-        m_viewPicker->setSegmentToolTip(
-            index, QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + index)).toString(QKeySequence::NativeText));
+        const QString text = tr(views[index]);
+        m_viewPicker->setSegmentText(index, text);
+        m_viewPicker->setSegmentToolTip(index, withKeys(text, Qt::CTRL | Qt::Key(Qt::Key_1 + index)));
     }
+    m_datePicker->setLocale(QLocale());
+    updateNavigation();
+}
+
+void ScheduleViewWidget::updateStripToolTips()
+{
     const int view = m_calendar->viewIndex();
     const bool month = view == ScheduleCalendar::MonthViewIndex;
     const QString back = view == ScheduleCalendar::ColumnViewIndex ? tr("Previous week")
@@ -373,15 +432,11 @@ void ScheduleViewWidget::retranslateNavigation()
     const QString forward = view == ScheduleCalendar::ColumnViewIndex ? tr("Next week")
                             : month                                   ? tr("Next month")
                                                                       : tr("Next four weeks");
-    const auto withKeys = [](const QString &text, QKeyCombination keys) {
-        return QStringLiteral("%1 (%2)").arg(text, QKeySequence(keys).toString(QKeySequence::NativeText));
-    };
     m_navigation->setSegmentToolTip(PageBackSegment, withKeys(back, Qt::ALT | Qt::Key_Left));
     m_navigation->setSegmentToolTip(DayBackSegment, withKeys(tr("Previous day"), Qt::ALT | Qt::SHIFT | Qt::Key_Left));
     m_navigation->setSegmentToolTip(TodaySegment, withKeys(tr("Show today"), Qt::CTRL | Qt::Key_T));
     m_navigation->setSegmentToolTip(DayForwardSegment, withKeys(tr("Next day"), Qt::ALT | Qt::SHIFT | Qt::Key_Right));
     m_navigation->setSegmentToolTip(PageForwardSegment, withKeys(forward, Qt::ALT | Qt::Key_Right));
-    m_datePicker->setLocale(QLocale());
 }
 
 void ScheduleViewWidget::updateCaption()
@@ -400,7 +455,7 @@ void ScheduleViewWidget::changeEvent(QEvent *event)
     PlaceholderView::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         updateCaption();
-        updateNavigation();
+        retranslateNavigation();
     }
 }
 

@@ -136,6 +136,8 @@ private:
     // The strip, the picker and the date button follow the calendar.
     void updateNavigation();
     void retranslateNavigation();
+    // The steps' tool tips name what they step in the shown view.
+    void updateStripToolTips();
     // "Schedule", or "Schedule - Read Only" for the Override level.
     void updateCaption();
     void changeEvent(QEvent *event) override;

@@ -120,6 +120,12 @@ TEST_F(ScheduleNavigation, ThePageShowsItsOwnControlsInPlaceOfTheCalendarsBar)
         EXPECT_EQ(picker()->segments().at(index).text, viewName(index));
     EXPECT_EQ(picker()->currentIndex(), columns);
 
+    // The tool tips name the step in the shown view and its keys.
+    EXPECT_EQ(strip()->segments().at(ScheduleViewWidget::PageForwardSegment).toolTip, "Next week (Alt+Right)");
+    EXPECT_EQ(picker()->segments().at(month).toolTip, "Month (Ctrl+3)");
+    showView(month);
+    EXPECT_EQ(strip()->segments().at(ScheduleViewWidget::PageBackSegment).toolTip, "Previous month (Alt+Left)");
+
     ScheduleCalendar alone(nullptr);
     EXPECT_TRUE(alone.isNavigationBarVisible());
 }
