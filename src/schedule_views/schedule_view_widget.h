@@ -15,6 +15,7 @@ class SegmentedControl;
 
 class QAction;
 class QCalendarWidget;
+class QDate;
 class QToolButton;
 
 class CityModel;
