@@ -3,16 +3,10 @@
 // the offscreen platform: a month's and a week's navigation are to take
 // 30 ms and 15 ms at most, one step of an event drag and one paint 8 ms.
 
-#include "kiv/playlist.h"
-#include "kiv/root_objects.h"
-#include "kiv/view_states.h"
-#include "record_kit/stored_types.h"
-#include "schedule/scheduled_event_helpers.h"
+#include "schedule_bench_location.h"
+
 #include "schedule_views/schedule_column_view.h"
 #include "schedule_views/schedule_grid_view.h"
-#include "talvik_core/archive/archive_api.h"
-#include "talvik_core/archive/archive_schema.h"
-#include "talvik_core/archive/format_descriptor.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -23,11 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <climits>
-
 namespace {
 
-const QDate viewStart(2025, 3, 3);
+using namespace ScheduleBench;
 
 struct Owner : ScheduleViewOwner
 {
@@ -37,63 +29,6 @@ struct Owner : ScheduleViewOwner
     void updateNavigation() override {}
     void setViewIndex(int) override {}
     void setDate(const QDate &) override {}
-};
-
-LocationData lyon()
-{
-    LocationData site;
-    site.latitude = {0, 45, 45, 0};
-    site.longitude = {0, 4, 50, 0};
-    site.gmtOffset = 60;
-    site.daylightOn = {3, 7, 0, 2, 60};
-    site.daylightOff = {10, 7, 0, 2, 60};
-    return site;
-}
-
-// A location database, the default while it lives, with 20 playlists and
-// the events.
-class BenchLocation
-{
-public:
-    BenchLocation()
-    {
-        registerArchiveTypes();
-        m_id = Archive::createDatabase(Archive::makeLocationFormat(INT32_MAX, INT32_MAX),
-                                       Archive::locationArrayDefinitions());
-        Archive::setCurrentDatabaseId(qint32(m_id));
-        Archive::EditTransaction transaction(m_id);
-        Kiv::ensureRootObjects();
-        Archive::editObject(Kiv::ScheduleViewState::arrayId, Kiv::ScheduleViewState::objectId)
-            .as<Kiv::ScheduleViewState>()
-            ->setPreviewLocation(lyon());
-        for (quint32 id = 0; id < 20; ++id) {
-            Kiv::Playlist playlist(id + 1, QStringLiteral("Playlist %1").arg(id + 1));
-            playlist.setTag(id % 5);
-            quint32 objectId = id;
-            Archive::addObject(Kiv::Playlist::arrayId, objectId, Archive::ObjectPtr(playlist.clone()), m_id);
-        }
-        for (quint32 id = 0; id < 1000; ++id) {
-            const QDateTime start(viewStart.addDays(-int(id % 30)), QTime(int(id % 24), int(id % 4) * 15), Qt::UTC);
-            auto event = *Scheduling::makeEvent(start, 1800 + (id % 7) * 900).as<Scheduling::Event>();
-            if (id % 2) {
-                Scheduling::Extent extent = event.getExtent();
-                extent.setStartAstro({Scheduling::AstroEventKind::Sunset, qint64(id % 13) * 600 - 3600});
-                event.setExtent(extent);
-            }
-            event.setRecurrenceRule(Scheduling::RecurrenceRule::makeDaily(1));
-            event.setRecurrenceEnd(Scheduling::RecurrenceEnd());
-            event.setDataObjectId(qint32(id % 20));
-            quint32 objectId = id;
-            Archive::addObject(Scheduling::Event::arrayId, objectId, Archive::ObjectPtr(event.clone()), m_id);
-        }
-        transaction.commit();
-    }
-    ~BenchLocation() { Archive::destroyDatabase(m_id); }
-    BenchLocation(const BenchLocation &) = delete;
-    BenchLocation &operator=(const BenchLocation &) = delete;
-
-private:
-    quint32 m_id = 0;
 };
 
 struct Calendar

@@ -22,6 +22,7 @@ ScheduleCalendar::ScheduleCalendar(Kiv::MediaMetaDataSource *metaData, QWidget *
       m_gridView(new ScheduleGridView(4, this)),
       m_monthView(new ScheduleMonthView(this)),
       m_stack(new QStackedWidget(this)),
+      m_bar(new QWidget(this)),
       m_switcher(new QButtonGroup(this)),
       m_previousButton(new QToolButton(this)),
       m_todayButton(new QToolButton(this)),
@@ -33,7 +34,8 @@ ScheduleCalendar::ScheduleCalendar(Kiv::MediaMetaDataSource *metaData, QWidget *
     m_stack->addWidget(m_gridView);
     m_stack->addWidget(m_monthView);
 
-    auto *bar = new QHBoxLayout;
+    m_bar->setObjectName(QStringLiteral("calendarNavigationBar"));
+    auto *bar = new QHBoxLayout(m_bar);
     bar->setContentsMargins(4, 2, 4, 2);
     for (int index = 0; index < 3; ++index) {
         auto *button = new QToolButton(this);
@@ -72,7 +74,7 @@ ScheduleCalendar::ScheduleCalendar(Kiv::MediaMetaDataSource *metaData, QWidget *
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(bar);
+    layout->addWidget(m_bar);
     layout->addWidget(m_stack, 1);
 
     connect(m_switcher, &QButtonGroup::idClicked, this, &ScheduleCalendar::setViewIndex);
@@ -169,14 +171,43 @@ void ScheduleCalendar::onPreviewLocationChanged()
 
 void ScheduleCalendar::showPrevious()
 {
-    if (AbstractScheduleView *view = currentView())
-        view->stepPage(false);
+    stepPage(false);
 }
 
 void ScheduleCalendar::showNext()
 {
-    if (AbstractScheduleView *view = currentView())
-        view->stepPage(true);
+    stepPage(true);
+}
+
+void ScheduleCalendar::stepPage(bool forward)
+{
+    AbstractScheduleView *view = currentView();
+    if (!view)
+        return;
+    view->stepPage(forward);
+    // A view without the model (no location open) does not report back.
+    if (!view->model())
+        updateNavigation();
+}
+
+void ScheduleCalendar::stepDay(bool forward)
+{
+    AbstractScheduleView *view = currentView();
+    if (!view)
+        return;
+    view->stepDay(forward);
+    if (!view->model())
+        updateNavigation();
+}
+
+void ScheduleCalendar::setNavigationBarVisible(bool visible)
+{
+    m_bar->setVisible(visible);
+}
+
+bool ScheduleCalendar::isNavigationBarVisible() const
+{
+    return !m_bar->isHidden();
 }
 
 void ScheduleCalendar::showToday()
@@ -213,6 +244,22 @@ void ScheduleCalendar::updateNavigation()
         return;
     m_date = view == m_monthView ? m_monthView->monthDate() : view->firstDate();
     m_title->setText(view->title());
+    emit navigationChanged();
+}
+
+QDate ScheduleCalendar::dateForView(int index) const
+{
+    // Leaving the month, the other views start at the grid's first row (the
+    // Monday on or before the 1st), where the user's eye was.
+    QDate date = m_viewIndex == MonthViewIndex ? m_monthView->firstDate() : m_date;
+    if (index == MonthViewIndex && date.isValid()) {
+        // That Monday lies in the month before; coming back from it shows
+        // the month it was taken from, not the one before.
+        const QDate nextMonth = QDate(date.year(), date.month(), 1).addMonths(1);
+        if (nextMonth.addDays(-(nextMonth.dayOfWeek() - 1)) == date)
+            date = nextMonth;
+    }
+    return date;
 }
 
 void ScheduleCalendar::setViewIndex(int index)
@@ -220,6 +267,7 @@ void ScheduleCalendar::setViewIndex(int index)
     if (index < ColumnViewIndex || index > MonthViewIndex)
         return;
     if (index != m_viewIndex) {
+        const QDate date = dateForView(index);
         if (AbstractScheduleView *old = currentView())
             old->setModel(nullptr);
         m_viewIndex = index;
@@ -233,7 +281,7 @@ void ScheduleCalendar::setViewIndex(int index)
         for (QToolButton *button : std::as_const(m_zoomButtons))
             button->setVisible(columns);
         AbstractScheduleView *view = currentView();
-        view->setDate(m_date);
+        view->setDate(date);
         view->setModel(m_model);
     }
     updateNavigation();

@@ -31,7 +31,9 @@ class Playlist;
 // The schedule page's calendar: the schedule model and its three views (the
 // seven day columns, the four-week grid and the month), a switcher between
 // them and previous / today / next navigation above. Only the shown view is
-// attached to the model. The editor requests of the views leave as signals.
+// attached to the model. The editor requests of the views leave as signals;
+// every change of the shown view or range is announced, so that controls
+// outside (the page's own strip) follow the calendar whoever moved it.
 class ScheduleCalendar : public QWidget, public ScheduleViewOwner
 {
     Q_OBJECT
@@ -67,6 +69,15 @@ public:
     void showPrevious();
     void showNext();
     void showToday();
+    // One page (a week, four weeks, a month) or one day back or forward in
+    // the shown view; the month view steps a month either way.
+    void stepPage(bool forward);
+    void stepDay(bool forward);
+
+    // The bar of view buttons, navigation and zoom above the views; a page
+    // with controls of its own hides it.
+    void setNavigationBarVisible(bool visible);
+    bool isNavigationBarVisible() const;
 
     // ScheduleViewOwner
     void editEvent(int eventId) override;
@@ -80,12 +91,17 @@ signals:
     void editEventRequested(int eventId);
     void createEventRequested(const QDateTime &start, qint64 durationSeconds, bool newPlaylist);
     void duplicateEventRequested(int eventId);
+    // The shown view or its range changed.
+    void navigationChanged();
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void retranslate();
+    // The date a view switched to starts from, given the date the old view
+    // was at.
+    QDate dateForView(int index) const;
 
     ScheduleModel *m_model;
     ScheduleColumnView *m_columnView;
@@ -93,6 +109,7 @@ private:
     ScheduleGridView *m_gridView;
     ScheduleMonthView *m_monthView;
     QStackedWidget *m_stack;
+    QWidget *m_bar;
     QButtonGroup *m_switcher;
     QToolButton *m_previousButton;
     QToolButton *m_todayButton;

@@ -32,16 +32,28 @@
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/database_registry.h"
 #include "talvik_core/archive/undo_controller.h"
+#include "schedule_views/schedule_column_view.h"
+#include "schedule_views/schedule_grid_view.h"
+#include "talvik_widgets/input/segmented_control.h"
+#include "talvik_widgets/popover/popover.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QLayout>
+#include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -56,6 +68,47 @@ bool locationOpen()
 }
 
 const char panoramaDimensions[] = "    (%1x%2)";
+
+// The date button: the view's title when it fits, otherwise a compact form
+// of the range (day and short month names), elided at the end only when
+// even that does not fit; the text and tool tip stay the whole title.
+class DateButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+    void setCompactText(const QString &text)
+    {
+        m_compactText = text;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const int room = width() - 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this) - 4;
+        const QFontMetrics metrics = fontMetrics();
+        if (metrics.horizontalAdvance(option.text) > room && !m_compactText.isEmpty())
+            option.text = m_compactText;
+        option.text = metrics.elidedText(option.text, Qt::ElideRight, room);
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+
+private:
+    QString m_compactText;
+};
+
+// "17 Dec - 23 Dec 2026", "29 Dec 2025 - 4 Jan 2026".
+QString compactRange(const QDate &first, const QDate &last)
+{
+    const QLocale locale;
+    const QString firstFormat = first.year() == last.year() ? QStringLiteral("d MMM") : QStringLiteral("d MMM yyyy");
+    return locale.toString(first, firstFormat) + QStringLiteral(" - ") +
+           locale.toString(last, QStringLiteral("d MMM yyyy"));
+}
 
 } // namespace
 
@@ -86,8 +139,15 @@ ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *mediaClipModel, PlaylistA
     m_rangeAction = new Talvik::PopoverWidgetAction(m_rangeWidget.get(), this);
     m_rangeAction->setObjectName(QStringLiteral("removeRangeAction"));
     m_rangeAction->setEdge(Qt::BottomEdge);
-    if (auto *toolBar = qobject_cast<QToolBar *>(toolbarWidget()))
+    if (auto *toolBar = qobject_cast<QToolBar *>(toolbarWidget())) {
         toolBar->addAction(m_rangeAction);
+        m_zoomSeparator = toolBar->addSeparator();
+        ScheduleColumnView *columns = m_calendar->columnView();
+        toolBar->addActions({columns->zoomOutAction(), columns->zoomInAction(), columns->zoomToFitAction()});
+        // Their keys work wherever the focus is on the page, not only in the
+        // columns.
+        addActions({columns->zoomOutAction(), columns->zoomInAction(), columns->zoomToFitAction()});
+    }
 
     // The event editor's playlist editor shows the page's media library.
     m_mediaLibrary = makeMediaLibrary();
@@ -103,15 +163,20 @@ ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *mediaClipModel, PlaylistA
     splitter->setObjectName(QStringLiteral("scheduleSplitter"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(m_panel);
-    splitter->addWidget(m_calendar);
+    splitter->addWidget(createNavigation());
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({150, 850});
     static_cast<QBoxLayout *>(layout())->addWidget(splitter, 1);
     updateRangeAction();
+    updateCaption();
 }
 
-ScheduleViewWidget::~ScheduleViewWidget() = default;
+ScheduleViewWidget::~ScheduleViewWidget()
+{
+    if (m_datePicker->isVisible())
+        Talvik::Popover::close(m_datePicker.get());
+}
 
 MediaLibraryWidget *ScheduleViewWidget::makeMediaLibrary()
 {
@@ -174,6 +239,224 @@ void ScheduleViewWidget::createCalendar(PlaylistArchiveModel *playlistModel)
             [this](int eventId) { editScheduledEvent(eventId); });
     connect(m_calendar, &ScheduleCalendar::createEventRequested, this, &ScheduleViewWidget::createEvent);
     connect(m_calendar, &ScheduleCalendar::duplicateEventRequested, this, &ScheduleViewWidget::duplicateEvent);
+}
+
+QWidget *ScheduleViewWidget::createNavigation()
+{
+    // The page's own strip, date button and picker take the place of the
+    // calendar's bar; the zoom actions moved to the tool bar.
+    m_calendar->setNavigationBarVisible(false);
+
+    m_datePicker = std::make_unique<QCalendarWidget>();
+    m_datePicker->setObjectName(QStringLiteral("scheduleDatePicker"));
+    m_datePicker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_datePicker->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+
+    m_viewPicker = new Talvik::SegmentedControl;
+    m_viewPicker->setObjectName(QStringLiteral("scheduleViewPicker"));
+    for (int index = 0; index < 3; ++index)
+        m_viewPicker->addSegment(QString());
+    m_viewPicker->setCurrentIndex(ScheduleCalendar::ColumnViewIndex);
+
+    m_navigation = new Talvik::SegmentedControl;
+    m_navigation->setObjectName(QStringLiteral("scheduleNavigation"));
+    for (const char *text : {"<<", "<", "", ">", ">>"})
+        m_navigation->addSegment(QString::fromLatin1(text));
+
+    m_dateButton = new DateButton;
+    m_dateButton->setObjectName(QStringLiteral("scheduleDateButton"));
+    m_dateButton->setAutoRaise(true);
+    QFont font = QApplication::font();
+    font.setPointSize(16);
+    m_dateButton->setFont(font);
+    // A long range gives way first on a narrow screen; the tool tip keeps it
+    // whole.
+    m_dateButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_dateButton->setMinimumWidth(60);
+
+    auto *area = new QWidget;
+    area->setObjectName(QStringLiteral("scheduleCalendarArea"));
+    auto *column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    const int spacing = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    row->addSpacing(spacing);
+    row->addWidget(m_navigation);
+    row->addWidget(m_dateButton, 1, Qt::AlignCenter);
+    row->addWidget(m_viewPicker);
+    row->addSpacing(spacing);
+    column->addLayout(row);
+    column->addWidget(m_calendar, 1);
+
+    connect(m_dateButton, &QToolButton::clicked, this, &ScheduleViewWidget::showDatePicker);
+    connect(m_datePicker.get(), &QCalendarWidget::selectionChanged, this, &ScheduleViewWidget::onDatePickerSelection);
+    // Return or a double click on a day also puts the picker away.
+    connect(m_datePicker.get(), &QCalendarWidget::activated, this, [this] {
+        if (m_datePicker->isVisible())
+            Talvik::Popover::close(m_datePicker.get());
+    });
+    connect(m_navigation, &Talvik::SegmentedControl::currentIndexChanged, this,
+            &ScheduleViewWidget::onNavigationSegment);
+    connect(m_viewPicker, &Talvik::SegmentedControl::currentIndexChanged, this, &ScheduleViewWidget::setViewIndex);
+    connect(m_calendar, &ScheduleCalendar::navigationChanged, this, &ScheduleViewWidget::updateNavigation);
+
+    // The keys go through the controls, so that they do exactly what a
+    // click does (nothing on a disabled segment).
+    const auto shortcut = [this](const QKeySequence &keys, auto &&slot) {
+        auto *made = new QShortcut(keys, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(made, &QShortcut::activated, this, slot);
+    };
+    const struct
+    {
+        QKeySequence keys;
+        int segment;
+    } steps[] = {{QKeySequence(Qt::ALT | Qt::Key_Left), PageBackSegment},
+                 {QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left), DayBackSegment},
+                 {QKeySequence(Qt::CTRL | Qt::Key_T), TodaySegment},
+                 {QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right), DayForwardSegment},
+                 {QKeySequence(Qt::ALT | Qt::Key_Right), PageForwardSegment}};
+    for (const auto &step : steps)
+        shortcut(step.keys, [this, segment = step.segment] { m_navigation->clickSegment(segment); });
+    for (int index = 0; index < 3; ++index)
+        shortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + index)),
+                 [this, index] { m_viewPicker->clickSegment(index); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { showDatePicker(); });
+
+    retranslateNavigation();
+    return area;
+}
+
+void ScheduleViewWidget::onNavigationSegment(int index)
+{
+    switch (index) {
+    case PageBackSegment: m_calendar->stepPage(false); break;
+    case DayBackSegment: m_calendar->stepDay(false); break;
+    case TodaySegment: m_calendar->showToday(); break;
+    case DayForwardSegment: m_calendar->stepDay(true); break;
+    case PageForwardSegment: m_calendar->stepPage(true); break;
+    default: break;
+    }
+}
+
+void ScheduleViewWidget::setViewIndex(int index)
+{
+    m_calendar->setViewIndex(index);
+}
+
+void ScheduleViewWidget::setDate(const QDate &date)
+{
+    m_calendar->setDate(date);
+}
+
+void ScheduleViewWidget::updateNavigation()
+{
+    AbstractScheduleView *view = m_calendar->currentView();
+    if (!view || !m_navigation)
+        return;
+    const int viewIndex = m_calendar->viewIndex();
+    const bool month = viewIndex == ScheduleCalendar::MonthViewIndex;
+    const QDate today = AbstractScheduleView::siteToday();
+    const QDate shown = m_calendar->currentDate();
+    const bool atToday = month ? shown.year() == today.year() && shown.month() == today.month() : shown == today;
+    {
+        const QSignalBlocker blockStrip(m_navigation);
+        const QSignalBlocker blockPicker(m_viewPicker);
+        m_navigation->setCurrentIndex(atToday ? TodaySegment : -1);
+        m_navigation->setSegmentEnabled(DayBackSegment, !month);
+        m_navigation->setSegmentEnabled(DayForwardSegment, !month);
+        if (m_viewPicker->currentIndex() != viewIndex)
+            m_viewPicker->setCurrentIndex(viewIndex);
+    }
+    // The zoom actions show only with the day columns; so does the
+    // separator before them.
+    if (m_zoomSeparator)
+        m_zoomSeparator->setVisible(viewIndex == ScheduleCalendar::ColumnViewIndex);
+    const QString title = view->title();
+    m_dateButton->setText(title);
+    m_dateButton->setToolTip(title);
+    static_cast<DateButton *>(m_dateButton)
+        ->setCompactText(month ? QString()
+                               : compactRange(view->firstDate(), view->firstDate().addDays(view->dayCount() - 1)));
+    updateStripToolTips();
+}
+
+void ScheduleViewWidget::showDatePicker()
+{
+    if (m_datePicker->isVisible())
+        return;
+    {
+        const QSignalBlocker block(m_datePicker.get());
+        // The month view's own date is its month's 1st, so that the picker
+        // opens on that month rather than on the grid's first Monday.
+        m_datePicker->setSelectedDate(m_calendar->currentDate());
+    }
+    const QRect anchor(m_dateButton->mapTo(this, QPoint(0, 0)), m_dateButton->size());
+    Talvik::Popover::show(m_datePicker.get(), this, anchor, Qt::BottomEdge);
+}
+
+void ScheduleViewWidget::onDatePickerSelection()
+{
+    m_calendar->setDate(m_datePicker->selectedDate());
+}
+
+namespace {
+
+QString withKeys(const QString &text, QKeyCombination keys)
+{
+    return QStringLiteral("%1 (%2)").arg(text, QKeySequence(keys).toString(QKeySequence::NativeText));
+}
+
+} // namespace
+
+void ScheduleViewWidget::retranslateNavigation()
+{
+    m_navigation->setSegmentText(TodaySegment, tr("Today"));
+    const char *const views[] = {QT_TR_NOOP("7-day"), QT_TR_NOOP("4-week"), QT_TR_NOOP("Month")};
+    for (int index = 0; index < 3; ++index) {
+        const QString text = tr(views[index]);
+        m_viewPicker->setSegmentText(index, text);
+        m_viewPicker->setSegmentToolTip(index, withKeys(text, Qt::CTRL | Qt::Key(Qt::Key_1 + index)));
+    }
+    m_datePicker->setLocale(QLocale());
+    updateNavigation();
+}
+
+void ScheduleViewWidget::updateStripToolTips()
+{
+    const int view = m_calendar->viewIndex();
+    const bool month = view == ScheduleCalendar::MonthViewIndex;
+    const QString back = view == ScheduleCalendar::ColumnViewIndex ? tr("Previous week")
+                         : month                                   ? tr("Previous month")
+                                                                   : tr("Previous four weeks");
+    const QString forward = view == ScheduleCalendar::ColumnViewIndex ? tr("Next week")
+                            : month                                   ? tr("Next month")
+                                                                      : tr("Next four weeks");
+    m_navigation->setSegmentToolTip(PageBackSegment, withKeys(back, Qt::ALT | Qt::Key_Left));
+    m_navigation->setSegmentToolTip(DayBackSegment, withKeys(tr("Previous day"), Qt::ALT | Qt::SHIFT | Qt::Key_Left));
+    m_navigation->setSegmentToolTip(TodaySegment, withKeys(tr("Show today"), Qt::CTRL | Qt::Key_T));
+    m_navigation->setSegmentToolTip(DayForwardSegment, withKeys(tr("Next day"), Qt::ALT | Qt::SHIFT | Qt::Key_Right));
+    m_navigation->setSegmentToolTip(PageForwardSegment, withKeys(forward, Qt::ALT | Qt::Key_Right));
+}
+
+void ScheduleViewWidget::updateCaption()
+{
+    m_rangeAction->setIconText(tr("Remove events in range..."));
+    auto *toolBar = qobject_cast<QToolBar *>(toolbarWidget());
+    if (!toolBar || toolBar->actions().isEmpty())
+        return;
+    toolBar->actions().first()->setText(isReadOnly() ? tr("Schedule - Read Only") : tr("Schedule"));
+}
+
+void ScheduleViewWidget::changeEvent(QEvent *event)
+{
+    // The base names the tool bar's caption first; the read-only state adds
+    // to it.
+    PlaceholderView::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        updateCaption();
+        retranslateNavigation();
+    }
 }
 
 QUuid ScheduleViewWidget::clipboardId() const
@@ -247,6 +530,7 @@ void ScheduleViewWidget::setAccessLevel(int level)
     m_eventEditor->setReadOnly(readOnly);
     m_panel->setReadOnly(readOnly);
     updateRangeAction();
+    updateCaption();
 }
 
 void ScheduleViewWidget::onMediaClipArrayChanged()

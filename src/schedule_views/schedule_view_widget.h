@@ -10,7 +10,13 @@
 
 namespace Talvik {
 class PopoverWidgetAction;
+class SegmentedControl;
 } // namespace Talvik
+
+class QAction;
+class QCalendarWidget;
+class QDate;
+class QToolButton;
 
 class CityModel;
 class MediaClipModel;
@@ -100,6 +106,21 @@ public:
     ScheduleCalendar *calendar() const { return m_calendar; }
     void setPreferences(Preferences *preferences);
 
+    // The strip above the calendars: "<<" and ">>" step a page (a week, four
+    // weeks, a month), "<" and ">" a day (not in the month view), "Today"
+    // shows today's page and stays marked while the page starts at today.
+    enum NavigationSegment { PageBackSegment = 0, DayBackSegment, TodaySegment, DayForwardSegment, PageForwardSegment };
+    Talvik::SegmentedControl *navigationStrip() const { return m_navigation; }
+    // "7-day", "4-week", "Month": the calendar's view index.
+    Talvik::SegmentedControl *viewPicker() const { return m_viewPicker; }
+    // Shows the shown range; opens the date picker, in which a chosen date
+    // becomes the calendar's.
+    QToolButton *dateButton() const { return m_dateButton; }
+    QCalendarWidget *datePicker() const { return m_datePicker.get(); }
+    void showDatePicker();
+    void setViewIndex(int index);
+    void setDate(const QDate &date);
+
 private:
     void createCalendar(PlaylistArchiveModel *playlistModel);
     void createEventEditor();
@@ -109,6 +130,18 @@ private:
     QList<PlaylistEditorWidget *> playlistEditors() const;
     QUuid clipboardId() const;
     void updateRangeAction();
+    // The strip, the date button and the view picker above the calendar.
+    QWidget *createNavigation();
+    void onNavigationSegment(int index);
+    void onDatePickerSelection();
+    // The strip, the picker and the date button follow the calendar.
+    void updateNavigation();
+    void retranslateNavigation();
+    // The steps' tool tips name what they step in the shown view.
+    void updateStripToolTips();
+    // "Schedule", or "Schedule - Read Only" for the Override level.
+    void updateCaption();
+    void changeEvent(QEvent *event) override;
     // Runs the event dialog once the controller has its working copy.
     int runEventDialog(const std::function<bool(UndoDialog &)> &prepare);
 
@@ -129,4 +162,10 @@ private:
     std::unique_ptr<ScheduleItemEditor> m_eventEditor;
     std::unique_ptr<RemoveScheduleRangeWidget> m_rangeWidget;
     Talvik::PopoverWidgetAction *m_rangeAction = nullptr;
+    Talvik::SegmentedControl *m_navigation = nullptr;
+    Talvik::SegmentedControl *m_viewPicker = nullptr;
+    QToolButton *m_dateButton = nullptr;
+    QAction *m_zoomSeparator = nullptr;
+    // Shown in a popover that does not own it.
+    std::unique_ptr<QCalendarWidget> m_datePicker;
 };

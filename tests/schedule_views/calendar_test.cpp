@@ -125,37 +125,49 @@ TEST_F(ScheduleCalendarTest, ADoubleClickOnAnInstanceOpensItsEditor)
     EXPECT_EQ(EditCommandsTest::idsIn(Scheduling::Event::arrayId).size(), 1u);
 }
 
+// The calendar on its own keeps its bar of view buttons, navigation and
+// zoom (the page shows controls of its own instead).
 TEST_F(ScheduleCalendarTest, TheSwitcherAndNavigationMoveThroughTheViews)
 {
     const QDate today = AbstractScheduleView::siteToday();
-    auto *next = calendar().findChild<QToolButton *>(QStringLiteral("nextButton"));
-    auto *previous = calendar().findChild<QToolButton *>(QStringLiteral("previousButton"));
-    auto *todayButton = calendar().findChild<QToolButton *>(QStringLiteral("todayButton"));
-    auto *title = calendar().findChild<QLabel *>(QStringLiteral("calendarTitle"));
+    ScheduleCalendar alone(nullptr);
+    alone.setPreferences(&preferences);
+    alone.activate();
+    alone.resize(1100, 800);
+    alone.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&alone));
+    ASSERT_TRUE(alone.isNavigationBarVisible());
+    auto *next = alone.findChild<QToolButton *>(QStringLiteral("nextButton"));
+    auto *previous = alone.findChild<QToolButton *>(QStringLiteral("previousButton"));
+    auto *todayButton = alone.findChild<QToolButton *>(QStringLiteral("todayButton"));
+    auto *title = alone.findChild<QLabel *>(QStringLiteral("calendarTitle"));
     ASSERT_TRUE(next && previous && todayButton && title);
+    ScheduleColumnView &columns = *alone.columnView();
 
     QTest::mouseClick(next, Qt::LeftButton);
-    EXPECT_EQ(columns().firstDate(), today.addDays(7));
-    EXPECT_EQ(title->text(), columns().title());
+    EXPECT_EQ(columns.firstDate(), today.addDays(7));
+    EXPECT_EQ(title->text(), columns.title());
     QTest::mouseClick(previous, Qt::LeftButton);
     QTest::mouseClick(previous, Qt::LeftButton);
-    EXPECT_EQ(columns().firstDate(), today.addDays(-7));
+    EXPECT_EQ(columns.firstDate(), today.addDays(-7));
     QTest::mouseClick(todayButton, Qt::LeftButton);
-    EXPECT_EQ(columns().firstDate(), today);
+    EXPECT_EQ(columns.firstDate(), today);
 
     // Only the shown view follows the model; the zoom actions go with the
     // columns.
-    calendar().setViewIndex(ScheduleCalendar::MonthViewIndex);
-    EXPECT_EQ(calendar().monthView()->model(), calendar().model());
-    EXPECT_EQ(columns().model(), nullptr);
-    EXPECT_EQ(calendar().monthView()->monthDate(), QDate(today.year(), today.month(), 1));
-    EXPECT_FALSE(columns().zoomInAction()->isVisible());
+    alone.setViewIndex(ScheduleCalendar::MonthViewIndex);
+    EXPECT_EQ(alone.monthView()->model(), alone.model());
+    EXPECT_EQ(columns.model(), nullptr);
+    EXPECT_EQ(alone.monthView()->monthDate(), QDate(today.year(), today.month(), 1));
+    EXPECT_FALSE(columns.zoomInAction()->isVisible());
     QTest::mouseClick(next, Qt::LeftButton);
-    EXPECT_EQ(calendar().monthView()->monthDate(), QDate(today.year(), today.month(), 1).addMonths(1));
-    EXPECT_EQ(title->text(), calendar().monthView()->title());
-    calendar().setViewIndex(ScheduleCalendar::GridViewIndex);
-    EXPECT_EQ(calendar().gridView()->firstDate(), QDate(today.year(), today.month(), 1).addMonths(1));
-    EXPECT_EQ(calendar().gridView()->dayCount(), 28);
+    const QDate nextMonth = QDate(today.year(), today.month(), 1).addMonths(1);
+    EXPECT_EQ(alone.monthView()->monthDate(), nextMonth);
+    EXPECT_EQ(title->text(), alone.monthView()->title());
+    // Leaving the month, the grid starts at the month grid's first row.
+    alone.setViewIndex(ScheduleCalendar::GridViewIndex);
+    EXPECT_EQ(alone.gridView()->firstDate(), nextMonth.addDays(-(nextMonth.dayOfWeek() - 1)));
+    EXPECT_EQ(alone.gridView()->dayCount(), 28);
 }
 
 TEST_F(ScheduleCalendarTest, TheOverrideLevelMakesTheCalendarsReadOnly)

@@ -11,6 +11,8 @@
 #include "orvello_test/screenshot.h"
 
 #include <QLocale>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,46 @@ TEST_F(SchedulePageScreenshot, PanelAndAWeekOfEvents)
         EXPECT_FALSE(page.calendar()->model()->items().empty());
         EXPECT_EQ(page.playlistPanel()->view()->model()->rowCount(), 5);
         OrvelloTest::expectScreenshot(page, QStringLiteral("schedule_page_panel_week"), QSize(1200, 760));
+    }
+    QLocale::setDefault(previous);
+}
+
+// The page under its tool bar (the range action and the zoom actions) as the
+// main window shows it, at the width of a 1024-pixel screen: the strip, the
+// date button and the view picker above the day columns.
+TEST_F(SchedulePageScreenshot, PageWithItsToolBarOnASmallScreen)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    setPreviewSite(SchedulingTest::lyon());
+    const qint32 morning = namedPlaylist(QStringLiteral("Morning loop"), 0);
+    const qint32 gallery = namedPlaylist(QStringLiteral("Gallery"), 1);
+    const qint32 night = namedPlaylist(QStringLiteral("Night show"), 3);
+    storeEvent(at(0, 9), 7200, morning);
+    storeEvent(at(2, 14), 10800, gallery);
+    storeEvent(at(4, 19), 4 * 3600, night);
+    {
+        PlaylistArchiveModel playlists;
+        playlists.loadPlaylists();
+        auto *page = new ScheduleViewWidget(nullptr, &playlists);
+        page->setPreferences(&preferences);
+        ProgressHandler progress;
+        static_cast<OrvelloView &>(*page).activate(progress);
+        page->setDate(monday);
+        QWidget host;
+        auto *toolBar = qobject_cast<QToolBar *>(static_cast<OrvelloView &>(*page).toolbarWidget());
+        ASSERT_TRUE(toolBar);
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(toolBar);
+        layout->addWidget(page, 1);
+        OrvelloTest::expectScreenshot(host, QStringLiteral("schedule_page_toolbar_1024"), QSize(1024, 700));
+        page->setViewIndex(ScheduleCalendar::MonthViewIndex);
+        OrvelloTest::expectScreenshot(host, QStringLiteral("schedule_page_toolbar_month"), QSize(1024, 700));
+        // The page deletes its tool bar itself.
+        toolBar->setParent(nullptr);
+        delete page;
     }
     QLocale::setDefault(previous);
 }
