@@ -281,27 +281,23 @@ const Range ranges[] = {
     {"leap-years", d(2026, 1, 1), d(2029, 12, 31), false},
 };
 
-// Today's expansion as the schedule views make it: the listed dates from
-// the day before the range to the day after, and for each its modified
+// The expansion as the schedule views make it: the listed dates from the
+// day before the range to the day after, and for each its modified
 // occurrence, or the occurrence that starts there, resolved at the site.
 QString expandForView(const Event &event, AstronomicalEventCalculator &calculator, const Range &range)
 {
     Summary summary;
-    const EventAndCalculator pair{event, calculator};
     try {
-        const QList<QDate> dates = getOccurrenceDatesWithStart(pair, range.first.addDays(-1), range.last.addDays(1),
-                                                               range.includeExcludedStart);
-        for (const QDate &date : dates) {
-            const auto modified = event.findModifiedOccurrence(date);
-            const auto [extent, ruleDate] =
-                modified ? std::pair{*modified, date} : event.findOccurrenceStartingOn(date);
-            if (extent.isNull()) {
-                summary.add(QStringLiteral("%1_none").arg(text(date)));
+        for (const ResolvedOccurrence &occurrence :
+             getResolvedOccurrences(EventAndCalculator{event, calculator}, range.first.addDays(-1),
+                                    range.last.addDays(1), range.includeExcludedStart)) {
+            if (occurrence.extent.isNull()) {
+                summary.add(QStringLiteral("%1_none").arg(text(occurrence.date)));
                 continue;
             }
-            const QDateTime start = Extent::calculateStart(extent, calculator);
-            const QDateTime end = Extent::calculateEnd(extent, calculator, start);
-            summary.add(QStringLiteral("%1_%2_%3_%4").arg(text(date), text(ruleDate), text(start), text(end)));
+            summary.add(QStringLiteral("%1_%2_%3_%4")
+                            .arg(text(occurrence.date), text(occurrence.ruleDate), text(occurrence.start),
+                                 text(occurrence.end)));
         }
     } catch (const occurrence_expansion_error &) {
         summary.add(QStringLiteral("cannot-end"));
