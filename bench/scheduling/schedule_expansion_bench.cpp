@@ -202,7 +202,8 @@ void expandMixedSchedule(benchmark::State &state, bool datesOnly)
     qint64 instances = 0;
     const double began = threadCpuSeconds();
     for (auto _ : state) {
-        instances = datesOnly ? expandScheduleDates(events, calculator, days) : expandSchedule(events, calculator, days);
+        instances =
+            datesOnly ? expandScheduleDates(events, calculator, days) : expandSchedule(events, calculator, days);
         benchmark::DoNotOptimize(instances);
     }
     const double perExpansion = (threadCpuSeconds() - began) / double(state.iterations());
