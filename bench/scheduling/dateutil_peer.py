@@ -5,7 +5,8 @@ recurrences, datetime and zoneinfo for the clock times, and the usual
 sunrise equation for the sun times.
 
 Reads the schedule as JSON on standard input ({"site": ..., "first": ...,
-"days": ..., "repeat": ..., "events": [...]}) and prints one line per run:
+"days": ..., "repeat": ..., "events": [...]}, with "datesOnly": true to
+list the dates without resolving their times) and prints one line per run:
 "<cpu seconds> <instances>".
 """
 
@@ -106,6 +107,7 @@ def resolve(event, day, site, zone):
 
 def expand(schedule, zone):
     site = schedule["site"]
+    dates_only = schedule.get("datesOnly", False)
     first = datetime.fromisoformat(schedule["first"]) - timedelta(days=1)
     last = first + timedelta(days=schedule["days"] + 1)
     instances = 0
@@ -119,7 +121,7 @@ def expand(schedule, zone):
         for day in days:
             if any(a <= day <= b for a, b in exceptions):
                 continue
-            if resolve(event, day, site, zone):
+            if dates_only or resolve(event, day, site, zone):
                 instances += 1
     return instances
 

@@ -5,6 +5,8 @@
 // program with dateutil's rrule and datetime (bench/scheduling/
 // dateutil_peer.py, run as a child process that times itself in CPU seconds).
 // "ratio" is Orvello's CPU time over the peer's; the target is 0.05 or less.
+// The dates-only lines list the occurrence dates alone on both sides (ours
+// still check that each occurrence resolves at the site, as listing does).
 
 #include "scheduling/event/astronomical_event_calculator.h"
 #include "scheduling/event/occurrence_expansion.h"
@@ -115,7 +117,7 @@ struct PeerResult
     qint64 instances = 0;
 };
 
-PeerResult runPeer(const std::vector<Event> &events, int days)
+PeerResult runPeer(const std::vector<Event> &events, int days, bool datesOnly)
 {
     QJsonArray eventArray;
     for (const Event &event : events)
@@ -127,6 +129,7 @@ PeerResult runPeer(const std::vector<Event> &events, int days)
     schedule[QStringLiteral("first")] = SchedulingTest::mixedScheduleRangeStart.toString(Qt::ISODate);
     schedule[QStringLiteral("days")] = days;
     schedule[QStringLiteral("repeat")] = 3;
+    schedule[QStringLiteral("datesOnly")] = datesOnly;
     schedule[QStringLiteral("events")] = eventArray;
 
     QTemporaryFile input;
@@ -150,13 +153,13 @@ PeerResult runPeer(const std::vector<Event> &events, int days)
     return best;
 }
 
-const PeerResult &peerResult(const std::vector<Event> &events, int days)
+const PeerResult &peerResult(const std::vector<Event> &events, int days, bool datesOnly)
 {
-    static std::map<int, PeerResult> results;
-    const auto found = results.find(days);
+    static std::map<std::pair<int, bool>, PeerResult> results;
+    const auto found = results.find({days, datesOnly});
     if (found != results.end())
         return found->second;
-    return results[days] = runPeer(events, days);
+    return results[{days, datesOnly}] = runPeer(events, days, datesOnly);
 }
 
 double threadCpuSeconds()
@@ -178,17 +181,29 @@ qint64 expandSchedule(const std::vector<Event> &events, AstronomicalEventCalcula
     return instances;
 }
 
-void expandMixedSchedule(benchmark::State &state)
+// The occurrence dates alone, as the views list them before resolving.
+qint64 expandScheduleDates(const std::vector<Event> &events, AstronomicalEventCalculator &calculator, int days)
+{
+    const QDate first = SchedulingTest::mixedScheduleRangeStart;
+    const QDate last = first.addDays(days - 1);
+    qint64 dates = 0;
+    for (const Event &event : events)
+        dates += getOccurrenceDatesWithStart({event, calculator}, first.addDays(-1), last.addDays(1), false).size();
+    return dates;
+}
+
+void expandMixedSchedule(benchmark::State &state, bool datesOnly)
 {
     const std::vector<Event> events = SchedulingTest::makeMixedSchedule();
     AstronomicalEventCalculator calculator;
     calculator.setLocation(SchedulingTest::lyon());
     const int days = int(state.range(0));
-    const PeerResult &peer = peerResult(events, days);
+    const PeerResult &peer = peerResult(events, days, datesOnly);
     qint64 instances = 0;
     const double began = threadCpuSeconds();
     for (auto _ : state) {
-        instances = expandSchedule(events, calculator, days);
+        instances =
+            datesOnly ? expandScheduleDates(events, calculator, days) : expandSchedule(events, calculator, days);
         benchmark::DoNotOptimize(instances);
     }
     const double perExpansion = (threadCpuSeconds() - began) / double(state.iterations());
@@ -203,12 +218,22 @@ void expandMixedSchedule(benchmark::State &state)
     }
 }
 
+void expandMixedScheduleTimes(benchmark::State &state)
+{
+    expandMixedSchedule(state, false);
+}
+
+void expandMixedScheduleDates(benchmark::State &state)
+{
+    expandMixedSchedule(state, true);
+}
+
 // The peer on its own line, timed by its own CPU clock.
-void expandMixedScheduleDateutil(benchmark::State &state)
+void expandMixedScheduleDateutil(benchmark::State &state, bool datesOnly)
 {
     const std::vector<Event> events = SchedulingTest::makeMixedSchedule();
     const int days = int(state.range(0));
-    const PeerResult &peer = peerResult(events, days);
+    const PeerResult &peer = peerResult(events, days, datesOnly);
     if (peer.seconds <= 0) {
         state.SkipWithError("python3 with dateutil is missing");
         return;
@@ -218,11 +243,28 @@ void expandMixedScheduleDateutil(benchmark::State &state)
     state.counters["instances"] = double(peer.instances);
 }
 
+void expandMixedScheduleTimesDateutil(benchmark::State &state)
+{
+    expandMixedScheduleDateutil(state, false);
+}
+
+void expandMixedScheduleDatesDateutil(benchmark::State &state)
+{
+    expandMixedScheduleDateutil(state, true);
+}
+
 } // namespace
 
 // Six weeks (the month view) and a whole year.
-BENCHMARK(expandMixedSchedule)->Arg(42)->Arg(366)->Unit(benchmark::kMillisecond);
-BENCHMARK(expandMixedScheduleDateutil)
+BENCHMARK(expandMixedScheduleTimes)->Arg(42)->Arg(366)->Unit(benchmark::kMillisecond);
+BENCHMARK(expandMixedScheduleDates)->Arg(42)->Arg(366)->Unit(benchmark::kMillisecond);
+BENCHMARK(expandMixedScheduleTimesDateutil)
+    ->Arg(42)
+    ->Arg(366)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(expandMixedScheduleDatesDateutil)
     ->Arg(42)
     ->Arg(366)
     ->UseManualTime()

@@ -5,6 +5,7 @@
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/core/log.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -95,47 +96,54 @@ std::pair<QDate, QDate> ArchiveModel::widenedDates(const Event &event, const QDa
     return {low, high};
 }
 
-QList<QDate> ArchiveModel::occurrenceDates(const Event &event, const QDate &from, const QDate &to)
-{
-    const auto [low, high] = widenedDates(event, from, to);
-    QList<QDate> dates =
-        getOccurrenceDatesWithStart(EventAndCalculator{event, *m_calculator}, low, high, m_expansionFlag);
-    if (const std::optional<QList<QDate>> extra = getExtraDates(event, from)) {
-        for (const QDate &date : *extra) {
-            if (!dates.contains(date))
-                dates.append(date);
-        }
-    }
-    return dates;
-}
-
 bool ArchiveModel::addEventInstances(const Event &event, const QDate &from, const QDate &to)
 {
     if (!acceptEvent(event, from, to))
         return false;
-    QList<QDate> dates;
+    QList<ResolvedOccurrence> occurrences;
+    QList<QDate> extraDates;
     try {
-        dates = occurrenceDates(event, from, to);
+        const auto [low, high] = widenedDates(event, from, to);
+        occurrences = getResolvedOccurrences(EventAndCalculator{event, *m_calculator}, low, high, m_expansionFlag);
+        if (const std::optional<QList<QDate>> extra = getExtraDates(event, from)) {
+            for (const QDate &date : *extra) {
+                const auto listed = std::find_if(occurrences.cbegin(), occurrences.cend(),
+                                                 [&](const ResolvedOccurrence &o) { return o.date == date; });
+                if (listed == occurrences.cend() && !extraDates.contains(date))
+                    extraDates.append(date);
+            }
+        }
     } catch (const std::exception &error) {
         logLine(LogLevel::Error, "The occurrences of scheduled event %u could not be listed: %s", event.getObjectId(),
                 error.what());
         return false;
     }
     bool inserted = false;
-    for (const QDate &date : dates) {
-        if (const std::optional<Extent> modified = event.findModifiedOccurrence(date)) {
-            inserted = addOccurrence(event, *modified, date) || inserted;
+    for (const ResolvedOccurrence &occurrence : occurrences) {
+        if (occurrence.extent.isNull())
             continue;
-        }
-        const auto [extent, ruleDate] = event.findOccurrenceStartingOn(date);
-        if (extent.isNull())
-            continue;
-        inserted = addOccurrence(event, extent, ruleDate) || inserted;
+        inserted = addResolved(event, occurrence.start, occurrence.end, occurrence.ruleDate) || inserted;
         // Another occurrence moved onto this date hides the date's own one
         // from that query; both run, so both are shown.
-        if (ruleDate != date)
-            inserted = addOccurrence(event, ownOccurrenceOn(event, date), date) || inserted;
+        if (occurrence.ruleDate != occurrence.date)
+            inserted = addOccurrence(event, ownOccurrenceOn(event, occurrence.date), occurrence.date) || inserted;
     }
+    for (const QDate &date : extraDates)
+        inserted = addOccurrencesOn(event, date) || inserted;
+    return inserted;
+}
+
+// One date at a time, for the dates the expansion does not list.
+bool ArchiveModel::addOccurrencesOn(const Event &event, const QDate &date)
+{
+    if (const std::optional<Extent> modified = event.findModifiedOccurrence(date))
+        return addOccurrence(event, *modified, date);
+    const auto [extent, ruleDate] = event.findOccurrenceStartingOn(date);
+    if (extent.isNull())
+        return false;
+    bool inserted = addOccurrence(event, extent, ruleDate);
+    if (ruleDate != date)
+        inserted = addOccurrence(event, ownOccurrenceOn(event, date), date) || inserted;
     return inserted;
 }
 
@@ -153,10 +161,17 @@ bool ArchiveModel::addOccurrence(const Event &event, const Extent &extent, const
 {
     if (extent.isNull())
         return false;
-    const qint64 duration = Extent::calculateDuration(extent, *m_calculator);
+    const QDateTime start = Extent::calculateStart(extent, *m_calculator);
+    return addResolved(event, start, Extent::calculateEnd(extent, *m_calculator, start), ruleDate);
+}
+
+bool ArchiveModel::addResolved(const Event &event, const QDateTime &start, const QDateTime &end, const QDate &ruleDate)
+{
+    if (!start.isValid() || !end.isValid())
+        return false;
+    const qint64 duration = start.secsTo(end);
     if (duration <= 0)
         return false;
-    const QDateTime start = Extent::calculateStart(extent, *m_calculator);
     return insertInstance(makeInstance(start, duration, event, ruleDate));
 }
 

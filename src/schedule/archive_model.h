@@ -85,9 +85,10 @@ protected:
 
 private:
     std::pair<QDate, QDate> widenedDates(const Event &event, const QDate &from, const QDate &to) const;
-    QList<QDate> occurrenceDates(const Event &event, const QDate &from, const QDate &to);
     bool addInstancesOverRange(const Event &event);
+    bool addOccurrencesOn(const Event &event, const QDate &date);
     bool addOccurrence(const Event &event, const Extent &extent, const QDate &ruleDate);
+    bool addResolved(const Event &event, const QDateTime &start, const QDateTime &end, const QDate &ruleDate);
     static Extent ownOccurrenceOn(const EventSeries &event, const QDate &date);
     bool replaceEventInstances(const Event &event);
     void resolveAutomaticDurations(const std::vector<const EventInstance *> &instances);

@@ -119,15 +119,12 @@ void expandForView(const Scheduling::Event &event, AstronomicalEventCalculator &
 {
     using namespace Scheduling;
     const EventAndCalculator pair{event, calculator};
-    for (const QDate &date : getOccurrenceDatesWithStart(pair, first.addDays(-1), last.addDays(1), false)) {
-        const auto modified = event.findModifiedOccurrence(date);
-        const Extent extent = modified ? *modified : event.findOccurrenceStartingOn(date).first;
-        if (extent.isNull())
-            continue;
-        const QDateTime start = Extent::calculateStart(extent, calculator);
-        const QDateTime end = Extent::calculateEnd(extent, calculator, start);
+    for (const Scheduling::ResolvedOccurrence &occurrence :
+         getResolvedOccurrences(pair, first.addDays(-1), last.addDays(1), false)) {
+        const QDateTime &start = occurrence.start;
+        const QDateTime &end = occurrence.end;
         if (start.isValid() && end.isValid() && start < end)
-            visit(ResolvedOccurrence{date, start, end});
+            visit(ResolvedOccurrence{occurrence.date, start, end});
     }
 }
 

@@ -369,6 +369,47 @@ TEST_F(Occurrences, FindOccurrenceStartingOn)
     const Extent next = anniversary.findOccurrenceStartingOn(d(2025, 2, 28)).first;
     EXPECT_EQ(next.getStartDate(), d(2025, 2, 28));
     EXPECT_EQ(next.getEndDate(), d(2025, 3, 1));
+
+    // An end on 29 February has no anniversary in a common year: the end
+    // keeps its distance instead of falling on the 28th, before the start.
+    Extent intoLeapDay = eveningShow(d(2024, 2, 28));
+    intoLeapDay.setEnd(wallClock(d(2024, 2, 29), 2));
+    anniversary.setExtent(intoLeapDay);
+    const Extent common = anniversary.findOccurrenceStartingOn(d(2026, 2, 28)).first;
+    EXPECT_EQ(common.getEnd(), wallClock(d(2026, 3, 1), 2));
+    EXPECT_EQ(anniversary.calculateOccurrence(d(2026, 2, 28), calculator).end, wallClock(d(2026, 3, 1), 2));
+    EXPECT_EQ(anniversary.findOccurrenceStartingOn(d(2028, 2, 28)).first.getEnd(), wallClock(d(2028, 2, 29), 2));
+}
+
+// The view's resolved occurrences against the same questions asked one date
+// at a time.
+TEST_F(Occurrences, ResolvedOccurrencesAnswerAsSingleDates)
+{
+    Event event = series(d(2024, 6, 1), RecurrenceRule::makeDaily(1), RecurrenceEnd::makeCount(20));
+    Extent moved = eveningShow(d(2024, 6, 5));
+    moved.setStartTime(QTime(9, 0));
+    event.setModifiedOccurrence(d(2024, 6, 3), moved);
+    event.addException(d(2024, 6, 10));
+    const QList<ResolvedOccurrence> occurrences =
+        getResolvedOccurrences(pair(event), d(2024, 6, 1), d(2024, 6, 30), false);
+    const QList<QDate> dates = getOccurrenceDatesWithStart(pair(event), d(2024, 6, 1), d(2024, 6, 30), false);
+    ASSERT_EQ(occurrences.size(), dates.size());
+    ASSERT_EQ(dates.size(), 19);
+    for (qsizetype i = 0; i < dates.size(); ++i) {
+        const ResolvedOccurrence &o = occurrences[i];
+        EXPECT_EQ(o.date, dates[i]);
+        const auto modified = event.findModifiedOccurrence(o.date);
+        const auto [extent, ruleDate] =
+            modified ? std::pair{*modified, o.date} : event.findOccurrenceStartingOn(o.date);
+        EXPECT_EQ(o.extent, extent) << qPrintable(o.date.toString(Qt::ISODate));
+        EXPECT_EQ(o.ruleDate, ruleDate) << qPrintable(o.date.toString(Qt::ISODate));
+        EXPECT_EQ(o.start, Extent::calculateStart(extent, calculator));
+        EXPECT_EQ(o.end, Extent::calculateEnd(extent, calculator));
+    }
+    // The moved occurrence is listed under its rule date, and shown again
+    // on the date it moved to, where it hides that date's own.
+    EXPECT_EQ(occurrences[2].start, wallClock(d(2024, 6, 5), 9));
+    EXPECT_EQ(occurrences[4].ruleDate, d(2024, 6, 3));
 }
 
 TEST_F(Occurrences, LastRecurrenceDate)

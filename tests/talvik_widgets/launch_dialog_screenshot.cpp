@@ -1,4 +1,5 @@
 #include "talvik_widgets/launch_dialog.h"
+#include "talvik_widgets/recent_file_delegate.h"
 
 #include "application_framework/settings/recent_files.h"
 
@@ -101,8 +102,12 @@ TEST(LaunchDialogScreenshot, ThreeRecentFilesCountingDown)
     dialog.setAutoLoadSeconds(9);
     AcceptingHandler handler;
     runShown(dialog, handler, [&dialog] {
-        // Let one second go, so that the picture shows a countdown under way.
-        QTest::qWait(1100);
+        // One tick of the countdown, so that the picture shows it under way.
+        QListView *list = dialog.findChild<QListView *>("recentFileList");
+        ASSERT_NE(list, nullptr);
+        const QModelIndex first = list->model()->index(0, 0);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return first.data(Talvik::RecentFileDelegate::SecondsLeftRole) == QVariant(8); }, 5000));
         OrvelloTest::expectScreenshot(dialog, "launch_dialog_counting_down", QSize(660, 424));
     });
     EXPECT_TRUE(handler.calls.isEmpty());

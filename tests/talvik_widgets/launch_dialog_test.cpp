@@ -5,6 +5,7 @@
 #include "application_framework/settings/file_opened_event.h"
 #include "application_framework/settings/recent_files.h"
 
+#include "orvello_test/object_timers.h"
 #include "orvello_test/temp_dir.h"
 
 #include <QApplication>
@@ -119,10 +120,11 @@ void doubleClickRow(LaunchDialog &dialog, int row)
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, centreOf(dialog, row));
 }
 
-// Waits without leaving the dialog's loop.
-void idle(int milliseconds)
+// Whether the dialog's countdown ticks: a countdown that must not start (or
+// run again) is checked here instead of being waited out.
+bool countdownRunning(LaunchDialog &dialog)
 {
-    QTest::qWait(milliseconds);
+    return OrvelloTest::hasTimer(dialog, 1000);
 }
 
 class LaunchDialogTest : public ::testing::Test
@@ -230,7 +232,8 @@ TEST_F(LaunchDialogTest, RightClicksNeitherSelectNorOpen)
                             QTest::mouseClick(viewport, Qt::RightButton, {}, centreOf(shown, 0));
                             QTest::mouseDClick(viewport, Qt::RightButton, {}, centreOf(shown, 0));
                             QTest::mouseClick(viewport, Qt::MiddleButton, {}, centreOf(shown, 0));
-                            idle(50);
+                            // Whatever the clicks queued has run.
+                            QCoreApplication::processEvents();
                             EXPECT_TRUE(shown.isVisible());
                             EXPECT_FALSE(listOf(shown)->selectionModel()->isSelected(rowOf(shown, 0)));
                             shown.done(LaunchDialog::Exit);
@@ -254,7 +257,7 @@ TEST_F(LaunchDialogTest, WithoutRecentFilesOneRowStandsInForOpen)
                                 EXPECT_FALSE(row.data(Qt::DecorationRole).value<QIcon>().isNull());
                                 // A countdown without files never starts.
                                 EXPECT_FALSE(row.data(Qt::UserRole + 2).isValid());
-                                idle(1300);
+                                EXPECT_FALSE(countdownRunning(shown));
                                 EXPECT_TRUE(shown.isVisible());
                                 // Its context menu offers nothing.
                                 QContextMenuEvent menu(QContextMenuEvent::Mouse, centreOf(shown, 0),
@@ -277,22 +280,24 @@ TEST_F(LaunchDialogTest, TheCountdownOpensTheFirstFileOnce)
     LaunchDialog dialog(&recentFiles);
     dialog.setAutoLoadSeconds(2);
     ScriptedHandler handler;
-    DialogDriver driver(dialog, {
-                                    [](LaunchDialog &shown) {
-                                        EXPECT_EQ(rowOf(shown, 0).data(Qt::UserRole + 2), QVariant(2));
-                                        EXPECT_FALSE(rowOf(shown, 1).data(Qt::UserRole + 2).isValid());
-                                        idle(1300);
-                                        EXPECT_EQ(rowOf(shown, 0).data(Qt::UserRole + 2), QVariant(1));
-                                    },
-                                    [](LaunchDialog &shown) {
-                                        // Shown again after the failed open: no second countdown.
-                                        EXPECT_FALSE(rowOf(shown, 0).data(Qt::UserRole + 2).isValid());
-                                        EXPECT_EQ(shown.autoLoadSeconds(), 0);
-                                        idle(2300);
-                                        EXPECT_TRUE(shown.isVisible());
-                                        QTest::keyClick(listOf(shown), Qt::Key_Escape);
-                                    },
-                                });
+    DialogDriver driver(dialog,
+                        {
+                            [](LaunchDialog &shown) {
+                                EXPECT_EQ(rowOf(shown, 0).data(Qt::UserRole + 2), QVariant(2));
+                                EXPECT_FALSE(rowOf(shown, 1).data(Qt::UserRole + 2).isValid());
+                                EXPECT_TRUE(countdownRunning(shown));
+                                EXPECT_TRUE(QTest::qWaitFor(
+                                    [&] { return rowOf(shown, 0).data(Qt::UserRole + 2) == QVariant(1); }, 5000));
+                            },
+                            [](LaunchDialog &shown) {
+                                // Shown again after the failed open: no second countdown.
+                                EXPECT_FALSE(rowOf(shown, 0).data(Qt::UserRole + 2).isValid());
+                                EXPECT_EQ(shown.autoLoadSeconds(), 0);
+                                EXPECT_FALSE(countdownRunning(shown));
+                                EXPECT_TRUE(shown.isVisible());
+                                QTest::keyClick(listOf(shown), Qt::Key_Escape);
+                            },
+                        });
     dialog.run(handler);
     EXPECT_EQ(handler.calls, (std::vector<QString>{"file " + newest, "exit"}));
 }
@@ -322,7 +327,7 @@ TEST_F(LaunchDialogTest, TheContextMenuStopsTheCountdownForGoodAndForgetsFiles)
                             EXPECT_EQ(recentFiles.files(), QStringList{newest});
                             ASSERT_EQ(listOf(shown)->model()->rowCount(), 1);
                             EXPECT_FALSE(rowOf(shown, 0).data(Qt::UserRole + 2).isValid());
-                            idle(2300);
+                            EXPECT_FALSE(countdownRunning(shown));
                             EXPECT_TRUE(shown.isVisible());
                             QTest::keyClick(listOf(shown), Qt::Key_Escape);
                         }});

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QPropertyAnimation>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -214,7 +215,11 @@ TEST_F(SmoothResizingContainerTest, HidingTheChildShrinksTheHintOverTheDuration)
     QCoreApplication::processEvents();
     EXPECT_EQ(container->targetSizeHint(), QSize(0, 0));
     EXPECT_NE(container->sizeHint(), QSize(0, 0)) << "on its way";
-    QTest::qWait(60);
+    // Half way through, set by the animation's clock rather than waited for.
+    auto *animation = container->findChild<QPropertyAnimation *>();
+    ASSERT_TRUE(animation);
+    ASSERT_EQ(animation->state(), QAbstractAnimation::Running);
+    animation->setCurrentTime(animation->duration() / 2);
     const QSize between = container->sizeHint();
     EXPECT_LT(between.height(), 80);
     EXPECT_GT(between.height(), 0);

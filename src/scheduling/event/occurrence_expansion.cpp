@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace Scheduling {
 
@@ -31,8 +32,20 @@ QDate earlierOf(const QDate &a, const QDate &b)
 class Expansion
 {
 public:
-    Expansion(const EventAndCalculator &pair, const QDate &from, const QDate &to, int limit)
-        : m_series(pair.event), m_calculator(pair.calculator), m_limit(limit)
+    // What the walk found out about a listed date on the way, kept when the
+    // caller wants the occurrences resolved: the extent whose validity
+    // counted it, its times, and whether a count end allows the date.
+    struct Resolved
+    {
+        Extent extent;
+        bool modified = false;
+        QDateTime start;
+        QDateTime end;
+        std::optional<bool> countAllows;
+    };
+
+    Expansion(const EventAndCalculator &pair, const QDate &from, const QDate &to, int limit, bool keepResolved = false)
+        : m_series(pair.event), m_calculator(pair.calculator), m_limit(limit), m_keepResolved(keepResolved)
     {
         const QDate start = m_series.getStartDate();
         m_threshold = from.isValid() && from > start ? from : start;
@@ -86,6 +99,9 @@ public:
         return m_dates;
     }
 
+    // One for each date run() listed, when kept.
+    const std::vector<Resolved> &resolved() const { return m_resolved; }
+
 private:
     bool hasLimit() const { return m_limit != -1; }
 
@@ -132,6 +148,8 @@ private:
         // which gives up on it when nothing else bounds it.
         if (!unmovedValid || (!*unmovedValid && !m_walkLimit.isValid()))
             return;
+        if (!*unmovedValid || low != m_iterationStart)
+            m_everyDateCounted = false;
         const RecurrenceRule &rule = m_series.getRecurrenceRule();
         const QDate start = m_series.getStartDate();
         qint64 counted = 0;
@@ -144,8 +162,10 @@ private:
             ++moved;
             if (m_series.isExceptionDate(it->first))
                 ++movedOnExceptions;
-            if (!Extent::isValid(it->second, m_calculator))
+            if (!Extent::isValid(it->second, m_calculator)) {
+                m_everyDateCounted = false;
                 continue;
+            }
             if (m_series.isExcluded(it->first))
                 ++excluded;
             else
@@ -210,7 +230,20 @@ private:
 
     void process(const QDate &date)
     {
-        if (!Extent::isValid(m_series.getOccurrenceExtent(date), m_calculator)) {
+        // As Extent::isValid, keeping the times it resolves on the way.
+        const auto &modified = m_series.getModifiedOccurrences();
+        const auto found = modified.empty() ? modified.end() : modified.find(date);
+        Extent extent = found != modified.end() ? found->second : m_series.getExtent();
+        if (found == modified.end())
+            extent.moveToDate(date);
+        const QDateTime start = Extent::calculateStart(extent, m_calculator);
+        QDateTime end;
+        if (start.isValid() && (m_keepResolved || extent.getEndType() != EventEndType::None))
+            end = Extent::calculateEnd(extent, m_calculator, start);
+        const bool valid =
+            start.isValid() && (extent.getEndType() == EventEndType::None || (end.isValid() && start < end));
+        if (!valid) {
+            m_everyDateCounted = false;
             if (!m_walkLimit.isValid() && ++m_invalidInARow > maxInvalidInARow)
                 throw occurrence_expansion_error(
                     "The occurrences of a scheduled event are never valid at the site, so they cannot be counted");
@@ -221,14 +254,22 @@ private:
             ++m_excluded;
             return;
         }
-        if (date >= m_threshold)
+        if (date >= m_threshold) {
             m_dates.append(date);
+            if (m_keepResolved) {
+                // Every rule date so far counted towards the count end, so
+                // this one is within it.
+                m_resolved.push_back({std::move(extent), found != modified.end(), start, end,
+                                      m_everyDateCounted ? std::optional(true) : std::nullopt});
+            }
+        }
         ++m_counted;
     }
 
     const EventSeries &m_series;
     AstronomicalEventCalculator &m_calculator;
     int m_limit;
+    bool m_keepResolved;
     RecurrenceEndType m_endType = RecurrenceEndType::Never;
     QDate m_threshold;
     QDate m_iterationStart;
@@ -241,7 +282,11 @@ private:
     qint64 m_counted = 0;
     qint64 m_excluded = 0;
     int m_invalidInARow = 0;
+    // Whether every rule date from the start on was counted or excluded:
+    // then the walk's count says how far a count end lets it go.
+    bool m_everyDateCounted = true;
     QList<QDate> m_dates;
+    std::vector<Resolved> m_resolved;
 };
 
 bool isBetween(const QDate &date, const QDate &from, const QDate &to)
@@ -249,17 +294,15 @@ bool isBetween(const QDate &date, const QDate &from, const QDate &to)
     return (!from.isValid() || from <= date) && (!to.isValid() || date <= to);
 }
 
+bool expands(const EventAndCalculator &pair, const QDate &to, int limit);
+
 } // namespace
 
 // ---- expansion ----
 
 QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair, const QDate &from, const QDate &to, int limit)
 {
-    const RecurrenceRule &rule = pair.event.getRecurrenceRule();
-    if (limit == 0 || !rule.isValid() || !rule.isRecurring() || !pair.event.getStartDate().isValid())
-        return {};
-    const RecurrenceEnd &end = pair.event.getRecurrenceEnd();
-    if (end.getType() == RecurrenceEndType::Never && limit == -1 && !to.isValid())
+    if (!expands(pair, to, limit))
         return {};
     return Expansion(pair, from, to, limit).run();
 }
@@ -284,19 +327,87 @@ QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair, const QDate &
     return expandOccurrenceDates(pair, from, to, -1);
 }
 
+namespace {
+
+// Whether the series' start date goes in front of the expansion's dates.
+bool addsStart(const EventSeries &series, const QList<QDate> &dates, const QDate &from, const QDate &to,
+               bool includeExcludedStart)
+{
+    const QDate start = series.getStartDate();
+    if (!start.isValid() || dates.contains(start))
+        return false;
+    if (series.isExcluded(start) && !includeExcludedStart)
+        return false;
+    const bool unbounded = !from.isValid() && !to.isValid();
+    return unbounded || (to.isValid() && isBetween(start, from, to));
+}
+
+bool expands(const EventAndCalculator &pair, const QDate &to, int limit)
+{
+    const RecurrenceRule &rule = pair.event.getRecurrenceRule();
+    if (limit == 0 || !rule.isValid() || !rule.isRecurring() || !pair.event.getStartDate().isValid())
+        return false;
+    const RecurrenceEnd &end = pair.event.getRecurrenceEnd();
+    return !(end.getType() == RecurrenceEndType::Never && limit == -1 && !to.isValid());
+}
+
+ResolvedOccurrence resolve(const QDate &date, const Extent &extent, const QDate &ruleDate,
+                           AstronomicalEventCalculator &calculator)
+{
+    if (extent.isNull())
+        return {date, QDate(), Extent(), QDateTime(), QDateTime()};
+    const QDateTime start = Extent::calculateStart(extent, calculator);
+    return {date, ruleDate, extent, start, Extent::calculateEnd(extent, calculator, start)};
+}
+
+} // namespace
+
 QList<QDate> getOccurrenceDatesWithStart(const EventAndCalculator &pair, const QDate &from, const QDate &to,
                                          bool includeExcludedStart)
 {
     QList<QDate> dates = expandOccurrenceDates(pair, from, to, -1);
-    const QDate start = pair.event.getStartDate();
-    if (!start.isValid() || dates.contains(start))
-        return dates;
-    if (pair.event.isExcluded(start) && !includeExcludedStart)
-        return dates;
-    const bool unbounded = !from.isValid() && !to.isValid();
-    if (unbounded || (to.isValid() && isBetween(start, from, to)))
-        dates.prepend(start);
+    if (addsStart(pair.event, dates, from, to, includeExcludedStart))
+        dates.prepend(pair.event.getStartDate());
     return dates;
+}
+
+QList<ResolvedOccurrence> getResolvedOccurrences(const EventAndCalculator &pair, const QDate &from, const QDate &to,
+                                                 bool includeExcludedStart)
+{
+    const EventSeries &series = pair.event;
+    QList<QDate> dates;
+    std::vector<Expansion::Resolved> walked;
+    if (expands(pair, to, -1)) {
+        Expansion expansion(pair, from, to, -1, true);
+        dates = expansion.run();
+        walked = expansion.resolved();
+    }
+    QList<ResolvedOccurrence> occurrences;
+    occurrences.reserve(dates.size() + 1);
+    if (addsStart(series, dates, from, to, includeExcludedStart)) {
+        const QDate start = series.getStartDate();
+        if (const auto modified = series.findModifiedOccurrence(start))
+            occurrences.append(resolve(start, *modified, start, pair.calculator));
+        else
+            occurrences.append(resolve(start, series.getExtent(), start, pair.calculator));
+    }
+    const EventSeries::MovedStarts movedStarts = series.getMovedStarts();
+    for (qsizetype i = 0; i < dates.size(); ++i) {
+        const QDate &date = dates[i];
+        Expansion::Resolved &found = walked[std::size_t(i)];
+        if (found.modified) {
+            occurrences.append({date, date, std::move(found.extent), found.start, found.end});
+            continue;
+        }
+        const auto [extent, ruleDate] = series.findOccurrenceStartingOn(date, movedStarts, found.countAllows);
+        // Mostly the occurrence the walk resolved; not where another moved
+        // onto the date or an anniversary keeps the day of its end.
+        if (extent.isNull() || !(extent == found.extent))
+            occurrences.append(resolve(date, extent, ruleDate, pair.calculator));
+        else
+            occurrences.append({date, ruleDate, std::move(found.extent), found.start, found.end});
+    }
+    return occurrences;
 }
 
 // ---- counting ----

@@ -3,6 +3,7 @@
 #include "scheduling/event/scheduled_event.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 
 #include <stdexcept>
@@ -47,6 +48,26 @@ QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair, const QDate &
 // (unless includeExcludedStart).
 QList<QDate> getOccurrenceDatesWithStart(const EventAndCalculator &pair, const QDate &from, const QDate &to,
                                          bool includeExcludedStart);
+
+// One date of getOccurrenceDatesWithStart with the occurrence the schedule
+// views show there: the date's own when it was modified, else the one that
+// starts on it (findOccurrenceStartingOn: another occurrence moved onto the
+// date, an anniversary's own end day, or none), resolved at the site. The
+// extent is null and the times invalid when none starts there; the times are
+// invalid too when they do not resolve.
+struct ResolvedOccurrence
+{
+    QDate date;
+    QDate ruleDate;
+    Extent extent;
+    QDateTime start;
+    QDateTime end;
+};
+
+// The occurrences of getOccurrenceDatesWithStart, found and resolved in the
+// one walk over the rule that lists them.
+QList<ResolvedOccurrence> getResolvedOccurrences(const EventAndCalculator &pair, const QDate &from, const QDate &to,
+                                                 bool includeExcludedStart);
 
 // How many occurrences the expansion gives, the start date counted too when
 // the rule does not produce it.

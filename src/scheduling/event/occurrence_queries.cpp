@@ -84,25 +84,58 @@ Extent &EventSeries::getEditableExtent(const QDate &ruleDate)
 
 std::pair<Extent, QDate> EventSeries::findOccurrenceStartingOn(const QDate &date) const
 {
+    return occurrenceStartingOn(date, nullptr, false, std::nullopt);
+}
+
+EventSeries::MovedStarts EventSeries::getMovedStarts() const
+{
+    MovedStarts starts;
+    for (auto it = m_modified.begin(); it != m_modified.end(); ++it)
+        starts.try_emplace(it->second.getStartDate(), it);
+    return starts;
+}
+
+std::pair<Extent, QDate> EventSeries::findOccurrenceStartingOn(const QDate &ruleDate, const MovedStarts &movedStarts,
+                                                               std::optional<bool> countAllows) const
+{
+    return occurrenceStartingOn(ruleDate, &movedStarts, true, countAllows);
+}
+
+std::pair<Extent, QDate> EventSeries::occurrenceStartingOn(const QDate &date, const MovedStarts *movedStarts,
+                                                           bool ruleGivesDate, std::optional<bool> countAllows) const
+{
     if (!date.isValid())
         return {Extent(), QDate()};
     if (date == getStartDate())
         return {m_extent, date};
-    for (const auto &[ruleDate, extent] : m_modified) {
-        if (extent.getStartDate() == date)
-            return isExceptionDate(date) ? std::pair{Extent(), QDate()} : std::pair{extent, ruleDate};
+    const auto movedHere = [&]() -> std::optional<ModifiedOccurrences::const_iterator> {
+        if (movedStarts) {
+            const auto found = movedStarts->find(date);
+            return found == movedStarts->end() ? std::nullopt : std::optional(found->second);
+        }
+        for (auto it = m_modified.begin(); it != m_modified.end(); ++it) {
+            if (it->second.getStartDate() == date)
+                return it;
+        }
+        return std::nullopt;
+    }();
+    if (movedHere) {
+        if (isExceptionDate(date))
+            return {Extent(), QDate()};
+        return {(*movedHere)->second, (*movedHere)->first};
     }
-    if (const auto extent = occurrenceByRule(date))
+    if (const auto extent = occurrenceByRule(date, ruleGivesDate, countAllows))
         return {*extent, date};
     return {Extent(), QDate()};
 }
 
 // The unmodified occurrence that the rule places on the date, if the series
 // has one there.
-std::optional<Extent> EventSeries::occurrenceByRule(const QDate &date) const
+std::optional<Extent> EventSeries::occurrenceByRule(const QDate &date, bool ruleGivesDate,
+                                                    std::optional<bool> countAllows) const
 {
     const QDate start = getStartDate();
-    if (isExceptionDate(date) || date <= start || !m_rule.matches(date, start))
+    if (isExceptionDate(date) || date <= start || (!ruleGivesDate && !m_rule.matches(date, start)))
         return std::nullopt;
     // The occurrence of this date was moved elsewhere.
     if (isModified(date))
@@ -111,6 +144,11 @@ std::optional<Extent> EventSeries::occurrenceByRule(const QDate &date) const
     case RecurrenceEndType::Count: {
         if (m_recurrenceEnd.getCount() <= 0)
             return std::nullopt;
+        if (countAllows) {
+            if (!*countAllows)
+                return std::nullopt;
+            break;
+        }
         const QDate last = getLastRecurrenceDate();
         if (last.isValid() && last < date)
             return std::nullopt;
@@ -126,14 +164,16 @@ std::optional<Extent> EventSeries::occurrenceByRule(const QDate &date) const
     }
 
     Extent extent = m_extent;
+    extent.moveToDate(date);
     if (m_rule.getType() == RecurrenceType::Yearly && extent.hasEndDate()) {
         // An anniversary keeps the calendar day of its end, which a plain
-        // shift by days would lose over a 29 February.
-        const QDate endDate = extent.getEndDate().addYears(date.year() - start.year());
-        extent.setStartDate(date);
-        extent.setEndDate(endDate);
-    } else {
-        extent.moveToDate(date);
+        // shift by days would lose over a 29 February. An end on 29 February
+        // has no such day in a common year: there the shift by days stands,
+        // or the end would fall on the 28th, before an evening start.
+        const QDate end = m_extent.getEndDate();
+        const QDate anniversary = end.addYears(date.year() - start.year());
+        if (anniversary.day() == end.day())
+            extent.setEndDate(anniversary);
     }
     return extent;
 }

@@ -97,6 +97,16 @@ public:
     // The occurrence that starts on the date and its rule date; a null
     // extent and an invalid date when none does.
     std::pair<Extent, QDate> findOccurrenceStartingOn(const QDate &date) const;
+    // The moved occurrences by the date they now start on (the earliest rule
+    // date where several start on one date).
+    using MovedStarts = std::map<QDate, ModifiedOccurrences::const_iterator>;
+    MovedStarts getMovedStarts() const;
+    // The same question for the dates of a walk over the rule: the moved
+    // starts looked up once for every date, and, when the walk knows it,
+    // whether a count end still allows the date. The date is one the rule
+    // gives or the start date.
+    std::pair<Extent, QDate> findOccurrenceStartingOn(const QDate &ruleDate, const MovedStarts &movedStarts,
+                                                      std::optional<bool> countAllows) const;
     // The extent to edit for one occurrence: for a recurring series the
     // modified occurrence of the rule date, made from the series extent when
     // absent; for a single event the series extent.
@@ -129,7 +139,10 @@ protected:
     void writeSeries(OutStream &out) const;
 
 private:
-    std::optional<Extent> occurrenceByRule(const QDate &date) const;
+    std::pair<Extent, QDate> occurrenceStartingOn(const QDate &date, const MovedStarts *movedStarts, bool ruleGivesDate,
+                                                  std::optional<bool> countAllows) const;
+    std::optional<Extent> occurrenceByRule(const QDate &date, bool ruleGivesDate,
+                                           std::optional<bool> countAllows) const;
     void readModified(InStream &in);
 
     Extent m_extent;

@@ -665,6 +665,8 @@ void BinaryInStream::readHeader(quint16 supportedVersion, QByteArray *header)
 
 void BinaryInStream::close()
 {
+    m_textBlock = QString::DataPointer();
+    m_textBlockUsed = 0;
     m_data = QByteArray();
     m_cursor = m_end = nullptr;
     m_device = nullptr;
@@ -838,6 +840,43 @@ QByteArray BinaryInStream::readLengthPrefixed(quint32 length)
     return bytes;
 }
 
+namespace {
+
+// A load reads a short text (a name, a label) for nearly every record, and a
+// heap block of its own for each is a good part of the load's time. Those
+// texts share larger blocks instead: the block's reference count holds one
+// reference per text, so it is freed with its last text, and a text changed
+// while others share its block is copied first, as any shared QString is.
+// Longer texts get blocks of their own, as a long text that outlives the
+// others would keep too much of a block alive.
+constexpr qsizetype sharedTextUnits = 48;
+constexpr qsizetype textBlockUnits = 4096;
+
+} // namespace
+
+QString BinaryInStream::makeText(const char *bigEndian, qsizetype units)
+{
+    if (units > sharedTextUnits) {
+        QString text(units, Qt::Uninitialized);
+        qFromBigEndian<char16_t>(bigEndian, units, text.data());
+        return text;
+    }
+    // Each text ends with the terminator that QString::utf16() promises.
+    if (!m_textBlock.d_ptr() || m_textBlockUsed + units + 1 > m_textBlock.constAllocatedCapacity()) {
+        auto [header, data] = QTypedArrayData<char16_t>::allocate(textBlockUnits);
+        if (!header)
+            throw std::bad_alloc();
+        m_textBlock = QString::DataPointer(header, data, 0);
+        m_textBlockUsed = 0;
+    }
+    char16_t *text = m_textBlock.data() + m_textBlockUsed;
+    qFromBigEndian<char16_t>(bigEndian, units, text);
+    text[units] = u'\0';
+    m_textBlockUsed += units + 1;
+    m_textBlock.d_ptr()->ref();
+    return QString(QString::DataPointer(m_textBlock.d_ptr(), text, units));
+}
+
 QString BinaryInStream::readString()
 {
     const quint32 length = readBigEndian<quint32>();
@@ -849,14 +888,11 @@ QString BinaryInStream::readString()
         return QStringLiteral("");
     if (m_device) {
         const QByteArray bytes = readLengthPrefixed(length);
-        QString text(length / 2, Qt::Uninitialized);
-        qFromBigEndian<char16_t>(bytes.constData(), length / 2, text.data());
-        return text;
+        return makeText(bytes.constData(), length / 2);
     }
     if (qint64(length) > m_end - m_cursor)
         failRead(StreamFailure::lengthTooLarge(length, m_end - m_cursor));
-    QString text(length / 2, Qt::Uninitialized);
-    qFromBigEndian<char16_t>(m_cursor, length / 2, text.data());
+    QString text = makeText(m_cursor, length / 2);
     m_cursor += length;
     return text;
 }

@@ -198,6 +198,7 @@ private:
     void take(char *buffer, qint64 count);
     qint64 takeAvailable(char *buffer, qint64 count);
     QByteArray readLengthPrefixed(quint32 length);
+    QString makeText(const char *bigEndian, qsizetype units);
     QVariant readVariantValue(int depth);
     void skipVariantHeader();
     template<class T>
@@ -216,4 +217,8 @@ private:
     bool m_open = false;
     bool m_failed = false;
     std::unique_ptr<QtBridge> m_qt;
+    // The block that the short texts read share (see makeText) and how much
+    // of it they use.
+    QString::DataPointer m_textBlock;
+    qsizetype m_textBlockUsed = 0;
 };

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 class QGraphicsPolygonItem;
@@ -271,7 +272,8 @@ private:
     QPoint m_lastPressScreenPos{0, 0};
     int m_lastPressButton = 0;
     int m_clickCount = 0;
-    qint64 m_lastPressTime = 0;
+    // Far enough back that no first press counts as a repeat.
+    qint64 m_lastPressTime = std::numeric_limits<qint32>::min();
     int m_pressedButton = 0;
     int m_moveButton = 0;
     bool m_moveActive = false;

@@ -1,8 +1,6 @@
 // The plan scene's interaction engine: mouse, keyboard, moves and snapping.
 #include "talvik_widgets/plan/plan_scene.h"
 
-#include "talvik_core/core/clock.h"
-
 #include <QApplication>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsRectItem>
@@ -163,9 +161,11 @@ void PlanScene::hideItem(QGraphicsItem *item)
         removeItem(item);
 }
 
+// Clicks are timed by their events, as Qt's own double-click detection
+// does: what counts is when the user pressed, not when the event was handled.
 void PlanScene::countClick(QGraphicsSceneMouseEvent *event)
 {
-    const qint64 now = millisecondsSinceBoot();
+    const qint64 now = qint64(event->timestamp());
     const int button = int(event->button());
     if (button != m_lastPressButton || manhattan(event->screenPos(), m_lastPressScreenPos) > 2) {
         m_clickCount = 1;
@@ -188,7 +188,7 @@ void PlanScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
     // Qt sends a double-click in place of the second press; one that follows
     // a press this closely is the same click seen twice.
-    if (millisecondsSinceBoot() - m_lastPressTime <= 50)
+    if (qint64(event->timestamp()) - m_lastPressTime <= 50)
         return;
     handlePress(event);
 }

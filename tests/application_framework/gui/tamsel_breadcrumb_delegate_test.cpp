@@ -41,13 +41,13 @@ TEST(TamselBreadcrumbDelegateTest, dragRestingOnACrumbClicksItOnce)
     ASSERT_EQ(clicked.size(), 1);
     EXPECT_EQ(clicked.at(0).at(0).toInt(), 1);
     EXPECT_EQ(delegate.hoverIndex(), -1);
-    QTest::qWait(1200);
+    // Only the hover timer clicks: stopped, nothing more can come.
+    EXPECT_FALSE(delegate.isWaiting()) << "one click per hover";
     EXPECT_EQ(clicked.size(), 1);
 
     // On the last crumb nothing happens.
     dragOver(bar, data, bar.crumbRect(2).center());
     EXPECT_FALSE(delegate.isWaiting());
-    QTest::qWait(1200);
     EXPECT_EQ(clicked.size(), 1);
 
     // Leaving the bar stops the wait.

@@ -151,6 +151,61 @@ TEST(BinaryStreamTest, WholeStreamsOpenFromMemory)
     EXPECT_EQ(in.readUInt32(), 42u);
 }
 
+// Short texts read share blocks of memory; each must still behave as a
+// text of its own: outlive the stream and the texts beside it, end with its
+// terminator, and change without changing its neighbours.
+TEST(BinaryStreamTest, ShortTextsReadStayIndependent)
+{
+    QStringList written;
+    for (int i = 0; i < 3000; ++i)
+        written.append(QStringLiteral("name %1").arg(i));
+    written.append(QString(200, QLatin1Char('l')));
+    written.append(QString());
+    written.append(QStringLiteral(""));
+    written.append(QStringLiteral("après"));
+    QByteArray data;
+    {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        BinaryOutStream out(780);
+        out.openDevice(&buffer, QByteArray());
+        for (const QString &text : written)
+            out.writeString(text);
+        out.close();
+    }
+    QStringList read;
+    {
+        BinaryInStream in;
+        in.openData(data, 780);
+        for (qsizetype i = 0; i < written.size(); ++i)
+            read.append(in.readString());
+    }
+    ASSERT_EQ(read, written);
+    EXPECT_TRUE(read[3001].isNull());
+    EXPECT_FALSE(read[3002].isNull());
+
+    // Only a few survive the rest; they keep their text and terminator.
+    QString first = read[0];
+    QString middle = read[1500];
+    const QString last = read[2999];
+    read.clear();
+    EXPECT_EQ(first, QStringLiteral("name 0"));
+    EXPECT_EQ(QString::fromUtf16(middle.utf16()), QStringLiteral("name 1500"));
+    EXPECT_EQ(last.utf16()[last.size()], u'\0');
+
+    // A copy shares; a change detaches from the copy and leaves the text
+    // that followed in the block as it was.
+    const QString copy = middle;
+    middle.append(QStringLiteral(" and more text than the block had room for after it"));
+    middle[0] = QLatin1Char('N');
+    EXPECT_EQ(copy, QStringLiteral("name 1500"));
+    EXPECT_EQ(middle, QStringLiteral("Name 1500 and more text than the block had room for after it"));
+    first.append(QLatin1Char('!'));
+    first.prepend(QLatin1Char('<'));
+    EXPECT_EQ(first, QStringLiteral("<name 0!"));
+    EXPECT_EQ(last, QStringLiteral("name 2999"));
+}
+
 TEST(BinaryStreamTest, TagsArePeekedWithoutBeingConsumed)
 {
     const QByteArray body = writeBody(Form::Binary, [](OutStream &out) {

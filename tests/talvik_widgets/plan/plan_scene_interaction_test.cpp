@@ -1,3 +1,4 @@
+#include "orvello_test/object_timers.h"
 #include "orvello_test/rect_plan_scene.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using OrvelloTest::RectPlanScene;
@@ -28,9 +30,12 @@ struct InteractionFixture : ::testing::Test
 
     QWidget *viewport() { return view.viewport(); }
     QPoint at(QPointF scenePoint) { return view.mapFromScene(scenePoint); }
-    void press(QPointF p, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {})
+    // The scene counts clicks by the events' timestamps. QTest's delay
+    // moves the simulated clock on, so a press given laterThanADoubleClick
+    // starts a new count without the test waiting that long.
+    void press(QPointF p, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {}, int delay = -1)
     {
-        QTest::mousePress(viewport(), button, modifiers, at(p));
+        QTest::mousePress(viewport(), button, modifiers, at(p), delay);
     }
     void release(QPointF p, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {})
     {
@@ -47,6 +52,8 @@ struct InteractionFixture : ::testing::Test
         QMouseEvent event(QEvent::MouseMove, local, viewport()->mapToGlobal(local), Qt::NoButton, buttons, modifiers);
         QApplication::sendEvent(viewport(), &event);
     }
+    // Whether the scene runs the timer that commits a move as it goes.
+    bool commitTimerRunning() { return OrvelloTest::hasTimer(scene, scene.commitInterval); }
     void key(int k, Qt::KeyboardModifiers modifiers = {})
     {
         QKeyEvent event(QEvent::KeyPress, k, modifiers);
@@ -56,6 +63,7 @@ struct InteractionFixture : ::testing::Test
     RectPlanScene scene;
     QGraphicsView view{&scene};
     const int drag = QApplication::startDragDistance();
+    const int laterThanADoubleClick = QApplication::doubleClickInterval() + 10;
 };
 
 } // namespace
@@ -77,11 +85,11 @@ TEST_F(InteractionFixture, DragThresholdsTurnArmedStatesIntoGestures)
         const QPointF start(100 + 3 * (&c - cases), 100);
         if (c.armed == PlanScene::LassoArmed) {
             scene.rubberBandEnabled = false;
-            press(start, c.button);
+            press(start, c.button, {}, laterThanADoubleClick);
             scene.forceInteractionState(PlanScene::LassoArmed);
         } else {
             scene.rubberBandEnabled = true;
-            press(start, c.button);
+            press(start, c.button, {}, laterThanADoubleClick);
         }
         EXPECT_EQ(scene.interactionState(), c.armed) << c.name;
         move(start + QPointF(drag - 1, 0), {}, c.button);
@@ -93,7 +101,6 @@ TEST_F(InteractionFixture, DragThresholdsTurnArmedStatesIntoGestures)
         EXPECT_EQ(scene.interactionState(), PlanScene::Idle) << c.name;
         EXPECT_EQ(scene.bandItem()->scene(), nullptr) << c.name;
         EXPECT_EQ(scene.lassoItem()->scene(), nullptr) << c.name;
-        QTest::qWait(QApplication::doubleClickInterval() + 10);
     }
     ASSERT_EQ(scene.selections.size(), 2u);
     EXPECT_EQ(scene.selections[0].phase, PlanScene::SelectionFinished);
@@ -111,15 +118,13 @@ TEST_F(InteractionFixture, ShortDragsAndSecondButtonsSelectNothing)
     EXPECT_EQ(scene.releases, 1) << "released after an abandoned band";
     EXPECT_TRUE(scene.selections.empty());
 
-    QTest::qWait(QApplication::doubleClickInterval() + 10);
-    press(QPointF(100, 100), Qt::RightButton);
+    press(QPointF(100, 100), Qt::RightButton, {}, laterThanADoubleClick);
     QTest::mousePress(viewport(), Qt::LeftButton, {}, at(QPointF(100, 100)));
     EXPECT_EQ(scene.interactionState(), PlanScene::Idle) << "no band with another button held";
     release(QPointF(100, 100));
     release(QPointF(100, 100), Qt::RightButton);
 
-    QTest::qWait(QApplication::doubleClickInterval() + 10);
-    press(QPointF(190, 190));
+    press(QPointF(190, 190), Qt::LeftButton, {}, laterThanADoubleClick);
     move(QPointF(230, 230));
     release(QPointF(230, 230));
     EXPECT_TRUE(box->isSelected());
@@ -127,23 +132,29 @@ TEST_F(InteractionFixture, ShortDragsAndSecondButtonsSelectNothing)
 
 TEST_F(InteractionFixture, ADoubleClickRightAfterThePressIsIgnored)
 {
-    const auto doubleClick = [&] {
+    // A double-click as the platform sends it, at a time on the simulated
+    // clock of QTest's events.
+    const auto doubleClick = [&](int timestamp) {
         const QPointF local = at(QPointF(50, 50));
         QMouseEvent event(QEvent::MouseButtonDblClick, local, viewport()->mapToGlobal(local), Qt::RightButton,
                           Qt::RightButton, {});
+        event.setTimestamp(ulong(timestamp));
         QApplication::sendEvent(viewport(), &event);
         QMouseEvent up(QEvent::MouseButtonRelease, local, viewport()->mapToGlobal(local), Qt::RightButton, Qt::NoButton,
                        {});
+        up.setTimestamp(ulong(timestamp + 1));
         QApplication::sendEvent(viewport(), &up);
     };
-    QTest::mouseClick(viewport(), Qt::RightButton, {}, at(QPointF(50, 50)));
-    QTest::qWait(80);
-    doubleClick();
+    QTest::mousePress(viewport(), Qt::RightButton, {}, at(QPointF(50, 50)), laterThanADoubleClick);
+    const int pressedAt = QTest::lastMouseTimestamp;
+    QTest::mouseRelease(viewport(), Qt::RightButton, {}, at(QPointF(50, 50)), 10);
+    doubleClick(pressedAt + 80);
     EXPECT_EQ(scene.clickCounts, (std::vector<int>{1, 2})) << "a later double-click acts as a press";
-    doubleClick();
+    doubleClick(pressedAt + 82);
     EXPECT_EQ(scene.clickCounts, (std::vector<int>{1, 2})) << "one right after the press is ignored";
-    QTest::qWait(QApplication::doubleClickInterval() + 10);
-    QTest::mouseClick(viewport(), Qt::RightButton, {}, at(QPointF(50, 50)));
+    // QTest's release moved its clock past the interval already; the delay
+    // says so here.
+    QTest::mouseClick(viewport(), Qt::RightButton, {}, at(QPointF(50, 50)), laterThanADoubleClick);
     EXPECT_EQ(scene.clickCounts.back(), 1) << "a press after the interval starts a new count";
 }
 
@@ -215,6 +226,7 @@ TEST_F(InteractionFixture, AMoveCommitsAsItGoesWithOneSequenceNumber)
     ASSERT_EQ(scene.interactionState(), PlanScene::Moving);
     move(QPointF(110 + drag, 110));
     EXPECT_TRUE(scene.isMoveActive());
+    EXPECT_TRUE(commitTimerRunning());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !scene.commits.empty(); }, 2000));
     ASSERT_EQ(scene.commits.size(), 1u);
     EXPECT_FALSE(scene.commits[0].final);
@@ -245,9 +257,9 @@ TEST_F(InteractionFixture, ACopyCommitsOnceAtTheRelease)
     press(QPointF(110, 110), Qt::LeftButton, Qt::ControlModifier);
     move(QPointF(110 + drag, 110), Qt::ControlModifier);
     EXPECT_EQ(scene.interactionState(), PlanScene::CopyMoving);
-    QTest::qWait(20);
+    EXPECT_FALSE(commitTimerRunning()) << "a copy commits nothing before the release";
     move(QPointF(150, 150), Qt::ControlModifier);
-    QTest::qWait(20);
+    EXPECT_FALSE(commitTimerRunning());
     release(QPointF(150, 150), Qt::LeftButton, Qt::ControlModifier);
     ASSERT_EQ(scene.commits.size(), 1u);
     EXPECT_EQ(scene.commits[0].offset, QPointF(40, 40));
@@ -281,14 +293,13 @@ TEST_F(InteractionFixture, MovesAreClampedIntoTheLimits)
         scene.limits = c.limits;
         scene.commits.clear();
         const QPointF grip = c.box.topLeft() + QPointF(5, 5);
-        press(grip);
+        press(grip, Qt::LeftButton, {}, laterThanADoubleClick);
         move(grip + QPointF(c.drag.x() > 0 ? drag : -drag, c.drag.y() > 0 ? drag : -drag));
         move(grip + c.drag);
         release(grip + c.drag);
         ASSERT_FALSE(scene.commits.empty());
         EXPECT_EQ(scene.commits.back().offset, c.expected) << c.box.x() << " drag " << c.drag.x();
         delete box;
-        QTest::qWait(QApplication::doubleClickInterval() + 10);
     }
 }
 

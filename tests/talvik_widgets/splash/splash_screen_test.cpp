@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,9 @@ TEST(SplashScreen, AMinimumDisplayTimeHoldsItUntilTheTimerFires)
     early->setMinimumDisplayTime(20);
     early->show();
     early->pushStage(4);
-    QTest::qWait(80);
+    const QPointer<QTimer> displayTimer = early->findChild<QTimer *>();
+    ASSERT_TRUE(displayTimer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !displayTimer->isActive(); }, 3000));
     early->popStage();
     EXPECT_TRUE(early->isFinished());
     EXPECT_TRUE(early->isVisible());

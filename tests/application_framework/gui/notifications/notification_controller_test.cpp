@@ -181,8 +181,9 @@ TEST_F(Notifications, TheTickerShowsAfterTheDelayAndHonoursItsFlags)
     // ShowAtOnce jumps the rotation; StaysShown keeps its place.
     const NotificationId urgent = NC::setNotification(notice(Notification::ShowAtOnce | Notification::StaysShown));
     EXPECT_EQ(ticker.current(), urgent);
+    // Its one timer stopped, the ticker can move on by nothing but a change.
     EXPECT_FALSE(ticker.isTimerRunning());
-    QTest::qWait(200);
+    QCoreApplication::processEvents();
     EXPECT_EQ(ticker.current(), urgent);
     NC::removeNotification(urgent);
     EXPECT_NE(ticker.current(), urgent);
@@ -196,9 +197,9 @@ TEST_F(Notifications, PausingDuringTheStartDelayLeavesTheTickerIdle)
     NC::setNotification(notice());
     ticker.setPaused(true);
     ticker.setPaused(false);
-    QTest::qWait(120);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ticker.isTimerRunning()) << "no start delay left to run out";
     EXPECT_TRUE(ticker.current().isNull());
-    EXPECT_FALSE(ticker.isTimerRunning());
     ticker.advance(1);
     EXPECT_FALSE(ticker.current().isNull());
 }

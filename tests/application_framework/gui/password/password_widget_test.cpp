@@ -1,6 +1,7 @@
 #include "application_framework/gui/password/password_widget.h"
 
 #include <QAction>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QSet>
 #include <QSignalSpy>
@@ -160,13 +161,12 @@ TEST(ShakingLineEdit, ShakesBothWaysAndComesToRest)
     ShakeWatch watch(edit);
     edit.shake();
     ASSERT_TRUE(edit.isShaking());
-    QTest::qWait(60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.ticks >= 3; }, 5000));
     const int ticksBefore = watch.ticks;
     ASSERT_GT(ticksBefore, 0);
     // Starting over while shaking reuses the running timer.
     edit.shake();
-    while (edit.isShaking())
-        QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit.isShaking(); }, 10000));
     watch.sample();
     EXPECT_EQ(watch.timers.size(), 1);
     EXPECT_EQ(watch.ticks - ticksBefore, 36) << "a whole shake after the restart";
@@ -182,11 +182,15 @@ TEST(ShakingLineEdit, StopEndsAtOnce)
     ShakingLineEdit edit;
     edit.stopShaking();
     EXPECT_FALSE(edit.isShaking());
+    ShakeWatch watch(edit);
     edit.shake();
-    QTest::qWait(30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.ticks > 0; }, 5000));
     edit.stopShaking();
     EXPECT_FALSE(edit.isShaking());
     EXPECT_EQ(edit.contentsMargins(), QMargins());
-    QTest::qWait(30);
+    // No tick can come later: the shake's timer is gone.
+    for (const auto &timer : QAbstractEventDispatcher::instance()->registeredTimers(&edit))
+        EXPECT_FALSE(watch.timers.contains(timer.timerId)) << "the shake's timer still runs";
+    QCoreApplication::processEvents();
     EXPECT_EQ(edit.contentsMargins(), QMargins());
 }

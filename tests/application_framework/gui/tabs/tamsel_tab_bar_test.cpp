@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -69,7 +70,9 @@ protected:
     std::unique_ptr<QStringList> contextMenuAt(QPoint position)
     {
         auto seen = std::make_shared<std::unique_ptr<QStringList>>();
-        QTimer::singleShot(50, [seen] {
+        auto looked = std::make_shared<bool>(false);
+        QTimer::singleShot(50, [seen, looked] {
+            *looked = true;
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu)
                 return;
@@ -81,7 +84,8 @@ protected:
         QTest::mouseMove(bar, position);
         QContextMenuEvent event(QContextMenuEvent::Mouse, position, bar->mapToGlobal(position));
         QApplication::sendEvent(bar, &event);
-        QTest::qWait(100);
+        // Without a menu the event returns at once, before the look.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *looked; }, 5000));
         return std::move(*seen);
     }
 
@@ -398,7 +402,8 @@ TEST_F(TabBarTest, EditorAppliesOnReturnAndClickElsewhereAndCancelsOnEscape)
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_FALSE(bar->isEditing());
     EXPECT_EQ(model.tabText(1), "Stage");
-    QTest::qWait(0);
+    const QPointer<QLineEdit> closed = editor;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !closed; }, 5000)) << "the closed editor goes";
 
     editor = startEdit(1);
     ASSERT_NE(editor, nullptr);

@@ -1,6 +1,7 @@
 #include "application_framework/gui/tabs/abstract_view_tab_bar.h"
 
 #include "four_view_tab_bar.h"
+#include "orvello_test/object_timers.h"
 #include "orvello_test/wait_until.h"
 
 #include <QFontMetricsF>
@@ -53,6 +54,11 @@ protected:
         QTest::mouseMove(bar, position);
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, position);
     }
+    // The bar's timers that show the pop-out button after a rest on a tab
+    // and hide it after the pointer left: what must or must not happen next
+    // is read from them instead of being waited out.
+    bool showPending() { return OrvelloTest::hasTimer(*bar, 500); }
+    bool hidePending() { return OrvelloTest::hasTimer(*bar, 300); }
 
     QWidget window;
     FourViewTabBar *bar = nullptr;
@@ -123,7 +129,7 @@ TEST_F(ViewTabBarTest, LockedTabOnlyAsksToBeUnlocked)
 
     // Resting on a locked tab is no hover: no pop-out button comes.
     QTest::mouseMove(bar, slot(1) + QPoint(0, 3));
-    QTest::qWait(700);
+    EXPECT_FALSE(showPending());
     EXPECT_EQ(bar->popupIndex(), -1);
     EXPECT_EQ(popOut.count(), 0);
 
@@ -140,11 +146,11 @@ TEST_F(ViewTabBarTest, PopOutButtonFollowsTheHover)
     QSignalSpy popOut(bar, &AbstractViewTabBar::popOutRequested);
 
     QTest::mouseMove(bar, slot(0));
-    QTest::qWait(600);
+    EXPECT_FALSE(showPending());
     EXPECT_EQ(bar->popupButton(), nullptr) << "the current tab has no pop-out button";
 
     QTest::mouseMove(bar, slot(1));
-    QTest::qWait(200);
+    EXPECT_TRUE(showPending());
     EXPECT_EQ(bar->popupIndex(), -1) << "only after resting a while";
     ASSERT_TRUE(OrvelloTest::waitUntil([&] { return bar->popupIndex() == 1; }, 2000));
     Talvik::ViewTabBarPopupButton *button = bar->popupButton();
@@ -163,7 +169,7 @@ TEST_F(ViewTabBarTest, PopOutButtonFollowsTheHover)
     // Entering the button keeps it although the pointer left the bar.
     const QPoint onButton(button->width() / 2, button->height() / 2);
     QTest::mouseMove(button, onButton);
-    QTest::qWait(500);
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !hidePending(); }, 2000));
     EXPECT_EQ(bar->popupIndex(), 2);
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, onButton);
     ASSERT_EQ(popOut.count(), 1);
@@ -175,7 +181,7 @@ TEST_F(ViewTabBarTest, PopOutButtonFollowsTheHover)
     QTest::mouseMove(bar, slot(3));
     ASSERT_TRUE(OrvelloTest::waitUntil([&] { return bar->popupIndex() == 3; }, 2000));
     QTest::mouseMove(&window, QPoint(300, 350));
-    QTest::qWait(100);
+    EXPECT_TRUE(hidePending());
     EXPECT_EQ(bar->popupIndex(), 3);
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return bar->popupIndex() == -1; }, 2000));
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !button->isVisible(); }, 2000));
@@ -184,7 +190,7 @@ TEST_F(ViewTabBarTest, PopOutButtonFollowsTheHover)
     // Disabling pop-out stops a pending show.
     QTest::mouseMove(bar, slot(1));
     bar->setPopOutEnabled(false);
-    QTest::qWait(700);
+    EXPECT_FALSE(showPending());
     EXPECT_EQ(bar->popupIndex(), -1);
 }
 

@@ -25,16 +25,24 @@ QImage grabFromServer(QWidget &widget, QSize size)
     widget.activateWindow();
     if (!QTest::qWaitForWindowExposed(&widget, 5000))
         return {};
-    // The first expose paints into the backing store; give the server a few
-    // round trips to take the flushed image before reading it back.
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(20);
-    }
     QScreen *screen = widget.windowHandle() ? widget.windowHandle()->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return {};
-    return screen->grabWindow(widget.winId()).toImage();
+    // The first expose paints into the backing store and the server takes
+    // the flushed image a few round trips later: read it back until it shows
+    // more than one colour and two reads agree. A picture that really is
+    // one colour is taken as it stands when the wait is over.
+    QImage image;
+    QTest::qWaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            QImage next = screen->grabWindow(widget.winId()).toImage();
+            const bool settled = !isFlatColour(next) && next == image;
+            image = std::move(next);
+            return settled;
+        },
+        3000);
+    return image;
 }
 
 bool isFlatColour(const QImage &image)
