@@ -219,7 +219,8 @@ TEST(Translations, TheStrictlyCheckedLanguagesTranslateEveryEntryKeepingItsPlace
             for (const QString &form : entry.forms) {
                 QStringList found = placeholders(form);
                 // A plural form may say "one" instead of %n.
-                if (entry.forms.size() > 1 && !found.contains(QStringLiteral("%n"))) {
+                if (entry.forms.size() > 1 && wanted.contains(QStringLiteral("%n")) &&
+                    !found.contains(QStringLiteral("%n"))) {
                     found.append(QStringLiteral("%n"));
                     found.sort();
                 }
