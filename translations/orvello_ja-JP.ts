@@ -2,10 +2,483 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>AbstractIssueTracker</name>
+    <message>
+        <source>Open the list of outstanding issues</source>
+        <translation>未解決の問題の一覧を開く</translation>
+    </message>
+    <message>
+        <source>Show Issues...</source>
+        <translation>問題を表示...</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractScheduleView</name>
+    <message>
+        <source>Create schedule event here...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove preceding events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplicate... (%1 Drag)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete schedule event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Separate this instance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this instance</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Advatek</name>
+    <message>
+        <source>Port %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveObjectModel</name>
+    <message>
+        <source>User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Access Level</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AstroTimeEdit</name>
+    <message>
+        <source>Nautical dawn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Civil dawn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sunrise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sunset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Civil dusk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nautical dusk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChangePasswordWidget</name>
+    <message>
+        <source>Enter old password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter new password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re-enter new password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incorrect password entered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New passwords do not match</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new password cannot be empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControllerModel</name>
+    <message>
+        <source>Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replication</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Correct Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Correct Revision</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Location Data State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wrong Network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wrong Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All controllers are online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 controllers are online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The controller&apos;s project is incorrect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The controller&apos;s project revision is unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The controller&apos;s project is revision %1, but revision %2 was expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Correct</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incorrect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not loaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last load: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControllerSyncManager</name>
+    <message>
+        <source>A sync is already being prepared; wait for it or stop it first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sync window could not be opened. Please restart %1 and retry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preparing...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Syncing...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to create required files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If this message appears again, please restart %1 and retry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid server address specified.
+
+Please enter a valid address or controllers on a routed network will fail to sync.
+Remove the address if no controller is routed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished">エラー</translation>
+    </message>
+</context>
+<context>
+    <name>ControllerSyncModel</name>
+    <message>
+        <source>This controller is offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This controller is running the wrong firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This controller is on a different network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This controller requires authentication</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This controller is not running the correct project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This controller is not running the correct revision of the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Building media for controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync timed out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync complete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Syncing file %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControllerSyncWidget</name>
+    <message>
+        <source>Controller Sync</source>
+        <translation type="unfinished">コントローラーの同期</translation>
+    </message>
+    <message>
+        <source>Start new programming at</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start new programming</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">キャンセル</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished">閉じる</translation>
+    </message>
+    <message>
+        <source>Controllers</source>
+        <translation type="unfinished">コントローラー</translation>
+    </message>
+    <message>
+        <source>Issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start new programming when all data has been sent to the controllers</source>
+        <translation type="unfinished">すべてのデータがコントローラーに送信されたら新しいプログラムを開始する</translation>
+    </message>
+    <message>
+        <source>Stop syncing data to the controllers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instruct controllers to load and run the new data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close the dialog without loading the new data on the controllers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for background tasks to finish...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 controllers synced</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DateListWidget</name>
+    <message>
+        <source>Exceptions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a new exception</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the selected exception</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogUndoController</name>
+    <message>
+        <source>Undo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DurationWidget</name>
+    <message>
+        <source>d</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>EditUsersDialog</name>
     <message>
-        <source>Users</source>
-        <translation>ユーザー</translation>
+        <source>Edit Users</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create and edit users for current project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No users available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add new user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New...</source>
+        <translation type="unfinished">新規...</translation>
+    </message>
+    <message>
+        <source>Edit user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete selected user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished">削除</translation>
+    </message>
+    <message>
+        <source>The last admin user account cannot be deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attempting to delete the current user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If you proceed, the project will be closed and you will be locked out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EnterPasswordWidget</name>
+    <message>
+        <source>Enter password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incorrect password entered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter password for %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -48,6 +521,380 @@
     </message>
 </context>
 <context>
+    <name>FileUtils</name>
+    <message>
+        <source>No error occurred</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An error occurred when reading from the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An error occurred when writing to the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fatal error occurred</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Out of resources</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The operation was aborted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A timeout occurred</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An unspecified error occurred</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be renamed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The position in the file could not be changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be resized</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be accessed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareImage</name>
+    <message>
+        <source>The firmware image could not be read at byte %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is no firmware image: header byte %1 holds %2 where %3 belongs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware image is truncated: no checksum follows its header.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware image is damaged: its bytes give the checksum %1, its last four bytes say %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware image is truncated: it has %1 bytes, too few for its header at byte 256.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware image is damaged: S-record line %1 holds a character that is no hexadecimal digit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware image is damaged: S-record line %1 has a bad checksum.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware image is damaged: S-record line %1 counts %2 bytes but holds %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware image is damaged: S-record line %1 is too short for its address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware image is damaged: its S-records give the header more than once.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware image is truncated: its S-records hold %1 of the header&apos;s %2 bytes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware image is not open for reading.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware image must be read from a file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is too short to be a firmware image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware image %1 could not be opened: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ImportForvaneProjectsCommand</name>
+    <message>
+        <source>Failed to open the project file: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project header is not valid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project was not created by %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project is too old to be used with %1, it must be saved in %2 2.5 or later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Multiple revisions of the same project have been selected.
+You can only import one revision of a project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Internal error - couldn&apos;t find existing project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project is up to date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The projects are up to date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>It wasn&apos;t possible to import the selected project(s).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>It wasn&apos;t possible to import some of the selected project(s).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Do you want to import the other projects?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project has changed since it was last imported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some of the projects have changed since they were last imported.</source>
+        <translation type="unfinished">一部のプロジェクトは前回のインポート以降に変更されています。</translation>
+    </message>
+    <message>
+        <source>Updating projects cannot be undone and the undo history will be cleared.</source>
+        <translation type="unfinished">プロジェクトの更新は元に戻せず、元に戻す履歴は消去されます。</translation>
+    </message>
+</context>
+<context>
+    <name>Interactions</name>
+    <message>
+        <source>Unknown</source>
+        <comment>Interaction value type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Any</source>
+        <comment>Interaction value type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <comment>Interaction value type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <comment>Interaction value type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <comment>Interaction value type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <comment>Interaction value type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scene</source>
+        <comment>Interaction value type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flip the output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the Flip properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle between two values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the Toggle properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Raise or lower the current level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the Raise/Lower properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Test if the level has crossed a threshold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the Threshold properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advance to the next scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the Advance properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Test if the scene is a match</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the Scene match properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Associate numbers with project scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit scene mapping</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign a number to a scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the Number properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle between two scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advance to the next tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Test if the tag is a match</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the Matches properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get a level for a tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the Level properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Associate numbers with project tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit tag mapping</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle between two tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InterfacePage</name>
+    <message>
+        <source>Page %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IssueTracker</name>
+    <message>
+        <source>Schedule</source>
+        <translation>スケジュール</translation>
+    </message>
+    <message>
+        <source>Source media not found</source>
+        <translation>ソースメディアが見つかりません</translation>
+    </message>
+    <message>
+        <source>Not assigned to a panorama</source>
+        <translation>パノラマに割り当てられていません</translation>
+    </message>
+    <message>
+        <source>A scheduled event has no playlist set.</source>
+        <translation>スケジュールされたイベントにプレイリストが設定されていません。</translation>
+    </message>
+    <message>
+        <source>A scheduled event has invalid recurrence settings.</source>
+        <translation>スケジュールされたイベントの繰り返し設定が無効です。</translation>
+    </message>
+    <message>
+        <source>A scheduled event has no duration.</source>
+        <translation>スケジュールされたイベントに長さがありません。</translation>
+    </message>
+</context>
+<context>
     <name>IssuesWidgetBase</name>
     <message>
         <source>There are issues that may need resolving to ensure correct behaviour.</source>
@@ -56,6 +903,17 @@
     <message>
         <source>Double-click on an issue to navigate to the affected object.</source>
         <translation>問題をダブルクリックすると、該当するオブジェクトに移動します。</translation>
+    </message>
+</context>
+<context>
+    <name>Kiv</name>
+    <message>
+        <source>The project %1 cannot be opened here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project %1 cannot be opened: there is no project store.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -149,6 +1007,242 @@ to sync simultaneously</source>
     <message>
         <source>Time to start new programming</source>
         <translation>新しいプログラムの開始時刻</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a web server address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter an IP address such as 192.168.1.10 or a host name, or leave the field empty to use every network interface.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LocationWidget</name>
+    <message>
+        <source>Project Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Latitude</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Degrees</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N</source>
+        <comment>North</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S</source>
+        <comment>South</comment>
+        <translation type="unfinished">S</translation>
+    </message>
+    <message>
+        <source>Longitude</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E</source>
+        <comment>East</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>West</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GMT offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DST enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DST on rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DST off rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LoginUsersDialog</name>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished">ログイン</translation>
+    </message>
+    <message>
+        <source>Login as selected user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel and close location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>MediaLibraryWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">フォーム</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished">削除</translation>
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New...</source>
+        <translation type="unfinished">新規...</translation>
+    </message>
+    <message>
+        <source> Search in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reveal in File Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MediaWidgets::ControlsWidget</name>
+    <message>
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jump forwards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jump backwards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MediaWidgets::PreviewRendererWidget</name>
+    <message>
+        <source>Unable to preview media</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Net::Mailgun</name>
+    <message>
+        <source>The e-mail service is not configured with a secure address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The e-mail service answered with a redirect, which is not followed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NewPanoramaWidget</name>
+    <message>
+        <source>Set video dimensions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pixels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NewPasswordWidget</name>
+    <message>
+        <source>Enter new password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re-enter new password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Passwords do not match</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password cannot be empty</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -366,18 +1460,6 @@ Please close it and try again.</source>
         <translation>その他のロケーション (*.%1)</translation>
     </message>
     <message>
-        <source>Login</source>
-        <translation>ログイン</translation>
-    </message>
-    <message>
-        <source>This location is protected by user logins.</source>
-        <translation>このロケーションはユーザーログインで保護されています。</translation>
-    </message>
-    <message>
-        <source>Logging in is not available in this version, so the location cannot be opened.</source>
-        <translation>このバージョンではログインを利用できないため、ロケーションを開けません。</translation>
-    </message>
-    <message>
         <source>Clean Panorama</source>
         <translation>パノラマのクリーンアップ</translation>
     </message>
@@ -432,6 +1514,22 @@ Please close it and try again.</source>
         <source>Security...</source>
         <translation>セキュリティ...</translation>
     </message>
+    <message>
+        <source>The help is not installed with this copy of the program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install the program again to get it back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No recent locations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recent Locations</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OrvelloProject</name>
@@ -469,10 +1567,747 @@ Please close it and try again.</source>
     </message>
 </context>
 <context>
+    <name>OverrideButtonPropertiesWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">フォーム</translation>
+    </message>
+    <message>
+        <source>Background image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse for background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show on disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image is not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No background set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Playlist Background Colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Playlist Text Colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OverridePropertiesWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">フォーム</translation>
+    </message>
+    <message>
+        <source>Number of rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grid spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Footer font size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show master status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background text colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playlist sort method</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alphabetical</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse for background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show on disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image is not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No background set</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OverrideViewWidget</name>
+    <message>
+        <source>Override</source>
+        <translation type="unfinished">オーバーライド</translation>
+    </message>
+    <message>
+        <source>Override Edit...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the properties of the override page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lock Button Positions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move playlists with the mouse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Override Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playlist Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PanoramaActions</name>
+    <message>
+        <source>Snap To Content</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indicate Locked Items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snap To Grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crop Size to Contents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove from Panorama</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send to Front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send to Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PanoramaItemPropertiesWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">フォーム</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pixels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation type="unfinished">Y</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset to Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PanoramaPlanView</name>
+    <message>
+        <source>Unable to preview media</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PanoramaPreviewControls</name>
+    <message>
+        <source>Preview mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Items Only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview clipped to panorama items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview on canvas, showing items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Panorama Only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview on entire canvas with items hidden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to preview media</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PanoramaPropertiesWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">フォーム</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set video dimensions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pixels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crop size to contents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crop to background image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grid colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grid spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grid subdivisions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snap to grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse for background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show on disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image is not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actual Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stretch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crop Size To Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crop Size to Contents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snap To Grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No background set</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PanoramaViewWidget</name>
+    <message>
+        <source>Delete Panorama</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished">削除</translation>
+    </message>
+    <message>
+        <source>Panorama - Read Only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Panorama</source>
+        <translation type="unfinished">パノラマ</translation>
+    </message>
+    <message>
+        <source>No item selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Panorama</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Panoramas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Properties...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the properties of the current panorama</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PasswordDialog</name>
+    <message>
+        <source>&amp;Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter New Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PersistentRecentFiles</name>
     <message>
         <source>%1%2</source>
         <translation>%1%2</translation>
+    </message>
+</context>
+<context>
+    <name>PlayActionTypeModel</name>
+    <message>
+        <source>Play media</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fire trigger</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Master intensity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackGroup</name>
+    <message>
+        <source>Group %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistEditorWidget</name>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Main</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistItemEditorWidget</name>
+    <message>
+        <source>Duplicate Action (%1 Drag)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Action</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistOverrideItem</name>
+    <message>
+        <source>Next Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistPickerWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">フォーム</translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New...</source>
+        <translation type="unfinished">新規...</translation>
+    </message>
+    <message>
+        <source>Duplicate and edit...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- Start - </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- Main -</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- End -</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistPropertiesWidget</name>
+    <message>
+        <source>Below normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Above normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set playlist priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set playlist colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set playlist fade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set playlist override visibility</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">フォーム</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hidden from override</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow start actions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow end actions</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistView</name>
+    <message>
+        <source>New playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit playlist...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplicate playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>This playlist is played by %n scheduled event(s).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Removing the playlist also removes its %n scheduled event(s).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistViewWidget</name>
+    <message>
+        <source>Playlists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New unscheduled playlist...</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -484,6 +2319,122 @@ Please close it and try again.</source>
     <message>
         <source>Cancel</source>
         <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectContentsWidget</name>
+    <message>
+        <source>Add to Panorama</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Expand All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Expand Groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Collapse All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide Unused Rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pixel Matrices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controllers</source>
+        <translation type="unfinished">コントローラー</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectManagementWidget</name>
+    <message>
+        <source>Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProjectsViewWidget</name>
+    <message>
+        <source>IP/Hostname(:Port)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished">削除</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished">ログイン</translation>
+    </message>
+    <message>
+        <source>Web Interface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manage Projects...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manage...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find and edit the %1 projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project - Read Only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QAbstractListModel</name>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frame rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Folder Name</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -543,6 +2494,1990 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
         <source>Override</source>
         <translation>オーバーライド</translation>
     </message>
+    <message>
+        <source>Media files (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*.*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select media to import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select replacement media file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeline %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Panorama Content Instance Locked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Panorama Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> ddd d MMM</source>
+        <comment>format: Mon 1 Feb</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ddd d</source>
+        <comment>format: Tue 2</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Separate schedule instance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calendar Locale</source>
+        <translation type="unfinished">カレンダーのロケール</translation>
+    </message>
+    <message>
+        <source>This locale is used to preview astronomical events in the Schedule view.
+This does not affect playback; controllers will use the locale specified by their project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Preview Locale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INVALID</source>
+        <translation type="unfinished">無効</translation>
+    </message>
+    <message>
+        <source>Database %1 Array %2 Object %3</source>
+        <translation type="unfinished">データベース %1 配列 %2 オブジェクト %3</translation>
+    </message>
+    <message>
+        <source>An internal error occurred when editing via %1</source>
+        <translation type="unfinished">%1 で編集中に内部エラーが発生しました</translation>
+    </message>
+    <message>
+        <source>%1 command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Internal error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit failure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Database already present</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Database not present</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Database not initialised</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File open error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File save error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Array not present</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Array load error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recover ID failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swap error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit transaction already started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit transaction not started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit transaction calling transponders</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID allocation failed on add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Added object already exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sequence number mismatch on add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removed invalid object</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sequence number mismatch on remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restored object has pending edits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restored object already exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restored invalid object</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID allocation failed on restore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replaced object has pending edits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replaced invalid object</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sequence number mismatch on replace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Directory number already used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Directory number not used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Archive object not already present</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not recording edits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error parsing file header</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unrecognised file format</source>
+        <translation type="unfinished">認識できないファイル形式です</translation>
+    </message>
+    <message>
+        <source>File format is too new</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>January</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>February</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>March</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>April</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>May</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>June</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>July</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>August</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>September</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>October</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>November</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>December</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Third</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fourth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fifth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monthly on date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monthly on day of week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yearly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hourly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First %1 on or after %2 %3 at %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last %1 of %2 at %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Local Standard Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <comment>Dimmer curve name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NonDim</source>
+        <comment>Dimmer curve name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5% Preheat</source>
+        <comment>Dimmer curve name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>10% Preheat</source>
+        <comment>Dimmer curve name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accelerate</source>
+        <comment>Dimmer curve name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brake</source>
+        <comment>Dimmer curve name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Damped</source>
+        <comment>Dimmer curve name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Square Law</source>
+        <comment>Dimmer curve name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <comment>Kind</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <comment>Kind</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <comment>Kind</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Beam Image</source>
+        <comment>Kind</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Beam Shape</source>
+        <comment>Kind</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <comment>Kind</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control</source>
+        <comment>Kind</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calculated</source>
+        <comment>Kind</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DALI</source>
+        <comment>Kind</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <comment>Offset Style</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <comment>Offset Style</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chaser</source>
+        <comment>Offset Style</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Once</source>
+        <comment>Offset Style</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chaser-Once</source>
+        <comment>Offset Style</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <comment>XFade Path</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <comment>XFade Path</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <comment>XFade Path</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End</source>
+        <comment>XFade Path</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Braked</source>
+        <comment>XFade Path</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accelerated</source>
+        <comment>XFade Path</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Damped</source>
+        <comment>XFade Path</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overshoot</source>
+        <comment>XFade Path</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Col At Start</source>
+        <comment>XFade Path</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Col At End</source>
+        <comment>XFade Path</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Int At Start</source>
+        <comment>XFade Path</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Int At End</source>
+        <comment>XFade Path</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colour First</source>
+        <comment>XFade Path</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intensity First</source>
+        <comment>XFade Path</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forwards</source>
+        <comment>Skew Direction</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backwards</source>
+        <comment>Skew Direction</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In</source>
+        <comment>Skew Direction</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Out</source>
+        <comment>Skew Direction</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shuffled</source>
+        <comment>Skew Direction</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <comment>Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snaps</source>
+        <comment>Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Individually</source>
+        <comment>Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wave</source>
+        <comment>Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <comment>Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Staggered</source>
+        <comment>Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Multispeed</source>
+        <comment>Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <comment>2D Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wipe</source>
+        <comment>2D Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Iris Open</source>
+        <comment>2D Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Iris Close</source>
+        <comment>2D Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Radial Wipe (CW)</source>
+        <comment>2D Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Curtain Open</source>
+        <comment>2D Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Curtain Close</source>
+        <comment>2D Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Radial Wipe (CCW)</source>
+        <comment>2D Skew Type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <comment>Effect shape name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sine</source>
+        <comment>Effect shape name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cosine</source>
+        <comment>Effect shape name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <comment>Effect shape name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Triangle</source>
+        <comment>Effect shape name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ramp Up</source>
+        <comment>Effect shape name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ramp Down</source>
+        <comment>Effect shape name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <comment>DVI Resolution String</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1920x1080</source>
+        <comment>DVI Resolution String</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1600x1200</source>
+        <comment>DVI Resolution String</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1280x1024</source>
+        <comment>DVI Resolution String</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1440x900</source>
+        <comment>DVI Resolution String</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1024x768</source>
+        <comment>DVI Resolution String</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <comment>Element shape name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Round</source>
+        <comment>Element shape name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dependent</source>
+        <comment>SpaceType name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Independent</source>
+        <comment>SpaceType name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Independent Except Off</source>
+        <comment>SpaceType name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Content Targets</source>
+        <comment>Content Target name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Primary</source>
+        <comment>Content Target name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Secondary</source>
+        <comment>Content Target name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target 3</source>
+        <comment>Content Target name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target 4</source>
+        <comment>Content Target name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target 5</source>
+        <comment>Content Target name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target 6</source>
+        <comment>Content Target name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target 7</source>
+        <comment>Content Target name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target 8</source>
+        <comment>Content Target name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid parameter type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid parameter function</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid patch offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No paramranges specified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No parameters specified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No patch points specified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid patch point specified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty patch point specified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of channels in element doesn&apos;t match total footprint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No name specified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid model class</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model class is not set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid manufacturer id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ModelId not set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid model key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No elements specified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Geometry does not match visible element count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patch Lookup size doesn&apos;t match element count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patchmap contains duplicate or invalid entries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Element dimensions not initialised</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fountain fixtures must have a square shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only LED and fountain fixtures can have a shape that isn&apos;t round</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Welcome</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replication</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pixel Matrix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sawtooth</source>
+        <comment>Effect shape name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>on weekdays</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>every day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unnamed Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Media %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playlist %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Composition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the fixture(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fixture(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the fixture element(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fixture element(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the fixture instance(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fixture instance(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the scene(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>scene(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the function(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>function(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the custom preset(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>custom preset(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the font(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>font(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the interface(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>interface(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the timeline(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>timeline(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the trigger(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>trigger(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the remote devices(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>remote device(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the power supplies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>power supply(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the layout(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>layout(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>page(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the control(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>control(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the theme(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>theme(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the folder(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>folder(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the universes(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>universe(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the fixture personalities</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fixture personality(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the composition(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>composition(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the IO module(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IO module(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the instance(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>instance(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the space(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>space(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the tag set(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tag set(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the tag(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tag(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the Tolv pass-through bus(es)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tolv pass-through bus(es)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the third party device(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>third party device(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the colour tag(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>colour tag(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DALI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom Presets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recordings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <comment>Contour type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Radial</source>
+        <comment>Contour type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conical</source>
+        <comment>Contour type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <comment>Contour type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <comment>Contour type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Perlin Noise</source>
+        <comment>Contour type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bilinear</source>
+        <comment>Contour type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <comment>Contour repeat</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sawtooth</source>
+        <comment>Contour repeat</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Triangle</source>
+        <comment>Contour repeat</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Immediately</source>
+        <comment>Text Change Behaviour</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On Loop</source>
+        <comment>Text Change Behaviour</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On Release</source>
+        <comment>Text Change Behaviour</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Critical</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Terse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Extended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verbose</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Debug</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller API</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, Repeat Count %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, Angle %1, Repeat Style %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, Repeat Style %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, Seed %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, X Scale %1, Y Scale %2, Depth %3, Seed %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The limit has been reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>You can only add %n more piece(s) of media in this location file.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to add this media.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to create these folders.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>You can only create %n more folder(s) in this location file.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to create these playlists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can only create %1 more playlists in this location file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to import these projects.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>You can only create %n more projects(s).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove play action</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove play actions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace play action</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace play actions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 project (*.%2 *.%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other project (*.%1 *.%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a project to import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open the project file: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project header is not valid: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project is too old to be used with %1, it must be saved in %2 2.5 or later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project was not created by %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Locate Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project, %1, cannot be found. Do you want to locate it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Locate %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The selected project doesn&apos;t match the expected project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <comment>Timeline play action mode</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <comment>Timeline play action mode</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle</source>
+        <comment>Timeline play action mode</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jump to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delay for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fire trigger %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 timeline %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set intensity to %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is an unterminated wildcard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a valid hex character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid serial format</source>
+        <comment>textToSerialString</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished">エラー</translation>
+    </message>
+    <message>
+        <source>The location&apos;s record of which playlists use which media clips, and of the playlist numbers in use, could not be built. Media clips may appear unused and playlist numbers may be given twice.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Admin</source>
+        <comment>User access level</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <comment>User access level</comment>
+        <translation type="unfinished">スケジュール</translation>
+    </message>
+    <message>
+        <source>Override</source>
+        <comment>User access level</comment>
+        <translation type="unfinished">オーバーライド</translation>
+    </message>
+    <message>
+        <source>Scheduled event limit reached. This event will not be created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Pixel Matrices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to load %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to clean the common folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to create the common folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project at %1 doesn&apos;t match the expected project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to clean the working folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to create the working folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to extract the project contents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to read the project contents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project %1 was saved in a newer version of %2. You must use version %3 or later to open it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to load the project %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to create the controller folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it cannot be registered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported fixture types</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This project contains fixture types that have changed during beta testing and may now not work correctly.
+Please contact support if you need to continue using this project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to create these panorama content instances.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>You can only create %n more panorama content instance(s) in this location file.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>New Panorama Content</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Panorama Content Instances</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Panorama Content Instance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Content Targets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resize Panorama Content Instance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send To Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send To Front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Media Clip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a video or still image that can be played.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The media clips were not able to be imported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some clips were not able to be imported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you wish to continue importing the other clips?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste Media Clip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Media Clip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Media Clip Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Items are in use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other media clips are using this piece of media.
+Do you wish to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are other missing media clips.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to search the same folder for other missing media clips?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Media Clip Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some of the selected items are used in this location.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you wish to delete these items?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Object Folder Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Override View Background Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to create panorama.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>You can only create %n more panorama(s).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>New Panorama</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Panorama</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Panoramas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplicate Panorama</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new panorama dimensions are too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The maximum panorama dimensions are %1 x %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Panorama Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Panorama Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Panorama Size To Background Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Panorama size to contents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Panorama Background Colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Panorama Background Image Scale Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Panorama Grid Visibility</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Panorama Grid Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Panorama Grid Subdivisions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Panorama Grid Colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Panorama Background Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insert play action</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swap play action</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set type of play action</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set type of play actions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add playlist section</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove playlist section</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set playlist panorama</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create new playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplicate playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Playlist Panorama</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Playlist Button Background Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Importing projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Controller Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Scheduled Event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add New Scheduled Event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Scheduled Event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Scheduled Events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set schedule playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch schedule start to time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch schedule start to astro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch schedule end to astro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch schedule end to time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch schedule end to duration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch schedule end to auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change schedule start date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change schedule start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 a schedule exception</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Scheduled Event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change schedule recurrence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to create user.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>You can only create %n more user(s).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>New User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Admin and Promote User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit User</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished">閉じる</translation>
+    </message>
 </context>
 <context>
     <name>QStyledItemDelegate</name>
@@ -552,10 +4487,804 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
     </message>
 </context>
 <context>
-    <name>ScheduleViewWidget</name>
+    <name>QUndoStack</name>
     <message>
-        <source>Calendar Locale</source>
-        <translation>カレンダーのロケール</translation>
+        <source>Undo</source>
+        <comment>Default text for undo action</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <comment>Default text for redo action</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecurrenceWidget</name>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monthly: Day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monthly: Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yearly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every week on:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weeks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Days</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReferencePlaylistItemEditorBase</name>
+    <message>
+        <source>Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RemoveScheduleRangeWidget</name>
+    <message>
+        <source>From:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Events in range:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Scene::Type</name>
+    <message>
+        <source>Static</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dynamic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleCalendar</name>
+    <message>
+        <source>Week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4 Weeks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleColumnView</name>
+    <message>
+        <source>Zoom Out</source>
+        <translation type="unfinished">縮小</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation type="unfinished">拡大</translation>
+    </message>
+    <message>
+        <source>Zoom To Fit</source>
+        <translation type="unfinished">ウィンドウに合わせる</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleEditWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">フォーム</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recurrence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recurrence description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Until</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Astro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Match playlist length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid recurrence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every %1 days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On the %1 %2 of every month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On day %1 of every month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No repeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid recurrence: choose at least one day of the week.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid recurrence: choose at least one week and one day.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid recurrence: choose a day from 1 to 31.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid recurrence: it matches no date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set schedule end time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set schedule duration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set schedule astronomical end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set recurrence end date</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleGridView</name>
+    <message>
+        <source>%1 more items</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleItemEditor</name>
+    <message>
+        <source>Schedule</source>
+        <translation type="unfinished">スケジュール</translation>
+    </message>
+    <message>
+        <source>Scheduled Event Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt; Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to discard your changes?</source>
+        <translation type="unfinished">変更を破棄してもよろしいですか?</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleMonthView</name>
+    <message>
+        <source>MMMM yyyy</source>
+        <comment>month title format</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Scheduling</name>
+    <message>
+        <source>Duration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date and Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Astronomical Event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Third</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fourth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monthly (by day)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monthly (by date)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yearly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yearly (by date)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yearly (by day)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of times</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recur forever</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SkinProperties</name>
+    <message>
+        <source>Gradient top colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gradient top position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gradient bottom colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gradient bottom position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Border colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Border width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corner radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bold text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Italic text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font family</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity start value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity stop value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity animated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opacity animation period</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gradient top colour (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gradient bottom colour (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Border colour (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text colour (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background image (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Track gradient top colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Track gradient bottom colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Track opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Track border colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Track border width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle gradient top colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle gradient top position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle gradient bottom colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle gradient bottom position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle border colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle border width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Track radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Caption bold text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Caption italic text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Caption font family</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Caption text colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Value bold text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Value italic text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Value font family</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Value text colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text background colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text background opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text background radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text shadow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text shadow colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle gradient top colour (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle gradient bottom colour (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle border colour (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display border width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display border colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display gradient top colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display gradient top position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display gradient bottom colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display gradient bottom position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display text colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display text style colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display bold text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display italic text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display font family</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button border width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button border colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button gradient top colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button gradient top position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button gradient bottom colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button gradient bottom position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button text colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button text style colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button bold text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button italic text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button font family</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button gradient top colour (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button gradient bottom colour (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background Opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Face image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hour hand image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minute hand image</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SyncServer</name>
+    <message>
+        <source>Failed to start the sync server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please check if any other applications are using port %1 or
+change the port configured for the sync server in Preferences.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No location is open to serve.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port %1 could not be opened on %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its request handlers could not be installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TagSet::Type</name>
+    <message>
+        <source>Occupancy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day or night</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>24-hour rhythm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type of day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opening times</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Emergency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Season</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daylight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotary dial</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zephra Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -970,10 +5699,6 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
         <translation>開くにはバージョン %1 以降を使用する必要があります。</translation>
     </message>
     <message>
-        <source>Error</source>
-        <translation>エラー</translation>
-    </message>
-    <message>
         <source>Save a backup</source>
         <translation>バックアップを保存</translation>
     </message>
@@ -989,6 +5714,58 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
         <source>The file could not be written.</source>
         <translation>ファイルを書き込めませんでした。</translation>
     </message>
+    <message>
+        <source>its data is damaged (array %1: %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its data is damaged (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its data could not be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 in array %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore a backup of the file and open that instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open its newest backup, %1, instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check that the disk has room and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check that %1 can be written and that the disk has room.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It may have been moved, renamed or deleted; choose it again with Open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file could not be unpacked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check that the file can be read and that the disk has room, or restore a backup of the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check that %1 can be written and that the disk has room, or save to another folder with Save As.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Tamsel::TamselTabBar</name>
@@ -999,6 +5776,39 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
     <message>
         <source>Close All</source>
         <translation>すべて閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>Trigger</name>
+    <message>
+        <source>Any controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TriggerCondition</name>
+    <message>
+        <source>Controller %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UndoController</name>
+    <message>
+        <source>Undo </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redo </source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1025,41 +5835,53 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
     </message>
 </context>
 <context>
-    <name>AbstractIssueTracker</name>
+    <name>UserSettingsDialog</name>
     <message>
-        <source>Open the list of outstanding issues</source>
-        <translation>未解決の問題の一覧を開く</translation>
+        <source>Username</source>
+        <translation type="unfinished">ユーザー名</translation>
     </message>
     <message>
-        <source>Show Issues...</source>
-        <translation>問題を表示...</translation>
+        <source>Access level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation type="unfinished">更新</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>IssueTracker</name>
+    <name>ValueOrTextWidget</name>
     <message>
-        <source>Schedule</source>
-        <translation>スケジュール</translation>
+        <source>Value</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Source media not found</source>
-        <translation>ソースメディアが見つかりません</translation>
+        <source>Text</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Not assigned to a panorama</source>
-        <translation>パノラマに割り当てられていません</translation>
-    </message>
-    <message>
-        <source>A scheduled event has no playlist set.</source>
-        <translation>スケジュールされたイベントにプレイリストが設定されていません。</translation>
-    </message>
-    <message>
-        <source>A scheduled event has invalid recurrence settings.</source>
-        <translation>スケジュールされたイベントの繰り返し設定が無効です。</translation>
-    </message>
-    <message>
-        <source>A scheduled event has no duration.</source>
-        <translation>スケジュールされたイベントに長さがありません。</translation>
+        <source>Press tab for suggestions...</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1087,6 +5909,33 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
     <message>
         <source>Unable to create working folder - error %1 (%2)</source>
         <translation>作業フォルダーを作成できません - エラー %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>parseWildcard</name>
+    <message>
+        <source>&quot;%1&quot; from &quot;%2&quot; not a valid wildcard type [cCdDxXsS]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; contains extra wildcard types</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; from &quot;%2&quot; not a valid wildcard character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is an incorrectly formatted wildcard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; from &quot;%2&quot; is an invalid variable index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is an invalid range value</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -31,6 +31,7 @@ public:
 // Two entries of a new password that must agree and may not be empty.
 class NewPasswordWidget : public Talvik::TranslatableWidget<AbstractPasswordWidget, Ui::NewPasswordWidget>
 {
+    Q_OBJECT
 public:
     explicit NewPasswordWidget(QWidget *parent = nullptr);
 
@@ -64,6 +65,7 @@ private:
 // it was.
 class EnterPasswordWidget : public Talvik::TranslatableWidget<AbstractPasswordWidget, Ui::EnterPasswordWidget>
 {
+    Q_OBJECT
 public:
     explicit EnterPasswordWidget(QWidget *parent = nullptr);
 

@@ -108,7 +108,9 @@ bool checkPanoramaContentCapacity(qint64 wanted)
     if (room >= wanted)
         return true;
     Talvik::showWarning(
-        QString(), translated("There is insufficient capacity to create these panorama content instances."),
+        QString(),
+        translated(
+            QT_TRANSLATE_NOOP("QObject", "There is insufficient capacity to create these panorama content instances.")),
         QCoreApplication::translate("QObject",
                                     "You can only create %n more panorama content instance(s) in this location file.",
                                     nullptr, int(room)));
@@ -187,7 +189,7 @@ CreatePanoramaContentInstanceCommand::CreatePanoramaContentInstanceCommand(Kiv::
                                                                            quint32 sourceId, const QPoint &position,
                                                                            const QSize &size, quint8 type,
                                                                            QUndoCommand *parent)
-    : ArchiveCommand(translated("New Panorama Content"), parent),
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "New Panorama Content")), parent),
       m_metaData(metaData),
       m_panoramaId(panoramaId),
       m_projectId(projectId),
@@ -283,7 +285,7 @@ void CreatePanoramaContentInstanceCommand::undoArchiveEdit()
 DeletePanoramaContentInstancesCommand::DeletePanoramaContentInstancesCommand(Kiv::MediaMetaDataSource &metaData,
                                                                              const BitSet &instanceIds,
                                                                              qint32 panoramaId, QUndoCommand *parent)
-    : ArchiveCommand(translated("Delete Panorama Content Instances"), parent),
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete Panorama Content Instances")), parent),
       m_metaData(metaData),
       m_instanceIds(instanceIds),
       m_panoramaId(panoramaId)
@@ -317,7 +319,9 @@ void DeletePanoramaContentInstancesCommand::undoArchiveEdit()
 
 MovePanoramaContentsCommand::MovePanoramaContentsCommand(Kiv::MediaMetaDataSource &metaData, const BitSet &instanceIds,
                                                          const QPoint &offset, int mergeTag, QUndoCommand *parent)
-    : ArchiveCommand(translated("Move Panorama Content Instance"), parent), m_metaData(metaData), m_mergeTag(mergeTag)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Move Panorama Content Instance")), parent),
+      m_metaData(metaData),
+      m_mergeTag(mergeTag)
 {
     for (const std::size_t bit : BitVector::setBits(instanceIds)) {
         const auto instance = committedInstance(quint32(bit));
@@ -333,7 +337,7 @@ MovePanoramaContentsCommand::MovePanoramaContentsCommand(Kiv::MediaMetaDataSourc
 MovePanoramaContentsCommand::MovePanoramaContentsCommand(Kiv::MediaMetaDataSource &metaData,
                                                          const std::map<quint32, QPoint> &targets, int mergeTag,
                                                          QUndoCommand *parent)
-    : ArchiveCommand(translated("Move Content Targets"), parent),
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Move Content Targets")), parent),
       m_metaData(metaData),
       m_positions(targets),
       m_mergeTag(mergeTag)
@@ -437,7 +441,7 @@ void ResizePanoramaContentCommand::undoArchiveEdit()
 MoveAndResizePanoramaContentCommand::MoveAndResizePanoramaContentCommand(Kiv::MediaMetaDataSource &metaData,
                                                                          quint32 instanceId, const QRectF &geometry,
                                                                          int mergeTag, QUndoCommand *parent)
-    : ArchiveCommand(translated("Resize Panorama Content Instance"), parent),
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Resize Panorama Content Instance")), parent),
       m_metaData(metaData),
       m_instanceIds(BitVector::make(std::max<std::size_t>(instanceIdBits, std::size_t(instanceId) + 1), instanceId)),
       m_geometries{geometry},
@@ -449,7 +453,7 @@ MoveAndResizePanoramaContentCommand::MoveAndResizePanoramaContentCommand(Kiv::Me
                                                                          const BitSet &instanceIds,
                                                                          const std::vector<QRectF> &geometries,
                                                                          int mergeTag, QUndoCommand *parent)
-    : ArchiveCommand(translated("Resize Panorama Content Instance"), parent),
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Resize Panorama Content Instance")), parent),
       m_metaData(metaData),
       m_instanceIds(instanceIds),
       m_geometries(geometries),
@@ -550,7 +554,7 @@ void exchangeStackingOrders(std::map<quint32, qint32> &stackingOrders)
 } // namespace
 
 SendContentInstanceToBackCommand::SendContentInstanceToBackCommand(const BitSet &instanceIds, QUndoCommand *parent)
-    : ArchiveCommand(translated("Send To Back"), parent)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Send To Back")), parent)
 {
     if (s_lowestStackingOrder == std::numeric_limits<qint32>::min()) {
         logLine(LogLevel::Warning, "No stacking order is left below the lowest");
@@ -579,7 +583,7 @@ void SendContentInstanceToBackCommand::undoArchiveEdit()
 }
 
 SendContentInstanceToFrontCommand::SendContentInstanceToFrontCommand(const BitSet &instanceIds, QUndoCommand *parent)
-    : ArchiveCommand(translated("Send To Front"), parent)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Send To Front")), parent)
 {
     const qint32 value = s_nextStackingOrder;
     m_stackingOrders = stackingChanges(instanceIds, value, m_missing);

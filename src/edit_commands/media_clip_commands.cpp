@@ -149,7 +149,10 @@ void postMediaCommandEvent()
 
 ImportMediaClipCommand::ImportMediaClipCommand(const QStringList &paths, qint32 folderId, qint32 index,
                                                QUndoCommand *parent)
-    : ArchiveCommand(translated("Import Media Clip"), parent), m_paths(paths), m_folderId(folderId), m_index(index)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Import Media Clip")), parent),
+      m_paths(paths),
+      m_folderId(folderId),
+      m_index(index)
 {
 }
 
@@ -183,12 +186,14 @@ Talvik::Result<> ImportMediaClipCommand::check()
         }
         logString(LogLevel::Info, QStringLiteral("Not importable as a media clip: %1").arg(path));
         const QString name = QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(path));
-        refusals.append(exists ? translated("%1 is not a video or still image that can be played.").arg(name)
-                               : translated("%1 does not exist.").arg(name));
+        refusals.append(
+            exists ? translated(QT_TRANSLATE_NOOP("QObject", "%1 is not a video or still image that can be played."))
+                         .arg(name)
+                   : translated(QT_TRANSLATE_NOOP("QObject", "%1 does not exist.")).arg(name));
     }
 
     if (m_acceptedPaths.isEmpty()) {
-        QString message = translated("The media clips were not able to be imported.");
+        QString message = translated(QT_TRANSLATE_NOOP("QObject", "The media clips were not able to be imported."));
         if (!refusals.isEmpty())
             message += QLatin1Char('\n') + refusals.join(QLatin1Char('\n'));
         return Talvik::failure(message);
@@ -196,8 +201,9 @@ Talvik::Result<> ImportMediaClipCommand::check()
     if (m_acceptedPaths.size() < m_paths.size()) {
         Talvik::PromptMessage message;
         message.severity = Talvik::PromptSeverity::Question;
-        message.text = translated("Some clips were not able to be imported.");
-        message.informativeText = translated("Do you wish to continue importing the other clips?");
+        message.text = translated(QT_TRANSLATE_NOOP("QObject", "Some clips were not able to be imported."));
+        message.informativeText =
+            translated(QT_TRANSLATE_NOOP("QObject", "Do you wish to continue importing the other clips?"));
         message.detailedText = refusals.join(QLatin1Char('\n'));
         const Talvik::PromptButton answer = Talvik::prompter().question(
             message, Talvik::PromptButton::Ok | Talvik::PromptButton::Cancel, Talvik::PromptButton::Ok);
@@ -267,7 +273,9 @@ void ImportMediaClipCommand::afterEdit()
 
 PasteMediaClipCommand::PasteMediaClipCommand(const MediaFolderContents &contents, qint32 targetFolderId, qint32,
                                              QUndoCommand *parent)
-    : ArchiveCommand(translated("Paste Media Clip"), parent), m_contents(contents), m_targetFolderId(targetFolderId)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Paste Media Clip")), parent),
+      m_contents(contents),
+      m_targetFolderId(targetFolderId)
 {
 }
 
@@ -345,7 +353,9 @@ void PasteMediaClipCommand::afterEdit()
 
 MoveMediaClipCommand::MoveMediaClipCommand(const MediaFolderContents &contents, qint32 targetFolderId,
                                            QUndoCommand *parent)
-    : ArchiveCommand(translated("Move Media Clip"), parent), m_contents(contents), m_targetFolderId(targetFolderId)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Move Media Clip")), parent),
+      m_contents(contents),
+      m_targetFolderId(targetFolderId)
 {
 }
 
@@ -434,7 +444,7 @@ void MoveMediaClipCommand::afterEdit()
 
 SetMediaClipPathCommand::SetMediaClipPathCommand(const QAbstractItemModel *model, qint32 clipId, const QString &path,
                                                  QUndoCommand *parent)
-    : ArchiveCommand(translated("Set Media Clip Path"), parent), m_model(model)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Media Clip Path")), parent), m_model(model)
 {
     m_entries.push_back(Entry{clipId, QUuid(), path});
 }
@@ -456,8 +466,9 @@ bool SetMediaClipPathCommand::precheck()
 
     if (Kiv::UsageTracker::isMediaClipUsed(quint32(first.clipId))) {
         const Talvik::PromptButton answer =
-            Talvik::ask(translated("Items are in use"),
-                        translated("Other media clips are using this piece of media.\nDo you wish to continue?"),
+            Talvik::ask(translated(QT_TRANSLATE_NOOP("QObject", "Items are in use")),
+                        translated(QT_TRANSLATE_NOOP(
+                            "QObject", "Other media clips are using this piece of media.\nDo you wish to continue?")),
                         Talvik::PromptButton::Yes | Talvik::PromptButton::No, Talvik::PromptButton::No);
         if (answer != Talvik::PromptButton::Yes)
             return false;
@@ -470,9 +481,10 @@ bool SetMediaClipPathCommand::precheck()
         return true;
 
     const Talvik::PromptButton answer = Talvik::ask(
-        text(), translated("There are other missing media clips."),
+        text(), translated(QT_TRANSLATE_NOOP("QObject", "There are other missing media clips.")),
         Talvik::PromptButton::Yes | Talvik::PromptButton::No | Talvik::PromptButton::Cancel, Talvik::PromptButton::Yes,
-        translated("Do you want to search the same folder for other missing media clips?"));
+        translated(
+            QT_TRANSLATE_NOOP("QObject", "Do you want to search the same folder for other missing media clips?")));
     if (answer == Talvik::PromptButton::No)
         return true;
     if (answer != Talvik::PromptButton::Yes)
@@ -562,7 +574,9 @@ void SetMediaClipPathCommand::afterEdit()
 // --- Rename -----------------------------------------------------------------
 
 RenameMediaClipCommand::RenameMediaClipCommand(qint32 clipId, const QString &name, QUndoCommand *parent)
-    : ArchiveCommand(translated("Set Media Clip Name"), parent), m_clipId(clipId), m_name(name)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Media Clip Name")), parent),
+      m_clipId(clipId),
+      m_name(name)
 {
 }
 

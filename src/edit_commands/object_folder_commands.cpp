@@ -81,7 +81,7 @@ void post(QEvent *event)
 // --- Create -----------------------------------------------------------------
 
 CreateObjectFolderCommand::CreateObjectFolderCommand(qint32 parentFolderId, QUndoCommand *parent)
-    : ArchiveCommand(translated("New Folder"), parent),
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "New Folder")), parent),
       m_folder(parentFolderId < 0 ? Archive::noObjectId : quint32(parentFolderId))
 {
 }
@@ -131,7 +131,7 @@ void CreateObjectFolderCommand::afterEdit()
 
 DeleteObjectFolderCommand::DeleteObjectFolderCommand(const std::set<Archive::ObjectTag> &selection,
                                                      QUndoCommand *parent)
-    : ArchiveCommand(translated("Delete Folder"), parent)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete Folder")), parent)
 {
     std::set<quint32> seen;
     for (const Archive::ObjectTag &tag : selection) {
@@ -189,9 +189,10 @@ bool DeleteObjectFolderCommand::precheck()
     if (!m_itemsInUse)
         return true;
     const Talvik::PromptButton answer =
-        Talvik::ask(translated("Items are in use"), translated("Some of the selected items are used in this location."),
+        Talvik::ask(translated(QT_TRANSLATE_NOOP("QObject", "Items are in use")),
+                    translated(QT_TRANSLATE_NOOP("QObject", "Some of the selected items are used in this location.")),
                     Talvik::PromptButton::Ok | Talvik::PromptButton::Cancel, Talvik::PromptButton::Ok,
-                    translated("Do you wish to delete these items?"));
+                    translated(QT_TRANSLATE_NOOP("QObject", "Do you wish to delete these items?")));
     return answer == Talvik::PromptButton::Ok;
 }
 
@@ -298,7 +299,9 @@ void DeleteObjectFolderCommand::afterEdit()
 // --- Rename -----------------------------------------------------------------
 
 RenameObjectFolderCommand::RenameObjectFolderCommand(qint32 folderId, const QString &name, QUndoCommand *parent)
-    : ArchiveCommand(translated("Set Object Folder Name"), parent), m_folderId(folderId), m_name(name)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Object Folder Name")), parent),
+      m_folderId(folderId),
+      m_name(name)
 {
 }
 

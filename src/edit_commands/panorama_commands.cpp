@@ -128,13 +128,13 @@ bool checkPanoramaCapacity(qint32 wanted, QObject *)
     if (room >= wanted)
         return true;
     Talvik::showWarning(
-        QString(), translated("There is insufficient capacity to create panorama."),
+        QString(), translated(QT_TRANSLATE_NOOP("QObject", "There is insufficient capacity to create panorama.")),
         QCoreApplication::translate("QObject", "You can only create %n more panorama(s).", nullptr, room));
     return false;
 }
 
 CreatePanoramaCommand::CreatePanoramaCommand(const QSize &size, QUndoCommand *parent)
-    : ArchiveCommand(translated("New Panorama"), parent), m_size(size)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "New Panorama")), parent), m_size(size)
 {
 }
 
@@ -182,12 +182,12 @@ DeletePanoramasCommand::DeletePanoramasCommand(Kiv::MediaMetaDataSource &metaDat
                                                    quint32(panoramaId)),
                              parent)
 {
-    setText(translated("Delete Panorama"));
+    setText(translated(QT_TRANSLATE_NOOP("QObject", "Delete Panorama")));
 }
 
 DeletePanoramasCommand::DeletePanoramasCommand(Kiv::MediaMetaDataSource &metaData, const BitSet &panoramaIds,
                                                QUndoCommand *parent)
-    : ArchiveCommand(translated("Delete Panoramas"), parent),
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete Panoramas")), parent),
       m_metaData(metaData),
       m_instanceIds(instanceIdBits),
       m_panoramaIds(panoramaIds)
@@ -262,7 +262,7 @@ void DeletePanoramasCommand::undoArchiveEdit()
 }
 
 DuplicatePanoramaCommand::DuplicatePanoramaCommand(qint32 panoramaId, QUndoCommand *parent)
-    : ArchiveCommand(translated("Duplicate Panorama"), parent), m_panoramaId(panoramaId)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Duplicate Panorama")), parent), m_panoramaId(panoramaId)
 {
 }
 
@@ -364,7 +364,7 @@ void DuplicatePanoramaCommand::afterEdit()
 }
 
 SetPanoramaNameCommand::SetPanoramaNameCommand(qint32 panoramaId, const QString &name, QUndoCommand *parent)
-    : ArchiveCommand(translated("Set Panorama Name"), parent)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Name")), parent)
 {
     if (panoramaId < 0)
         m_missing = true;
@@ -373,7 +373,7 @@ SetPanoramaNameCommand::SetPanoramaNameCommand(qint32 panoramaId, const QString 
 }
 
 SetPanoramaNameCommand::SetPanoramaNameCommand(const BitSet &panoramaIds, const QString &name, QUndoCommand *parent)
-    : ArchiveCommand(translated("Set Panorama Name"), parent)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Name")), parent)
 {
     for (const std::size_t bit : BitVector::setBits(panoramaIds))
         record(quint32(bit), name);

@@ -91,8 +91,8 @@ bool AbstractSetPanoramaSizeCommand::precheck()
     });
     if (!tooLarge)
         return true;
-    Talvik::showWarning(text(), translated("The new panorama dimensions are too large."),
-                        translated("The maximum panorama dimensions are %1 x %2")
+    Talvik::showWarning(text(), translated(QT_TRANSLATE_NOOP("QObject", "The new panorama dimensions are too large.")),
+                        translated(QT_TRANSLATE_NOOP("QObject", "The maximum panorama dimensions are %1 x %2"))
                             .arg(maximumPanoramaDimension)
                             .arg(maximumPanoramaDimension));
     return false;
@@ -126,7 +126,7 @@ bool AbstractSetPanoramaSizeCommand::samePanoramas(const AbstractSetPanoramaSize
 }
 
 SetPanoramaWidthCommand::SetPanoramaWidthCommand(const BitSet &panoramaIds, int width, QUndoCommand *parent)
-    : AbstractSetPanoramaSizeCommand(translated("Set Panorama Width"), parent)
+    : AbstractSetPanoramaSizeCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Width")), parent)
 {
     for (const std::size_t bit : BitVector::setBits(panoramaIds)) {
         const auto panorama = committedPanorama(quint32(bit));
@@ -154,7 +154,7 @@ bool SetPanoramaWidthCommand::mergeWith(const QUndoCommand *other)
 }
 
 SetPanoramaHeightCommand::SetPanoramaHeightCommand(const BitSet &panoramaIds, int height, QUndoCommand *parent)
-    : AbstractSetPanoramaSizeCommand(translated("Set Panorama Height"), parent)
+    : AbstractSetPanoramaSizeCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Height")), parent)
 {
     for (const std::size_t bit : BitVector::setBits(panoramaIds)) {
         const auto panorama = committedPanorama(quint32(bit));
@@ -182,7 +182,8 @@ bool SetPanoramaHeightCommand::mergeWith(const QUndoCommand *other)
 }
 
 SetPanoramaToBackgroundSizeCommand::SetPanoramaToBackgroundSizeCommand(const BitSet &panoramaIds, QUndoCommand *parent)
-    : AbstractSetPanoramaSizeCommand(translated("Set Panorama Size To Background Image"), parent)
+    : AbstractSetPanoramaSizeCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Size To Background Image")),
+                                     parent)
 {
     for (const std::size_t bit : BitVector::setBits(panoramaIds)) {
         const auto panorama = committedPanorama(quint32(bit));
@@ -211,7 +212,8 @@ SetPanoramaToBackgroundSizeCommand::SetPanoramaToBackgroundSizeCommand(const Bit
 ResizePanoramaToContentsCommand::ResizePanoramaToContentsCommand(Kiv::MediaMetaDataSource &metaData, qint32 panoramaId,
                                                                  int width, int height, const BitSet &instanceIds,
                                                                  const QPoint &offset, QUndoCommand *parent)
-    : AbstractSetPanoramaSizeCommand(translated("Set Panorama size to contents"), parent), m_metaData(metaData)
+    : AbstractSetPanoramaSizeCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama size to contents")), parent),
+      m_metaData(metaData)
 {
     const auto panorama = panoramaId < 0 ? Archive::ConstObjectPtr<Panorama>() : committedPanorama(quint32(panoramaId));
     if (!panorama) {
@@ -263,7 +265,7 @@ void ResizePanoramaToContentsCommand::swapSizes()
 SetPanoramaBackgroundColourCommand::SetPanoramaBackgroundColourCommand(const BitSet &panoramaIds, quint32 argb,
                                                                        QUndoCommand *parent)
     : PanoramaPropertyCommand(panoramaIds, argb, &Panorama::getBackgroundColour, &Panorama::setBackgroundColour,
-                              translated("Set Panorama Background Colour"), true, parent)
+                              translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Background Colour")), true, parent)
 {
 }
 
@@ -282,7 +284,8 @@ SetPanoramaBackgroundImageScaleModeCommand::SetPanoramaBackgroundImageScaleModeC
                                                                                        qint32 scaleMode,
                                                                                        QUndoCommand *parent)
     : PanoramaPropertyCommand(panoramaIds, scaleMode, &Panorama::getScaleMode, &Panorama::setScaleMode,
-                              translated("Set Panorama Background Image Scale Mode"), false, parent)
+                              translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Background Image Scale Mode")),
+                              false, parent)
 {
 }
 
@@ -296,7 +299,7 @@ SetPanoramaBackgroundImageScaleModeCommand::SetPanoramaBackgroundImageScaleModeC
 SetPanoramaGridVisibleCommand::SetPanoramaGridVisibleCommand(const BitSet &panoramaIds, bool visible,
                                                              QUndoCommand *parent)
     : PanoramaPropertyCommand(panoramaIds, visible, &Panorama::getGridVisible, &Panorama::setGridVisible,
-                              translated("Set Panorama Grid Visibility"), false, parent)
+                              translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Grid Visibility")), false, parent)
 {
 }
 
@@ -308,7 +311,8 @@ SetPanoramaGridVisibleCommand::SetPanoramaGridVisibleCommand(qint32 panoramaId, 
 SetPanoramaGridSpacingCommand::SetPanoramaGridSpacingCommand(const BitSet &panoramaIds, quint32 spacing,
                                                              QUndoCommand *parent)
     : PanoramaPropertyCommand(spacing == 0 ? BitSet() : panoramaIds, spacing, &Panorama::getGridSpacing,
-                              &Panorama::setGridSpacing, translated("Set Panorama Grid Spacing"), true, parent)
+                              &Panorama::setGridSpacing,
+                              translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Grid Spacing")), true, parent)
 {
 }
 
@@ -325,7 +329,7 @@ int SetPanoramaGridSpacingCommand::id() const
 SetPanoramaGridSubdivisionsCommand::SetPanoramaGridSubdivisionsCommand(const BitSet &panoramaIds, quint32 subdivisions,
                                                                        QUndoCommand *parent)
     : PanoramaPropertyCommand(panoramaIds, subdivisions, &Panorama::getGridSubdivisions, &Panorama::setGridSubdivisions,
-                              translated("Set Panorama Grid Subdivisions"), true, parent)
+                              translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Grid Subdivisions")), true, parent)
 {
 }
 
@@ -343,7 +347,7 @@ int SetPanoramaGridSubdivisionsCommand::id() const
 SetPanoramaGridColourCommand::SetPanoramaGridColourCommand(const BitSet &panoramaIds, quint32 argb,
                                                            QUndoCommand *parent)
     : PanoramaPropertyCommand(panoramaIds, argb, &Panorama::getGridColour, &Panorama::setGridColour,
-                              translated("Set Panorama Grid Colour"), true, parent)
+                              translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Grid Colour")), true, parent)
 {
 }
 
@@ -360,7 +364,7 @@ int SetPanoramaGridColourCommand::id() const
 SetPanoramaBackgroundImagePathCommand::SetPanoramaBackgroundImagePathCommand(const BitSet &panoramaIds,
                                                                              const QString &imagePath,
                                                                              QUndoCommand *parent)
-    : ArchiveCommand(translated("Set Panorama Background Image"), parent)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Background Image")), parent)
 {
     for (const std::size_t bit : BitVector::setBits(panoramaIds)) {
         const auto panorama = committedPanorama(quint32(bit));

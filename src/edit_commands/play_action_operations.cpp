@@ -31,7 +31,7 @@ InsertPlayActionOp::InsertPlayActionOp(const Kiv::PlayAction &prototype, qint32 
 
 QString InsertPlayActionOp::text() const
 {
-    return translated("Insert play action");
+    return translated(QT_TRANSLATE_NOOP("QObject", "Insert play action"));
 }
 
 bool InsertPlayActionOp::validate(const Kiv::Playlist &playlist)
@@ -64,7 +64,7 @@ SwapPlayActionsOp::SwapPlayActionsOp(qint32 section, quint64 from, quint64 to)
 
 QString SwapPlayActionsOp::text() const
 {
-    return translated("Swap play action");
+    return translated(QT_TRANSLATE_NOOP("QObject", "Swap play action"));
 }
 
 bool SwapPlayActionsOp::validate(const Kiv::Playlist &playlist)
@@ -111,7 +111,8 @@ SetPlayActionsTypeOp::SetPlayActionsTypeOp(qint32 section, quint64 position, qui
 
 QString SetPlayActionsTypeOp::text() const
 {
-    return m_saved.size() == 1 ? translated("Set type of play action") : translated("Set type of play actions");
+    return m_saved.size() == 1 ? translated(QT_TRANSLATE_NOOP("QObject", "Set type of play action"))
+                               : translated(QT_TRANSLATE_NOOP("QObject", "Set type of play actions"));
 }
 
 bool SetPlayActionsTypeOp::validate(const Kiv::Playlist &playlist)
@@ -180,7 +181,7 @@ AddPlaylistSectionOp::AddPlaylistSectionOp(qint32 section) : m_section(section)
 
 QString AddPlaylistSectionOp::text() const
 {
-    return translated("Add playlist section");
+    return translated(QT_TRANSLATE_NOOP("QObject", "Add playlist section"));
 }
 
 bool AddPlaylistSectionOp::validate(const Kiv::Playlist &playlist)
@@ -204,7 +205,7 @@ RemovePlaylistSectionOp::RemovePlaylistSectionOp(qint32 section) : m_section(sec
 
 QString RemovePlaylistSectionOp::text() const
 {
-    return translated("Remove playlist section");
+    return translated(QT_TRANSLATE_NOOP("QObject", "Remove playlist section"));
 }
 
 bool RemovePlaylistSectionOp::validate(const Kiv::Playlist &playlist)
@@ -329,7 +330,9 @@ void CommitEditedPlayActionsDCommand::undoDialogEdit()
 
 RenamePlaylistDCommand::RenamePlaylistDCommand(DialogUndoController &controller, const QString &name,
                                                QUndoCommand *parent)
-    : DialogCommand(controller, Kiv::Playlist::arrayId, translated("Rename playlist"), parent), m_name(name)
+    : DialogCommand(controller, Kiv::Playlist::arrayId, translated(QT_TRANSLATE_NOOP("QObject", "Rename playlist")),
+                    parent),
+      m_name(name)
 {
 }
 
@@ -366,7 +369,8 @@ void RenamePlaylistDCommand::undoDialogEdit()
 
 SetPlaylistPanoramaDCommand::SetPlaylistPanoramaDCommand(DialogUndoController &controller, qint32 panoramaId,
                                                          QUndoCommand *parent)
-    : DialogCommand(controller, Kiv::Playlist::arrayId, translated("Set playlist panorama"), parent),
+    : DialogCommand(controller, Kiv::Playlist::arrayId,
+                    translated(QT_TRANSLATE_NOOP("QObject", "Set playlist panorama")), parent),
       m_panoramaId(panoramaId)
 {
 }

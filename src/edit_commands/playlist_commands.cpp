@@ -49,7 +49,7 @@ Kiv::Playlist &editedPlaylist(quint32 playlistId)
 } // namespace
 
 CreatePlaylistCommand::CreatePlaylistCommand(Kiv::MediaMetaDataSource &metaData, QUndoCommand *parent)
-    : ArchiveCommand(translated("Create new playlist"), parent), m_metaData(metaData)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Create new playlist")), parent), m_metaData(metaData)
 {
 }
 
@@ -83,7 +83,7 @@ void CreatePlaylistCommand::afterEdit()
 
 DeletePlaylistCommand::DeletePlaylistCommand(Kiv::MediaMetaDataSource &metaData, qint32 playlistId,
                                              QUndoCommand *parent)
-    : ArchiveCommand(translated("Delete playlist"), parent), m_metaData(metaData)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete playlist")), parent), m_metaData(metaData)
 {
     m_record.playlistId = playlistId;
 }
@@ -111,7 +111,7 @@ void DeletePlaylistCommand::undoArchiveEdit()
 
 DuplicatePlaylistCommand::DuplicatePlaylistCommand(Kiv::MediaMetaDataSource &metaData, qint32 sourcePlaylistId,
                                                    QUndoCommand *parent)
-    : ArchiveCommand(translated("Duplicate playlist"), parent), m_metaData(metaData)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Duplicate playlist")), parent), m_metaData(metaData)
 {
     m_record.playlistId = sourcePlaylistId;
 }
@@ -160,7 +160,9 @@ void DuplicatePlaylistCommand::undoArchiveEdit()
 
 // Not translated: the playlist editor's own text.
 RenamePlaylistCommand::RenamePlaylistCommand(qint32 playlistId, const QString &name, QUndoCommand *parent)
-    : ArchiveCommand(QStringLiteral("Rename playlist"), parent), m_playlistId(quint32(playlistId)), m_name(name)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Rename playlist")), parent),
+      m_playlistId(quint32(playlistId)),
+      m_name(name)
 {
 }
 
@@ -239,7 +241,7 @@ void RenamePlaylistCommand::undoArchiveEdit()
 
 SetPlaylistPanoramaCommand::SetPlaylistPanoramaCommand(Kiv::MediaMetaDataSource &metaData, qint32 playlistId,
                                                        qint32 panoramaId, QUndoCommand *parent)
-    : ArchiveCommand(translated("Set Playlist Panorama"), parent),
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Playlist Panorama")), parent),
       m_metaData(metaData),
       m_playlistId(quint32(playlistId)),
       m_panoramaId(panoramaId)
@@ -277,7 +279,7 @@ void SetPlaylistPanoramaCommand::undoArchiveEdit()
 SetPlaylistBackgroundImagePathCommand::SetPlaylistBackgroundImagePathCommand(const BitSet &playlistIds,
                                                                              const QString &imagePath,
                                                                              QUndoCommand *parent)
-    : ArchiveCommand(translated("Set Playlist Button Background Image"), parent)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Playlist Button Background Image")), parent)
 {
     for (const std::size_t bit : BitVector::setBits(playlistIds)) {
         const Archive::ConstObjectPtr<Kiv::Playlist> playlist = committedPlaylist(qint32(bit));

@@ -130,13 +130,15 @@ void removeProjectNoted(KivOperations::ProjectUndoData &entry, ProjectStoreChang
 } // namespace
 
 DeleteForvaneProjectsCommand::DeleteForvaneProjectsCommand(qint32 projectId, QUndoCommand *parent)
-    : ArchiveCommand(translated("Delete Project"), parent)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete Project")), parent)
 {
     addEntry(projectId);
 }
 
 DeleteForvaneProjectsCommand::DeleteForvaneProjectsCommand(const BitSet &projectIds, QUndoCommand *parent)
-    : ArchiveCommand(projectIds.count() < 2 ? translated("Delete Project") : translated("Delete Projects"), parent)
+    : ArchiveCommand(projectIds.count() < 2 ? translated(QT_TRANSLATE_NOOP("QObject", "Delete Project"))
+                                            : translated(QT_TRANSLATE_NOOP("QObject", "Delete Projects")),
+                     parent)
 {
     for (const std::size_t bit : BitVector::setBits(projectIds))
         addEntry(qint32(bit));
@@ -172,7 +174,7 @@ void DeleteForvaneProjectsCommand::doArchiveEdit()
 void DeleteForvaneProjectsCommand::undoArchiveEdit()
 {
     ProgressTracker progress = EditCommands::makeProgressTracker();
-    progress.setTitle(translated("Importing projects"));
+    progress.setTitle(translated(QT_TRANSLATE_NOOP("QObject", "Importing projects")));
     progress.setDetail(QString());
     StageScope stage(progress, m_entries.size());
     RunMessages messages;
@@ -212,7 +214,7 @@ void DeleteForvaneProjectsCommand::finish()
 SetControllerAddressCommand::SetControllerAddressCommand(qint32 projectId,
                                                          const Kiv::Project::ControllerKey &controllerKey,
                                                          const QString &address, QUndoCommand *parent)
-    : ArchiveCommand(translated("Set Controller Address"), parent),
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Controller Address")), parent),
       m_projectId(projectId),
       m_controllerKey(controllerKey),
       m_address(address)
@@ -279,18 +281,22 @@ QString checkHeader(const QString &path, ProjectHeader &header)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return importText("Failed to open the project file: %1").arg(file.errorString());
+        return importText(QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand", "Failed to open the project file: %1"))
+            .arg(file.errorString());
     QString readError;
     const int size = header.read(&file, readError);
     file.close();
     // The reader's own text would say more, but the import reports one
     // message for every damaged header.
     if (size < 0 || header.uuid.isNull())
-        return importText("The project header is not valid");
+        return importText(QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand", "The project header is not valid"));
     if (header.creatorKind != ProjectHeader::kSiblingCreator)
-        return importText("The project was not created by %1").arg(ProductIdentity::siblingProductName());
+        return importText(QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand", "The project was not created by %1"))
+            .arg(ProductIdentity::siblingProductName());
     if (header.revision == 0) {
-        return importText("The project is too old to be used with %1, it must be saved in %2 2.5 or later")
+        return importText(
+                   QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand",
+                                     "The project is too old to be used with %1, it must be saved in %2 2.5 or later"))
             .arg(ProductIdentity::productName(), ProductIdentity::siblingProductName());
     }
     return QString();
@@ -309,7 +315,7 @@ Talvik::PromptMessage importMessage(Talvik::PromptSeverity severity, const QStri
 
 ImportForvaneProjectsCommand::ImportForvaneProjectsCommand(Kiv::MediaMetaDataSource &metaData, const QString &startPath,
                                                            QUndoCommand *parent)
-    : ArchiveCommand(importText("Import Project"), parent),
+    : ArchiveCommand(importText(QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand", "Import Project")), parent),
       m_metaData(metaData),
       m_startPath(startPath),
       m_filesGiven(false),
@@ -321,7 +327,7 @@ ImportForvaneProjectsCommand::ImportForvaneProjectsCommand(Kiv::MediaMetaDataSou
 // gets it from whichever import comes first.
 ImportForvaneProjectsCommand::ImportForvaneProjectsCommand(Kiv::MediaMetaDataSource &metaData, const QStringList &files,
                                                            QUndoCommand *parent)
-    : ArchiveCommand(importText("Import Project"), parent),
+    : ArchiveCommand(importText(QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand", "Import Project")), parent),
       m_metaData(metaData),
       m_files(files),
       m_filesGiven(true),
@@ -357,7 +363,7 @@ bool ImportForvaneProjectsCommand::precheck()
         return false;
 
     ProgressTracker progress = EditCommands::makeProgressTracker();
-    progress.setTitle(translated("Importing projects"));
+    progress.setTitle(translated(QT_TRANSLATE_NOOP("QObject", "Importing projects")));
     progress.setDetail(QString());
     std::map<QString, QString> errors;
     std::set<QUuid> accepted;
@@ -377,8 +383,10 @@ bool ImportForvaneProjectsCommand::precheck()
             if (accepted.count(header.uuid) != 0) {
                 Talvik::prompter().message(importMessage(
                     Talvik::PromptSeverity::Warning, text(),
-                    importText("Multiple revisions of the same project have been selected.\nYou can only import one "
-                               "revision of a project.")));
+                    importText(QT_TRANSLATE_NOOP(
+                        "ImportForvaneProjectsCommand",
+                        "Multiple revisions of the same project have been selected.\nYou can only import one "
+                        "revision of a project."))));
                 return refuse();
             }
 
@@ -401,7 +409,8 @@ bool ImportForvaneProjectsCommand::precheck()
                                                                           ? Archive::ConstObjectPtr<Kiv::Project>()
                                                                           : committedProject(qint32(projectId));
                 if (!project) {
-                    errors[path] = importText("Internal error - couldn't find existing project");
+                    errors[path] = importText(QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand",
+                                                                "Internal error - couldn't find existing project"));
                     continue;
                 }
                 if (project->getRevision() == entry.revision)
@@ -418,9 +427,11 @@ bool ImportForvaneProjectsCommand::precheck()
 
     const int chosen = int(m_files.size());
     if (m_entries.empty() && errors.empty()) {
-        Talvik::prompter().message(importMessage(Talvik::PromptSeverity::Information, text(),
-                                                 chosen < 2 ? importText("The project is up to date.")
-                                                            : importText("The projects are up to date.")));
+        Talvik::prompter().message(importMessage(
+            Talvik::PromptSeverity::Information, text(),
+            chosen < 2
+                ? importText(QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand", "The project is up to date."))
+                : importText(QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand", "The projects are up to date."))));
         return false;
     }
 
@@ -431,17 +442,22 @@ bool ImportForvaneProjectsCommand::precheck()
         if (m_entries.empty()) {
             Talvik::PromptMessage message =
                 importMessage(Talvik::PromptSeverity::Warning, text(),
-                              importText("It wasn't possible to import the selected project(s).", chosen));
+                              importText(QT_TRANSLATE_N_NOOP("ImportForvaneProjectsCommand",
+                                                             "It wasn't possible to import the selected project(s)."),
+                                         chosen));
             message.detailedText = details;
             Talvik::prompter().message(message);
             return false;
         }
-        Talvik::PromptMessage message =
-            importMessage(Talvik::PromptSeverity::Warning, text(),
-                          importText("It wasn't possible to import some of the selected project(s).", chosen));
-        message.informativeText = importText("Do you want to import the other projects?");
+        Talvik::PromptMessage message = importMessage(
+            Talvik::PromptSeverity::Warning, text(),
+            importText(QT_TRANSLATE_N_NOOP("ImportForvaneProjectsCommand",
+                                           "It wasn't possible to import some of the selected project(s)."),
+                       chosen));
+        message.informativeText =
+            importText(QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand", "Do you want to import the other projects?"));
         message.detailedText = details;
-        message.yesButtonText = importText("Continue");
+        message.yesButtonText = importText(QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand", "Continue"));
         const Talvik::PromptButton answer = Talvik::prompter().question(
             message, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel, Talvik::PromptButton::Yes);
         if (answer != Talvik::PromptButton::Yes)
@@ -451,11 +467,16 @@ bool ImportForvaneProjectsCommand::precheck()
     if (anyUpdate && !m_filesGiven) {
         Talvik::PromptMessage message = importMessage(
             Talvik::PromptSeverity::Question, text(),
-            (chosen < 2 ? importText("The project has changed since it was last imported.")
-                        : importText("Some of the projects have changed since they were last imported.")) +
+            (chosen < 2
+                 ? importText(QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand",
+                                                "The project has changed since it was last imported."))
+                 : importText(QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand",
+                                                "Some of the projects have changed since they were last imported."))) +
                 QLatin1Char('\n') +
-                importText("Updating projects cannot be undone and the undo history will be cleared."));
-        message.yesButtonText = importText("Continue");
+                importText(
+                    QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand",
+                                      "Updating projects cannot be undone and the undo history will be cleared.")));
+        message.yesButtonText = importText(QT_TRANSLATE_NOOP("ImportForvaneProjectsCommand", "Continue"));
         // Cancel by default: the answer costs the undo history.
         const Talvik::PromptButton answer = Talvik::prompter().question(
             message, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel, Talvik::PromptButton::Cancel);
@@ -473,7 +494,7 @@ bool ImportForvaneProjectsCommand::precheck()
 void ImportForvaneProjectsCommand::doArchiveEdit()
 {
     ProgressTracker progress = EditCommands::makeProgressTracker();
-    progress.setTitle(translated("Importing projects"));
+    progress.setTitle(translated(QT_TRANSLATE_NOOP("QObject", "Importing projects")));
     progress.setDetail(QString());
     StageScope stage(progress, m_entries.size());
     RunMessages messages;

@@ -56,7 +56,7 @@ Archive::ObjectPtr newEvent(const QDateTime &start, qint64 durationSeconds, qint
 
 CreateScheduledEventCommand::CreateScheduledEventCommand(const QDateTime &start, qint64 durationSeconds,
                                                          qint32 playlistId, QUndoCommand *parent)
-    : ArchiveCommand(translated("New Scheduled Event"), parent),
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "New Scheduled Event")), parent),
       m_start(start),
       m_durationSeconds(durationSeconds),
       m_playlistId(playlistId)
@@ -94,7 +94,7 @@ CreateScheduledEventAndPlaylistCommand::CreateScheduledEventAndPlaylistCommand(K
                                                                                const QDateTime &start,
                                                                                qint64 durationSeconds,
                                                                                QUndoCommand *parent)
-    : ArchiveCommand(translated("New Scheduled Event"), parent),
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "New Scheduled Event")), parent),
       m_metaData(metaData),
       m_start(start),
       m_durationSeconds(durationSeconds)
@@ -134,7 +134,8 @@ void CreateScheduledEventAndPlaylistCommand::afterEdit()
 // ---- AddScheduledEventCommand ----
 
 AddScheduledEventCommand::AddScheduledEventCommand(Archive::ObjectPtr event, QUndoCommand *parent)
-    : ArchiveCommand(translated("Add New Scheduled Event"), parent), m_newEvent(std::move(event))
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Add New Scheduled Event")), parent),
+      m_newEvent(std::move(event))
 {
 }
 
@@ -168,13 +169,13 @@ void AddScheduledEventCommand::afterEdit()
 // ---- DeleteScheduledEventCommand ----
 
 DeleteScheduledEventCommand::DeleteScheduledEventCommand(qint32 eventId, QUndoCommand *parent)
-    : ArchiveCommand(translated("Delete Scheduled Event"), parent)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete Scheduled Event")), parent)
 {
     m_records.emplace_back(eventId);
 }
 
 DeleteScheduledEventCommand::DeleteScheduledEventCommand(const BitSet &eventIds, QUndoCommand *parent)
-    : ArchiveCommand(translated("Delete Scheduled Events"), parent)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete Scheduled Events")), parent)
 {
     const auto ids = BitVector::setBits(eventIds);
     m_records.reserve(std::size_t(std::distance(ids.begin(), ids.end())));
@@ -210,7 +211,9 @@ void DeleteScheduledEventCommand::undoArchiveEdit()
 // ---- SetSchedulePlaylistCommand ----
 
 SetSchedulePlaylistCommand::SetSchedulePlaylistCommand(qint32 eventId, qint32 playlistId, QUndoCommand *parent)
-    : ArchiveCommand(translated("Set schedule playlist"), parent), m_eventId(quint32(eventId)), m_playlistId(playlistId)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set schedule playlist")), parent),
+      m_eventId(quint32(eventId)),
+      m_playlistId(playlistId)
 {
 }
 
@@ -234,7 +237,9 @@ void SetSchedulePlaylistCommand::exchange()
 
 MakeAndSetPlaylistCommand::MakeAndSetPlaylistCommand(Kiv::MediaMetaDataSource &metaData, qint32 eventId,
                                                      QUndoCommand *parent)
-    : ArchiveCommand(translated("Create new playlist"), parent), m_metaData(metaData), m_eventId(quint32(eventId))
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Create new playlist")), parent),
+      m_metaData(metaData),
+      m_eventId(quint32(eventId))
 {
 }
 

@@ -72,8 +72,8 @@ ChangeScheduledEventStartTypeOp::ChangeScheduledEventStartTypeOp(const QTime &st
 
 QString ChangeScheduledEventStartTypeOp::text() const
 {
-    return m_start.astro.isNone() ? translated("Switch schedule start to time")
-                                  : translated("Switch schedule start to astro");
+    return m_start.astro.isNone() ? translated(QT_TRANSLATE_NOOP("QObject", "Switch schedule start to time"))
+                                  : translated(QT_TRANSLATE_NOOP("QObject", "Switch schedule start to astro"));
 }
 
 void ChangeScheduledEventStartTypeOp::apply(Scheduling::Event &event)
@@ -121,12 +121,12 @@ ChangeScheduledEventEndTypeOp::ChangeScheduledEventEndTypeOp(const AstroTime &as
 QString ChangeScheduledEventEndTypeOp::text() const
 {
     if (!m_end.astro.isNone())
-        return translated("Switch schedule end to astro");
+        return translated(QT_TRANSLATE_NOOP("QObject", "Switch schedule end to astro"));
     if (m_end.dateTime.isValid())
-        return translated("Switch schedule end to time");
+        return translated(QT_TRANSLATE_NOOP("QObject", "Switch schedule end to time"));
     if (m_end.duration != 0)
-        return translated("Switch schedule end to duration");
-    return translated("Switch schedule end to auto");
+        return translated(QT_TRANSLATE_NOOP("QObject", "Switch schedule end to duration"));
+    return translated(QT_TRANSLATE_NOOP("QObject", "Switch schedule end to auto"));
 }
 
 ChangeScheduledEventEndTypeOp::EndValue ChangeScheduledEventEndTypeOp::endOf(const Extent &extent)
@@ -180,7 +180,7 @@ ChangeScheduledEventStartDateOp::ChangeScheduledEventStartDateOp(const QDate &st
 
 QString ChangeScheduledEventStartDateOp::text() const
 {
-    return translated("Change schedule start date");
+    return translated(QT_TRANSLATE_NOOP("QObject", "Change schedule start date"));
 }
 
 void ChangeScheduledEventStartDateOp::apply(Scheduling::Event &event)
@@ -217,7 +217,7 @@ ChangeScheduledEventStartTimeOp::ChangeScheduledEventStartTimeOp(const AstroTime
 
 QString ChangeScheduledEventStartTimeOp::text() const
 {
-    return translated("Change schedule start");
+    return translated(QT_TRANSLATE_NOOP("QObject", "Change schedule start"));
 }
 
 void ChangeScheduledEventStartTimeOp::apply(Scheduling::Event &event)
@@ -246,7 +246,9 @@ ChangeScheduledEventExceptionOp::ChangeScheduledEventExceptionOp(const QDate &da
 
 QString ChangeScheduledEventExceptionOp::text() const
 {
-    return translated("%1 a schedule exception").arg(m_add ? translated("Add") : translated("Remove"));
+    return translated(QT_TRANSLATE_NOOP("QObject", "%1 a schedule exception"))
+        .arg(m_add ? translated(QT_TRANSLATE_NOOP("QObject", "Add"))
+                   : translated(QT_TRANSLATE_NOOP("QObject", "Remove")));
 }
 
 bool ChangeScheduledEventExceptionOp::validate(const Scheduling::Event &)
@@ -288,7 +290,7 @@ MoveScheduledEventOp::MoveScheduledEventOp(const QDateTime &newStart, bool keepL
 
 QString MoveScheduledEventOp::text() const
 {
-    return translated("Move Scheduled Event");
+    return translated(QT_TRANSLATE_NOOP("QObject", "Move Scheduled Event"));
 }
 
 // The end is settled before the start moves: kept as a length, or pinned to
@@ -351,7 +353,7 @@ ChangeScheduledEventRecurrenceOp::ChangeScheduledEventRecurrenceOp(const Schedul
 
 QString ChangeScheduledEventRecurrenceOp::text() const
 {
-    return translated("Change schedule recurrence");
+    return translated(QT_TRANSLATE_NOOP("QObject", "Change schedule recurrence"));
 }
 
 bool ChangeScheduledEventRecurrenceOp::validate(const Scheduling::Event &event)

@@ -37,9 +37,12 @@ bool checkUserCapacity(qint32 count, QObject *)
     const quint64 room = capacity > used ? capacity - used : 0;
     if (count <= 0 || room >= quint64(count))
         return true;
-    Talvik::showWarning(QString(), translated("There is insufficient capacity to create user."),
-                        QCoreApplication::translate("QObject", "You can only create %n more user(s).", nullptr,
-                                                    int(std::min<quint64>(room, std::numeric_limits<int>::max()))));
+    // Counted outside the call: a template argument inside translate() stalls
+    // the translation tools' reading of the file.
+    const int shownRoom = int(std::min<quint64>(room, std::numeric_limits<int>::max()));
+    Talvik::showWarning(
+        QString(), translated(QT_TRANSLATE_NOOP("QObject", "There is insufficient capacity to create user.")),
+        QCoreApplication::translate("QObject", "You can only create %n more user(s).", nullptr, shownRoom));
     return false;
 }
 
@@ -87,7 +90,7 @@ void restoreUser(UserUndoData &record)
 
 CreateUserCommand::CreateUserCommand(const QString &name, int accessLevel, const QByteArray &passwordHash,
                                      QUndoCommand *parent)
-    : ArchiveCommand(translated("New User"), parent),
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "New User")), parent),
       m_name(name),
       m_accessLevel(accessLevel),
       m_passwordHash(passwordHash)
@@ -119,7 +122,7 @@ void CreateUserCommand::afterEdit()
 }
 
 DeleteUserCommand::DeleteUserCommand(qint32 userId, QUndoCommand *parent)
-    : ArchiveCommand(translated("Delete User"), parent)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete User")), parent)
 {
     if (committedUser(userId))
         m_records.push_back(UserUndoData{userId, {}});
@@ -144,7 +147,7 @@ void DeleteUserCommand::undoArchiveEdit()
 
 DeleteAndPromoteUserCommand::DeleteAndPromoteUserCommand(qint32 deletedUserId, qint32 promotedUserId,
                                                          QUndoCommand *parent)
-    : ArchiveCommand(translated("Delete Admin and Promote User"), parent),
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete Admin and Promote User")), parent),
       m_promotedUserId(promotedUserId),
       m_record{deletedUserId, {}}
 {
@@ -178,7 +181,7 @@ void DeleteAndPromoteUserCommand::undoArchiveEdit()
 
 EditUserCommand::EditUserCommand(qint32 userId, const QString &name, int accessLevel,
                                  const std::optional<QByteArray> &passwordHash, QUndoCommand *parent)
-    : ArchiveCommand(translated("Edit User"), parent), m_userId(userId)
+    : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Edit User")), parent), m_userId(userId)
 {
     const Archive::ConstObjectPtr<Kiv::User> user = committedUser(userId);
     if (!user)

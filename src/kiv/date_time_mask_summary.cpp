@@ -78,13 +78,14 @@ QString dateTimeMaskSummary(const DateTimeMask &mask)
     if (singleDate) {
         const QDate date(DateTimeMask::firstYear + onlyBit(mask.getYears()), onlyBit(mask.getMonths()) + 1,
                          onlyBit(mask.getDays()) + 1);
-        return text + summaryWord("on") + QLatin1Char(' ') + QLocale().toString(date, QLocale::ShortFormat);
+        return text + summaryWord(QT_TRANSLATE_NOOP("QObject", "on")) + QLatin1Char(' ') +
+               QLocale().toString(date, QLocale::ShortFormat);
     }
     if (mondayToFriday)
-        return text + summaryWord("on weekdays");
+        return text + summaryWord(QT_TRANSLATE_NOOP("QObject", "on weekdays"));
     if (hasOneBit(weekdays))
-        return text + summaryWord("on %1").arg(dayName(onlyBit(weekdays)));
-    return text + summaryWord("every day");
+        return text + summaryWord(QT_TRANSLATE_NOOP("QObject", "on %1")).arg(dayName(onlyBit(weekdays)));
+    return text + summaryWord(QT_TRANSLATE_NOOP("QObject", "every day"));
 }
 
 void logSunTimes(const DateTime &date)

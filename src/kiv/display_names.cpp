@@ -44,7 +44,7 @@ QString getObjectFolderName(qint32 folderId)
     if (!folder)
         return QString();
     if (folder->getUserName().isEmpty())
-        return translatedWord("Unnamed Folder");
+        return translatedWord(QT_TRANSLATE_NOOP("QObject", "Unnamed Folder"));
     return folder->getUserName();
 }
 
@@ -58,7 +58,7 @@ QString getMediaClipDisplayName(qint32 mediaClipId, quint32 databaseId)
     const QString fileName = QFileInfo(clip->getSourcePath()).fileName();
     if (!fileName.isEmpty())
         return fileName;
-    return translatedWord("Media %1").arg(quint32(clip->getNumber()));
+    return translatedWord(QT_TRANSLATE_NOOP("QObject", "Media %1")).arg(quint32(clip->getNumber()));
 }
 
 QString getPlaylistDisplayName(qint32 playlistId)
@@ -71,7 +71,7 @@ QString getPlaylistDisplayName(const Kiv::Playlist &playlist)
 {
     if (!playlist.getUserName().isEmpty())
         return playlist.getUserName();
-    return translatedWord("Playlist %1").arg(playlist.getNumber());
+    return translatedWord(QT_TRANSLATE_NOOP("QObject", "Playlist %1")).arg(playlist.getNumber());
 }
 
 QString getCompositionDisplayName(qint32 compositionId, bool withNumber, bool *nameIsMadeUp, quint32 databaseId)
@@ -81,9 +81,9 @@ QString getCompositionDisplayName(qint32 compositionId, bool withNumber, bool *n
     if (!composition)
         return QString();
     const bool madeUp = composition->getName().isEmpty();
-    QString text =
-        madeUp ? translatedWord("Composition") + QLatin1Char(' ') + QString::number(quint32(composition->getNumber()))
-               : composition->getName();
+    QString text = madeUp ? translatedWord(QT_TRANSLATE_NOOP("QObject", "Composition")) + QLatin1Char(' ') +
+                                QString::number(quint32(composition->getNumber()))
+                          : composition->getName();
     if (nameIsMadeUp)
         *nameIsMadeUp = madeUp;
     if (withNumber)

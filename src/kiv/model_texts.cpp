@@ -87,7 +87,7 @@ QString repeatText(const ContourParameters &contour)
         return {};
     // Unsigned 16.16 fixed point.
     const float count = float(contourField(contour, repeatCountField)) / 65536.0f;
-    return modelText(", Repeat Count %1").arg(QString::number(count, 'g', 6));
+    return modelText(QT_TRANSLATE_NOOP("QObject", ", Repeat Count %1")).arg(QString::number(count, 'g', 6));
 }
 
 constexpr quint64 sizeKilobyte = 1024;
@@ -130,19 +130,20 @@ QString contourDescription(const ContourParameters &contour)
     case 0:
     case 2:
     case 6:
-        text += modelText(", Angle %1, Repeat Style %2")
+        text += modelText(QT_TRANSLATE_NOOP("QObject", ", Angle %1, Repeat Style %2"))
                     .arg(contourField(contour, angleField))
                     .arg(contourRepeatName(contourField(contour, repeatStyleField)));
         text += repeatText(contour);
         break;
     case 1:
     case 3:
-        text += modelText(", Repeat Style %1").arg(contourRepeatName(contourField(contour, repeatStyleField)));
+        text += modelText(QT_TRANSLATE_NOOP("QObject", ", Repeat Style %1"))
+                    .arg(contourRepeatName(contourField(contour, repeatStyleField)));
         text += repeatText(contour);
         break;
-    case 4: text += modelText(", Seed %1").arg(contourField(contour, seedField)); break;
+    case 4: text += modelText(QT_TRANSLATE_NOOP("QObject", ", Seed %1")).arg(contourField(contour, seedField)); break;
     case 5:
-        text += modelText(", X Scale %1, Y Scale %2, Depth %3, Seed %4")
+        text += modelText(QT_TRANSLATE_NOOP("QObject", ", X Scale %1, Y Scale %2, Depth %3, Seed %4"))
                     .arg(contourField(contour, xScaleField))
                     .arg(contourField(contour, yScaleField))
                     .arg(contourField(contour, depthField))

@@ -33,7 +33,8 @@ QString getMediaPlayActionText(const Kiv::MediaPlayAction &action)
         return QString();
     if (!clip->getName().isEmpty())
         return clip->getName();
-    return playActionTextTranslated("Media") + QLatin1Char(' ') + QString::number(quint32(clip->getNumber()));
+    return playActionTextTranslated(QT_TRANSLATE_NOOP("QObject", "Media")) + QLatin1Char(' ') +
+           QString::number(quint32(clip->getNumber()));
 }
 
 QString getDelayPlayActionText(const Kiv::DelayPlayAction &action)
@@ -64,34 +65,35 @@ PlayActionDescriptionVisitor::~PlayActionDescriptionVisitor() = default;
 
 void PlayActionDescriptionVisitor::visit(Kiv::JumpPlayAction &action)
 {
-    m_text = playActionTextTranslated("Jump to %1").arg(action.getTarget());
+    m_text = playActionTextTranslated(QT_TRANSLATE_NOOP("QObject", "Jump to %1")).arg(action.getTarget());
 }
 
 void PlayActionDescriptionVisitor::visit(Kiv::MediaPlayAction &action)
 {
-    m_text = playActionTextTranslated("Play %1").arg(getMediaPlayActionText(action));
+    m_text = playActionTextTranslated(QT_TRANSLATE_NOOP("QObject", "Play %1")).arg(getMediaPlayActionText(action));
 }
 
 void PlayActionDescriptionVisitor::visit(Kiv::DelayPlayAction &action)
 {
-    m_text = playActionTextTranslated("Delay for %1").arg(getDelayPlayActionText(action));
+    m_text = playActionTextTranslated(QT_TRANSLATE_NOOP("QObject", "Delay for %1")).arg(getDelayPlayActionText(action));
 }
 
 void PlayActionDescriptionVisitor::visit(Kiv::TriggerPlayAction &action)
 {
-    m_text = playActionTextTranslated("Fire trigger %1").arg(getTriggerPlayActionText(action));
+    m_text =
+        playActionTextTranslated(QT_TRANSLATE_NOOP("QObject", "Fire trigger %1")).arg(getTriggerPlayActionText(action));
 }
 
 void PlayActionDescriptionVisitor::visit(Kiv::TimelinePlayAction &action)
 {
-    m_text = playActionTextTranslated("%1 timeline %2")
+    m_text = playActionTextTranslated(QT_TRANSLATE_NOOP("QObject", "%1 timeline %2"))
                  .arg(Kiv::TimelinePlayAction::modeName(action.getMode()))
                  .arg(getTimelinePlayActionText(action));
 }
 
 void PlayActionDescriptionVisitor::visit(Kiv::IntensityPlayAction &action)
 {
-    m_text = playActionTextTranslated("Set intensity to %1%").arg(action.getLevel());
+    m_text = playActionTextTranslated(QT_TRANSLATE_NOOP("QObject", "Set intensity to %1%")).arg(action.getLevel());
 }
 
 QString describePlayAction(const Kiv::PlayAction &action)

@@ -36,14 +36,17 @@ QString tokenError(const QString &token)
 {
     const WildcardPatterns &patterns = wildcardPatterns();
     if (const auto match = patterns.badType.match(token); match.hasMatch())
-        return wildcardError("\"%1\" from \"%2\" not a valid wildcard type [cCdDxXsS]")
+        return wildcardError(
+                   QT_TRANSLATE_NOOP("parseWildcard", "\"%1\" from \"%2\" not a valid wildcard type [cCdDxXsS]"))
             .arg(match.captured(4).trimmed(), token.trimmed());
     if (patterns.extraTypes.match(token).hasMatch())
-        return wildcardError("\"%1\" contains extra wildcard types").arg(token.trimmed());
+        return wildcardError(QT_TRANSLATE_NOOP("parseWildcard", "\"%1\" contains extra wildcard types"))
+            .arg(token.trimmed());
     if (const auto match = patterns.badCharacter.match(token); match.hasMatch())
-        return wildcardError("\"%1\" from \"%2\" not a valid wildcard character")
+        return wildcardError(QT_TRANSLATE_NOOP("parseWildcard", "\"%1\" from \"%2\" not a valid wildcard character"))
             .arg(match.captured(1).trimmed(), token.trimmed());
-    return wildcardError("\"%1\" is an incorrectly formatted wildcard").arg(token.trimmed());
+    return wildcardError(QT_TRANSLATE_NOOP("parseWildcard", "\"%1\" is an incorrectly formatted wildcard"))
+        .arg(token.trimmed());
 }
 
 // What the byte string and the wildcard list are being built from, shared by
@@ -255,7 +258,7 @@ std::optional<QString> parseWildcard(const QString &token, TriggerWildcard &wild
         const QString number = match.captured(2);
         const quint32 n = number.toUInt();
         if (n == 0)
-            return wildcardError("\"%1\" from \"%2\" is an invalid variable index")
+            return wildcardError(QT_TRANSLATE_NOOP("parseWildcard", "\"%1\" from \"%2\" is an invalid variable index"))
                 .arg(number.trimmed(), token.trimmed());
         variableIndex = quint16(n - 1);
     }
@@ -297,7 +300,8 @@ std::optional<QString> parseWildcard(const QString &token, TriggerWildcard &wild
         bool ok = false;
         const qulonglong value = text.toULongLong(&ok);
         if (!ok || value == 0 || value > 0xFFFFFFFFull)
-            return wildcardError("\"%1\" is an invalid range value").arg(text.trimmed());
+            return wildcardError(QT_TRANSLATE_NOOP("parseWildcard", "\"%1\" is an invalid range value"))
+                .arg(text.trimmed());
         range = quint32(value);
     }
 

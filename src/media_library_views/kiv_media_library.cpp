@@ -19,7 +19,7 @@ namespace KivMediaLibrary {
 
 namespace {
 
-QString tr(const char *text)
+QString translated(const char *text)
 {
     return QCoreApplication::translate("QObject", text);
 }
@@ -40,8 +40,9 @@ const QStringList &mediaFilePatterns()
 
 QString mediaFilterText()
 {
-    return tr("Media files (%1)").arg(mediaFilePatterns().join(QLatin1Char(' '))) + QStringLiteral(";;") +
-           tr("All files (*.*)");
+    return translated(QT_TRANSLATE_NOOP("QObject", "Media files (%1)"))
+               .arg(mediaFilePatterns().join(QLatin1Char(' '))) +
+           QStringLiteral(";;") + translated(QT_TRANSLATE_NOOP("QObject", "All files (*.*)"));
 }
 
 MediaClipType::MediaClipType(MediaClipModel *model) : MediaLibraryWidgetMediaType(model), m_model(model)
@@ -55,7 +56,7 @@ MediaLibraryWidgetMediaType *MediaClipType::clone() const
 
 QString MediaClipType::getTitle() const
 {
-    return tr("Media");
+    return translated(QT_TRANSLATE_NOOP("QObject", "Media"));
 }
 
 QSortFilterProxyModel *MediaClipType::createFilterModel(QAbstractItemModel *source, QObject *parent) const
@@ -74,10 +75,11 @@ QItemSelectionModel *MediaClipType::createSelectionModel(QAbstractItemModel *mod
 
 void MediaClipType::importMedia(qint32 folderId, QWidget *parent)
 {
-    QString selectedFilter = tr("Media files (%1)").arg(mediaFilePatterns().join(QLatin1Char(' ')));
-    const QStringList paths =
-        Talvik::getOpenFileNames(parent, Talvik::RememberedPath(lastMediaClipKey), QString(),
-                                 tr("Select media to import"), mediaFilterText(), &selectedFilter);
+    QString selectedFilter =
+        translated(QT_TRANSLATE_NOOP("QObject", "Media files (%1)")).arg(mediaFilePatterns().join(QLatin1Char(' ')));
+    const QStringList paths = Talvik::getOpenFileNames(
+        parent, Talvik::RememberedPath(lastMediaClipKey), QString(),
+        translated(QT_TRANSLATE_NOOP("QObject", "Select media to import")), mediaFilterText(), &selectedFilter);
     if (paths.isEmpty())
         return;
     MediaClipModelKivProjectStrategy::pushChecked(new ImportMediaClipCommand(paths, folderId, -1));
@@ -85,10 +87,11 @@ void MediaClipType::importMedia(qint32 folderId, QWidget *parent)
 
 void MediaClipType::replaceMedia(qint32 objectId, QWidget *parent)
 {
-    QString selectedFilter = tr("Media files (%1)").arg(mediaFilePatterns().join(QLatin1Char(' ')));
-    const QString path =
-        Talvik::getOpenFileName(parent, Talvik::RememberedPath(lastMediaClipKey), QString(),
-                                tr("Select replacement media file"), mediaFilterText(), &selectedFilter);
+    QString selectedFilter =
+        translated(QT_TRANSLATE_NOOP("QObject", "Media files (%1)")).arg(mediaFilePatterns().join(QLatin1Char(' ')));
+    const QString path = Talvik::getOpenFileName(
+        parent, Talvik::RememberedPath(lastMediaClipKey), QString(),
+        translated(QT_TRANSLATE_NOOP("QObject", "Select replacement media file")), mediaFilterText(), &selectedFilter);
     if (path.isEmpty())
         return;
     MediaClipModelKivProjectStrategy::pushChecked(new SetMediaClipPathCommand(m_model, objectId, path));

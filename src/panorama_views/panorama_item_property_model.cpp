@@ -464,7 +464,7 @@ void PanoramaItemPropertyModel::setLocked(bool locked)
         return;
     const bool pushed = pushPropertyCommand<PanoramaContentInstance>(
         nullptr, m_selection, locked, &PanoramaContentInstance::getLocked, &PanoramaContentInstance::setLocked,
-        translated("Set Panorama Content Instance Locked"), false);
+        translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Content Instance Locked")), false);
     if (!pushed)
         emitValueChanged(Locked);
 }

@@ -348,8 +348,27 @@ void PanoramaViewWidget::changeEvent(QEvent *event)
         showCurrentPanoramaProperties();
     }
     PlaceholderView::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        // The tool bar's actions and the empty properties page are made once;
+        // a switch of language words them again.
+        if (m_deletePanoramaAction) {
+            m_deletePanoramaAction->setText(tr("Delete Panorama"));
+            m_deletePanoramaAction->setIconText(tr("Delete"));
+        }
+        if (m_newPanoramaAction)
+            m_newPanoramaAction->setText(tr("New Panorama"));
+        if (m_managePanoramasAction)
+            m_managePanoramasAction->setText(tr("Panoramas"));
+        if (m_panoramaPropertiesAction) {
+            m_panoramaPropertiesAction->setText(tr("Properties..."));
+            m_panoramaPropertiesAction->setToolTip(tr("Edit the properties of the current panorama"));
+        }
+        if (m_propertiesStack) {
+            if (auto *noSelection = qobject_cast<QLabel *>(m_propertiesStack->widget(0)))
+                noSelection->setText(tr("No item selected"));
+        }
         updateCaption();
+    }
 }
 
 void PanoramaViewWidget::onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change)

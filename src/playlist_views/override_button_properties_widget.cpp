@@ -94,10 +94,14 @@ void OverrideButtonPropertiesWidget::onPlaylistArrayChanged()
 
 void OverrideButtonPropertiesWidget::retranslate()
 {
-    ui.backgroundImageBrowseButton->setToolTip(translated("Browse for background"));
-    ui.backgroundImageClearButton->setToolTip(translated("Clear background"));
-    ui.backgroundImageShowButton->setToolTip(translated("Show on disk"));
-    ui.backgroundImageIssuesButton->setToolTip(translated("Image is not found"));
+    ui.backgroundImageBrowseButton->setToolTip(
+        translated(QT_TRANSLATE_NOOP("OverrideButtonPropertiesWidget", "Browse for background")));
+    ui.backgroundImageClearButton->setToolTip(
+        translated(QT_TRANSLATE_NOOP("OverrideButtonPropertiesWidget", "Clear background")));
+    ui.backgroundImageShowButton->setToolTip(
+        translated(QT_TRANSLATE_NOOP("OverrideButtonPropertiesWidget", "Show on disk")));
+    ui.backgroundImageIssuesButton->setToolTip(
+        translated(QT_TRANSLATE_NOOP("OverrideButtonPropertiesWidget", "Image is not found")));
 }
 
 void OverrideButtonPropertiesWidget::updateControls()
@@ -129,7 +133,8 @@ void OverrideButtonPropertiesWidget::updateControls()
         ui.backgroundImageNameDisplay->setText(QFileInfo(m_shownImagePath).fileName());
         ui.backgroundImageNameDisplay->setToolTip(m_shownImagePath);
     } else {
-        ui.backgroundImageNameDisplay->setText(translated("No background set"));
+        ui.backgroundImageNameDisplay->setText(
+            translated(QT_TRANSLATE_NOOP("OverrideButtonPropertiesWidget", "No background set")));
         ui.backgroundImageNameDisplay->setToolTip(QString());
         ui.backgroundImageShowButton->hide();
         ui.backgroundImageIssuesButton->hide();
@@ -174,15 +179,16 @@ void OverrideButtonPropertiesWidget::setBackgroundColour(const RGBData &colour)
 {
     if (sameBytes(colour, RGBData::fromArgb(m_shownBackgroundColour)))
         return;
-    pushPropertyCommand<Kiv::Playlist>(nullptr, m_selection, colour.toArgb(), &Kiv::Playlist::getBackgroundColour,
-                                       &Kiv::Playlist::setBackgroundColour,
-                                       translated("Set Playlist Background Colour"), true);
+    pushPropertyCommand<Kiv::Playlist>(
+        nullptr, m_selection, colour.toArgb(), &Kiv::Playlist::getBackgroundColour, &Kiv::Playlist::setBackgroundColour,
+        translated(QT_TRANSLATE_NOOP("OverrideButtonPropertiesWidget", "Set Playlist Background Colour")), true);
 }
 
 void OverrideButtonPropertiesWidget::setTextColour(const RGBData &colour)
 {
     if (sameBytes(colour, RGBData::fromArgb(m_shownTextColour)))
         return;
-    pushPropertyCommand<Kiv::Playlist>(nullptr, m_selection, colour.toArgb(), &Kiv::Playlist::getTextColour,
-                                       &Kiv::Playlist::setTextColour, translated("Set Playlist Text Colour"), true);
+    pushPropertyCommand<Kiv::Playlist>(
+        nullptr, m_selection, colour.toArgb(), &Kiv::Playlist::getTextColour, &Kiv::Playlist::setTextColour,
+        translated(QT_TRANSLATE_NOOP("OverrideButtonPropertiesWidget", "Set Playlist Text Colour")), true);
 }

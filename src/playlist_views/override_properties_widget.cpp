@@ -113,12 +113,15 @@ void OverridePropertiesWidget::onObjectChanged()
 
 void OverridePropertiesWidget::retranslate()
 {
-    ui.playlistSortEdit->setSegmentText(0, translated("Alphabetical"));
-    ui.playlistSortEdit->setSegmentText(1, translated("User"));
-    ui.backgroundImageBrowseButton->setToolTip(translated("Browse for background"));
-    ui.backgroundImageClearButton->setToolTip(translated("Clear background"));
-    ui.backgroundImageShowButton->setToolTip(translated("Show on disk"));
-    ui.backgroundImageIssuesButton->setToolTip(translated("Image is not found"));
+    ui.playlistSortEdit->setSegmentText(0, translated(QT_TRANSLATE_NOOP("OverridePropertiesWidget", "Alphabetical")));
+    ui.playlistSortEdit->setSegmentText(1, translated(QT_TRANSLATE_NOOP("OverridePropertiesWidget", "User")));
+    ui.backgroundImageBrowseButton->setToolTip(
+        translated(QT_TRANSLATE_NOOP("OverridePropertiesWidget", "Browse for background")));
+    ui.backgroundImageClearButton->setToolTip(
+        translated(QT_TRANSLATE_NOOP("OverridePropertiesWidget", "Clear background")));
+    ui.backgroundImageShowButton->setToolTip(translated(QT_TRANSLATE_NOOP("OverridePropertiesWidget", "Show on disk")));
+    ui.backgroundImageIssuesButton->setToolTip(
+        translated(QT_TRANSLATE_NOOP("OverridePropertiesWidget", "Image is not found")));
 }
 
 void OverridePropertiesWidget::showEvent(QShowEvent *event)
@@ -155,7 +158,8 @@ void OverridePropertiesWidget::updateControls()
         ui.backgroundImageNameDisplay->setText(QFileInfo(m_shownImagePath).fileName());
         ui.backgroundImageNameDisplay->setToolTip(m_shownImagePath);
     } else {
-        ui.backgroundImageNameDisplay->setText(translated("No background set"));
+        ui.backgroundImageNameDisplay->setText(
+            translated(QT_TRANSLATE_NOOP("OverridePropertiesWidget", "No background set")));
         ui.backgroundImageNameDisplay->setToolTip(QString());
         ui.backgroundImageShowButton->hide();
         ui.backgroundImageIssuesButton->hide();

@@ -204,14 +204,15 @@ void OverrideViewWidget::onArchiveEdit()
 
 void OverrideViewWidget::retranslate()
 {
-    m_caption->setText(translated("Override"));
-    m_editAction->setText(translated("Override Edit..."));
-    m_editAction->setIconText(translated("Edit..."));
-    m_editAction->setToolTip(translated("Edit the properties of the override page"));
-    m_lockAction->setText(translated("Lock Button Positions"));
-    m_lockAction->setToolTip(translated("Move playlists with the mouse"));
-    m_pageTitle->setText(translated("Override Properties"));
-    m_playlistTitle->setText(translated("Playlist Properties"));
+    m_caption->setText(translated(QT_TRANSLATE_NOOP("OverrideViewWidget", "Override")));
+    m_editAction->setText(translated(QT_TRANSLATE_NOOP("OverrideViewWidget", "Override Edit...")));
+    m_editAction->setIconText(translated(QT_TRANSLATE_NOOP("OverrideViewWidget", "Edit...")));
+    m_editAction->setToolTip(
+        translated(QT_TRANSLATE_NOOP("OverrideViewWidget", "Edit the properties of the override page")));
+    m_lockAction->setText(translated(QT_TRANSLATE_NOOP("OverrideViewWidget", "Lock Button Positions")));
+    m_lockAction->setToolTip(translated(QT_TRANSLATE_NOOP("OverrideViewWidget", "Move playlists with the mouse")));
+    m_pageTitle->setText(translated(QT_TRANSLATE_NOOP("OverrideViewWidget", "Override Properties")));
+    m_playlistTitle->setText(translated(QT_TRANSLATE_NOOP("OverrideViewWidget", "Playlist Properties")));
     m_page->retranslate();
 }
 

@@ -79,18 +79,20 @@ void Ui::PlaylistPropertiesWidget::setupUi(QWidget *form)
 
 void Ui::PlaylistPropertiesWidget::retranslateUi(QWidget *form)
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("PlaylistPropertiesWidget", text); };
-    form->setWindowTitle(tr("Form"));
-    priorityLabel->setText(tr("Priority"));
-    tagLabel->setText(tr("Tag"));
-    tagEdit->setItemText(0, tr("Blue"));
-    tagEdit->setItemText(1, tr("Green"));
-    tagEdit->setItemText(2, tr("Yellow"));
-    tagEdit->setItemText(3, tr("Red"));
-    label->setText(tr("Fade"));
-    hiddenEdit->setText(tr("Hidden from override"));
-    startPlaylistEdit->setText(tr("Allow start actions"));
-    endPlaylistEdit->setText(tr("Allow end actions"));
+    const auto translated = [](const char *text) {
+        return QCoreApplication::translate("PlaylistPropertiesWidget", text);
+    };
+    form->setWindowTitle(translated(QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Form")));
+    priorityLabel->setText(translated(QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Priority")));
+    tagLabel->setText(translated(QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Tag")));
+    tagEdit->setItemText(0, translated(QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Blue")));
+    tagEdit->setItemText(1, translated(QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Green")));
+    tagEdit->setItemText(2, translated(QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Yellow")));
+    tagEdit->setItemText(3, translated(QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Red")));
+    label->setText(translated(QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Fade")));
+    hiddenEdit->setText(translated(QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Hidden from override")));
+    startPlaylistEdit->setText(translated(QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Allow start actions")));
+    endPlaylistEdit->setText(translated(QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Allow end actions")));
 }
 
 PlaylistPropertiesWidget::PlaylistPropertiesWidget(QWidget *parent) : TranslatableWidget(parent)

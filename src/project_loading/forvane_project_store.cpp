@@ -14,7 +14,7 @@
 
 namespace {
 
-QString tr(const char *text)
+QString translated(const char *text)
 {
     return QCoreApplication::translate("QObject", text);
 }
@@ -105,7 +105,7 @@ Talvik::Result<qint32> ForvaneProjectStore::Data::loadProjectFile(const QString 
     // Every failure of the standard loader is reported; another loader may
     // stay silent, and the user still learns which file it was.
     if (report.last.isEmpty())
-        return Talvik::failure(tr("Failed to load %1").arg(path));
+        return Talvik::failure(translated(QT_TRANSLATE_NOOP("QObject", "Failed to load %1")).arg(path));
     return Talvik::failure(report.last);
 }
 
@@ -248,12 +248,12 @@ bool ForvaneProjectStore::Data::prepareCommonFolder(MessageHandler &messages)
     const QString folder = commonFolderPath(m_root);
     if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) {
         if (!removeTreeBelow(m_root, folder)) {
-            messages.message(tr("Failed to clean the common folder"));
+            messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to clean the common folder")));
             return false;
         }
     }
     if (!QDir(folder).mkpath(QStringLiteral("."))) {
-        messages.message(tr("Failed to create the common folder"));
+        messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to create the common folder")));
         return false;
     }
     m_watcher.start();
@@ -358,7 +358,7 @@ qint32 ForvaneProjectStore::loadProject(const QString &path, ProgressHandler &pr
 Talvik::Result<qint32> ForvaneProjectStore::loadProjectFile(const QString &path, ProgressHandler &progress)
 {
     if (!m_current)
-        return Talvik::failure(tr("Failed to load %1").arg(path));
+        return Talvik::failure(translated(QT_TRANSLATE_NOOP("QObject", "Failed to load %1")).arg(path));
     return m_current->loadProjectFile(path, progress);
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-QString tr(const char *text)
+QString translated(const char *text)
 {
     return QCoreApplication::translate("QObject", text);
 }
@@ -83,11 +83,13 @@ ImportedProjectCheck::run(quint32 locationDatabaseId, const QString &locationFil
         if (!path.isEmpty() && QFileInfo(path).isFile()) {
             header = readHeader(path, messages);
             if (header.uuid.isNull()) {
-                messages.message(tr("Failed to load %1").arg(path));
+                messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to load %1")).arg(path));
                 return nullptr;
             }
             if (header.uuid != project.getProjectUuid()) {
-                messages.message(tr("The project at %1 doesn't match the expected project").arg(path));
+                messages.message(
+                    translated(QT_TRANSLATE_NOOP("QObject", "The project at %1 doesn't match the expected project"))
+                        .arg(path));
                 return nullptr;
             }
         } else {
@@ -99,7 +101,7 @@ ImportedProjectCheck::run(quint32 locationDatabaseId, const QString &locationFil
             // is of a file just checked, so it reports nothing new.
             header = readHeader(path, messages);
             if (header.uuid != project.getProjectUuid()) {
-                messages.message(tr("Failed to load %1").arg(path));
+                messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to load %1")).arg(path));
                 return nullptr;
             }
             edit.locatedPath = path;

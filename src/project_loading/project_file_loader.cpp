@@ -28,7 +28,7 @@
 
 namespace {
 
-QString tr(const char *text)
+QString translated(const char *text)
 {
     return QCoreApplication::translate("QObject", text);
 }
@@ -152,7 +152,7 @@ qint32 ProjectFileLoader::loadProject(ForvaneProjectStore::Data &body, const QSt
     QFile file(path);
     const ProjectHeader header = KivOperations::checkProjectFile(file, messages);
     if (header.uuid.isNull()) {
-        messages.message(tr("Failed to open %1").arg(path));
+        messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to open %1")).arg(path));
         return -1;
     }
 
@@ -162,12 +162,14 @@ qint32 ProjectFileLoader::loadProject(ForvaneProjectStore::Data &body, const QSt
     LoadLeftovers leftovers(root);
     if (QFileInfo::exists(workingFolder) || QFileInfo(workingFolder).isSymLink()) {
         if (!removeTreeBelow(root, workingFolder)) {
-            messages.message(tr("Failed to clean the working folder %1").arg(uuidText));
+            messages.message(
+                translated(QT_TRANSLATE_NOOP("QObject", "Failed to clean the working folder %1")).arg(uuidText));
             return -1;
         }
     }
     if (!QDir(workingFolder).mkpath(QStringLiteral("."))) {
-        messages.message(tr("Failed to create the working folder %1").arg(uuidText));
+        messages.message(
+            translated(QT_TRANSLATE_NOOP("QObject", "Failed to create the working folder %1")).arg(uuidText));
         return -1;
     }
     leftovers.setWorkingFolder(workingFolder);
@@ -182,13 +184,13 @@ qint32 ProjectFileLoader::loadProject(ForvaneProjectStore::Data &body, const QSt
             logString(
                 LogLevel::Warning,
                 QStringLiteral("Cannot open the packed contents of %1: %2").arg(path, FileArchive::lastErrorString()));
-            messages.message(tr("Failed to extract the project contents"));
+            messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to extract the project contents")));
             return -1;
         }
         if (!archive.extractAll(absoluteFolder, &progress)) {
             logString(LogLevel::Warning,
                       QStringLiteral("Cannot unpack %1: %2").arg(path, FileArchive::lastErrorString()));
-            messages.message(tr("Failed to read the project contents"));
+            messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to read the project contents")));
             return -1;
         }
     }
@@ -231,15 +233,20 @@ qint32 ProjectFileLoader::loadProject(ForvaneProjectStore::Data &body, const QSt
     } catch (const version_exception &) {
         // The header data now holds what the file recorded of its writer.
         const std::optional<VersionStamp> stamp = VersionStamp::fromHeaderData(request.headerData);
-        const QString version = stamp ? SoftwareVersion::toString(stamp->softwareVersion) : tr("unknown");
-        messages.message(tr("The project %1 was saved in a newer version of %2. You must use version %3 or later to "
-                            "open it.")
-                             .arg(path, ProductIdentity::siblingProductName(), version));
+        const QString version = stamp ? SoftwareVersion::toString(stamp->softwareVersion)
+                                      : translated(QT_TRANSLATE_NOOP("QObject", "unknown"));
+        messages.message(
+            translated(QT_TRANSLATE_NOOP(
+                           "QObject",
+                           "The project %1 was saved in a newer version of %2. You must use version %3 or later to "
+                           "open it."))
+                .arg(path, ProductIdentity::siblingProductName(), version));
         return -1;
     } catch (const std::exception &error) {
         logString(LogLevel::Warning,
                   QStringLiteral("Cannot load the project %1: %2").arg(path, QString::fromUtf8(error.what())));
-        messages.message(tr("Failed to load the project %1: %2").arg(path, failureReason(error)));
+        messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to load the project %1: %2"))
+                             .arg(path, failureReason(error)));
         return -1;
     }
 
@@ -250,18 +257,20 @@ qint32 ProjectFileLoader::loadProject(ForvaneProjectStore::Data &body, const QSt
         for (auto controllers = Archive::openArray<Forvane::Controller>(databaseId); controllers.advance();) {
             const QString folder = ForvaneProjectStore::controllerFolderPath(root, header.uuid, controllers.objectId());
             if (!QDir(folder).mkpath(QStringLiteral("."))) {
-                messages.message(tr("Failed to create the controller folder"));
+                messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to create the controller folder")));
                 return -1;
             }
         }
     } catch (const std::exception &error) {
-        messages.message(tr("Failed to load the project %1: %2").arg(path, failureReason(error)));
+        messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to load the project %1: %2"))
+                             .arg(path, failureReason(error)));
         return -1;
     }
 
     if (!body.registerProject(LoadedProject{qint32(databaseId), header.uuid}, path)) {
         logString(LogLevel::Error, QStringLiteral("The new database %1 was registered already").arg(databaseId));
-        messages.message(tr("Failed to load the project %1: %2").arg(path, tr("it cannot be registered")));
+        messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to load the project %1: %2"))
+                             .arg(path, translated(QT_TRANSLATE_NOOP("QObject", "it cannot be registered"))));
         return -1;
     }
     leftovers.keep();

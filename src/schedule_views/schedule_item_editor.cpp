@@ -79,16 +79,16 @@ ScheduleItemEditor::~ScheduleItemEditor() = default;
 
 void ScheduleItemEditor::retranslate()
 {
-    m_title->setText(translated("Schedule"));
-    setWindowTitle(translated("Scheduled Event Editor"));
+    m_title->setText(translated(QT_TRANSLATE_NOOP("ScheduleItemEditor", "Schedule")));
+    setWindowTitle(translated(QT_TRANSLATE_NOOP("ScheduleItemEditor", "Scheduled Event Editor")));
     if (m_backButton)
-        m_backButton->setText(translated("< Back"));
+        m_backButton->setText(translated(QT_TRANSLATE_NOOP("ScheduleItemEditor", "< Back")));
 }
 
 void ScheduleItemEditor::attachToDialog(UndoDialog &dialog)
 {
     setDialogUndoController(&dialog.controller());
-    auto *back = new QPushButton(translated("< Back"));
+    auto *back = new QPushButton(translated(QT_TRANSLATE_NOOP("ScheduleItemEditor", "< Back")));
     back->setObjectName(QStringLiteral("backButton"));
     back->setEnabled(false);
     connect(back, &QPushButton::clicked, this, &ScheduleItemEditor::onBack);
@@ -234,7 +234,8 @@ void ScheduleItemEditor::onBack()
     if (m_controller->getPlaylistEditCount() != 0) {
         Talvik::PromptMessage message;
         message.severity = Talvik::PromptSeverity::Warning;
-        message.text = translated("Are you sure you want to discard your changes?");
+        message.text =
+            translated(QT_TRANSLATE_NOOP("ScheduleItemEditor", "Are you sure you want to discard your changes?"));
         const Talvik::PromptButton answer = Talvik::prompter().question(
             message, Talvik::PromptButton::Discard | Talvik::PromptButton::Cancel, Talvik::PromptButton::Cancel);
         if (answer != Talvik::PromptButton::Discard)

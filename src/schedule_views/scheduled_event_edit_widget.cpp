@@ -70,7 +70,7 @@ QString joinNames(QStringList names)
     if (names.size() == 1)
         return names.front();
     const QString last = names.takeLast();
-    return translated("%1 and %2").arg(names.join(QStringLiteral(", ")), last);
+    return translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "%1 and %2")).arg(names.join(QStringLiteral(", ")), last);
 }
 
 QString weekDaysText(unsigned int mask)
@@ -337,17 +337,22 @@ void ScheduleEditWidget::showRecurrence(const RecurrenceRule &rule)
 QString ScheduleEditWidget::recurrenceDescription(const RecurrenceRule &rule)
 {
     if (!rule.isValid())
-        return translated("Invalid recurrence");
+        return translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "Invalid recurrence"));
     switch (rule.getType()) {
     case RecurrenceType::Daily:
-        return rule.getInterval() == 1 ? translated("Every day") : translated("Every %1 days").arg(rule.getInterval());
-    case RecurrenceType::Weekly: return translated("Every %1").arg(weekDaysText(rule.getWeekDays()));
+        return rule.getInterval() == 1
+                   ? translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "Every day"))
+                   : translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "Every %1 days")).arg(rule.getInterval());
+    case RecurrenceType::Weekly:
+        return translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "Every %1")).arg(weekDaysText(rule.getWeekDays()));
     case RecurrenceType::MonthlyByDay:
-        return translated("On the %1 %2 of every month")
+        return translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "On the %1 %2 of every month"))
             .arg(ordinalsText(rule.getMonthlyDay()), weekDaysText(rule.getMonthlyDay() & 0xFFu));
-    case RecurrenceType::MonthlyByDate: return translated("On day %1 of every month").arg(rule.getDayOfMonth());
-    case RecurrenceType::Yearly: return translated("Every year");
-    default: return translated("No repeat");
+    case RecurrenceType::MonthlyByDate:
+        return translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "On day %1 of every month"))
+            .arg(rule.getDayOfMonth());
+    case RecurrenceType::Yearly: return translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "Every year"));
+    default: return translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "No repeat"));
     }
 }
 
@@ -358,16 +363,19 @@ QString ScheduleEditWidget::invalidRecurrenceReason(const RecurrenceRule &rule)
     switch (rule.getType()) {
     case RecurrenceType::Weekly:
         if (rule.getWeekDays() == 0)
-            return translated("Invalid recurrence: choose at least one day of the week.");
+            return translated(
+                QT_TRANSLATE_NOOP("ScheduleEditWidget", "Invalid recurrence: choose at least one day of the week."));
         break;
     case RecurrenceType::MonthlyByDay:
         if ((rule.getMonthlyDay() & 0xFFu) == 0 || (rule.getMonthlyDay() >> 8) == 0)
-            return translated("Invalid recurrence: choose at least one week and one day.");
+            return translated(
+                QT_TRANSLATE_NOOP("ScheduleEditWidget", "Invalid recurrence: choose at least one week and one day."));
         break;
-    case RecurrenceType::MonthlyByDate: return translated("Invalid recurrence: choose a day from 1 to 31.");
+    case RecurrenceType::MonthlyByDate:
+        return translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "Invalid recurrence: choose a day from 1 to 31."));
     default: break;
     }
-    return translated("Invalid recurrence: it matches no date.");
+    return translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "Invalid recurrence: it matches no date."));
 }
 
 void ScheduleEditWidget::setReadOnly(bool readOnly)
@@ -493,8 +501,9 @@ void ScheduleEditWidget::onFieldEdited(Field field)
             pushOperation(std::make_unique<ChangeScheduledEventStartTimeOp>(m_startAstro->time()));
         break;
     case Field::EndTime:
-        pushPropertyCommand<Scheduling::Event>(m_controller, id, m_fixedEnd->dateTime(), &Scheduling::Event::getEnd,
-                                               &Scheduling::Event::setEnd, translated("Set schedule end time"), true);
+        pushPropertyCommand<Scheduling::Event>(
+            m_controller, id, m_fixedEnd->dateTime(), &Scheduling::Event::getEnd, &Scheduling::Event::setEnd,
+            translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "Set schedule end time")), true);
         break;
     case Field::Duration: {
         // A duration of nothing is no end at all: the box refuses it rather
@@ -502,15 +511,15 @@ void ScheduleEditWidget::onFieldEdited(Field field)
         const qint64 seconds = m_duration->value().count();
         if (seconds <= 0)
             break;
-        pushPropertyCommand<Scheduling::Event>(m_controller, id, seconds, &Scheduling::Event::getDuration,
-                                               &Scheduling::Event::setDuration, translated("Set schedule duration"),
-                                               true);
+        pushPropertyCommand<Scheduling::Event>(
+            m_controller, id, seconds, &Scheduling::Event::getDuration, &Scheduling::Event::setDuration,
+            translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "Set schedule duration")), true);
         break;
     }
     case Field::EndAstro:
-        pushPropertyCommand<Scheduling::Event>(m_controller, id, m_endAstro->time(), &Scheduling::Event::getEndAstro,
-                                               &Scheduling::Event::setEndAstro,
-                                               translated("Set schedule astronomical end"), true);
+        pushPropertyCommand<Scheduling::Event>(
+            m_controller, id, m_endAstro->time(), &Scheduling::Event::getEndAstro, &Scheduling::Event::setEndAstro,
+            translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "Set schedule astronomical end")), true);
         break;
     case Field::RecurrenceEnd:
         // The whole recurrence end is the property, not its date alone: a
@@ -518,7 +527,7 @@ void ScheduleEditWidget::onFieldEdited(Field field)
         pushPropertyCommand<Scheduling::Event>(
             m_controller, id, Scheduling::RecurrenceEnd::makeDate(ui.recurrenceEndEdit->date()),
             &Scheduling::Event::getRecurrenceEnd, &Scheduling::Event::setRecurrenceEnd,
-            translated("Set recurrence end date"), true);
+            translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "Set recurrence end date")), true);
         break;
     }
     reloadAfterArchiveEdit();

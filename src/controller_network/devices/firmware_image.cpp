@@ -41,7 +41,7 @@ constexpr qsizetype nameOffset = 16;
 constexpr qsizetype nameSize = 16;
 constexpr qsizetype versionOffset = 160;
 
-QString tr(const char *text)
+QString translated(const char *text)
 {
     return QCoreApplication::translate("FirmwareImage", text);
 }
@@ -60,7 +60,9 @@ QString hexWord(quint32 value)
 
 QString readFault(const QIODevice &input, qint64 position)
 {
-    return tr("The firmware image could not be read at byte %1: %2").arg(position).arg(input.errorString());
+    return translated(QT_TRANSLATE_NOOP("FirmwareImage", "The firmware image could not be read at byte %1: %2"))
+        .arg(position)
+        .arg(input.errorString());
 }
 
 // The header's type and version, or the marker that shows it is no header.
@@ -69,7 +71,9 @@ FirmwareImageInfo headerInfo(QByteArrayView header)
     for (const HeaderMarker &marker : headerMarkers) {
         const quint32 found = qFromLittleEndian<quint32>(header.data() + marker.offset);
         if (found != marker.value)
-            return failure(tr("The file is no firmware image: header byte %1 holds %2 where %3 belongs.")
+            return failure(translated(QT_TRANSLATE_NOOP(
+                                          "FirmwareImage",
+                                          "The file is no firmware image: header byte %1 holds %2 where %3 belongs."))
                                .arg(marker.offset)
                                .arg(hexWord(found), hexWord(marker.value)));
     }
@@ -89,7 +93,8 @@ QString binaryChecksumFault(QIODevice &input, qint64 size)
 {
     const qint64 covered = size - crcSize;
     if (covered < binaryHeaderOffset + headerSize)
-        return tr("The firmware image is truncated: no checksum follows its header.");
+        return translated(
+            QT_TRANSLATE_NOOP("FirmwareImage", "The firmware image is truncated: no checksum follows its header."));
     if (!input.seek(covered))
         return readFault(input, covered);
     const QByteArray stored = input.read(crcSize);
@@ -108,7 +113,10 @@ QString binaryChecksumFault(QIODevice &input, qint64 size)
     }
     const quint32 expected = qFromLittleEndian<quint32>(stored.constData());
     if (crc != expected)
-        return tr("The firmware image is damaged: its bytes give the checksum %1, its last four bytes say %2.")
+        return translated(
+                   QT_TRANSLATE_NOOP(
+                       "FirmwareImage",
+                       "The firmware image is damaged: its bytes give the checksum %1, its last four bytes say %2."))
             .arg(hexWord(crc), hexWord(expected));
     return QString();
 }
@@ -118,7 +126,10 @@ FirmwareImageInfo readBinaryImage(QIODevice &input, bool check)
     const qint64 size = input.size();
     if (size < binaryHeaderOffset + headerSize)
         return failure(
-            tr("The firmware image is truncated: it has %1 bytes, too few for its header at byte 256.").arg(size));
+            translated(QT_TRANSLATE_NOOP(
+                           "FirmwareImage",
+                           "The firmware image is truncated: it has %1 bytes, too few for its header at byte 256."))
+                .arg(size));
     if (!input.seek(binaryHeaderOffset))
         return failure(readFault(input, binaryHeaderOffset));
     const QByteArray header = input.read(headerSize);
@@ -187,9 +198,12 @@ DecodedRecord decodeRecord(QByteArrayView line, qint64 lineNumber)
         const int high = hexDigit(line[i]);
         const int low = hexDigit(line[i + 1]);
         if (high < 0 || low < 0) {
-            record.fault = tr("The firmware image is damaged: S-record line %1 holds a character that is no "
-                              "hexadecimal digit.")
-                               .arg(lineNumber);
+            record.fault =
+                translated(
+                    QT_TRANSLATE_NOOP("FirmwareImage",
+                                      "The firmware image is damaged: S-record line %1 holds a character that is no "
+                                      "hexadecimal digit."))
+                    .arg(lineNumber);
             return record;
         }
         const auto byte = quint8(high << 4 | low);
@@ -197,12 +211,17 @@ DecodedRecord decodeRecord(QByteArrayView line, qint64 lineNumber)
         record.bytes.append(char(byte));
     }
     if (sum != 0xFF) {
-        record.fault = tr("The firmware image is damaged: S-record line %1 has a bad checksum.").arg(lineNumber);
+        record.fault =
+            translated(QT_TRANSLATE_NOOP("FirmwareImage",
+                                         "The firmware image is damaged: S-record line %1 has a bad checksum."))
+                .arg(lineNumber);
         return record;
     }
     const qsizetype counted = quint8(record.bytes[0]);
     if (counted != record.bytes.size() - 1)
-        record.fault = tr("The firmware image is damaged: S-record line %1 counts %2 bytes but holds %3.")
+        record.fault = translated(QT_TRANSLATE_NOOP(
+                                      "FirmwareImage",
+                                      "The firmware image is damaged: S-record line %1 counts %2 bytes but holds %3."))
                            .arg(lineNumber)
                            .arg(counted)
                            .arg(record.bytes.size() - 1);
@@ -239,7 +258,10 @@ FirmwareImageInfo readSRecordImage(QIODevice &input, bool check)
             continue;
         // Count, four address bytes, data, checksum.
         if (record.bytes.size() < 6) {
-            fault = tr("The firmware image is damaged: S-record line %1 is too short for its address.").arg(lineNumber);
+            fault = translated(QT_TRANSLATE_NOOP(
+                                   "FirmwareImage",
+                                   "The firmware image is damaged: S-record line %1 is too short for its address."))
+                        .arg(lineNumber);
             break;
         }
         const quint64 address = qFromBigEndian<quint32>(record.bytes.constData() + 1);
@@ -265,10 +287,14 @@ FirmwareImageInfo readSRecordImage(QIODevice &input, bool check)
         if (!fault.isEmpty())
             return failure(fault);
         if (headerOverfilled)
-            return failure(tr("The firmware image is damaged: its S-records give the header more than once."));
-        return failure(tr("The firmware image is truncated: its S-records hold %1 of the header's %2 bytes.")
-                           .arg(header.size())
-                           .arg(headerSize));
+            return failure(translated(QT_TRANSLATE_NOOP(
+                "FirmwareImage", "The firmware image is damaged: its S-records give the header more than once.")));
+        return failure(
+            translated(
+                QT_TRANSLATE_NOOP("FirmwareImage",
+                                  "The firmware image is truncated: its S-records hold %1 of the header's %2 bytes."))
+                .arg(header.size())
+                .arg(headerSize));
     }
     FirmwareImageInfo info = headerInfo(header);
     if (!info.headerFound)
@@ -285,15 +311,15 @@ FirmwareImageInfo readSRecordImage(QIODevice &input, bool check)
 FirmwareImageInfo readFirmwareImage(QIODevice &input, bool check)
 {
     if (!input.isReadable())
-        return failure(tr("The firmware image is not open for reading."));
+        return failure(translated(QT_TRANSLATE_NOOP("FirmwareImage", "The firmware image is not open for reading.")));
     // Both forms are read more than once from their start.
     if (input.isSequential())
-        return failure(tr("The firmware image must be read from a file."));
+        return failure(translated(QT_TRANSLATE_NOOP("FirmwareImage", "The firmware image must be read from a file.")));
     if (!input.seek(0))
         return failure(readFault(input, 0));
     const QByteArray start = input.read(2);
     if (start.size() < 2)
-        return failure(tr("The file is too short to be a firmware image."));
+        return failure(translated(QT_TRANSLATE_NOOP("FirmwareImage", "The file is too short to be a firmware image.")));
     if (start == "S0")
         return readSRecordImage(input, check);
     return readBinaryImage(input, check);
@@ -303,6 +329,7 @@ FirmwareImageInfo readFirmwareImageFile(const QString &path, bool check)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(tr("The firmware image %1 could not be opened: %2").arg(path, file.errorString()));
+        return failure(translated(QT_TRANSLATE_NOOP("FirmwareImage", "The firmware image %1 could not be opened: %2"))
+                           .arg(path, file.errorString()));
     return readFirmwareImage(file, check);
 }

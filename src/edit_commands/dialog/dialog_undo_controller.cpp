@@ -102,12 +102,14 @@ QAction *DialogUndoController::createRedoAction()
 
 void DialogUndoController::onUndoTextChanged(const QString &text)
 {
-    UndoController::setActionToolTip(m_undoAction, QKeySequence(), translated("Undo %1").arg(text));
+    UndoController::setActionToolTip(m_undoAction, QKeySequence(),
+                                     translated(QT_TRANSLATE_NOOP("DialogUndoController", "Undo %1")).arg(text));
 }
 
 void DialogUndoController::onRedoTextChanged(const QString &text)
 {
-    UndoController::setActionToolTip(m_redoAction, QKeySequence(), translated("Redo %1").arg(text));
+    UndoController::setActionToolTip(m_redoAction, QKeySequence(),
+                                     translated(QT_TRANSLATE_NOOP("DialogUndoController", "Redo %1")).arg(text));
 }
 
 Archive::ConstObjectPtr<Kiv::Playlist> DialogUndoController::getPlaylist() const

@@ -58,9 +58,12 @@ bool checkMediaCapacity(quint64 wanted)
     if (room >= wanted)
         return true;
     const QString informativeText =
-        room == 0 ? capacityText("The limit has been reached.")
-                  : capacityPlural("You can only add %n more piece(s) of media in this location file.", room);
-    showCapacityWarning(capacityText("There is insufficient capacity to add this media."), informativeText);
+        room == 0 ? capacityText(QT_TRANSLATE_NOOP("QObject", "The limit has been reached."))
+                  : capacityPlural(QT_TRANSLATE_N_NOOP(
+                                       "QObject", "You can only add %n more piece(s) of media in this location file."),
+                                   room);
+    showCapacityWarning(capacityText(QT_TRANSLATE_NOOP("QObject", "There is insufficient capacity to add this media.")),
+                        informativeText);
     return false;
 }
 
@@ -69,8 +72,10 @@ bool checkFolderCapacity(qint32 wanted)
     const qint32 room = freeRoomSigned(ObjectFolder::locationArrayId);
     if (room >= wanted)
         return true;
-    showCapacityWarning(capacityText("There is insufficient capacity to create these folders."),
-                        capacityPlural("You can only create %n more folder(s) in this location file.", quint64(room)));
+    showCapacityWarning(
+        capacityText(QT_TRANSLATE_NOOP("QObject", "There is insufficient capacity to create these folders.")),
+        capacityPlural(QT_TRANSLATE_N_NOOP("QObject", "You can only create %n more folder(s) in this location file."),
+                       quint64(room)));
     return false;
 }
 
@@ -82,8 +87,10 @@ bool checkPlaylistCapacity(qint32 wanted, bool showMessage)
     if (room >= quint64(wanted))
         return true;
     if (showMessage) {
-        showCapacityWarning(capacityText("There is insufficient capacity to create these playlists."),
-                            capacityText("You can only create %1 more playlists in this location file.").arg(room));
+        showCapacityWarning(
+            capacityText(QT_TRANSLATE_NOOP("QObject", "There is insufficient capacity to create these playlists.")),
+            capacityText(QT_TRANSLATE_NOOP("QObject", "You can only create %1 more playlists in this location file."))
+                .arg(room));
     }
     return false;
 }
@@ -93,8 +100,9 @@ bool checkProjectCapacity(qint32 wanted, QObject *)
     const qint32 room = freeRoomSigned(Kiv::Project::arrayId);
     if (room >= wanted)
         return true;
-    showCapacityWarning(capacityText("There is insufficient capacity to import these projects."),
-                        capacityPlural("You can only create %n more projects(s).", quint64(room)));
+    showCapacityWarning(
+        capacityText(QT_TRANSLATE_NOOP("QObject", "There is insufficient capacity to import these projects.")),
+        capacityPlural(QT_TRANSLATE_N_NOOP("QObject", "You can only create %n more projects(s)."), quint64(room)));
     return false;
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString tr(const char *text)
+QString translated(const char *text)
 {
     return QCoreApplication::translate("QObject", text);
 }
@@ -31,8 +31,9 @@ QStringList projectFilters()
 {
     const QString sibling = ProductIdentity::siblingProjectSuffix();
     const QString partner = ProductIdentity::partnerProjectSuffix();
-    return {tr("%1 project (*.%2 *.%3)").arg(ProductIdentity::siblingProductName(), sibling, sibling.toUpper()),
-            tr("Other project (*.%1 *.%2)").arg(partner, partner.toUpper())};
+    return {translated(QT_TRANSLATE_NOOP("QObject", "%1 project (*.%2 *.%3)"))
+                .arg(ProductIdentity::siblingProductName(), sibling, sibling.toUpper()),
+            translated(QT_TRANSLATE_NOOP("QObject", "Other project (*.%1 *.%2)")).arg(partner, partner.toUpper())};
 }
 
 ProjectHeader checkFileAt(const QString &path, MessageHandler &messages)
@@ -62,7 +63,7 @@ namespace KivOperations {
 QStringList selectProjectFiles(const QString &startFolder)
 {
     Talvik::FileChoice choice;
-    choice.caption = tr("Select a project to import");
+    choice.caption = translated(QT_TRANSLATE_NOOP("QObject", "Select a project to import"));
     choice.settingsKey = QString::fromLatin1(lastProjectSettingsKey);
     choice.startPath = startFolder;
     choice.filters = projectFilters();
@@ -74,22 +75,26 @@ QStringList selectProjectFiles(const QString &startFolder)
 ProjectHeader checkProjectFile(QIODevice &device, MessageHandler &messages)
 {
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) {
-        messages.message(tr("Failed to open the project file: %1").arg(device.errorString()));
+        messages.message(
+            translated(QT_TRANSLATE_NOOP("QObject", "Failed to open the project file: %1")).arg(device.errorString()));
         return {};
     }
     ProjectHeader header;
     QString error;
     if (header.read(&device, error) < 0) {
-        messages.message(tr("The project header is not valid: %1").arg(error));
+        messages.message(translated(QT_TRANSLATE_NOOP("QObject", "The project header is not valid: %1")).arg(error));
         return {};
     }
     if (header.revision == 0) {
-        messages.message(tr("The project is too old to be used with %1, it must be saved in %2 2.5 or later")
-                             .arg(ProductIdentity::productName(), ProductIdentity::siblingProductName()));
+        messages.message(
+            translated(QT_TRANSLATE_NOOP(
+                           "QObject", "The project is too old to be used with %1, it must be saved in %2 2.5 or later"))
+                .arg(ProductIdentity::productName(), ProductIdentity::siblingProductName()));
         return {};
     }
     if (header.creatorKind != ProjectHeader::kSiblingCreator) {
-        messages.message(tr("The project was not created by %1").arg(ProductIdentity::siblingProductName()));
+        messages.message(translated(QT_TRANSLATE_NOOP("QObject", "The project was not created by %1"))
+                             .arg(ProductIdentity::siblingProductName()));
         return {};
     }
     return header;
@@ -109,15 +114,17 @@ QString locateProject(const QString &referencePath, const QString &storedPath, c
             return path;
     }
 
-    const QString title = tr("Locate Project");
-    const Talvik::PromptButton answer =
-        Talvik::ask(title, tr("The project, %1, cannot be found. Do you want to locate it?").arg(fileName),
-                    Talvik::PromptButton::Ok | Talvik::PromptButton::Cancel, Talvik::PromptButton::Ok);
+    const QString title = translated(QT_TRANSLATE_NOOP("QObject", "Locate Project"));
+    const Talvik::PromptButton answer = Talvik::ask(
+        title,
+        translated(QT_TRANSLATE_NOOP("QObject", "The project, %1, cannot be found. Do you want to locate it?"))
+            .arg(fileName),
+        Talvik::PromptButton::Ok | Talvik::PromptButton::Cancel, Talvik::PromptButton::Ok);
     if (answer != Talvik::PromptButton::Ok)
         return QString();
 
     Talvik::FileChoice choice;
-    choice.caption = tr("Locate %1").arg(fileName);
+    choice.caption = translated(QT_TRANSLATE_NOOP("QObject", "Locate %1")).arg(fileName);
     choice.settingsKey = QString::fromLatin1(lastProjectSettingsKey);
     choice.startPath = candidate;
     choice.filters = projectFilters();
@@ -133,7 +140,8 @@ QString locateProject(const QString &referencePath, const QString &storedPath, c
             continue;
         }
         if (header.uuid != expectedUuid) {
-            Talvik::showWarning(title, tr("The selected project doesn't match the expected project"));
+            Talvik::showWarning(title, translated(QT_TRANSLATE_NOOP(
+                                           "QObject", "The selected project doesn't match the expected project")));
             continue;
         }
         return chosen.first();

@@ -19,7 +19,8 @@ QString translated(const char *text)
 
 QString idText(quint32 id)
 {
-    return id == Archive::archive_exception::noId ? translated("INVALID") : QString::number(id);
+    return id == Archive::archive_exception::noId ? translated(QT_TRANSLATE_NOOP("QObject", "INVALID"))
+                                                  : QString::number(id);
 }
 
 // Nothing to record until the application keeps a modified flag.
@@ -29,16 +30,19 @@ void defaultEditDone()
 
 void defaultArchiveError(const QString &commandText, const Archive::archive_exception &error)
 {
-    const QString where = translated("Database %1 Array %2 Object %3")
+    const QString where = translated(QT_TRANSLATE_NOOP("QObject", "Database %1 Array %2 Object %3"))
                               .arg(idText(error.databaseId()), idText(error.arrayId()), idText(error.objectId()));
-    Talvik::showError(translated("Edit error"),
-                      translated("An internal error occurred when editing via %1").arg(commandText),
-                      Archive::archive_exception::errorText(error.code()) + QLatin1Char('\n') + where);
+    Talvik::showError(
+        translated(QT_TRANSLATE_NOOP("QObject", "Edit error")),
+        translated(QT_TRANSLATE_NOOP("QObject", "An internal error occurred when editing via %1")).arg(commandText),
+        Archive::archive_exception::errorText(error.code()) + QLatin1Char('\n') + where);
 }
 
 void defaultOtherError(const QString &commandText)
 {
-    Talvik::showError(translated("Edit error"), translated("An unknown error occurred when editing via:"), commandText);
+    Talvik::showError(translated(QT_TRANSLATE_NOOP("QObject", "Edit error")),
+                      translated(QT_TRANSLATE_NOOP("QObject", "An unknown error occurred when editing via:")),
+                      commandText);
 }
 
 struct Hooks
@@ -133,7 +137,7 @@ void ArchiveCommand::finish()
 
 QString ArchiveCommand::commandText() const
 {
-    return translated("%1 command").arg(text());
+    return translated(QT_TRANSLATE_NOOP("QObject", "%1 command")).arg(text());
 }
 
 void ArchiveCommand::run(Edit edit)

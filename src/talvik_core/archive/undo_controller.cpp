@@ -179,7 +179,8 @@ void UndoController::onUndoTextChanged(const QString &text)
     m_undoAction->setText(text.isEmpty()
                               ? QCoreApplication::translate("QUndoStack", "Undo", "Default text for undo action")
                               : QCoreApplication::translate("QUndoStack", "Undo %1").arg(text));
-    toolTipFunction()(m_undoAction.get(), QKeySequence(), translated("Undo ") + text);
+    toolTipFunction()(m_undoAction.get(), QKeySequence(),
+                      translated(QT_TRANSLATE_NOOP("UndoController", "Undo ")) + text);
 }
 
 void UndoController::onRedoTextChanged(const QString &text)
@@ -189,5 +190,6 @@ void UndoController::onRedoTextChanged(const QString &text)
     m_redoAction->setText(text.isEmpty()
                               ? QCoreApplication::translate("QUndoStack", "Redo", "Default text for redo action")
                               : QCoreApplication::translate("QUndoStack", "Redo %1").arg(text));
-    toolTipFunction()(m_redoAction.get(), QKeySequence(), translated("Redo ") + text);
+    toolTipFunction()(m_redoAction.get(), QKeySequence(),
+                      translated(QT_TRANSLATE_NOOP("UndoController", "Redo ")) + text);
 }
