@@ -16,469 +16,472 @@
     <name>AbstractScheduleView</name>
     <message>
         <source>Create schedule event here...</source>
-        <translation type="unfinished"></translation>
+        <translation>ここにスケジュールイベントを作成...</translation>
     </message>
     <message>
         <source>Remove preceding events</source>
-        <translation type="unfinished"></translation>
+        <translation>これより前のイベントを削除</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>編集...</translation>
     </message>
     <message>
         <source>Duplicate... (%1 Drag)</source>
-        <translation type="unfinished"></translation>
+        <translation>複製... (%1 + ドラッグ)</translation>
     </message>
     <message>
         <source>Delete schedule event</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールイベントを削除</translation>
     </message>
     <message>
         <source>Separate this instance</source>
-        <translation type="unfinished"></translation>
+        <translation>この回を切り離す</translation>
     </message>
     <message>
         <source>Delete this instance</source>
-        <translation type="unfinished"></translation>
+        <translation>この回を削除</translation>
     </message>
 </context>
 <context>
     <name>Advatek</name>
     <message>
         <source>Port %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ポート %1</translation>
     </message>
 </context>
 <context>
     <name>ArchiveObjectModel</name>
     <message>
         <source>User</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザー</translation>
     </message>
     <message>
         <source>Access Level</source>
-        <translation type="unfinished"></translation>
+        <translation>アクセスレベル</translation>
     </message>
 </context>
 <context>
     <name>AstroTimeEdit</name>
     <message>
         <source>Nautical dawn</source>
-        <translation type="unfinished"></translation>
+        <translation>航海薄明の始まり</translation>
     </message>
     <message>
         <source>Civil dawn</source>
-        <translation type="unfinished"></translation>
+        <translation>市民薄明の始まり</translation>
     </message>
     <message>
         <source>Sunrise</source>
-        <translation type="unfinished"></translation>
+        <translation>日の出</translation>
     </message>
     <message>
         <source>Sunset</source>
-        <translation type="unfinished"></translation>
+        <translation>日の入り</translation>
     </message>
     <message>
         <source>Civil dusk</source>
-        <translation type="unfinished"></translation>
+        <translation>市民薄明の終わり</translation>
     </message>
     <message>
         <source>Nautical dusk</source>
-        <translation type="unfinished"></translation>
+        <translation>航海薄明の終わり</translation>
     </message>
     <message>
         <source> min</source>
-        <translation type="unfinished"></translation>
+        <translation> 分</translation>
     </message>
     <message>
         <source>Offset</source>
-        <translation type="unfinished"></translation>
+        <translation>オフセット</translation>
     </message>
 </context>
 <context>
     <name>ChangePasswordWidget</name>
     <message>
         <source>Enter old password</source>
-        <translation type="unfinished"></translation>
+        <translation>現在のパスワードを入力</translation>
     </message>
     <message>
         <source>Enter new password</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードを入力</translation>
     </message>
     <message>
         <source>Re-enter new password</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードを再入力</translation>
     </message>
     <message>
         <source>Incorrect password entered</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードが正しくありません</translation>
     </message>
     <message>
         <source>New passwords do not match</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードが一致しません</translation>
     </message>
     <message>
         <source>The new password cannot be empty</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードを空にすることはできません</translation>
     </message>
 </context>
 <context>
     <name>ControllerModel</name>
     <message>
         <source>Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト</translation>
     </message>
     <message>
         <source>Replication</source>
-        <translation type="unfinished"></translation>
+        <translation>レプリケーション</translation>
     </message>
     <message>
         <source>Controller</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラー</translation>
     </message>
     <message>
         <source>Type</source>
-        <translation type="unfinished"></translation>
+        <translation>種類</translation>
     </message>
     <message>
         <source>Serial Number</source>
-        <translation type="unfinished"></translation>
+        <translation>シリアル番号</translation>
     </message>
     <message>
         <source>Address</source>
-        <translation type="unfinished"></translation>
+        <translation>アドレス</translation>
     </message>
     <message>
         <source>Online</source>
-        <translation type="unfinished"></translation>
+        <translation>オンライン</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>ステータス</translation>
     </message>
     <message>
         <source>Firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェア</translation>
     </message>
     <message>
         <source>Correct Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトの一致</translation>
     </message>
     <message>
         <source>Correct Revision</source>
-        <translation type="unfinished"></translation>
+        <translation>リビジョンの一致</translation>
     </message>
     <message>
         <source>Location Data State</source>
-        <translation type="unfinished"></translation>
+        <translation>ロケーションデータの状態</translation>
     </message>
     <message>
         <source>Wrong Network</source>
-        <translation type="unfinished"></translation>
+        <translation>ネットワークが異なります</translation>
     </message>
     <message>
         <source>Wrong Firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアが異なります</translation>
     </message>
     <message>
         <source>Offline</source>
-        <translation type="unfinished"></translation>
+        <translation>オフライン</translation>
     </message>
     <message>
         <source>All controllers are online</source>
-        <translation type="unfinished"></translation>
+        <translation>すべてのコントローラーがオンラインです</translation>
     </message>
     <message>
         <source>%1 of %2 controllers are online</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 台中 %1 台のコントローラーがオンラインです</translation>
     </message>
     <message>
         <source>The controller&apos;s project is incorrect</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラーのプロジェクトが正しくありません</translation>
     </message>
     <message>
         <source>The controller&apos;s project revision is unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラーのプロジェクトのリビジョンが不明です</translation>
     </message>
     <message>
         <source>The controller&apos;s project is revision %1, but revision %2 was expected</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラーのプロジェクトはリビジョン %1 ですが、リビジョン %2 が必要です</translation>
     </message>
     <message>
         <source>Correct</source>
-        <translation type="unfinished"></translation>
+        <translation>正しい</translation>
     </message>
     <message>
         <source>Incorrect</source>
-        <translation type="unfinished"></translation>
+        <translation>正しくない</translation>
     </message>
     <message>
         <source>Not loaded</source>
-        <translation type="unfinished"></translation>
+        <translation>未読み込み</translation>
     </message>
     <message>
         <source>Last load: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>最終読み込み: %1</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncManager</name>
     <message>
         <source>A sync is already being prepared; wait for it or stop it first.</source>
-        <translation type="unfinished"></translation>
+        <translation>同期はすでに準備中です。完了を待つか、先に停止してください。</translation>
     </message>
     <message>
         <source>The sync window could not be opened. Please restart %1 and retry.</source>
-        <translation type="unfinished"></translation>
+        <translation>同期ウィンドウを開けませんでした。%1 を再起動してからもう一度お試しください。</translation>
     </message>
     <message>
         <source>Preparing...</source>
-        <translation type="unfinished"></translation>
+        <translation>準備しています...</translation>
     </message>
     <message>
         <source>Syncing...</source>
-        <translation type="unfinished"></translation>
+        <translation>同期しています...</translation>
     </message>
     <message>
         <source>Failed to create required files.</source>
-        <translation type="unfinished"></translation>
+        <translation>必要なファイルを作成できませんでした。</translation>
     </message>
     <message>
         <source>If this message appears again, please restart %1 and retry.</source>
-        <translation type="unfinished"></translation>
+        <translation>このメッセージが再び表示される場合は、%1 を再起動してからもう一度お試しください。</translation>
     </message>
     <message>
         <source>Invalid server address specified.
 
 Please enter a valid address or controllers on a routed network will fail to sync.
 Remove the address if no controller is routed.</source>
-        <translation type="unfinished"></translation>
+        <translation>無効なサーバーアドレスが指定されています。
+
+有効なアドレスを入力してください。入力しないと、ルーティングされたネットワーク上のコントローラーは同期に失敗します。
+ルーティングされたコントローラーがない場合は、アドレスを削除してください。</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">エラー</translation>
+        <translation>エラー</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncModel</name>
     <message>
         <source>This controller is offline</source>
-        <translation type="unfinished"></translation>
+        <translation>このコントローラーはオフラインです</translation>
     </message>
     <message>
         <source>This controller is running the wrong firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>このコントローラーは異なるファームウェアを実行しています</translation>
     </message>
     <message>
         <source>This controller is on a different network</source>
-        <translation type="unfinished"></translation>
+        <translation>このコントローラーは別のネットワーク上にあります</translation>
     </message>
     <message>
         <source>This controller requires authentication</source>
-        <translation type="unfinished"></translation>
+        <translation>このコントローラーには認証が必要です</translation>
     </message>
     <message>
         <source>This controller is not running the correct project</source>
-        <translation type="unfinished"></translation>
+        <translation>このコントローラーは正しいプロジェクトを実行していません</translation>
     </message>
     <message>
         <source>This controller is not running the correct revision of the project</source>
-        <translation type="unfinished"></translation>
+        <translation>このコントローラーは正しいリビジョンのプロジェクトを実行していません</translation>
     </message>
     <message>
         <source>Building media for controller</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラー用のメディアを作成しています</translation>
     </message>
     <message>
         <source>Sync failed</source>
-        <translation type="unfinished"></translation>
+        <translation>同期に失敗しました</translation>
     </message>
     <message>
         <source>Sync timed out</source>
-        <translation type="unfinished"></translation>
+        <translation>同期がタイムアウトしました</translation>
     </message>
     <message>
         <source>Sync complete</source>
-        <translation type="unfinished"></translation>
+        <translation>同期が完了しました</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名前</translation>
     </message>
     <message>
         <source>Serial Number</source>
-        <translation type="unfinished"></translation>
+        <translation>シリアル番号</translation>
     </message>
     <message>
         <source>Address</source>
-        <translation type="unfinished"></translation>
+        <translation>アドレス</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>ステータス</translation>
     </message>
     <message>
         <source>Syncing file %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを同期しています (%1/%2)</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncWidget</name>
     <message>
         <source>Controller Sync</source>
-        <translation type="unfinished">コントローラーの同期</translation>
+        <translation>コントローラーの同期</translation>
     </message>
     <message>
         <source>Start new programming at</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいプログラムの開始時刻</translation>
     </message>
     <message>
         <source>Start new programming</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいプログラムを開始</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">キャンセル</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">閉じる</translation>
+        <translation>閉じる</translation>
     </message>
     <message>
         <source>Controllers</source>
-        <translation type="unfinished">コントローラー</translation>
+        <translation>コントローラー</translation>
     </message>
     <message>
         <source>Issues</source>
-        <translation type="unfinished"></translation>
+        <translation>問題</translation>
     </message>
     <message>
         <source>Start new programming when all data has been sent to the controllers</source>
-        <translation type="unfinished">すべてのデータがコントローラーに送信されたら新しいプログラムを開始する</translation>
+        <translation>すべてのデータがコントローラーに送信されたら新しいプログラムを開始する</translation>
     </message>
     <message>
         <source>Stop syncing data to the controllers</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラーへのデータの同期を停止します</translation>
     </message>
     <message>
         <source>Instruct controllers to load and run the new data.</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいデータを読み込んで実行するようコントローラーに指示します。</translation>
     </message>
     <message>
         <source>Close the dialog without loading the new data on the controllers.</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいデータをコントローラーに読み込まずにダイアログを閉じます。</translation>
     </message>
     <message>
         <source>Waiting for background tasks to finish...</source>
-        <translation type="unfinished"></translation>
+        <translation>バックグラウンドタスクの完了を待っています...</translation>
     </message>
     <message>
         <source>%1 of %2 controllers synced</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 台中 %1 台のコントローラーを同期しました</translation>
     </message>
 </context>
 <context>
     <name>DateListWidget</name>
     <message>
         <source>Exceptions</source>
-        <translation type="unfinished"></translation>
+        <translation>例外</translation>
     </message>
     <message>
         <source>Add a new exception</source>
-        <translation type="unfinished"></translation>
+        <translation>新しい例外を追加</translation>
     </message>
     <message>
         <source>Remove the selected exception</source>
-        <translation type="unfinished"></translation>
+        <translation>選択した例外を削除</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>追加</translation>
     </message>
 </context>
 <context>
     <name>DialogUndoController</name>
     <message>
         <source>Undo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>元に戻す: %1</translation>
     </message>
     <message>
         <source>Redo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>やり直し: %1</translation>
     </message>
 </context>
 <context>
     <name>DurationWidget</name>
     <message>
         <source>d</source>
-        <translation type="unfinished"></translation>
+        <translation>日</translation>
     </message>
 </context>
 <context>
     <name>EditUsersDialog</name>
     <message>
         <source>Edit Users</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーの編集</translation>
     </message>
     <message>
         <source>Create and edit users for current project.</source>
-        <translation type="unfinished"></translation>
+        <translation>現在のプロジェクトのユーザーを作成、編集します。</translation>
     </message>
     <message>
         <source>No users available</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーがいません</translation>
     </message>
     <message>
         <source>Add new user</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいユーザーを追加</translation>
     </message>
     <message>
         <source>New...</source>
-        <translation type="unfinished">新規...</translation>
+        <translation>新規...</translation>
     </message>
     <message>
         <source>Edit user</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーを編集</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>編集...</translation>
     </message>
     <message>
         <source>Delete selected user</source>
-        <translation type="unfinished"></translation>
+        <translation>選択したユーザーを削除</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished">削除</translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>The last admin user account cannot be deleted.</source>
-        <translation type="unfinished"></translation>
+        <translation>最後の管理者アカウントは削除できません。</translation>
     </message>
     <message>
         <source>Attempting to delete the current user</source>
-        <translation type="unfinished"></translation>
+        <translation>現在のユーザーを削除しようとしています</translation>
     </message>
     <message>
         <source>If you proceed, the project will be closed and you will be locked out.</source>
-        <translation type="unfinished"></translation>
+        <translation>続行すると、プロジェクトが閉じられ、ログインできなくなります。</translation>
     </message>
 </context>
 <context>
     <name>EnterPasswordWidget</name>
     <message>
         <source>Enter password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードを入力</translation>
     </message>
     <message>
         <source>Incorrect password entered</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードが正しくありません</translation>
     </message>
     <message>
         <source>Enter password for %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 のパスワードを入力</translation>
     </message>
 </context>
 <context>
@@ -524,202 +527,203 @@ Remove the address if no controller is routed.</source>
     <name>FileUtils</name>
     <message>
         <source>No error occurred</source>
-        <translation type="unfinished"></translation>
+        <translation>エラーは発生していません</translation>
     </message>
     <message>
         <source>An error occurred when reading from the file</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルの読み込み中にエラーが発生しました</translation>
     </message>
     <message>
         <source>An error occurred when writing to the file</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルへの書き込み中にエラーが発生しました</translation>
     </message>
     <message>
         <source>A fatal error occurred</source>
-        <translation type="unfinished"></translation>
+        <translation>致命的なエラーが発生しました</translation>
     </message>
     <message>
         <source>Out of resources</source>
-        <translation type="unfinished"></translation>
+        <translation>リソースが不足しています</translation>
     </message>
     <message>
         <source>The file could not be opened</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを開けませんでした</translation>
     </message>
     <message>
         <source>The operation was aborted</source>
-        <translation type="unfinished"></translation>
+        <translation>操作は中止されました</translation>
     </message>
     <message>
         <source>A timeout occurred</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムアウトが発生しました</translation>
     </message>
     <message>
         <source>An unspecified error occurred</source>
-        <translation type="unfinished"></translation>
+        <translation>不明なエラーが発生しました</translation>
     </message>
     <message>
         <source>The file could not be removed</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを削除できませんでした</translation>
     </message>
     <message>
         <source>The file could not be renamed</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルの名前を変更できませんでした</translation>
     </message>
     <message>
         <source>The position in the file could not be changed</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイル内の位置を変更できませんでした</translation>
     </message>
     <message>
         <source>The file could not be resized</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルのサイズを変更できませんでした</translation>
     </message>
     <message>
         <source>The file could not be accessed</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルにアクセスできませんでした</translation>
     </message>
     <message>
         <source>The file could not be copied</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルをコピーできませんでした</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished"></translation>
+        <translation>不明なエラー</translation>
     </message>
 </context>
 <context>
     <name>FirmwareImage</name>
     <message>
         <source>The firmware image could not be read at byte %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージをバイト %1 で読み取れませんでした: %2</translation>
     </message>
     <message>
         <source>The file is no firmware image: header byte %1 holds %2 where %3 belongs.</source>
-        <translation type="unfinished"></translation>
+        <translation>このファイルはファームウェアイメージではありません: ヘッダーのバイト %1 が %2 です (%3 であるべき値)。</translation>
     </message>
     <message>
         <source>The firmware image is truncated: no checksum follows its header.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが途中で切れています: ヘッダーの後にチェックサムがありません。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: its bytes give the checksum %1, its last four bytes say %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが破損しています: バイトから算出したチェックサムは %1 ですが、末尾の 4 バイトは %2 を示しています。</translation>
     </message>
     <message>
         <source>The firmware image is truncated: it has %1 bytes, too few for its header at byte 256.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが途中で切れています: %1 バイトしかなく、バイト 256 にあるヘッダーに足りません。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: S-record line %1 holds a character that is no hexadecimal digit.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが破損しています: S レコードの %1 行目に 16 進数字ではない文字があります。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: S-record line %1 has a bad checksum.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが破損しています: S レコードの %1 行目のチェックサムが正しくありません。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: S-record line %1 counts %2 bytes but holds %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが破損しています: S レコードの %1 行目は %2 バイトと示していますが、%3 バイトしかありません。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: S-record line %1 is too short for its address.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが破損しています: S レコードの %1 行目がアドレスに対して短すぎます。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: its S-records give the header more than once.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが破損しています: S レコードにヘッダーが複数回含まれています。</translation>
     </message>
     <message>
         <source>The firmware image is truncated: its S-records hold %1 of the header&apos;s %2 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが途中で切れています: S レコードにはヘッダーの %2 バイトのうち %1 バイトしか含まれていません。</translation>
     </message>
     <message>
         <source>The firmware image is not open for reading.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが読み取り用に開かれていません。</translation>
     </message>
     <message>
         <source>The firmware image must be read from a file.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージはファイルから読み込む必要があります。</translation>
     </message>
     <message>
         <source>The file is too short to be a firmware image.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルが短すぎるため、ファームウェアイメージではありません。</translation>
     </message>
     <message>
         <source>The firmware image %1 could not be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージ %1 を開けませんでした: %2</translation>
     </message>
 </context>
 <context>
     <name>ImportForvaneProjectsCommand</name>
     <message>
         <source>Failed to open the project file: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトファイルを開けませんでした: %1</translation>
     </message>
     <message>
         <source>The project header is not valid</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトのヘッダーが無効です</translation>
     </message>
     <message>
         <source>The project was not created by %1</source>
-        <translation type="unfinished"></translation>
+        <translation>このプロジェクトは %1 で作成されたものではありません</translation>
     </message>
     <message>
         <source>The project is too old to be used with %1, it must be saved in %2 2.5 or later</source>
-        <translation type="unfinished"></translation>
+        <translation>このプロジェクトは古すぎるため %1 では使用できません。%2 2.5 以降で保存する必要があります</translation>
     </message>
     <message>
         <source>Import Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトをインポート</translation>
     </message>
     <message>
         <source>Multiple revisions of the same project have been selected.
 You can only import one revision of a project.</source>
-        <translation type="unfinished"></translation>
+        <translation>同じプロジェクトの複数のリビジョンが選択されています。
+インポートできるのは 1 つのプロジェクトにつき 1 つのリビジョンのみです。</translation>
     </message>
     <message>
         <source>Internal error - couldn&apos;t find existing project</source>
-        <translation type="unfinished"></translation>
+        <translation>内部エラー - 既存のプロジェクトが見つかりませんでした</translation>
     </message>
     <message>
         <source>The project is up to date.</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトは最新です。</translation>
     </message>
     <message>
         <source>The projects are up to date.</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトはすべて最新です。</translation>
     </message>
     <message numerus="yes">
         <source>It wasn&apos;t possible to import the selected project(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>選択したプロジェクトをインポートできませんでした。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>It wasn&apos;t possible to import some of the selected project(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>選択したプロジェクトの一部をインポートできませんでした。</numerusform>
         </translation>
     </message>
     <message>
         <source>Do you want to import the other projects?</source>
-        <translation type="unfinished"></translation>
+        <translation>他のプロジェクトをインポートしますか?</translation>
     </message>
     <message>
         <source>Continue</source>
-        <translation type="unfinished"></translation>
+        <translation>続行</translation>
     </message>
     <message>
         <source>The project has changed since it was last imported.</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトは前回のインポート以降に変更されています。</translation>
     </message>
     <message>
         <source>Some of the projects have changed since they were last imported.</source>
-        <translation type="unfinished">一部のプロジェクトは前回のインポート以降に変更されています。</translation>
+        <translation>一部のプロジェクトは前回のインポート以降に変更されています。</translation>
     </message>
     <message>
         <source>Updating projects cannot be undone and the undo history will be cleared.</source>
-        <translation type="unfinished">プロジェクトの更新は元に戻せず、元に戻す履歴は消去されます。</translation>
+        <translation>プロジェクトの更新は元に戻せず、元に戻す履歴は消去されます。</translation>
     </message>
 </context>
 <context>
@@ -727,144 +731,144 @@ You can only import one revision of a project.</source>
     <message>
         <source>Unknown</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>不明</translation>
     </message>
     <message>
         <source>Any</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>任意</translation>
     </message>
     <message>
         <source>On/Off</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>オン/オフ</translation>
     </message>
     <message>
         <source>Number</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>数値</translation>
     </message>
     <message>
         <source>Level</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>レベル</translation>
     </message>
     <message>
         <source>Tag</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>タグ</translation>
     </message>
     <message>
         <source>Scene</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>シーン</translation>
     </message>
     <message>
         <source>Flip the output</source>
-        <translation type="unfinished"></translation>
+        <translation>出力を反転します</translation>
     </message>
     <message>
         <source>Edit the Flip properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Flip のプロパティを編集</translation>
     </message>
     <message>
         <source>Toggle between two values</source>
-        <translation type="unfinished"></translation>
+        <translation>2 つの値を切り替えます</translation>
     </message>
     <message>
         <source>Edit the Toggle properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Toggle のプロパティを編集</translation>
     </message>
     <message>
         <source>Raise or lower the current level</source>
-        <translation type="unfinished"></translation>
+        <translation>現在のレベルを上げ下げします</translation>
     </message>
     <message>
         <source>Edit the Raise/Lower properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Raise/Lower のプロパティを編集</translation>
     </message>
     <message>
         <source>Test if the level has crossed a threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>レベルがしきい値を超えたかどうかを判定します</translation>
     </message>
     <message>
         <source>Edit the Threshold properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Threshold のプロパティを編集</translation>
     </message>
     <message>
         <source>Advance to the next scene</source>
-        <translation type="unfinished"></translation>
+        <translation>次のシーンに進みます</translation>
     </message>
     <message>
         <source>Edit the Advance properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Advance のプロパティを編集</translation>
     </message>
     <message>
         <source>Test if the scene is a match</source>
-        <translation type="unfinished"></translation>
+        <translation>シーンが一致するかどうかを判定します</translation>
     </message>
     <message>
         <source>Edit the Scene match properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Scene match のプロパティを編集</translation>
     </message>
     <message>
         <source>Associate numbers with project scenes</source>
-        <translation type="unfinished"></translation>
+        <translation>番号をプロジェクトのシーンに関連付けます</translation>
     </message>
     <message>
         <source>Edit scene mapping</source>
-        <translation type="unfinished"></translation>
+        <translation>シーンの対応付けを編集</translation>
     </message>
     <message>
         <source>Assign a number to a scene</source>
-        <translation type="unfinished"></translation>
+        <translation>シーンに番号を割り当てます</translation>
     </message>
     <message>
         <source>Edit the Number properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Number のプロパティを編集</translation>
     </message>
     <message>
         <source>Toggle between two scenes</source>
-        <translation type="unfinished"></translation>
+        <translation>2 つのシーンを切り替えます</translation>
     </message>
     <message>
         <source>Advance to the next tag</source>
-        <translation type="unfinished"></translation>
+        <translation>次のタグに進みます</translation>
     </message>
     <message>
         <source>Test if the tag is a match</source>
-        <translation type="unfinished"></translation>
+        <translation>タグが一致するかどうかを判定します</translation>
     </message>
     <message>
         <source>Edit the Matches properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Matches のプロパティを編集</translation>
     </message>
     <message>
         <source>Get a level for a tag</source>
-        <translation type="unfinished"></translation>
+        <translation>タグのレベルを取得します</translation>
     </message>
     <message>
         <source>Edit the Level properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Level のプロパティを編集</translation>
     </message>
     <message>
         <source>Associate numbers with project tags</source>
-        <translation type="unfinished"></translation>
+        <translation>番号をプロジェクトのタグに関連付けます</translation>
     </message>
     <message>
         <source>Edit tag mapping</source>
-        <translation type="unfinished"></translation>
+        <translation>タグの対応付けを編集</translation>
     </message>
     <message>
         <source>Toggle between two tags</source>
-        <translation type="unfinished"></translation>
+        <translation>2 つのタグを切り替えます</translation>
     </message>
 </context>
 <context>
     <name>InterfacePage</name>
     <message>
         <source>Page %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ページ %1</translation>
     </message>
 </context>
 <context>
@@ -909,11 +913,11 @@ You can only import one revision of a project.</source>
     <name>Kiv</name>
     <message>
         <source>The project %1 cannot be opened here.</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト %1 はここでは開けません。</translation>
     </message>
     <message>
         <source>The project %1 cannot be opened: there is no project store.</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト %1 を開けません: プロジェクトストアがありません。</translation>
     </message>
 </context>
 <context>
@@ -1010,239 +1014,239 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>&quot;%1&quot; is not a web server address.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; は Web サーバーのアドレスではありません。</translation>
     </message>
     <message>
         <source>Enter an IP address such as 192.168.1.10 or a host name, or leave the field empty to use every network interface.</source>
-        <translation type="unfinished"></translation>
+        <translation>192.168.1.10 のような IP アドレスまたはホスト名を入力してください。すべてのネットワークインターフェイスを使用する場合は空欄のままにします。</translation>
     </message>
 </context>
 <context>
     <name>LocationWidget</name>
     <message>
         <source>Project Properties</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトのプロパティ</translation>
     </message>
     <message>
         <source>City</source>
-        <translation type="unfinished"></translation>
+        <translation>都市</translation>
     </message>
     <message>
         <source>Latitude</source>
-        <translation type="unfinished"></translation>
+        <translation>緯度</translation>
     </message>
     <message>
         <source>Degrees</source>
-        <translation type="unfinished"></translation>
+        <translation>度</translation>
     </message>
     <message>
         <source>Minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>分</translation>
     </message>
     <message>
         <source>Seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>秒</translation>
     </message>
     <message>
         <source>N</source>
         <comment>North</comment>
-        <translation type="unfinished"></translation>
+        <translation>北</translation>
     </message>
     <message>
         <source>S</source>
         <comment>South</comment>
-        <translation type="unfinished">S</translation>
+        <translation>南</translation>
     </message>
     <message>
         <source>Longitude</source>
-        <translation type="unfinished"></translation>
+        <translation>経度</translation>
     </message>
     <message>
         <source>E</source>
         <comment>East</comment>
-        <translation type="unfinished"></translation>
+        <translation>東</translation>
     </message>
     <message>
         <source>W</source>
         <comment>West</comment>
-        <translation type="unfinished"></translation>
+        <translation>西</translation>
     </message>
     <message>
         <source>GMT offset</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT オフセット</translation>
     </message>
     <message>
         <source>DST enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>夏時間を有効にする</translation>
     </message>
     <message>
         <source>DST on rule</source>
-        <translation type="unfinished"></translation>
+        <translation>夏時間の開始ルール</translation>
     </message>
     <message>
         <source>DST off rule</source>
-        <translation type="unfinished"></translation>
+        <translation>夏時間の終了ルール</translation>
     </message>
 </context>
 <context>
     <name>LoginUsersDialog</name>
     <message>
         <source>Login</source>
-        <translation type="unfinished">ログイン</translation>
+        <translation>ログイン</translation>
     </message>
     <message>
         <source>Login as selected user</source>
-        <translation type="unfinished"></translation>
+        <translation>選択したユーザーでログイン</translation>
     </message>
     <message>
         <source>Login...</source>
-        <translation type="unfinished"></translation>
+        <translation>ログイン...</translation>
     </message>
     <message>
         <source>Cancel and close location</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセルしてロケーションを閉じる</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">キャンセル</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
     <name>MediaLibraryWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>New</source>
-        <translation type="unfinished"></translation>
+        <translation>新規</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished">削除</translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>New Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいフォルダー</translation>
     </message>
     <message>
         <source>Import...</source>
-        <translation type="unfinished"></translation>
+        <translation>インポート...</translation>
     </message>
     <message>
         <source>New...</source>
-        <translation type="unfinished">新規...</translation>
+        <translation>新規...</translation>
     </message>
     <message>
         <source> Search in %1</source>
-        <translation type="unfinished"></translation>
+        <translation> %1 内を検索</translation>
     </message>
     <message>
         <source>Rename...</source>
-        <translation type="unfinished"></translation>
+        <translation>名前の変更...</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>コピー</translation>
     </message>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>貼り付け</translation>
     </message>
     <message>
         <source>Replace...</source>
-        <translation type="unfinished"></translation>
+        <translation>置換...</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>編集...</translation>
     </message>
     <message>
         <source>Reveal in File Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルマネージャーで表示</translation>
     </message>
 </context>
 <context>
     <name>MediaWidgets::ControlsWidget</name>
     <message>
         <source>Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>一時停止</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>再生</translation>
     </message>
     <message>
         <source>Jump forwards</source>
-        <translation type="unfinished"></translation>
+        <translation>先に進む</translation>
     </message>
     <message>
         <source>Jump backwards</source>
-        <translation type="unfinished"></translation>
+        <translation>前に戻る</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>停止</translation>
     </message>
 </context>
 <context>
     <name>MediaWidgets::PreviewRendererWidget</name>
     <message>
         <source>Unable to preview media</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアをプレビューできません</translation>
     </message>
 </context>
 <context>
     <name>Net::Mailgun</name>
     <message>
         <source>The e-mail service is not configured with a secure address.</source>
-        <translation type="unfinished"></translation>
+        <translation>メールサービスに安全なアドレスが設定されていません。</translation>
     </message>
     <message>
         <source>The e-mail service answered with a redirect, which is not followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>メールサービスがリダイレクトで応答しましたが、リダイレクトは追跡しません。</translation>
     </message>
 </context>
 <context>
     <name>NewPanoramaWidget</name>
     <message>
         <source>Set video dimensions</source>
-        <translation type="unfinished"></translation>
+        <translation>ビデオのサイズを設定</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>幅</translation>
     </message>
     <message>
         <source>Pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>ピクセル</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>高さ</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>追加</translation>
     </message>
 </context>
 <context>
     <name>NewPasswordWidget</name>
     <message>
         <source>Enter new password</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードを入力</translation>
     </message>
     <message>
         <source>Re-enter new password</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードを再入力</translation>
     </message>
     <message>
         <source>Passwords do not match</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードが一致しません</translation>
     </message>
     <message>
         <source>The password cannot be empty</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードを空にすることはできません</translation>
     </message>
 </context>
 <context>
@@ -1516,19 +1520,19 @@ Please close it and try again.</source>
     </message>
     <message>
         <source>The help is not installed with this copy of the program.</source>
-        <translation type="unfinished"></translation>
+        <translation>このプログラムにはヘルプがインストールされていません。</translation>
     </message>
     <message>
         <source>Install the program again to get it back.</source>
-        <translation type="unfinished"></translation>
+        <translation>ヘルプを利用するには、プログラムを再インストールしてください。</translation>
     </message>
     <message>
         <source>No recent locations</source>
-        <translation type="unfinished"></translation>
+        <translation>最近使用したロケーションはありません</translation>
     </message>
     <message>
         <source>Recent Locations</source>
-        <translation type="unfinished"></translation>
+        <translation>最近使用したロケーション</translation>
     </message>
 </context>
 <context>
@@ -1570,239 +1574,239 @@ Please close it and try again.</source>
     <name>OverrideButtonPropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>Background image</source>
-        <translation type="unfinished"></translation>
+        <translation>背景画像</translation>
     </message>
     <message>
         <source>Browse...</source>
-        <translation type="unfinished"></translation>
+        <translation>参照...</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>クリア</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>表示</translation>
     </message>
     <message>
         <source>Issues</source>
-        <translation type="unfinished"></translation>
+        <translation>問題</translation>
     </message>
     <message>
         <source>Background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景色</translation>
     </message>
     <message>
         <source>Text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>文字色</translation>
     </message>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景を参照</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景をクリア</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスク上で表示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished"></translation>
+        <translation>画像が見つかりません</translation>
     </message>
     <message>
         <source>No background set</source>
-        <translation type="unfinished"></translation>
+        <translation>背景が設定されていません</translation>
     </message>
     <message>
         <source>Set Playlist Background Colour</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストの背景色を設定</translation>
     </message>
     <message>
         <source>Set Playlist Text Colour</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストの文字色を設定</translation>
     </message>
 </context>
 <context>
     <name>OverridePropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>Number of rows</source>
-        <translation type="unfinished"></translation>
+        <translation>行数</translation>
     </message>
     <message>
         <source>Number of columns</source>
-        <translation type="unfinished"></translation>
+        <translation>列数</translation>
     </message>
     <message>
         <source>Grid spacing</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドの間隔</translation>
     </message>
     <message>
         <source>Font size</source>
-        <translation type="unfinished"></translation>
+        <translation>フォントサイズ</translation>
     </message>
     <message>
         <source>Footer font size</source>
-        <translation type="unfinished"></translation>
+        <translation>フッターのフォントサイズ</translation>
     </message>
     <message>
         <source>Show master status</source>
-        <translation type="unfinished"></translation>
+        <translation>マスターの状態を表示</translation>
     </message>
     <message>
         <source>Background image</source>
-        <translation type="unfinished"></translation>
+        <translation>背景画像</translation>
     </message>
     <message>
         <source>Browse...</source>
-        <translation type="unfinished"></translation>
+        <translation>参照...</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>クリア</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>表示</translation>
     </message>
     <message>
         <source>Issues</source>
-        <translation type="unfinished"></translation>
+        <translation>問題</translation>
     </message>
     <message>
         <source>Background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景色</translation>
     </message>
     <message>
         <source>Background text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景の文字色</translation>
     </message>
     <message>
         <source>Playlist sort method</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストの並べ替え方法</translation>
     </message>
     <message>
         <source>Alphabetical</source>
-        <translation type="unfinished"></translation>
+        <translation>アルファベット順</translation>
     </message>
     <message>
         <source>User</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザー定義</translation>
     </message>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景を参照</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景をクリア</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスク上で表示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished"></translation>
+        <translation>画像が見つかりません</translation>
     </message>
     <message>
         <source>No background set</source>
-        <translation type="unfinished"></translation>
+        <translation>背景が設定されていません</translation>
     </message>
 </context>
 <context>
     <name>OverrideViewWidget</name>
     <message>
         <source>Override</source>
-        <translation type="unfinished">オーバーライド</translation>
+        <translation>オーバーライド</translation>
     </message>
     <message>
         <source>Override Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>オーバーライドの編集...</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>編集...</translation>
     </message>
     <message>
         <source>Edit the properties of the override page</source>
-        <translation type="unfinished"></translation>
+        <translation>オーバーライドページのプロパティを編集します</translation>
     </message>
     <message>
         <source>Lock Button Positions</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの位置をロック</translation>
     </message>
     <message>
         <source>Move playlists with the mouse</source>
-        <translation type="unfinished"></translation>
+        <translation>マウスでプレイリストを移動します</translation>
     </message>
     <message>
         <source>Override Properties</source>
-        <translation type="unfinished"></translation>
+        <translation>オーバーライドのプロパティ</translation>
     </message>
     <message>
         <source>Playlist Properties</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストのプロパティ</translation>
     </message>
 </context>
 <context>
     <name>PanoramaActions</name>
     <message>
         <source>Snap To Content</source>
-        <translation type="unfinished"></translation>
+        <translation>内容にスナップ</translation>
     </message>
     <message>
         <source>Indicate Locked Items</source>
-        <translation type="unfinished"></translation>
+        <translation>ロックされた項目を示す</translation>
     </message>
     <message>
         <source>Snap To Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドにスナップ</translation>
     </message>
     <message>
         <source>Crop Size to Contents</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズを内容に合わせて切り抜く</translation>
     </message>
     <message>
         <source>Remove from Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマから削除</translation>
     </message>
     <message>
         <source>Send to Front</source>
-        <translation type="unfinished"></translation>
+        <translation>最前面へ移動</translation>
     </message>
     <message>
         <source>Send to Back</source>
-        <translation type="unfinished"></translation>
+        <translation>最背面へ移動</translation>
     </message>
 </context>
 <context>
     <name>PanoramaItemPropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>X</source>
-        <translation type="unfinished"></translation>
+        <translation>X</translation>
     </message>
     <message>
         <source>Pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>ピクセル</translation>
     </message>
     <message>
         <source>Y</source>
-        <translation type="unfinished">Y</translation>
+        <translation>Y</translation>
     </message>
     <message>
         <source>Width</source>
