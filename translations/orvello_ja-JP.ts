@@ -1810,262 +1810,262 @@ Please close it and try again.</source>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>幅</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>高さ</translation>
     </message>
     <message>
         <source>Locked</source>
-        <translation type="unfinished"></translation>
+        <translation>ロック</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>デフォルト</translation>
     </message>
     <message>
         <source>Reset to Default</source>
-        <translation type="unfinished"></translation>
+        <translation>デフォルトに戻す</translation>
     </message>
     <message>
         <source>%</source>
-        <translation type="unfinished"></translation>
+        <translation>%</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPlanView</name>
     <message>
         <source>Unable to preview media</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアをプレビューできません</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPreviewControls</name>
     <message>
         <source>Preview mode</source>
-        <translation type="unfinished"></translation>
+        <translation>プレビューモード</translation>
     </message>
     <message>
         <source>Items Only</source>
-        <translation type="unfinished"></translation>
+        <translation>項目のみ</translation>
     </message>
     <message>
         <source>Preview clipped to panorama items</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマ項目の範囲でプレビューします</translation>
     </message>
     <message>
         <source>Dual</source>
-        <translation type="unfinished"></translation>
+        <translation>デュアル</translation>
     </message>
     <message>
         <source>Preview on canvas, showing items</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンバス上で項目を表示してプレビューします</translation>
     </message>
     <message>
         <source>Panorama Only</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマのみ</translation>
     </message>
     <message>
         <source>Preview on entire canvas with items hidden</source>
-        <translation type="unfinished"></translation>
+        <translation>項目を非表示にしてキャンバス全体でプレビューします</translation>
     </message>
     <message>
         <source>Unable to preview media</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアをプレビューできません</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名前</translation>
     </message>
     <message>
         <source>Set video dimensions</source>
-        <translation type="unfinished"></translation>
+        <translation>ビデオのサイズを設定</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>幅</translation>
     </message>
     <message>
         <source>Pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>ピクセル</translation>
     </message>
     <message>
         <source>Crop size to contents</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズを内容に合わせて切り抜く</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>高さ</translation>
     </message>
     <message>
         <source>Crop to background image</source>
-        <translation type="unfinished"></translation>
+        <translation>背景画像に合わせて切り抜く</translation>
     </message>
     <message>
         <source>Background image</source>
-        <translation type="unfinished"></translation>
+        <translation>背景画像</translation>
     </message>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>参照</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>クリア</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>表示</translation>
     </message>
     <message>
         <source>Issues</source>
-        <translation type="unfinished"></translation>
+        <translation>問題</translation>
     </message>
     <message>
         <source>Background mode</source>
-        <translation type="unfinished"></translation>
+        <translation>背景モード</translation>
     </message>
     <message>
         <source>Background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景色</translation>
     </message>
     <message>
         <source>Grid colour</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドの色</translation>
     </message>
     <message>
         <source>Grid spacing</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドの間隔</translation>
     </message>
     <message>
         <source>Grid subdivisions</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドの分割数</translation>
     </message>
     <message>
         <source>Show grid</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドを表示</translation>
     </message>
     <message>
         <source>Snap to grid</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドにスナップ</translation>
     </message>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景を参照</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景をクリア</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスク上で表示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished"></translation>
+        <translation>画像が見つかりません</translation>
     </message>
     <message>
         <source>Actual Size</source>
-        <translation type="unfinished"></translation>
+        <translation>実際のサイズ</translation>
     </message>
     <message>
         <source>Fit</source>
-        <translation type="unfinished"></translation>
+        <translation>フィット</translation>
     </message>
     <message>
         <source>Fill</source>
-        <translation type="unfinished"></translation>
+        <translation>フィル</translation>
     </message>
     <message>
         <source>Stretch</source>
-        <translation type="unfinished"></translation>
+        <translation>ストレッチ</translation>
     </message>
     <message>
         <source>Crop Size To Image</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズを画像に合わせて切り抜く</translation>
     </message>
     <message>
         <source>Crop Size to Contents</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズを内容に合わせて切り抜く</translation>
     </message>
     <message>
         <source>Snap To Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドにスナップ</translation>
     </message>
     <message>
         <source>No background set</source>
-        <translation type="unfinished"></translation>
+        <translation>背景が設定されていません</translation>
     </message>
 </context>
 <context>
     <name>PanoramaViewWidget</name>
     <message>
         <source>Delete Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマを削除</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished">削除</translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>Panorama - Read Only</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマ - 読み取り専用</translation>
     </message>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished">パノラマ</translation>
+        <translation>パノラマ</translation>
     </message>
     <message>
         <source>No item selected</source>
-        <translation type="unfinished"></translation>
+        <translation>項目が選択されていません</translation>
     </message>
     <message>
         <source>New Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパノラマ</translation>
     </message>
     <message>
         <source>Panoramas</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマ</translation>
     </message>
     <message>
         <source>Properties...</source>
-        <translation type="unfinished"></translation>
+        <translation>プロパティ...</translation>
     </message>
     <message>
         <source>Edit the properties of the current panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>現在のパノラマのプロパティを編集します</translation>
     </message>
 </context>
 <context>
     <name>PasswordDialog</name>
     <message>
         <source>&amp;Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>OK(&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル(&amp;C)</translation>
     </message>
     <message>
         <source>Change Password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードの変更</translation>
     </message>
     <message>
         <source>Enter New Password</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードを入力</translation>
     </message>
     <message>
         <source>Enter Password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードを入力</translation>
     </message>
 </context>
 <context>
@@ -2079,239 +2079,239 @@ Please close it and try again.</source>
     <name>PlayActionTypeModel</name>
     <message>
         <source>Play media</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアを再生</translation>
     </message>
     <message>
         <source>Delay</source>
-        <translation type="unfinished"></translation>
+        <translation>待機</translation>
     </message>
     <message>
         <source>Fire trigger</source>
-        <translation type="unfinished"></translation>
+        <translation>トリガーを発行</translation>
     </message>
     <message>
         <source>Master intensity</source>
-        <translation type="unfinished"></translation>
+        <translation>マスター輝度</translation>
     </message>
     <message>
         <source>Start timeline</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムラインを開始</translation>
     </message>
     <message>
         <source>Release timeline</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムラインをリリース</translation>
     </message>
     <message>
         <source>Toggle timeline</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムラインを切り替え</translation>
     </message>
 </context>
 <context>
     <name>PlaybackGroup</name>
     <message>
         <source>Group %1</source>
-        <translation type="unfinished"></translation>
+        <translation>グループ %1</translation>
     </message>
 </context>
 <context>
     <name>PlaylistEditorWidget</name>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>開始</translation>
     </message>
     <message>
         <source>Main</source>
-        <translation type="unfinished"></translation>
+        <translation>メイン</translation>
     </message>
     <message>
         <source>End</source>
-        <translation type="unfinished"></translation>
+        <translation>終了</translation>
     </message>
     <message>
         <source>Actions</source>
-        <translation type="unfinished"></translation>
+        <translation>アクション</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation type="unfinished"></translation>
+        <translation>メディア</translation>
     </message>
 </context>
 <context>
     <name>PlaylistItemEditorWidget</name>
     <message>
         <source>Duplicate Action (%1 Drag)</source>
-        <translation type="unfinished"></translation>
+        <translation>アクションを複製 (%1 + ドラッグ)</translation>
     </message>
     <message>
         <source>Delete Action</source>
-        <translation type="unfinished"></translation>
+        <translation>アクションを削除</translation>
     </message>
 </context>
 <context>
     <name>PlaylistOverrideItem</name>
     <message>
         <source>Next Page</source>
-        <translation type="unfinished"></translation>
+        <translation>次のページ</translation>
     </message>
     <message>
         <source>Previous Page</source>
-        <translation type="unfinished"></translation>
+        <translation>前のページ</translation>
     </message>
 </context>
 <context>
     <name>PlaylistPickerWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>Playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリスト</translation>
     </message>
     <message>
         <source>New...</source>
-        <translation type="unfinished">新規...</translation>
+        <translation>新規...</translation>
     </message>
     <message>
         <source>Duplicate and edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>複製して編集...</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>編集...</translation>
     </message>
     <message>
         <source>- Start - </source>
-        <translation type="unfinished"></translation>
+        <translation>- 開始 - </translation>
     </message>
     <message>
         <source>- Main -</source>
-        <translation type="unfinished"></translation>
+        <translation>- メイン -</translation>
     </message>
     <message>
         <source>- End -</source>
-        <translation type="unfinished"></translation>
+        <translation>- 終了 -</translation>
     </message>
 </context>
 <context>
     <name>PlaylistPropertiesWidget</name>
     <message>
         <source>Below normal</source>
-        <translation type="unfinished"></translation>
+        <translation>通常より低い</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>通常</translation>
     </message>
     <message>
         <source>Above normal</source>
-        <translation type="unfinished"></translation>
+        <translation>通常より高い</translation>
     </message>
     <message>
         <source>Set playlist priority</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストの優先度を設定</translation>
     </message>
     <message>
         <source>Set playlist colour</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストの色を設定</translation>
     </message>
     <message>
         <source>Set playlist fade</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストのフェードを設定</translation>
     </message>
     <message>
         <source>Set playlist override visibility</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストのオーバーライドでの表示を設定</translation>
     </message>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>Priority</source>
-        <translation type="unfinished"></translation>
+        <translation>優先度</translation>
     </message>
     <message>
         <source>Tag</source>
-        <translation type="unfinished"></translation>
+        <translation>タグ</translation>
     </message>
     <message>
         <source>Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>青</translation>
     </message>
     <message>
         <source>Green</source>
-        <translation type="unfinished"></translation>
+        <translation>緑</translation>
     </message>
     <message>
         <source>Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>黄</translation>
     </message>
     <message>
         <source>Red</source>
-        <translation type="unfinished"></translation>
+        <translation>赤</translation>
     </message>
     <message>
         <source>Fade</source>
-        <translation type="unfinished"></translation>
+        <translation>フェード</translation>
     </message>
     <message>
         <source>Hidden from override</source>
-        <translation type="unfinished"></translation>
+        <translation>オーバーライドに表示しない</translation>
     </message>
     <message>
         <source>Allow start actions</source>
-        <translation type="unfinished"></translation>
+        <translation>開始アクションを許可</translation>
     </message>
     <message>
         <source>Allow end actions</source>
-        <translation type="unfinished"></translation>
+        <translation>終了アクションを許可</translation>
     </message>
 </context>
 <context>
     <name>PlaylistView</name>
     <message>
         <source>New playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいプレイリスト</translation>
     </message>
     <message>
         <source>Edit playlist...</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストを編集...</translation>
     </message>
     <message>
         <source>Duplicate playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストを複製</translation>
     </message>
     <message>
         <source>Remove playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストを削除</translation>
     </message>
     <message numerus="yes">
         <source>This playlist is played by %n scheduled event(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>このプレイリストは %n 件のスケジュールイベントで再生されます。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Removing the playlist also removes its %n scheduled event(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>プレイリストを削除すると、そのスケジュールイベント %n 件も削除されます。</numerusform>
         </translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>削除</translation>
     </message>
 </context>
 <context>
     <name>PlaylistViewWidget</name>
     <message>
         <source>Playlists</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリスト</translation>
     </message>
     <message>
         <source>New unscheduled playlist...</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールなしの新しいプレイリスト...</translation>
     </message>
 </context>
 <context>
@@ -2329,116 +2329,116 @@ Please close it and try again.</source>
     <name>ProjectContentsWidget</name>
     <message>
         <source>Add to Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマに追加</translation>
     </message>
     <message>
         <source>Expand All</source>
-        <translation type="unfinished"></translation>
+        <translation>すべて展開</translation>
     </message>
     <message>
         <source>Expand Groups</source>
-        <translation type="unfinished"></translation>
+        <translation>グループを展開</translation>
     </message>
     <message>
         <source>Collapse All</source>
-        <translation type="unfinished"></translation>
+        <translation>すべて折りたたむ</translation>
     </message>
     <message>
         <source>Hide Unused Rows</source>
-        <translation type="unfinished"></translation>
+        <translation>未使用の行を隠す</translation>
     </message>
     <message>
         <source>Pixel Matrices</source>
-        <translation type="unfinished"></translation>
+        <translation>ピクセルマトリクス</translation>
     </message>
     <message>
         <source>Controllers</source>
-        <translation type="unfinished">コントローラー</translation>
+        <translation>コントローラー</translation>
     </message>
 </context>
 <context>
     <name>ProjectManagementWidget</name>
     <message>
         <source>Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト</translation>
     </message>
 </context>
 <context>
     <name>ProjectsViewWidget</name>
     <message>
         <source>IP/Hostname(:Port)</source>
-        <translation type="unfinished"></translation>
+        <translation>IP/ホスト名(:ポート)</translation>
     </message>
     <message>
         <source>Load %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 を読み込む...</translation>
     </message>
     <message>
         <source>Delete Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトを削除</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished">削除</translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation type="unfinished">ログイン</translation>
+        <translation>ログイン</translation>
     </message>
     <message>
         <source>Web Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Web インターフェイス</translation>
     </message>
     <message>
         <source>Manage Projects...</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトの管理...</translation>
     </message>
     <message>
         <source>Manage...</source>
-        <translation type="unfinished"></translation>
+        <translation>管理...</translation>
     </message>
     <message>
         <source>Find and edit the %1 projects</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 のプロジェクトを検索して編集します</translation>
     </message>
     <message>
         <source>Project - Read Only</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト - 読み取り専用</translation>
     </message>
     <message>
         <source>Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト</translation>
     </message>
 </context>
 <context>
     <name>QAbstractListModel</name>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名前</translation>
     </message>
     <message>
         <source>Resolution</source>
-        <translation type="unfinished"></translation>
+        <translation>解像度</translation>
     </message>
     <message>
         <source>Frame rate</source>
-        <translation type="unfinished"></translation>
+        <translation>フレームレート</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished"></translation>
+        <translation>長さ</translation>
     </message>
     <message>
         <source>Bitrate</source>
-        <translation type="unfinished"></translation>
+        <translation>ビットレート</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished"></translation>
+        <translation>形式</translation>
     </message>
     <message>
         <source>Set Folder Name</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダー名を設定</translation>
     </message>
 </context>
 <context>
@@ -2500,810 +2500,811 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
     </message>
     <message>
         <source>Media files (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアファイル (%1)</translation>
     </message>
     <message>
         <source>All files (*.*)</source>
-        <translation type="unfinished"></translation>
+        <translation>すべてのファイル (*.*)</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation type="unfinished"></translation>
+        <translation>メディア</translation>
     </message>
     <message>
         <source>Select media to import</source>
-        <translation type="unfinished"></translation>
+        <translation>インポートするメディアを選択</translation>
     </message>
     <message>
         <source>Select replacement media file</source>
-        <translation type="unfinished"></translation>
+        <translation>置き換えるメディアファイルを選択</translation>
     </message>
     <message>
         <source>Timeline %1</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムライン %1</translation>
     </message>
     <message>
         <source>User</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザー</translation>
     </message>
     <message>
         <source>Set Panorama Content Instance Locked</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマコンテンツのインスタンスのロックを設定</translation>
     </message>
     <message>
         <source>Set Panorama Name</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマの名前を設定</translation>
     </message>
     <message>
         <source> ddd d MMM</source>
         <comment>format: Mon 1 Feb</comment>
-        <translation type="unfinished"></translation>
+        <translation> M月d日(ddd)</translation>
     </message>
     <message>
         <source>ddd d</source>
         <comment>format: Tue 2</comment>
-        <translation type="unfinished"></translation>
+        <translation>d日(ddd)</translation>
     </message>
     <message>
         <source>Separate schedule instance</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの回を切り離す</translation>
     </message>
     <message>
         <source>Calendar Locale</source>
-        <translation type="unfinished">カレンダーのロケール</translation>
+        <translation>カレンダーのロケール</translation>
     </message>
     <message>
         <source>This locale is used to preview astronomical events in the Schedule view.
 This does not affect playback; controllers will use the locale specified by their project.</source>
-        <translation type="unfinished"></translation>
+        <translation>このロケールは、スケジュール表示で天文イベントをプレビューするために使用されます。
+再生には影響しません。コントローラーはプロジェクトで指定されたロケールを使用します。</translation>
     </message>
     <message>
         <source>Set Preview Locale</source>
-        <translation type="unfinished"></translation>
+        <translation>プレビューのロケールを設定</translation>
     </message>
     <message>
         <source>INVALID</source>
-        <translation type="unfinished">無効</translation>
+        <translation>無効</translation>
     </message>
     <message>
         <source>Database %1 Array %2 Object %3</source>
-        <translation type="unfinished">データベース %1 配列 %2 オブジェクト %3</translation>
+        <translation>データベース %1 配列 %2 オブジェクト %3</translation>
     </message>
     <message>
         <source>An internal error occurred when editing via %1</source>
-        <translation type="unfinished">%1 で編集中に内部エラーが発生しました</translation>
+        <translation>%1 で編集中に内部エラーが発生しました</translation>
     </message>
     <message>
         <source>%1 command</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 コマンド</translation>
     </message>
     <message>
         <source>Internal error</source>
-        <translation type="unfinished"></translation>
+        <translation>内部エラー</translation>
     </message>
     <message>
         <source>Commit failure</source>
-        <translation type="unfinished"></translation>
+        <translation>コミットに失敗しました</translation>
     </message>
     <message>
         <source>Database already present</source>
-        <translation type="unfinished"></translation>
+        <translation>データベースはすでに存在します</translation>
     </message>
     <message>
         <source>Database not present</source>
-        <translation type="unfinished"></translation>
+        <translation>データベースが存在しません</translation>
     </message>
     <message>
         <source>Database not initialised</source>
-        <translation type="unfinished"></translation>
+        <translation>データベースが初期化されていません</translation>
     </message>
     <message>
         <source>File open error</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを開く際のエラー</translation>
     </message>
     <message>
         <source>Unknown array</source>
-        <translation type="unfinished"></translation>
+        <translation>不明な配列</translation>
     </message>
     <message>
         <source>File save error</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルの保存エラー</translation>
     </message>
     <message>
         <source>Array not present</source>
-        <translation type="unfinished"></translation>
+        <translation>配列が存在しません</translation>
     </message>
     <message>
         <source>Array load error</source>
-        <translation type="unfinished"></translation>
+        <translation>配列の読み込みエラー</translation>
     </message>
     <message>
         <source>Recover ID failed</source>
-        <translation type="unfinished"></translation>
+        <translation>ID の復元に失敗しました</translation>
     </message>
     <message>
         <source>Swap error</source>
-        <translation type="unfinished"></translation>
+        <translation>スワップエラー</translation>
     </message>
     <message>
         <source>Find error</source>
-        <translation type="unfinished"></translation>
+        <translation>検索エラー</translation>
     </message>
     <message>
         <source>Edit transaction already started</source>
-        <translation type="unfinished"></translation>
+        <translation>編集トランザクションはすでに開始されています</translation>
     </message>
     <message>
         <source>Edit transaction not started</source>
-        <translation type="unfinished"></translation>
+        <translation>編集トランザクションが開始されていません</translation>
     </message>
     <message>
         <source>Edit transaction calling transponders</source>
-        <translation type="unfinished"></translation>
+        <translation>編集トランザクションがトランスポンダーを呼び出しています</translation>
     </message>
     <message>
         <source>ID allocation failed on add</source>
-        <translation type="unfinished"></translation>
+        <translation>追加時に ID の割り当てに失敗しました</translation>
     </message>
     <message>
         <source>Added object already exists</source>
-        <translation type="unfinished"></translation>
+        <translation>追加したオブジェクトはすでに存在します</translation>
     </message>
     <message>
         <source>Sequence number mismatch on add</source>
-        <translation type="unfinished"></translation>
+        <translation>追加時にシーケンス番号が一致しません</translation>
     </message>
     <message>
         <source>Removed invalid object</source>
-        <translation type="unfinished"></translation>
+        <translation>無効なオブジェクトを削除しました</translation>
     </message>
     <message>
         <source>Sequence number mismatch on remove</source>
-        <translation type="unfinished"></translation>
+        <translation>削除時にシーケンス番号が一致しません</translation>
     </message>
     <message>
         <source>Restored object has pending edits</source>
-        <translation type="unfinished"></translation>
+        <translation>復元したオブジェクトに保留中の編集があります</translation>
     </message>
     <message>
         <source>Restored object already exists</source>
-        <translation type="unfinished"></translation>
+        <translation>復元したオブジェクトはすでに存在します</translation>
     </message>
     <message>
         <source>Restored invalid object</source>
-        <translation type="unfinished"></translation>
+        <translation>無効なオブジェクトを復元しました</translation>
     </message>
     <message>
         <source>ID allocation failed on restore</source>
-        <translation type="unfinished"></translation>
+        <translation>復元時に ID の割り当てに失敗しました</translation>
     </message>
     <message>
         <source>Replaced object has pending edits</source>
-        <translation type="unfinished"></translation>
+        <translation>置き換えたオブジェクトに保留中の編集があります</translation>
     </message>
     <message>
         <source>Replaced invalid object</source>
-        <translation type="unfinished"></translation>
+        <translation>無効なオブジェクトを置き換えました</translation>
     </message>
     <message>
         <source>Sequence number mismatch on replace</source>
-        <translation type="unfinished"></translation>
+        <translation>置き換え時にシーケンス番号が一致しません</translation>
     </message>
     <message>
         <source>Directory number already used</source>
-        <translation type="unfinished"></translation>
+        <translation>ディレクトリ番号はすでに使用されています</translation>
     </message>
     <message>
         <source>Directory number not used</source>
-        <translation type="unfinished"></translation>
+        <translation>ディレクトリ番号は使用されていません</translation>
     </message>
     <message>
         <source>Archive object not already present</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブオブジェクトが存在しません</translation>
     </message>
     <message>
         <source>Not recording edits</source>
-        <translation type="unfinished"></translation>
+        <translation>編集を記録していません</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished"></translation>
+        <translation>不明なエラー</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名前</translation>
     </message>
     <message>
         <source>Error parsing file header</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルヘッダーの解析中にエラーが発生しました</translation>
     </message>
     <message>
         <source>Unrecognised file format</source>
-        <translation type="unfinished">認識できないファイル形式です</translation>
+        <translation>認識できないファイル形式です</translation>
     </message>
     <message>
         <source>File format is too new</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイル形式が新しすぎます</translation>
     </message>
     <message>
         <source>Sunday</source>
-        <translation type="unfinished"></translation>
+        <translation>日曜日</translation>
     </message>
     <message>
         <source>Monday</source>
-        <translation type="unfinished"></translation>
+        <translation>月曜日</translation>
     </message>
     <message>
         <source>Tuesday</source>
-        <translation type="unfinished"></translation>
+        <translation>火曜日</translation>
     </message>
     <message>
         <source>Wednesday</source>
-        <translation type="unfinished"></translation>
+        <translation>水曜日</translation>
     </message>
     <message>
         <source>Thursday</source>
-        <translation type="unfinished"></translation>
+        <translation>木曜日</translation>
     </message>
     <message>
         <source>Friday</source>
-        <translation type="unfinished"></translation>
+        <translation>金曜日</translation>
     </message>
     <message>
         <source>Saturday</source>
-        <translation type="unfinished"></translation>
+        <translation>土曜日</translation>
     </message>
     <message>
         <source>Sun</source>
-        <translation type="unfinished"></translation>
+        <translation>日</translation>
     </message>
     <message>
         <source>Mon</source>
-        <translation type="unfinished"></translation>
+        <translation>月</translation>
     </message>
     <message>
         <source>Tue</source>
-        <translation type="unfinished"></translation>
+        <translation>火</translation>
     </message>
     <message>
         <source>Wed</source>
-        <translation type="unfinished"></translation>
+        <translation>水</translation>
     </message>
     <message>
         <source>Thu</source>
-        <translation type="unfinished"></translation>
+        <translation>木</translation>
     </message>
     <message>
         <source>Fri</source>
-        <translation type="unfinished"></translation>
+        <translation>金</translation>
     </message>
     <message>
         <source>Sat</source>
-        <translation type="unfinished"></translation>
+        <translation>土</translation>
     </message>
     <message>
         <source>January</source>
-        <translation type="unfinished"></translation>
+        <translation>1月</translation>
     </message>
     <message>
         <source>February</source>
-        <translation type="unfinished"></translation>
+        <translation>2月</translation>
     </message>
     <message>
         <source>March</source>
-        <translation type="unfinished"></translation>
+        <translation>3月</translation>
     </message>
     <message>
         <source>April</source>
-        <translation type="unfinished"></translation>
+        <translation>4月</translation>
     </message>
     <message>
         <source>May</source>
-        <translation type="unfinished"></translation>
+        <translation>5月</translation>
     </message>
     <message>
         <source>June</source>
-        <translation type="unfinished"></translation>
+        <translation>6月</translation>
     </message>
     <message>
         <source>July</source>
-        <translation type="unfinished"></translation>
+        <translation>7月</translation>
     </message>
     <message>
         <source>August</source>
-        <translation type="unfinished"></translation>
+        <translation>8月</translation>
     </message>
     <message>
         <source>September</source>
-        <translation type="unfinished"></translation>
+        <translation>9月</translation>
     </message>
     <message>
         <source>October</source>
-        <translation type="unfinished"></translation>
+        <translation>10月</translation>
     </message>
     <message>
         <source>November</source>
-        <translation type="unfinished"></translation>
+        <translation>11月</translation>
     </message>
     <message>
         <source>December</source>
-        <translation type="unfinished"></translation>
+        <translation>12月</translation>
     </message>
     <message>
         <source>First</source>
-        <translation type="unfinished"></translation>
+        <translation>第1</translation>
     </message>
     <message>
         <source>Second</source>
-        <translation type="unfinished"></translation>
+        <translation>第2</translation>
     </message>
     <message>
         <source>Third</source>
-        <translation type="unfinished"></translation>
+        <translation>第3</translation>
     </message>
     <message>
         <source>Fourth</source>
-        <translation type="unfinished"></translation>
+        <translation>第4</translation>
     </message>
     <message>
         <source>Fifth</source>
-        <translation type="unfinished"></translation>
+        <translation>第5</translation>
     </message>
     <message>
         <source>Last</source>
-        <translation type="unfinished"></translation>
+        <translation>最終</translation>
     </message>
     <message>
         <source>Every</source>
-        <translation type="unfinished"></translation>
+        <translation>毎週</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>毎日</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>毎週</translation>
     </message>
     <message>
         <source>Monthly on date</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月 (日付指定)</translation>
     </message>
     <message>
         <source>Monthly on day of week</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月 (曜日指定)</translation>
     </message>
     <message>
         <source>Yearly</source>
-        <translation type="unfinished"></translation>
+        <translation>毎年</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>カスタム</translation>
     </message>
     <message>
         <source>Hourly</source>
-        <translation type="unfinished"></translation>
+        <translation>毎時</translation>
     </message>
     <message>
         <source>First %1 on or after %2 %3 at %4</source>
-        <translation type="unfinished"></translation>
+        <translation>%2%3日以降の最初の%1 %4</translation>
     </message>
     <message>
         <source>Last %1 of %2 at %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%2の最終%1 %3</translation>
     </message>
     <message>
         <source> Local Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation> 地方標準時</translation>
     </message>
     <message>
         <source>Unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>不明</translation>
     </message>
     <message>
         <source>Linear</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>リニア</translation>
     </message>
     <message>
         <source>NonDim</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ノンディム</translation>
     </message>
     <message>
         <source>5% Preheat</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>5% プリヒート</translation>
     </message>
     <message>
         <source>10% Preheat</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>10% プリヒート</translation>
     </message>
     <message>
         <source>Accelerate</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>加速</translation>
     </message>
     <message>
         <source>Brake</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ブレーキ</translation>
     </message>
     <message>
         <source>Damped</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ダンプ</translation>
     </message>
     <message>
         <source>Square Law</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>二乗則</translation>
     </message>
     <message>
         <source>Intensity</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>輝度</translation>
     </message>
     <message>
         <source>Position</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>ポジション</translation>
     </message>
     <message>
         <source>Colour</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>カラー</translation>
     </message>
     <message>
         <source>Beam Image</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>ビームイメージ</translation>
     </message>
     <message>
         <source>Beam Shape</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>ビームシェイプ</translation>
     </message>
     <message>
         <source>Media</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>メディア</translation>
     </message>
     <message>
         <source>Control</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>コントロール</translation>
     </message>
     <message>
         <source>Calculated</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>計算値</translation>
     </message>
     <message>
         <source>DALI</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>DALI</translation>
     </message>
     <message>
         <source>None</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Spread</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>スプレッド</translation>
     </message>
     <message>
         <source>Chaser</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>チェイサー</translation>
     </message>
     <message>
         <source>Once</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>1 回</translation>
     </message>
     <message>
         <source>Chaser-Once</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>チェイサー (1 回)</translation>
     </message>
     <message>
         <source>Default</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>デフォルト</translation>
     </message>
     <message>
         <source>Linear</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>リニア</translation>
     </message>
     <message>
         <source>Start</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>開始時</translation>
     </message>
     <message>
         <source>End</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>終了時</translation>
     </message>
     <message>
         <source>Braked</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>ブレーキ</translation>
     </message>
     <message>
         <source>Accelerated</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>加速</translation>
     </message>
     <message>
         <source>Damped</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>ダンプ</translation>
     </message>
     <message>
         <source>Overshoot</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>オーバーシュート</translation>
     </message>
     <message>
         <source>Col At Start</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>カラーを先頭で</translation>
     </message>
     <message>
         <source>Col At End</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>カラーを末尾で</translation>
     </message>
     <message>
         <source>Int At Start</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>輝度を先頭で</translation>
     </message>
     <message>
         <source>Int At End</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>輝度を末尾で</translation>
     </message>
     <message>
         <source>Colour First</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>カラー優先</translation>
     </message>
     <message>
         <source>Intensity First</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>輝度優先</translation>
     </message>
     <message>
         <source>Forwards</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>順方向</translation>
     </message>
     <message>
         <source>Backwards</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>逆方向</translation>
     </message>
     <message>
         <source>In</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>内向き</translation>
     </message>
     <message>
         <source>Out</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>外向き</translation>
     </message>
     <message>
         <source>Shuffled</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>シャッフル</translation>
     </message>
     <message>
         <source>None</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Snaps</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>スナップ</translation>
     </message>
     <message>
         <source>Individually</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>個別</translation>
     </message>
     <message>
         <source>Wave</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>ウェーブ</translation>
     </message>
     <message>
         <source>Spread</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>スプレッド</translation>
     </message>
     <message>
         <source>Staggered</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>段階的</translation>
     </message>
     <message>
         <source>Multispeed</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>マルチスピード</translation>
     </message>
     <message>
         <source>None</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Wipe</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>ワイプ</translation>
     </message>
     <message>
         <source>Iris Open</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>アイリスオープン</translation>
     </message>
     <message>
         <source>Iris Close</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>アイリスクローズ</translation>
     </message>
     <message>
         <source>Radial Wipe (CW)</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>放射状ワイプ (時計回り)</translation>
     </message>
     <message>
         <source>Curtain Open</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>カーテンオープン</translation>
     </message>
     <message>
         <source>Curtain Close</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>カーテンクローズ</translation>
     </message>
     <message>
         <source>Radial Wipe (CCW)</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>放射状ワイプ (反時計回り)</translation>
     </message>
     <message>
         <source>None</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Sine</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>サイン</translation>
     </message>
     <message>
         <source>Cosine</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>コサイン</translation>
     </message>
     <message>
         <source>Square</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>矩形</translation>
     </message>
     <message>
         <source>Triangle</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>三角</translation>
     </message>
     <message>
         <source>Ramp Up</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ランプアップ</translation>
     </message>
     <message>
         <source>Ramp Down</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ランプダウン</translation>
     </message>
     <message>
         <source>Auto</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>自動</translation>
     </message>
     <message>
         <source>1920x1080</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1920x1080</translation>
     </message>
     <message>
         <source>1600x1200</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1600x1200</translation>
     </message>
     <message>
         <source>1280x1024</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1280x1024</translation>
     </message>
     <message>
         <source>1440x900</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1440x900</translation>
     </message>
     <message>
         <source>1024x768</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1024x768</translation>
     </message>
     <message>
         <source>Square</source>
         <comment>Element shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>四角</translation>
     </message>
     <message>
         <source>Round</source>
         <comment>Element shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>丸</translation>
     </message>
     <message>
         <source>Dependent</source>
         <comment>SpaceType name</comment>
-        <translation type="unfinished"></translation>
+        <translation>従属</translation>
     </message>
     <message>
         <source>Independent</source>
         <comment>SpaceType name</comment>
-        <translation type="unfinished"></translation>
+        <translation>独立</translation>
     </message>
     <message>
         <source>Independent Except Off</source>
         <comment>SpaceType name</comment>
-        <translation type="unfinished"></translation>
+        <translation>独立 (オフを除く)</translation>
     </message>
     <message>
         <source>All Content Targets</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>すべてのコンテンツターゲット</translation>
     </message>
     <message>
         <source>Primary</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>プライマリ</translation>
     </message>
     <message>
         <source>Secondary</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>セカンダリ</translation>
     </message>
     <message>
         <source>Target 3</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ターゲット 3</translation>
     </message>
     <message>
         <source>Target 4</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ターゲット 4</translation>
     </message>
     <message>
         <source>Target 5</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ターゲット 5</translation>
     </message>
     <message>
         <source>Target 6</source>
