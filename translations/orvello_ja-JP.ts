@@ -3309,1160 +3309,1162 @@ This does not affect playback; controllers will use the locale specified by thei
     <message>
         <source>Target 6</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ターゲット 6</translation>
     </message>
     <message>
         <source>Target 7</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ターゲット 7</translation>
     </message>
     <message>
         <source>Target 8</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ターゲット 8</translation>
     </message>
     <message>
         <source>Invalid parameter type</source>
-        <translation type="unfinished"></translation>
+        <translation>パラメーターの種類が無効です</translation>
     </message>
     <message>
         <source>Invalid parameter function</source>
-        <translation type="unfinished"></translation>
+        <translation>パラメーターの機能が無効です</translation>
     </message>
     <message>
         <source>Invalid patch offset</source>
-        <translation type="unfinished"></translation>
+        <translation>パッチオフセットが無効です</translation>
     </message>
     <message>
         <source>No paramranges specified</source>
-        <translation type="unfinished"></translation>
+        <translation>パラメーター範囲が指定されていません</translation>
     </message>
     <message>
         <source>No parameters specified</source>
-        <translation type="unfinished"></translation>
+        <translation>パラメーターが指定されていません</translation>
     </message>
     <message>
         <source>No patch points specified</source>
-        <translation type="unfinished"></translation>
+        <translation>パッチポイントが指定されていません</translation>
     </message>
     <message>
         <source>Invalid patch point specified</source>
-        <translation type="unfinished"></translation>
+        <translation>無効なパッチポイントが指定されています</translation>
     </message>
     <message>
         <source>Empty patch point specified</source>
-        <translation type="unfinished"></translation>
+        <translation>空のパッチポイントが指定されています</translation>
     </message>
     <message>
         <source>Number of channels in element doesn&apos;t match total footprint</source>
-        <translation type="unfinished"></translation>
+        <translation>要素のチャンネル数が合計フットプリントと一致しません</translation>
     </message>
     <message>
         <source>No name specified</source>
-        <translation type="unfinished"></translation>
+        <translation>名前が指定されていません</translation>
     </message>
     <message>
         <source>Invalid model class</source>
-        <translation type="unfinished"></translation>
+        <translation>モデルクラスが無効です</translation>
     </message>
     <message>
         <source>Model class is not set</source>
-        <translation type="unfinished"></translation>
+        <translation>モデルクラスが設定されていません</translation>
     </message>
     <message>
         <source>Invalid manufacturer id</source>
-        <translation type="unfinished"></translation>
+        <translation>メーカー ID が無効です</translation>
     </message>
     <message>
         <source>ModelId not set</source>
-        <translation type="unfinished"></translation>
+        <translation>ModelId が設定されていません</translation>
     </message>
     <message>
         <source>Invalid model key</source>
-        <translation type="unfinished"></translation>
+        <translation>モデルキーが無効です</translation>
     </message>
     <message>
         <source>No elements specified</source>
-        <translation type="unfinished"></translation>
+        <translation>要素が指定されていません</translation>
     </message>
     <message>
         <source>Geometry does not match visible element count</source>
-        <translation type="unfinished"></translation>
+        <translation>ジオメトリが表示要素の数と一致しません</translation>
     </message>
     <message>
         <source>Patch Lookup size doesn&apos;t match element count</source>
-        <translation type="unfinished"></translation>
+        <translation>パッチ参照のサイズが要素の数と一致しません</translation>
     </message>
     <message>
         <source>Patchmap contains duplicate or invalid entries</source>
-        <translation type="unfinished"></translation>
+        <translation>パッチマップに重複または無効なエントリがあります</translation>
     </message>
     <message>
         <source>Element dimensions not initialised</source>
-        <translation type="unfinished"></translation>
+        <translation>要素のサイズが初期化されていません</translation>
     </message>
     <message>
         <source>Fountain fixtures must have a square shape</source>
-        <translation type="unfinished"></translation>
+        <translation>噴水フィクスチャーの形状は四角でなければなりません</translation>
     </message>
     <message>
         <source>Only LED and fountain fixtures can have a shape that isn&apos;t round</source>
-        <translation type="unfinished"></translation>
+        <translation>丸以外の形状にできるのは LED フィクスチャーと噴水フィクスチャーのみです</translation>
     </message>
     <message>
         <source>Welcome</source>
-        <translation type="unfinished"></translation>
+        <translation>ようこそ</translation>
     </message>
     <message>
         <source>Controller</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラー</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>デフォルト</translation>
     </message>
     <message>
         <source>Replication</source>
-        <translation type="unfinished"></translation>
+        <translation>レプリケーション</translation>
     </message>
     <message>
         <source>Pixel Matrix</source>
-        <translation type="unfinished"></translation>
+        <translation>ピクセルマトリクス</translation>
     </message>
     <message>
         <source>Sawtooth</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>のこぎり波</translation>
     </message>
     <message>
         <source>on</source>
-        <translation type="unfinished"></translation>
+        <translation>日付:</translation>
     </message>
     <message>
         <source>on weekdays</source>
-        <translation type="unfinished"></translation>
+        <translation>平日</translation>
     </message>
     <message>
         <source>on %1</source>
-        <translation type="unfinished"></translation>
+        <translation>毎週%1</translation>
     </message>
     <message>
         <source>every day</source>
-        <translation type="unfinished"></translation>
+        <translation>毎日</translation>
     </message>
     <message>
         <source>Unnamed Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>名前のないフォルダー</translation>
     </message>
     <message>
         <source>Media %1</source>
-        <translation type="unfinished"></translation>
+        <translation>メディア %1</translation>
     </message>
     <message>
         <source>Playlist %1</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリスト %1</translation>
     </message>
     <message>
         <source>Composition</source>
-        <translation type="unfinished"></translation>
+        <translation>コンポジション</translation>
     </message>
     <message>
         <source>the fixture(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャー</translation>
     </message>
     <message>
         <source>fixture(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャー</translation>
     </message>
     <message>
         <source>the fixture element(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャー要素</translation>
     </message>
     <message>
         <source>fixture element(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャー要素</translation>
     </message>
     <message>
         <source>the fixture instance(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャーインスタンス</translation>
     </message>
     <message>
         <source>fixture instance(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャーインスタンス</translation>
     </message>
     <message>
         <source>the scene(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>シーン</translation>
     </message>
     <message>
         <source>scene(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>シーン</translation>
     </message>
     <message>
         <source>the function(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>ファンクション</translation>
     </message>
     <message>
         <source>function(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>ファンクション</translation>
     </message>
     <message>
         <source>the custom preset(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>カスタムプリセット</translation>
     </message>
     <message>
         <source>custom preset(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>カスタムプリセット</translation>
     </message>
     <message>
         <source>the font(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フォント</translation>
     </message>
     <message>
         <source>font(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フォント</translation>
     </message>
     <message>
         <source>the interface(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>インターフェイス</translation>
     </message>
     <message>
         <source>interface(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>インターフェイス</translation>
     </message>
     <message>
         <source>the timeline(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムライン</translation>
     </message>
     <message>
         <source>timeline(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムライン</translation>
     </message>
     <message>
         <source>the trigger(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>トリガー</translation>
     </message>
     <message>
         <source>trigger(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>トリガー</translation>
     </message>
     <message>
         <source>the remote devices(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>リモートデバイス</translation>
     </message>
     <message>
         <source>remote device(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>リモートデバイス</translation>
     </message>
     <message>
         <source>the power supplies</source>
-        <translation type="unfinished"></translation>
+        <translation>電源</translation>
     </message>
     <message>
         <source>power supply(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>電源</translation>
     </message>
     <message>
         <source>the layout(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>レイアウト</translation>
     </message>
     <message>
         <source>layout(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>レイアウト</translation>
     </message>
     <message>
         <source>the page(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>ページ</translation>
     </message>
     <message>
         <source>page(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>ページ</translation>
     </message>
     <message>
         <source>the control(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>コントロール</translation>
     </message>
     <message>
         <source>control(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>コントロール</translation>
     </message>
     <message>
         <source>the theme(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>テーマ</translation>
     </message>
     <message>
         <source>theme(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>テーマ</translation>
     </message>
     <message>
         <source>the folder(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダー</translation>
     </message>
     <message>
         <source>folder(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダー</translation>
     </message>
     <message>
         <source>the universes(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>ユニバース</translation>
     </message>
     <message>
         <source>universe(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>ユニバース</translation>
     </message>
     <message>
         <source>the fixture personalities</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャーパーソナリティ</translation>
     </message>
     <message>
         <source>fixture personality(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャーパーソナリティ</translation>
     </message>
     <message>
         <source>the composition(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>コンポジション</translation>
     </message>
     <message>
         <source>composition(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>コンポジション</translation>
     </message>
     <message>
         <source>the IO module(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>IO モジュール</translation>
     </message>
     <message>
         <source>IO module(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>IO モジュール</translation>
     </message>
     <message>
         <source>the instance(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>インスタンス</translation>
     </message>
     <message>
         <source>instance(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>インスタンス</translation>
     </message>
     <message>
         <source>the space(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>スペース</translation>
     </message>
     <message>
         <source>space(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>スペース</translation>
     </message>
     <message>
         <source>the tag set(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>タグセット</translation>
     </message>
     <message>
         <source>tag set(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>タグセット</translation>
     </message>
     <message>
         <source>the tag(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>タグ</translation>
     </message>
     <message>
         <source>tag(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>タグ</translation>
     </message>
     <message>
         <source>the Tolv pass-through bus(es)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tolv パススルーバス</translation>
     </message>
     <message>
         <source>Tolv pass-through bus(es)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tolv パススルーバス</translation>
     </message>
     <message>
         <source>the third party device(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>サードパーティ製デバイス</translation>
     </message>
     <message>
         <source>third party device(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>サードパーティ製デバイス</translation>
     </message>
     <message>
         <source>the colour tag(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>カラータグ</translation>
     </message>
     <message>
         <source>colour tag(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>カラータグ</translation>
     </message>
     <message>
         <source>Audio</source>
-        <translation type="unfinished"></translation>
+        <translation>オーディオ</translation>
     </message>
     <message>
         <source>Scenes</source>
-        <translation type="unfinished"></translation>
+        <translation>シーン</translation>
     </message>
     <message>
         <source>DALI</source>
-        <translation type="unfinished"></translation>
+        <translation>DALI</translation>
     </message>
     <message>
         <source>Custom Presets</source>
-        <translation type="unfinished"></translation>
+        <translation>カスタムプリセット</translation>
     </message>
     <message>
         <source>Recordings</source>
-        <translation type="unfinished"></translation>
+        <translation>レコーディング</translation>
     </message>
     <message>
         <source>Linear</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>リニア</translation>
     </message>
     <message>
         <source>Radial</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>放射状</translation>
     </message>
     <message>
         <source>Conical</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>円錐</translation>
     </message>
     <message>
         <source>Square</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>四角</translation>
     </message>
     <message>
         <source>Noise</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>ノイズ</translation>
     </message>
     <message>
         <source>Perlin Noise</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>パーリンノイズ</translation>
     </message>
     <message>
         <source>Bilinear</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>バイリニア</translation>
     </message>
     <message>
         <source>None</source>
         <comment>Contour repeat</comment>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Sawtooth</source>
         <comment>Contour repeat</comment>
-        <translation type="unfinished"></translation>
+        <translation>のこぎり波</translation>
     </message>
     <message>
         <source>Triangle</source>
         <comment>Contour repeat</comment>
-        <translation type="unfinished"></translation>
+        <translation>三角波</translation>
     </message>
     <message>
         <source>Immediately</source>
         <comment>Text Change Behaviour</comment>
-        <translation type="unfinished"></translation>
+        <translation>すぐに</translation>
     </message>
     <message>
         <source>On Loop</source>
         <comment>Text Change Behaviour</comment>
-        <translation type="unfinished"></translation>
+        <translation>ループ時</translation>
     </message>
     <message>
         <source>On Release</source>
         <comment>Text Change Behaviour</comment>
-        <translation type="unfinished"></translation>
+        <translation>リリース時</translation>
     </message>
     <message>
         <source>Critical</source>
-        <translation type="unfinished"></translation>
+        <translation>重大</translation>
     </message>
     <message>
         <source>Terse</source>
-        <translation type="unfinished"></translation>
+        <translation>簡潔</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>通常</translation>
     </message>
     <message>
         <source>Extended</source>
-        <translation type="unfinished"></translation>
+        <translation>拡張</translation>
     </message>
     <message>
         <source>Verbose</source>
-        <translation type="unfinished"></translation>
+        <translation>詳細</translation>
     </message>
     <message>
         <source>Debug</source>
-        <translation type="unfinished"></translation>
+        <translation>デバッグ</translation>
     </message>
     <message>
         <source>System</source>
-        <translation type="unfinished"></translation>
+        <translation>システム</translation>
     </message>
     <message>
         <source>Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished"></translation>
+        <translation>時刻</translation>
     </message>
     <message>
         <source>Output</source>
-        <translation type="unfinished"></translation>
+        <translation>出力</translation>
     </message>
     <message>
         <source>IO</source>
-        <translation type="unfinished"></translation>
+        <translation>IO</translation>
     </message>
     <message>
         <source>Trigger</source>
-        <translation type="unfinished"></translation>
+        <translation>トリガー</translation>
     </message>
     <message>
         <source>Controller API</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラー API</translation>
     </message>
     <message>
         <source>, Repeat Count %1</source>
-        <translation type="unfinished"></translation>
+        <translation>、繰り返し回数 %1</translation>
     </message>
     <message>
         <source>, Angle %1, Repeat Style %2</source>
-        <translation type="unfinished"></translation>
+        <translation>、角度 %1、繰り返しスタイル %2</translation>
     </message>
     <message>
         <source>, Repeat Style %1</source>
-        <translation type="unfinished"></translation>
+        <translation>、繰り返しスタイル %1</translation>
     </message>
     <message>
         <source>, Seed %1</source>
-        <translation type="unfinished"></translation>
+        <translation>、シード %1</translation>
     </message>
     <message>
         <source>, X Scale %1, Y Scale %2, Depth %3, Seed %4</source>
-        <translation type="unfinished"></translation>
+        <translation>、X スケール %1、Y スケール %2、深さ %3、シード %4</translation>
     </message>
     <message>
         <source>The limit has been reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>上限に達しました。</translation>
     </message>
     <message numerus="yes">
         <source>You can only add %n more piece(s) of media in this location file.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>このロケーションファイルに追加できるメディアはあと %n 個です。</numerusform>
         </translation>
     </message>
     <message>
         <source>There is insufficient capacity to add this media.</source>
-        <translation type="unfinished"></translation>
+        <translation>このメディアを追加するための容量が不足しています。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>これらのフォルダーを作成するための容量が不足しています。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more folder(s) in this location file.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>このロケーションファイルに作成できるフォルダーはあと %n 個です。</numerusform>
         </translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these playlists.</source>
-        <translation type="unfinished"></translation>
+        <translation>これらのプレイリストを作成するための容量が不足しています。</translation>
     </message>
     <message>
         <source>You can only create %1 more playlists in this location file.</source>
-        <translation type="unfinished"></translation>
+        <translation>このロケーションファイルに作成できるプレイリストはあと %1 個です。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to import these projects.</source>
-        <translation type="unfinished"></translation>
+        <translation>これらのプロジェクトをインポートするための容量が不足しています。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more projects(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>作成できるプロジェクトはあと %n 個です。</numerusform>
         </translation>
     </message>
     <message>
         <source>New Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいフォルダー</translation>
     </message>
     <message>
         <source>Remove play action</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションを削除</translation>
     </message>
     <message>
         <source>Remove play actions</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションを削除</translation>
     </message>
     <message>
         <source>Replace play action</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションを置換</translation>
     </message>
     <message>
         <source>Replace play actions</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションを置換</translation>
     </message>
     <message>
         <source>%1 project (*.%2 *.%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 プロジェクト (*.%2 *.%3)</translation>
     </message>
     <message>
         <source>Other project (*.%1 *.%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>その他のプロジェクト (*.%1 *.%2)</translation>
     </message>
     <message>
         <source>Select a project to import</source>
-        <translation type="unfinished"></translation>
+        <translation>インポートするプロジェクトを選択</translation>
     </message>
     <message>
         <source>Failed to open the project file: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトファイルを開けませんでした: %1</translation>
     </message>
     <message>
         <source>The project header is not valid: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトのヘッダーが無効です: %1</translation>
     </message>
     <message>
         <source>The project is too old to be used with %1, it must be saved in %2 2.5 or later</source>
-        <translation type="unfinished"></translation>
+        <translation>このプロジェクトは古すぎるため %1 では使用できません。%2 2.5 以降で保存する必要があります</translation>
     </message>
     <message>
         <source>The project was not created by %1</source>
-        <translation type="unfinished"></translation>
+        <translation>このプロジェクトは %1 で作成されたものではありません</translation>
     </message>
     <message>
         <source>Locate Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトを探す</translation>
     </message>
     <message>
         <source>The project, %1, cannot be found. Do you want to locate it?</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト %1 が見つかりません。場所を指定しますか?</translation>
     </message>
     <message>
         <source>Locate %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 を探す</translation>
     </message>
     <message>
         <source>The selected project doesn&apos;t match the expected project</source>
-        <translation type="unfinished"></translation>
+        <translation>選択したプロジェクトは目的のプロジェクトと一致しません</translation>
     </message>
     <message>
         <source>Start</source>
         <comment>Timeline play action mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>開始</translation>
     </message>
     <message>
         <source>Stop</source>
         <comment>Timeline play action mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>Toggle</source>
         <comment>Timeline play action mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>切り替え</translation>
     </message>
     <message>
         <source>Jump to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 にジャンプ</translation>
     </message>
     <message>
         <source>Play %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 を再生</translation>
     </message>
     <message>
         <source>Delay for %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 待機</translation>
     </message>
     <message>
         <source>Fire trigger %1</source>
-        <translation type="unfinished"></translation>
+        <translation>トリガー %1 を発行</translation>
     </message>
     <message>
         <source>%1 timeline %2</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムライン %2 を%1</translation>
     </message>
     <message>
         <source>Set intensity to %1%</source>
-        <translation type="unfinished"></translation>
+        <translation>輝度を %1% に設定</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is an unterminated wildcard</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; のワイルドカードが閉じられていません</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a valid hex character</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; は有効な 16 進文字ではありません</translation>
     </message>
     <message>
         <source>Invalid serial format</source>
         <comment>textToSerialString</comment>
-        <translation type="unfinished"></translation>
+        <translation>シリアル番号の形式が無効です</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">エラー</translation>
+        <translation>エラー</translation>
     </message>
     <message>
         <source>The location&apos;s record of which playlists use which media clips, and of the playlist numbers in use, could not be built. Media clips may appear unused and playlist numbers may be given twice.</source>
-        <translation type="unfinished"></translation>
+        <translation>どのプレイリストがどのメディアクリップを使用しているか、および使用中のプレイリスト番号についてのロケーションの記録を作成できませんでした。メディアクリップが未使用と表示されたり、プレイリスト番号が重複して割り当てられたりする可能性があります。</translation>
     </message>
     <message>
         <source>Admin</source>
         <comment>User access level</comment>
-        <translation type="unfinished"></translation>
+        <translation>管理者</translation>
     </message>
     <message>
         <source>Schedule</source>
         <comment>User access level</comment>
-        <translation type="unfinished">スケジュール</translation>
+        <translation>スケジュール</translation>
     </message>
     <message>
         <source>Override</source>
         <comment>User access level</comment>
-        <translation type="unfinished">オーバーライド</translation>
+        <translation>オーバーライド</translation>
     </message>
     <message>
         <source>Scheduled event limit reached. This event will not be created.</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールイベントの上限に達しました。このイベントは作成されません。</translation>
     </message>
     <message>
         <source>All Groups</source>
-        <translation type="unfinished"></translation>
+        <translation>すべてのグループ</translation>
     </message>
     <message>
         <source>All Fixtures</source>
-        <translation type="unfinished"></translation>
+        <translation>すべてのフィクスチャー</translation>
     </message>
     <message>
         <source>All Pixel Matrices</source>
-        <translation type="unfinished"></translation>
+        <translation>すべてのピクセルマトリクス</translation>
     </message>
     <message>
         <source>Failed to load %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 を読み込めませんでした</translation>
     </message>
     <message>
         <source>Failed to clean the common folder</source>
-        <translation type="unfinished"></translation>
+        <translation>共通フォルダーをクリーンアップできませんでした</translation>
     </message>
     <message>
         <source>Failed to create the common folder</source>
-        <translation type="unfinished"></translation>
+        <translation>共通フォルダーを作成できませんでした</translation>
     </message>
     <message>
         <source>The project at %1 doesn&apos;t match the expected project</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 のプロジェクトは目的のプロジェクトと一致しません</translation>
     </message>
     <message>
         <source>Failed to open %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 を開けませんでした</translation>
     </message>
     <message>
         <source>Failed to clean the working folder %1</source>
-        <translation type="unfinished"></translation>
+        <translation>作業フォルダー %1 をクリーンアップできませんでした</translation>
     </message>
     <message>
         <source>Failed to create the working folder %1</source>
-        <translation type="unfinished"></translation>
+        <translation>作業フォルダー %1 を作成できませんでした</translation>
     </message>
     <message>
         <source>Failed to extract the project contents</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトの内容を展開できませんでした</translation>
     </message>
     <message>
         <source>Failed to read the project contents</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトの内容を読み取れませんでした</translation>
     </message>
     <message>
         <source>unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>不明</translation>
     </message>
     <message>
         <source>The project %1 was saved in a newer version of %2. You must use version %3 or later to open it.</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト %1 は新しいバージョンの %2 で保存されています。開くにはバージョン %3 以降を使用する必要があります。</translation>
     </message>
     <message>
         <source>Failed to load the project %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト %1 を読み込めませんでした: %2</translation>
     </message>
     <message>
         <source>Failed to create the controller folder</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラーフォルダーを作成できませんでした</translation>
     </message>
     <message>
         <source>it cannot be registered</source>
-        <translation type="unfinished"></translation>
+        <translation>登録できません</translation>
     </message>
     <message>
         <source>Unsupported fixture types</source>
-        <translation type="unfinished"></translation>
+        <translation>サポートされていないフィクスチャータイプ</translation>
     </message>
     <message>
         <source>This project contains fixture types that have changed during beta testing and may now not work correctly.
 Please contact support if you need to continue using this project.</source>
-        <translation type="unfinished"></translation>
+        <translation>このプロジェクトには、ベータテスト中に変更されたフィクスチャータイプが含まれているため、正しく動作しない可能性があります。
+このプロジェクトを引き続き使用する必要がある場合は、サポートにお問い合わせください。</translation>
     </message>
     <message>
         <source>All %1</source>
-        <translation type="unfinished"></translation>
+        <translation>すべての%1</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these panorama content instances.</source>
-        <translation type="unfinished"></translation>
+        <translation>これらのパノラマコンテンツのインスタンスを作成するための容量が不足しています。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more panorama content instance(s) in this location file.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>このロケーションファイルに作成できるパノラマコンテンツのインスタンスはあと %n 個です。</numerusform>
         </translation>
     </message>
     <message>
         <source>New Panorama Content</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパノラマコンテンツ</translation>
     </message>
     <message>
         <source>Delete Panorama Content Instances</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマコンテンツのインスタンスを削除</translation>
     </message>
     <message>
         <source>Move Panorama Content Instance</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマコンテンツのインスタンスを移動</translation>
     </message>
     <message>
         <source>Move Content Targets</source>
-        <translation type="unfinished"></translation>
+        <translation>コンテンツターゲットを移動</translation>
     </message>
     <message>
         <source>Resize Panorama Content Instance</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマコンテンツのインスタンスのサイズを変更</translation>
     </message>
     <message>
         <source>Send To Back</source>
-        <translation type="unfinished"></translation>
+        <translation>最背面へ移動</translation>
     </message>
     <message>
         <source>Send To Front</source>
-        <translation type="unfinished"></translation>
+        <translation>最前面へ移動</translation>
     </message>
     <message>
         <source>Move </source>
-        <translation type="unfinished"></translation>
+        <translation>移動 </translation>
     </message>
     <message>
         <source>Import Media Clip</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアクリップをインポート</translation>
     </message>
     <message>
         <source>%1 is not a video or still image that can be played.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 は再生可能なビデオまたは静止画像ではありません。</translation>
     </message>
     <message>
         <source>%1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 は存在しません。</translation>
     </message>
     <message>
         <source>The media clips were not able to be imported.</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアクリップをインポートできませんでした。</translation>
     </message>
     <message>
         <source>Some clips were not able to be imported.</source>
-        <translation type="unfinished"></translation>
+        <translation>一部のクリップをインポートできませんでした。</translation>
     </message>
     <message>
         <source>Do you wish to continue importing the other clips?</source>
-        <translation type="unfinished"></translation>
+        <translation>他のクリップのインポートを続行しますか?</translation>
     </message>
     <message>
         <source>Paste Media Clip</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアクリップを貼り付け</translation>
     </message>
     <message>
         <source>Move Media Clip</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアクリップを移動</translation>
     </message>
     <message>
         <source>Set Media Clip Path</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアクリップのパスを設定</translation>
     </message>
     <message>
         <source>Items are in use</source>
-        <translation type="unfinished"></translation>
+        <translation>項目は使用中です</translation>
     </message>
     <message>
         <source>Other media clips are using this piece of media.
 Do you wish to continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>他のメディアクリップがこのメディアを使用しています。
+続行しますか?</translation>
     </message>
     <message>
         <source>There are other missing media clips.</source>
-        <translation type="unfinished"></translation>
+        <translation>他にも見つからないメディアクリップがあります。</translation>
     </message>
     <message>
         <source>Do you want to search the same folder for other missing media clips?</source>
-        <translation type="unfinished"></translation>
+        <translation>同じフォルダーで他の見つからないメディアクリップを検索しますか?</translation>
     </message>
     <message>
         <source>Set Media Clip Name</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアクリップの名前を設定</translation>
     </message>
     <message>
         <source>Delete Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーを削除</translation>
     </message>
     <message>
         <source>Some of the selected items are used in this location.</source>
-        <translation type="unfinished"></translation>
+        <translation>選択した項目の一部はこのロケーションで使用されています。</translation>
     </message>
     <message>
         <source>Do you wish to delete these items?</source>
-        <translation type="unfinished"></translation>
+        <translation>これらの項目を削除しますか?</translation>
     </message>
     <message>
         <source>Set Object Folder Name</source>
-        <translation type="unfinished"></translation>
+        <translation>オブジェクトフォルダーの名前を設定</translation>
     </message>
     <message>
         <source>Set Override View Background Image</source>
-        <translation type="unfinished"></translation>
+        <translation>オーバーライド表示の背景画像を設定</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create panorama.</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマを作成するための容量が不足しています。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more panorama(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>作成できるパノラマはあと %n 個です。</numerusform>
         </translation>
     </message>
     <message>
         <source>New Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパノラマ</translation>
     </message>
     <message>
         <source>Delete Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマを削除</translation>
     </message>
     <message>
         <source>Delete Panoramas</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマを削除</translation>
     </message>
     <message>
         <source>Duplicate Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマを複製</translation>
     </message>
     <message>
         <source>The new panorama dimensions are too large.</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパノラマのサイズが大きすぎます。</translation>
     </message>
     <message>
         <source>The maximum panorama dimensions are %1 x %2</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマの最大サイズは %1 x %2 です</translation>
     </message>
     <message>
         <source>Set Panorama Width</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマの幅を設定</translation>
     </message>
     <message>
         <source>Set Panorama Height</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマの高さを設定</translation>
     </message>
     <message>
         <source>Set Panorama Size To Background Image</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマのサイズを背景画像に合わせる</translation>
     </message>
     <message>
         <source>Set Panorama size to contents</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマのサイズを内容に合わせる</translation>
     </message>
     <message>
         <source>Set Panorama Background Colour</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマの背景色を設定</translation>
     </message>
     <message>
         <source>Set Panorama Background Image Scale Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマの背景画像の拡大縮小モードを設定</translation>
     </message>
     <message>
         <source>Set Panorama Grid Visibility</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマのグリッドの表示を設定</translation>
     </message>
     <message>
         <source>Set Panorama Grid Spacing</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマのグリッドの間隔を設定</translation>
     </message>
     <message>
         <source>Set Panorama Grid Subdivisions</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマのグリッドの分割数を設定</translation>
     </message>
     <message>
         <source>Set Panorama Grid Colour</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマのグリッドの色を設定</translation>
     </message>
     <message>
         <source>Set Panorama Background Image</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマの背景画像を設定</translation>
     </message>
     <message>
         <source>Insert play action</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションを挿入</translation>
     </message>
     <message>
         <source>Swap play action</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションを入れ替え</translation>
     </message>
     <message>
         <source>Set type of play action</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションの種類を設定</translation>
     </message>
     <message>
         <source>Set type of play actions</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションの種類を設定</translation>
     </message>
     <message>
         <source>Add playlist section</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストのセクションを追加</translation>
     </message>
     <message>
         <source>Remove playlist section</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストのセクションを削除</translation>
     </message>
     <message>
         <source>Rename playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストの名前を変更</translation>
     </message>
     <message>
         <source>Set playlist panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストのパノラマを設定</translation>
     </message>
     <message>
         <source>Create new playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいプレイリストを作成</translation>
     </message>
     <message>
         <source>Delete playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストを削除</translation>
     </message>
     <message>
         <source>Duplicate playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストを複製</translation>
     </message>
     <message>
         <source>Set Playlist Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストのパノラマを設定</translation>
     </message>
     <message>
         <source>Set Playlist Button Background Image</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストボタンの背景画像を設定</translation>
     </message>
     <message>
         <source>Delete Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトを削除</translation>
     </message>
     <message>
         <source>Delete Projects</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトを削除</translation>
     </message>
     <message>
         <source>Importing projects</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトをインポートしています</translation>
     </message>
     <message>
         <source>Set Controller Address</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラーのアドレスを設定</translation>
     </message>
     <message>
         <source>New Scheduled Event</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいスケジュールイベント</translation>
     </message>
     <message>
         <source>Add New Scheduled Event</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいスケジュールイベントを追加</translation>
     </message>
     <message>
         <source>Delete Scheduled Event</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールイベントを削除</translation>
     </message>
     <message>
         <source>Delete Scheduled Events</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールイベントを削除</translation>
     </message>
     <message>
         <source>Set schedule playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールのプレイリストを設定</translation>
     </message>
     <message>
         <source>Switch schedule start to time</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの開始を時刻指定に切り替え</translation>
     </message>
     <message>
         <source>Switch schedule start to astro</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの開始を天文時刻に切り替え</translation>
     </message>
     <message>
         <source>Switch schedule end to astro</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの終了を天文時刻に切り替え</translation>
     </message>
     <message>
         <source>Switch schedule end to time</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの終了を時刻指定に切り替え</translation>
     </message>
     <message>
         <source>Switch schedule end to duration</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの終了を長さ指定に切り替え</translation>
     </message>
     <message>
         <source>Switch schedule end to auto</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの終了を自動に切り替え</translation>
     </message>
     <message>
         <source>Change schedule start date</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの開始日を変更</translation>
     </message>
     <message>
         <source>Change schedule start</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの開始を変更</translation>
     </message>
     <message>
         <source>%1 a schedule exception</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの例外を%1</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>追加</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>Move Scheduled Event</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールイベントを移動</translation>
     </message>
     <message>
         <source>Change schedule recurrence</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの繰り返しを変更</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create user.</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーを作成するための容量が不足しています。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more user(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>作成できるユーザーはあと %n 人です。</numerusform>
         </translation>
     </message>
     <message>
         <source>New User</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいユーザー</translation>
     </message>
     <message>
         <source>Delete User</source>
