@@ -4468,22 +4468,22 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Delete User</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーを削除</translation>
     </message>
     <message>
         <source>Delete Admin and Promote User</source>
-        <translation type="unfinished"></translation>
+        <translation>管理者を削除してユーザーを昇格</translation>
     </message>
     <message>
         <source>Edit User</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーを編集</translation>
     </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
     <message>
         <source>Close</source>
-        <translation type="unfinished">閉じる</translation>
+        <translation>閉じる</translation>
     </message>
 </context>
 <context>
@@ -4498,287 +4498,287 @@ Do you wish to continue?</source>
     <message>
         <source>Undo</source>
         <comment>Default text for undo action</comment>
-        <translation type="unfinished"></translation>
+        <translation>元に戻す</translation>
     </message>
     <message>
         <source>Undo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>元に戻す: %1</translation>
     </message>
     <message>
         <source>Redo</source>
         <comment>Default text for redo action</comment>
-        <translation type="unfinished"></translation>
+        <translation>やり直し</translation>
     </message>
     <message>
         <source>Redo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>やり直し: %1</translation>
     </message>
 </context>
 <context>
     <name>RecurrenceWidget</name>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>毎日</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>毎週</translation>
     </message>
     <message>
         <source>Monthly: Day</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月: 曜日</translation>
     </message>
     <message>
         <source>Monthly: Date</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月: 日付</translation>
     </message>
     <message>
         <source>Yearly</source>
-        <translation type="unfinished"></translation>
+        <translation>毎年</translation>
     </message>
     <message>
         <source>Every week on:</source>
-        <translation type="unfinished"></translation>
+        <translation>毎週の曜日:</translation>
     </message>
     <message>
         <source>Weeks</source>
-        <translation type="unfinished"></translation>
+        <translation>週</translation>
     </message>
     <message>
         <source>Days</source>
-        <translation type="unfinished"></translation>
+        <translation>曜日</translation>
     </message>
 </context>
 <context>
     <name>ReferencePlaylistItemEditorBase</name>
     <message>
         <source>Number</source>
-        <translation type="unfinished"></translation>
+        <translation>番号</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名前</translation>
     </message>
 </context>
 <context>
     <name>RemoveScheduleRangeWidget</name>
     <message>
         <source>From:</source>
-        <translation type="unfinished"></translation>
+        <translation>開始:</translation>
     </message>
     <message>
         <source>To:</source>
-        <translation type="unfinished"></translation>
+        <translation>終了:</translation>
     </message>
     <message>
         <source>Events in range:</source>
-        <translation type="unfinished"></translation>
+        <translation>範囲内のイベント:</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>削除</translation>
     </message>
 </context>
 <context>
     <name>Scene::Type</name>
     <message>
         <source>Static</source>
-        <translation type="unfinished"></translation>
+        <translation>静的</translation>
     </message>
     <message>
         <source>Dynamic</source>
-        <translation type="unfinished"></translation>
+        <translation>動的</translation>
     </message>
     <message>
         <source>Timeline</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムライン</translation>
     </message>
 </context>
 <context>
     <name>ScheduleCalendar</name>
     <message>
         <source>Week</source>
-        <translation type="unfinished"></translation>
+        <translation>週</translation>
     </message>
     <message>
         <source>4 Weeks</source>
-        <translation type="unfinished"></translation>
+        <translation>4 週間</translation>
     </message>
     <message>
         <source>Month</source>
-        <translation type="unfinished"></translation>
+        <translation>月</translation>
     </message>
     <message>
         <source>Previous</source>
-        <translation type="unfinished"></translation>
+        <translation>前へ</translation>
     </message>
     <message>
         <source>Next</source>
-        <translation type="unfinished"></translation>
+        <translation>次へ</translation>
     </message>
     <message>
         <source>Today</source>
-        <translation type="unfinished"></translation>
+        <translation>今日</translation>
     </message>
 </context>
 <context>
     <name>ScheduleColumnView</name>
     <message>
         <source>Zoom Out</source>
-        <translation type="unfinished">縮小</translation>
+        <translation>縮小</translation>
     </message>
     <message>
         <source>Zoom In</source>
-        <translation type="unfinished">拡大</translation>
+        <translation>拡大</translation>
     </message>
     <message>
         <source>Zoom To Fit</source>
-        <translation type="unfinished">ウィンドウに合わせる</translation>
+        <translation>ウィンドウに合わせる</translation>
     </message>
 </context>
 <context>
     <name>ScheduleEditWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>開始</translation>
     </message>
     <message>
         <source>End</source>
-        <translation type="unfinished"></translation>
+        <translation>終了</translation>
     </message>
     <message>
         <source>Recurrence</source>
-        <translation type="unfinished"></translation>
+        <translation>繰り返し</translation>
     </message>
     <message>
         <source>Recurrence description</source>
-        <translation type="unfinished"></translation>
+        <translation>繰り返しの説明</translation>
     </message>
     <message>
         <source>Until</source>
-        <translation type="unfinished"></translation>
+        <translation>繰り返しの終了</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished"></translation>
+        <translation>時刻</translation>
     </message>
     <message>
         <source>Astro</source>
-        <translation type="unfinished"></translation>
+        <translation>天文</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished"></translation>
+        <translation>長さ</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="unfinished"></translation>
+        <translation>自動</translation>
     </message>
     <message>
         <source>Match playlist length</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストの長さに合わせる</translation>
     </message>
     <message>
         <source>%1 and %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1、%2</translation>
     </message>
     <message>
         <source>Invalid recurrence</source>
-        <translation type="unfinished"></translation>
+        <translation>無効な繰り返し</translation>
     </message>
     <message>
         <source>Every day</source>
-        <translation type="unfinished"></translation>
+        <translation>毎日</translation>
     </message>
     <message>
         <source>Every %1 days</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 日ごと</translation>
     </message>
     <message>
         <source>Every %1</source>
-        <translation type="unfinished"></translation>
+        <translation>毎週%1</translation>
     </message>
     <message>
         <source>On the %1 %2 of every month</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月%1 %2</translation>
     </message>
     <message>
         <source>On day %1 of every month</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月 %1 日</translation>
     </message>
     <message>
         <source>Every year</source>
-        <translation type="unfinished"></translation>
+        <translation>毎年</translation>
     </message>
     <message>
         <source>No repeat</source>
-        <translation type="unfinished"></translation>
+        <translation>繰り返しなし</translation>
     </message>
     <message>
         <source>Invalid recurrence: choose at least one day of the week.</source>
-        <translation type="unfinished"></translation>
+        <translation>無効な繰り返し: 曜日を 1 つ以上選択してください。</translation>
     </message>
     <message>
         <source>Invalid recurrence: choose at least one week and one day.</source>
-        <translation type="unfinished"></translation>
+        <translation>無効な繰り返し: 週と曜日をそれぞれ 1 つ以上選択してください。</translation>
     </message>
     <message>
         <source>Invalid recurrence: choose a day from 1 to 31.</source>
-        <translation type="unfinished"></translation>
+        <translation>無効な繰り返し: 1 から 31 までの日を選択してください。</translation>
     </message>
     <message>
         <source>Invalid recurrence: it matches no date.</source>
-        <translation type="unfinished"></translation>
+        <translation>無効な繰り返し: 該当する日付がありません。</translation>
     </message>
     <message>
         <source>Set schedule end time</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの終了時刻を設定</translation>
     </message>
     <message>
         <source>Set schedule duration</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの長さを設定</translation>
     </message>
     <message>
         <source>Set schedule astronomical end</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの天文終了時刻を設定</translation>
     </message>
     <message>
         <source>Set recurrence end date</source>
-        <translation type="unfinished"></translation>
+        <translation>繰り返しの終了日を設定</translation>
     </message>
 </context>
 <context>
     <name>ScheduleGridView</name>
     <message>
         <source>%1 more items</source>
-        <translation type="unfinished"></translation>
+        <translation>他 %1 件</translation>
     </message>
 </context>
 <context>
     <name>ScheduleItemEditor</name>
     <message>
         <source>Schedule</source>
-        <translation type="unfinished">スケジュール</translation>
+        <translation>スケジュール</translation>
     </message>
     <message>
         <source>Scheduled Event Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールイベントエディター</translation>
     </message>
     <message>
         <source>&lt; Back</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt; 戻る</translation>
     </message>
     <message>
         <source>Are you sure you want to discard your changes?</source>
-        <translation type="unfinished">変更を破棄してもよろしいですか?</translation>
+        <translation>変更を破棄してもよろしいですか?</translation>
     </message>
 </context>
 <context>
@@ -4786,512 +4786,513 @@ Do you wish to continue?</source>
     <message>
         <source>MMMM yyyy</source>
         <comment>month title format</comment>
-        <translation type="unfinished"></translation>
+        <translation>yyyy年M月</translation>
     </message>
 </context>
 <context>
     <name>Scheduling</name>
     <message>
         <source>Duration</source>
-        <translation type="unfinished"></translation>
+        <translation>長さ</translation>
     </message>
     <message>
         <source>Date and Time</source>
-        <translation type="unfinished"></translation>
+        <translation>日時</translation>
     </message>
     <message>
         <source>Astronomical Event</source>
-        <translation type="unfinished"></translation>
+        <translation>天文イベント</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="unfinished"></translation>
+        <translation>自動</translation>
     </message>
     <message>
         <source>First</source>
-        <translation type="unfinished"></translation>
+        <translation>第1</translation>
     </message>
     <message>
         <source>Second</source>
-        <translation type="unfinished"></translation>
+        <translation>第2</translation>
     </message>
     <message>
         <source>Third</source>
-        <translation type="unfinished"></translation>
+        <translation>第3</translation>
     </message>
     <message>
         <source>Fourth</source>
-        <translation type="unfinished"></translation>
+        <translation>第4</translation>
     </message>
     <message>
         <source>Last</source>
-        <translation type="unfinished"></translation>
+        <translation>最終</translation>
     </message>
     <message>
         <source>Once</source>
-        <translation type="unfinished"></translation>
+        <translation>1 回のみ</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>毎日</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>毎週</translation>
     </message>
     <message>
         <source>Monthly (by day)</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月 (曜日指定)</translation>
     </message>
     <message>
         <source>Monthly (by date)</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月 (日付指定)</translation>
     </message>
     <message>
         <source>Yearly</source>
-        <translation type="unfinished"></translation>
+        <translation>毎年</translation>
     </message>
     <message>
         <source>Yearly (by date)</source>
-        <translation type="unfinished"></translation>
+        <translation>毎年 (日付指定)</translation>
     </message>
     <message>
         <source>Yearly (by day)</source>
-        <translation type="unfinished"></translation>
+        <translation>毎年 (曜日指定)</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>日付</translation>
     </message>
     <message>
         <source>Number of times</source>
-        <translation type="unfinished"></translation>
+        <translation>回数</translation>
     </message>
     <message>
         <source>Recur forever</source>
-        <translation type="unfinished"></translation>
+        <translation>無期限に繰り返す</translation>
     </message>
 </context>
 <context>
     <name>SkinProperties</name>
     <message>
         <source>Gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>グラデーション上端の色</translation>
     </message>
     <message>
         <source>Gradient top position</source>
-        <translation type="unfinished"></translation>
+        <translation>グラデーション上端の位置</translation>
     </message>
     <message>
         <source>Gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>グラデーション下端の色</translation>
     </message>
     <message>
         <source>Gradient bottom position</source>
-        <translation type="unfinished"></translation>
+        <translation>グラデーション下端の位置</translation>
     </message>
     <message>
         <source>Border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>枠線の色</translation>
     </message>
     <message>
         <source>Border width</source>
-        <translation type="unfinished"></translation>
+        <translation>枠線の幅</translation>
     </message>
     <message>
         <source>Corner radius</source>
-        <translation type="unfinished"></translation>
+        <translation>角の半径</translation>
     </message>
     <message>
         <source>Bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>太字</translation>
     </message>
     <message>
         <source>Italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>斜体</translation>
     </message>
     <message>
         <source>Font family</source>
-        <translation type="unfinished"></translation>
+        <translation>フォントファミリー</translation>
     </message>
     <message>
         <source>Text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>文字色</translation>
     </message>
     <message>
         <source>Background image</source>
-        <translation type="unfinished"></translation>
+        <translation>背景画像</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Opacity start value</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度の開始値</translation>
     </message>
     <message>
         <source>Opacity stop value</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度の終了値</translation>
     </message>
     <message>
         <source>Opacity animated</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度のアニメーション</translation>
     </message>
     <message>
         <source>Opacity animation period</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度のアニメーション周期</translation>
     </message>
     <message>
         <source>Gradient top colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>グラデーション上端の色 (押下時)</translation>
     </message>
     <message>
         <source>Gradient bottom colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>グラデーション下端の色 (押下時)</translation>
     </message>
     <message>
         <source>Border colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>枠線の色 (押下時)</translation>
     </message>
     <message>
         <source>Text colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>文字色 (押下時)</translation>
     </message>
     <message>
         <source>Background image (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>背景画像 (押下時)</translation>
     </message>
     <message>
         <source>Track gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>トラックのグラデーション上端の色</translation>
     </message>
     <message>
         <source>Track gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>トラックのグラデーション下端の色</translation>
     </message>
     <message>
         <source>Track opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>トラックの不透明度</translation>
     </message>
     <message>
         <source>Track border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>トラックの枠線の色</translation>
     </message>
     <message>
         <source>Track border width</source>
-        <translation type="unfinished"></translation>
+        <translation>トラックの枠線の幅</translation>
     </message>
     <message>
         <source>Handle gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルのグラデーション上端の色</translation>
     </message>
     <message>
         <source>Handle gradient top position</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルのグラデーション上端の位置</translation>
     </message>
     <message>
         <source>Handle gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルのグラデーション下端の色</translation>
     </message>
     <message>
         <source>Handle gradient bottom position</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルのグラデーション下端の位置</translation>
     </message>
     <message>
         <source>Handle opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルの不透明度</translation>
     </message>
     <message>
         <source>Handle border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルの枠線の色</translation>
     </message>
     <message>
         <source>Handle border width</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルの枠線の幅</translation>
     </message>
     <message>
         <source>Track radius</source>
-        <translation type="unfinished"></translation>
+        <translation>トラックの半径</translation>
     </message>
     <message>
         <source>Handle radius</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルの半径</translation>
     </message>
     <message>
         <source>Caption bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>キャプションを太字にする</translation>
     </message>
     <message>
         <source>Caption italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>キャプションを斜体にする</translation>
     </message>
     <message>
         <source>Caption font family</source>
-        <translation type="unfinished"></translation>
+        <translation>キャプションのフォントファミリー</translation>
     </message>
     <message>
         <source>Caption text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>キャプションの文字色</translation>
     </message>
     <message>
         <source>Value bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>値を太字にする</translation>
     </message>
     <message>
         <source>Value italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>値を斜体にする</translation>
     </message>
     <message>
         <source>Value font family</source>
-        <translation type="unfinished"></translation>
+        <translation>値のフォントファミリー</translation>
     </message>
     <message>
         <source>Value text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>値の文字色</translation>
     </message>
     <message>
         <source>Text background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>文字の背景色</translation>
     </message>
     <message>
         <source>Text background opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>文字の背景の不透明度</translation>
     </message>
     <message>
         <source>Text background radius</source>
-        <translation type="unfinished"></translation>
+        <translation>文字の背景の半径</translation>
     </message>
     <message>
         <source>Text shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>文字の影</translation>
     </message>
     <message>
         <source>Text shadow colour</source>
-        <translation type="unfinished"></translation>
+        <translation>文字の影の色</translation>
     </message>
     <message>
         <source>Handle gradient top colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルのグラデーション上端の色 (押下時)</translation>
     </message>
     <message>
         <source>Handle gradient bottom colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルのグラデーション下端の色 (押下時)</translation>
     </message>
     <message>
         <source>Handle border colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルの枠線の色 (押下時)</translation>
     </message>
     <message>
         <source>Background radius</source>
-        <translation type="unfinished"></translation>
+        <translation>背景の半径</translation>
     </message>
     <message>
         <source>Background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景色</translation>
     </message>
     <message>
         <source>Background opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>背景の不透明度</translation>
     </message>
     <message>
         <source>Display radius</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの半径</translation>
     </message>
     <message>
         <source>Display border width</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの枠線の幅</translation>
     </message>
     <message>
         <source>Display border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの枠線の色</translation>
     </message>
     <message>
         <source>Display gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイのグラデーション上端の色</translation>
     </message>
     <message>
         <source>Display gradient top position</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイのグラデーション上端の位置</translation>
     </message>
     <message>
         <source>Display gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイのグラデーション下端の色</translation>
     </message>
     <message>
         <source>Display gradient bottom position</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイのグラデーション下端の位置</translation>
     </message>
     <message>
         <source>Display opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの不透明度</translation>
     </message>
     <message>
         <source>Display text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの文字色</translation>
     </message>
     <message>
         <source>Display text style colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの文字スタイルの色</translation>
     </message>
     <message>
         <source>Display bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの文字を太字にする</translation>
     </message>
     <message>
         <source>Display italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの文字を斜体にする</translation>
     </message>
     <message>
         <source>Display font family</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイのフォントファミリー</translation>
     </message>
     <message>
         <source>Button radius</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの半径</translation>
     </message>
     <message>
         <source>Button border width</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの枠線の幅</translation>
     </message>
     <message>
         <source>Button border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの枠線の色</translation>
     </message>
     <message>
         <source>Button gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンのグラデーション上端の色</translation>
     </message>
     <message>
         <source>Button gradient top position</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンのグラデーション上端の位置</translation>
     </message>
     <message>
         <source>Button gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンのグラデーション下端の色</translation>
     </message>
     <message>
         <source>Button gradient bottom position</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンのグラデーション下端の位置</translation>
     </message>
     <message>
         <source>Button opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの不透明度</translation>
     </message>
     <message>
         <source>Button text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの文字色</translation>
     </message>
     <message>
         <source>Button text style colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの文字スタイルの色</translation>
     </message>
     <message>
         <source>Button bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの文字を太字にする</translation>
     </message>
     <message>
         <source>Button italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの文字を斜体にする</translation>
     </message>
     <message>
         <source>Button font family</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンのフォントファミリー</translation>
     </message>
     <message>
         <source>Button gradient top colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンのグラデーション上端の色 (押下時)</translation>
     </message>
     <message>
         <source>Button gradient bottom colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンのグラデーション下端の色 (押下時)</translation>
     </message>
     <message>
         <source>Background Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>背景の不透明度</translation>
     </message>
     <message>
         <source>Face image</source>
-        <translation type="unfinished"></translation>
+        <translation>文字盤の画像</translation>
     </message>
     <message>
         <source>Hour hand image</source>
-        <translation type="unfinished"></translation>
+        <translation>時針の画像</translation>
     </message>
     <message>
         <source>Minute hand image</source>
-        <translation type="unfinished"></translation>
+        <translation>分針の画像</translation>
     </message>
 </context>
 <context>
     <name>SyncServer</name>
     <message>
         <source>Failed to start the sync server.</source>
-        <translation type="unfinished"></translation>
+        <translation>同期サーバーを起動できませんでした。</translation>
     </message>
     <message>
         <source>Please check if any other applications are using port %1 or
 change the port configured for the sync server in Preferences.</source>
-        <translation type="unfinished"></translation>
+        <translation>他のアプリケーションがポート %1 を使用していないか確認するか、
+環境設定で同期サーバーのポートを変更してください。</translation>
     </message>
     <message>
         <source>No location is open to serve.</source>
-        <translation type="unfinished"></translation>
+        <translation>提供するロケーションが開かれていません。</translation>
     </message>
     <message>
         <source>Port %1 could not be opened on %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 でポート %1 を開けませんでした。</translation>
     </message>
     <message>
         <source>Its request handlers could not be installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>リクエストハンドラーをインストールできませんでした。</translation>
     </message>
 </context>
 <context>
     <name>TagSet::Type</name>
     <message>
         <source>Occupancy</source>
-        <translation type="unfinished"></translation>
+        <translation>在室状況</translation>
     </message>
     <message>
         <source>Day or night</source>
-        <translation type="unfinished"></translation>
+        <translation>昼夜</translation>
     </message>
     <message>
         <source>24-hour rhythm</source>
-        <translation type="unfinished"></translation>
+        <translation>24 時間リズム</translation>
     </message>
     <message>
         <source>Type of day</source>
-        <translation type="unfinished"></translation>
+        <translation>日の種類</translation>
     </message>
     <message>
         <source>Opening times</source>
-        <translation type="unfinished"></translation>
+        <translation>営業時間</translation>
     </message>
     <message>
         <source>Emergency</source>
-        <translation type="unfinished"></translation>
+        <translation>緊急</translation>
     </message>
     <message>
         <source>Season</source>
-        <translation type="unfinished"></translation>
+        <translation>季節</translation>
     </message>
     <message>
         <source>Daylight</source>
-        <translation type="unfinished"></translation>
+        <translation>日照</translation>
     </message>
     <message>
         <source>Rotary dial</source>
-        <translation type="unfinished"></translation>
+        <translation>ロータリーダイヤル</translation>
     </message>
     <message>
         <source>Zephra Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Zephra 出力</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>カスタム</translation>
     </message>
 </context>
 <context>
@@ -5723,55 +5724,55 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>its data is damaged (array %1: %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>データが破損しています (配列 %1: %2)</translation>
     </message>
     <message>
         <source>its data is damaged (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>データが破損しています (%1)</translation>
     </message>
     <message>
         <source>its data could not be read</source>
-        <translation type="unfinished"></translation>
+        <translation>データを読み取れませんでした</translation>
     </message>
     <message>
         <source>%1 in array %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (配列 %2)</translation>
     </message>
     <message>
         <source>Restore a backup of the file and open that instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルのバックアップを復元して、そちらを開いてください。</translation>
     </message>
     <message>
         <source>Open its newest backup, %1, instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>代わりに最新のバックアップ %1 を開いてください。</translation>
     </message>
     <message>
         <source>Check that the disk has room and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスクに空き容量があることを確認して、もう一度お試しください。</translation>
     </message>
     <message>
         <source>Check that %1 can be written and that the disk has room.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 に書き込めること、およびディスクに空き容量があることを確認してください。</translation>
     </message>
     <message>
         <source>the file does not exist</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルが存在しません</translation>
     </message>
     <message>
         <source>It may have been moved, renamed or deleted; choose it again with Open.</source>
-        <translation type="unfinished"></translation>
+        <translation>移動、名前の変更、または削除された可能性があります。[開く] でもう一度選択してください。</translation>
     </message>
     <message>
         <source>the file could not be unpacked</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを展開できませんでした</translation>
     </message>
     <message>
         <source>Check that the file can be read and that the disk has room, or restore a backup of the file.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを読み取れること、およびディスクに空き容量があることを確認するか、ファイルのバックアップを復元してください。</translation>
     </message>
     <message>
         <source>Check that %1 can be written and that the disk has room, or save to another folder with Save As.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 に書き込めること、およびディスクに空き容量があることを確認するか、[名前を付けて保存] で別のフォルダーに保存してください。</translation>
     </message>
 </context>
 <context>
@@ -5789,33 +5790,33 @@ change the port configured for the sync server in Preferences.</source>
     <name>Trigger</name>
     <message>
         <source>Any controller</source>
-        <translation type="unfinished"></translation>
+        <translation>任意のコントローラー</translation>
     </message>
     <message>
         <source>Controller %1</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラー %1</translation>
     </message>
     <message>
         <source>Trigger %1</source>
-        <translation type="unfinished"></translation>
+        <translation>トリガー %1</translation>
     </message>
 </context>
 <context>
     <name>TriggerCondition</name>
     <message>
         <source>Controller %1</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラー %1</translation>
     </message>
 </context>
 <context>
     <name>UndoController</name>
     <message>
         <source>Undo </source>
-        <translation type="unfinished"></translation>
+        <translation>元に戻す: </translation>
     </message>
     <message>
         <source>Redo </source>
-        <translation type="unfinished"></translation>
+        <translation>やり直し: </translation>
     </message>
 </context>
 <context>
@@ -5845,50 +5846,50 @@ change the port configured for the sync server in Preferences.</source>
     <name>UserSettingsDialog</name>
     <message>
         <source>Username</source>
-        <translation type="unfinished">ユーザー名</translation>
+        <translation>ユーザー名</translation>
     </message>
     <message>
         <source>Access level</source>
-        <translation type="unfinished"></translation>
+        <translation>アクセスレベル</translation>
     </message>
     <message>
         <source>Change password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードを変更</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル(&amp;C)</translation>
     </message>
     <message>
         <source>Edit User</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーを編集</translation>
     </message>
     <message>
         <source>New User</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいユーザー</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished">更新</translation>
+        <translation>更新</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>追加</translation>
     </message>
 </context>
 <context>
     <name>ValueOrTextWidget</name>
     <message>
         <source>Value</source>
-        <translation type="unfinished"></translation>
+        <translation>値</translation>
     </message>
     <message>
         <source>Text</source>
-        <translation type="unfinished"></translation>
+        <translation>テキスト</translation>
     </message>
     <message>
         <source>Press tab for suggestions...</source>
-        <translation type="unfinished"></translation>
+        <translation>Tab キーで候補を表示...</translation>
     </message>
 </context>
 <context>
@@ -5922,27 +5923,27 @@ change the port configured for the sync server in Preferences.</source>
     <name>parseWildcard</name>
     <message>
         <source>&quot;%1&quot; from &quot;%2&quot; not a valid wildcard type [cCdDxXsS]</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%2&quot; の &quot;%1&quot; は有効なワイルドカードの種類 [cCdDxXsS] ではありません</translation>
     </message>
     <message>
         <source>&quot;%1&quot; contains extra wildcard types</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; に余分なワイルドカードの種類が含まれています</translation>
     </message>
     <message>
         <source>&quot;%1&quot; from &quot;%2&quot; not a valid wildcard character</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%2&quot; の &quot;%1&quot; は有効なワイルドカード文字ではありません</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is an incorrectly formatted wildcard</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; はワイルドカードの形式が正しくありません</translation>
     </message>
     <message>
         <source>&quot;%1&quot; from &quot;%2&quot; is an invalid variable index</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%2&quot; の &quot;%1&quot; は無効な変数インデックスです</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is an invalid range value</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; は無効な範囲の値です</translation>
     </message>
 </context>
 </TS>
