@@ -207,11 +207,11 @@
     </message>
     <message>
         <source>Correct</source>
-        <translation>正しい</translation>
+        <translation>一致</translation>
     </message>
     <message>
         <source>Incorrect</source>
-        <translation>正しくない</translation>
+        <translation>不一致</translation>
     </message>
     <message>
         <source>Not loaded</source>
@@ -3194,22 +3194,22 @@ This does not affect playback; controllers will use the locale specified by thei
     <message>
         <source>Sine</source>
         <comment>Effect shape name</comment>
-        <translation>サイン</translation>
+        <translation>サイン波</translation>
     </message>
     <message>
         <source>Cosine</source>
         <comment>Effect shape name</comment>
-        <translation>コサイン</translation>
+        <translation>コサイン波</translation>
     </message>
     <message>
         <source>Square</source>
         <comment>Effect shape name</comment>
-        <translation>矩形</translation>
+        <translation>矩形波</translation>
     </message>
     <message>
         <source>Triangle</source>
         <comment>Effect shape name</comment>
-        <translation>三角</translation>
+        <translation>三角波</translation>
     </message>
     <message>
         <source>Ramp Up</source>
@@ -5772,7 +5772,7 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>Check that %1 can be written and that the disk has room, or save to another folder with Save As.</source>
-        <translation>%1 に書き込めること、およびディスクに空き容量があることを確認するか、[名前を付けて保存] で別のフォルダーに保存してください。</translation>
+        <translation>%1 に書き込めること、およびディスクに空き容量があることを確認するか、新規保存で別のフォルダーに保存してください。</translation>
     </message>
 </context>
 <context>
