@@ -16,469 +16,472 @@
     <name>AbstractScheduleView</name>
     <message>
         <source>Create schedule event here...</source>
-        <translation type="unfinished"></translation>
+        <translation>ここにスケジュールイベントを作成...</translation>
     </message>
     <message>
         <source>Remove preceding events</source>
-        <translation type="unfinished"></translation>
+        <translation>これより前のイベントを削除</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>編集...</translation>
     </message>
     <message>
         <source>Duplicate... (%1 Drag)</source>
-        <translation type="unfinished"></translation>
+        <translation>複製... (%1 + ドラッグ)</translation>
     </message>
     <message>
         <source>Delete schedule event</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールイベントを削除</translation>
     </message>
     <message>
         <source>Separate this instance</source>
-        <translation type="unfinished"></translation>
+        <translation>この回を切り離す</translation>
     </message>
     <message>
         <source>Delete this instance</source>
-        <translation type="unfinished"></translation>
+        <translation>この回を削除</translation>
     </message>
 </context>
 <context>
     <name>Advatek</name>
     <message>
         <source>Port %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ポート %1</translation>
     </message>
 </context>
 <context>
     <name>ArchiveObjectModel</name>
     <message>
         <source>User</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザー</translation>
     </message>
     <message>
         <source>Access Level</source>
-        <translation type="unfinished"></translation>
+        <translation>アクセスレベル</translation>
     </message>
 </context>
 <context>
     <name>AstroTimeEdit</name>
     <message>
         <source>Nautical dawn</source>
-        <translation type="unfinished"></translation>
+        <translation>航海薄明の始まり</translation>
     </message>
     <message>
         <source>Civil dawn</source>
-        <translation type="unfinished"></translation>
+        <translation>市民薄明の始まり</translation>
     </message>
     <message>
         <source>Sunrise</source>
-        <translation type="unfinished"></translation>
+        <translation>日の出</translation>
     </message>
     <message>
         <source>Sunset</source>
-        <translation type="unfinished"></translation>
+        <translation>日の入り</translation>
     </message>
     <message>
         <source>Civil dusk</source>
-        <translation type="unfinished"></translation>
+        <translation>市民薄明の終わり</translation>
     </message>
     <message>
         <source>Nautical dusk</source>
-        <translation type="unfinished"></translation>
+        <translation>航海薄明の終わり</translation>
     </message>
     <message>
         <source> min</source>
-        <translation type="unfinished"></translation>
+        <translation> 分</translation>
     </message>
     <message>
         <source>Offset</source>
-        <translation type="unfinished"></translation>
+        <translation>オフセット</translation>
     </message>
 </context>
 <context>
     <name>ChangePasswordWidget</name>
     <message>
         <source>Enter old password</source>
-        <translation type="unfinished"></translation>
+        <translation>現在のパスワードを入力</translation>
     </message>
     <message>
         <source>Enter new password</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードを入力</translation>
     </message>
     <message>
         <source>Re-enter new password</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードを再入力</translation>
     </message>
     <message>
         <source>Incorrect password entered</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードが正しくありません</translation>
     </message>
     <message>
         <source>New passwords do not match</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードが一致しません</translation>
     </message>
     <message>
         <source>The new password cannot be empty</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードを空にすることはできません</translation>
     </message>
 </context>
 <context>
     <name>ControllerModel</name>
     <message>
         <source>Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト</translation>
     </message>
     <message>
         <source>Replication</source>
-        <translation type="unfinished"></translation>
+        <translation>レプリケーション</translation>
     </message>
     <message>
         <source>Controller</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラー</translation>
     </message>
     <message>
         <source>Type</source>
-        <translation type="unfinished"></translation>
+        <translation>種類</translation>
     </message>
     <message>
         <source>Serial Number</source>
-        <translation type="unfinished"></translation>
+        <translation>シリアル番号</translation>
     </message>
     <message>
         <source>Address</source>
-        <translation type="unfinished"></translation>
+        <translation>アドレス</translation>
     </message>
     <message>
         <source>Online</source>
-        <translation type="unfinished"></translation>
+        <translation>オンライン</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>ステータス</translation>
     </message>
     <message>
         <source>Firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェア</translation>
     </message>
     <message>
         <source>Correct Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトの一致</translation>
     </message>
     <message>
         <source>Correct Revision</source>
-        <translation type="unfinished"></translation>
+        <translation>リビジョンの一致</translation>
     </message>
     <message>
         <source>Location Data State</source>
-        <translation type="unfinished"></translation>
+        <translation>ロケーションデータの状態</translation>
     </message>
     <message>
         <source>Wrong Network</source>
-        <translation type="unfinished"></translation>
+        <translation>ネットワークが異なります</translation>
     </message>
     <message>
         <source>Wrong Firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアが異なります</translation>
     </message>
     <message>
         <source>Offline</source>
-        <translation type="unfinished"></translation>
+        <translation>オフライン</translation>
     </message>
     <message>
         <source>All controllers are online</source>
-        <translation type="unfinished"></translation>
+        <translation>すべてのコントローラーがオンラインです</translation>
     </message>
     <message>
         <source>%1 of %2 controllers are online</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 台中 %1 台のコントローラーがオンラインです</translation>
     </message>
     <message>
         <source>The controller&apos;s project is incorrect</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラーのプロジェクトが正しくありません</translation>
     </message>
     <message>
         <source>The controller&apos;s project revision is unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラーのプロジェクトのリビジョンが不明です</translation>
     </message>
     <message>
         <source>The controller&apos;s project is revision %1, but revision %2 was expected</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラーのプロジェクトはリビジョン %1 ですが、リビジョン %2 が必要です</translation>
     </message>
     <message>
         <source>Correct</source>
-        <translation type="unfinished"></translation>
+        <translation>一致</translation>
     </message>
     <message>
         <source>Incorrect</source>
-        <translation type="unfinished"></translation>
+        <translation>不一致</translation>
     </message>
     <message>
         <source>Not loaded</source>
-        <translation type="unfinished"></translation>
+        <translation>未読み込み</translation>
     </message>
     <message>
         <source>Last load: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>最終読み込み: %1</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncManager</name>
     <message>
         <source>A sync is already being prepared; wait for it or stop it first.</source>
-        <translation type="unfinished"></translation>
+        <translation>同期はすでに準備中です。完了を待つか、先に停止してください。</translation>
     </message>
     <message>
         <source>The sync window could not be opened. Please restart %1 and retry.</source>
-        <translation type="unfinished"></translation>
+        <translation>同期ウィンドウを開けませんでした。%1 を再起動してからもう一度お試しください。</translation>
     </message>
     <message>
         <source>Preparing...</source>
-        <translation type="unfinished"></translation>
+        <translation>準備しています...</translation>
     </message>
     <message>
         <source>Syncing...</source>
-        <translation type="unfinished"></translation>
+        <translation>同期しています...</translation>
     </message>
     <message>
         <source>Failed to create required files.</source>
-        <translation type="unfinished"></translation>
+        <translation>必要なファイルを作成できませんでした。</translation>
     </message>
     <message>
         <source>If this message appears again, please restart %1 and retry.</source>
-        <translation type="unfinished"></translation>
+        <translation>このメッセージが再び表示される場合は、%1 を再起動してからもう一度お試しください。</translation>
     </message>
     <message>
         <source>Invalid server address specified.
 
 Please enter a valid address or controllers on a routed network will fail to sync.
 Remove the address if no controller is routed.</source>
-        <translation type="unfinished"></translation>
+        <translation>無効なサーバーアドレスが指定されています。
+
+有効なアドレスを入力してください。入力しないと、ルーティングされたネットワーク上のコントローラーは同期に失敗します。
+ルーティングされたコントローラーがない場合は、アドレスを削除してください。</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">エラー</translation>
+        <translation>エラー</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncModel</name>
     <message>
         <source>This controller is offline</source>
-        <translation type="unfinished"></translation>
+        <translation>このコントローラーはオフラインです</translation>
     </message>
     <message>
         <source>This controller is running the wrong firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>このコントローラーは異なるファームウェアを実行しています</translation>
     </message>
     <message>
         <source>This controller is on a different network</source>
-        <translation type="unfinished"></translation>
+        <translation>このコントローラーは別のネットワーク上にあります</translation>
     </message>
     <message>
         <source>This controller requires authentication</source>
-        <translation type="unfinished"></translation>
+        <translation>このコントローラーには認証が必要です</translation>
     </message>
     <message>
         <source>This controller is not running the correct project</source>
-        <translation type="unfinished"></translation>
+        <translation>このコントローラーは正しいプロジェクトを実行していません</translation>
     </message>
     <message>
         <source>This controller is not running the correct revision of the project</source>
-        <translation type="unfinished"></translation>
+        <translation>このコントローラーは正しいリビジョンのプロジェクトを実行していません</translation>
     </message>
     <message>
         <source>Building media for controller</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラー用のメディアを作成しています</translation>
     </message>
     <message>
         <source>Sync failed</source>
-        <translation type="unfinished"></translation>
+        <translation>同期に失敗しました</translation>
     </message>
     <message>
         <source>Sync timed out</source>
-        <translation type="unfinished"></translation>
+        <translation>同期がタイムアウトしました</translation>
     </message>
     <message>
         <source>Sync complete</source>
-        <translation type="unfinished"></translation>
+        <translation>同期が完了しました</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名前</translation>
     </message>
     <message>
         <source>Serial Number</source>
-        <translation type="unfinished"></translation>
+        <translation>シリアル番号</translation>
     </message>
     <message>
         <source>Address</source>
-        <translation type="unfinished"></translation>
+        <translation>アドレス</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>ステータス</translation>
     </message>
     <message>
         <source>Syncing file %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを同期しています (%1/%2)</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncWidget</name>
     <message>
         <source>Controller Sync</source>
-        <translation type="unfinished">コントローラーの同期</translation>
+        <translation>コントローラーの同期</translation>
     </message>
     <message>
         <source>Start new programming at</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいプログラムの開始時刻</translation>
     </message>
     <message>
         <source>Start new programming</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいプログラムを開始</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">キャンセル</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">閉じる</translation>
+        <translation>閉じる</translation>
     </message>
     <message>
         <source>Controllers</source>
-        <translation type="unfinished">コントローラー</translation>
+        <translation>コントローラー</translation>
     </message>
     <message>
         <source>Issues</source>
-        <translation type="unfinished"></translation>
+        <translation>問題</translation>
     </message>
     <message>
         <source>Start new programming when all data has been sent to the controllers</source>
-        <translation type="unfinished">すべてのデータがコントローラーに送信されたら新しいプログラムを開始する</translation>
+        <translation>すべてのデータがコントローラーに送信されたら新しいプログラムを開始する</translation>
     </message>
     <message>
         <source>Stop syncing data to the controllers</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラーへのデータの同期を停止します</translation>
     </message>
     <message>
         <source>Instruct controllers to load and run the new data.</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいデータを読み込んで実行するようコントローラーに指示します。</translation>
     </message>
     <message>
         <source>Close the dialog without loading the new data on the controllers.</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいデータをコントローラーに読み込まずにダイアログを閉じます。</translation>
     </message>
     <message>
         <source>Waiting for background tasks to finish...</source>
-        <translation type="unfinished"></translation>
+        <translation>バックグラウンドタスクの完了を待っています...</translation>
     </message>
     <message>
         <source>%1 of %2 controllers synced</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 台中 %1 台のコントローラーを同期しました</translation>
     </message>
 </context>
 <context>
     <name>DateListWidget</name>
     <message>
         <source>Exceptions</source>
-        <translation type="unfinished"></translation>
+        <translation>例外</translation>
     </message>
     <message>
         <source>Add a new exception</source>
-        <translation type="unfinished"></translation>
+        <translation>新しい例外を追加</translation>
     </message>
     <message>
         <source>Remove the selected exception</source>
-        <translation type="unfinished"></translation>
+        <translation>選択した例外を削除</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>追加</translation>
     </message>
 </context>
 <context>
     <name>DialogUndoController</name>
     <message>
         <source>Undo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>元に戻す: %1</translation>
     </message>
     <message>
         <source>Redo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>やり直し: %1</translation>
     </message>
 </context>
 <context>
     <name>DurationWidget</name>
     <message>
         <source>d</source>
-        <translation type="unfinished"></translation>
+        <translation>日</translation>
     </message>
 </context>
 <context>
     <name>EditUsersDialog</name>
     <message>
         <source>Edit Users</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーの編集</translation>
     </message>
     <message>
         <source>Create and edit users for current project.</source>
-        <translation type="unfinished"></translation>
+        <translation>現在のプロジェクトのユーザーを作成、編集します。</translation>
     </message>
     <message>
         <source>No users available</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーがいません</translation>
     </message>
     <message>
         <source>Add new user</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいユーザーを追加</translation>
     </message>
     <message>
         <source>New...</source>
-        <translation type="unfinished">新規...</translation>
+        <translation>新規...</translation>
     </message>
     <message>
         <source>Edit user</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーを編集</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>編集...</translation>
     </message>
     <message>
         <source>Delete selected user</source>
-        <translation type="unfinished"></translation>
+        <translation>選択したユーザーを削除</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished">削除</translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>The last admin user account cannot be deleted.</source>
-        <translation type="unfinished"></translation>
+        <translation>最後の管理者アカウントは削除できません。</translation>
     </message>
     <message>
         <source>Attempting to delete the current user</source>
-        <translation type="unfinished"></translation>
+        <translation>現在のユーザーを削除しようとしています</translation>
     </message>
     <message>
         <source>If you proceed, the project will be closed and you will be locked out.</source>
-        <translation type="unfinished"></translation>
+        <translation>続行すると、プロジェクトが閉じられ、ログインできなくなります。</translation>
     </message>
 </context>
 <context>
     <name>EnterPasswordWidget</name>
     <message>
         <source>Enter password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードを入力</translation>
     </message>
     <message>
         <source>Incorrect password entered</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードが正しくありません</translation>
     </message>
     <message>
         <source>Enter password for %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 のパスワードを入力</translation>
     </message>
 </context>
 <context>
@@ -524,202 +527,203 @@ Remove the address if no controller is routed.</source>
     <name>FileUtils</name>
     <message>
         <source>No error occurred</source>
-        <translation type="unfinished"></translation>
+        <translation>エラーは発生していません</translation>
     </message>
     <message>
         <source>An error occurred when reading from the file</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルの読み込み中にエラーが発生しました</translation>
     </message>
     <message>
         <source>An error occurred when writing to the file</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルへの書き込み中にエラーが発生しました</translation>
     </message>
     <message>
         <source>A fatal error occurred</source>
-        <translation type="unfinished"></translation>
+        <translation>致命的なエラーが発生しました</translation>
     </message>
     <message>
         <source>Out of resources</source>
-        <translation type="unfinished"></translation>
+        <translation>リソースが不足しています</translation>
     </message>
     <message>
         <source>The file could not be opened</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを開けませんでした</translation>
     </message>
     <message>
         <source>The operation was aborted</source>
-        <translation type="unfinished"></translation>
+        <translation>操作は中止されました</translation>
     </message>
     <message>
         <source>A timeout occurred</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムアウトが発生しました</translation>
     </message>
     <message>
         <source>An unspecified error occurred</source>
-        <translation type="unfinished"></translation>
+        <translation>不明なエラーが発生しました</translation>
     </message>
     <message>
         <source>The file could not be removed</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを削除できませんでした</translation>
     </message>
     <message>
         <source>The file could not be renamed</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルの名前を変更できませんでした</translation>
     </message>
     <message>
         <source>The position in the file could not be changed</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイル内の位置を変更できませんでした</translation>
     </message>
     <message>
         <source>The file could not be resized</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルのサイズを変更できませんでした</translation>
     </message>
     <message>
         <source>The file could not be accessed</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルにアクセスできませんでした</translation>
     </message>
     <message>
         <source>The file could not be copied</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルをコピーできませんでした</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished"></translation>
+        <translation>不明なエラー</translation>
     </message>
 </context>
 <context>
     <name>FirmwareImage</name>
     <message>
         <source>The firmware image could not be read at byte %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージをバイト %1 で読み取れませんでした: %2</translation>
     </message>
     <message>
         <source>The file is no firmware image: header byte %1 holds %2 where %3 belongs.</source>
-        <translation type="unfinished"></translation>
+        <translation>このファイルはファームウェアイメージではありません: ヘッダーのバイト %1 が %2 です (%3 であるべき値)。</translation>
     </message>
     <message>
         <source>The firmware image is truncated: no checksum follows its header.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが途中で切れています: ヘッダーの後にチェックサムがありません。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: its bytes give the checksum %1, its last four bytes say %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが破損しています: バイトから算出したチェックサムは %1 ですが、末尾の 4 バイトは %2 を示しています。</translation>
     </message>
     <message>
         <source>The firmware image is truncated: it has %1 bytes, too few for its header at byte 256.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが途中で切れています: %1 バイトしかなく、バイト 256 にあるヘッダーに足りません。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: S-record line %1 holds a character that is no hexadecimal digit.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが破損しています: S レコードの %1 行目に 16 進数字ではない文字があります。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: S-record line %1 has a bad checksum.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが破損しています: S レコードの %1 行目のチェックサムが正しくありません。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: S-record line %1 counts %2 bytes but holds %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが破損しています: S レコードの %1 行目は %2 バイトと示していますが、%3 バイトしかありません。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: S-record line %1 is too short for its address.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが破損しています: S レコードの %1 行目がアドレスに対して短すぎます。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: its S-records give the header more than once.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが破損しています: S レコードにヘッダーが複数回含まれています。</translation>
     </message>
     <message>
         <source>The firmware image is truncated: its S-records hold %1 of the header&apos;s %2 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが途中で切れています: S レコードにはヘッダーの %2 バイトのうち %1 バイトしか含まれていません。</translation>
     </message>
     <message>
         <source>The firmware image is not open for reading.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージが読み取り用に開かれていません。</translation>
     </message>
     <message>
         <source>The firmware image must be read from a file.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージはファイルから読み込む必要があります。</translation>
     </message>
     <message>
         <source>The file is too short to be a firmware image.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルが短すぎるため、ファームウェアイメージではありません。</translation>
     </message>
     <message>
         <source>The firmware image %1 could not be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアイメージ %1 を開けませんでした: %2</translation>
     </message>
 </context>
 <context>
     <name>ImportForvaneProjectsCommand</name>
     <message>
         <source>Failed to open the project file: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトファイルを開けませんでした: %1</translation>
     </message>
     <message>
         <source>The project header is not valid</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトのヘッダーが無効です</translation>
     </message>
     <message>
         <source>The project was not created by %1</source>
-        <translation type="unfinished"></translation>
+        <translation>このプロジェクトは %1 で作成されたものではありません</translation>
     </message>
     <message>
         <source>The project is too old to be used with %1, it must be saved in %2 2.5 or later</source>
-        <translation type="unfinished"></translation>
+        <translation>このプロジェクトは古すぎるため %1 では使用できません。%2 2.5 以降で保存する必要があります</translation>
     </message>
     <message>
         <source>Import Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトをインポート</translation>
     </message>
     <message>
         <source>Multiple revisions of the same project have been selected.
 You can only import one revision of a project.</source>
-        <translation type="unfinished"></translation>
+        <translation>同じプロジェクトの複数のリビジョンが選択されています。
+インポートできるのは 1 つのプロジェクトにつき 1 つのリビジョンのみです。</translation>
     </message>
     <message>
         <source>Internal error - couldn&apos;t find existing project</source>
-        <translation type="unfinished"></translation>
+        <translation>内部エラー - 既存のプロジェクトが見つかりませんでした</translation>
     </message>
     <message>
         <source>The project is up to date.</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトは最新です。</translation>
     </message>
     <message>
         <source>The projects are up to date.</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトはすべて最新です。</translation>
     </message>
     <message numerus="yes">
         <source>It wasn&apos;t possible to import the selected project(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>選択したプロジェクトをインポートできませんでした。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>It wasn&apos;t possible to import some of the selected project(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>選択したプロジェクトの一部をインポートできませんでした。</numerusform>
         </translation>
     </message>
     <message>
         <source>Do you want to import the other projects?</source>
-        <translation type="unfinished"></translation>
+        <translation>他のプロジェクトをインポートしますか?</translation>
     </message>
     <message>
         <source>Continue</source>
-        <translation type="unfinished"></translation>
+        <translation>続行</translation>
     </message>
     <message>
         <source>The project has changed since it was last imported.</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトは前回のインポート以降に変更されています。</translation>
     </message>
     <message>
         <source>Some of the projects have changed since they were last imported.</source>
-        <translation type="unfinished">一部のプロジェクトは前回のインポート以降に変更されています。</translation>
+        <translation>一部のプロジェクトは前回のインポート以降に変更されています。</translation>
     </message>
     <message>
         <source>Updating projects cannot be undone and the undo history will be cleared.</source>
-        <translation type="unfinished">プロジェクトの更新は元に戻せず、元に戻す履歴は消去されます。</translation>
+        <translation>プロジェクトの更新は元に戻せず、元に戻す履歴は消去されます。</translation>
     </message>
 </context>
 <context>
@@ -727,144 +731,144 @@ You can only import one revision of a project.</source>
     <message>
         <source>Unknown</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>不明</translation>
     </message>
     <message>
         <source>Any</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>任意</translation>
     </message>
     <message>
         <source>On/Off</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>オン/オフ</translation>
     </message>
     <message>
         <source>Number</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>数値</translation>
     </message>
     <message>
         <source>Level</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>レベル</translation>
     </message>
     <message>
         <source>Tag</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>タグ</translation>
     </message>
     <message>
         <source>Scene</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>シーン</translation>
     </message>
     <message>
         <source>Flip the output</source>
-        <translation type="unfinished"></translation>
+        <translation>出力を反転します</translation>
     </message>
     <message>
         <source>Edit the Flip properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Flip のプロパティを編集</translation>
     </message>
     <message>
         <source>Toggle between two values</source>
-        <translation type="unfinished"></translation>
+        <translation>2 つの値を切り替えます</translation>
     </message>
     <message>
         <source>Edit the Toggle properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Toggle のプロパティを編集</translation>
     </message>
     <message>
         <source>Raise or lower the current level</source>
-        <translation type="unfinished"></translation>
+        <translation>現在のレベルを上げ下げします</translation>
     </message>
     <message>
         <source>Edit the Raise/Lower properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Raise/Lower のプロパティを編集</translation>
     </message>
     <message>
         <source>Test if the level has crossed a threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>レベルがしきい値を超えたかどうかを判定します</translation>
     </message>
     <message>
         <source>Edit the Threshold properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Threshold のプロパティを編集</translation>
     </message>
     <message>
         <source>Advance to the next scene</source>
-        <translation type="unfinished"></translation>
+        <translation>次のシーンに進みます</translation>
     </message>
     <message>
         <source>Edit the Advance properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Advance のプロパティを編集</translation>
     </message>
     <message>
         <source>Test if the scene is a match</source>
-        <translation type="unfinished"></translation>
+        <translation>シーンが一致するかどうかを判定します</translation>
     </message>
     <message>
         <source>Edit the Scene match properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Scene match のプロパティを編集</translation>
     </message>
     <message>
         <source>Associate numbers with project scenes</source>
-        <translation type="unfinished"></translation>
+        <translation>番号をプロジェクトのシーンに関連付けます</translation>
     </message>
     <message>
         <source>Edit scene mapping</source>
-        <translation type="unfinished"></translation>
+        <translation>シーンの対応付けを編集</translation>
     </message>
     <message>
         <source>Assign a number to a scene</source>
-        <translation type="unfinished"></translation>
+        <translation>シーンに番号を割り当てます</translation>
     </message>
     <message>
         <source>Edit the Number properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Number のプロパティを編集</translation>
     </message>
     <message>
         <source>Toggle between two scenes</source>
-        <translation type="unfinished"></translation>
+        <translation>2 つのシーンを切り替えます</translation>
     </message>
     <message>
         <source>Advance to the next tag</source>
-        <translation type="unfinished"></translation>
+        <translation>次のタグに進みます</translation>
     </message>
     <message>
         <source>Test if the tag is a match</source>
-        <translation type="unfinished"></translation>
+        <translation>タグが一致するかどうかを判定します</translation>
     </message>
     <message>
         <source>Edit the Matches properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Matches のプロパティを編集</translation>
     </message>
     <message>
         <source>Get a level for a tag</source>
-        <translation type="unfinished"></translation>
+        <translation>タグのレベルを取得します</translation>
     </message>
     <message>
         <source>Edit the Level properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Level のプロパティを編集</translation>
     </message>
     <message>
         <source>Associate numbers with project tags</source>
-        <translation type="unfinished"></translation>
+        <translation>番号をプロジェクトのタグに関連付けます</translation>
     </message>
     <message>
         <source>Edit tag mapping</source>
-        <translation type="unfinished"></translation>
+        <translation>タグの対応付けを編集</translation>
     </message>
     <message>
         <source>Toggle between two tags</source>
-        <translation type="unfinished"></translation>
+        <translation>2 つのタグを切り替えます</translation>
     </message>
 </context>
 <context>
     <name>InterfacePage</name>
     <message>
         <source>Page %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ページ %1</translation>
     </message>
 </context>
 <context>
@@ -909,11 +913,11 @@ You can only import one revision of a project.</source>
     <name>Kiv</name>
     <message>
         <source>The project %1 cannot be opened here.</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト %1 はここでは開けません。</translation>
     </message>
     <message>
         <source>The project %1 cannot be opened: there is no project store.</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト %1 を開けません: プロジェクトストアがありません。</translation>
     </message>
 </context>
 <context>
@@ -1010,239 +1014,239 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>&quot;%1&quot; is not a web server address.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; は Web サーバーのアドレスではありません。</translation>
     </message>
     <message>
         <source>Enter an IP address such as 192.168.1.10 or a host name, or leave the field empty to use every network interface.</source>
-        <translation type="unfinished"></translation>
+        <translation>192.168.1.10 のような IP アドレスまたはホスト名を入力してください。すべてのネットワークインターフェイスを使用する場合は空欄のままにします。</translation>
     </message>
 </context>
 <context>
     <name>LocationWidget</name>
     <message>
         <source>Project Properties</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトのプロパティ</translation>
     </message>
     <message>
         <source>City</source>
-        <translation type="unfinished"></translation>
+        <translation>都市</translation>
     </message>
     <message>
         <source>Latitude</source>
-        <translation type="unfinished"></translation>
+        <translation>緯度</translation>
     </message>
     <message>
         <source>Degrees</source>
-        <translation type="unfinished"></translation>
+        <translation>度</translation>
     </message>
     <message>
         <source>Minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>分</translation>
     </message>
     <message>
         <source>Seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>秒</translation>
     </message>
     <message>
         <source>N</source>
         <comment>North</comment>
-        <translation type="unfinished"></translation>
+        <translation>北</translation>
     </message>
     <message>
         <source>S</source>
         <comment>South</comment>
-        <translation type="unfinished">S</translation>
+        <translation>南</translation>
     </message>
     <message>
         <source>Longitude</source>
-        <translation type="unfinished"></translation>
+        <translation>経度</translation>
     </message>
     <message>
         <source>E</source>
         <comment>East</comment>
-        <translation type="unfinished"></translation>
+        <translation>東</translation>
     </message>
     <message>
         <source>W</source>
         <comment>West</comment>
-        <translation type="unfinished"></translation>
+        <translation>西</translation>
     </message>
     <message>
         <source>GMT offset</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT オフセット</translation>
     </message>
     <message>
         <source>DST enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>夏時間を有効にする</translation>
     </message>
     <message>
         <source>DST on rule</source>
-        <translation type="unfinished"></translation>
+        <translation>夏時間の開始ルール</translation>
     </message>
     <message>
         <source>DST off rule</source>
-        <translation type="unfinished"></translation>
+        <translation>夏時間の終了ルール</translation>
     </message>
 </context>
 <context>
     <name>LoginUsersDialog</name>
     <message>
         <source>Login</source>
-        <translation type="unfinished">ログイン</translation>
+        <translation>ログイン</translation>
     </message>
     <message>
         <source>Login as selected user</source>
-        <translation type="unfinished"></translation>
+        <translation>選択したユーザーでログイン</translation>
     </message>
     <message>
         <source>Login...</source>
-        <translation type="unfinished"></translation>
+        <translation>ログイン...</translation>
     </message>
     <message>
         <source>Cancel and close location</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセルしてロケーションを閉じる</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">キャンセル</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
     <name>MediaLibraryWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>New</source>
-        <translation type="unfinished"></translation>
+        <translation>新規</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished">削除</translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>New Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいフォルダー</translation>
     </message>
     <message>
         <source>Import...</source>
-        <translation type="unfinished"></translation>
+        <translation>インポート...</translation>
     </message>
     <message>
         <source>New...</source>
-        <translation type="unfinished">新規...</translation>
+        <translation>新規...</translation>
     </message>
     <message>
         <source> Search in %1</source>
-        <translation type="unfinished"></translation>
+        <translation> %1 内を検索</translation>
     </message>
     <message>
         <source>Rename...</source>
-        <translation type="unfinished"></translation>
+        <translation>名前の変更...</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>コピー</translation>
     </message>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>貼り付け</translation>
     </message>
     <message>
         <source>Replace...</source>
-        <translation type="unfinished"></translation>
+        <translation>置換...</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>編集...</translation>
     </message>
     <message>
         <source>Reveal in File Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルマネージャーで表示</translation>
     </message>
 </context>
 <context>
     <name>MediaWidgets::ControlsWidget</name>
     <message>
         <source>Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>一時停止</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>再生</translation>
     </message>
     <message>
         <source>Jump forwards</source>
-        <translation type="unfinished"></translation>
+        <translation>先に進む</translation>
     </message>
     <message>
         <source>Jump backwards</source>
-        <translation type="unfinished"></translation>
+        <translation>前に戻る</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>停止</translation>
     </message>
 </context>
 <context>
     <name>MediaWidgets::PreviewRendererWidget</name>
     <message>
         <source>Unable to preview media</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアをプレビューできません</translation>
     </message>
 </context>
 <context>
     <name>Net::Mailgun</name>
     <message>
         <source>The e-mail service is not configured with a secure address.</source>
-        <translation type="unfinished"></translation>
+        <translation>メールサービスに安全なアドレスが設定されていません。</translation>
     </message>
     <message>
         <source>The e-mail service answered with a redirect, which is not followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>メールサービスがリダイレクトで応答しましたが、リダイレクトは追跡しません。</translation>
     </message>
 </context>
 <context>
     <name>NewPanoramaWidget</name>
     <message>
         <source>Set video dimensions</source>
-        <translation type="unfinished"></translation>
+        <translation>ビデオのサイズを設定</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>幅</translation>
     </message>
     <message>
         <source>Pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>ピクセル</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>高さ</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>追加</translation>
     </message>
 </context>
 <context>
     <name>NewPasswordWidget</name>
     <message>
         <source>Enter new password</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードを入力</translation>
     </message>
     <message>
         <source>Re-enter new password</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードを再入力</translation>
     </message>
     <message>
         <source>Passwords do not match</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードが一致しません</translation>
     </message>
     <message>
         <source>The password cannot be empty</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードを空にすることはできません</translation>
     </message>
 </context>
 <context>
@@ -1516,19 +1520,19 @@ Please close it and try again.</source>
     </message>
     <message>
         <source>The help is not installed with this copy of the program.</source>
-        <translation type="unfinished"></translation>
+        <translation>このプログラムにはヘルプがインストールされていません。</translation>
     </message>
     <message>
         <source>Install the program again to get it back.</source>
-        <translation type="unfinished"></translation>
+        <translation>ヘルプを利用するには、プログラムを再インストールしてください。</translation>
     </message>
     <message>
         <source>No recent locations</source>
-        <translation type="unfinished"></translation>
+        <translation>最近使用したロケーションはありません</translation>
     </message>
     <message>
         <source>Recent Locations</source>
-        <translation type="unfinished"></translation>
+        <translation>最近使用したロケーション</translation>
     </message>
 </context>
 <context>
@@ -1570,498 +1574,498 @@ Please close it and try again.</source>
     <name>OverrideButtonPropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>Background image</source>
-        <translation type="unfinished"></translation>
+        <translation>背景画像</translation>
     </message>
     <message>
         <source>Browse...</source>
-        <translation type="unfinished"></translation>
+        <translation>参照...</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>クリア</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>表示</translation>
     </message>
     <message>
         <source>Issues</source>
-        <translation type="unfinished"></translation>
+        <translation>問題</translation>
     </message>
     <message>
         <source>Background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景色</translation>
     </message>
     <message>
         <source>Text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>文字色</translation>
     </message>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景を参照</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景をクリア</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスク上で表示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished"></translation>
+        <translation>画像が見つかりません</translation>
     </message>
     <message>
         <source>No background set</source>
-        <translation type="unfinished"></translation>
+        <translation>背景が設定されていません</translation>
     </message>
     <message>
         <source>Set Playlist Background Colour</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストの背景色を設定</translation>
     </message>
     <message>
         <source>Set Playlist Text Colour</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストの文字色を設定</translation>
     </message>
 </context>
 <context>
     <name>OverridePropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>Number of rows</source>
-        <translation type="unfinished"></translation>
+        <translation>行数</translation>
     </message>
     <message>
         <source>Number of columns</source>
-        <translation type="unfinished"></translation>
+        <translation>列数</translation>
     </message>
     <message>
         <source>Grid spacing</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドの間隔</translation>
     </message>
     <message>
         <source>Font size</source>
-        <translation type="unfinished"></translation>
+        <translation>フォントサイズ</translation>
     </message>
     <message>
         <source>Footer font size</source>
-        <translation type="unfinished"></translation>
+        <translation>フッターのフォントサイズ</translation>
     </message>
     <message>
         <source>Show master status</source>
-        <translation type="unfinished"></translation>
+        <translation>マスターの状態を表示</translation>
     </message>
     <message>
         <source>Background image</source>
-        <translation type="unfinished"></translation>
+        <translation>背景画像</translation>
     </message>
     <message>
         <source>Browse...</source>
-        <translation type="unfinished"></translation>
+        <translation>参照...</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>クリア</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>表示</translation>
     </message>
     <message>
         <source>Issues</source>
-        <translation type="unfinished"></translation>
+        <translation>問題</translation>
     </message>
     <message>
         <source>Background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景色</translation>
     </message>
     <message>
         <source>Background text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景の文字色</translation>
     </message>
     <message>
         <source>Playlist sort method</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストの並べ替え方法</translation>
     </message>
     <message>
         <source>Alphabetical</source>
-        <translation type="unfinished"></translation>
+        <translation>アルファベット順</translation>
     </message>
     <message>
         <source>User</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザー定義</translation>
     </message>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景を参照</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景をクリア</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスク上で表示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished"></translation>
+        <translation>画像が見つかりません</translation>
     </message>
     <message>
         <source>No background set</source>
-        <translation type="unfinished"></translation>
+        <translation>背景が設定されていません</translation>
     </message>
 </context>
 <context>
     <name>OverrideViewWidget</name>
     <message>
         <source>Override</source>
-        <translation type="unfinished">オーバーライド</translation>
+        <translation>オーバーライド</translation>
     </message>
     <message>
         <source>Override Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>オーバーライドの編集...</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>編集...</translation>
     </message>
     <message>
         <source>Edit the properties of the override page</source>
-        <translation type="unfinished"></translation>
+        <translation>オーバーライドページのプロパティを編集します</translation>
     </message>
     <message>
         <source>Lock Button Positions</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの位置をロック</translation>
     </message>
     <message>
         <source>Move playlists with the mouse</source>
-        <translation type="unfinished"></translation>
+        <translation>マウスでプレイリストを移動します</translation>
     </message>
     <message>
         <source>Override Properties</source>
-        <translation type="unfinished"></translation>
+        <translation>オーバーライドのプロパティ</translation>
     </message>
     <message>
         <source>Playlist Properties</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストのプロパティ</translation>
     </message>
 </context>
 <context>
     <name>PanoramaActions</name>
     <message>
         <source>Snap To Content</source>
-        <translation type="unfinished"></translation>
+        <translation>内容にスナップ</translation>
     </message>
     <message>
         <source>Indicate Locked Items</source>
-        <translation type="unfinished"></translation>
+        <translation>ロックされた項目を示す</translation>
     </message>
     <message>
         <source>Snap To Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドにスナップ</translation>
     </message>
     <message>
         <source>Crop Size to Contents</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズを内容に合わせて切り抜く</translation>
     </message>
     <message>
         <source>Remove from Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマから削除</translation>
     </message>
     <message>
         <source>Send to Front</source>
-        <translation type="unfinished"></translation>
+        <translation>最前面へ移動</translation>
     </message>
     <message>
         <source>Send to Back</source>
-        <translation type="unfinished"></translation>
+        <translation>最背面へ移動</translation>
     </message>
 </context>
 <context>
     <name>PanoramaItemPropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>X</source>
-        <translation type="unfinished"></translation>
+        <translation>X</translation>
     </message>
     <message>
         <source>Pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>ピクセル</translation>
     </message>
     <message>
         <source>Y</source>
-        <translation type="unfinished">Y</translation>
+        <translation>Y</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>幅</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>高さ</translation>
     </message>
     <message>
         <source>Locked</source>
-        <translation type="unfinished"></translation>
+        <translation>ロック</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>デフォルト</translation>
     </message>
     <message>
         <source>Reset to Default</source>
-        <translation type="unfinished"></translation>
+        <translation>デフォルトに戻す</translation>
     </message>
     <message>
         <source>%</source>
-        <translation type="unfinished"></translation>
+        <translation>%</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPlanView</name>
     <message>
         <source>Unable to preview media</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアをプレビューできません</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPreviewControls</name>
     <message>
         <source>Preview mode</source>
-        <translation type="unfinished"></translation>
+        <translation>プレビューモード</translation>
     </message>
     <message>
         <source>Items Only</source>
-        <translation type="unfinished"></translation>
+        <translation>項目のみ</translation>
     </message>
     <message>
         <source>Preview clipped to panorama items</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマ項目の範囲でプレビューします</translation>
     </message>
     <message>
         <source>Dual</source>
-        <translation type="unfinished"></translation>
+        <translation>デュアル</translation>
     </message>
     <message>
         <source>Preview on canvas, showing items</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンバス上で項目を表示してプレビューします</translation>
     </message>
     <message>
         <source>Panorama Only</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマのみ</translation>
     </message>
     <message>
         <source>Preview on entire canvas with items hidden</source>
-        <translation type="unfinished"></translation>
+        <translation>項目を非表示にしてキャンバス全体でプレビューします</translation>
     </message>
     <message>
         <source>Unable to preview media</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアをプレビューできません</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名前</translation>
     </message>
     <message>
         <source>Set video dimensions</source>
-        <translation type="unfinished"></translation>
+        <translation>ビデオのサイズを設定</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>幅</translation>
     </message>
     <message>
         <source>Pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>ピクセル</translation>
     </message>
     <message>
         <source>Crop size to contents</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズを内容に合わせて切り抜く</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>高さ</translation>
     </message>
     <message>
         <source>Crop to background image</source>
-        <translation type="unfinished"></translation>
+        <translation>背景画像に合わせて切り抜く</translation>
     </message>
     <message>
         <source>Background image</source>
-        <translation type="unfinished"></translation>
+        <translation>背景画像</translation>
     </message>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>参照</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>クリア</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>表示</translation>
     </message>
     <message>
         <source>Issues</source>
-        <translation type="unfinished"></translation>
+        <translation>問題</translation>
     </message>
     <message>
         <source>Background mode</source>
-        <translation type="unfinished"></translation>
+        <translation>背景モード</translation>
     </message>
     <message>
         <source>Background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景色</translation>
     </message>
     <message>
         <source>Grid colour</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドの色</translation>
     </message>
     <message>
         <source>Grid spacing</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドの間隔</translation>
     </message>
     <message>
         <source>Grid subdivisions</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドの分割数</translation>
     </message>
     <message>
         <source>Show grid</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドを表示</translation>
     </message>
     <message>
         <source>Snap to grid</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドにスナップ</translation>
     </message>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景を参照</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景をクリア</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスク上で表示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished"></translation>
+        <translation>画像が見つかりません</translation>
     </message>
     <message>
         <source>Actual Size</source>
-        <translation type="unfinished"></translation>
+        <translation>実際のサイズ</translation>
     </message>
     <message>
         <source>Fit</source>
-        <translation type="unfinished"></translation>
+        <translation>フィット</translation>
     </message>
     <message>
         <source>Fill</source>
-        <translation type="unfinished"></translation>
+        <translation>フィル</translation>
     </message>
     <message>
         <source>Stretch</source>
-        <translation type="unfinished"></translation>
+        <translation>ストレッチ</translation>
     </message>
     <message>
         <source>Crop Size To Image</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズを画像に合わせて切り抜く</translation>
     </message>
     <message>
         <source>Crop Size to Contents</source>
-        <translation type="unfinished"></translation>
+        <translation>サイズを内容に合わせて切り抜く</translation>
     </message>
     <message>
         <source>Snap To Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>グリッドにスナップ</translation>
     </message>
     <message>
         <source>No background set</source>
-        <translation type="unfinished"></translation>
+        <translation>背景が設定されていません</translation>
     </message>
 </context>
 <context>
     <name>PanoramaViewWidget</name>
     <message>
         <source>Delete Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマを削除</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished">削除</translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>Panorama - Read Only</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマ - 読み取り専用</translation>
     </message>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished">パノラマ</translation>
+        <translation>パノラマ</translation>
     </message>
     <message>
         <source>No item selected</source>
-        <translation type="unfinished"></translation>
+        <translation>項目が選択されていません</translation>
     </message>
     <message>
         <source>New Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパノラマ</translation>
     </message>
     <message>
         <source>Panoramas</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマ</translation>
     </message>
     <message>
         <source>Properties...</source>
-        <translation type="unfinished"></translation>
+        <translation>プロパティ...</translation>
     </message>
     <message>
         <source>Edit the properties of the current panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>現在のパノラマのプロパティを編集します</translation>
     </message>
 </context>
 <context>
     <name>PasswordDialog</name>
     <message>
         <source>&amp;Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>OK(&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル(&amp;C)</translation>
     </message>
     <message>
         <source>Change Password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードの変更</translation>
     </message>
     <message>
         <source>Enter New Password</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードを入力</translation>
     </message>
     <message>
         <source>Enter Password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードを入力</translation>
     </message>
 </context>
 <context>
@@ -2075,239 +2079,239 @@ Please close it and try again.</source>
     <name>PlayActionTypeModel</name>
     <message>
         <source>Play media</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアを再生</translation>
     </message>
     <message>
         <source>Delay</source>
-        <translation type="unfinished"></translation>
+        <translation>待機</translation>
     </message>
     <message>
         <source>Fire trigger</source>
-        <translation type="unfinished"></translation>
+        <translation>トリガーを発行</translation>
     </message>
     <message>
         <source>Master intensity</source>
-        <translation type="unfinished"></translation>
+        <translation>マスター輝度</translation>
     </message>
     <message>
         <source>Start timeline</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムラインを開始</translation>
     </message>
     <message>
         <source>Release timeline</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムラインをリリース</translation>
     </message>
     <message>
         <source>Toggle timeline</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムラインを切り替え</translation>
     </message>
 </context>
 <context>
     <name>PlaybackGroup</name>
     <message>
         <source>Group %1</source>
-        <translation type="unfinished"></translation>
+        <translation>グループ %1</translation>
     </message>
 </context>
 <context>
     <name>PlaylistEditorWidget</name>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>開始</translation>
     </message>
     <message>
         <source>Main</source>
-        <translation type="unfinished"></translation>
+        <translation>メイン</translation>
     </message>
     <message>
         <source>End</source>
-        <translation type="unfinished"></translation>
+        <translation>終了</translation>
     </message>
     <message>
         <source>Actions</source>
-        <translation type="unfinished"></translation>
+        <translation>アクション</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation type="unfinished"></translation>
+        <translation>メディア</translation>
     </message>
 </context>
 <context>
     <name>PlaylistItemEditorWidget</name>
     <message>
         <source>Duplicate Action (%1 Drag)</source>
-        <translation type="unfinished"></translation>
+        <translation>アクションを複製 (%1 + ドラッグ)</translation>
     </message>
     <message>
         <source>Delete Action</source>
-        <translation type="unfinished"></translation>
+        <translation>アクションを削除</translation>
     </message>
 </context>
 <context>
     <name>PlaylistOverrideItem</name>
     <message>
         <source>Next Page</source>
-        <translation type="unfinished"></translation>
+        <translation>次のページ</translation>
     </message>
     <message>
         <source>Previous Page</source>
-        <translation type="unfinished"></translation>
+        <translation>前のページ</translation>
     </message>
 </context>
 <context>
     <name>PlaylistPickerWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>Playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリスト</translation>
     </message>
     <message>
         <source>New...</source>
-        <translation type="unfinished">新規...</translation>
+        <translation>新規...</translation>
     </message>
     <message>
         <source>Duplicate and edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>複製して編集...</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>編集...</translation>
     </message>
     <message>
         <source>- Start - </source>
-        <translation type="unfinished"></translation>
+        <translation>- 開始 - </translation>
     </message>
     <message>
         <source>- Main -</source>
-        <translation type="unfinished"></translation>
+        <translation>- メイン -</translation>
     </message>
     <message>
         <source>- End -</source>
-        <translation type="unfinished"></translation>
+        <translation>- 終了 -</translation>
     </message>
 </context>
 <context>
     <name>PlaylistPropertiesWidget</name>
     <message>
         <source>Below normal</source>
-        <translation type="unfinished"></translation>
+        <translation>通常より低い</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>通常</translation>
     </message>
     <message>
         <source>Above normal</source>
-        <translation type="unfinished"></translation>
+        <translation>通常より高い</translation>
     </message>
     <message>
         <source>Set playlist priority</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストの優先度を設定</translation>
     </message>
     <message>
         <source>Set playlist colour</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストの色を設定</translation>
     </message>
     <message>
         <source>Set playlist fade</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストのフェードを設定</translation>
     </message>
     <message>
         <source>Set playlist override visibility</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストのオーバーライドでの表示を設定</translation>
     </message>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>Priority</source>
-        <translation type="unfinished"></translation>
+        <translation>優先度</translation>
     </message>
     <message>
         <source>Tag</source>
-        <translation type="unfinished"></translation>
+        <translation>タグ</translation>
     </message>
     <message>
         <source>Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>青</translation>
     </message>
     <message>
         <source>Green</source>
-        <translation type="unfinished"></translation>
+        <translation>緑</translation>
     </message>
     <message>
         <source>Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>黄</translation>
     </message>
     <message>
         <source>Red</source>
-        <translation type="unfinished"></translation>
+        <translation>赤</translation>
     </message>
     <message>
         <source>Fade</source>
-        <translation type="unfinished"></translation>
+        <translation>フェード</translation>
     </message>
     <message>
         <source>Hidden from override</source>
-        <translation type="unfinished"></translation>
+        <translation>オーバーライドに表示しない</translation>
     </message>
     <message>
         <source>Allow start actions</source>
-        <translation type="unfinished"></translation>
+        <translation>開始アクションを許可</translation>
     </message>
     <message>
         <source>Allow end actions</source>
-        <translation type="unfinished"></translation>
+        <translation>終了アクションを許可</translation>
     </message>
 </context>
 <context>
     <name>PlaylistView</name>
     <message>
         <source>New playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいプレイリスト</translation>
     </message>
     <message>
         <source>Edit playlist...</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストを編集...</translation>
     </message>
     <message>
         <source>Duplicate playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストを複製</translation>
     </message>
     <message>
         <source>Remove playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストを削除</translation>
     </message>
     <message numerus="yes">
         <source>This playlist is played by %n scheduled event(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>このプレイリストは %n 件のスケジュールイベントで再生されます。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Removing the playlist also removes its %n scheduled event(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>プレイリストを削除すると、そのスケジュールイベント %n 件も削除されます。</numerusform>
         </translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>削除</translation>
     </message>
 </context>
 <context>
     <name>PlaylistViewWidget</name>
     <message>
         <source>Playlists</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリスト</translation>
     </message>
     <message>
         <source>New unscheduled playlist...</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールなしの新しいプレイリスト...</translation>
     </message>
 </context>
 <context>
@@ -2325,116 +2329,116 @@ Please close it and try again.</source>
     <name>ProjectContentsWidget</name>
     <message>
         <source>Add to Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマに追加</translation>
     </message>
     <message>
         <source>Expand All</source>
-        <translation type="unfinished"></translation>
+        <translation>すべて展開</translation>
     </message>
     <message>
         <source>Expand Groups</source>
-        <translation type="unfinished"></translation>
+        <translation>グループを展開</translation>
     </message>
     <message>
         <source>Collapse All</source>
-        <translation type="unfinished"></translation>
+        <translation>すべて折りたたむ</translation>
     </message>
     <message>
         <source>Hide Unused Rows</source>
-        <translation type="unfinished"></translation>
+        <translation>未使用の行を隠す</translation>
     </message>
     <message>
         <source>Pixel Matrices</source>
-        <translation type="unfinished"></translation>
+        <translation>ピクセルマトリクス</translation>
     </message>
     <message>
         <source>Controllers</source>
-        <translation type="unfinished">コントローラー</translation>
+        <translation>コントローラー</translation>
     </message>
 </context>
 <context>
     <name>ProjectManagementWidget</name>
     <message>
         <source>Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト</translation>
     </message>
 </context>
 <context>
     <name>ProjectsViewWidget</name>
     <message>
         <source>IP/Hostname(:Port)</source>
-        <translation type="unfinished"></translation>
+        <translation>IP/ホスト名(:ポート)</translation>
     </message>
     <message>
         <source>Load %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 を読み込む...</translation>
     </message>
     <message>
         <source>Delete Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトを削除</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished">削除</translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation type="unfinished">ログイン</translation>
+        <translation>ログイン</translation>
     </message>
     <message>
         <source>Web Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Web インターフェイス</translation>
     </message>
     <message>
         <source>Manage Projects...</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトの管理...</translation>
     </message>
     <message>
         <source>Manage...</source>
-        <translation type="unfinished"></translation>
+        <translation>管理...</translation>
     </message>
     <message>
         <source>Find and edit the %1 projects</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 のプロジェクトを検索して編集します</translation>
     </message>
     <message>
         <source>Project - Read Only</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト - 読み取り専用</translation>
     </message>
     <message>
         <source>Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト</translation>
     </message>
 </context>
 <context>
     <name>QAbstractListModel</name>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名前</translation>
     </message>
     <message>
         <source>Resolution</source>
-        <translation type="unfinished"></translation>
+        <translation>解像度</translation>
     </message>
     <message>
         <source>Frame rate</source>
-        <translation type="unfinished"></translation>
+        <translation>フレームレート</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished"></translation>
+        <translation>長さ</translation>
     </message>
     <message>
         <source>Bitrate</source>
-        <translation type="unfinished"></translation>
+        <translation>ビットレート</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished"></translation>
+        <translation>形式</translation>
     </message>
     <message>
         <source>Set Folder Name</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダー名を設定</translation>
     </message>
 </context>
 <context>
@@ -2496,1987 +2500,1990 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
     </message>
     <message>
         <source>Media files (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアファイル (%1)</translation>
     </message>
     <message>
         <source>All files (*.*)</source>
-        <translation type="unfinished"></translation>
+        <translation>すべてのファイル (*.*)</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation type="unfinished"></translation>
+        <translation>メディア</translation>
     </message>
     <message>
         <source>Select media to import</source>
-        <translation type="unfinished"></translation>
+        <translation>インポートするメディアを選択</translation>
     </message>
     <message>
         <source>Select replacement media file</source>
-        <translation type="unfinished"></translation>
+        <translation>置き換えるメディアファイルを選択</translation>
     </message>
     <message>
         <source>Timeline %1</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムライン %1</translation>
     </message>
     <message>
         <source>User</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザー</translation>
     </message>
     <message>
         <source>Set Panorama Content Instance Locked</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマコンテンツのインスタンスのロックを設定</translation>
     </message>
     <message>
         <source>Set Panorama Name</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマの名前を設定</translation>
     </message>
     <message>
         <source> ddd d MMM</source>
         <comment>format: Mon 1 Feb</comment>
-        <translation type="unfinished"></translation>
+        <translation> M月d日(ddd)</translation>
     </message>
     <message>
         <source>ddd d</source>
         <comment>format: Tue 2</comment>
-        <translation type="unfinished"></translation>
+        <translation>d日(ddd)</translation>
     </message>
     <message>
         <source>Separate schedule instance</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの回を切り離す</translation>
     </message>
     <message>
         <source>Calendar Locale</source>
-        <translation type="unfinished">カレンダーのロケール</translation>
+        <translation>カレンダーのロケール</translation>
     </message>
     <message>
         <source>This locale is used to preview astronomical events in the Schedule view.
 This does not affect playback; controllers will use the locale specified by their project.</source>
-        <translation type="unfinished"></translation>
+        <translation>このロケールは、スケジュール表示で天文イベントをプレビューするために使用されます。
+再生には影響しません。コントローラーはプロジェクトで指定されたロケールを使用します。</translation>
     </message>
     <message>
         <source>Set Preview Locale</source>
-        <translation type="unfinished"></translation>
+        <translation>プレビューのロケールを設定</translation>
     </message>
     <message>
         <source>INVALID</source>
-        <translation type="unfinished">無効</translation>
+        <translation>無効</translation>
     </message>
     <message>
         <source>Database %1 Array %2 Object %3</source>
-        <translation type="unfinished">データベース %1 配列 %2 オブジェクト %3</translation>
+        <translation>データベース %1 配列 %2 オブジェクト %3</translation>
     </message>
     <message>
         <source>An internal error occurred when editing via %1</source>
-        <translation type="unfinished">%1 で編集中に内部エラーが発生しました</translation>
+        <translation>%1 で編集中に内部エラーが発生しました</translation>
     </message>
     <message>
         <source>%1 command</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 コマンド</translation>
     </message>
     <message>
         <source>Internal error</source>
-        <translation type="unfinished"></translation>
+        <translation>内部エラー</translation>
     </message>
     <message>
         <source>Commit failure</source>
-        <translation type="unfinished"></translation>
+        <translation>コミットに失敗しました</translation>
     </message>
     <message>
         <source>Database already present</source>
-        <translation type="unfinished"></translation>
+        <translation>データベースはすでに存在します</translation>
     </message>
     <message>
         <source>Database not present</source>
-        <translation type="unfinished"></translation>
+        <translation>データベースが存在しません</translation>
     </message>
     <message>
         <source>Database not initialised</source>
-        <translation type="unfinished"></translation>
+        <translation>データベースが初期化されていません</translation>
     </message>
     <message>
         <source>File open error</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを開く際のエラー</translation>
     </message>
     <message>
         <source>Unknown array</source>
-        <translation type="unfinished"></translation>
+        <translation>不明な配列</translation>
     </message>
     <message>
         <source>File save error</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルの保存エラー</translation>
     </message>
     <message>
         <source>Array not present</source>
-        <translation type="unfinished"></translation>
+        <translation>配列が存在しません</translation>
     </message>
     <message>
         <source>Array load error</source>
-        <translation type="unfinished"></translation>
+        <translation>配列の読み込みエラー</translation>
     </message>
     <message>
         <source>Recover ID failed</source>
-        <translation type="unfinished"></translation>
+        <translation>ID の復元に失敗しました</translation>
     </message>
     <message>
         <source>Swap error</source>
-        <translation type="unfinished"></translation>
+        <translation>スワップエラー</translation>
     </message>
     <message>
         <source>Find error</source>
-        <translation type="unfinished"></translation>
+        <translation>検索エラー</translation>
     </message>
     <message>
         <source>Edit transaction already started</source>
-        <translation type="unfinished"></translation>
+        <translation>編集トランザクションはすでに開始されています</translation>
     </message>
     <message>
         <source>Edit transaction not started</source>
-        <translation type="unfinished"></translation>
+        <translation>編集トランザクションが開始されていません</translation>
     </message>
     <message>
         <source>Edit transaction calling transponders</source>
-        <translation type="unfinished"></translation>
+        <translation>編集トランザクションがトランスポンダーを呼び出しています</translation>
     </message>
     <message>
         <source>ID allocation failed on add</source>
-        <translation type="unfinished"></translation>
+        <translation>追加時に ID の割り当てに失敗しました</translation>
     </message>
     <message>
         <source>Added object already exists</source>
-        <translation type="unfinished"></translation>
+        <translation>追加したオブジェクトはすでに存在します</translation>
     </message>
     <message>
         <source>Sequence number mismatch on add</source>
-        <translation type="unfinished"></translation>
+        <translation>追加時にシーケンス番号が一致しません</translation>
     </message>
     <message>
         <source>Removed invalid object</source>
-        <translation type="unfinished"></translation>
+        <translation>無効なオブジェクトを削除しました</translation>
     </message>
     <message>
         <source>Sequence number mismatch on remove</source>
-        <translation type="unfinished"></translation>
+        <translation>削除時にシーケンス番号が一致しません</translation>
     </message>
     <message>
         <source>Restored object has pending edits</source>
-        <translation type="unfinished"></translation>
+        <translation>復元したオブジェクトに保留中の編集があります</translation>
     </message>
     <message>
         <source>Restored object already exists</source>
-        <translation type="unfinished"></translation>
+        <translation>復元したオブジェクトはすでに存在します</translation>
     </message>
     <message>
         <source>Restored invalid object</source>
-        <translation type="unfinished"></translation>
+        <translation>無効なオブジェクトを復元しました</translation>
     </message>
     <message>
         <source>ID allocation failed on restore</source>
-        <translation type="unfinished"></translation>
+        <translation>復元時に ID の割り当てに失敗しました</translation>
     </message>
     <message>
         <source>Replaced object has pending edits</source>
-        <translation type="unfinished"></translation>
+        <translation>置き換えたオブジェクトに保留中の編集があります</translation>
     </message>
     <message>
         <source>Replaced invalid object</source>
-        <translation type="unfinished"></translation>
+        <translation>無効なオブジェクトを置き換えました</translation>
     </message>
     <message>
         <source>Sequence number mismatch on replace</source>
-        <translation type="unfinished"></translation>
+        <translation>置き換え時にシーケンス番号が一致しません</translation>
     </message>
     <message>
         <source>Directory number already used</source>
-        <translation type="unfinished"></translation>
+        <translation>ディレクトリ番号はすでに使用されています</translation>
     </message>
     <message>
         <source>Directory number not used</source>
-        <translation type="unfinished"></translation>
+        <translation>ディレクトリ番号は使用されていません</translation>
     </message>
     <message>
         <source>Archive object not already present</source>
-        <translation type="unfinished"></translation>
+        <translation>アーカイブオブジェクトが存在しません</translation>
     </message>
     <message>
         <source>Not recording edits</source>
-        <translation type="unfinished"></translation>
+        <translation>編集を記録していません</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished"></translation>
+        <translation>不明なエラー</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名前</translation>
     </message>
     <message>
         <source>Error parsing file header</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルヘッダーの解析中にエラーが発生しました</translation>
     </message>
     <message>
         <source>Unrecognised file format</source>
-        <translation type="unfinished">認識できないファイル形式です</translation>
+        <translation>認識できないファイル形式です</translation>
     </message>
     <message>
         <source>File format is too new</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイル形式が新しすぎます</translation>
     </message>
     <message>
         <source>Sunday</source>
-        <translation type="unfinished"></translation>
+        <translation>日曜日</translation>
     </message>
     <message>
         <source>Monday</source>
-        <translation type="unfinished"></translation>
+        <translation>月曜日</translation>
     </message>
     <message>
         <source>Tuesday</source>
-        <translation type="unfinished"></translation>
+        <translation>火曜日</translation>
     </message>
     <message>
         <source>Wednesday</source>
-        <translation type="unfinished"></translation>
+        <translation>水曜日</translation>
     </message>
     <message>
         <source>Thursday</source>
-        <translation type="unfinished"></translation>
+        <translation>木曜日</translation>
     </message>
     <message>
         <source>Friday</source>
-        <translation type="unfinished"></translation>
+        <translation>金曜日</translation>
     </message>
     <message>
         <source>Saturday</source>
-        <translation type="unfinished"></translation>
+        <translation>土曜日</translation>
     </message>
     <message>
         <source>Sun</source>
-        <translation type="unfinished"></translation>
+        <translation>日</translation>
     </message>
     <message>
         <source>Mon</source>
-        <translation type="unfinished"></translation>
+        <translation>月</translation>
     </message>
     <message>
         <source>Tue</source>
-        <translation type="unfinished"></translation>
+        <translation>火</translation>
     </message>
     <message>
         <source>Wed</source>
-        <translation type="unfinished"></translation>
+        <translation>水</translation>
     </message>
     <message>
         <source>Thu</source>
-        <translation type="unfinished"></translation>
+        <translation>木</translation>
     </message>
     <message>
         <source>Fri</source>
-        <translation type="unfinished"></translation>
+        <translation>金</translation>
     </message>
     <message>
         <source>Sat</source>
-        <translation type="unfinished"></translation>
+        <translation>土</translation>
     </message>
     <message>
         <source>January</source>
-        <translation type="unfinished"></translation>
+        <translation>1月</translation>
     </message>
     <message>
         <source>February</source>
-        <translation type="unfinished"></translation>
+        <translation>2月</translation>
     </message>
     <message>
         <source>March</source>
-        <translation type="unfinished"></translation>
+        <translation>3月</translation>
     </message>
     <message>
         <source>April</source>
-        <translation type="unfinished"></translation>
+        <translation>4月</translation>
     </message>
     <message>
         <source>May</source>
-        <translation type="unfinished"></translation>
+        <translation>5月</translation>
     </message>
     <message>
         <source>June</source>
-        <translation type="unfinished"></translation>
+        <translation>6月</translation>
     </message>
     <message>
         <source>July</source>
-        <translation type="unfinished"></translation>
+        <translation>7月</translation>
     </message>
     <message>
         <source>August</source>
-        <translation type="unfinished"></translation>
+        <translation>8月</translation>
     </message>
     <message>
         <source>September</source>
-        <translation type="unfinished"></translation>
+        <translation>9月</translation>
     </message>
     <message>
         <source>October</source>
-        <translation type="unfinished"></translation>
+        <translation>10月</translation>
     </message>
     <message>
         <source>November</source>
-        <translation type="unfinished"></translation>
+        <translation>11月</translation>
     </message>
     <message>
         <source>December</source>
-        <translation type="unfinished"></translation>
+        <translation>12月</translation>
     </message>
     <message>
         <source>First</source>
-        <translation type="unfinished"></translation>
+        <translation>第1</translation>
     </message>
     <message>
         <source>Second</source>
-        <translation type="unfinished"></translation>
+        <translation>第2</translation>
     </message>
     <message>
         <source>Third</source>
-        <translation type="unfinished"></translation>
+        <translation>第3</translation>
     </message>
     <message>
         <source>Fourth</source>
-        <translation type="unfinished"></translation>
+        <translation>第4</translation>
     </message>
     <message>
         <source>Fifth</source>
-        <translation type="unfinished"></translation>
+        <translation>第5</translation>
     </message>
     <message>
         <source>Last</source>
-        <translation type="unfinished"></translation>
+        <translation>最終</translation>
     </message>
     <message>
         <source>Every</source>
-        <translation type="unfinished"></translation>
+        <translation>毎週</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>毎日</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>毎週</translation>
     </message>
     <message>
         <source>Monthly on date</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月 (日付指定)</translation>
     </message>
     <message>
         <source>Monthly on day of week</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月 (曜日指定)</translation>
     </message>
     <message>
         <source>Yearly</source>
-        <translation type="unfinished"></translation>
+        <translation>毎年</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>カスタム</translation>
     </message>
     <message>
         <source>Hourly</source>
-        <translation type="unfinished"></translation>
+        <translation>毎時</translation>
     </message>
     <message>
         <source>First %1 on or after %2 %3 at %4</source>
-        <translation type="unfinished"></translation>
+        <translation>%2%3日以降の最初の%1 %4</translation>
     </message>
     <message>
         <source>Last %1 of %2 at %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%2の最終%1 %3</translation>
     </message>
     <message>
         <source> Local Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation> 地方標準時</translation>
     </message>
     <message>
         <source>Unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>不明</translation>
     </message>
     <message>
         <source>Linear</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>リニア</translation>
     </message>
     <message>
         <source>NonDim</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ノンディム</translation>
     </message>
     <message>
         <source>5% Preheat</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>5% プリヒート</translation>
     </message>
     <message>
         <source>10% Preheat</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>10% プリヒート</translation>
     </message>
     <message>
         <source>Accelerate</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>加速</translation>
     </message>
     <message>
         <source>Brake</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ブレーキ</translation>
     </message>
     <message>
         <source>Damped</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ダンプ</translation>
     </message>
     <message>
         <source>Square Law</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>二乗則</translation>
     </message>
     <message>
         <source>Intensity</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>輝度</translation>
     </message>
     <message>
         <source>Position</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>ポジション</translation>
     </message>
     <message>
         <source>Colour</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>カラー</translation>
     </message>
     <message>
         <source>Beam Image</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>ビームイメージ</translation>
     </message>
     <message>
         <source>Beam Shape</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>ビームシェイプ</translation>
     </message>
     <message>
         <source>Media</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>メディア</translation>
     </message>
     <message>
         <source>Control</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>コントロール</translation>
     </message>
     <message>
         <source>Calculated</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>計算値</translation>
     </message>
     <message>
         <source>DALI</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>DALI</translation>
     </message>
     <message>
         <source>None</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Spread</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>スプレッド</translation>
     </message>
     <message>
         <source>Chaser</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>チェイサー</translation>
     </message>
     <message>
         <source>Once</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>1 回</translation>
     </message>
     <message>
         <source>Chaser-Once</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>チェイサー (1 回)</translation>
     </message>
     <message>
         <source>Default</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>デフォルト</translation>
     </message>
     <message>
         <source>Linear</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>リニア</translation>
     </message>
     <message>
         <source>Start</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>開始時</translation>
     </message>
     <message>
         <source>End</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>終了時</translation>
     </message>
     <message>
         <source>Braked</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>ブレーキ</translation>
     </message>
     <message>
         <source>Accelerated</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>加速</translation>
     </message>
     <message>
         <source>Damped</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>ダンプ</translation>
     </message>
     <message>
         <source>Overshoot</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>オーバーシュート</translation>
     </message>
     <message>
         <source>Col At Start</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>カラーを先頭で</translation>
     </message>
     <message>
         <source>Col At End</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>カラーを末尾で</translation>
     </message>
     <message>
         <source>Int At Start</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>輝度を先頭で</translation>
     </message>
     <message>
         <source>Int At End</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>輝度を末尾で</translation>
     </message>
     <message>
         <source>Colour First</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>カラー優先</translation>
     </message>
     <message>
         <source>Intensity First</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>輝度優先</translation>
     </message>
     <message>
         <source>Forwards</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>順方向</translation>
     </message>
     <message>
         <source>Backwards</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>逆方向</translation>
     </message>
     <message>
         <source>In</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>内向き</translation>
     </message>
     <message>
         <source>Out</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>外向き</translation>
     </message>
     <message>
         <source>Shuffled</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>シャッフル</translation>
     </message>
     <message>
         <source>None</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Snaps</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>スナップ</translation>
     </message>
     <message>
         <source>Individually</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>個別</translation>
     </message>
     <message>
         <source>Wave</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>ウェーブ</translation>
     </message>
     <message>
         <source>Spread</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>スプレッド</translation>
     </message>
     <message>
         <source>Staggered</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>段階的</translation>
     </message>
     <message>
         <source>Multispeed</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>マルチスピード</translation>
     </message>
     <message>
         <source>None</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Wipe</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>ワイプ</translation>
     </message>
     <message>
         <source>Iris Open</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>アイリスオープン</translation>
     </message>
     <message>
         <source>Iris Close</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>アイリスクローズ</translation>
     </message>
     <message>
         <source>Radial Wipe (CW)</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>放射状ワイプ (時計回り)</translation>
     </message>
     <message>
         <source>Curtain Open</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>カーテンオープン</translation>
     </message>
     <message>
         <source>Curtain Close</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>カーテンクローズ</translation>
     </message>
     <message>
         <source>Radial Wipe (CCW)</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>放射状ワイプ (反時計回り)</translation>
     </message>
     <message>
         <source>None</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Sine</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>サイン波</translation>
     </message>
     <message>
         <source>Cosine</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>コサイン波</translation>
     </message>
     <message>
         <source>Square</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>矩形波</translation>
     </message>
     <message>
         <source>Triangle</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>三角波</translation>
     </message>
     <message>
         <source>Ramp Up</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ランプアップ</translation>
     </message>
     <message>
         <source>Ramp Down</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ランプダウン</translation>
     </message>
     <message>
         <source>Auto</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>自動</translation>
     </message>
     <message>
         <source>1920x1080</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1920x1080</translation>
     </message>
     <message>
         <source>1600x1200</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1600x1200</translation>
     </message>
     <message>
         <source>1280x1024</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1280x1024</translation>
     </message>
     <message>
         <source>1440x900</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1440x900</translation>
     </message>
     <message>
         <source>1024x768</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1024x768</translation>
     </message>
     <message>
         <source>Square</source>
         <comment>Element shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>四角</translation>
     </message>
     <message>
         <source>Round</source>
         <comment>Element shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>丸</translation>
     </message>
     <message>
         <source>Dependent</source>
         <comment>SpaceType name</comment>
-        <translation type="unfinished"></translation>
+        <translation>従属</translation>
     </message>
     <message>
         <source>Independent</source>
         <comment>SpaceType name</comment>
-        <translation type="unfinished"></translation>
+        <translation>独立</translation>
     </message>
     <message>
         <source>Independent Except Off</source>
         <comment>SpaceType name</comment>
-        <translation type="unfinished"></translation>
+        <translation>独立 (オフを除く)</translation>
     </message>
     <message>
         <source>All Content Targets</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>すべてのコンテンツターゲット</translation>
     </message>
     <message>
         <source>Primary</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>プライマリ</translation>
     </message>
     <message>
         <source>Secondary</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>セカンダリ</translation>
     </message>
     <message>
         <source>Target 3</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ターゲット 3</translation>
     </message>
     <message>
         <source>Target 4</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ターゲット 4</translation>
     </message>
     <message>
         <source>Target 5</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ターゲット 5</translation>
     </message>
     <message>
         <source>Target 6</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ターゲット 6</translation>
     </message>
     <message>
         <source>Target 7</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ターゲット 7</translation>
     </message>
     <message>
         <source>Target 8</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>ターゲット 8</translation>
     </message>
     <message>
         <source>Invalid parameter type</source>
-        <translation type="unfinished"></translation>
+        <translation>パラメーターの種類が無効です</translation>
     </message>
     <message>
         <source>Invalid parameter function</source>
-        <translation type="unfinished"></translation>
+        <translation>パラメーターの機能が無効です</translation>
     </message>
     <message>
         <source>Invalid patch offset</source>
-        <translation type="unfinished"></translation>
+        <translation>パッチオフセットが無効です</translation>
     </message>
     <message>
         <source>No paramranges specified</source>
-        <translation type="unfinished"></translation>
+        <translation>パラメーター範囲が指定されていません</translation>
     </message>
     <message>
         <source>No parameters specified</source>
-        <translation type="unfinished"></translation>
+        <translation>パラメーターが指定されていません</translation>
     </message>
     <message>
         <source>No patch points specified</source>
-        <translation type="unfinished"></translation>
+        <translation>パッチポイントが指定されていません</translation>
     </message>
     <message>
         <source>Invalid patch point specified</source>
-        <translation type="unfinished"></translation>
+        <translation>無効なパッチポイントが指定されています</translation>
     </message>
     <message>
         <source>Empty patch point specified</source>
-        <translation type="unfinished"></translation>
+        <translation>空のパッチポイントが指定されています</translation>
     </message>
     <message>
         <source>Number of channels in element doesn&apos;t match total footprint</source>
-        <translation type="unfinished"></translation>
+        <translation>要素のチャンネル数が合計フットプリントと一致しません</translation>
     </message>
     <message>
         <source>No name specified</source>
-        <translation type="unfinished"></translation>
+        <translation>名前が指定されていません</translation>
     </message>
     <message>
         <source>Invalid model class</source>
-        <translation type="unfinished"></translation>
+        <translation>モデルクラスが無効です</translation>
     </message>
     <message>
         <source>Model class is not set</source>
-        <translation type="unfinished"></translation>
+        <translation>モデルクラスが設定されていません</translation>
     </message>
     <message>
         <source>Invalid manufacturer id</source>
-        <translation type="unfinished"></translation>
+        <translation>メーカー ID が無効です</translation>
     </message>
     <message>
         <source>ModelId not set</source>
-        <translation type="unfinished"></translation>
+        <translation>ModelId が設定されていません</translation>
     </message>
     <message>
         <source>Invalid model key</source>
-        <translation type="unfinished"></translation>
+        <translation>モデルキーが無効です</translation>
     </message>
     <message>
         <source>No elements specified</source>
-        <translation type="unfinished"></translation>
+        <translation>要素が指定されていません</translation>
     </message>
     <message>
         <source>Geometry does not match visible element count</source>
-        <translation type="unfinished"></translation>
+        <translation>ジオメトリが表示要素の数と一致しません</translation>
     </message>
     <message>
         <source>Patch Lookup size doesn&apos;t match element count</source>
-        <translation type="unfinished"></translation>
+        <translation>パッチ参照のサイズが要素の数と一致しません</translation>
     </message>
     <message>
         <source>Patchmap contains duplicate or invalid entries</source>
-        <translation type="unfinished"></translation>
+        <translation>パッチマップに重複または無効なエントリがあります</translation>
     </message>
     <message>
         <source>Element dimensions not initialised</source>
-        <translation type="unfinished"></translation>
+        <translation>要素のサイズが初期化されていません</translation>
     </message>
     <message>
         <source>Fountain fixtures must have a square shape</source>
-        <translation type="unfinished"></translation>
+        <translation>噴水フィクスチャーの形状は四角でなければなりません</translation>
     </message>
     <message>
         <source>Only LED and fountain fixtures can have a shape that isn&apos;t round</source>
-        <translation type="unfinished"></translation>
+        <translation>丸以外の形状にできるのは LED フィクスチャーと噴水フィクスチャーのみです</translation>
     </message>
     <message>
         <source>Welcome</source>
-        <translation type="unfinished"></translation>
+        <translation>ようこそ</translation>
     </message>
     <message>
         <source>Controller</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラー</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>デフォルト</translation>
     </message>
     <message>
         <source>Replication</source>
-        <translation type="unfinished"></translation>
+        <translation>レプリケーション</translation>
     </message>
     <message>
         <source>Pixel Matrix</source>
-        <translation type="unfinished"></translation>
+        <translation>ピクセルマトリクス</translation>
     </message>
     <message>
         <source>Sawtooth</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>のこぎり波</translation>
     </message>
     <message>
         <source>on</source>
-        <translation type="unfinished"></translation>
+        <translation>日付:</translation>
     </message>
     <message>
         <source>on weekdays</source>
-        <translation type="unfinished"></translation>
+        <translation>平日</translation>
     </message>
     <message>
         <source>on %1</source>
-        <translation type="unfinished"></translation>
+        <translation>毎週%1</translation>
     </message>
     <message>
         <source>every day</source>
-        <translation type="unfinished"></translation>
+        <translation>毎日</translation>
     </message>
     <message>
         <source>Unnamed Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>名前のないフォルダー</translation>
     </message>
     <message>
         <source>Media %1</source>
-        <translation type="unfinished"></translation>
+        <translation>メディア %1</translation>
     </message>
     <message>
         <source>Playlist %1</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリスト %1</translation>
     </message>
     <message>
         <source>Composition</source>
-        <translation type="unfinished"></translation>
+        <translation>コンポジション</translation>
     </message>
     <message>
         <source>the fixture(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャー</translation>
     </message>
     <message>
         <source>fixture(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャー</translation>
     </message>
     <message>
         <source>the fixture element(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャー要素</translation>
     </message>
     <message>
         <source>fixture element(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャー要素</translation>
     </message>
     <message>
         <source>the fixture instance(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャーインスタンス</translation>
     </message>
     <message>
         <source>fixture instance(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャーインスタンス</translation>
     </message>
     <message>
         <source>the scene(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>シーン</translation>
     </message>
     <message>
         <source>scene(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>シーン</translation>
     </message>
     <message>
         <source>the function(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>ファンクション</translation>
     </message>
     <message>
         <source>function(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>ファンクション</translation>
     </message>
     <message>
         <source>the custom preset(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>カスタムプリセット</translation>
     </message>
     <message>
         <source>custom preset(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>カスタムプリセット</translation>
     </message>
     <message>
         <source>the font(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フォント</translation>
     </message>
     <message>
         <source>font(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フォント</translation>
     </message>
     <message>
         <source>the interface(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>インターフェイス</translation>
     </message>
     <message>
         <source>interface(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>インターフェイス</translation>
     </message>
     <message>
         <source>the timeline(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムライン</translation>
     </message>
     <message>
         <source>timeline(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムライン</translation>
     </message>
     <message>
         <source>the trigger(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>トリガー</translation>
     </message>
     <message>
         <source>trigger(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>トリガー</translation>
     </message>
     <message>
         <source>the remote devices(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>リモートデバイス</translation>
     </message>
     <message>
         <source>remote device(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>リモートデバイス</translation>
     </message>
     <message>
         <source>the power supplies</source>
-        <translation type="unfinished"></translation>
+        <translation>電源</translation>
     </message>
     <message>
         <source>power supply(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>電源</translation>
     </message>
     <message>
         <source>the layout(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>レイアウト</translation>
     </message>
     <message>
         <source>layout(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>レイアウト</translation>
     </message>
     <message>
         <source>the page(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>ページ</translation>
     </message>
     <message>
         <source>page(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>ページ</translation>
     </message>
     <message>
         <source>the control(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>コントロール</translation>
     </message>
     <message>
         <source>control(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>コントロール</translation>
     </message>
     <message>
         <source>the theme(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>テーマ</translation>
     </message>
     <message>
         <source>theme(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>テーマ</translation>
     </message>
     <message>
         <source>the folder(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダー</translation>
     </message>
     <message>
         <source>folder(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダー</translation>
     </message>
     <message>
         <source>the universes(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>ユニバース</translation>
     </message>
     <message>
         <source>universe(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>ユニバース</translation>
     </message>
     <message>
         <source>the fixture personalities</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャーパーソナリティ</translation>
     </message>
     <message>
         <source>fixture personality(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>フィクスチャーパーソナリティ</translation>
     </message>
     <message>
         <source>the composition(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>コンポジション</translation>
     </message>
     <message>
         <source>composition(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>コンポジション</translation>
     </message>
     <message>
         <source>the IO module(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>IO モジュール</translation>
     </message>
     <message>
         <source>IO module(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>IO モジュール</translation>
     </message>
     <message>
         <source>the instance(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>インスタンス</translation>
     </message>
     <message>
         <source>instance(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>インスタンス</translation>
     </message>
     <message>
         <source>the space(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>スペース</translation>
     </message>
     <message>
         <source>space(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>スペース</translation>
     </message>
     <message>
         <source>the tag set(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>タグセット</translation>
     </message>
     <message>
         <source>tag set(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>タグセット</translation>
     </message>
     <message>
         <source>the tag(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>タグ</translation>
     </message>
     <message>
         <source>tag(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>タグ</translation>
     </message>
     <message>
         <source>the Tolv pass-through bus(es)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tolv パススルーバス</translation>
     </message>
     <message>
         <source>Tolv pass-through bus(es)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tolv パススルーバス</translation>
     </message>
     <message>
         <source>the third party device(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>サードパーティ製デバイス</translation>
     </message>
     <message>
         <source>third party device(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>サードパーティ製デバイス</translation>
     </message>
     <message>
         <source>the colour tag(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>カラータグ</translation>
     </message>
     <message>
         <source>colour tag(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>カラータグ</translation>
     </message>
     <message>
         <source>Audio</source>
-        <translation type="unfinished"></translation>
+        <translation>オーディオ</translation>
     </message>
     <message>
         <source>Scenes</source>
-        <translation type="unfinished"></translation>
+        <translation>シーン</translation>
     </message>
     <message>
         <source>DALI</source>
-        <translation type="unfinished"></translation>
+        <translation>DALI</translation>
     </message>
     <message>
         <source>Custom Presets</source>
-        <translation type="unfinished"></translation>
+        <translation>カスタムプリセット</translation>
     </message>
     <message>
         <source>Recordings</source>
-        <translation type="unfinished"></translation>
+        <translation>レコーディング</translation>
     </message>
     <message>
         <source>Linear</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>リニア</translation>
     </message>
     <message>
         <source>Radial</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>放射状</translation>
     </message>
     <message>
         <source>Conical</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>円錐</translation>
     </message>
     <message>
         <source>Square</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>四角</translation>
     </message>
     <message>
         <source>Noise</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>ノイズ</translation>
     </message>
     <message>
         <source>Perlin Noise</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>パーリンノイズ</translation>
     </message>
     <message>
         <source>Bilinear</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>バイリニア</translation>
     </message>
     <message>
         <source>None</source>
         <comment>Contour repeat</comment>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Sawtooth</source>
         <comment>Contour repeat</comment>
-        <translation type="unfinished"></translation>
+        <translation>のこぎり波</translation>
     </message>
     <message>
         <source>Triangle</source>
         <comment>Contour repeat</comment>
-        <translation type="unfinished"></translation>
+        <translation>三角波</translation>
     </message>
     <message>
         <source>Immediately</source>
         <comment>Text Change Behaviour</comment>
-        <translation type="unfinished"></translation>
+        <translation>すぐに</translation>
     </message>
     <message>
         <source>On Loop</source>
         <comment>Text Change Behaviour</comment>
-        <translation type="unfinished"></translation>
+        <translation>ループ時</translation>
     </message>
     <message>
         <source>On Release</source>
         <comment>Text Change Behaviour</comment>
-        <translation type="unfinished"></translation>
+        <translation>リリース時</translation>
     </message>
     <message>
         <source>Critical</source>
-        <translation type="unfinished"></translation>
+        <translation>重大</translation>
     </message>
     <message>
         <source>Terse</source>
-        <translation type="unfinished"></translation>
+        <translation>簡潔</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>通常</translation>
     </message>
     <message>
         <source>Extended</source>
-        <translation type="unfinished"></translation>
+        <translation>拡張</translation>
     </message>
     <message>
         <source>Verbose</source>
-        <translation type="unfinished"></translation>
+        <translation>詳細</translation>
     </message>
     <message>
         <source>Debug</source>
-        <translation type="unfinished"></translation>
+        <translation>デバッグ</translation>
     </message>
     <message>
         <source>System</source>
-        <translation type="unfinished"></translation>
+        <translation>システム</translation>
     </message>
     <message>
         <source>Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished"></translation>
+        <translation>時刻</translation>
     </message>
     <message>
         <source>Output</source>
-        <translation type="unfinished"></translation>
+        <translation>出力</translation>
     </message>
     <message>
         <source>IO</source>
-        <translation type="unfinished"></translation>
+        <translation>IO</translation>
     </message>
     <message>
         <source>Trigger</source>
-        <translation type="unfinished"></translation>
+        <translation>トリガー</translation>
     </message>
     <message>
         <source>Controller API</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラー API</translation>
     </message>
     <message>
         <source>, Repeat Count %1</source>
-        <translation type="unfinished"></translation>
+        <translation>、繰り返し回数 %1</translation>
     </message>
     <message>
         <source>, Angle %1, Repeat Style %2</source>
-        <translation type="unfinished"></translation>
+        <translation>、角度 %1、繰り返しスタイル %2</translation>
     </message>
     <message>
         <source>, Repeat Style %1</source>
-        <translation type="unfinished"></translation>
+        <translation>、繰り返しスタイル %1</translation>
     </message>
     <message>
         <source>, Seed %1</source>
-        <translation type="unfinished"></translation>
+        <translation>、シード %1</translation>
     </message>
     <message>
         <source>, X Scale %1, Y Scale %2, Depth %3, Seed %4</source>
-        <translation type="unfinished"></translation>
+        <translation>、X スケール %1、Y スケール %2、深さ %3、シード %4</translation>
     </message>
     <message>
         <source>The limit has been reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>上限に達しました。</translation>
     </message>
     <message numerus="yes">
         <source>You can only add %n more piece(s) of media in this location file.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>このロケーションファイルに追加できるメディアはあと %n 個です。</numerusform>
         </translation>
     </message>
     <message>
         <source>There is insufficient capacity to add this media.</source>
-        <translation type="unfinished"></translation>
+        <translation>このメディアを追加するための容量が不足しています。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>これらのフォルダーを作成するための容量が不足しています。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more folder(s) in this location file.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>このロケーションファイルに作成できるフォルダーはあと %n 個です。</numerusform>
         </translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these playlists.</source>
-        <translation type="unfinished"></translation>
+        <translation>これらのプレイリストを作成するための容量が不足しています。</translation>
     </message>
     <message>
         <source>You can only create %1 more playlists in this location file.</source>
-        <translation type="unfinished"></translation>
+        <translation>このロケーションファイルに作成できるプレイリストはあと %1 個です。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to import these projects.</source>
-        <translation type="unfinished"></translation>
+        <translation>これらのプロジェクトをインポートするための容量が不足しています。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more projects(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>作成できるプロジェクトはあと %n 個です。</numerusform>
         </translation>
     </message>
     <message>
         <source>New Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいフォルダー</translation>
     </message>
     <message>
         <source>Remove play action</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションを削除</translation>
     </message>
     <message>
         <source>Remove play actions</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションを削除</translation>
     </message>
     <message>
         <source>Replace play action</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションを置換</translation>
     </message>
     <message>
         <source>Replace play actions</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションを置換</translation>
     </message>
     <message>
         <source>%1 project (*.%2 *.%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 プロジェクト (*.%2 *.%3)</translation>
     </message>
     <message>
         <source>Other project (*.%1 *.%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>その他のプロジェクト (*.%1 *.%2)</translation>
     </message>
     <message>
         <source>Select a project to import</source>
-        <translation type="unfinished"></translation>
+        <translation>インポートするプロジェクトを選択</translation>
     </message>
     <message>
         <source>Failed to open the project file: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトファイルを開けませんでした: %1</translation>
     </message>
     <message>
         <source>The project header is not valid: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトのヘッダーが無効です: %1</translation>
     </message>
     <message>
         <source>The project is too old to be used with %1, it must be saved in %2 2.5 or later</source>
-        <translation type="unfinished"></translation>
+        <translation>このプロジェクトは古すぎるため %1 では使用できません。%2 2.5 以降で保存する必要があります</translation>
     </message>
     <message>
         <source>The project was not created by %1</source>
-        <translation type="unfinished"></translation>
+        <translation>このプロジェクトは %1 で作成されたものではありません</translation>
     </message>
     <message>
         <source>Locate Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトを探す</translation>
     </message>
     <message>
         <source>The project, %1, cannot be found. Do you want to locate it?</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト %1 が見つかりません。場所を指定しますか?</translation>
     </message>
     <message>
         <source>Locate %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 を探す</translation>
     </message>
     <message>
         <source>The selected project doesn&apos;t match the expected project</source>
-        <translation type="unfinished"></translation>
+        <translation>選択したプロジェクトは目的のプロジェクトと一致しません</translation>
     </message>
     <message>
         <source>Start</source>
         <comment>Timeline play action mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>開始</translation>
     </message>
     <message>
         <source>Stop</source>
         <comment>Timeline play action mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>Toggle</source>
         <comment>Timeline play action mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>切り替え</translation>
     </message>
     <message>
         <source>Jump to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 にジャンプ</translation>
     </message>
     <message>
         <source>Play %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 を再生</translation>
     </message>
     <message>
         <source>Delay for %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 待機</translation>
     </message>
     <message>
         <source>Fire trigger %1</source>
-        <translation type="unfinished"></translation>
+        <translation>トリガー %1 を発行</translation>
     </message>
     <message>
         <source>%1 timeline %2</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムライン %2 を%1</translation>
     </message>
     <message>
         <source>Set intensity to %1%</source>
-        <translation type="unfinished"></translation>
+        <translation>輝度を %1% に設定</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is an unterminated wildcard</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; のワイルドカードが閉じられていません</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a valid hex character</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; は有効な 16 進文字ではありません</translation>
     </message>
     <message>
         <source>Invalid serial format</source>
         <comment>textToSerialString</comment>
-        <translation type="unfinished"></translation>
+        <translation>シリアル番号の形式が無効です</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">エラー</translation>
+        <translation>エラー</translation>
     </message>
     <message>
         <source>The location&apos;s record of which playlists use which media clips, and of the playlist numbers in use, could not be built. Media clips may appear unused and playlist numbers may be given twice.</source>
-        <translation type="unfinished"></translation>
+        <translation>どのプレイリストがどのメディアクリップを使用しているか、および使用中のプレイリスト番号についてのロケーションの記録を作成できませんでした。メディアクリップが未使用と表示されたり、プレイリスト番号が重複して割り当てられたりする可能性があります。</translation>
     </message>
     <message>
         <source>Admin</source>
         <comment>User access level</comment>
-        <translation type="unfinished"></translation>
+        <translation>管理者</translation>
     </message>
     <message>
         <source>Schedule</source>
         <comment>User access level</comment>
-        <translation type="unfinished">スケジュール</translation>
+        <translation>スケジュール</translation>
     </message>
     <message>
         <source>Override</source>
         <comment>User access level</comment>
-        <translation type="unfinished">オーバーライド</translation>
+        <translation>オーバーライド</translation>
     </message>
     <message>
         <source>Scheduled event limit reached. This event will not be created.</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールイベントの上限に達しました。このイベントは作成されません。</translation>
     </message>
     <message>
         <source>All Groups</source>
-        <translation type="unfinished"></translation>
+        <translation>すべてのグループ</translation>
     </message>
     <message>
         <source>All Fixtures</source>
-        <translation type="unfinished"></translation>
+        <translation>すべてのフィクスチャー</translation>
     </message>
     <message>
         <source>All Pixel Matrices</source>
-        <translation type="unfinished"></translation>
+        <translation>すべてのピクセルマトリクス</translation>
     </message>
     <message>
         <source>Failed to load %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 を読み込めませんでした</translation>
     </message>
     <message>
         <source>Failed to clean the common folder</source>
-        <translation type="unfinished"></translation>
+        <translation>共通フォルダーをクリーンアップできませんでした</translation>
     </message>
     <message>
         <source>Failed to create the common folder</source>
-        <translation type="unfinished"></translation>
+        <translation>共通フォルダーを作成できませんでした</translation>
     </message>
     <message>
         <source>The project at %1 doesn&apos;t match the expected project</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 のプロジェクトは目的のプロジェクトと一致しません</translation>
     </message>
     <message>
         <source>Failed to open %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 を開けませんでした</translation>
     </message>
     <message>
         <source>Failed to clean the working folder %1</source>
-        <translation type="unfinished"></translation>
+        <translation>作業フォルダー %1 をクリーンアップできませんでした</translation>
     </message>
     <message>
         <source>Failed to create the working folder %1</source>
-        <translation type="unfinished"></translation>
+        <translation>作業フォルダー %1 を作成できませんでした</translation>
     </message>
     <message>
         <source>Failed to extract the project contents</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトの内容を展開できませんでした</translation>
     </message>
     <message>
         <source>Failed to read the project contents</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトの内容を読み取れませんでした</translation>
     </message>
     <message>
         <source>unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>不明</translation>
     </message>
     <message>
         <source>The project %1 was saved in a newer version of %2. You must use version %3 or later to open it.</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト %1 は新しいバージョンの %2 で保存されています。開くにはバージョン %3 以降を使用する必要があります。</translation>
     </message>
     <message>
         <source>Failed to load the project %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクト %1 を読み込めませんでした: %2</translation>
     </message>
     <message>
         <source>Failed to create the controller folder</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラーフォルダーを作成できませんでした</translation>
     </message>
     <message>
         <source>it cannot be registered</source>
-        <translation type="unfinished"></translation>
+        <translation>登録できません</translation>
     </message>
     <message>
         <source>Unsupported fixture types</source>
-        <translation type="unfinished"></translation>
+        <translation>サポートされていないフィクスチャータイプ</translation>
     </message>
     <message>
         <source>This project contains fixture types that have changed during beta testing and may now not work correctly.
 Please contact support if you need to continue using this project.</source>
-        <translation type="unfinished"></translation>
+        <translation>このプロジェクトには、ベータテスト中に変更されたフィクスチャータイプが含まれているため、正しく動作しない可能性があります。
+このプロジェクトを引き続き使用する必要がある場合は、サポートにお問い合わせください。</translation>
     </message>
     <message>
         <source>All %1</source>
-        <translation type="unfinished"></translation>
+        <translation>すべての%1</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these panorama content instances.</source>
-        <translation type="unfinished"></translation>
+        <translation>これらのパノラマコンテンツのインスタンスを作成するための容量が不足しています。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more panorama content instance(s) in this location file.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>このロケーションファイルに作成できるパノラマコンテンツのインスタンスはあと %n 個です。</numerusform>
         </translation>
     </message>
     <message>
         <source>New Panorama Content</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパノラマコンテンツ</translation>
     </message>
     <message>
         <source>Delete Panorama Content Instances</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマコンテンツのインスタンスを削除</translation>
     </message>
     <message>
         <source>Move Panorama Content Instance</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマコンテンツのインスタンスを移動</translation>
     </message>
     <message>
         <source>Move Content Targets</source>
-        <translation type="unfinished"></translation>
+        <translation>コンテンツターゲットを移動</translation>
     </message>
     <message>
         <source>Resize Panorama Content Instance</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマコンテンツのインスタンスのサイズを変更</translation>
     </message>
     <message>
         <source>Send To Back</source>
-        <translation type="unfinished"></translation>
+        <translation>最背面へ移動</translation>
     </message>
     <message>
         <source>Send To Front</source>
-        <translation type="unfinished"></translation>
+        <translation>最前面へ移動</translation>
     </message>
     <message>
         <source>Move </source>
-        <translation type="unfinished"></translation>
+        <translation>移動 </translation>
     </message>
     <message>
         <source>Import Media Clip</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアクリップをインポート</translation>
     </message>
     <message>
         <source>%1 is not a video or still image that can be played.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 は再生可能なビデオまたは静止画像ではありません。</translation>
     </message>
     <message>
         <source>%1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 は存在しません。</translation>
     </message>
     <message>
         <source>The media clips were not able to be imported.</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアクリップをインポートできませんでした。</translation>
     </message>
     <message>
         <source>Some clips were not able to be imported.</source>
-        <translation type="unfinished"></translation>
+        <translation>一部のクリップをインポートできませんでした。</translation>
     </message>
     <message>
         <source>Do you wish to continue importing the other clips?</source>
-        <translation type="unfinished"></translation>
+        <translation>他のクリップのインポートを続行しますか?</translation>
     </message>
     <message>
         <source>Paste Media Clip</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアクリップを貼り付け</translation>
     </message>
     <message>
         <source>Move Media Clip</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアクリップを移動</translation>
     </message>
     <message>
         <source>Set Media Clip Path</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアクリップのパスを設定</translation>
     </message>
     <message>
         <source>Items are in use</source>
-        <translation type="unfinished"></translation>
+        <translation>項目は使用中です</translation>
     </message>
     <message>
         <source>Other media clips are using this piece of media.
 Do you wish to continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>他のメディアクリップがこのメディアを使用しています。
+続行しますか?</translation>
     </message>
     <message>
         <source>There are other missing media clips.</source>
-        <translation type="unfinished"></translation>
+        <translation>他にも見つからないメディアクリップがあります。</translation>
     </message>
     <message>
         <source>Do you want to search the same folder for other missing media clips?</source>
-        <translation type="unfinished"></translation>
+        <translation>同じフォルダーで他の見つからないメディアクリップを検索しますか?</translation>
     </message>
     <message>
         <source>Set Media Clip Name</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアクリップの名前を設定</translation>
     </message>
     <message>
         <source>Delete Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーを削除</translation>
     </message>
     <message>
         <source>Some of the selected items are used in this location.</source>
-        <translation type="unfinished"></translation>
+        <translation>選択した項目の一部はこのロケーションで使用されています。</translation>
     </message>
     <message>
         <source>Do you wish to delete these items?</source>
-        <translation type="unfinished"></translation>
+        <translation>これらの項目を削除しますか?</translation>
     </message>
     <message>
         <source>Set Object Folder Name</source>
-        <translation type="unfinished"></translation>
+        <translation>オブジェクトフォルダーの名前を設定</translation>
     </message>
     <message>
         <source>Set Override View Background Image</source>
-        <translation type="unfinished"></translation>
+        <translation>オーバーライド表示の背景画像を設定</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create panorama.</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマを作成するための容量が不足しています。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more panorama(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>作成できるパノラマはあと %n 個です。</numerusform>
         </translation>
     </message>
     <message>
         <source>New Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパノラマ</translation>
     </message>
     <message>
         <source>Delete Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマを削除</translation>
     </message>
     <message>
         <source>Delete Panoramas</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマを削除</translation>
     </message>
     <message>
         <source>Duplicate Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマを複製</translation>
     </message>
     <message>
         <source>The new panorama dimensions are too large.</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパノラマのサイズが大きすぎます。</translation>
     </message>
     <message>
         <source>The maximum panorama dimensions are %1 x %2</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマの最大サイズは %1 x %2 です</translation>
     </message>
     <message>
         <source>Set Panorama Width</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマの幅を設定</translation>
     </message>
     <message>
         <source>Set Panorama Height</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマの高さを設定</translation>
     </message>
     <message>
         <source>Set Panorama Size To Background Image</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマのサイズを背景画像に合わせる</translation>
     </message>
     <message>
         <source>Set Panorama size to contents</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマのサイズを内容に合わせる</translation>
     </message>
     <message>
         <source>Set Panorama Background Colour</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマの背景色を設定</translation>
     </message>
     <message>
         <source>Set Panorama Background Image Scale Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマの背景画像の拡大縮小モードを設定</translation>
     </message>
     <message>
         <source>Set Panorama Grid Visibility</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマのグリッドの表示を設定</translation>
     </message>
     <message>
         <source>Set Panorama Grid Spacing</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマのグリッドの間隔を設定</translation>
     </message>
     <message>
         <source>Set Panorama Grid Subdivisions</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマのグリッドの分割数を設定</translation>
     </message>
     <message>
         <source>Set Panorama Grid Colour</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマのグリッドの色を設定</translation>
     </message>
     <message>
         <source>Set Panorama Background Image</source>
-        <translation type="unfinished"></translation>
+        <translation>パノラマの背景画像を設定</translation>
     </message>
     <message>
         <source>Insert play action</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションを挿入</translation>
     </message>
     <message>
         <source>Swap play action</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションを入れ替え</translation>
     </message>
     <message>
         <source>Set type of play action</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションの種類を設定</translation>
     </message>
     <message>
         <source>Set type of play actions</source>
-        <translation type="unfinished"></translation>
+        <translation>再生アクションの種類を設定</translation>
     </message>
     <message>
         <source>Add playlist section</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストのセクションを追加</translation>
     </message>
     <message>
         <source>Remove playlist section</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストのセクションを削除</translation>
     </message>
     <message>
         <source>Rename playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストの名前を変更</translation>
     </message>
     <message>
         <source>Set playlist panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストのパノラマを設定</translation>
     </message>
     <message>
         <source>Create new playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいプレイリストを作成</translation>
     </message>
     <message>
         <source>Delete playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストを削除</translation>
     </message>
     <message>
         <source>Duplicate playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストを複製</translation>
     </message>
     <message>
         <source>Set Playlist Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストのパノラマを設定</translation>
     </message>
     <message>
         <source>Set Playlist Button Background Image</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストボタンの背景画像を設定</translation>
     </message>
     <message>
         <source>Delete Project</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトを削除</translation>
     </message>
     <message>
         <source>Delete Projects</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトを削除</translation>
     </message>
     <message>
         <source>Importing projects</source>
-        <translation type="unfinished"></translation>
+        <translation>プロジェクトをインポートしています</translation>
     </message>
     <message>
         <source>Set Controller Address</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラーのアドレスを設定</translation>
     </message>
     <message>
         <source>New Scheduled Event</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいスケジュールイベント</translation>
     </message>
     <message>
         <source>Add New Scheduled Event</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいスケジュールイベントを追加</translation>
     </message>
     <message>
         <source>Delete Scheduled Event</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールイベントを削除</translation>
     </message>
     <message>
         <source>Delete Scheduled Events</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールイベントを削除</translation>
     </message>
     <message>
         <source>Set schedule playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールのプレイリストを設定</translation>
     </message>
     <message>
         <source>Switch schedule start to time</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの開始を時刻指定に切り替え</translation>
     </message>
     <message>
         <source>Switch schedule start to astro</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの開始を天文時刻に切り替え</translation>
     </message>
     <message>
         <source>Switch schedule end to astro</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの終了を天文時刻に切り替え</translation>
     </message>
     <message>
         <source>Switch schedule end to time</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの終了を時刻指定に切り替え</translation>
     </message>
     <message>
         <source>Switch schedule end to duration</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの終了を長さ指定に切り替え</translation>
     </message>
     <message>
         <source>Switch schedule end to auto</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの終了を自動に切り替え</translation>
     </message>
     <message>
         <source>Change schedule start date</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの開始日を変更</translation>
     </message>
     <message>
         <source>Change schedule start</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの開始を変更</translation>
     </message>
     <message>
         <source>%1 a schedule exception</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの例外を%1</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>追加</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>Move Scheduled Event</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールイベントを移動</translation>
     </message>
     <message>
         <source>Change schedule recurrence</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの繰り返しを変更</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create user.</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーを作成するための容量が不足しています。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more user(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>作成できるユーザーはあと %n 人です。</numerusform>
         </translation>
     </message>
     <message>
         <source>New User</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいユーザー</translation>
     </message>
     <message>
         <source>Delete User</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーを削除</translation>
     </message>
     <message>
         <source>Delete Admin and Promote User</source>
-        <translation type="unfinished"></translation>
+        <translation>管理者を削除してユーザーを昇格</translation>
     </message>
     <message>
         <source>Edit User</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーを編集</translation>
     </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
     <message>
         <source>Close</source>
-        <translation type="unfinished">閉じる</translation>
+        <translation>閉じる</translation>
     </message>
 </context>
 <context>
@@ -4491,287 +4498,287 @@ Do you wish to continue?</source>
     <message>
         <source>Undo</source>
         <comment>Default text for undo action</comment>
-        <translation type="unfinished"></translation>
+        <translation>元に戻す</translation>
     </message>
     <message>
         <source>Undo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>元に戻す: %1</translation>
     </message>
     <message>
         <source>Redo</source>
         <comment>Default text for redo action</comment>
-        <translation type="unfinished"></translation>
+        <translation>やり直し</translation>
     </message>
     <message>
         <source>Redo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>やり直し: %1</translation>
     </message>
 </context>
 <context>
     <name>RecurrenceWidget</name>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>毎日</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>毎週</translation>
     </message>
     <message>
         <source>Monthly: Day</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月: 曜日</translation>
     </message>
     <message>
         <source>Monthly: Date</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月: 日付</translation>
     </message>
     <message>
         <source>Yearly</source>
-        <translation type="unfinished"></translation>
+        <translation>毎年</translation>
     </message>
     <message>
         <source>Every week on:</source>
-        <translation type="unfinished"></translation>
+        <translation>毎週の曜日:</translation>
     </message>
     <message>
         <source>Weeks</source>
-        <translation type="unfinished"></translation>
+        <translation>週</translation>
     </message>
     <message>
         <source>Days</source>
-        <translation type="unfinished"></translation>
+        <translation>曜日</translation>
     </message>
 </context>
 <context>
     <name>ReferencePlaylistItemEditorBase</name>
     <message>
         <source>Number</source>
-        <translation type="unfinished"></translation>
+        <translation>番号</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名前</translation>
     </message>
 </context>
 <context>
     <name>RemoveScheduleRangeWidget</name>
     <message>
         <source>From:</source>
-        <translation type="unfinished"></translation>
+        <translation>開始:</translation>
     </message>
     <message>
         <source>To:</source>
-        <translation type="unfinished"></translation>
+        <translation>終了:</translation>
     </message>
     <message>
         <source>Events in range:</source>
-        <translation type="unfinished"></translation>
+        <translation>範囲内のイベント:</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>削除</translation>
     </message>
 </context>
 <context>
     <name>Scene::Type</name>
     <message>
         <source>Static</source>
-        <translation type="unfinished"></translation>
+        <translation>静的</translation>
     </message>
     <message>
         <source>Dynamic</source>
-        <translation type="unfinished"></translation>
+        <translation>動的</translation>
     </message>
     <message>
         <source>Timeline</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムライン</translation>
     </message>
 </context>
 <context>
     <name>ScheduleCalendar</name>
     <message>
         <source>Week</source>
-        <translation type="unfinished"></translation>
+        <translation>週</translation>
     </message>
     <message>
         <source>4 Weeks</source>
-        <translation type="unfinished"></translation>
+        <translation>4 週間</translation>
     </message>
     <message>
         <source>Month</source>
-        <translation type="unfinished"></translation>
+        <translation>月</translation>
     </message>
     <message>
         <source>Previous</source>
-        <translation type="unfinished"></translation>
+        <translation>前へ</translation>
     </message>
     <message>
         <source>Next</source>
-        <translation type="unfinished"></translation>
+        <translation>次へ</translation>
     </message>
     <message>
         <source>Today</source>
-        <translation type="unfinished"></translation>
+        <translation>今日</translation>
     </message>
 </context>
 <context>
     <name>ScheduleColumnView</name>
     <message>
         <source>Zoom Out</source>
-        <translation type="unfinished">縮小</translation>
+        <translation>縮小</translation>
     </message>
     <message>
         <source>Zoom In</source>
-        <translation type="unfinished">拡大</translation>
+        <translation>拡大</translation>
     </message>
     <message>
         <source>Zoom To Fit</source>
-        <translation type="unfinished">ウィンドウに合わせる</translation>
+        <translation>ウィンドウに合わせる</translation>
     </message>
 </context>
 <context>
     <name>ScheduleEditWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">フォーム</translation>
+        <translation>フォーム</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>開始</translation>
     </message>
     <message>
         <source>End</source>
-        <translation type="unfinished"></translation>
+        <translation>終了</translation>
     </message>
     <message>
         <source>Recurrence</source>
-        <translation type="unfinished"></translation>
+        <translation>繰り返し</translation>
     </message>
     <message>
         <source>Recurrence description</source>
-        <translation type="unfinished"></translation>
+        <translation>繰り返しの説明</translation>
     </message>
     <message>
         <source>Until</source>
-        <translation type="unfinished"></translation>
+        <translation>繰り返しの終了</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished"></translation>
+        <translation>時刻</translation>
     </message>
     <message>
         <source>Astro</source>
-        <translation type="unfinished"></translation>
+        <translation>天文</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished"></translation>
+        <translation>長さ</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="unfinished"></translation>
+        <translation>自動</translation>
     </message>
     <message>
         <source>Match playlist length</source>
-        <translation type="unfinished"></translation>
+        <translation>プレイリストの長さに合わせる</translation>
     </message>
     <message>
         <source>%1 and %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1、%2</translation>
     </message>
     <message>
         <source>Invalid recurrence</source>
-        <translation type="unfinished"></translation>
+        <translation>無効な繰り返し</translation>
     </message>
     <message>
         <source>Every day</source>
-        <translation type="unfinished"></translation>
+        <translation>毎日</translation>
     </message>
     <message>
         <source>Every %1 days</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 日ごと</translation>
     </message>
     <message>
         <source>Every %1</source>
-        <translation type="unfinished"></translation>
+        <translation>毎週%1</translation>
     </message>
     <message>
         <source>On the %1 %2 of every month</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月%1 %2</translation>
     </message>
     <message>
         <source>On day %1 of every month</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月 %1 日</translation>
     </message>
     <message>
         <source>Every year</source>
-        <translation type="unfinished"></translation>
+        <translation>毎年</translation>
     </message>
     <message>
         <source>No repeat</source>
-        <translation type="unfinished"></translation>
+        <translation>繰り返しなし</translation>
     </message>
     <message>
         <source>Invalid recurrence: choose at least one day of the week.</source>
-        <translation type="unfinished"></translation>
+        <translation>無効な繰り返し: 曜日を 1 つ以上選択してください。</translation>
     </message>
     <message>
         <source>Invalid recurrence: choose at least one week and one day.</source>
-        <translation type="unfinished"></translation>
+        <translation>無効な繰り返し: 週と曜日をそれぞれ 1 つ以上選択してください。</translation>
     </message>
     <message>
         <source>Invalid recurrence: choose a day from 1 to 31.</source>
-        <translation type="unfinished"></translation>
+        <translation>無効な繰り返し: 1 から 31 までの日を選択してください。</translation>
     </message>
     <message>
         <source>Invalid recurrence: it matches no date.</source>
-        <translation type="unfinished"></translation>
+        <translation>無効な繰り返し: 該当する日付がありません。</translation>
     </message>
     <message>
         <source>Set schedule end time</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの終了時刻を設定</translation>
     </message>
     <message>
         <source>Set schedule duration</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの長さを設定</translation>
     </message>
     <message>
         <source>Set schedule astronomical end</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールの天文終了時刻を設定</translation>
     </message>
     <message>
         <source>Set recurrence end date</source>
-        <translation type="unfinished"></translation>
+        <translation>繰り返しの終了日を設定</translation>
     </message>
 </context>
 <context>
     <name>ScheduleGridView</name>
     <message>
         <source>%1 more items</source>
-        <translation type="unfinished"></translation>
+        <translation>他 %1 件</translation>
     </message>
 </context>
 <context>
     <name>ScheduleItemEditor</name>
     <message>
         <source>Schedule</source>
-        <translation type="unfinished">スケジュール</translation>
+        <translation>スケジュール</translation>
     </message>
     <message>
         <source>Scheduled Event Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>スケジュールイベントエディター</translation>
     </message>
     <message>
         <source>&lt; Back</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt; 戻る</translation>
     </message>
     <message>
         <source>Are you sure you want to discard your changes?</source>
-        <translation type="unfinished">変更を破棄してもよろしいですか?</translation>
+        <translation>変更を破棄してもよろしいですか?</translation>
     </message>
 </context>
 <context>
@@ -4779,512 +4786,513 @@ Do you wish to continue?</source>
     <message>
         <source>MMMM yyyy</source>
         <comment>month title format</comment>
-        <translation type="unfinished"></translation>
+        <translation>yyyy年M月</translation>
     </message>
 </context>
 <context>
     <name>Scheduling</name>
     <message>
         <source>Duration</source>
-        <translation type="unfinished"></translation>
+        <translation>長さ</translation>
     </message>
     <message>
         <source>Date and Time</source>
-        <translation type="unfinished"></translation>
+        <translation>日時</translation>
     </message>
     <message>
         <source>Astronomical Event</source>
-        <translation type="unfinished"></translation>
+        <translation>天文イベント</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="unfinished"></translation>
+        <translation>自動</translation>
     </message>
     <message>
         <source>First</source>
-        <translation type="unfinished"></translation>
+        <translation>第1</translation>
     </message>
     <message>
         <source>Second</source>
-        <translation type="unfinished"></translation>
+        <translation>第2</translation>
     </message>
     <message>
         <source>Third</source>
-        <translation type="unfinished"></translation>
+        <translation>第3</translation>
     </message>
     <message>
         <source>Fourth</source>
-        <translation type="unfinished"></translation>
+        <translation>第4</translation>
     </message>
     <message>
         <source>Last</source>
-        <translation type="unfinished"></translation>
+        <translation>最終</translation>
     </message>
     <message>
         <source>Once</source>
-        <translation type="unfinished"></translation>
+        <translation>1 回のみ</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>毎日</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>毎週</translation>
     </message>
     <message>
         <source>Monthly (by day)</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月 (曜日指定)</translation>
     </message>
     <message>
         <source>Monthly (by date)</source>
-        <translation type="unfinished"></translation>
+        <translation>毎月 (日付指定)</translation>
     </message>
     <message>
         <source>Yearly</source>
-        <translation type="unfinished"></translation>
+        <translation>毎年</translation>
     </message>
     <message>
         <source>Yearly (by date)</source>
-        <translation type="unfinished"></translation>
+        <translation>毎年 (日付指定)</translation>
     </message>
     <message>
         <source>Yearly (by day)</source>
-        <translation type="unfinished"></translation>
+        <translation>毎年 (曜日指定)</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>日付</translation>
     </message>
     <message>
         <source>Number of times</source>
-        <translation type="unfinished"></translation>
+        <translation>回数</translation>
     </message>
     <message>
         <source>Recur forever</source>
-        <translation type="unfinished"></translation>
+        <translation>無期限に繰り返す</translation>
     </message>
 </context>
 <context>
     <name>SkinProperties</name>
     <message>
         <source>Gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>グラデーション上端の色</translation>
     </message>
     <message>
         <source>Gradient top position</source>
-        <translation type="unfinished"></translation>
+        <translation>グラデーション上端の位置</translation>
     </message>
     <message>
         <source>Gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>グラデーション下端の色</translation>
     </message>
     <message>
         <source>Gradient bottom position</source>
-        <translation type="unfinished"></translation>
+        <translation>グラデーション下端の位置</translation>
     </message>
     <message>
         <source>Border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>枠線の色</translation>
     </message>
     <message>
         <source>Border width</source>
-        <translation type="unfinished"></translation>
+        <translation>枠線の幅</translation>
     </message>
     <message>
         <source>Corner radius</source>
-        <translation type="unfinished"></translation>
+        <translation>角の半径</translation>
     </message>
     <message>
         <source>Bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>太字</translation>
     </message>
     <message>
         <source>Italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>斜体</translation>
     </message>
     <message>
         <source>Font family</source>
-        <translation type="unfinished"></translation>
+        <translation>フォントファミリー</translation>
     </message>
     <message>
         <source>Text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>文字色</translation>
     </message>
     <message>
         <source>Background image</source>
-        <translation type="unfinished"></translation>
+        <translation>背景画像</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Opacity start value</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度の開始値</translation>
     </message>
     <message>
         <source>Opacity stop value</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度の終了値</translation>
     </message>
     <message>
         <source>Opacity animated</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度のアニメーション</translation>
     </message>
     <message>
         <source>Opacity animation period</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度のアニメーション周期</translation>
     </message>
     <message>
         <source>Gradient top colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>グラデーション上端の色 (押下時)</translation>
     </message>
     <message>
         <source>Gradient bottom colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>グラデーション下端の色 (押下時)</translation>
     </message>
     <message>
         <source>Border colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>枠線の色 (押下時)</translation>
     </message>
     <message>
         <source>Text colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>文字色 (押下時)</translation>
     </message>
     <message>
         <source>Background image (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>背景画像 (押下時)</translation>
     </message>
     <message>
         <source>Track gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>トラックのグラデーション上端の色</translation>
     </message>
     <message>
         <source>Track gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>トラックのグラデーション下端の色</translation>
     </message>
     <message>
         <source>Track opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>トラックの不透明度</translation>
     </message>
     <message>
         <source>Track border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>トラックの枠線の色</translation>
     </message>
     <message>
         <source>Track border width</source>
-        <translation type="unfinished"></translation>
+        <translation>トラックの枠線の幅</translation>
     </message>
     <message>
         <source>Handle gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルのグラデーション上端の色</translation>
     </message>
     <message>
         <source>Handle gradient top position</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルのグラデーション上端の位置</translation>
     </message>
     <message>
         <source>Handle gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルのグラデーション下端の色</translation>
     </message>
     <message>
         <source>Handle gradient bottom position</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルのグラデーション下端の位置</translation>
     </message>
     <message>
         <source>Handle opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルの不透明度</translation>
     </message>
     <message>
         <source>Handle border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルの枠線の色</translation>
     </message>
     <message>
         <source>Handle border width</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルの枠線の幅</translation>
     </message>
     <message>
         <source>Track radius</source>
-        <translation type="unfinished"></translation>
+        <translation>トラックの半径</translation>
     </message>
     <message>
         <source>Handle radius</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルの半径</translation>
     </message>
     <message>
         <source>Caption bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>キャプションを太字にする</translation>
     </message>
     <message>
         <source>Caption italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>キャプションを斜体にする</translation>
     </message>
     <message>
         <source>Caption font family</source>
-        <translation type="unfinished"></translation>
+        <translation>キャプションのフォントファミリー</translation>
     </message>
     <message>
         <source>Caption text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>キャプションの文字色</translation>
     </message>
     <message>
         <source>Value bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>値を太字にする</translation>
     </message>
     <message>
         <source>Value italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>値を斜体にする</translation>
     </message>
     <message>
         <source>Value font family</source>
-        <translation type="unfinished"></translation>
+        <translation>値のフォントファミリー</translation>
     </message>
     <message>
         <source>Value text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>値の文字色</translation>
     </message>
     <message>
         <source>Text background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>文字の背景色</translation>
     </message>
     <message>
         <source>Text background opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>文字の背景の不透明度</translation>
     </message>
     <message>
         <source>Text background radius</source>
-        <translation type="unfinished"></translation>
+        <translation>文字の背景の半径</translation>
     </message>
     <message>
         <source>Text shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>文字の影</translation>
     </message>
     <message>
         <source>Text shadow colour</source>
-        <translation type="unfinished"></translation>
+        <translation>文字の影の色</translation>
     </message>
     <message>
         <source>Handle gradient top colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルのグラデーション上端の色 (押下時)</translation>
     </message>
     <message>
         <source>Handle gradient bottom colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルのグラデーション下端の色 (押下時)</translation>
     </message>
     <message>
         <source>Handle border colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>ハンドルの枠線の色 (押下時)</translation>
     </message>
     <message>
         <source>Background radius</source>
-        <translation type="unfinished"></translation>
+        <translation>背景の半径</translation>
     </message>
     <message>
         <source>Background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景色</translation>
     </message>
     <message>
         <source>Background opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>背景の不透明度</translation>
     </message>
     <message>
         <source>Display radius</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの半径</translation>
     </message>
     <message>
         <source>Display border width</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの枠線の幅</translation>
     </message>
     <message>
         <source>Display border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの枠線の色</translation>
     </message>
     <message>
         <source>Display gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイのグラデーション上端の色</translation>
     </message>
     <message>
         <source>Display gradient top position</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイのグラデーション上端の位置</translation>
     </message>
     <message>
         <source>Display gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイのグラデーション下端の色</translation>
     </message>
     <message>
         <source>Display gradient bottom position</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイのグラデーション下端の位置</translation>
     </message>
     <message>
         <source>Display opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの不透明度</translation>
     </message>
     <message>
         <source>Display text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの文字色</translation>
     </message>
     <message>
         <source>Display text style colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの文字スタイルの色</translation>
     </message>
     <message>
         <source>Display bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの文字を太字にする</translation>
     </message>
     <message>
         <source>Display italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイの文字を斜体にする</translation>
     </message>
     <message>
         <source>Display font family</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスプレイのフォントファミリー</translation>
     </message>
     <message>
         <source>Button radius</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの半径</translation>
     </message>
     <message>
         <source>Button border width</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの枠線の幅</translation>
     </message>
     <message>
         <source>Button border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの枠線の色</translation>
     </message>
     <message>
         <source>Button gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンのグラデーション上端の色</translation>
     </message>
     <message>
         <source>Button gradient top position</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンのグラデーション上端の位置</translation>
     </message>
     <message>
         <source>Button gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンのグラデーション下端の色</translation>
     </message>
     <message>
         <source>Button gradient bottom position</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンのグラデーション下端の位置</translation>
     </message>
     <message>
         <source>Button opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの不透明度</translation>
     </message>
     <message>
         <source>Button text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの文字色</translation>
     </message>
     <message>
         <source>Button text style colour</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの文字スタイルの色</translation>
     </message>
     <message>
         <source>Button bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの文字を太字にする</translation>
     </message>
     <message>
         <source>Button italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンの文字を斜体にする</translation>
     </message>
     <message>
         <source>Button font family</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンのフォントファミリー</translation>
     </message>
     <message>
         <source>Button gradient top colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンのグラデーション上端の色 (押下時)</translation>
     </message>
     <message>
         <source>Button gradient bottom colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>ボタンのグラデーション下端の色 (押下時)</translation>
     </message>
     <message>
         <source>Background Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>背景の不透明度</translation>
     </message>
     <message>
         <source>Face image</source>
-        <translation type="unfinished"></translation>
+        <translation>文字盤の画像</translation>
     </message>
     <message>
         <source>Hour hand image</source>
-        <translation type="unfinished"></translation>
+        <translation>時針の画像</translation>
     </message>
     <message>
         <source>Minute hand image</source>
-        <translation type="unfinished"></translation>
+        <translation>分針の画像</translation>
     </message>
 </context>
 <context>
     <name>SyncServer</name>
     <message>
         <source>Failed to start the sync server.</source>
-        <translation type="unfinished"></translation>
+        <translation>同期サーバーを起動できませんでした。</translation>
     </message>
     <message>
         <source>Please check if any other applications are using port %1 or
 change the port configured for the sync server in Preferences.</source>
-        <translation type="unfinished"></translation>
+        <translation>他のアプリケーションがポート %1 を使用していないか確認するか、
+環境設定で同期サーバーのポートを変更してください。</translation>
     </message>
     <message>
         <source>No location is open to serve.</source>
-        <translation type="unfinished"></translation>
+        <translation>提供するロケーションが開かれていません。</translation>
     </message>
     <message>
         <source>Port %1 could not be opened on %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 でポート %1 を開けませんでした。</translation>
     </message>
     <message>
         <source>Its request handlers could not be installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>リクエストハンドラーをインストールできませんでした。</translation>
     </message>
 </context>
 <context>
     <name>TagSet::Type</name>
     <message>
         <source>Occupancy</source>
-        <translation type="unfinished"></translation>
+        <translation>在室状況</translation>
     </message>
     <message>
         <source>Day or night</source>
-        <translation type="unfinished"></translation>
+        <translation>昼夜</translation>
     </message>
     <message>
         <source>24-hour rhythm</source>
-        <translation type="unfinished"></translation>
+        <translation>24 時間リズム</translation>
     </message>
     <message>
         <source>Type of day</source>
-        <translation type="unfinished"></translation>
+        <translation>日の種類</translation>
     </message>
     <message>
         <source>Opening times</source>
-        <translation type="unfinished"></translation>
+        <translation>営業時間</translation>
     </message>
     <message>
         <source>Emergency</source>
-        <translation type="unfinished"></translation>
+        <translation>緊急</translation>
     </message>
     <message>
         <source>Season</source>
-        <translation type="unfinished"></translation>
+        <translation>季節</translation>
     </message>
     <message>
         <source>Daylight</source>
-        <translation type="unfinished"></translation>
+        <translation>日照</translation>
     </message>
     <message>
         <source>Rotary dial</source>
-        <translation type="unfinished"></translation>
+        <translation>ロータリーダイヤル</translation>
     </message>
     <message>
         <source>Zephra Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Zephra 出力</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>カスタム</translation>
     </message>
 </context>
 <context>
@@ -5716,55 +5724,55 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>its data is damaged (array %1: %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>データが破損しています (配列 %1: %2)</translation>
     </message>
     <message>
         <source>its data is damaged (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>データが破損しています (%1)</translation>
     </message>
     <message>
         <source>its data could not be read</source>
-        <translation type="unfinished"></translation>
+        <translation>データを読み取れませんでした</translation>
     </message>
     <message>
         <source>%1 in array %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (配列 %2)</translation>
     </message>
     <message>
         <source>Restore a backup of the file and open that instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルのバックアップを復元して、そちらを開いてください。</translation>
     </message>
     <message>
         <source>Open its newest backup, %1, instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>代わりに最新のバックアップ %1 を開いてください。</translation>
     </message>
     <message>
         <source>Check that the disk has room and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスクに空き容量があることを確認して、もう一度お試しください。</translation>
     </message>
     <message>
         <source>Check that %1 can be written and that the disk has room.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 に書き込めること、およびディスクに空き容量があることを確認してください。</translation>
     </message>
     <message>
         <source>the file does not exist</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルが存在しません</translation>
     </message>
     <message>
         <source>It may have been moved, renamed or deleted; choose it again with Open.</source>
-        <translation type="unfinished"></translation>
+        <translation>移動、名前の変更、または削除された可能性があります。[開く] でもう一度選択してください。</translation>
     </message>
     <message>
         <source>the file could not be unpacked</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを展開できませんでした</translation>
     </message>
     <message>
         <source>Check that the file can be read and that the disk has room, or restore a backup of the file.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを読み取れること、およびディスクに空き容量があることを確認するか、ファイルのバックアップを復元してください。</translation>
     </message>
     <message>
         <source>Check that %1 can be written and that the disk has room, or save to another folder with Save As.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 に書き込めること、およびディスクに空き容量があることを確認するか、新規保存で別のフォルダーに保存してください。</translation>
     </message>
 </context>
 <context>
@@ -5782,33 +5790,33 @@ change the port configured for the sync server in Preferences.</source>
     <name>Trigger</name>
     <message>
         <source>Any controller</source>
-        <translation type="unfinished"></translation>
+        <translation>任意のコントローラー</translation>
     </message>
     <message>
         <source>Controller %1</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラー %1</translation>
     </message>
     <message>
         <source>Trigger %1</source>
-        <translation type="unfinished"></translation>
+        <translation>トリガー %1</translation>
     </message>
 </context>
 <context>
     <name>TriggerCondition</name>
     <message>
         <source>Controller %1</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラー %1</translation>
     </message>
 </context>
 <context>
     <name>UndoController</name>
     <message>
         <source>Undo </source>
-        <translation type="unfinished"></translation>
+        <translation>元に戻す: </translation>
     </message>
     <message>
         <source>Redo </source>
-        <translation type="unfinished"></translation>
+        <translation>やり直し: </translation>
     </message>
 </context>
 <context>
@@ -5838,50 +5846,50 @@ change the port configured for the sync server in Preferences.</source>
     <name>UserSettingsDialog</name>
     <message>
         <source>Username</source>
-        <translation type="unfinished">ユーザー名</translation>
+        <translation>ユーザー名</translation>
     </message>
     <message>
         <source>Access level</source>
-        <translation type="unfinished"></translation>
+        <translation>アクセスレベル</translation>
     </message>
     <message>
         <source>Change password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードを変更</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル(&amp;C)</translation>
     </message>
     <message>
         <source>Edit User</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザーを編集</translation>
     </message>
     <message>
         <source>New User</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいユーザー</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished">更新</translation>
+        <translation>更新</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>追加</translation>
     </message>
 </context>
 <context>
     <name>ValueOrTextWidget</name>
     <message>
         <source>Value</source>
-        <translation type="unfinished"></translation>
+        <translation>値</translation>
     </message>
     <message>
         <source>Text</source>
-        <translation type="unfinished"></translation>
+        <translation>テキスト</translation>
     </message>
     <message>
         <source>Press tab for suggestions...</source>
-        <translation type="unfinished"></translation>
+        <translation>Tab キーで候補を表示...</translation>
     </message>
 </context>
 <context>
@@ -5915,27 +5923,27 @@ change the port configured for the sync server in Preferences.</source>
     <name>parseWildcard</name>
     <message>
         <source>&quot;%1&quot; from &quot;%2&quot; not a valid wildcard type [cCdDxXsS]</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%2&quot; の &quot;%1&quot; は有効なワイルドカードの種類 [cCdDxXsS] ではありません</translation>
     </message>
     <message>
         <source>&quot;%1&quot; contains extra wildcard types</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; に余分なワイルドカードの種類が含まれています</translation>
     </message>
     <message>
         <source>&quot;%1&quot; from &quot;%2&quot; not a valid wildcard character</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%2&quot; の &quot;%1&quot; は有効なワイルドカード文字ではありません</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is an incorrectly formatted wildcard</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; はワイルドカードの形式が正しくありません</translation>
     </message>
     <message>
         <source>&quot;%1&quot; from &quot;%2&quot; is an invalid variable index</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%2&quot; の &quot;%1&quot; は無効な変数インデックスです</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is an invalid range value</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; は無効な範囲の値です</translation>
     </message>
 </context>
 </TS>
