@@ -16,469 +16,472 @@
     <name>AbstractScheduleView</name>
     <message>
         <source>Create schedule event here...</source>
-        <translation type="unfinished"></translation>
+        <translation>在此创建日程事件...</translation>
     </message>
     <message>
         <source>Remove preceding events</source>
-        <translation type="unfinished"></translation>
+        <translation>删除之前的事件</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑...</translation>
     </message>
     <message>
         <source>Duplicate... (%1 Drag)</source>
-        <translation type="unfinished"></translation>
+        <translation>复制... （%1 拖动）</translation>
     </message>
     <message>
         <source>Delete schedule event</source>
-        <translation type="unfinished"></translation>
+        <translation>删除日程事件</translation>
     </message>
     <message>
         <source>Separate this instance</source>
-        <translation type="unfinished"></translation>
+        <translation>分离此实例</translation>
     </message>
     <message>
         <source>Delete this instance</source>
-        <translation type="unfinished"></translation>
+        <translation>删除此实例</translation>
     </message>
 </context>
 <context>
     <name>Advatek</name>
     <message>
         <source>Port %1</source>
-        <translation type="unfinished"></translation>
+        <translation>端口 %1</translation>
     </message>
 </context>
 <context>
     <name>ArchiveObjectModel</name>
     <message>
         <source>User</source>
-        <translation type="unfinished"></translation>
+        <translation>用户</translation>
     </message>
     <message>
         <source>Access Level</source>
-        <translation type="unfinished"></translation>
+        <translation>访问级别</translation>
     </message>
 </context>
 <context>
     <name>AstroTimeEdit</name>
     <message>
         <source>Nautical dawn</source>
-        <translation type="unfinished"></translation>
+        <translation>航海曙光始</translation>
     </message>
     <message>
         <source>Civil dawn</source>
-        <translation type="unfinished"></translation>
+        <translation>民用曙光始</translation>
     </message>
     <message>
         <source>Sunrise</source>
-        <translation type="unfinished"></translation>
+        <translation>日出</translation>
     </message>
     <message>
         <source>Sunset</source>
-        <translation type="unfinished"></translation>
+        <translation>日落</translation>
     </message>
     <message>
         <source>Civil dusk</source>
-        <translation type="unfinished"></translation>
+        <translation>民用暮光终</translation>
     </message>
     <message>
         <source>Nautical dusk</source>
-        <translation type="unfinished"></translation>
+        <translation>航海暮光终</translation>
     </message>
     <message>
         <source> min</source>
-        <translation type="unfinished"></translation>
+        <translation> 分钟</translation>
     </message>
     <message>
         <source>Offset</source>
-        <translation type="unfinished"></translation>
+        <translation>偏移</translation>
     </message>
 </context>
 <context>
     <name>ChangePasswordWidget</name>
     <message>
         <source>Enter old password</source>
-        <translation type="unfinished"></translation>
+        <translation>输入旧密码</translation>
     </message>
     <message>
         <source>Enter new password</source>
-        <translation type="unfinished"></translation>
+        <translation>输入新密码</translation>
     </message>
     <message>
         <source>Re-enter new password</source>
-        <translation type="unfinished"></translation>
+        <translation>再次输入新密码</translation>
     </message>
     <message>
         <source>Incorrect password entered</source>
-        <translation type="unfinished"></translation>
+        <translation>输入的密码不正确</translation>
     </message>
     <message>
         <source>New passwords do not match</source>
-        <translation type="unfinished"></translation>
+        <translation>两次输入的新密码不一致</translation>
     </message>
     <message>
         <source>The new password cannot be empty</source>
-        <translation type="unfinished"></translation>
+        <translation>新密码不能为空</translation>
     </message>
 </context>
 <context>
     <name>ControllerModel</name>
     <message>
         <source>Project</source>
-        <translation type="unfinished"></translation>
+        <translation>项目</translation>
     </message>
     <message>
         <source>Replication</source>
-        <translation type="unfinished"></translation>
+        <translation>复制实例</translation>
     </message>
     <message>
         <source>Controller</source>
-        <translation type="unfinished"></translation>
+        <translation>控制器</translation>
     </message>
     <message>
         <source>Type</source>
-        <translation type="unfinished"></translation>
+        <translation>类型</translation>
     </message>
     <message>
         <source>Serial Number</source>
-        <translation type="unfinished"></translation>
+        <translation>序列号</translation>
     </message>
     <message>
         <source>Address</source>
-        <translation type="unfinished"></translation>
+        <translation>地址</translation>
     </message>
     <message>
         <source>Online</source>
-        <translation type="unfinished"></translation>
+        <translation>在线</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>状态</translation>
     </message>
     <message>
         <source>Firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>固件</translation>
     </message>
     <message>
         <source>Correct Project</source>
-        <translation type="unfinished"></translation>
+        <translation>项目正确</translation>
     </message>
     <message>
         <source>Correct Revision</source>
-        <translation type="unfinished"></translation>
+        <translation>版本正确</translation>
     </message>
     <message>
         <source>Location Data State</source>
-        <translation type="unfinished"></translation>
+        <translation>场所数据状态</translation>
     </message>
     <message>
         <source>Wrong Network</source>
-        <translation type="unfinished"></translation>
+        <translation>网络错误</translation>
     </message>
     <message>
         <source>Wrong Firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>固件错误</translation>
     </message>
     <message>
         <source>Offline</source>
-        <translation type="unfinished"></translation>
+        <translation>离线</translation>
     </message>
     <message>
         <source>All controllers are online</source>
-        <translation type="unfinished"></translation>
+        <translation>所有控制器均在线</translation>
     </message>
     <message>
         <source>%1 of %2 controllers are online</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 个控制器中有 %1 个在线</translation>
     </message>
     <message>
         <source>The controller&apos;s project is incorrect</source>
-        <translation type="unfinished"></translation>
+        <translation>控制器的项目不正确</translation>
     </message>
     <message>
         <source>The controller&apos;s project revision is unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>控制器的项目版本未知</translation>
     </message>
     <message>
         <source>The controller&apos;s project is revision %1, but revision %2 was expected</source>
-        <translation type="unfinished"></translation>
+        <translation>控制器的项目版本为 %1，但预期为版本 %2</translation>
     </message>
     <message>
         <source>Correct</source>
-        <translation type="unfinished"></translation>
+        <translation>正确</translation>
     </message>
     <message>
         <source>Incorrect</source>
-        <translation type="unfinished"></translation>
+        <translation>不正确</translation>
     </message>
     <message>
         <source>Not loaded</source>
-        <translation type="unfinished"></translation>
+        <translation>未加载</translation>
     </message>
     <message>
         <source>Last load: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>上次加载：%1</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncManager</name>
     <message>
         <source>A sync is already being prepared; wait for it or stop it first.</source>
-        <translation type="unfinished"></translation>
+        <translation>同步正在准备中；请等待其完成或先停止它。</translation>
     </message>
     <message>
         <source>The sync window could not be opened. Please restart %1 and retry.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开同步窗口。请重新启动 %1 后重试。</translation>
     </message>
     <message>
         <source>Preparing...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在准备...</translation>
     </message>
     <message>
         <source>Syncing...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在同步...</translation>
     </message>
     <message>
         <source>Failed to create required files.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法创建所需文件。</translation>
     </message>
     <message>
         <source>If this message appears again, please restart %1 and retry.</source>
-        <translation type="unfinished"></translation>
+        <translation>如果此消息再次出现，请重新启动 %1 后重试。</translation>
     </message>
     <message>
         <source>Invalid server address specified.
 
 Please enter a valid address or controllers on a routed network will fail to sync.
 Remove the address if no controller is routed.</source>
-        <translation type="unfinished"></translation>
+        <translation>指定的服务器地址无效。
+
+请输入有效地址，否则路由网络上的控制器将无法同步。
+如果没有经路由连接的控制器，请删除该地址。</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">错误</translation>
+        <translation>错误</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncModel</name>
     <message>
         <source>This controller is offline</source>
-        <translation type="unfinished"></translation>
+        <translation>此控制器处于离线状态</translation>
     </message>
     <message>
         <source>This controller is running the wrong firmware</source>
-        <translation type="unfinished"></translation>
+        <translation>此控制器运行的固件不正确</translation>
     </message>
     <message>
         <source>This controller is on a different network</source>
-        <translation type="unfinished"></translation>
+        <translation>此控制器位于其他网络上</translation>
     </message>
     <message>
         <source>This controller requires authentication</source>
-        <translation type="unfinished"></translation>
+        <translation>此控制器需要身份验证</translation>
     </message>
     <message>
         <source>This controller is not running the correct project</source>
-        <translation type="unfinished"></translation>
+        <translation>此控制器运行的项目不正确</translation>
     </message>
     <message>
         <source>This controller is not running the correct revision of the project</source>
-        <translation type="unfinished"></translation>
+        <translation>此控制器运行的项目版本不正确</translation>
     </message>
     <message>
         <source>Building media for controller</source>
-        <translation type="unfinished"></translation>
+        <translation>正在为控制器生成媒体</translation>
     </message>
     <message>
         <source>Sync failed</source>
-        <translation type="unfinished"></translation>
+        <translation>同步失败</translation>
     </message>
     <message>
         <source>Sync timed out</source>
-        <translation type="unfinished"></translation>
+        <translation>同步超时</translation>
     </message>
     <message>
         <source>Sync complete</source>
-        <translation type="unfinished"></translation>
+        <translation>同步完成</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名称</translation>
     </message>
     <message>
         <source>Serial Number</source>
-        <translation type="unfinished"></translation>
+        <translation>序列号</translation>
     </message>
     <message>
         <source>Address</source>
-        <translation type="unfinished"></translation>
+        <translation>地址</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>状态</translation>
     </message>
     <message>
         <source>Syncing file %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>正在同步第 %1 个文件，共 %2 个</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncWidget</name>
     <message>
         <source>Controller Sync</source>
-        <translation type="unfinished">控制器同步</translation>
+        <translation>控制器同步</translation>
     </message>
     <message>
         <source>Start new programming at</source>
-        <translation type="unfinished"></translation>
+        <translation>开始新节目的时间</translation>
     </message>
     <message>
         <source>Start new programming</source>
-        <translation type="unfinished"></translation>
+        <translation>开始新的节目</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">关闭</translation>
+        <translation>关闭</translation>
     </message>
     <message>
         <source>Controllers</source>
-        <translation type="unfinished">控制器</translation>
+        <translation>控制器</translation>
     </message>
     <message>
         <source>Issues</source>
-        <translation type="unfinished"></translation>
+        <translation>问题</translation>
     </message>
     <message>
         <source>Start new programming when all data has been sent to the controllers</source>
-        <translation type="unfinished">所有数据发送到控制器后开始新的节目</translation>
+        <translation>所有数据发送到控制器后开始新的节目</translation>
     </message>
     <message>
         <source>Stop syncing data to the controllers</source>
-        <translation type="unfinished"></translation>
+        <translation>停止向控制器同步数据</translation>
     </message>
     <message>
         <source>Instruct controllers to load and run the new data.</source>
-        <translation type="unfinished"></translation>
+        <translation>指示控制器加载并运行新数据。</translation>
     </message>
     <message>
         <source>Close the dialog without loading the new data on the controllers.</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭对话框，不在控制器上加载新数据。</translation>
     </message>
     <message>
         <source>Waiting for background tasks to finish...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在等待后台任务完成...</translation>
     </message>
     <message>
         <source>%1 of %2 controllers synced</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 个控制器中已同步 %1 个</translation>
     </message>
 </context>
 <context>
     <name>DateListWidget</name>
     <message>
         <source>Exceptions</source>
-        <translation type="unfinished"></translation>
+        <translation>例外日期</translation>
     </message>
     <message>
         <source>Add a new exception</source>
-        <translation type="unfinished"></translation>
+        <translation>添加新的例外日期</translation>
     </message>
     <message>
         <source>Remove the selected exception</source>
-        <translation type="unfinished"></translation>
+        <translation>删除所选例外日期</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>添加</translation>
     </message>
 </context>
 <context>
     <name>DialogUndoController</name>
     <message>
         <source>Undo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>撤消 %1</translation>
     </message>
     <message>
         <source>Redo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>重做 %1</translation>
     </message>
 </context>
 <context>
     <name>DurationWidget</name>
     <message>
         <source>d</source>
-        <translation type="unfinished"></translation>
+        <translation>天</translation>
     </message>
 </context>
 <context>
     <name>EditUsersDialog</name>
     <message>
         <source>Edit Users</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑用户</translation>
     </message>
     <message>
         <source>Create and edit users for current project.</source>
-        <translation type="unfinished"></translation>
+        <translation>为当前项目创建和编辑用户。</translation>
     </message>
     <message>
         <source>No users available</source>
-        <translation type="unfinished"></translation>
+        <translation>没有可用的用户</translation>
     </message>
     <message>
         <source>Add new user</source>
-        <translation type="unfinished"></translation>
+        <translation>添加新用户</translation>
     </message>
     <message>
         <source>New...</source>
-        <translation type="unfinished">新建...</translation>
+        <translation>新建...</translation>
     </message>
     <message>
         <source>Edit user</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑用户</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑...</translation>
     </message>
     <message>
         <source>Delete selected user</source>
-        <translation type="unfinished"></translation>
+        <translation>删除所选用户</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished">删除</translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>The last admin user account cannot be deleted.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法删除最后一个管理员帐户。</translation>
     </message>
     <message>
         <source>Attempting to delete the current user</source>
-        <translation type="unfinished"></translation>
+        <translation>正在尝试删除当前用户</translation>
     </message>
     <message>
         <source>If you proceed, the project will be closed and you will be locked out.</source>
-        <translation type="unfinished"></translation>
+        <translation>如果继续，项目将被关闭，您将无法再登录。</translation>
     </message>
 </context>
 <context>
     <name>EnterPasswordWidget</name>
     <message>
         <source>Enter password</source>
-        <translation type="unfinished"></translation>
+        <translation>输入密码</translation>
     </message>
     <message>
         <source>Incorrect password entered</source>
-        <translation type="unfinished"></translation>
+        <translation>输入的密码不正确</translation>
     </message>
     <message>
         <source>Enter password for %1</source>
-        <translation type="unfinished"></translation>
+        <translation>输入 %1 的密码</translation>
     </message>
 </context>
 <context>
@@ -524,202 +527,203 @@ Remove the address if no controller is routed.</source>
     <name>FileUtils</name>
     <message>
         <source>No error occurred</source>
-        <translation type="unfinished"></translation>
+        <translation>未发生错误</translation>
     </message>
     <message>
         <source>An error occurred when reading from the file</source>
-        <translation type="unfinished"></translation>
+        <translation>读取文件时出错</translation>
     </message>
     <message>
         <source>An error occurred when writing to the file</source>
-        <translation type="unfinished"></translation>
+        <translation>写入文件时出错</translation>
     </message>
     <message>
         <source>A fatal error occurred</source>
-        <translation type="unfinished"></translation>
+        <translation>发生致命错误</translation>
     </message>
     <message>
         <source>Out of resources</source>
-        <translation type="unfinished"></translation>
+        <translation>资源不足</translation>
     </message>
     <message>
         <source>The file could not be opened</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开文件</translation>
     </message>
     <message>
         <source>The operation was aborted</source>
-        <translation type="unfinished"></translation>
+        <translation>操作已中止</translation>
     </message>
     <message>
         <source>A timeout occurred</source>
-        <translation type="unfinished"></translation>
+        <translation>操作超时</translation>
     </message>
     <message>
         <source>An unspecified error occurred</source>
-        <translation type="unfinished"></translation>
+        <translation>发生未指明的错误</translation>
     </message>
     <message>
         <source>The file could not be removed</source>
-        <translation type="unfinished"></translation>
+        <translation>无法删除文件</translation>
     </message>
     <message>
         <source>The file could not be renamed</source>
-        <translation type="unfinished"></translation>
+        <translation>无法重命名文件</translation>
     </message>
     <message>
         <source>The position in the file could not be changed</source>
-        <translation type="unfinished"></translation>
+        <translation>无法更改文件中的位置</translation>
     </message>
     <message>
         <source>The file could not be resized</source>
-        <translation type="unfinished"></translation>
+        <translation>无法调整文件大小</translation>
     </message>
     <message>
         <source>The file could not be accessed</source>
-        <translation type="unfinished"></translation>
+        <translation>无法访问文件</translation>
     </message>
     <message>
         <source>The file could not be copied</source>
-        <translation type="unfinished"></translation>
+        <translation>无法复制文件</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished"></translation>
+        <translation>未知错误</translation>
     </message>
 </context>
 <context>
     <name>FirmwareImage</name>
     <message>
         <source>The firmware image could not be read at byte %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法在字节 %1 处读取固件映像：%2</translation>
     </message>
     <message>
         <source>The file is no firmware image: header byte %1 holds %2 where %3 belongs.</source>
-        <translation type="unfinished"></translation>
+        <translation>该文件不是固件映像：头部字节 %1 的值为 %2，应为 %3。</translation>
     </message>
     <message>
         <source>The firmware image is truncated: no checksum follows its header.</source>
-        <translation type="unfinished"></translation>
+        <translation>固件映像不完整：头部之后没有校验和。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: its bytes give the checksum %1, its last four bytes say %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>固件映像已损坏：按其字节计算的校验和为 %1，而最后四个字节标明的是 %2。</translation>
     </message>
     <message>
         <source>The firmware image is truncated: it has %1 bytes, too few for its header at byte 256.</source>
-        <translation type="unfinished"></translation>
+        <translation>固件映像不完整：它只有 %1 个字节，不足以容纳位于字节 256 的头部。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: S-record line %1 holds a character that is no hexadecimal digit.</source>
-        <translation type="unfinished"></translation>
+        <translation>固件映像已损坏：S-record 第 %1 行包含非十六进制数字的字符。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: S-record line %1 has a bad checksum.</source>
-        <translation type="unfinished"></translation>
+        <translation>固件映像已损坏：S-record 第 %1 行的校验和错误。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: S-record line %1 counts %2 bytes but holds %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>固件映像已损坏：S-record 第 %1 行声明 %2 个字节，实际包含 %3 个。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: S-record line %1 is too short for its address.</source>
-        <translation type="unfinished"></translation>
+        <translation>固件映像已损坏：S-record 第 %1 行太短，容不下其地址。</translation>
     </message>
     <message>
         <source>The firmware image is damaged: its S-records give the header more than once.</source>
-        <translation type="unfinished"></translation>
+        <translation>固件映像已损坏：其 S-record 多次给出头部。</translation>
     </message>
     <message>
         <source>The firmware image is truncated: its S-records hold %1 of the header&apos;s %2 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>固件映像不完整：其 S-record 只包含头部 %2 个字节中的 %1 个。</translation>
     </message>
     <message>
         <source>The firmware image is not open for reading.</source>
-        <translation type="unfinished"></translation>
+        <translation>固件映像未打开，无法读取。</translation>
     </message>
     <message>
         <source>The firmware image must be read from a file.</source>
-        <translation type="unfinished"></translation>
+        <translation>必须从文件中读取固件映像。</translation>
     </message>
     <message>
         <source>The file is too short to be a firmware image.</source>
-        <translation type="unfinished"></translation>
+        <translation>该文件太短，不可能是固件映像。</translation>
     </message>
     <message>
         <source>The firmware image %1 could not be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开固件映像 %1：%2</translation>
     </message>
 </context>
 <context>
     <name>ImportForvaneProjectsCommand</name>
     <message>
         <source>Failed to open the project file: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开项目文件：%1</translation>
     </message>
     <message>
         <source>The project header is not valid</source>
-        <translation type="unfinished"></translation>
+        <translation>项目头部无效</translation>
     </message>
     <message>
         <source>The project was not created by %1</source>
-        <translation type="unfinished"></translation>
+        <translation>该项目不是由 %1 创建的</translation>
     </message>
     <message>
         <source>The project is too old to be used with %1, it must be saved in %2 2.5 or later</source>
-        <translation type="unfinished"></translation>
+        <translation>该项目太旧，无法在 %1 中使用，必须在 %2 2.5 或更高版本中保存</translation>
     </message>
     <message>
         <source>Import Project</source>
-        <translation type="unfinished"></translation>
+        <translation>导入项目</translation>
     </message>
     <message>
         <source>Multiple revisions of the same project have been selected.
 You can only import one revision of a project.</source>
-        <translation type="unfinished"></translation>
+        <translation>选择了同一项目的多个版本。
+一个项目只能导入一个版本。</translation>
     </message>
     <message>
         <source>Internal error - couldn&apos;t find existing project</source>
-        <translation type="unfinished"></translation>
+        <translation>内部错误 - 找不到现有项目</translation>
     </message>
     <message>
         <source>The project is up to date.</source>
-        <translation type="unfinished"></translation>
+        <translation>该项目已是最新。</translation>
     </message>
     <message>
         <source>The projects are up to date.</source>
-        <translation type="unfinished"></translation>
+        <translation>这些项目已是最新。</translation>
     </message>
     <message numerus="yes">
         <source>It wasn&apos;t possible to import the selected project(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>无法导入所选项目。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>It wasn&apos;t possible to import some of the selected project(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>无法导入部分所选项目。</numerusform>
         </translation>
     </message>
     <message>
         <source>Do you want to import the other projects?</source>
-        <translation type="unfinished"></translation>
+        <translation>是否导入其他项目？</translation>
     </message>
     <message>
         <source>Continue</source>
-        <translation type="unfinished"></translation>
+        <translation>继续</translation>
     </message>
     <message>
         <source>The project has changed since it was last imported.</source>
-        <translation type="unfinished"></translation>
+        <translation>该项目自上次导入以来已更改。</translation>
     </message>
     <message>
         <source>Some of the projects have changed since they were last imported.</source>
-        <translation type="unfinished">部分项目自上次导入以来已更改。</translation>
+        <translation>部分项目自上次导入以来已更改。</translation>
     </message>
     <message>
         <source>Updating projects cannot be undone and the undo history will be cleared.</source>
-        <translation type="unfinished">更新项目无法撤消,撤消历史记录将被清除。</translation>
+        <translation>更新项目无法撤消，撤消历史记录将被清除。</translation>
     </message>
 </context>
 <context>
@@ -727,144 +731,144 @@ You can only import one revision of a project.</source>
     <message>
         <source>Unknown</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>未知</translation>
     </message>
     <message>
         <source>Any</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>任意</translation>
     </message>
     <message>
         <source>On/Off</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>开/关</translation>
     </message>
     <message>
         <source>Number</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>数字</translation>
     </message>
     <message>
         <source>Level</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>级别</translation>
     </message>
     <message>
         <source>Tag</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>标签</translation>
     </message>
     <message>
         <source>Scene</source>
         <comment>Interaction value type</comment>
-        <translation type="unfinished"></translation>
+        <translation>场景</translation>
     </message>
     <message>
         <source>Flip the output</source>
-        <translation type="unfinished"></translation>
+        <translation>翻转输出</translation>
     </message>
     <message>
         <source>Edit the Flip properties</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑翻转属性</translation>
     </message>
     <message>
         <source>Toggle between two values</source>
-        <translation type="unfinished"></translation>
+        <translation>在两个值之间切换</translation>
     </message>
     <message>
         <source>Edit the Toggle properties</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑切换属性</translation>
     </message>
     <message>
         <source>Raise or lower the current level</source>
-        <translation type="unfinished"></translation>
+        <translation>升高或降低当前级别</translation>
     </message>
     <message>
         <source>Edit the Raise/Lower properties</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑升高/降低属性</translation>
     </message>
     <message>
         <source>Test if the level has crossed a threshold</source>
-        <translation type="unfinished"></translation>
+        <translation>测试级别是否越过阈值</translation>
     </message>
     <message>
         <source>Edit the Threshold properties</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑阈值属性</translation>
     </message>
     <message>
         <source>Advance to the next scene</source>
-        <translation type="unfinished"></translation>
+        <translation>前进到下一个场景</translation>
     </message>
     <message>
         <source>Edit the Advance properties</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑前进属性</translation>
     </message>
     <message>
         <source>Test if the scene is a match</source>
-        <translation type="unfinished"></translation>
+        <translation>测试场景是否匹配</translation>
     </message>
     <message>
         <source>Edit the Scene match properties</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑场景匹配属性</translation>
     </message>
     <message>
         <source>Associate numbers with project scenes</source>
-        <translation type="unfinished"></translation>
+        <translation>将数字与项目场景关联</translation>
     </message>
     <message>
         <source>Edit scene mapping</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑场景映射</translation>
     </message>
     <message>
         <source>Assign a number to a scene</source>
-        <translation type="unfinished"></translation>
+        <translation>为场景指定一个数字</translation>
     </message>
     <message>
         <source>Edit the Number properties</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑数字属性</translation>
     </message>
     <message>
         <source>Toggle between two scenes</source>
-        <translation type="unfinished"></translation>
+        <translation>在两个场景之间切换</translation>
     </message>
     <message>
         <source>Advance to the next tag</source>
-        <translation type="unfinished"></translation>
+        <translation>前进到下一个标签</translation>
     </message>
     <message>
         <source>Test if the tag is a match</source>
-        <translation type="unfinished"></translation>
+        <translation>测试标签是否匹配</translation>
     </message>
     <message>
         <source>Edit the Matches properties</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑匹配属性</translation>
     </message>
     <message>
         <source>Get a level for a tag</source>
-        <translation type="unfinished"></translation>
+        <translation>获取标签的级别</translation>
     </message>
     <message>
         <source>Edit the Level properties</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑级别属性</translation>
     </message>
     <message>
         <source>Associate numbers with project tags</source>
-        <translation type="unfinished"></translation>
+        <translation>将数字与项目标签关联</translation>
     </message>
     <message>
         <source>Edit tag mapping</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑标签映射</translation>
     </message>
     <message>
         <source>Toggle between two tags</source>
-        <translation type="unfinished"></translation>
+        <translation>在两个标签之间切换</translation>
     </message>
 </context>
 <context>
     <name>InterfacePage</name>
     <message>
         <source>Page %1</source>
-        <translation type="unfinished"></translation>
+        <translation>第 %1 页</translation>
     </message>
 </context>
 <context>
@@ -898,7 +902,7 @@ You can only import one revision of a project.</source>
     <name>IssuesWidgetBase</name>
     <message>
         <source>There are issues that may need resolving to ensure correct behaviour.</source>
-        <translation>存在一些可能需要解决的问题,以确保运行正常。</translation>
+        <translation>存在一些可能需要解决的问题，以确保运行正常。</translation>
     </message>
     <message>
         <source>Double-click on an issue to navigate to the affected object.</source>
@@ -909,11 +913,11 @@ You can only import one revision of a project.</source>
     <name>Kiv</name>
     <message>
         <source>The project %1 cannot be opened here.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法在此处打开项目 %1。</translation>
     </message>
     <message>
         <source>The project %1 cannot be opened: there is no project store.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开项目 %1：没有项目存储。</translation>
     </message>
 </context>
 <context>
@@ -948,7 +952,7 @@ You can only import one revision of a project.</source>
     </message>
     <message>
         <source>Restore accessible preferences to default settings?</source>
-        <translation>将可访问的首选项恢复为默认设置?</translation>
+        <translation>将可访问的首选项恢复为默认设置？</translation>
     </message>
     <message>
         <source>This action can not be undone.</source>
@@ -1010,239 +1014,239 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>&quot;%1&quot; is not a web server address.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; 不是 Web 服务器地址。</translation>
     </message>
     <message>
         <source>Enter an IP address such as 192.168.1.10 or a host name, or leave the field empty to use every network interface.</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入 IP 地址（如 192.168.1.10）或主机名，或将此字段留空以使用所有网络接口。</translation>
     </message>
 </context>
 <context>
     <name>LocationWidget</name>
     <message>
         <source>Project Properties</source>
-        <translation type="unfinished"></translation>
+        <translation>项目属性</translation>
     </message>
     <message>
         <source>City</source>
-        <translation type="unfinished"></translation>
+        <translation>城市</translation>
     </message>
     <message>
         <source>Latitude</source>
-        <translation type="unfinished"></translation>
+        <translation>纬度</translation>
     </message>
     <message>
         <source>Degrees</source>
-        <translation type="unfinished"></translation>
+        <translation>度</translation>
     </message>
     <message>
         <source>Minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>分</translation>
     </message>
     <message>
         <source>Seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>秒</translation>
     </message>
     <message>
         <source>N</source>
         <comment>North</comment>
-        <translation type="unfinished"></translation>
+        <translation>北</translation>
     </message>
     <message>
         <source>S</source>
         <comment>South</comment>
-        <translation type="unfinished">S</translation>
+        <translation>南</translation>
     </message>
     <message>
         <source>Longitude</source>
-        <translation type="unfinished"></translation>
+        <translation>经度</translation>
     </message>
     <message>
         <source>E</source>
         <comment>East</comment>
-        <translation type="unfinished"></translation>
+        <translation>东</translation>
     </message>
     <message>
         <source>W</source>
         <comment>West</comment>
-        <translation type="unfinished"></translation>
+        <translation>西</translation>
     </message>
     <message>
         <source>GMT offset</source>
-        <translation type="unfinished"></translation>
+        <translation>GMT 偏移</translation>
     </message>
     <message>
         <source>DST enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>启用夏令时</translation>
     </message>
     <message>
         <source>DST on rule</source>
-        <translation type="unfinished"></translation>
+        <translation>夏令时开始规则</translation>
     </message>
     <message>
         <source>DST off rule</source>
-        <translation type="unfinished"></translation>
+        <translation>夏令时结束规则</translation>
     </message>
 </context>
 <context>
     <name>LoginUsersDialog</name>
     <message>
         <source>Login</source>
-        <translation type="unfinished">登录</translation>
+        <translation>登录</translation>
     </message>
     <message>
         <source>Login as selected user</source>
-        <translation type="unfinished"></translation>
+        <translation>以所选用户身份登录</translation>
     </message>
     <message>
         <source>Login...</source>
-        <translation type="unfinished"></translation>
+        <translation>登录...</translation>
     </message>
     <message>
         <source>Cancel and close location</source>
-        <translation type="unfinished"></translation>
+        <translation>取消并关闭场所</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
     <name>MediaLibraryWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">表单</translation>
+        <translation>表单</translation>
     </message>
     <message>
         <source>New</source>
-        <translation type="unfinished"></translation>
+        <translation>新建</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished">删除</translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>New Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>新建文件夹</translation>
     </message>
     <message>
         <source>Import...</source>
-        <translation type="unfinished"></translation>
+        <translation>导入...</translation>
     </message>
     <message>
         <source>New...</source>
-        <translation type="unfinished">新建...</translation>
+        <translation>新建...</translation>
     </message>
     <message>
         <source> Search in %1</source>
-        <translation type="unfinished"></translation>
+        <translation> 在 %1 中搜索</translation>
     </message>
     <message>
         <source>Rename...</source>
-        <translation type="unfinished"></translation>
+        <translation>重命名...</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>复制</translation>
     </message>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>粘贴</translation>
     </message>
     <message>
         <source>Replace...</source>
-        <translation type="unfinished"></translation>
+        <translation>替换...</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑...</translation>
     </message>
     <message>
         <source>Reveal in File Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>在文件管理器中显示</translation>
     </message>
 </context>
 <context>
     <name>MediaWidgets::ControlsWidget</name>
     <message>
         <source>Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>暂停</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>播放</translation>
     </message>
     <message>
         <source>Jump forwards</source>
-        <translation type="unfinished"></translation>
+        <translation>向前跳转</translation>
     </message>
     <message>
         <source>Jump backwards</source>
-        <translation type="unfinished"></translation>
+        <translation>向后跳转</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>停止</translation>
     </message>
 </context>
 <context>
     <name>MediaWidgets::PreviewRendererWidget</name>
     <message>
         <source>Unable to preview media</source>
-        <translation type="unfinished"></translation>
+        <translation>无法预览媒体</translation>
     </message>
 </context>
 <context>
     <name>Net::Mailgun</name>
     <message>
         <source>The e-mail service is not configured with a secure address.</source>
-        <translation type="unfinished"></translation>
+        <translation>电子邮件服务未配置安全地址。</translation>
     </message>
     <message>
         <source>The e-mail service answered with a redirect, which is not followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>电子邮件服务以重定向作答，不会跟随该重定向。</translation>
     </message>
 </context>
 <context>
     <name>NewPanoramaWidget</name>
     <message>
         <source>Set video dimensions</source>
-        <translation type="unfinished"></translation>
+        <translation>设置视频尺寸</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>宽度</translation>
     </message>
     <message>
         <source>Pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>像素</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>高度</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>添加</translation>
     </message>
 </context>
 <context>
     <name>NewPasswordWidget</name>
     <message>
         <source>Enter new password</source>
-        <translation type="unfinished"></translation>
+        <translation>输入新密码</translation>
     </message>
     <message>
         <source>Re-enter new password</source>
-        <translation type="unfinished"></translation>
+        <translation>再次输入新密码</translation>
     </message>
     <message>
         <source>Passwords do not match</source>
-        <translation type="unfinished"></translation>
+        <translation>两次输入的密码不一致</translation>
     </message>
     <message>
         <source>The password cannot be empty</source>
-        <translation type="unfinished"></translation>
+        <translation>密码不能为空</translation>
     </message>
 </context>
 <context>
@@ -1337,7 +1341,7 @@ Please close it and try again.</source>
     </message>
     <message>
         <source>Updating projects cannot be undone and the undo history will be cleared.</source>
-        <translation>更新项目无法撤消,撤消历史记录将被清除。</translation>
+        <translation>更新项目无法撤消，撤消历史记录将被清除。</translation>
     </message>
     <message>
         <source>Update</source>
@@ -1429,7 +1433,7 @@ Please close it and try again.</source>
     </message>
     <message>
         <source>The location is modified. Do you want to save changes?</source>
-        <translation>场所已修改。是否保存更改?</translation>
+        <translation>场所已修改。是否保存更改？</translation>
     </message>
     <message>
         <source>Revert location</source>
@@ -1437,7 +1441,7 @@ Please close it and try again.</source>
     </message>
     <message>
         <source>The location, %1, is already open. Do you want to lose any changes and revert to the saved version?</source>
-        <translation>场所 %1 已经打开。是否放弃所有更改并还原到已保存的版本?</translation>
+        <translation>场所 %1 已经打开。是否放弃所有更改并还原到已保存的版本？</translation>
     </message>
     <message>
         <source>The location %1 was last saved in an old software version (%2).</source>
@@ -1469,11 +1473,11 @@ Please close it and try again.</source>
     </message>
     <message>
         <source>Invalid Panorama content detected. Remove invalid content and open file?</source>
-        <translation>检测到无效的全景内容。是否删除无效内容并打开文件?</translation>
+        <translation>检测到无效的全景内容。是否删除无效内容并打开文件？</translation>
     </message>
     <message>
         <source>Contents to remove: %1</source>
-        <translation>要删除的内容:%1</translation>
+        <translation>要删除的内容：%1</translation>
     </message>
 </context>
 <context>
@@ -1516,19 +1520,19 @@ Please close it and try again.</source>
     </message>
     <message>
         <source>The help is not installed with this copy of the program.</source>
-        <translation type="unfinished"></translation>
+        <translation>此程序副本未安装帮助。</translation>
     </message>
     <message>
         <source>Install the program again to get it back.</source>
-        <translation type="unfinished"></translation>
+        <translation>请重新安装程序以恢复帮助。</translation>
     </message>
     <message>
         <source>No recent locations</source>
-        <translation type="unfinished"></translation>
+        <translation>没有最近的场所</translation>
     </message>
     <message>
         <source>Recent Locations</source>
-        <translation type="unfinished"></translation>
+        <translation>最近的场所</translation>
     </message>
 </context>
 <context>
@@ -1551,11 +1555,11 @@ Please close it and try again.</source>
     </message>
     <message>
         <source>This location is open in another instance of %1. Do you want to break the lock?</source>
-        <translation>此场所已在另一个 %1 实例中打开。是否解除锁定?</translation>
+        <translation>此场所已在另一个 %1 实例中打开。是否解除锁定？</translation>
     </message>
     <message>
         <source>Only break the lock if you are sure that the location is not in use. Otherwise, this could lead to corruption of the location if another application is editing it.</source>
-        <translation>仅当确定该场所未被使用时才解除锁定。否则,如果另一个应用程序正在编辑该场所,可能会导致其损坏。</translation>
+        <translation>仅当确定该场所未被使用时才解除锁定。否则，如果另一个应用程序正在编辑该场所，可能会导致其损坏。</translation>
     </message>
     <message>
         <source>Break Lock</source>
@@ -1570,498 +1574,498 @@ Please close it and try again.</source>
     <name>OverrideButtonPropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">表单</translation>
+        <translation>表单</translation>
     </message>
     <message>
         <source>Background image</source>
-        <translation type="unfinished"></translation>
+        <translation>背景图像</translation>
     </message>
     <message>
         <source>Browse...</source>
-        <translation type="unfinished"></translation>
+        <translation>浏览...</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>清除</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>显示</translation>
     </message>
     <message>
         <source>Issues</source>
-        <translation type="unfinished"></translation>
+        <translation>问题</translation>
     </message>
     <message>
         <source>Background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景颜色</translation>
     </message>
     <message>
         <source>Text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>文本颜色</translation>
     </message>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished"></translation>
+        <translation>浏览背景</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished"></translation>
+        <translation>清除背景</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished"></translation>
+        <translation>在磁盘上显示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished"></translation>
+        <translation>找不到图像</translation>
     </message>
     <message>
         <source>No background set</source>
-        <translation type="unfinished"></translation>
+        <translation>未设置背景</translation>
     </message>
     <message>
         <source>Set Playlist Background Colour</source>
-        <translation type="unfinished"></translation>
+        <translation>设置播放列表背景颜色</translation>
     </message>
     <message>
         <source>Set Playlist Text Colour</source>
-        <translation type="unfinished"></translation>
+        <translation>设置播放列表文本颜色</translation>
     </message>
 </context>
 <context>
     <name>OverridePropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">表单</translation>
+        <translation>表单</translation>
     </message>
     <message>
         <source>Number of rows</source>
-        <translation type="unfinished"></translation>
+        <translation>行数</translation>
     </message>
     <message>
         <source>Number of columns</source>
-        <translation type="unfinished"></translation>
+        <translation>列数</translation>
     </message>
     <message>
         <source>Grid spacing</source>
-        <translation type="unfinished"></translation>
+        <translation>网格间距</translation>
     </message>
     <message>
         <source>Font size</source>
-        <translation type="unfinished"></translation>
+        <translation>字体大小</translation>
     </message>
     <message>
         <source>Footer font size</source>
-        <translation type="unfinished"></translation>
+        <translation>页脚字体大小</translation>
     </message>
     <message>
         <source>Show master status</source>
-        <translation type="unfinished"></translation>
+        <translation>显示主状态</translation>
     </message>
     <message>
         <source>Background image</source>
-        <translation type="unfinished"></translation>
+        <translation>背景图像</translation>
     </message>
     <message>
         <source>Browse...</source>
-        <translation type="unfinished"></translation>
+        <translation>浏览...</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>清除</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>显示</translation>
     </message>
     <message>
         <source>Issues</source>
-        <translation type="unfinished"></translation>
+        <translation>问题</translation>
     </message>
     <message>
         <source>Background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景颜色</translation>
     </message>
     <message>
         <source>Background text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景文本颜色</translation>
     </message>
     <message>
         <source>Playlist sort method</source>
-        <translation type="unfinished"></translation>
+        <translation>播放列表排序方式</translation>
     </message>
     <message>
         <source>Alphabetical</source>
-        <translation type="unfinished"></translation>
+        <translation>按字母顺序</translation>
     </message>
     <message>
         <source>User</source>
-        <translation type="unfinished"></translation>
+        <translation>用户</translation>
     </message>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished"></translation>
+        <translation>浏览背景</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished"></translation>
+        <translation>清除背景</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished"></translation>
+        <translation>在磁盘上显示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished"></translation>
+        <translation>找不到图像</translation>
     </message>
     <message>
         <source>No background set</source>
-        <translation type="unfinished"></translation>
+        <translation>未设置背景</translation>
     </message>
 </context>
 <context>
     <name>OverrideViewWidget</name>
     <message>
         <source>Override</source>
-        <translation type="unfinished">覆盖控制</translation>
+        <translation>覆盖控制</translation>
     </message>
     <message>
         <source>Override Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑覆盖控制...</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑...</translation>
     </message>
     <message>
         <source>Edit the properties of the override page</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑覆盖控制页面的属性</translation>
     </message>
     <message>
         <source>Lock Button Positions</source>
-        <translation type="unfinished"></translation>
+        <translation>锁定按钮位置</translation>
     </message>
     <message>
         <source>Move playlists with the mouse</source>
-        <translation type="unfinished"></translation>
+        <translation>用鼠标移动播放列表</translation>
     </message>
     <message>
         <source>Override Properties</source>
-        <translation type="unfinished"></translation>
+        <translation>覆盖控制属性</translation>
     </message>
     <message>
         <source>Playlist Properties</source>
-        <translation type="unfinished"></translation>
+        <translation>播放列表属性</translation>
     </message>
 </context>
 <context>
     <name>PanoramaActions</name>
     <message>
         <source>Snap To Content</source>
-        <translation type="unfinished"></translation>
+        <translation>吸附到内容</translation>
     </message>
     <message>
         <source>Indicate Locked Items</source>
-        <translation type="unfinished"></translation>
+        <translation>标示已锁定项目</translation>
     </message>
     <message>
         <source>Snap To Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>吸附到网格</translation>
     </message>
     <message>
         <source>Crop Size to Contents</source>
-        <translation type="unfinished"></translation>
+        <translation>将尺寸裁剪为内容</translation>
     </message>
     <message>
         <source>Remove from Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>从全景中移除</translation>
     </message>
     <message>
         <source>Send to Front</source>
-        <translation type="unfinished"></translation>
+        <translation>移到最前</translation>
     </message>
     <message>
         <source>Send to Back</source>
-        <translation type="unfinished"></translation>
+        <translation>移到最后</translation>
     </message>
 </context>
 <context>
     <name>PanoramaItemPropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">表单</translation>
+        <translation>表单</translation>
     </message>
     <message>
         <source>X</source>
-        <translation type="unfinished"></translation>
+        <translation>X</translation>
     </message>
     <message>
         <source>Pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>像素</translation>
     </message>
     <message>
         <source>Y</source>
-        <translation type="unfinished">Y</translation>
+        <translation>Y</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>宽度</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>高度</translation>
     </message>
     <message>
         <source>Locked</source>
-        <translation type="unfinished"></translation>
+        <translation>已锁定</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>默认</translation>
     </message>
     <message>
         <source>Reset to Default</source>
-        <translation type="unfinished"></translation>
+        <translation>重置为默认值</translation>
     </message>
     <message>
         <source>%</source>
-        <translation type="unfinished"></translation>
+        <translation>%</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPlanView</name>
     <message>
         <source>Unable to preview media</source>
-        <translation type="unfinished"></translation>
+        <translation>无法预览媒体</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPreviewControls</name>
     <message>
         <source>Preview mode</source>
-        <translation type="unfinished"></translation>
+        <translation>预览模式</translation>
     </message>
     <message>
         <source>Items Only</source>
-        <translation type="unfinished"></translation>
+        <translation>仅项目</translation>
     </message>
     <message>
         <source>Preview clipped to panorama items</source>
-        <translation type="unfinished"></translation>
+        <translation>预览裁剪到全景项目</translation>
     </message>
     <message>
         <source>Dual</source>
-        <translation type="unfinished"></translation>
+        <translation>双重</translation>
     </message>
     <message>
         <source>Preview on canvas, showing items</source>
-        <translation type="unfinished"></translation>
+        <translation>在画布上预览，显示项目</translation>
     </message>
     <message>
         <source>Panorama Only</source>
-        <translation type="unfinished"></translation>
+        <translation>仅全景</translation>
     </message>
     <message>
         <source>Preview on entire canvas with items hidden</source>
-        <translation type="unfinished"></translation>
+        <translation>在整个画布上预览，隐藏项目</translation>
     </message>
     <message>
         <source>Unable to preview media</source>
-        <translation type="unfinished"></translation>
+        <translation>无法预览媒体</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">表单</translation>
+        <translation>表单</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名称</translation>
     </message>
     <message>
         <source>Set video dimensions</source>
-        <translation type="unfinished"></translation>
+        <translation>设置视频尺寸</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>宽度</translation>
     </message>
     <message>
         <source>Pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>像素</translation>
     </message>
     <message>
         <source>Crop size to contents</source>
-        <translation type="unfinished"></translation>
+        <translation>将尺寸裁剪为内容</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>高度</translation>
     </message>
     <message>
         <source>Crop to background image</source>
-        <translation type="unfinished"></translation>
+        <translation>裁剪为背景图像</translation>
     </message>
     <message>
         <source>Background image</source>
-        <translation type="unfinished"></translation>
+        <translation>背景图像</translation>
     </message>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>浏览</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>清除</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>显示</translation>
     </message>
     <message>
         <source>Issues</source>
-        <translation type="unfinished"></translation>
+        <translation>问题</translation>
     </message>
     <message>
         <source>Background mode</source>
-        <translation type="unfinished"></translation>
+        <translation>背景模式</translation>
     </message>
     <message>
         <source>Background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景颜色</translation>
     </message>
     <message>
         <source>Grid colour</source>
-        <translation type="unfinished"></translation>
+        <translation>网格颜色</translation>
     </message>
     <message>
         <source>Grid spacing</source>
-        <translation type="unfinished"></translation>
+        <translation>网格间距</translation>
     </message>
     <message>
         <source>Grid subdivisions</source>
-        <translation type="unfinished"></translation>
+        <translation>网格细分</translation>
     </message>
     <message>
         <source>Show grid</source>
-        <translation type="unfinished"></translation>
+        <translation>显示网格</translation>
     </message>
     <message>
         <source>Snap to grid</source>
-        <translation type="unfinished"></translation>
+        <translation>吸附到网格</translation>
     </message>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished"></translation>
+        <translation>浏览背景</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished"></translation>
+        <translation>清除背景</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished"></translation>
+        <translation>在磁盘上显示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished"></translation>
+        <translation>找不到图像</translation>
     </message>
     <message>
         <source>Actual Size</source>
-        <translation type="unfinished"></translation>
+        <translation>实际大小</translation>
     </message>
     <message>
         <source>Fit</source>
-        <translation type="unfinished"></translation>
+        <translation>适应</translation>
     </message>
     <message>
         <source>Fill</source>
-        <translation type="unfinished"></translation>
+        <translation>填充</translation>
     </message>
     <message>
         <source>Stretch</source>
-        <translation type="unfinished"></translation>
+        <translation>拉伸</translation>
     </message>
     <message>
         <source>Crop Size To Image</source>
-        <translation type="unfinished"></translation>
+        <translation>将尺寸裁剪为图像</translation>
     </message>
     <message>
         <source>Crop Size to Contents</source>
-        <translation type="unfinished"></translation>
+        <translation>将尺寸裁剪为内容</translation>
     </message>
     <message>
         <source>Snap To Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>吸附到网格</translation>
     </message>
     <message>
         <source>No background set</source>
-        <translation type="unfinished"></translation>
+        <translation>未设置背景</translation>
     </message>
 </context>
 <context>
     <name>PanoramaViewWidget</name>
     <message>
         <source>Delete Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>删除全景</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished">删除</translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>Panorama - Read Only</source>
-        <translation type="unfinished"></translation>
+        <translation>全景 - 只读</translation>
     </message>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished">全景</translation>
+        <translation>全景</translation>
     </message>
     <message>
         <source>No item selected</source>
-        <translation type="unfinished"></translation>
+        <translation>未选择项目</translation>
     </message>
     <message>
         <source>New Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>新建全景</translation>
     </message>
     <message>
         <source>Panoramas</source>
-        <translation type="unfinished"></translation>
+        <translation>全景</translation>
     </message>
     <message>
         <source>Properties...</source>
-        <translation type="unfinished"></translation>
+        <translation>属性...</translation>
     </message>
     <message>
         <source>Edit the properties of the current panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑当前全景的属性</translation>
     </message>
 </context>
 <context>
     <name>PasswordDialog</name>
     <message>
         <source>&amp;Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>确定(&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>取消(&amp;C)</translation>
     </message>
     <message>
         <source>Change Password</source>
-        <translation type="unfinished"></translation>
+        <translation>更改密码</translation>
     </message>
     <message>
         <source>Enter New Password</source>
-        <translation type="unfinished"></translation>
+        <translation>输入新密码</translation>
     </message>
     <message>
         <source>Enter Password</source>
-        <translation type="unfinished"></translation>
+        <translation>输入密码</translation>
     </message>
 </context>
 <context>
@@ -2075,239 +2079,239 @@ Please close it and try again.</source>
     <name>PlayActionTypeModel</name>
     <message>
         <source>Play media</source>
-        <translation type="unfinished"></translation>
+        <translation>播放媒体</translation>
     </message>
     <message>
         <source>Delay</source>
-        <translation type="unfinished"></translation>
+        <translation>延迟</translation>
     </message>
     <message>
         <source>Fire trigger</source>
-        <translation type="unfinished"></translation>
+        <translation>触发触发器</translation>
     </message>
     <message>
         <source>Master intensity</source>
-        <translation type="unfinished"></translation>
+        <translation>主亮度</translation>
     </message>
     <message>
         <source>Start timeline</source>
-        <translation type="unfinished"></translation>
+        <translation>启动时间线</translation>
     </message>
     <message>
         <source>Release timeline</source>
-        <translation type="unfinished"></translation>
+        <translation>释放时间线</translation>
     </message>
     <message>
         <source>Toggle timeline</source>
-        <translation type="unfinished"></translation>
+        <translation>切换时间线</translation>
     </message>
 </context>
 <context>
     <name>PlaybackGroup</name>
     <message>
         <source>Group %1</source>
-        <translation type="unfinished"></translation>
+        <translation>组 %1</translation>
     </message>
 </context>
 <context>
     <name>PlaylistEditorWidget</name>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>开始</translation>
     </message>
     <message>
         <source>Main</source>
-        <translation type="unfinished"></translation>
+        <translation>主体</translation>
     </message>
     <message>
         <source>End</source>
-        <translation type="unfinished"></translation>
+        <translation>结束</translation>
     </message>
     <message>
         <source>Actions</source>
-        <translation type="unfinished"></translation>
+        <translation>动作</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation type="unfinished"></translation>
+        <translation>媒体</translation>
     </message>
 </context>
 <context>
     <name>PlaylistItemEditorWidget</name>
     <message>
         <source>Duplicate Action (%1 Drag)</source>
-        <translation type="unfinished"></translation>
+        <translation>复制动作 （%1 拖动）</translation>
     </message>
     <message>
         <source>Delete Action</source>
-        <translation type="unfinished"></translation>
+        <translation>删除动作</translation>
     </message>
 </context>
 <context>
     <name>PlaylistOverrideItem</name>
     <message>
         <source>Next Page</source>
-        <translation type="unfinished"></translation>
+        <translation>下一页</translation>
     </message>
     <message>
         <source>Previous Page</source>
-        <translation type="unfinished"></translation>
+        <translation>上一页</translation>
     </message>
 </context>
 <context>
     <name>PlaylistPickerWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">表单</translation>
+        <translation>表单</translation>
     </message>
     <message>
         <source>Playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>播放列表</translation>
     </message>
     <message>
         <source>New...</source>
-        <translation type="unfinished">新建...</translation>
+        <translation>新建...</translation>
     </message>
     <message>
         <source>Duplicate and edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>复制并编辑...</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑...</translation>
     </message>
     <message>
         <source>- Start - </source>
-        <translation type="unfinished"></translation>
+        <translation>- 开始 - </translation>
     </message>
     <message>
         <source>- Main -</source>
-        <translation type="unfinished"></translation>
+        <translation>- 主体 -</translation>
     </message>
     <message>
         <source>- End -</source>
-        <translation type="unfinished"></translation>
+        <translation>- 结束 -</translation>
     </message>
 </context>
 <context>
     <name>PlaylistPropertiesWidget</name>
     <message>
         <source>Below normal</source>
-        <translation type="unfinished"></translation>
+        <translation>低于正常</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>正常</translation>
     </message>
     <message>
         <source>Above normal</source>
-        <translation type="unfinished"></translation>
+        <translation>高于正常</translation>
     </message>
     <message>
         <source>Set playlist priority</source>
-        <translation type="unfinished"></translation>
+        <translation>设置播放列表优先级</translation>
     </message>
     <message>
         <source>Set playlist colour</source>
-        <translation type="unfinished"></translation>
+        <translation>设置播放列表颜色</translation>
     </message>
     <message>
         <source>Set playlist fade</source>
-        <translation type="unfinished"></translation>
+        <translation>设置播放列表淡变</translation>
     </message>
     <message>
         <source>Set playlist override visibility</source>
-        <translation type="unfinished"></translation>
+        <translation>设置播放列表在覆盖控制中的可见性</translation>
     </message>
     <message>
         <source>Form</source>
-        <translation type="unfinished">表单</translation>
+        <translation>表单</translation>
     </message>
     <message>
         <source>Priority</source>
-        <translation type="unfinished"></translation>
+        <translation>优先级</translation>
     </message>
     <message>
         <source>Tag</source>
-        <translation type="unfinished"></translation>
+        <translation>标记</translation>
     </message>
     <message>
         <source>Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>蓝色</translation>
     </message>
     <message>
         <source>Green</source>
-        <translation type="unfinished"></translation>
+        <translation>绿色</translation>
     </message>
     <message>
         <source>Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>黄色</translation>
     </message>
     <message>
         <source>Red</source>
-        <translation type="unfinished"></translation>
+        <translation>红色</translation>
     </message>
     <message>
         <source>Fade</source>
-        <translation type="unfinished"></translation>
+        <translation>淡变</translation>
     </message>
     <message>
         <source>Hidden from override</source>
-        <translation type="unfinished"></translation>
+        <translation>在覆盖控制中隐藏</translation>
     </message>
     <message>
         <source>Allow start actions</source>
-        <translation type="unfinished"></translation>
+        <translation>允许开始动作</translation>
     </message>
     <message>
         <source>Allow end actions</source>
-        <translation type="unfinished"></translation>
+        <translation>允许结束动作</translation>
     </message>
 </context>
 <context>
     <name>PlaylistView</name>
     <message>
         <source>New playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>新建播放列表</translation>
     </message>
     <message>
         <source>Edit playlist...</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑播放列表...</translation>
     </message>
     <message>
         <source>Duplicate playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>复制播放列表</translation>
     </message>
     <message>
         <source>Remove playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>删除播放列表</translation>
     </message>
     <message numerus="yes">
         <source>This playlist is played by %n scheduled event(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>此播放列表由 %n 个计划事件播放。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Removing the playlist also removes its %n scheduled event(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>删除该播放列表也会删除其 %n 个计划事件。</numerusform>
         </translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>删除</translation>
     </message>
 </context>
 <context>
     <name>PlaylistViewWidget</name>
     <message>
         <source>Playlists</source>
-        <translation type="unfinished"></translation>
+        <translation>播放列表</translation>
     </message>
     <message>
         <source>New unscheduled playlist...</source>
-        <translation type="unfinished"></translation>
+        <translation>新建未计划的播放列表...</translation>
     </message>
 </context>
 <context>
@@ -2325,116 +2329,116 @@ Please close it and try again.</source>
     <name>ProjectContentsWidget</name>
     <message>
         <source>Add to Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>添加到全景</translation>
     </message>
     <message>
         <source>Expand All</source>
-        <translation type="unfinished"></translation>
+        <translation>全部展开</translation>
     </message>
     <message>
         <source>Expand Groups</source>
-        <translation type="unfinished"></translation>
+        <translation>展开组</translation>
     </message>
     <message>
         <source>Collapse All</source>
-        <translation type="unfinished"></translation>
+        <translation>全部折叠</translation>
     </message>
     <message>
         <source>Hide Unused Rows</source>
-        <translation type="unfinished"></translation>
+        <translation>隐藏未使用的行</translation>
     </message>
     <message>
         <source>Pixel Matrices</source>
-        <translation type="unfinished"></translation>
+        <translation>像素矩阵</translation>
     </message>
     <message>
         <source>Controllers</source>
-        <translation type="unfinished">控制器</translation>
+        <translation>控制器</translation>
     </message>
 </context>
 <context>
     <name>ProjectManagementWidget</name>
     <message>
         <source>Project</source>
-        <translation type="unfinished"></translation>
+        <translation>项目</translation>
     </message>
 </context>
 <context>
     <name>ProjectsViewWidget</name>
     <message>
         <source>IP/Hostname(:Port)</source>
-        <translation type="unfinished"></translation>
+        <translation>IP/主机名（：端口）</translation>
     </message>
     <message>
         <source>Load %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>加载 %1...</translation>
     </message>
     <message>
         <source>Delete Project</source>
-        <translation type="unfinished"></translation>
+        <translation>删除项目</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished">删除</translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation type="unfinished">登录</translation>
+        <translation>登录</translation>
     </message>
     <message>
         <source>Web Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Web 界面</translation>
     </message>
     <message>
         <source>Manage Projects...</source>
-        <translation type="unfinished"></translation>
+        <translation>管理项目...</translation>
     </message>
     <message>
         <source>Manage...</source>
-        <translation type="unfinished"></translation>
+        <translation>管理...</translation>
     </message>
     <message>
         <source>Find and edit the %1 projects</source>
-        <translation type="unfinished"></translation>
+        <translation>查找并编辑 %1 项目</translation>
     </message>
     <message>
         <source>Project - Read Only</source>
-        <translation type="unfinished"></translation>
+        <translation>项目 - 只读</translation>
     </message>
     <message>
         <source>Project</source>
-        <translation type="unfinished"></translation>
+        <translation>项目</translation>
     </message>
 </context>
 <context>
     <name>QAbstractListModel</name>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名称</translation>
     </message>
     <message>
         <source>Resolution</source>
-        <translation type="unfinished"></translation>
+        <translation>分辨率</translation>
     </message>
     <message>
         <source>Frame rate</source>
-        <translation type="unfinished"></translation>
+        <translation>帧率</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished"></translation>
+        <translation>时长</translation>
     </message>
     <message>
         <source>Bitrate</source>
-        <translation type="unfinished"></translation>
+        <translation>比特率</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished"></translation>
+        <translation>格式</translation>
     </message>
     <message>
         <source>Set Folder Name</source>
-        <translation type="unfinished"></translation>
+        <translation>设置文件夹名称</translation>
     </message>
 </context>
 <context>
@@ -2448,12 +2452,12 @@ Please close it and try again.</source>
 Please provide an email address so we can contact you about your feedback.
 If you don&apos;t want to use this built in form, please send email to %2</source>
         <translation>感谢您对 %1 提供反馈。请告诉我们您对本产品的看法。
-请提供电子邮件地址,以便我们就您的反馈与您联系。
-如果您不想使用此内置表单,请发送电子邮件至 %2</translation>
+请提供电子邮件地址，以便我们就您的反馈与您联系。
+如果您不想使用此内置表单，请发送电子邮件至 %2</translation>
     </message>
     <message>
         <source>This copy of %1 was built without the settings for sending feedback, so this form cannot send it.</source>
-        <translation>此 %1 副本在构建时未包含发送反馈的设置,因此此表单无法发送反馈。</translation>
+        <translation>此 %1 副本在构建时未包含发送反馈的设置，因此此表单无法发送反馈。</translation>
     </message>
     <message>
         <source>Feedback</source>
@@ -2476,7 +2480,7 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
     </message>
     <message>
         <source>An unknown error occurred when editing via:</source>
-        <translation>通过以下操作编辑时发生未知错误:</translation>
+        <translation>通过以下操作编辑时发生未知错误：</translation>
     </message>
     <message>
         <source>Controllers</source>
@@ -2496,1994 +2500,1997 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
     </message>
     <message>
         <source>Media files (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>媒体文件 (%1)</translation>
     </message>
     <message>
         <source>All files (*.*)</source>
-        <translation type="unfinished"></translation>
+        <translation>所有文件 (*.*)</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation type="unfinished"></translation>
+        <translation>媒体</translation>
     </message>
     <message>
         <source>Select media to import</source>
-        <translation type="unfinished"></translation>
+        <translation>选择要导入的媒体</translation>
     </message>
     <message>
         <source>Select replacement media file</source>
-        <translation type="unfinished"></translation>
+        <translation>选择替换用的媒体文件</translation>
     </message>
     <message>
         <source>Timeline %1</source>
-        <translation type="unfinished"></translation>
+        <translation>时间线 %1</translation>
     </message>
     <message>
         <source>User</source>
-        <translation type="unfinished"></translation>
+        <translation>用户</translation>
     </message>
     <message>
         <source>Set Panorama Content Instance Locked</source>
-        <translation type="unfinished"></translation>
+        <translation>设置全景内容实例锁定</translation>
     </message>
     <message>
         <source>Set Panorama Name</source>
-        <translation type="unfinished"></translation>
+        <translation>设置全景名称</translation>
     </message>
     <message>
         <source> ddd d MMM</source>
         <comment>format: Mon 1 Feb</comment>
-        <translation type="unfinished"></translation>
+        <translation> M月d日 ddd</translation>
     </message>
     <message>
         <source>ddd d</source>
         <comment>format: Tue 2</comment>
-        <translation type="unfinished"></translation>
+        <translation>d日 ddd</translation>
     </message>
     <message>
         <source>Separate schedule instance</source>
-        <translation type="unfinished"></translation>
+        <translation>分离日程实例</translation>
     </message>
     <message>
         <source>Calendar Locale</source>
-        <translation type="unfinished">日历区域</translation>
+        <translation>日历区域</translation>
     </message>
     <message>
         <source>This locale is used to preview astronomical events in the Schedule view.
 This does not affect playback; controllers will use the locale specified by their project.</source>
-        <translation type="unfinished"></translation>
+        <translation>此区域用于在日程视图中预览天文事件。
+它不影响播放；控制器将使用其项目中指定的区域。</translation>
     </message>
     <message>
         <source>Set Preview Locale</source>
-        <translation type="unfinished"></translation>
+        <translation>设置预览区域</translation>
     </message>
     <message>
         <source>INVALID</source>
-        <translation type="unfinished">无效</translation>
+        <translation>无效</translation>
     </message>
     <message>
         <source>Database %1 Array %2 Object %3</source>
-        <translation type="unfinished">数据库 %1 数组 %2 对象 %3</translation>
+        <translation>数据库 %1 数组 %2 对象 %3</translation>
     </message>
     <message>
         <source>An internal error occurred when editing via %1</source>
-        <translation type="unfinished">通过 %1 编辑时发生内部错误</translation>
+        <translation>通过 %1 编辑时发生内部错误</translation>
     </message>
     <message>
         <source>%1 command</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 命令</translation>
     </message>
     <message>
         <source>Internal error</source>
-        <translation type="unfinished"></translation>
+        <translation>内部错误</translation>
     </message>
     <message>
         <source>Commit failure</source>
-        <translation type="unfinished"></translation>
+        <translation>提交失败</translation>
     </message>
     <message>
         <source>Database already present</source>
-        <translation type="unfinished"></translation>
+        <translation>数据库已存在</translation>
     </message>
     <message>
         <source>Database not present</source>
-        <translation type="unfinished"></translation>
+        <translation>数据库不存在</translation>
     </message>
     <message>
         <source>Database not initialised</source>
-        <translation type="unfinished"></translation>
+        <translation>数据库未初始化</translation>
     </message>
     <message>
         <source>File open error</source>
-        <translation type="unfinished"></translation>
+        <translation>文件打开错误</translation>
     </message>
     <message>
         <source>Unknown array</source>
-        <translation type="unfinished"></translation>
+        <translation>未知数组</translation>
     </message>
     <message>
         <source>File save error</source>
-        <translation type="unfinished"></translation>
+        <translation>文件保存错误</translation>
     </message>
     <message>
         <source>Array not present</source>
-        <translation type="unfinished"></translation>
+        <translation>数组不存在</translation>
     </message>
     <message>
         <source>Array load error</source>
-        <translation type="unfinished"></translation>
+        <translation>数组加载错误</translation>
     </message>
     <message>
         <source>Recover ID failed</source>
-        <translation type="unfinished"></translation>
+        <translation>恢复 ID 失败</translation>
     </message>
     <message>
         <source>Swap error</source>
-        <translation type="unfinished"></translation>
+        <translation>交换错误</translation>
     </message>
     <message>
         <source>Find error</source>
-        <translation type="unfinished"></translation>
+        <translation>查找错误</translation>
     </message>
     <message>
         <source>Edit transaction already started</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑事务已开始</translation>
     </message>
     <message>
         <source>Edit transaction not started</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑事务未开始</translation>
     </message>
     <message>
         <source>Edit transaction calling transponders</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑事务正在调用应答器</translation>
     </message>
     <message>
         <source>ID allocation failed on add</source>
-        <translation type="unfinished"></translation>
+        <translation>添加时 ID 分配失败</translation>
     </message>
     <message>
         <source>Added object already exists</source>
-        <translation type="unfinished"></translation>
+        <translation>添加的对象已存在</translation>
     </message>
     <message>
         <source>Sequence number mismatch on add</source>
-        <translation type="unfinished"></translation>
+        <translation>添加时序列号不匹配</translation>
     </message>
     <message>
         <source>Removed invalid object</source>
-        <translation type="unfinished"></translation>
+        <translation>删除了无效对象</translation>
     </message>
     <message>
         <source>Sequence number mismatch on remove</source>
-        <translation type="unfinished"></translation>
+        <translation>删除时序列号不匹配</translation>
     </message>
     <message>
         <source>Restored object has pending edits</source>
-        <translation type="unfinished"></translation>
+        <translation>恢复的对象有待处理的编辑</translation>
     </message>
     <message>
         <source>Restored object already exists</source>
-        <translation type="unfinished"></translation>
+        <translation>恢复的对象已存在</translation>
     </message>
     <message>
         <source>Restored invalid object</source>
-        <translation type="unfinished"></translation>
+        <translation>恢复了无效对象</translation>
     </message>
     <message>
         <source>ID allocation failed on restore</source>
-        <translation type="unfinished"></translation>
+        <translation>恢复时 ID 分配失败</translation>
     </message>
     <message>
         <source>Replaced object has pending edits</source>
-        <translation type="unfinished"></translation>
+        <translation>替换的对象有待处理的编辑</translation>
     </message>
     <message>
         <source>Replaced invalid object</source>
-        <translation type="unfinished"></translation>
+        <translation>替换了无效对象</translation>
     </message>
     <message>
         <source>Sequence number mismatch on replace</source>
-        <translation type="unfinished"></translation>
+        <translation>替换时序列号不匹配</translation>
     </message>
     <message>
         <source>Directory number already used</source>
-        <translation type="unfinished"></translation>
+        <translation>目录编号已被使用</translation>
     </message>
     <message>
         <source>Directory number not used</source>
-        <translation type="unfinished"></translation>
+        <translation>目录编号未被使用</translation>
     </message>
     <message>
         <source>Archive object not already present</source>
-        <translation type="unfinished"></translation>
+        <translation>归档对象尚不存在</translation>
     </message>
     <message>
         <source>Not recording edits</source>
-        <translation type="unfinished"></translation>
+        <translation>未在记录编辑</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished"></translation>
+        <translation>未知错误</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名称</translation>
     </message>
     <message>
         <source>Error parsing file header</source>
-        <translation type="unfinished"></translation>
+        <translation>解析文件头时出错</translation>
     </message>
     <message>
         <source>Unrecognised file format</source>
-        <translation type="unfinished">无法识别的文件格式</translation>
+        <translation>无法识别的文件格式</translation>
     </message>
     <message>
         <source>File format is too new</source>
-        <translation type="unfinished"></translation>
+        <translation>文件格式太新</translation>
     </message>
     <message>
         <source>Sunday</source>
-        <translation type="unfinished"></translation>
+        <translation>星期日</translation>
     </message>
     <message>
         <source>Monday</source>
-        <translation type="unfinished"></translation>
+        <translation>星期一</translation>
     </message>
     <message>
         <source>Tuesday</source>
-        <translation type="unfinished"></translation>
+        <translation>星期二</translation>
     </message>
     <message>
         <source>Wednesday</source>
-        <translation type="unfinished"></translation>
+        <translation>星期三</translation>
     </message>
     <message>
         <source>Thursday</source>
-        <translation type="unfinished"></translation>
+        <translation>星期四</translation>
     </message>
     <message>
         <source>Friday</source>
-        <translation type="unfinished"></translation>
+        <translation>星期五</translation>
     </message>
     <message>
         <source>Saturday</source>
-        <translation type="unfinished"></translation>
+        <translation>星期六</translation>
     </message>
     <message>
         <source>Sun</source>
-        <translation type="unfinished"></translation>
+        <translation>周日</translation>
     </message>
     <message>
         <source>Mon</source>
-        <translation type="unfinished"></translation>
+        <translation>周一</translation>
     </message>
     <message>
         <source>Tue</source>
-        <translation type="unfinished"></translation>
+        <translation>周二</translation>
     </message>
     <message>
         <source>Wed</source>
-        <translation type="unfinished"></translation>
+        <translation>周三</translation>
     </message>
     <message>
         <source>Thu</source>
-        <translation type="unfinished"></translation>
+        <translation>周四</translation>
     </message>
     <message>
         <source>Fri</source>
-        <translation type="unfinished"></translation>
+        <translation>周五</translation>
     </message>
     <message>
         <source>Sat</source>
-        <translation type="unfinished"></translation>
+        <translation>周六</translation>
     </message>
     <message>
         <source>January</source>
-        <translation type="unfinished"></translation>
+        <translation>一月</translation>
     </message>
     <message>
         <source>February</source>
-        <translation type="unfinished"></translation>
+        <translation>二月</translation>
     </message>
     <message>
         <source>March</source>
-        <translation type="unfinished"></translation>
+        <translation>三月</translation>
     </message>
     <message>
         <source>April</source>
-        <translation type="unfinished"></translation>
+        <translation>四月</translation>
     </message>
     <message>
         <source>May</source>
-        <translation type="unfinished"></translation>
+        <translation>五月</translation>
     </message>
     <message>
         <source>June</source>
-        <translation type="unfinished"></translation>
+        <translation>六月</translation>
     </message>
     <message>
         <source>July</source>
-        <translation type="unfinished"></translation>
+        <translation>七月</translation>
     </message>
     <message>
         <source>August</source>
-        <translation type="unfinished"></translation>
+        <translation>八月</translation>
     </message>
     <message>
         <source>September</source>
-        <translation type="unfinished"></translation>
+        <translation>九月</translation>
     </message>
     <message>
         <source>October</source>
-        <translation type="unfinished"></translation>
+        <translation>十月</translation>
     </message>
     <message>
         <source>November</source>
-        <translation type="unfinished"></translation>
+        <translation>十一月</translation>
     </message>
     <message>
         <source>December</source>
-        <translation type="unfinished"></translation>
+        <translation>十二月</translation>
     </message>
     <message>
         <source>First</source>
-        <translation type="unfinished"></translation>
+        <translation>第一个</translation>
     </message>
     <message>
         <source>Second</source>
-        <translation type="unfinished"></translation>
+        <translation>第二个</translation>
     </message>
     <message>
         <source>Third</source>
-        <translation type="unfinished"></translation>
+        <translation>第三个</translation>
     </message>
     <message>
         <source>Fourth</source>
-        <translation type="unfinished"></translation>
+        <translation>第四个</translation>
     </message>
     <message>
         <source>Fifth</source>
-        <translation type="unfinished"></translation>
+        <translation>第五个</translation>
     </message>
     <message>
         <source>Last</source>
-        <translation type="unfinished"></translation>
+        <translation>最后一个</translation>
     </message>
     <message>
         <source>Every</source>
-        <translation type="unfinished"></translation>
+        <translation>每个</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>无</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>每天</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>每周</translation>
     </message>
     <message>
         <source>Monthly on date</source>
-        <translation type="unfinished"></translation>
+        <translation>每月按日期</translation>
     </message>
     <message>
         <source>Monthly on day of week</source>
-        <translation type="unfinished"></translation>
+        <translation>每月按星期</translation>
     </message>
     <message>
         <source>Yearly</source>
-        <translation type="unfinished"></translation>
+        <translation>每年</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>自定义</translation>
     </message>
     <message>
         <source>Hourly</source>
-        <translation type="unfinished"></translation>
+        <translation>每小时</translation>
     </message>
     <message>
         <source>First %1 on or after %2 %3 at %4</source>
-        <translation type="unfinished"></translation>
+        <translation>%2%3日或之后的第一个%1，%4</translation>
     </message>
     <message>
         <source>Last %1 of %2 at %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%2的最后一个%1，%3</translation>
     </message>
     <message>
         <source> Local Standard Time</source>
-        <translation type="unfinished"></translation>
+        <translation> 当地标准时间</translation>
     </message>
     <message>
         <source>Unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>未知</translation>
     </message>
     <message>
         <source>Linear</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>线性</translation>
     </message>
     <message>
         <source>NonDim</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>不调光</translation>
     </message>
     <message>
         <source>5% Preheat</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>5% 预热</translation>
     </message>
     <message>
         <source>10% Preheat</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>10% 预热</translation>
     </message>
     <message>
         <source>Accelerate</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>加速</translation>
     </message>
     <message>
         <source>Brake</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>制动</translation>
     </message>
     <message>
         <source>Damped</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>阻尼</translation>
     </message>
     <message>
         <source>Square Law</source>
         <comment>Dimmer curve name</comment>
-        <translation type="unfinished"></translation>
+        <translation>平方律</translation>
     </message>
     <message>
         <source>Intensity</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>亮度</translation>
     </message>
     <message>
         <source>Position</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>位置</translation>
     </message>
     <message>
         <source>Colour</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>Beam Image</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>光束图案</translation>
     </message>
     <message>
         <source>Beam Shape</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>光束形状</translation>
     </message>
     <message>
         <source>Media</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>媒体</translation>
     </message>
     <message>
         <source>Control</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>控制</translation>
     </message>
     <message>
         <source>Calculated</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>计算</translation>
     </message>
     <message>
         <source>DALI</source>
         <comment>Kind</comment>
-        <translation type="unfinished"></translation>
+        <translation>DALI</translation>
     </message>
     <message>
         <source>None</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>无</translation>
     </message>
     <message>
         <source>Spread</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>展开</translation>
     </message>
     <message>
         <source>Chaser</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>追逐</translation>
     </message>
     <message>
         <source>Once</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>一次</translation>
     </message>
     <message>
         <source>Chaser-Once</source>
         <comment>Offset Style</comment>
-        <translation type="unfinished"></translation>
+        <translation>追逐一次</translation>
     </message>
     <message>
         <source>Default</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>默认</translation>
     </message>
     <message>
         <source>Linear</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>线性</translation>
     </message>
     <message>
         <source>Start</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>开始</translation>
     </message>
     <message>
         <source>End</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>结束</translation>
     </message>
     <message>
         <source>Braked</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>制动</translation>
     </message>
     <message>
         <source>Accelerated</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>加速</translation>
     </message>
     <message>
         <source>Damped</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>阻尼</translation>
     </message>
     <message>
         <source>Overshoot</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>过冲</translation>
     </message>
     <message>
         <source>Col At Start</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>开始时变色</translation>
     </message>
     <message>
         <source>Col At End</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>结束时变色</translation>
     </message>
     <message>
         <source>Int At Start</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>开始时变亮度</translation>
     </message>
     <message>
         <source>Int At End</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>结束时变亮度</translation>
     </message>
     <message>
         <source>Colour First</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>颜色优先</translation>
     </message>
     <message>
         <source>Intensity First</source>
         <comment>XFade Path</comment>
-        <translation type="unfinished"></translation>
+        <translation>亮度优先</translation>
     </message>
     <message>
         <source>Forwards</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>向前</translation>
     </message>
     <message>
         <source>Backwards</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>向后</translation>
     </message>
     <message>
         <source>In</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>向内</translation>
     </message>
     <message>
         <source>Out</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>向外</translation>
     </message>
     <message>
         <source>Shuffled</source>
         <comment>Skew Direction</comment>
-        <translation type="unfinished"></translation>
+        <translation>随机</translation>
     </message>
     <message>
         <source>None</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>无</translation>
     </message>
     <message>
         <source>Snaps</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>跳变</translation>
     </message>
     <message>
         <source>Individually</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>逐个</translation>
     </message>
     <message>
         <source>Wave</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>波浪</translation>
     </message>
     <message>
         <source>Spread</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>展开</translation>
     </message>
     <message>
         <source>Staggered</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>交错</translation>
     </message>
     <message>
         <source>Multispeed</source>
         <comment>Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>多速</translation>
     </message>
     <message>
         <source>None</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>无</translation>
     </message>
     <message>
         <source>Wipe</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>擦除</translation>
     </message>
     <message>
         <source>Iris Open</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>光圈打开</translation>
     </message>
     <message>
         <source>Iris Close</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>光圈关闭</translation>
     </message>
     <message>
         <source>Radial Wipe (CW)</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>径向擦除（顺时针）</translation>
     </message>
     <message>
         <source>Curtain Open</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>幕布打开</translation>
     </message>
     <message>
         <source>Curtain Close</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>幕布关闭</translation>
     </message>
     <message>
         <source>Radial Wipe (CCW)</source>
         <comment>2D Skew Type</comment>
-        <translation type="unfinished"></translation>
+        <translation>径向擦除（逆时针）</translation>
     </message>
     <message>
         <source>None</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>无</translation>
     </message>
     <message>
         <source>Sine</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>正弦</translation>
     </message>
     <message>
         <source>Cosine</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>余弦</translation>
     </message>
     <message>
         <source>Square</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>方波</translation>
     </message>
     <message>
         <source>Triangle</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>三角波</translation>
     </message>
     <message>
         <source>Ramp Up</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>斜坡上升</translation>
     </message>
     <message>
         <source>Ramp Down</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>斜坡下降</translation>
     </message>
     <message>
         <source>Auto</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>自动</translation>
     </message>
     <message>
         <source>1920x1080</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1920x1080</translation>
     </message>
     <message>
         <source>1600x1200</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1600x1200</translation>
     </message>
     <message>
         <source>1280x1024</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1280x1024</translation>
     </message>
     <message>
         <source>1440x900</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1440x900</translation>
     </message>
     <message>
         <source>1024x768</source>
         <comment>DVI Resolution String</comment>
-        <translation type="unfinished"></translation>
+        <translation>1024x768</translation>
     </message>
     <message>
         <source>Square</source>
         <comment>Element shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>方形</translation>
     </message>
     <message>
         <source>Round</source>
         <comment>Element shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>圆形</translation>
     </message>
     <message>
         <source>Dependent</source>
         <comment>SpaceType name</comment>
-        <translation type="unfinished"></translation>
+        <translation>相关</translation>
     </message>
     <message>
         <source>Independent</source>
         <comment>SpaceType name</comment>
-        <translation type="unfinished"></translation>
+        <translation>独立</translation>
     </message>
     <message>
         <source>Independent Except Off</source>
         <comment>SpaceType name</comment>
-        <translation type="unfinished"></translation>
+        <translation>除关闭外独立</translation>
     </message>
     <message>
         <source>All Content Targets</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>所有内容目标</translation>
     </message>
     <message>
         <source>Primary</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>主要</translation>
     </message>
     <message>
         <source>Secondary</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>次要</translation>
     </message>
     <message>
         <source>Target 3</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>目标 3</translation>
     </message>
     <message>
         <source>Target 4</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>目标 4</translation>
     </message>
     <message>
         <source>Target 5</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>目标 5</translation>
     </message>
     <message>
         <source>Target 6</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>目标 6</translation>
     </message>
     <message>
         <source>Target 7</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>目标 7</translation>
     </message>
     <message>
         <source>Target 8</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished"></translation>
+        <translation>目标 8</translation>
     </message>
     <message>
         <source>Invalid parameter type</source>
-        <translation type="unfinished"></translation>
+        <translation>参数类型无效</translation>
     </message>
     <message>
         <source>Invalid parameter function</source>
-        <translation type="unfinished"></translation>
+        <translation>参数功能无效</translation>
     </message>
     <message>
         <source>Invalid patch offset</source>
-        <translation type="unfinished"></translation>
+        <translation>配接偏移无效</translation>
     </message>
     <message>
         <source>No paramranges specified</source>
-        <translation type="unfinished"></translation>
+        <translation>未指定参数范围</translation>
     </message>
     <message>
         <source>No parameters specified</source>
-        <translation type="unfinished"></translation>
+        <translation>未指定参数</translation>
     </message>
     <message>
         <source>No patch points specified</source>
-        <translation type="unfinished"></translation>
+        <translation>未指定配接点</translation>
     </message>
     <message>
         <source>Invalid patch point specified</source>
-        <translation type="unfinished"></translation>
+        <translation>指定的配接点无效</translation>
     </message>
     <message>
         <source>Empty patch point specified</source>
-        <translation type="unfinished"></translation>
+        <translation>指定的配接点为空</translation>
     </message>
     <message>
         <source>Number of channels in element doesn&apos;t match total footprint</source>
-        <translation type="unfinished"></translation>
+        <translation>元件中的通道数与总占用量不符</translation>
     </message>
     <message>
         <source>No name specified</source>
-        <translation type="unfinished"></translation>
+        <translation>未指定名称</translation>
     </message>
     <message>
         <source>Invalid model class</source>
-        <translation type="unfinished"></translation>
+        <translation>型号类别无效</translation>
     </message>
     <message>
         <source>Model class is not set</source>
-        <translation type="unfinished"></translation>
+        <translation>未设置型号类别</translation>
     </message>
     <message>
         <source>Invalid manufacturer id</source>
-        <translation type="unfinished"></translation>
+        <translation>制造商 ID 无效</translation>
     </message>
     <message>
         <source>ModelId not set</source>
-        <translation type="unfinished"></translation>
+        <translation>未设置型号 ID</translation>
     </message>
     <message>
         <source>Invalid model key</source>
-        <translation type="unfinished"></translation>
+        <translation>型号键无效</translation>
     </message>
     <message>
         <source>No elements specified</source>
-        <translation type="unfinished"></translation>
+        <translation>未指定元件</translation>
     </message>
     <message>
         <source>Geometry does not match visible element count</source>
-        <translation type="unfinished"></translation>
+        <translation>几何形状与可见元件数不符</translation>
     </message>
     <message>
         <source>Patch Lookup size doesn&apos;t match element count</source>
-        <translation type="unfinished"></translation>
+        <translation>配接查找表大小与元件数不符</translation>
     </message>
     <message>
         <source>Patchmap contains duplicate or invalid entries</source>
-        <translation type="unfinished"></translation>
+        <translation>配接映射包含重复或无效的条目</translation>
     </message>
     <message>
         <source>Element dimensions not initialised</source>
-        <translation type="unfinished"></translation>
+        <translation>元件尺寸未初始化</translation>
     </message>
     <message>
         <source>Fountain fixtures must have a square shape</source>
-        <translation type="unfinished"></translation>
+        <translation>喷泉灯具必须为方形</translation>
     </message>
     <message>
         <source>Only LED and fountain fixtures can have a shape that isn&apos;t round</source>
-        <translation type="unfinished"></translation>
+        <translation>只有 LED 和喷泉灯具的形状可以不是圆形</translation>
     </message>
     <message>
         <source>Welcome</source>
-        <translation type="unfinished"></translation>
+        <translation>欢迎</translation>
     </message>
     <message>
         <source>Controller</source>
-        <translation type="unfinished"></translation>
+        <translation>控制器</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>默认</translation>
     </message>
     <message>
         <source>Replication</source>
-        <translation type="unfinished"></translation>
+        <translation>复制实例</translation>
     </message>
     <message>
         <source>Pixel Matrix</source>
-        <translation type="unfinished"></translation>
+        <translation>像素矩阵</translation>
     </message>
     <message>
         <source>Sawtooth</source>
         <comment>Effect shape name</comment>
-        <translation type="unfinished"></translation>
+        <translation>锯齿波</translation>
     </message>
     <message>
         <source>on</source>
-        <translation type="unfinished"></translation>
+        <translation>于</translation>
     </message>
     <message>
         <source>on weekdays</source>
-        <translation type="unfinished"></translation>
+        <translation>于工作日</translation>
     </message>
     <message>
         <source>on %1</source>
-        <translation type="unfinished"></translation>
+        <translation>于%1</translation>
     </message>
     <message>
         <source>every day</source>
-        <translation type="unfinished"></translation>
+        <translation>每天</translation>
     </message>
     <message>
         <source>Unnamed Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>未命名文件夹</translation>
     </message>
     <message>
         <source>Media %1</source>
-        <translation type="unfinished"></translation>
+        <translation>媒体 %1</translation>
     </message>
     <message>
         <source>Playlist %1</source>
-        <translation type="unfinished"></translation>
+        <translation>播放列表 %1</translation>
     </message>
     <message>
         <source>Composition</source>
-        <translation type="unfinished"></translation>
+        <translation>合成</translation>
     </message>
     <message>
         <source>the fixture(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>灯具</translation>
     </message>
     <message>
         <source>fixture(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>灯具</translation>
     </message>
     <message>
         <source>the fixture element(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>灯具元件</translation>
     </message>
     <message>
         <source>fixture element(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>灯具元件</translation>
     </message>
     <message>
         <source>the fixture instance(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>灯具实例</translation>
     </message>
     <message>
         <source>fixture instance(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>灯具实例</translation>
     </message>
     <message>
         <source>the scene(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>场景</translation>
     </message>
     <message>
         <source>scene(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>场景</translation>
     </message>
     <message>
         <source>the function(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>功能</translation>
     </message>
     <message>
         <source>function(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>功能</translation>
     </message>
     <message>
         <source>the custom preset(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>自定义预设</translation>
     </message>
     <message>
         <source>custom preset(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>自定义预设</translation>
     </message>
     <message>
         <source>the font(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>字体</translation>
     </message>
     <message>
         <source>font(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>字体</translation>
     </message>
     <message>
         <source>the interface(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>接口</translation>
     </message>
     <message>
         <source>interface(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>接口</translation>
     </message>
     <message>
         <source>the timeline(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>时间线</translation>
     </message>
     <message>
         <source>timeline(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>时间线</translation>
     </message>
     <message>
         <source>the trigger(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>触发器</translation>
     </message>
     <message>
         <source>trigger(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>触发器</translation>
     </message>
     <message>
         <source>the remote devices(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>远程设备</translation>
     </message>
     <message>
         <source>remote device(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>远程设备</translation>
     </message>
     <message>
         <source>the power supplies</source>
-        <translation type="unfinished"></translation>
+        <translation>电源</translation>
     </message>
     <message>
         <source>power supply(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>电源</translation>
     </message>
     <message>
         <source>the layout(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>布局</translation>
     </message>
     <message>
         <source>layout(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>布局</translation>
     </message>
     <message>
         <source>the page(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>页面</translation>
     </message>
     <message>
         <source>page(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>页面</translation>
     </message>
     <message>
         <source>the control(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>控件</translation>
     </message>
     <message>
         <source>control(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>控件</translation>
     </message>
     <message>
         <source>the theme(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>主题</translation>
     </message>
     <message>
         <source>theme(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>主题</translation>
     </message>
     <message>
         <source>the folder(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>文件夹</translation>
     </message>
     <message>
         <source>folder(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>文件夹</translation>
     </message>
     <message>
         <source>the universes(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>域</translation>
     </message>
     <message>
         <source>universe(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>域</translation>
     </message>
     <message>
         <source>the fixture personalities</source>
-        <translation type="unfinished"></translation>
+        <translation>灯具配置文件</translation>
     </message>
     <message>
         <source>fixture personality(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>灯具配置文件</translation>
     </message>
     <message>
         <source>the composition(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>合成</translation>
     </message>
     <message>
         <source>composition(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>合成</translation>
     </message>
     <message>
         <source>the IO module(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>IO 模块</translation>
     </message>
     <message>
         <source>IO module(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>IO 模块</translation>
     </message>
     <message>
         <source>the instance(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>实例</translation>
     </message>
     <message>
         <source>instance(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>实例</translation>
     </message>
     <message>
         <source>the space(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>空间</translation>
     </message>
     <message>
         <source>space(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>空间</translation>
     </message>
     <message>
         <source>the tag set(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>标签集</translation>
     </message>
     <message>
         <source>tag set(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>标签集</translation>
     </message>
     <message>
         <source>the tag(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>标签</translation>
     </message>
     <message>
         <source>tag(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>标签</translation>
     </message>
     <message>
         <source>the Tolv pass-through bus(es)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tolv 直通总线</translation>
     </message>
     <message>
         <source>Tolv pass-through bus(es)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tolv 直通总线</translation>
     </message>
     <message>
         <source>the third party device(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>第三方设备</translation>
     </message>
     <message>
         <source>third party device(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>第三方设备</translation>
     </message>
     <message>
         <source>the colour tag(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色标签</translation>
     </message>
     <message>
         <source>colour tag(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色标签</translation>
     </message>
     <message>
         <source>Audio</source>
-        <translation type="unfinished"></translation>
+        <translation>音频</translation>
     </message>
     <message>
         <source>Scenes</source>
-        <translation type="unfinished"></translation>
+        <translation>场景</translation>
     </message>
     <message>
         <source>DALI</source>
-        <translation type="unfinished"></translation>
+        <translation>DALI</translation>
     </message>
     <message>
         <source>Custom Presets</source>
-        <translation type="unfinished"></translation>
+        <translation>自定义预设</translation>
     </message>
     <message>
         <source>Recordings</source>
-        <translation type="unfinished"></translation>
+        <translation>录制</translation>
     </message>
     <message>
         <source>Linear</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>线性</translation>
     </message>
     <message>
         <source>Radial</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>径向</translation>
     </message>
     <message>
         <source>Conical</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>锥形</translation>
     </message>
     <message>
         <source>Square</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>方形</translation>
     </message>
     <message>
         <source>Noise</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>噪声</translation>
     </message>
     <message>
         <source>Perlin Noise</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>柏林噪声</translation>
     </message>
     <message>
         <source>Bilinear</source>
         <comment>Contour type</comment>
-        <translation type="unfinished"></translation>
+        <translation>双线性</translation>
     </message>
     <message>
         <source>None</source>
         <comment>Contour repeat</comment>
-        <translation type="unfinished"></translation>
+        <translation>无</translation>
     </message>
     <message>
         <source>Sawtooth</source>
         <comment>Contour repeat</comment>
-        <translation type="unfinished"></translation>
+        <translation>锯齿波</translation>
     </message>
     <message>
         <source>Triangle</source>
         <comment>Contour repeat</comment>
-        <translation type="unfinished"></translation>
+        <translation>三角波</translation>
     </message>
     <message>
         <source>Immediately</source>
         <comment>Text Change Behaviour</comment>
-        <translation type="unfinished"></translation>
+        <translation>立即</translation>
     </message>
     <message>
         <source>On Loop</source>
         <comment>Text Change Behaviour</comment>
-        <translation type="unfinished"></translation>
+        <translation>循环时</translation>
     </message>
     <message>
         <source>On Release</source>
         <comment>Text Change Behaviour</comment>
-        <translation type="unfinished"></translation>
+        <translation>释放时</translation>
     </message>
     <message>
         <source>Critical</source>
-        <translation type="unfinished"></translation>
+        <translation>严重</translation>
     </message>
     <message>
         <source>Terse</source>
-        <translation type="unfinished"></translation>
+        <translation>简要</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>正常</translation>
     </message>
     <message>
         <source>Extended</source>
-        <translation type="unfinished"></translation>
+        <translation>扩展</translation>
     </message>
     <message>
         <source>Verbose</source>
-        <translation type="unfinished"></translation>
+        <translation>详细</translation>
     </message>
     <message>
         <source>Debug</source>
-        <translation type="unfinished"></translation>
+        <translation>调试</translation>
     </message>
     <message>
         <source>System</source>
-        <translation type="unfinished"></translation>
+        <translation>系统</translation>
     </message>
     <message>
         <source>Project</source>
-        <translation type="unfinished"></translation>
+        <translation>项目</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished"></translation>
+        <translation>时间</translation>
     </message>
     <message>
         <source>Output</source>
-        <translation type="unfinished"></translation>
+        <translation>输出</translation>
     </message>
     <message>
         <source>IO</source>
-        <translation type="unfinished"></translation>
+        <translation>IO</translation>
     </message>
     <message>
         <source>Trigger</source>
-        <translation type="unfinished"></translation>
+        <translation>触发器</translation>
     </message>
     <message>
         <source>Controller API</source>
-        <translation type="unfinished"></translation>
+        <translation>控制器 API</translation>
     </message>
     <message>
         <source>, Repeat Count %1</source>
-        <translation type="unfinished"></translation>
+        <translation>，重复次数 %1</translation>
     </message>
     <message>
         <source>, Angle %1, Repeat Style %2</source>
-        <translation type="unfinished"></translation>
+        <translation>，角度 %1，重复方式 %2</translation>
     </message>
     <message>
         <source>, Repeat Style %1</source>
-        <translation type="unfinished"></translation>
+        <translation>，重复方式 %1</translation>
     </message>
     <message>
         <source>, Seed %1</source>
-        <translation type="unfinished"></translation>
+        <translation>，种子 %1</translation>
     </message>
     <message>
         <source>, X Scale %1, Y Scale %2, Depth %3, Seed %4</source>
-        <translation type="unfinished"></translation>
+        <translation>，X 缩放 %1，Y 缩放 %2，深度 %3，种子 %4</translation>
     </message>
     <message>
         <source>The limit has been reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>已达到上限。</translation>
     </message>
     <message numerus="yes">
         <source>You can only add %n more piece(s) of media in this location file.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>此场所文件中最多只能再添加 %n 个媒体。</numerusform>
         </translation>
     </message>
     <message>
         <source>There is insufficient capacity to add this media.</source>
-        <translation type="unfinished"></translation>
+        <translation>容量不足，无法添加此媒体。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>容量不足，无法创建这些文件夹。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more folder(s) in this location file.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>此场所文件中最多只能再创建 %n 个文件夹。</numerusform>
         </translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these playlists.</source>
-        <translation type="unfinished"></translation>
+        <translation>容量不足，无法创建这些播放列表。</translation>
     </message>
     <message>
         <source>You can only create %1 more playlists in this location file.</source>
-        <translation type="unfinished"></translation>
+        <translation>此场所文件中最多只能再创建 %1 个播放列表。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to import these projects.</source>
-        <translation type="unfinished"></translation>
+        <translation>容量不足，无法导入这些项目。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more projects(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>最多只能再创建 %n 个项目。</numerusform>
         </translation>
     </message>
     <message>
         <source>New Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>新建文件夹</translation>
     </message>
     <message>
         <source>Remove play action</source>
-        <translation type="unfinished"></translation>
+        <translation>删除播放动作</translation>
     </message>
     <message>
         <source>Remove play actions</source>
-        <translation type="unfinished"></translation>
+        <translation>删除播放动作</translation>
     </message>
     <message>
         <source>Replace play action</source>
-        <translation type="unfinished"></translation>
+        <translation>替换播放动作</translation>
     </message>
     <message>
         <source>Replace play actions</source>
-        <translation type="unfinished"></translation>
+        <translation>替换播放动作</translation>
     </message>
     <message>
         <source>%1 project (*.%2 *.%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 项目 (*.%2 *.%3)</translation>
     </message>
     <message>
         <source>Other project (*.%1 *.%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>其他项目 (*.%1 *.%2)</translation>
     </message>
     <message>
         <source>Select a project to import</source>
-        <translation type="unfinished"></translation>
+        <translation>选择要导入的项目</translation>
     </message>
     <message>
         <source>Failed to open the project file: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开项目文件：%1</translation>
     </message>
     <message>
         <source>The project header is not valid: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>项目头部无效：%1</translation>
     </message>
     <message>
         <source>The project is too old to be used with %1, it must be saved in %2 2.5 or later</source>
-        <translation type="unfinished"></translation>
+        <translation>该项目太旧，无法在 %1 中使用，必须在 %2 2.5 或更高版本中保存</translation>
     </message>
     <message>
         <source>The project was not created by %1</source>
-        <translation type="unfinished"></translation>
+        <translation>该项目不是由 %1 创建的</translation>
     </message>
     <message>
         <source>Locate Project</source>
-        <translation type="unfinished"></translation>
+        <translation>查找项目</translation>
     </message>
     <message>
         <source>The project, %1, cannot be found. Do you want to locate it?</source>
-        <translation type="unfinished"></translation>
+        <translation>找不到项目 %1。是否要手动查找？</translation>
     </message>
     <message>
         <source>Locate %1</source>
-        <translation type="unfinished"></translation>
+        <translation>查找 %1</translation>
     </message>
     <message>
         <source>The selected project doesn&apos;t match the expected project</source>
-        <translation type="unfinished"></translation>
+        <translation>所选项目与预期的项目不符</translation>
     </message>
     <message>
         <source>Start</source>
         <comment>Timeline play action mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>启动</translation>
     </message>
     <message>
         <source>Stop</source>
         <comment>Timeline play action mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>Toggle</source>
         <comment>Timeline play action mode</comment>
-        <translation type="unfinished"></translation>
+        <translation>切换</translation>
     </message>
     <message>
         <source>Jump to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>跳转到 %1</translation>
     </message>
     <message>
         <source>Play %1</source>
-        <translation type="unfinished"></translation>
+        <translation>播放 %1</translation>
     </message>
     <message>
         <source>Delay for %1</source>
-        <translation type="unfinished"></translation>
+        <translation>延迟 %1</translation>
     </message>
     <message>
         <source>Fire trigger %1</source>
-        <translation type="unfinished"></translation>
+        <translation>触发触发器 %1</translation>
     </message>
     <message>
         <source>%1 timeline %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 时间线 %2</translation>
     </message>
     <message>
         <source>Set intensity to %1%</source>
-        <translation type="unfinished"></translation>
+        <translation>将亮度设为 %1%</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is an unterminated wildcard</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; 是未结束的通配符</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a valid hex character</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; 不是有效的十六进制字符</translation>
     </message>
     <message>
         <source>Invalid serial format</source>
         <comment>textToSerialString</comment>
-        <translation type="unfinished"></translation>
+        <translation>序列号格式无效</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">错误</translation>
+        <translation>错误</translation>
     </message>
     <message>
         <source>The location&apos;s record of which playlists use which media clips, and of the playlist numbers in use, could not be built. Media clips may appear unused and playlist numbers may be given twice.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法建立场所中各播放列表所用媒体片段及已用播放列表编号的记录。媒体片段可能显示为未使用，播放列表编号可能被重复分配。</translation>
     </message>
     <message>
         <source>Admin</source>
         <comment>User access level</comment>
-        <translation type="unfinished"></translation>
+        <translation>管理员</translation>
     </message>
     <message>
         <source>Schedule</source>
         <comment>User access level</comment>
-        <translation type="unfinished">日程</translation>
+        <translation>日程</translation>
     </message>
     <message>
         <source>Override</source>
         <comment>User access level</comment>
-        <translation type="unfinished">覆盖控制</translation>
+        <translation>覆盖控制</translation>
     </message>
     <message>
         <source>Scheduled event limit reached. This event will not be created.</source>
-        <translation type="unfinished"></translation>
+        <translation>已达到计划事件上限。不会创建此事件。</translation>
     </message>
     <message>
         <source>All Groups</source>
-        <translation type="unfinished"></translation>
+        <translation>所有组</translation>
     </message>
     <message>
         <source>All Fixtures</source>
-        <translation type="unfinished"></translation>
+        <translation>所有灯具</translation>
     </message>
     <message>
         <source>All Pixel Matrices</source>
-        <translation type="unfinished"></translation>
+        <translation>所有像素矩阵</translation>
     </message>
     <message>
         <source>Failed to load %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法加载 %1</translation>
     </message>
     <message>
         <source>Failed to clean the common folder</source>
-        <translation type="unfinished"></translation>
+        <translation>无法清理公共文件夹</translation>
     </message>
     <message>
         <source>Failed to create the common folder</source>
-        <translation type="unfinished"></translation>
+        <translation>无法创建公共文件夹</translation>
     </message>
     <message>
         <source>The project at %1 doesn&apos;t match the expected project</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 处的项目与预期的项目不符</translation>
     </message>
     <message>
         <source>Failed to open %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开 %1</translation>
     </message>
     <message>
         <source>Failed to clean the working folder %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法清理工作文件夹 %1</translation>
     </message>
     <message>
         <source>Failed to create the working folder %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法创建工作文件夹 %1</translation>
     </message>
     <message>
         <source>Failed to extract the project contents</source>
-        <translation type="unfinished"></translation>
+        <translation>无法解压项目内容</translation>
     </message>
     <message>
         <source>Failed to read the project contents</source>
-        <translation type="unfinished"></translation>
+        <translation>无法读取项目内容</translation>
     </message>
     <message>
         <source>unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>未知</translation>
     </message>
     <message>
         <source>The project %1 was saved in a newer version of %2. You must use version %3 or later to open it.</source>
-        <translation type="unfinished"></translation>
+        <translation>项目 %1 是用较新版本的 %2 保存的。必须使用 %3 或更高版本才能打开它。</translation>
     </message>
     <message>
         <source>Failed to load the project %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法加载项目 %1：%2</translation>
     </message>
     <message>
         <source>Failed to create the controller folder</source>
-        <translation type="unfinished"></translation>
+        <translation>无法创建控制器文件夹</translation>
     </message>
     <message>
         <source>it cannot be registered</source>
-        <translation type="unfinished"></translation>
+        <translation>无法注册</translation>
     </message>
     <message>
         <source>Unsupported fixture types</source>
-        <translation type="unfinished"></translation>
+        <translation>不支持的灯具类型</translation>
     </message>
     <message>
         <source>This project contains fixture types that have changed during beta testing and may now not work correctly.
 Please contact support if you need to continue using this project.</source>
-        <translation type="unfinished"></translation>
+        <translation>此项目包含在测试阶段发生过更改的灯具类型，现在可能无法正常工作。
+如需继续使用此项目，请联系技术支持。</translation>
     </message>
     <message>
         <source>All %1</source>
-        <translation type="unfinished"></translation>
+        <translation>所有%1</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these panorama content instances.</source>
-        <translation type="unfinished"></translation>
+        <translation>容量不足，无法创建这些全景内容实例。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more panorama content instance(s) in this location file.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>此场所文件中最多只能再创建 %n 个全景内容实例。</numerusform>
         </translation>
     </message>
     <message>
         <source>New Panorama Content</source>
-        <translation type="unfinished"></translation>
+        <translation>新建全景内容</translation>
     </message>
     <message>
         <source>Delete Panorama Content Instances</source>
-        <translation type="unfinished"></translation>
+        <translation>删除全景内容实例</translation>
     </message>
     <message>
         <source>Move Panorama Content Instance</source>
-        <translation type="unfinished"></translation>
+        <translation>移动全景内容实例</translation>
     </message>
     <message>
         <source>Move Content Targets</source>
-        <translation type="unfinished"></translation>
+        <translation>移动内容目标</translation>
     </message>
     <message>
         <source>Resize Panorama Content Instance</source>
-        <translation type="unfinished"></translation>
+        <translation>调整全景内容实例大小</translation>
     </message>
     <message>
         <source>Send To Back</source>
-        <translation type="unfinished"></translation>
+        <translation>移到最后</translation>
     </message>
     <message>
         <source>Send To Front</source>
-        <translation type="unfinished"></translation>
+        <translation>移到最前</translation>
     </message>
     <message>
         <source>Move </source>
-        <translation type="unfinished"></translation>
+        <translation>移动 </translation>
     </message>
     <message>
         <source>Import Media Clip</source>
-        <translation type="unfinished"></translation>
+        <translation>导入媒体片段</translation>
     </message>
     <message>
         <source>%1 is not a video or still image that can be played.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 不是可播放的视频或静态图像。</translation>
     </message>
     <message>
         <source>%1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 不存在。</translation>
     </message>
     <message>
         <source>The media clips were not able to be imported.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法导入这些媒体片段。</translation>
     </message>
     <message>
         <source>Some clips were not able to be imported.</source>
-        <translation type="unfinished"></translation>
+        <translation>部分片段无法导入。</translation>
     </message>
     <message>
         <source>Do you wish to continue importing the other clips?</source>
-        <translation type="unfinished"></translation>
+        <translation>是否继续导入其他片段？</translation>
     </message>
     <message>
         <source>Paste Media Clip</source>
-        <translation type="unfinished"></translation>
+        <translation>粘贴媒体片段</translation>
     </message>
     <message>
         <source>Move Media Clip</source>
-        <translation type="unfinished"></translation>
+        <translation>移动媒体片段</translation>
     </message>
     <message>
         <source>Set Media Clip Path</source>
-        <translation type="unfinished"></translation>
+        <translation>设置媒体片段路径</translation>
     </message>
     <message>
         <source>Items are in use</source>
-        <translation type="unfinished"></translation>
+        <translation>项目正在使用中</translation>
     </message>
     <message>
         <source>Other media clips are using this piece of media.
 Do you wish to continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>其他媒体片段正在使用此媒体。
+是否继续？</translation>
     </message>
     <message>
         <source>There are other missing media clips.</source>
-        <translation type="unfinished"></translation>
+        <translation>还有其他缺失的媒体片段。</translation>
     </message>
     <message>
         <source>Do you want to search the same folder for other missing media clips?</source>
-        <translation type="unfinished"></translation>
+        <translation>是否在同一文件夹中查找其他缺失的媒体片段？</translation>
     </message>
     <message>
         <source>Set Media Clip Name</source>
-        <translation type="unfinished"></translation>
+        <translation>设置媒体片段名称</translation>
     </message>
     <message>
         <source>Delete Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>删除文件夹</translation>
     </message>
     <message>
         <source>Some of the selected items are used in this location.</source>
-        <translation type="unfinished"></translation>
+        <translation>所选项中有一些正在此场所中使用。</translation>
     </message>
     <message>
         <source>Do you wish to delete these items?</source>
-        <translation type="unfinished"></translation>
+        <translation>是否删除这些项？</translation>
     </message>
     <message>
         <source>Set Object Folder Name</source>
-        <translation type="unfinished"></translation>
+        <translation>设置对象文件夹名称</translation>
     </message>
     <message>
         <source>Set Override View Background Image</source>
-        <translation type="unfinished"></translation>
+        <translation>设置覆盖控制视图背景图像</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create panorama.</source>
-        <translation type="unfinished"></translation>
+        <translation>容量不足，无法创建全景。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more panorama(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>最多只能再创建 %n 个全景。</numerusform>
         </translation>
     </message>
     <message>
         <source>New Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>新建全景</translation>
     </message>
     <message>
         <source>Delete Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>删除全景</translation>
     </message>
     <message>
         <source>Delete Panoramas</source>
-        <translation type="unfinished"></translation>
+        <translation>删除全景</translation>
     </message>
     <message>
         <source>Duplicate Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>复制全景</translation>
     </message>
     <message>
         <source>The new panorama dimensions are too large.</source>
-        <translation type="unfinished"></translation>
+        <translation>新的全景尺寸太大。</translation>
     </message>
     <message>
         <source>The maximum panorama dimensions are %1 x %2</source>
-        <translation type="unfinished"></translation>
+        <translation>全景的最大尺寸为 %1 x %2</translation>
     </message>
     <message>
         <source>Set Panorama Width</source>
-        <translation type="unfinished"></translation>
+        <translation>设置全景宽度</translation>
     </message>
     <message>
         <source>Set Panorama Height</source>
-        <translation type="unfinished"></translation>
+        <translation>设置全景高度</translation>
     </message>
     <message>
         <source>Set Panorama Size To Background Image</source>
-        <translation type="unfinished"></translation>
+        <translation>将全景尺寸设为背景图像大小</translation>
     </message>
     <message>
         <source>Set Panorama size to contents</source>
-        <translation type="unfinished"></translation>
+        <translation>将全景尺寸设为内容大小</translation>
     </message>
     <message>
         <source>Set Panorama Background Colour</source>
-        <translation type="unfinished"></translation>
+        <translation>设置全景背景颜色</translation>
     </message>
     <message>
         <source>Set Panorama Background Image Scale Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>设置全景背景图像缩放模式</translation>
     </message>
     <message>
         <source>Set Panorama Grid Visibility</source>
-        <translation type="unfinished"></translation>
+        <translation>设置全景网格可见性</translation>
     </message>
     <message>
         <source>Set Panorama Grid Spacing</source>
-        <translation type="unfinished"></translation>
+        <translation>设置全景网格间距</translation>
     </message>
     <message>
         <source>Set Panorama Grid Subdivisions</source>
-        <translation type="unfinished"></translation>
+        <translation>设置全景网格细分</translation>
     </message>
     <message>
         <source>Set Panorama Grid Colour</source>
-        <translation type="unfinished"></translation>
+        <translation>设置全景网格颜色</translation>
     </message>
     <message>
         <source>Set Panorama Background Image</source>
-        <translation type="unfinished"></translation>
+        <translation>设置全景背景图像</translation>
     </message>
     <message>
         <source>Insert play action</source>
-        <translation type="unfinished"></translation>
+        <translation>插入播放动作</translation>
     </message>
     <message>
         <source>Swap play action</source>
-        <translation type="unfinished"></translation>
+        <translation>交换播放动作</translation>
     </message>
     <message>
         <source>Set type of play action</source>
-        <translation type="unfinished"></translation>
+        <translation>设置播放动作类型</translation>
     </message>
     <message>
         <source>Set type of play actions</source>
-        <translation type="unfinished"></translation>
+        <translation>设置播放动作类型</translation>
     </message>
     <message>
         <source>Add playlist section</source>
-        <translation type="unfinished"></translation>
+        <translation>添加播放列表分段</translation>
     </message>
     <message>
         <source>Remove playlist section</source>
-        <translation type="unfinished"></translation>
+        <translation>删除播放列表分段</translation>
     </message>
     <message>
         <source>Rename playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>重命名播放列表</translation>
     </message>
     <message>
         <source>Set playlist panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>设置播放列表全景</translation>
     </message>
     <message>
         <source>Create new playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>创建新播放列表</translation>
     </message>
     <message>
         <source>Delete playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>删除播放列表</translation>
     </message>
     <message>
         <source>Duplicate playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>复制播放列表</translation>
     </message>
     <message>
         <source>Set Playlist Panorama</source>
-        <translation type="unfinished"></translation>
+        <translation>设置播放列表全景</translation>
     </message>
     <message>
         <source>Set Playlist Button Background Image</source>
-        <translation type="unfinished"></translation>
+        <translation>设置播放列表按钮背景图像</translation>
     </message>
     <message>
         <source>Delete Project</source>
-        <translation type="unfinished"></translation>
+        <translation>删除项目</translation>
     </message>
     <message>
         <source>Delete Projects</source>
-        <translation type="unfinished"></translation>
+        <translation>删除项目</translation>
     </message>
     <message>
         <source>Importing projects</source>
-        <translation type="unfinished"></translation>
+        <translation>正在导入项目</translation>
     </message>
     <message>
         <source>Set Controller Address</source>
-        <translation type="unfinished"></translation>
+        <translation>设置控制器地址</translation>
     </message>
     <message>
         <source>New Scheduled Event</source>
-        <translation type="unfinished"></translation>
+        <translation>新建计划事件</translation>
     </message>
     <message>
         <source>Add New Scheduled Event</source>
-        <translation type="unfinished"></translation>
+        <translation>添加新计划事件</translation>
     </message>
     <message>
         <source>Delete Scheduled Event</source>
-        <translation type="unfinished"></translation>
+        <translation>删除计划事件</translation>
     </message>
     <message>
         <source>Delete Scheduled Events</source>
-        <translation type="unfinished"></translation>
+        <translation>删除计划事件</translation>
     </message>
     <message>
         <source>Set schedule playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>设置日程播放列表</translation>
     </message>
     <message>
         <source>Switch schedule start to time</source>
-        <translation type="unfinished"></translation>
+        <translation>将日程开始切换为时间</translation>
     </message>
     <message>
         <source>Switch schedule start to astro</source>
-        <translation type="unfinished"></translation>
+        <translation>将日程开始切换为天文事件</translation>
     </message>
     <message>
         <source>Switch schedule end to astro</source>
-        <translation type="unfinished"></translation>
+        <translation>将日程结束切换为天文事件</translation>
     </message>
     <message>
         <source>Switch schedule end to time</source>
-        <translation type="unfinished"></translation>
+        <translation>将日程结束切换为时间</translation>
     </message>
     <message>
         <source>Switch schedule end to duration</source>
-        <translation type="unfinished"></translation>
+        <translation>将日程结束切换为时长</translation>
     </message>
     <message>
         <source>Switch schedule end to auto</source>
-        <translation type="unfinished"></translation>
+        <translation>将日程结束切换为自动</translation>
     </message>
     <message>
         <source>Change schedule start date</source>
-        <translation type="unfinished"></translation>
+        <translation>更改日程开始日期</translation>
     </message>
     <message>
         <source>Change schedule start</source>
-        <translation type="unfinished"></translation>
+        <translation>更改日程开始</translation>
     </message>
     <message>
         <source>%1 a schedule exception</source>
-        <translation type="unfinished"></translation>
+        <translation>%1日程例外</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>添加</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>Move Scheduled Event</source>
-        <translation type="unfinished"></translation>
+        <translation>移动计划事件</translation>
     </message>
     <message>
         <source>Change schedule recurrence</source>
-        <translation type="unfinished"></translation>
+        <translation>更改日程重复规则</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create user.</source>
-        <translation type="unfinished"></translation>
+        <translation>容量不足，无法创建用户。</translation>
     </message>
     <message numerus="yes">
         <source>You can only create %n more user(s).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>最多只能再创建 %n 个用户。</numerusform>
         </translation>
     </message>
     <message>
         <source>New User</source>
-        <translation type="unfinished"></translation>
+        <translation>新建用户</translation>
     </message>
     <message>
         <source>Delete User</source>
-        <translation type="unfinished"></translation>
+        <translation>删除用户</translation>
     </message>
     <message>
         <source>Delete Admin and Promote User</source>
-        <translation type="unfinished"></translation>
+        <translation>删除管理员并提升用户</translation>
     </message>
     <message>
         <source>Edit User</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑用户</translation>
     </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
     <message>
         <source>Close</source>
-        <translation type="unfinished">关闭</translation>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
     <name>QStyledItemDelegate</name>
     <message>
         <source>Last modified: </source>
-        <translation>上次修改:</translation>
+        <translation>上次修改：</translation>
     </message>
 </context>
 <context>
@@ -4491,287 +4498,287 @@ Do you wish to continue?</source>
     <message>
         <source>Undo</source>
         <comment>Default text for undo action</comment>
-        <translation type="unfinished"></translation>
+        <translation>撤消</translation>
     </message>
     <message>
         <source>Undo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>撤消 %1</translation>
     </message>
     <message>
         <source>Redo</source>
         <comment>Default text for redo action</comment>
-        <translation type="unfinished"></translation>
+        <translation>重做</translation>
     </message>
     <message>
         <source>Redo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>重做 %1</translation>
     </message>
 </context>
 <context>
     <name>RecurrenceWidget</name>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>无</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>每天</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>每周</translation>
     </message>
     <message>
         <source>Monthly: Day</source>
-        <translation type="unfinished"></translation>
+        <translation>每月：按星期</translation>
     </message>
     <message>
         <source>Monthly: Date</source>
-        <translation type="unfinished"></translation>
+        <translation>每月：按日期</translation>
     </message>
     <message>
         <source>Yearly</source>
-        <translation type="unfinished"></translation>
+        <translation>每年</translation>
     </message>
     <message>
         <source>Every week on:</source>
-        <translation type="unfinished"></translation>
+        <translation>每周的：</translation>
     </message>
     <message>
         <source>Weeks</source>
-        <translation type="unfinished"></translation>
+        <translation>周</translation>
     </message>
     <message>
         <source>Days</source>
-        <translation type="unfinished"></translation>
+        <translation>天</translation>
     </message>
 </context>
 <context>
     <name>ReferencePlaylistItemEditorBase</name>
     <message>
         <source>Number</source>
-        <translation type="unfinished"></translation>
+        <translation>编号</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名称</translation>
     </message>
 </context>
 <context>
     <name>RemoveScheduleRangeWidget</name>
     <message>
         <source>From:</source>
-        <translation type="unfinished"></translation>
+        <translation>从：</translation>
     </message>
     <message>
         <source>To:</source>
-        <translation type="unfinished"></translation>
+        <translation>到：</translation>
     </message>
     <message>
         <source>Events in range:</source>
-        <translation type="unfinished"></translation>
+        <translation>范围内的事件：</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>删除</translation>
     </message>
 </context>
 <context>
     <name>Scene::Type</name>
     <message>
         <source>Static</source>
-        <translation type="unfinished"></translation>
+        <translation>静态</translation>
     </message>
     <message>
         <source>Dynamic</source>
-        <translation type="unfinished"></translation>
+        <translation>动态</translation>
     </message>
     <message>
         <source>Timeline</source>
-        <translation type="unfinished"></translation>
+        <translation>时间线</translation>
     </message>
 </context>
 <context>
     <name>ScheduleCalendar</name>
     <message>
         <source>Week</source>
-        <translation type="unfinished"></translation>
+        <translation>周</translation>
     </message>
     <message>
         <source>4 Weeks</source>
-        <translation type="unfinished"></translation>
+        <translation>4 周</translation>
     </message>
     <message>
         <source>Month</source>
-        <translation type="unfinished"></translation>
+        <translation>月</translation>
     </message>
     <message>
         <source>Previous</source>
-        <translation type="unfinished"></translation>
+        <translation>上一个</translation>
     </message>
     <message>
         <source>Next</source>
-        <translation type="unfinished"></translation>
+        <translation>下一个</translation>
     </message>
     <message>
         <source>Today</source>
-        <translation type="unfinished"></translation>
+        <translation>今天</translation>
     </message>
 </context>
 <context>
     <name>ScheduleColumnView</name>
     <message>
         <source>Zoom Out</source>
-        <translation type="unfinished">缩小</translation>
+        <translation>缩小</translation>
     </message>
     <message>
         <source>Zoom In</source>
-        <translation type="unfinished">放大</translation>
+        <translation>放大</translation>
     </message>
     <message>
         <source>Zoom To Fit</source>
-        <translation type="unfinished">缩放以适应</translation>
+        <translation>缩放以适应</translation>
     </message>
 </context>
 <context>
     <name>ScheduleEditWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">表单</translation>
+        <translation>表单</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>开始</translation>
     </message>
     <message>
         <source>End</source>
-        <translation type="unfinished"></translation>
+        <translation>结束</translation>
     </message>
     <message>
         <source>Recurrence</source>
-        <translation type="unfinished"></translation>
+        <translation>重复</translation>
     </message>
     <message>
         <source>Recurrence description</source>
-        <translation type="unfinished"></translation>
+        <translation>重复说明</translation>
     </message>
     <message>
         <source>Until</source>
-        <translation type="unfinished"></translation>
+        <translation>直到</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished"></translation>
+        <translation>时间</translation>
     </message>
     <message>
         <source>Astro</source>
-        <translation type="unfinished"></translation>
+        <translation>天文</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished"></translation>
+        <translation>时长</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="unfinished"></translation>
+        <translation>自动</translation>
     </message>
     <message>
         <source>Match playlist length</source>
-        <translation type="unfinished"></translation>
+        <translation>匹配播放列表长度</translation>
     </message>
     <message>
         <source>%1 and %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1和%2</translation>
     </message>
     <message>
         <source>Invalid recurrence</source>
-        <translation type="unfinished"></translation>
+        <translation>重复规则无效</translation>
     </message>
     <message>
         <source>Every day</source>
-        <translation type="unfinished"></translation>
+        <translation>每天</translation>
     </message>
     <message>
         <source>Every %1 days</source>
-        <translation type="unfinished"></translation>
+        <translation>每 %1 天</translation>
     </message>
     <message>
         <source>Every %1</source>
-        <translation type="unfinished"></translation>
+        <translation>每%1</translation>
     </message>
     <message>
         <source>On the %1 %2 of every month</source>
-        <translation type="unfinished"></translation>
+        <translation>每月的%1%2</translation>
     </message>
     <message>
         <source>On day %1 of every month</source>
-        <translation type="unfinished"></translation>
+        <translation>每月第 %1 天</translation>
     </message>
     <message>
         <source>Every year</source>
-        <translation type="unfinished"></translation>
+        <translation>每年</translation>
     </message>
     <message>
         <source>No repeat</source>
-        <translation type="unfinished"></translation>
+        <translation>不重复</translation>
     </message>
     <message>
         <source>Invalid recurrence: choose at least one day of the week.</source>
-        <translation type="unfinished"></translation>
+        <translation>重复规则无效：请至少选择一周中的一天。</translation>
     </message>
     <message>
         <source>Invalid recurrence: choose at least one week and one day.</source>
-        <translation type="unfinished"></translation>
+        <translation>重复规则无效：请至少选择一周和一天。</translation>
     </message>
     <message>
         <source>Invalid recurrence: choose a day from 1 to 31.</source>
-        <translation type="unfinished"></translation>
+        <translation>重复规则无效：请选择 1 到 31 之间的一天。</translation>
     </message>
     <message>
         <source>Invalid recurrence: it matches no date.</source>
-        <translation type="unfinished"></translation>
+        <translation>重复规则无效：它不匹配任何日期。</translation>
     </message>
     <message>
         <source>Set schedule end time</source>
-        <translation type="unfinished"></translation>
+        <translation>设置日程结束时间</translation>
     </message>
     <message>
         <source>Set schedule duration</source>
-        <translation type="unfinished"></translation>
+        <translation>设置日程时长</translation>
     </message>
     <message>
         <source>Set schedule astronomical end</source>
-        <translation type="unfinished"></translation>
+        <translation>设置日程天文结束</translation>
     </message>
     <message>
         <source>Set recurrence end date</source>
-        <translation type="unfinished"></translation>
+        <translation>设置重复结束日期</translation>
     </message>
 </context>
 <context>
     <name>ScheduleGridView</name>
     <message>
         <source>%1 more items</source>
-        <translation type="unfinished"></translation>
+        <translation>还有 %1 项</translation>
     </message>
 </context>
 <context>
     <name>ScheduleItemEditor</name>
     <message>
         <source>Schedule</source>
-        <translation type="unfinished">日程</translation>
+        <translation>日程</translation>
     </message>
     <message>
         <source>Scheduled Event Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>计划事件编辑器</translation>
     </message>
     <message>
         <source>&lt; Back</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt; 返回</translation>
     </message>
     <message>
         <source>Are you sure you want to discard your changes?</source>
-        <translation type="unfinished">确定要放弃您的更改吗?</translation>
+        <translation>确定要放弃您的更改吗？</translation>
     </message>
 </context>
 <context>
@@ -4779,512 +4786,513 @@ Do you wish to continue?</source>
     <message>
         <source>MMMM yyyy</source>
         <comment>month title format</comment>
-        <translation type="unfinished"></translation>
+        <translation>yyyy年M月</translation>
     </message>
 </context>
 <context>
     <name>Scheduling</name>
     <message>
         <source>Duration</source>
-        <translation type="unfinished"></translation>
+        <translation>时长</translation>
     </message>
     <message>
         <source>Date and Time</source>
-        <translation type="unfinished"></translation>
+        <translation>日期和时间</translation>
     </message>
     <message>
         <source>Astronomical Event</source>
-        <translation type="unfinished"></translation>
+        <translation>天文事件</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="unfinished"></translation>
+        <translation>自动</translation>
     </message>
     <message>
         <source>First</source>
-        <translation type="unfinished"></translation>
+        <translation>第一个</translation>
     </message>
     <message>
         <source>Second</source>
-        <translation type="unfinished"></translation>
+        <translation>第二个</translation>
     </message>
     <message>
         <source>Third</source>
-        <translation type="unfinished"></translation>
+        <translation>第三个</translation>
     </message>
     <message>
         <source>Fourth</source>
-        <translation type="unfinished"></translation>
+        <translation>第四个</translation>
     </message>
     <message>
         <source>Last</source>
-        <translation type="unfinished"></translation>
+        <translation>最后一个</translation>
     </message>
     <message>
         <source>Once</source>
-        <translation type="unfinished"></translation>
+        <translation>一次</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>每天</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>每周</translation>
     </message>
     <message>
         <source>Monthly (by day)</source>
-        <translation type="unfinished"></translation>
+        <translation>每月（按星期）</translation>
     </message>
     <message>
         <source>Monthly (by date)</source>
-        <translation type="unfinished"></translation>
+        <translation>每月（按日期）</translation>
     </message>
     <message>
         <source>Yearly</source>
-        <translation type="unfinished"></translation>
+        <translation>每年</translation>
     </message>
     <message>
         <source>Yearly (by date)</source>
-        <translation type="unfinished"></translation>
+        <translation>每年（按日期）</translation>
     </message>
     <message>
         <source>Yearly (by day)</source>
-        <translation type="unfinished"></translation>
+        <translation>每年（按星期）</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>日期</translation>
     </message>
     <message>
         <source>Number of times</source>
-        <translation type="unfinished"></translation>
+        <translation>次数</translation>
     </message>
     <message>
         <source>Recur forever</source>
-        <translation type="unfinished"></translation>
+        <translation>永久重复</translation>
     </message>
 </context>
 <context>
     <name>SkinProperties</name>
     <message>
         <source>Gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>渐变顶部颜色</translation>
     </message>
     <message>
         <source>Gradient top position</source>
-        <translation type="unfinished"></translation>
+        <translation>渐变顶部位置</translation>
     </message>
     <message>
         <source>Gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>渐变底部颜色</translation>
     </message>
     <message>
         <source>Gradient bottom position</source>
-        <translation type="unfinished"></translation>
+        <translation>渐变底部位置</translation>
     </message>
     <message>
         <source>Border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>边框颜色</translation>
     </message>
     <message>
         <source>Border width</source>
-        <translation type="unfinished"></translation>
+        <translation>边框宽度</translation>
     </message>
     <message>
         <source>Corner radius</source>
-        <translation type="unfinished"></translation>
+        <translation>圆角半径</translation>
     </message>
     <message>
         <source>Bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>粗体文本</translation>
     </message>
     <message>
         <source>Italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>斜体文本</translation>
     </message>
     <message>
         <source>Font family</source>
-        <translation type="unfinished"></translation>
+        <translation>字体系列</translation>
     </message>
     <message>
         <source>Text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>文本颜色</translation>
     </message>
     <message>
         <source>Background image</source>
-        <translation type="unfinished"></translation>
+        <translation>背景图像</translation>
     </message>
     <message>
         <source>Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度</translation>
     </message>
     <message>
         <source>Opacity start value</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度起始值</translation>
     </message>
     <message>
         <source>Opacity stop value</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度结束值</translation>
     </message>
     <message>
         <source>Opacity animated</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度动画</translation>
     </message>
     <message>
         <source>Opacity animation period</source>
-        <translation type="unfinished"></translation>
+        <translation>不透明度动画周期</translation>
     </message>
     <message>
         <source>Gradient top colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>渐变顶部颜色（按下）</translation>
     </message>
     <message>
         <source>Gradient bottom colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>渐变底部颜色（按下）</translation>
     </message>
     <message>
         <source>Border colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>边框颜色（按下）</translation>
     </message>
     <message>
         <source>Text colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>文本颜色（按下）</translation>
     </message>
     <message>
         <source>Background image (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>背景图像（按下）</translation>
     </message>
     <message>
         <source>Track gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>轨道渐变顶部颜色</translation>
     </message>
     <message>
         <source>Track gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>轨道渐变底部颜色</translation>
     </message>
     <message>
         <source>Track opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>轨道不透明度</translation>
     </message>
     <message>
         <source>Track border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>轨道边框颜色</translation>
     </message>
     <message>
         <source>Track border width</source>
-        <translation type="unfinished"></translation>
+        <translation>轨道边框宽度</translation>
     </message>
     <message>
         <source>Handle gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>滑块渐变顶部颜色</translation>
     </message>
     <message>
         <source>Handle gradient top position</source>
-        <translation type="unfinished"></translation>
+        <translation>滑块渐变顶部位置</translation>
     </message>
     <message>
         <source>Handle gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>滑块渐变底部颜色</translation>
     </message>
     <message>
         <source>Handle gradient bottom position</source>
-        <translation type="unfinished"></translation>
+        <translation>滑块渐变底部位置</translation>
     </message>
     <message>
         <source>Handle opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>滑块不透明度</translation>
     </message>
     <message>
         <source>Handle border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>滑块边框颜色</translation>
     </message>
     <message>
         <source>Handle border width</source>
-        <translation type="unfinished"></translation>
+        <translation>滑块边框宽度</translation>
     </message>
     <message>
         <source>Track radius</source>
-        <translation type="unfinished"></translation>
+        <translation>轨道半径</translation>
     </message>
     <message>
         <source>Handle radius</source>
-        <translation type="unfinished"></translation>
+        <translation>滑块半径</translation>
     </message>
     <message>
         <source>Caption bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>标题粗体文本</translation>
     </message>
     <message>
         <source>Caption italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>标题斜体文本</translation>
     </message>
     <message>
         <source>Caption font family</source>
-        <translation type="unfinished"></translation>
+        <translation>标题字体系列</translation>
     </message>
     <message>
         <source>Caption text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>标题文本颜色</translation>
     </message>
     <message>
         <source>Value bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>数值粗体文本</translation>
     </message>
     <message>
         <source>Value italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>数值斜体文本</translation>
     </message>
     <message>
         <source>Value font family</source>
-        <translation type="unfinished"></translation>
+        <translation>数值字体系列</translation>
     </message>
     <message>
         <source>Value text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>数值文本颜色</translation>
     </message>
     <message>
         <source>Text background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>文本背景颜色</translation>
     </message>
     <message>
         <source>Text background opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>文本背景不透明度</translation>
     </message>
     <message>
         <source>Text background radius</source>
-        <translation type="unfinished"></translation>
+        <translation>文本背景半径</translation>
     </message>
     <message>
         <source>Text shadow</source>
-        <translation type="unfinished"></translation>
+        <translation>文本阴影</translation>
     </message>
     <message>
         <source>Text shadow colour</source>
-        <translation type="unfinished"></translation>
+        <translation>文本阴影颜色</translation>
     </message>
     <message>
         <source>Handle gradient top colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>滑块渐变顶部颜色（按下）</translation>
     </message>
     <message>
         <source>Handle gradient bottom colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>滑块渐变底部颜色（按下）</translation>
     </message>
     <message>
         <source>Handle border colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>滑块边框颜色（按下）</translation>
     </message>
     <message>
         <source>Background radius</source>
-        <translation type="unfinished"></translation>
+        <translation>背景半径</translation>
     </message>
     <message>
         <source>Background colour</source>
-        <translation type="unfinished"></translation>
+        <translation>背景颜色</translation>
     </message>
     <message>
         <source>Background opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>背景不透明度</translation>
     </message>
     <message>
         <source>Display radius</source>
-        <translation type="unfinished"></translation>
+        <translation>显示区半径</translation>
     </message>
     <message>
         <source>Display border width</source>
-        <translation type="unfinished"></translation>
+        <translation>显示区边框宽度</translation>
     </message>
     <message>
         <source>Display border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>显示区边框颜色</translation>
     </message>
     <message>
         <source>Display gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>显示区渐变顶部颜色</translation>
     </message>
     <message>
         <source>Display gradient top position</source>
-        <translation type="unfinished"></translation>
+        <translation>显示区渐变顶部位置</translation>
     </message>
     <message>
         <source>Display gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>显示区渐变底部颜色</translation>
     </message>
     <message>
         <source>Display gradient bottom position</source>
-        <translation type="unfinished"></translation>
+        <translation>显示区渐变底部位置</translation>
     </message>
     <message>
         <source>Display opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>显示区不透明度</translation>
     </message>
     <message>
         <source>Display text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>显示区文本颜色</translation>
     </message>
     <message>
         <source>Display text style colour</source>
-        <translation type="unfinished"></translation>
+        <translation>显示区文本样式颜色</translation>
     </message>
     <message>
         <source>Display bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>显示区粗体文本</translation>
     </message>
     <message>
         <source>Display italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>显示区斜体文本</translation>
     </message>
     <message>
         <source>Display font family</source>
-        <translation type="unfinished"></translation>
+        <translation>显示区字体系列</translation>
     </message>
     <message>
         <source>Button radius</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮半径</translation>
     </message>
     <message>
         <source>Button border width</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮边框宽度</translation>
     </message>
     <message>
         <source>Button border colour</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮边框颜色</translation>
     </message>
     <message>
         <source>Button gradient top colour</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮渐变顶部颜色</translation>
     </message>
     <message>
         <source>Button gradient top position</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮渐变顶部位置</translation>
     </message>
     <message>
         <source>Button gradient bottom colour</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮渐变底部颜色</translation>
     </message>
     <message>
         <source>Button gradient bottom position</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮渐变底部位置</translation>
     </message>
     <message>
         <source>Button opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮不透明度</translation>
     </message>
     <message>
         <source>Button text colour</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮文本颜色</translation>
     </message>
     <message>
         <source>Button text style colour</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮文本样式颜色</translation>
     </message>
     <message>
         <source>Button bold text</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮粗体文本</translation>
     </message>
     <message>
         <source>Button italic text</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮斜体文本</translation>
     </message>
     <message>
         <source>Button font family</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮字体系列</translation>
     </message>
     <message>
         <source>Button gradient top colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮渐变顶部颜色（按下）</translation>
     </message>
     <message>
         <source>Button gradient bottom colour (pressed)</source>
-        <translation type="unfinished"></translation>
+        <translation>按钮渐变底部颜色（按下）</translation>
     </message>
     <message>
         <source>Background Opacity</source>
-        <translation type="unfinished"></translation>
+        <translation>背景不透明度</translation>
     </message>
     <message>
         <source>Face image</source>
-        <translation type="unfinished"></translation>
+        <translation>表盘图像</translation>
     </message>
     <message>
         <source>Hour hand image</source>
-        <translation type="unfinished"></translation>
+        <translation>时针图像</translation>
     </message>
     <message>
         <source>Minute hand image</source>
-        <translation type="unfinished"></translation>
+        <translation>分针图像</translation>
     </message>
 </context>
 <context>
     <name>SyncServer</name>
     <message>
         <source>Failed to start the sync server.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法启动同步服务器。</translation>
     </message>
     <message>
         <source>Please check if any other applications are using port %1 or
 change the port configured for the sync server in Preferences.</source>
-        <translation type="unfinished"></translation>
+        <translation>请检查是否有其他应用程序正在使用端口 %1，
+或在首选项中更改同步服务器的端口。</translation>
     </message>
     <message>
         <source>No location is open to serve.</source>
-        <translation type="unfinished"></translation>
+        <translation>没有可提供服务的已打开场所。</translation>
     </message>
     <message>
         <source>Port %1 could not be opened on %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法在 %2 上打开端口 %1。</translation>
     </message>
     <message>
         <source>Its request handlers could not be installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法安装其请求处理程序。</translation>
     </message>
 </context>
 <context>
     <name>TagSet::Type</name>
     <message>
         <source>Occupancy</source>
-        <translation type="unfinished"></translation>
+        <translation>占用情况</translation>
     </message>
     <message>
         <source>Day or night</source>
-        <translation type="unfinished"></translation>
+        <translation>白天或夜晚</translation>
     </message>
     <message>
         <source>24-hour rhythm</source>
-        <translation type="unfinished"></translation>
+        <translation>24 小时节律</translation>
     </message>
     <message>
         <source>Type of day</source>
-        <translation type="unfinished"></translation>
+        <translation>日期类型</translation>
     </message>
     <message>
         <source>Opening times</source>
-        <translation type="unfinished"></translation>
+        <translation>开放时间</translation>
     </message>
     <message>
         <source>Emergency</source>
-        <translation type="unfinished"></translation>
+        <translation>紧急情况</translation>
     </message>
     <message>
         <source>Season</source>
-        <translation type="unfinished"></translation>
+        <translation>季节</translation>
     </message>
     <message>
         <source>Daylight</source>
-        <translation type="unfinished"></translation>
+        <translation>日光</translation>
     </message>
     <message>
         <source>Rotary dial</source>
-        <translation type="unfinished"></translation>
+        <translation>旋转拨盘</translation>
     </message>
     <message>
         <source>Zephra Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Zephra 输出</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>自定义</translation>
     </message>
 </context>
 <context>
@@ -5299,7 +5307,7 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>Do you want to overwrite it?</source>
-        <translation>是否覆盖?</translation>
+        <translation>是否覆盖？</translation>
     </message>
     <message>
         <source>Skip</source>
@@ -5660,7 +5668,7 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>The project is modified. Do you want to save changes?</source>
-        <translation>项目已修改。是否保存更改?</translation>
+        <translation>项目已修改。是否保存更改？</translation>
     </message>
     <message>
         <source>Revert project</source>
@@ -5668,7 +5676,7 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>The project, %1, is already open. Do you want to lose any changes and revert to the saved version?</source>
-        <translation>项目 %1 已经打开。是否放弃所有更改并还原到已保存的版本?</translation>
+        <translation>项目 %1 已经打开。是否放弃所有更改并还原到已保存的版本？</translation>
     </message>
     <message>
         <source>The project %1 was last saved in an old software version (%2).</source>
@@ -5704,7 +5712,7 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>Do you want to save a backup of the current file before making any changes?</source>
-        <translation>是否在进行任何更改之前保存当前文件的备份?</translation>
+        <translation>是否在进行任何更改之前保存当前文件的备份？</translation>
     </message>
     <message>
         <source>Failed to save the backup %1</source>
@@ -5716,55 +5724,55 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>its data is damaged (array %1: %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>其数据已损坏（数组 %1：%2）</translation>
     </message>
     <message>
         <source>its data is damaged (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>其数据已损坏(%1)</translation>
     </message>
     <message>
         <source>its data could not be read</source>
-        <translation type="unfinished"></translation>
+        <translation>无法读取其数据</translation>
     </message>
     <message>
         <source>%1 in array %2</source>
-        <translation type="unfinished"></translation>
+        <translation>数组 %2 中的 %1</translation>
     </message>
     <message>
         <source>Restore a backup of the file and open that instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>请恢复该文件的备份并改为打开备份。</translation>
     </message>
     <message>
         <source>Open its newest backup, %1, instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>请改为打开其最新备份 %1。</translation>
     </message>
     <message>
         <source>Check that the disk has room and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>请检查磁盘是否有空间，然后重试。</translation>
     </message>
     <message>
         <source>Check that %1 can be written and that the disk has room.</source>
-        <translation type="unfinished"></translation>
+        <translation>请检查 %1 是否可写以及磁盘是否有空间。</translation>
     </message>
     <message>
         <source>the file does not exist</source>
-        <translation type="unfinished"></translation>
+        <translation>文件不存在</translation>
     </message>
     <message>
         <source>It may have been moved, renamed or deleted; choose it again with Open.</source>
-        <translation type="unfinished"></translation>
+        <translation>它可能已被移动、重命名或删除；请使用&quot;打开&quot;重新选择它。</translation>
     </message>
     <message>
         <source>the file could not be unpacked</source>
-        <translation type="unfinished"></translation>
+        <translation>无法解压该文件</translation>
     </message>
     <message>
         <source>Check that the file can be read and that the disk has room, or restore a backup of the file.</source>
-        <translation type="unfinished"></translation>
+        <translation>请检查该文件是否可读以及磁盘是否有空间，或恢复该文件的备份。</translation>
     </message>
     <message>
         <source>Check that %1 can be written and that the disk has room, or save to another folder with Save As.</source>
-        <translation type="unfinished"></translation>
+        <translation>请检查 %1 是否可写以及磁盘是否有空间，或使用&quot;另存为&quot;保存到其他文件夹。</translation>
     </message>
 </context>
 <context>
@@ -5782,33 +5790,33 @@ change the port configured for the sync server in Preferences.</source>
     <name>Trigger</name>
     <message>
         <source>Any controller</source>
-        <translation type="unfinished"></translation>
+        <translation>任意控制器</translation>
     </message>
     <message>
         <source>Controller %1</source>
-        <translation type="unfinished"></translation>
+        <translation>控制器 %1</translation>
     </message>
     <message>
         <source>Trigger %1</source>
-        <translation type="unfinished"></translation>
+        <translation>触发器 %1</translation>
     </message>
 </context>
 <context>
     <name>TriggerCondition</name>
     <message>
         <source>Controller %1</source>
-        <translation type="unfinished"></translation>
+        <translation>控制器 %1</translation>
     </message>
 </context>
 <context>
     <name>UndoController</name>
     <message>
         <source>Undo </source>
-        <translation type="unfinished"></translation>
+        <translation>撤消 </translation>
     </message>
     <message>
         <source>Redo </source>
-        <translation type="unfinished"></translation>
+        <translation>重做 </translation>
     </message>
 </context>
 <context>
@@ -5831,57 +5839,57 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>Are you sure you want to discard your changes?</source>
-        <translation>确定要放弃您的更改吗?</translation>
+        <translation>确定要放弃您的更改吗？</translation>
     </message>
 </context>
 <context>
     <name>UserSettingsDialog</name>
     <message>
         <source>Username</source>
-        <translation type="unfinished">用户名</translation>
+        <translation>用户名</translation>
     </message>
     <message>
         <source>Access level</source>
-        <translation type="unfinished"></translation>
+        <translation>访问级别</translation>
     </message>
     <message>
         <source>Change password</source>
-        <translation type="unfinished"></translation>
+        <translation>更改密码</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>取消(&amp;C)</translation>
     </message>
     <message>
         <source>Edit User</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑用户</translation>
     </message>
     <message>
         <source>New User</source>
-        <translation type="unfinished"></translation>
+        <translation>新建用户</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished">更新</translation>
+        <translation>更新</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>添加</translation>
     </message>
 </context>
 <context>
     <name>ValueOrTextWidget</name>
     <message>
         <source>Value</source>
-        <translation type="unfinished"></translation>
+        <translation>数值</translation>
     </message>
     <message>
         <source>Text</source>
-        <translation type="unfinished"></translation>
+        <translation>文本</translation>
     </message>
     <message>
         <source>Press tab for suggestions...</source>
-        <translation type="unfinished"></translation>
+        <translation>按 Tab 键获取建议...</translation>
     </message>
 </context>
 <context>
@@ -5915,27 +5923,27 @@ change the port configured for the sync server in Preferences.</source>
     <name>parseWildcard</name>
     <message>
         <source>&quot;%1&quot; from &quot;%2&quot; not a valid wildcard type [cCdDxXsS]</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%2&quot; 中的 &quot;%1&quot; 不是有效的通配符类型 [cCdDxXsS]</translation>
     </message>
     <message>
         <source>&quot;%1&quot; contains extra wildcard types</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; 包含多余的通配符类型</translation>
     </message>
     <message>
         <source>&quot;%1&quot; from &quot;%2&quot; not a valid wildcard character</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%2&quot; 中的 &quot;%1&quot; 不是有效的通配符字符</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is an incorrectly formatted wildcard</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; 是格式不正确的通配符</translation>
     </message>
     <message>
         <source>&quot;%1&quot; from &quot;%2&quot; is an invalid variable index</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%2&quot; 中的 &quot;%1&quot; 是无效的变量索引</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is an invalid range value</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; 是无效的范围值</translation>
     </message>
 </context>
 </TS>
