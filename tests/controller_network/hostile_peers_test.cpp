@@ -5,6 +5,7 @@
 // measures how long the thread is kept from its event loop. The attackers
 // speak the protocol with the test's own small code.
 #include "controller_network/devices/device_model_tables.h"
+#include "controller_network/discovery/discovery_controller.h"
 #include "controller_network/node_controller.h"
 #include "net/network_interfaces.h"
 
@@ -29,6 +30,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <ctime>
 #include <random>
@@ -226,6 +228,106 @@ TEST_F(HostileDiscovery, AFloodOfForgedRepliesNeitherStallsTheThreadNorGrowsTheT
     EXPECT_LE(found - lost, int(NodeController::kMaxNodes));
     RecordProperty("longestPauseMs", int(meter.longestCpuMs()));
     EXPECT_LE(meter.longestCpuMs(), kMaxPauseMs) << "longest wall-clock pause " << meter.longestWallMs() << " ms";
+    controller.stop();
+}
+
+// Replies that arrive together are read together: each real controller among
+// them is found once, and the forged ones are refused as when they arrive one
+// by one (beyond the per-address limit, a bad checksum, a request).
+TEST_F(HostileDiscovery, RepliesArrivingTogetherFindEachControllerOnceAndRefuseForgedOnes)
+{
+    constexpr int kControllers = 8;
+    constexpr int kForged = 3 * DiscoveryController::kMaxRepliesPerSource;
+    const quint32 firstController = ipv4("10.213.0.20");
+    const quint32 forgerAddress = ipv4("10.213.0.200");
+    const quint32 lastAddress = ipv4("10.213.0.201");
+    for (int i = 0; i < kControllers; ++i)
+        ASSERT_TRUE(pair->ipInB({"addr", "add", QHostAddress(firstController + quint32(i)).toString() + "/24", "dev",
+                                 QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    for (const quint32 address : {forgerAddress, lastAddress})
+        ASSERT_TRUE(pair->ipInB({"addr", "add", QHostAddress(address).toString() + "/24", "dev",
+                                 QString::fromLatin1(NetnsPair::kInterfaceB)}));
+
+    // Learns where replies go from the controller's request.
+    sockaddr_in requester{};
+    std::atomic<bool> heardRequest = false;
+    std::thread listener([&] {
+        NetnsScope inB(pair->nameB());
+        const int handle = udpSocketBoundTo(INADDR_ANY, 38007);
+        ip_mreq membership{};
+        membership.imr_multiaddr.s_addr = htonl(0xEFC02607u);
+        membership.imr_interface.s_addr = htonl(ipv4(NetnsPair::kAddressB));
+        setsockopt(handle, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership);
+        pollfd waiting{handle, POLLIN, 0};
+        for (int attempt = 0; attempt < 200 && !heardRequest; ++attempt) {
+            if (poll(&waiting, 1, 100) <= 0)
+                continue;
+            char packet[64];
+            socklen_t size = sizeof requester;
+            if (recvfrom(handle, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&requester), &size) >= 2 &&
+                packet[1] == 1)
+                heardRequest = true;
+        }
+        close(handle);
+    });
+    NodeController controller;
+    std::map<QString, int> found;
+    QObject::connect(&controller, &NodeController::nodeFound, [&](const NodeKey &key) { ++found[key.getSerial()]; });
+    controller.start();
+    const bool heard = waitUntil([&] { return heardRequest.load(); }, 30000);
+    listener.join();
+    ASSERT_TRUE(heard) << "no discovery request reached side B";
+
+    std::vector<int> controllers;
+    int forger = -1;
+    int last = -1;
+    {
+        NetnsScope inB(pair->nameB());
+        for (int i = 0; i < kControllers; ++i)
+            controllers.push_back(udpSocketBoundTo(firstController + quint32(i), 0));
+        forger = udpSocketBoundTo(forgerAddress, 0);
+        last = udpSocketBoundTo(lastAddress, 0);
+    }
+    const auto send = [&](int handle, const QByteArray &packet) {
+        sendto(handle, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<const sockaddr *>(&requester),
+               sizeof requester);
+    };
+    const auto reply = [](const QString &serial) {
+        return discoveryReply(
+            QStringLiteral("(type=KMQ),(serial=%1),(version=2.16.4),(subnet=24),(port=9)").arg(serial).toLatin1());
+    };
+    // All written before this thread returns to its event loop, so that the
+    // controller finds them waiting together. Every controller answers
+    // twice, as it does to the request from both sockets.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kControllers; ++i) {
+            send(controllers[size_t(i)], reply(QStringLiteral("R%1").arg(i)));
+            send(forger, reply(QStringLiteral("F%1").arg(round * kControllers + i)));
+        }
+    }
+    for (int i = 2 * kControllers; i < kForged; ++i)
+        send(forger, reply(QStringLiteral("F%1").arg(i)));
+    QByteArray badChecksum = reply(QStringLiteral("Bad"));
+    badChecksum[badChecksum.size() - 1] = char(badChecksum.back() + 1);
+    send(controllers[0], badChecksum);
+    send(controllers[1], QByteArray::fromHex("0101000600f8"));
+    // Read after everything else, as the datagrams of one destination are.
+    send(last, reply(QStringLiteral("Last")));
+
+    ASSERT_TRUE(waitUntil([&] { return found.count(QStringLiteral("Last")) != 0; }, 10000));
+    for (int i = 0; i < kControllers; ++i)
+        EXPECT_EQ(found[QStringLiteral("R%1").arg(i)], 1) << "R" << i;
+    int forgedFound = 0;
+    for (const auto &[serial, times] : found) {
+        EXPECT_EQ(times, 1) << serial.toStdString();
+        forgedFound += serial.startsWith(u'F') ? 1 : 0;
+    }
+    EXPECT_EQ(forgedFound, DiscoveryController::kMaxRepliesPerSource);
+    EXPECT_FALSE(found.count(QStringLiteral("Bad")));
+    for (int handle : controllers)
+        close(handle);
+    close(forger);
+    close(last);
     controller.stop();
 }
 
