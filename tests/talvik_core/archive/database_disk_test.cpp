@@ -1220,10 +1220,12 @@ TEST(DatabaseDisk, ALoadCanSkipSlotsPastTheCapacity)
         writeArrayFile(path, [&](OutStream &out) {
             out.writeFramed(TypeCode::ArchiveArray, [&] {
                 out.writeUInt32(quint32(records.size()));
-                for (const auto &[id, value] : records) {
+                // Not a structured binding: clang 14 refuses one captured
+                // by the lambda.
+                for (const auto &record : records) {
                     out.writeFramed(TypeCode::ObjectBase, [&] {
-                        out.writeUInt32(id).writeUInt32(0x01000001).writeUInt32(1);
-                        out.writeObject(std::make_unique<Entry>(value).get());
+                        out.writeUInt32(record.first).writeUInt32(0x01000001).writeUInt32(1);
+                        out.writeObject(std::make_unique<Entry>(record.second).get());
                     });
                 }
             });
