@@ -191,7 +191,10 @@ int udpSocketBoundTo(quint32 address, quint16 port)
 // addresses of side B, to the port from which the node controller's request
 // came. The node controller's thread runs its event loop meanwhile; the
 // measured time is that thread's processor time, the counters its share of
-// one core and the replies sent per second.
+// one core and the replies sent per second. In the first second the forged
+// controllers fill the table up to its cap (a session attempt with each);
+// after it the replies are dropped: the counters give that thread's share of
+// a core in the first second and in the later ones apart.
 void BM_DiscoveryReplyFlood(benchmark::State &state)
 {
     constexpr int kSources = 64;
@@ -257,6 +260,9 @@ void BM_DiscoveryReplyFlood(benchmark::State &state)
     qint64 sentTotal = 0;
     double cpuTotal = 0;
     double wallTotal = 0;
+    double firstShare = -1;
+    double laterCpu = 0;
+    double laterWall = 0;
     for (auto _ : state) {
         QEventLoop loop;
         std::atomic<int> sent = 0;
@@ -286,6 +292,12 @@ void BM_DiscoveryReplyFlood(benchmark::State &state)
         attacker.join();
         serial += sent;
         sentTotal += sent;
+        if (firstShare < 0) {
+            firstShare = elapsed > 0 ? cpu / elapsed : 0;
+        } else {
+            laterCpu += cpu;
+            laterWall += elapsed;
+        }
         cpuTotal += cpu;
         wallTotal += elapsed;
         state.SetIterationTime(cpu);
@@ -294,10 +306,12 @@ void BM_DiscoveryReplyFlood(benchmark::State &state)
         close(handle);
     controller.stop();
     state.counters["coreShare"] = wallTotal > 0 ? cpuTotal / wallTotal : 0;
+    state.counters["firstSecondShare"] = firstShare;
+    state.counters["laterShare"] = laterWall > 0 ? laterCpu / laterWall : 0;
     state.counters["repliesPerSecond"] = wallTotal > 0 ? double(sentTotal) / wallTotal : 0;
     state.SetItemsProcessed(sentTotal);
 }
-BENCHMARK(BM_DiscoveryReplyFlood)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiscoveryReplyFlood)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -274,6 +274,16 @@ void NodeController::onDiscoveryReply(const Discovery::Pairs &pairs, const QHost
             m_lastFullTableLog = time;
             logLine(LogLevel::Warning, "%zu controllers known; replies from further ones are dropped", kMaxNodes);
         }
+        // Until the table has room, the address's further replies would be
+        // parsed only to be dropped here: discovery drops them unread. Not
+        // the address of a controller with a session, which has shown that
+        // it is one and whose replies keep it in the table; a forger has
+        // none to show.
+        const bool proven = std::any_of(m_nodes.begin(), m_nodes.end(), [&](const auto &node) {
+            return node.second->isConnected() && node.second->info.sourceAddress.ip() == sender;
+        });
+        if (!proven)
+            m_discovery->refuseSource(sender.toIPv4Address());
         return;
     }
 
@@ -572,6 +582,8 @@ void NodeController::loseNode(const NodeKey &key, NodeEntry *entry, const char *
         m_nodes.erase(key);
         m_keys.erase(entry);
     }
+    if (m_nodes.size() < kMaxNodes)
+        m_discovery->clearRefusedSources();
     if (m_announcedKey == key)
         m_announcedKey = NodeKey();
     if (m_selectedKey == key) {

@@ -5,8 +5,10 @@
 // measures how long the thread is kept from its event loop. The attackers
 // speak the protocol with the test's own small code.
 #include "controller_network/devices/device_model_tables.h"
+#include "controller_network/discovery/discovery_controller.h"
 #include "controller_network/node_controller.h"
 #include "net/network_interfaces.h"
+#include "talvik_core/core/clock.h"
 
 #include "orvello_test/log_capture.h"
 #include "orvello_test/netns.h"
@@ -29,6 +31,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <ctime>
 #include <random>
@@ -133,6 +136,51 @@ quint32 ipv4(const char *text)
     return QHostAddress(QString::fromLatin1(text)).toIPv4Address();
 }
 
+// Starts the controller and returns where it asks replies to go, learnt from
+// its request on side B; nothing when no request came.
+std::optional<sockaddr_in> startAndHearRequest(const NetnsPair &pair, NodeController &controller)
+{
+    sockaddr_in requester{};
+    std::atomic<bool> heard = false;
+    std::thread listener([&] {
+        NetnsScope inB(pair.nameB());
+        const int handle = udpSocketBoundTo(INADDR_ANY, 38007);
+        ip_mreq membership{};
+        membership.imr_multiaddr.s_addr = htonl(0xEFC02607u);
+        membership.imr_interface.s_addr = htonl(ipv4(NetnsPair::kAddressB));
+        setsockopt(handle, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership);
+        pollfd waiting{handle, POLLIN, 0};
+        for (int attempt = 0; attempt < 200 && !heard; ++attempt) {
+            if (poll(&waiting, 1, 100) <= 0)
+                continue;
+            char packet[64];
+            socklen_t size = sizeof requester;
+            if (recvfrom(handle, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&requester), &size) >= 2 &&
+                packet[1] == 1)
+                heard = true;
+        }
+        close(handle);
+    });
+    controller.start();
+    waitUntil([&] { return heard.load(); }, 30000);
+    listener.join();
+    if (!heard)
+        return std::nullopt;
+    return requester;
+}
+
+// A forged discovery reply naming a controller of the given serial.
+QByteArray forgedReply(const QString &serial)
+{
+    return discoveryReply(
+        QStringLiteral("(type=KMQ),(serial=%1),(version=2.16.4),(subnet=24),(port=9)").arg(serial).toLatin1());
+}
+
+void sendTo(int handle, const sockaddr_in &to, const QByteArray &packet)
+{
+    sendto(handle, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+}
+
 class HostileDiscovery : public ::testing::Test
 {
 protected:
@@ -226,6 +274,137 @@ TEST_F(HostileDiscovery, AFloodOfForgedRepliesNeitherStallsTheThreadNorGrowsTheT
     EXPECT_LE(found - lost, int(NodeController::kMaxNodes));
     RecordProperty("longestPauseMs", int(meter.longestCpuMs()));
     EXPECT_LE(meter.longestCpuMs(), kMaxPauseMs) << "longest wall-clock pause " << meter.longestWallMs() << " ms";
+    controller.stop();
+}
+
+// Replies that arrive together are read together: each real controller among
+// them is found once, and the forged ones are refused as when they arrive one
+// by one (beyond the per-address limit, a bad checksum, a request).
+TEST_F(HostileDiscovery, RepliesArrivingTogetherFindEachControllerOnceAndRefuseForgedOnes)
+{
+    constexpr int kControllers = 8;
+    constexpr int kForged = 3 * DiscoveryController::kMaxRepliesPerSource;
+    const quint32 firstController = ipv4("10.213.0.20");
+    const quint32 forgerAddress = ipv4("10.213.0.200");
+    const quint32 lastAddress = ipv4("10.213.0.201");
+    for (int i = 0; i < kControllers; ++i)
+        ASSERT_TRUE(pair->ipInB({"addr", "add", QHostAddress(firstController + quint32(i)).toString() + "/24", "dev",
+                                 QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    for (const quint32 address : {forgerAddress, lastAddress})
+        ASSERT_TRUE(pair->ipInB({"addr", "add", QHostAddress(address).toString() + "/24", "dev",
+                                 QString::fromLatin1(NetnsPair::kInterfaceB)}));
+
+    NodeController controller;
+    std::map<QString, int> found;
+    QObject::connect(&controller, &NodeController::nodeFound, [&](const NodeKey &key) { ++found[key.getSerial()]; });
+    const std::optional<sockaddr_in> heard = startAndHearRequest(*pair, controller);
+    ASSERT_TRUE(heard) << "no discovery request reached side B";
+    const sockaddr_in requester = *heard;
+
+    std::vector<int> controllers;
+    int forger = -1;
+    int last = -1;
+    {
+        NetnsScope inB(pair->nameB());
+        for (int i = 0; i < kControllers; ++i)
+            controllers.push_back(udpSocketBoundTo(firstController + quint32(i), 0));
+        forger = udpSocketBoundTo(forgerAddress, 0);
+        last = udpSocketBoundTo(lastAddress, 0);
+    }
+    const auto send = [&](int handle, const QByteArray &packet) { sendTo(handle, requester, packet); };
+    const auto reply = forgedReply;
+    // All written before this thread returns to its event loop, so that the
+    // controller finds them waiting together. Every controller answers
+    // twice, as it does to the request from both sockets.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kControllers; ++i) {
+            send(controllers[size_t(i)], reply(QStringLiteral("R%1").arg(i)));
+            send(forger, reply(QStringLiteral("F%1").arg(round * kControllers + i)));
+        }
+    }
+    for (int i = 2 * kControllers; i < kForged; ++i)
+        send(forger, reply(QStringLiteral("F%1").arg(i)));
+    QByteArray badChecksum = reply(QStringLiteral("Bad"));
+    badChecksum[badChecksum.size() - 1] = char(badChecksum.back() + 1);
+    send(controllers[0], badChecksum);
+    send(controllers[1], QByteArray::fromHex("0101000600f8"));
+    // Read after everything else, as the datagrams of one destination are.
+    send(last, reply(QStringLiteral("Last")));
+
+    ASSERT_TRUE(waitUntil([&] { return found.count(QStringLiteral("Last")) != 0; }, 10000));
+    for (int i = 0; i < kControllers; ++i)
+        EXPECT_EQ(found[QStringLiteral("R%1").arg(i)], 1) << "R" << i;
+    int forgedFound = 0;
+    for (const auto &[serial, times] : found) {
+        EXPECT_EQ(times, 1) << serial.toStdString();
+        forgedFound += serial.startsWith(u'F') ? 1 : 0;
+    }
+    EXPECT_EQ(forgedFound, DiscoveryController::kMaxRepliesPerSource);
+    EXPECT_FALSE(found.count(QStringLiteral("Bad")));
+    for (int handle : controllers)
+        close(handle);
+    close(forger);
+    close(last);
+    controller.stop();
+}
+
+// With the table full, an address whose reply was dropped for want of room
+// is refused unread; once controllers are lost and there is room again, the
+// address is heard again.
+TEST_F(HostileDiscovery, AnAddressRefusedForAFullTableIsHeardAgainOnceThereIsRoom)
+{
+    constexpr int kSources = 64;
+    constexpr int kPerSource = int(NodeController::kMaxNodes) / kSources;
+    static_assert(kPerSource <= DiscoveryController::kMaxRepliesPerSource);
+    const quint32 firstSource = ipv4("10.213.0.100");
+    const quint32 lateAddress = ipv4("10.213.0.250");
+    for (int i = 0; i < kSources; ++i)
+        ASSERT_TRUE(pair->ipInB({"addr", "add", QHostAddress(firstSource + quint32(i)).toString() + "/24", "dev",
+                                 QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    ASSERT_TRUE(pair->ipInB({"addr", "add", QHostAddress(lateAddress).toString() + "/24", "dev",
+                             QString::fromLatin1(NetnsPair::kInterfaceB)}));
+
+    OrvelloTest::LogCapture log;
+    qint64 offset = 0;
+    NodeController controller;
+    controller.setClock([&] { return millisecondsSinceBoot() + offset; });
+    std::map<QString, int> found;
+    int lost = 0;
+    QObject::connect(&controller, &NodeController::nodeFound, [&](const NodeKey &key) { ++found[key.getSerial()]; });
+    QObject::connect(&controller, &NodeController::nodeLost, [&] { ++lost; });
+    const std::optional<sockaddr_in> requester = startAndHearRequest(*pair, controller);
+    ASSERT_TRUE(requester) << "no discovery request reached side B";
+
+    std::vector<int> sources;
+    int late = -1;
+    {
+        NetnsScope inB(pair->nameB());
+        for (int i = 0; i < kSources; ++i)
+            sources.push_back(udpSocketBoundTo(firstSource + quint32(i), 0));
+        late = udpSocketBoundTo(lateAddress, 0);
+    }
+    // A round from every source at a time, read before the next, so that
+    // none is lost to a full receive buffer.
+    for (int round = 0; round < kPerSource; ++round) {
+        for (int i = 0; i < kSources; ++i)
+            sendTo(sources[size_t(i)], *requester, forgedReply(QStringLiteral("F%1").arg(round * kSources + i)));
+        ASSERT_TRUE(waitUntil([&] { return int(found.size()) == (round + 1) * kSources; }, 10000));
+    }
+    ASSERT_EQ(found.size(), NodeController::kMaxNodes);
+    sendTo(late, *requester, forgedReply(QStringLiteral("Early")));
+    ASSERT_TRUE(waitUntil([&] { return log.contains("replies from further ones are dropped"); }, 10000));
+    EXPECT_FALSE(found.count(QStringLiteral("Early")));
+
+    // Every forged controller falls silent and is lost: room again.
+    offset += NodeController::kSilenceMs + 1000;
+    controller.tick();
+    ASSERT_TRUE(waitUntil([&] { return lost == int(NodeController::kMaxNodes); }, 10000));
+    sendTo(late, *requester, forgedReply(QStringLiteral("Back")));
+    EXPECT_TRUE(waitUntil([&] { return found.count(QStringLiteral("Back")) != 0; }, 10000))
+        << "the address stayed refused";
+    for (int handle : sources)
+        close(handle);
+    close(late);
     controller.stop();
 }
 

@@ -5,12 +5,47 @@
 #include "talvik_core/core/log.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <array>
 
-DiscoveryController::DiscoveryController(QObject *parent) : QObject(parent), m_clock(&millisecondsSinceBoot)
+#ifdef Q_OS_LINUX
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#endif
+
+struct DiscoveryController::Batch
 {
+    std::array<std::array<char, Discovery::kMaxPacketLength>, kMaxDatagramsPerBatch> data;
+    std::array<qsizetype, kMaxDatagramsPerBatch> lengths{};
+    std::array<Net::SocketAddress, kMaxDatagramsPerBatch> from;
+#ifdef Q_OS_LINUX
+    std::array<mmsghdr, kMaxDatagramsPerBatch> headers{};
+    std::array<iovec, kMaxDatagramsPerBatch> vectors{};
+    std::array<sockaddr_in, kMaxDatagramsPerBatch> names{};
+#endif
+};
+
+DiscoveryController::DiscoveryController(QObject *parent)
+    : QObject(parent), m_clock(&millisecondsSinceBoot), m_batch(std::make_unique<Batch>())
+{
+    m_sources.reserve(kMaxSources);
+    m_batchTimer.setTimerType(Qt::PreciseTimer);
+    m_batchTimer.setInterval(kBatchPeriodMs);
+    connect(&m_batchTimer, &QTimer::timeout, this, &DiscoveryController::onBatchPeriod);
+#ifdef Q_OS_LINUX
+    for (int i = 0; i < kMaxDatagramsPerBatch; ++i) {
+        m_batch->vectors[i] = {m_batch->data[i].data(), m_batch->data[i].size()};
+        m_batch->headers[i].msg_hdr.msg_iov = &m_batch->vectors[i];
+        m_batch->headers[i].msg_hdr.msg_iovlen = 1;
+        m_batch->headers[i].msg_hdr.msg_name = &m_batch->names[i];
+    }
+#endif
 }
 
 DiscoveryController::~DiscoveryController()
@@ -71,8 +106,8 @@ bool DiscoveryController::addInterface(int index, const QHostAddress &address)
 
     sockets.multicast.notifier = makeNotifier(multicast);
     sockets.unicast.notifier = makeNotifier(unicast);
-    m_descriptors[multicast.handle()] = {multicast, index};
-    m_descriptors[unicast.handle()] = {unicast, index};
+    m_descriptors[multicast.handle()] = {multicast, index, sockets.multicast.notifier};
+    m_descriptors[unicast.handle()] = {unicast, index, sockets.unicast.notifier};
     m_interfaces.emplace(index, std::move(sockets));
     return true;
 }
@@ -80,7 +115,7 @@ bool DiscoveryController::addInterface(int index, const QHostAddress &address)
 QSocketNotifier *DiscoveryController::makeNotifier(const Net::Socket &socket)
 {
     auto *notifier = new QSocketNotifier(socket.handle(), QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this, notifier] { readReplies(notifier); });
+    connect(notifier, &QSocketNotifier::activated, this, [this, notifier] { onReadable(notifier); });
     return notifier;
 }
 
@@ -112,6 +147,9 @@ void DiscoveryController::stop()
     }
     m_interfaces.clear();
     m_descriptors.clear();
+    m_paused.clear();
+    m_batchTimer.stop();
+    m_refused.clear();
 }
 
 quint16 DiscoveryController::requestPort(int index) const
@@ -120,44 +158,162 @@ quint16 DiscoveryController::requestPort(int index) const
     return found == m_interfaces.end() ? 0 : found->second.unicast.socket.localAddress().port();
 }
 
-void DiscoveryController::readReplies(QSocketNotifier *notifier)
+void DiscoveryController::onReadable(QSocketNotifier *notifier)
 {
-    // The handler may remove this interface, deleting the notifier.
-    const QPointer<QSocketNotifier> guard(notifier);
+    const int descriptor = int(notifier->socket());
     notifier->setEnabled(false);
-    const auto found = m_descriptors.find(int(notifier->socket()));
+    if (m_reading) {
+        pause(descriptor);
+        return;
+    }
+    const auto found = m_descriptors.find(descriptor);
     if (found == m_descriptors.end()) {
         notifier->setEnabled(true);
         return;
     }
-    // Copies: the handler may add or remove interfaces while we read.
-    Net::Socket socket = found->second.socket;
-    const int interfaceIndex = found->second.interfaceIndex;
-    std::array<char, Discovery::kMaxPacketLength> buffer;
-    // What is left stays readable, so the notifier fires again on the next
-    // turn of the event loop.
-    for (int taken = 0; taken < kMaxDatagramsPerTurn && socket.isOpen() && socket.waitReadable(0) > 0; ++taken) {
-        Net::SocketAddress from;
-        const ssize_t received = socket.receiveFrom(buffer.data(), buffer.size(), from);
-        if (received < 0)
-            break;
-        const QByteArrayView packet(buffer.data(), qsizetype(received));
-        if (Discovery::packetKind(packet) != Discovery::Reply || !admitReply(from.address()))
-            continue;
-        const Discovery::Pairs pairs = Discovery::collectPairs(QString::fromUtf8(Discovery::packetText(packet)));
-        Q_ASSERT(m_handler);
-        if (m_handler)
-            m_handler(pairs, QHostAddress(from.address()), from.port(), interfaceIndex);
-        else
-            logLine(LogLevel::Error, "discovery: a reply arrived without a handler");
-    }
-    if (guard)
+    const qint64 previous = found->second.lastRead;
+    // The handler may remove this interface, deleting the notifier.
+    const QPointer<QSocketNotifier> guard(notifier);
+    const int taken = drain(descriptor);
+    if (!guard)
+        return;
+    // Datagrams soon after the last ones are a stream: the timer collects
+    // the next ones. What a drain left waiting is read on the next turn.
+    const bool streaming = taken > 0 && previous >= 0 && m_clock() - previous < kBatchPeriodMs;
+    if (streaming && taken < kMaxDatagramsPerTurn)
+        pause(descriptor);
+    else
         guard->setEnabled(true);
 }
 
-bool DiscoveryController::admitReply(quint32 source)
+void DiscoveryController::pause(int descriptor)
 {
+    if (std::find(m_paused.begin(), m_paused.end(), descriptor) == m_paused.end())
+        m_paused.push_back(descriptor);
+    if (!m_batchTimer.isActive())
+        m_batchTimer.start();
+}
+
+void DiscoveryController::onBatchPeriod()
+{
+    // Called from a handler's own event loop: the next period reads.
+    if (m_reading)
+        return;
+    m_periodSockets.assign(m_paused.begin(), m_paused.end());
+    m_paused.clear();
+    for (const int descriptor : m_periodSockets) {
+        if (!m_descriptors.count(descriptor))
+            continue;
+        const int taken = drain(descriptor);
+        // The handler may have removed the interface meanwhile.
+        const auto found = m_descriptors.find(descriptor);
+        if (found == m_descriptors.end())
+            continue;
+        if (taken > 0 && taken < kMaxDatagramsPerTurn)
+            pause(descriptor);
+        else if (found->second.notifier)
+            found->second.notifier->setEnabled(true);
+    }
+    if (m_paused.empty())
+        m_batchTimer.stop();
+}
+
+int DiscoveryController::receiveBatch(const Net::Socket &socket)
+{
+    Batch &batch = *m_batch;
+#ifdef Q_OS_LINUX
+    for (mmsghdr &header : batch.headers) {
+        header.msg_hdr.msg_namelen = sizeof(sockaddr_in);
+        header.msg_hdr.msg_flags = 0;
+    }
+    const int received =
+        ::recvmmsg(socket.handle(), batch.headers.data(), kMaxDatagramsPerBatch, MSG_DONTWAIT, nullptr);
+    if (received < 0) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            logLine(LogLevel::Debug, "discovery: reading replies failed (%d)", errno);
+        return 0;
+    }
+    for (int i = 0; i < received; ++i) {
+        const sockaddr_in &name = batch.names[i];
+        batch.lengths[i] = qsizetype(batch.headers[i].msg_len);
+        batch.from[i] = Net::SocketAddress(ntohl(name.sin_addr.s_addr), ntohs(name.sin_port));
+    }
+    return received;
+#else
+    int received = 0;
+    while (received < kMaxDatagramsPerBatch && socket.waitReadable(0) > 0) {
+        const ssize_t length =
+            socket.receiveFrom(batch.data[received].data(), batch.data[received].size(), batch.from[received]);
+        if (length < 0)
+            break;
+        batch.lengths[received++] = qsizetype(length);
+    }
+    return received;
+#endif
+}
+
+int DiscoveryController::drain(int descriptor)
+{
+    int taken = 0;
+    while (taken < kMaxDatagramsPerTurn) {
+        const int batch = readBatch(descriptor);
+        taken += batch;
+        if (batch < kMaxDatagramsPerBatch)
+            break;
+    }
+    return taken;
+}
+
+int DiscoveryController::readBatch(int descriptor)
+{
+    const auto found = m_descriptors.find(descriptor);
+    if (found == m_descriptors.end())
+        return 0;
+    // Copies: the handler may add or remove interfaces while we read.
+    const Net::Socket socket = found->second.socket;
+    const int interfaceIndex = found->second.interfaceIndex;
+    const int received = receiveBatch(socket);
+    if (received == 0)
+        return 0;
     const qint64 now = m_clock();
+    found->second.lastRead = now;
+
+    m_reading = true;
+    const auto done = qScopeGuard([this] { m_reading = false; });
+    const Batch &batch = *m_batch;
+    for (int i = 0; i < received && socket.isOpen(); ++i) {
+        // Everything up to the admission works on the bytes as received:
+        // a refused datagram costs no allocation.
+        const QByteArrayView packet(batch.data[i].data(), batch.lengths[i]);
+        const Net::SocketAddress &from = batch.from[i];
+        if (Discovery::packetKind(packet) != Discovery::Reply || !admitReply(from.address(), now))
+            continue;
+        Q_ASSERT(m_handler);
+        if (!m_handler) {
+            logLine(LogLevel::Error, "discovery: a reply arrived without a handler");
+            continue;
+        }
+        const Discovery::Pairs pairs = Discovery::collectPairs(QString::fromUtf8(Discovery::packetTextView(packet)));
+        m_handler(pairs, QHostAddress(from.address()), from.port(), interfaceIndex);
+    }
+    return received;
+}
+
+void DiscoveryController::refuseSource(quint32 address)
+{
+    if (m_refused.size() < kMaxSources)
+        m_refused.insert(address);
+}
+
+void DiscoveryController::clearRefusedSources()
+{
+    m_refused.clear();
+}
+
+bool DiscoveryController::admitReply(quint32 source, qint64 now)
+{
+    if (m_refused.count(source))
+        return false;
     const auto expired = [now](const SourceWindow &window) { return now - window.start >= 1000; };
     auto found = m_sources.find(source);
     if (found == m_sources.end()) {

@@ -5,10 +5,14 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -43,17 +47,31 @@ public:
     // The port P of the interface's sockets; 0 when it is not added.
     quint16 requestPort(int index) const;
 
-    // Datagrams taken from one socket per turn of the event loop, so that a
-    // flood of them leaves the loop its other work.
-    static constexpr int kMaxDatagramsPerTurn = 32;
+    // Datagrams taken from a socket with one system call (where the system
+    // has one for several), and from one socket per turn of the event loop,
+    // so that a flood of them leaves the loop its other work.
+    static constexpr int kMaxDatagramsPerBatch = 32;
+    static constexpr int kMaxDatagramsPerTurn = 8 * kMaxDatagramsPerBatch;
+    // A socket whose datagrams keep coming is read every this many
+    // milliseconds instead of on each datagram's wake-up, so that a flood
+    // costs one wake-up per period. A reply after a quiet spell is read as
+    // soon as it arrives; the replies that follow it wait this long at most.
+    static constexpr int kBatchPeriodMs = 8;
     // Replies handed on per source address and second. A controller answers
     // each request once per socket; anything far beyond that is not one.
     static constexpr int kMaxRepliesPerSource = 16;
     // Source addresses whose counts are kept at once; replies from further
-    // new addresses wait until a second has passed for some of them.
+    // new addresses wait until a second has passed for some of them. Also
+    // the most addresses refused at once.
     static constexpr std::size_t kMaxSources = 4096;
     // The monotonic clock in milliseconds; the system's unless a test sets one.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+    // Replies from the address are dropped unread until clearRefusedSources():
+    // for a handler that would drop them anyway after parsing them (a full
+    // table). Past kMaxSources addresses, further ones are not kept.
+    void refuseSource(quint32 address);
+    void clearRefusedSources();
 
 private:
     struct Endpoint
@@ -70,9 +88,23 @@ private:
     {
         Net::Socket socket;
         int interfaceIndex = -1;
+        QSocketNotifier *notifier = nullptr;
+        // When the socket last gave datagrams; -1 never.
+        qint64 lastRead = -1;
     };
+    // The datagrams of one read, in memory allocated once.
+    struct Batch;
 
-    void readReplies(QSocketNotifier *notifier);
+    void onReadable(QSocketNotifier *notifier);
+    void onBatchPeriod();
+    // Reads what is waiting (up to a batch) and hands the replies on; the
+    // number of datagrams read.
+    int readBatch(int descriptor);
+    // Batches until the socket is empty or a turn's datagrams are read.
+    int drain(int descriptor);
+    int receiveBatch(const Net::Socket &socket);
+    // Leaves the socket to the batch timer.
+    void pause(int descriptor);
     QSocketNotifier *makeNotifier(const Net::Socket &socket);
     static void closeEndpoint(Endpoint &endpoint);
 
@@ -81,11 +113,21 @@ private:
         qint64 start = 0;
         int count = 0;
     };
-    bool admitReply(quint32 source);
+    bool admitReply(quint32 source, qint64 now);
 
     ReplyHandler m_handler;
     std::function<qint64()> m_clock;
     std::unordered_map<quint32, SourceWindow> m_sources;
+    std::unordered_set<quint32> m_refused;
     std::map<int, InterfaceSockets> m_interfaces;
     std::map<int, DescriptorEntry> m_descriptors;
+    std::unique_ptr<Batch> m_batch;
+    // Sockets read on the batch timer, their notifiers off meanwhile; the
+    // timer runs while there are any.
+    std::vector<int> m_paused;
+    std::vector<int> m_periodSockets;
+    QTimer m_batchTimer;
+    // A handler that runs an event loop of its own must not see the batch it
+    // is called from overwritten.
+    bool m_reading = false;
 };

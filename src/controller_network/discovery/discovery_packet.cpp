@@ -67,12 +67,17 @@ quint8 packetKind(QByteArrayView packet)
 
 QByteArray packetText(QByteArrayView packet)
 {
+    return packetTextView(packet).toByteArray();
+}
+
+QByteArrayView packetTextView(QByteArrayView packet)
+{
     if (!isValidPacket(packet))
         return {};
     // The last byte inside the length field is the checksum.
     const QByteArrayView body = packet.sliced(4, lengthField(packet) - kMinPacketLength);
     const qsizetype end = body.indexOf('\0');
-    return (end < 0 ? body : body.first(end)).toByteArray();
+    return end < 0 ? body : body.first(end);
 }
 
 Pairs collectPairs(const QString &text)

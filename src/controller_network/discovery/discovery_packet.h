@@ -37,6 +37,9 @@ quint8 packetKind(QByteArrayView packet);
 // The text of a valid packet, up to its first zero byte and never past the
 // length field: bytes after it are received but are not the sender's packet.
 QByteArray packetText(QByteArrayView packet);
+// The same as a view into the packet, for a reader that allocates nothing
+// before it decides to keep the reply.
+QByteArrayView packetTextView(QByteArrayView packet);
 
 // The pairs of a reply text; of a key given twice the first value is kept.
 Pairs collectPairs(const QString &text);

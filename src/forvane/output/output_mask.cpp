@@ -191,8 +191,14 @@ void OutputMask::read(InStream &in, const QSize &ownerSize)
     // The size comes from the file too: refuse it before allocating when the
     // stream cannot hold that many bytes.
     const std::optional<qint64> remaining = in.bytesRemaining();
-    if (remaining && count > *remaining)
-        throw std::runtime_error("Error reading from file");
+    if (remaining && count > *remaining) {
+        throw stream_read_error("Error reading from file",
+                                QStringLiteral("a mask of %1 bytes for a %2x%3 output, with %4 bytes left")
+                                    .arg(count)
+                                    .arg(ownerSize.width())
+                                    .arg(ownerSize.height())
+                                    .arg(*remaining));
+    }
     Image fresh = makeMaskBitmap(ownerSize);
     in.readRaw(reinterpret_cast<char *>(fresh.bits()), count);
     bitmap = fresh;

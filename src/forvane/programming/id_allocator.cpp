@@ -88,8 +88,11 @@ void IdAllocator::read(InStream &in)
     const quint32 usedCount = in.read<quint32>();
     const quint32 capacity = in.read<quint32>();
     // Every operation indexes the bits by numbers below the capacity.
-    if (capacity == 0 || freeIds.size() != capacity)
-        throw std::runtime_error("Error reading from file");
+    if (capacity == 0 || freeIds.size() != capacity) {
+        throw stream_read_error(
+            "Error reading from file",
+            QStringLiteral("a number table of %1 bits for a capacity of %2").arg(freeIds.size()).arg(capacity));
+    }
     m_freeIds = std::move(freeIds);
     m_searchHint = searchHint;
     m_usedCount = usedCount;

@@ -30,9 +30,27 @@ namespace {
     throw std::runtime_error(text);
 }
 
-[[noreturn]] void failRead()
+[[noreturn]] void failRead(QString cause)
 {
-    fail("Error reading from file");
+    throw stream_read_error("Error reading from file", std::move(cause));
+}
+
+QString notOpen()
+{
+    return QStringLiteral("the stream is not open");
+}
+
+// The text of a value that would not parse, cut to what a message can show.
+QString quoted(const QString &text)
+{
+    constexpr qsizetype shown = 40;
+    const QString simplified = text.simplified();
+    return u'"' + (simplified.size() > shown ? simplified.left(shown) + QStringLiteral("...") : simplified) + u'"';
+}
+
+[[noreturn]] void failBadText(const QString &text, const char *expected)
+{
+    failRead(QStringLiteral("the text %1 where %2 was expected").arg(quoted(text), QLatin1String(expected)));
 }
 
 [[noreturn]] void failTag(const QString &name)
@@ -81,7 +99,7 @@ Real parseReal(const QString &text)
     Real value{};
     const auto result = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
     if (result.ec != std::errc() || result.ptr != bytes.constData() + bytes.size() || bytes.isEmpty())
-        failRead();
+        failBadText(text, "a number");
     return value;
 }
 
@@ -95,12 +113,12 @@ Int parseInteger(const QString &text)
     if (trimmed.startsWith(u'-')) {
         const qlonglong value = trimmed.toLongLong(&ok);
         if (!ok)
-            failRead();
+            failBadText(text, "a whole number");
         return static_cast<Int>(value);
     }
     const qulonglong value = trimmed.toULongLong(&ok);
     if (!ok)
-        failRead();
+        failBadText(text, "a whole number");
     return static_cast<Int>(value);
 }
 
@@ -108,7 +126,7 @@ QList<QString> splitNumbers(const QString &text, int count)
 {
     const QList<QString> parts = text.split(u',');
     if (parts.size() != count)
-        failRead();
+        failRead(QStringLiteral("the text %1 where %2 numbers were expected").arg(quoted(text)).arg(count));
     return parts;
 }
 
@@ -134,7 +152,7 @@ QDate parseDate(const QString &text, const QString &form)
         return QDate::fromJulianDay(parseInteger<qint64>(text));
     const QDate date = QDate::fromString(text, Qt::ISODate);
     if (!date.isValid())
-        failRead();
+        failBadText(text, "a date");
     return date;
 }
 
@@ -151,7 +169,7 @@ QTime parseTime(const QString &text)
         return QTime();
     const QTime time = QTime::fromString(text, Qt::ISODateWithMs);
     if (!time.isValid())
-        failRead();
+        failBadText(text, "a time");
     return time;
 }
 
@@ -580,7 +598,7 @@ void TextInStream::openBuffer(const QByteArray &body, quint16 version)
 void TextInStream::load(QIODevice *device)
 {
     if (!device || !device->isReadable())
-        failRead();
+        failRead(device ? device->errorString() : QStringLiteral("nothing to read from"));
     m_text = QString::fromUtf8(device->readAll());
     m_open = true;
 }
@@ -620,7 +638,7 @@ QString TextInStream::readLine()
 void TextInStream::readHeader(quint16 supportedVersion, QByteArray *header)
 {
     if (!m_open)
-        failRead();
+        failRead(notOpen());
     if (readLine() != QLatin1String(TextStreamFormat::declaration))
         fail("Error file not in valid format");
     QString line;
@@ -648,10 +666,10 @@ static QString scanTag(const QString &text, qsizetype position, qsizetype *end)
 {
     const qsizetype start = text.indexOf(u'<', position);
     if (start < 0)
-        failRead();
+        failRead(StreamFailure::endsEarly());
     const qsizetype close = text.indexOf(u'>', start);
     if (close < 0)
-        failRead();
+        failRead(StreamFailure::endsEarly());
     *end = close + 1;
     return text.mid(start, close + 1 - start);
 }
@@ -668,7 +686,7 @@ static QString tagName(const QString &tag)
 void TextInStream::openElement(const QString &name)
 {
     if (!m_open)
-        failRead();
+        failRead(notOpen());
     qsizetype end = 0;
     const QString tag = scanTag(m_text, m_position, &end);
     if (tagName(tag) != name)
@@ -680,7 +698,7 @@ void TextInStream::openElement(const QString &name)
 void TextInStream::closeElement(const QString &name)
 {
     if (!m_open)
-        failRead();
+        failRead(notOpen());
     qsizetype end = 0;
     const QString tag = scanTag(m_text, m_position, &end);
     const QString found = tag.mid(1, tag.size() - 2);
@@ -694,7 +712,7 @@ QString TextInStream::readText()
 {
     qsizetype end = m_text.indexOf(u'<', m_position);
     if (end < 0)
-        failRead();
+        failRead(StreamFailure::endsEarly());
     const QString text = m_text.mid(m_position, end - m_position);
     m_position = end;
     return text;
@@ -803,7 +821,7 @@ QByteArray TextInStream::readByteArray()
         const auto decoded =
             QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
-            failRead();
+            failBadText(text, "base64 bytes");
         return *decoded;
     }
     // The first form: one white-space-delimited word.
@@ -827,7 +845,7 @@ QDateTime TextInStream::readDateTime()
         return QDateTime();
     const qsizetype separator = text.indexOf(u'T');
     if (separator < 0)
-        failRead();
+        failBadText(text, "a date and time");
     const QDate date = parseDate(text.left(separator), form);
     const QTime time = parseTime(text.mid(separator + 1));
     const QString spec = attribute(QStringLiteral("spec"));
@@ -841,7 +859,7 @@ QDateTime TextInStream::readDateTime()
         const QTimeZone zone(QByteArray::fromPercentEncoding(attribute(QStringLiteral("zone")).toLatin1()));
         return QDateTime(date, time, zone);
     }
-    failRead();
+    failRead(QStringLiteral("a date and time of the unknown kind %1").arg(quoted(spec)));
 }
 
 QDate TextInStream::readDate()
@@ -901,7 +919,7 @@ QVariant TextInStream::readVariant()
     const auto decoded =
         QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
-        failRead();
+        failBadText(text, "a base64 value");
     BinaryInStream in;
     in.openBuffer(*decoded, version());
     return in.readVariant();
@@ -941,15 +959,17 @@ void TextInStream::readRaw(char *buffer, qint64 count)
     const QString text = readNamedValueText(rawName);
     const auto decoded =
         QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() != count)
-        failRead();
+    if (!decoded)
+        failBadText(text, "base64 bytes");
+    if (decoded.decoded.size() != count)
+        failRead(QStringLiteral("%1 raw bytes where %2 were expected").arg(decoded.decoded.size()).arg(count));
     std::copy(decoded.decoded.begin(), decoded.decoded.end(), buffer);
 }
 
 quint32 TextInStream::peekTag()
 {
     if (!m_open)
-        failRead();
+        failRead(notOpen());
     qsizetype end = 0;
     const QString tag = scanTag(m_text, m_position, &end);
     return tagCode(tagName(tag), tag);

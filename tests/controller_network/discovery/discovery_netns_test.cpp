@@ -231,3 +231,49 @@ TEST_F(DiscoveryNetns, MonitorSkipsASecondInterfaceOnAMonitoredSubnet)
     });
     EXPECT_EQ(offered.size(), 1u);
 }
+
+// A source the handler has no use for is dropped before its replies are
+// parsed, until the refusals are cleared; other sources are not touched.
+TEST_F(DiscoveryNetns, RefusedSourcesAreDroppedUntilCleared)
+{
+    const quint32 other = ipv4("10.213.0.77");
+    ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("10.213.0.77/24"),
+                             QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    ASSERT_TRUE(discovery.addInterface(indexA, QHostAddress(QString::fromLatin1(NetnsPair::kAddressA))));
+    startCollecting();
+    const Net::SocketAddress target(ipv4(NetnsPair::kAddressA), discovery.requestPort(indexA));
+    Net::Socket refused;
+    Net::Socket marker;
+    {
+        NetnsScope inB(pair->nameB());
+        ASSERT_TRUE(refused.open(Net::Socket::Datagram));
+        ASSERT_TRUE(refused.bind(Net::SocketAddress(ipv4(NetnsPair::kAddressB), 0)));
+        ASSERT_TRUE(marker.open(Net::Socket::Datagram));
+        ASSERT_TRUE(marker.bind(Net::SocketAddress(other, 0)));
+    }
+    const auto send = [&](Net::Socket &from, const char *text) {
+        const QByteArray packet = Discovery::buildReply(text);
+        from.sendTo(packet.constData(), size_t(packet.size()), target);
+    };
+    const auto serials = [&] {
+        QStringList all;
+        for (const Reply &reply : replies)
+            all.append(reply.pairs.count("serial") ? reply.pairs.at("serial") : QString());
+        return all;
+    };
+
+    discovery.refuseSource(ipv4(NetnsPair::kAddressB));
+    send(refused, "(serial=refused)");
+    // Sent after the refused one to the same socket, so read after it.
+    send(marker, "(serial=marker)");
+    ASSERT_TRUE(waitUntil([&] { return serials().contains("marker"); }, 5000));
+    EXPECT_EQ(serials(), QStringList{"marker"});
+
+    discovery.clearRefusedSources();
+    send(refused, "(serial=heard)");
+    ASSERT_TRUE(waitUntil([&] { return serials().contains("heard"); }, 5000));
+    EXPECT_EQ(serials(), (QStringList{"marker", "heard"}));
+    EXPECT_EQ(replies.back().sender, QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)));
+    refused.close();
+    marker.close();
+}

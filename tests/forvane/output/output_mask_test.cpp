@@ -115,7 +115,14 @@ TEST(OutputMaskTest, ASizeBeyondTheStreamIsRefusedBeforeAllocating)
     });
     OutputMask mask;
     auto in = openBody(Form::Binary, body);
-    EXPECT_THROW(mask.read(*in, QSize(40000, 40000)), std::runtime_error);
+    try {
+        mask.read(*in, QSize(40000, 40000));
+        ADD_FAILURE() << "the read succeeded";
+    } catch (const stream_read_error &error) {
+        EXPECT_STREQ(error.what(), "Error reading from file");
+        EXPECT_EQ(error.cause(), "a mask of 1600000000 bytes for a 40000x40000 output, with 4 bytes left")
+            << error.cause().toStdString();
+    }
 }
 
 TEST(OutputMaskTest, CopiesOwnTheirBitmap)

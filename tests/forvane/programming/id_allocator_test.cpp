@@ -164,7 +164,13 @@ TEST(IdAllocatorTest, StoredBitCountOtherThanTheCapacityIsRefused)
         });
     });
     IdAllocator read;
-    EXPECT_THROW(OrvelloTest::openStreamBody(StreamForm::Binary, body)->readRecord(read), std::runtime_error);
+    try {
+        OrvelloTest::openStreamBody(StreamForm::Binary, body)->readRecord(read);
+        ADD_FAILURE() << "the read succeeded";
+    } catch (const stream_read_error &error) {
+        EXPECT_STREQ(error.what(), "Error reading from file");
+        EXPECT_EQ(error.cause(), "a number table of 64 bits for a capacity of 100000") << error.cause().toStdString();
+    }
     EXPECT_TRUE(read == IdAllocator());
 }
 

@@ -672,6 +672,60 @@ TEST(DatabaseDisk, AFailedLoadNamesTheFileAndTheReason)
     }
 }
 
+// The text form names the file and the reason as the binary form does.
+TEST(DatabaseDisk, AFailedLoadOfTheTextFormNamesTheFileAndTheReason)
+{
+    const struct
+    {
+        const char *name;
+        std::function<QByteArray(const QByteArray &)> damage;
+        QString detail;
+    } cases[] = {
+        {"cut short", [](const QByteArray &bytes) { return bytes.left(bytes.size() * 2 / 3); },
+         "single.veskt: Error reading from file: the file ends before the data it announces"},
+        {"a number that is not one",
+         [](const QByteArray &bytes) {
+             QByteArray damaged = bytes;
+             const qsizetype value = damaged.indexOf("<int32>") + qsizetype(sizeof "<int32>") - 1;
+             return value > 0 ? damaged.insert(value, "x") : damaged;
+         },
+         "single.veskt: Error reading from file: the text \"x%1\" where a whole number was expected"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvelloTest::TempDir dir;
+        const QString path = dir.filePath("single.veskt");
+        {
+            Archive::DatabaseFormat format = testFormat();
+            format.singleFile = true;
+            format.binary = false;
+            ScopedDatabase saved(format);
+            startNew(saved.id(), path);
+            fill(saved.id());
+            Archive::saveDatabase(saved.id());
+        }
+        const QByteArray bytes = fileBytes(path);
+        const qsizetype value = bytes.indexOf("<int32>");
+        ASSERT_GT(value, 0);
+        const QByteArray firstNumber = bytes.mid(value + 7, bytes.indexOf('<', value + 7) - value - 7);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.damage(bytes));
+        }
+        ScopedDatabase loaded;
+        try {
+            loadExisting(loaded.id(), path);
+            ADD_FAILURE() << "the load succeeded";
+        } catch (const Archive::load_exception &error) {
+            EXPECT_EQ(error.code(), Error::FileOpenError);
+            const QString expected =
+                c.detail.contains("%1") ? c.detail.arg(QString::fromLatin1(firstNumber)) : c.detail;
+            EXPECT_EQ(error.detail(), expected) << error.detail().toStdString();
+        }
+    }
+}
+
 TEST(DatabaseDisk, LoadRefusals)
 {
     OrvelloTest::TempDir dir;
@@ -1166,10 +1220,12 @@ TEST(DatabaseDisk, ALoadCanSkipSlotsPastTheCapacity)
         writeArrayFile(path, [&](OutStream &out) {
             out.writeFramed(TypeCode::ArchiveArray, [&] {
                 out.writeUInt32(quint32(records.size()));
-                for (const auto &[id, value] : records) {
+                // Not a structured binding: clang 14 refuses one captured
+                // by the lambda.
+                for (const auto &record : records) {
                     out.writeFramed(TypeCode::ObjectBase, [&] {
-                        out.writeUInt32(id).writeUInt32(0x01000001).writeUInt32(1);
-                        out.writeObject(std::make_unique<Entry>(value).get());
+                        out.writeUInt32(record.first).writeUInt32(0x01000001).writeUInt32(1);
+                        out.writeObject(std::make_unique<Entry>(record.second).get());
                     });
                 }
             });

@@ -170,29 +170,55 @@ TEST(TextStreamTest, TagsAndPeeking)
     EXPECT_EQ(errorOf([&] { unknown->peekTag(); }), "Bad registry lookup, string Unheard");
 }
 
-TEST(TextStreamTest, MalformedValuesAreStreamErrors)
+// Every failed read gives the stream's one text and, as its cause, what was
+// wrong with the data: for the message that names the file and the reason.
+TEST(TextStreamTest, MalformedValuesAreStreamErrorsWithTheirCause)
 {
-    for (const char *body : {"<int32>12x</int32>", "<double>one</double>", "<QRect>1,2,3</QRect>",
-                             "<QByteArray form=\"base64\">!!!</QByteArray>", "<raw>AQ==</raw>",
-                             "<QDate form=\"iso\">2024-13-01</QDateTime>", "<int32>5"}) {
-        const auto in = openBody(Form::Text, body);
-        std::string error = errorOf([&] {
-            if (QByteArray(body).startsWith("<raw>")) {
-                char buffer[3];
-                in->readRaw(buffer, 3);
-            } else if (QByteArray(body).startsWith("<int32>")) {
-                in->readInt32();
-            } else if (QByteArray(body).startsWith("<double>")) {
-                in->readDouble();
-            } else if (QByteArray(body).startsWith("<QRect>")) {
-                in->readRect();
-            } else if (QByteArray(body).startsWith("<QDate")) {
-                in->readDate();
-            } else {
-                in->readByteArray();
-            }
-        });
-        EXPECT_EQ(error, "Error reading from file") << body;
+    const auto readInt32 = [](InStream &in) { in.readInt32(); };
+    const auto readVector = [](InStream &in) {
+        std::vector<quint32> values;
+        in.read(values);
+    };
+    const struct
+    {
+        const char *body;
+        std::function<void(InStream &)> read;
+        QString cause;
+    } cases[] = {
+        {"<int32>12x</int32>", readInt32, "the text \"12x\" where a whole number was expected"},
+        {"<double>one</double>", [](InStream &in) { in.readDouble(); }, "the text \"one\" where a number was expected"},
+        {"<QRect>1,2,3</QRect>", [](InStream &in) { in.readRect(); },
+         "the text \"1,2,3\" where 4 numbers were expected"},
+        {"<QByteArray form=\"base64\">!!!</QByteArray>", [](InStream &in) { in.readByteArray(); },
+         "the text \"!!!\" where base64 bytes was expected"},
+        {"<raw>AQ==</raw>",
+         [](InStream &in) {
+             char buffer[3];
+             in.readRaw(buffer, 3);
+         },
+         "1 raw bytes where 3 were expected"},
+        {"<QDate form=\"iso\">2024-13-01</QDateTime>", [](InStream &in) { in.readDate(); },
+         "the text \"2024-13-01\" where a date was expected"},
+        {"<QDateTime form=\"iso\" spec=\"moon\">2024-01-01T10:00:00.000</QDateTime>",
+         [](InStream &in) { in.readDateTime(); }, "a date and time of the unknown kind \"moon\""},
+        // Cut short: inside a value, inside a tag, before a tag.
+        {"<int32>5", readInt32, StreamFailure::endsEarly()},
+        {"<int32>5</int3", readInt32, StreamFailure::endsEarly()},
+        {"", readInt32, StreamFailure::endsEarly()},
+        {"<vector>\n<uint32>2</uint32>\n<uint32>7</uint32>\n", readVector, StreamFailure::endsEarly()},
+        // A count that the text left could never hold.
+        {"<vector>\n<uint32>4000000000</uint32>\n</vector>", readVector, StreamFailure::countTooLarge(4000000000u, 10)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.body);
+        const auto in = openBody(Form::Text, c.body);
+        try {
+            c.read(*in);
+            ADD_FAILURE() << "the read succeeded";
+        } catch (const stream_read_error &error) {
+            EXPECT_STREQ(error.what(), "Error reading from file");
+            EXPECT_EQ(error.cause(), c.cause) << error.cause().toStdString();
+        }
     }
 }
 
