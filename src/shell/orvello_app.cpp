@@ -270,6 +270,8 @@ void OrvelloApp::markLocationModified()
 
 bool OrvelloApp::notify(QObject *receiver, QEvent *event)
 {
+    if (filterProgressInput(receiver, event))
+        return true;
     if (Talvik::Popover::filterApplicationEvent(receiver, event))
         return true;
     return TalvikApp::notify(receiver, event);
@@ -410,7 +412,9 @@ bool OrvelloApp::takeFileOpenRequest(const QString &path)
 
 void OrvelloApp::offerProjectUpdates()
 {
-    if (m_changedProjectPaths.isEmpty())
+    // An update edits the location: not under a running document action.
+    // The paths wait for the next change or activation.
+    if (m_changedProjectPaths.isEmpty() || documentActionsHeld())
         return;
     const QStringList paths = std::exchange(m_changedProjectPaths, {});
     Talvik::PromptMessage message;

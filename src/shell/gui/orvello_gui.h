@@ -224,3 +224,8 @@ private:
 // A progress receiver whose reports drive the progress overlay of every main
 // window.
 void initWindowProgressHandler(ProgressHandler &tracker);
+// While a progress report of the window progress handler lets pending input
+// through, only the progress overlays' Cancel buttons take input and no
+// window closes: true for an event to drop (a close is ignored). The
+// application object's notify asks it first.
+bool filterProgressInput(QObject *receiver, QEvent *event);
