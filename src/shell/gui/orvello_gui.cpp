@@ -103,6 +103,8 @@ void addActions(QMenu *menu, std::initializer_list<QAction *> actions)
 
 // True while a progress report lets pending input through.
 bool g_lettingCancelThrough = false;
+// Above 0 while an operation that looks at its cancel flag runs (packing).
+int g_cancelPassScopes = 0;
 
 bool isOverlayCancelButton(const QObject *receiver)
 {
@@ -121,7 +123,7 @@ bool isOverlayCancelButton(const QObject *receiver)
 void letCancelThrough()
 {
     TalvikApp *app = talvikApp();
-    if (g_lettingCancelThrough || !app || QThread::currentThread() != app->thread())
+    if (g_cancelPassScopes == 0 || g_lettingCancelThrough || !app || QThread::currentThread() != app->thread())
         return;
     // Often enough for a click to feel answered, seldom enough to cost
     // nothing beside the work.
@@ -168,6 +170,16 @@ void deleteView(OrvelloView *&view)
 }
 
 } // namespace
+
+CancelPasses::CancelPasses()
+{
+    ++g_cancelPassScopes;
+}
+
+CancelPasses::~CancelPasses()
+{
+    --g_cancelPassScopes;
+}
 
 bool filterProgressInput(QObject *receiver, QEvent *event)
 {
