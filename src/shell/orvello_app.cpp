@@ -54,7 +54,12 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 #include <QUndoStack>
+#include <QWindow>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -270,10 +275,49 @@ void OrvelloApp::markLocationModified()
 
 bool OrvelloApp::notify(QObject *receiver, QEvent *event)
 {
+    if (filterProgressInput(receiver, event))
+        return true;
     if (Talvik::Popover::filterApplicationEvent(receiver, event))
         return true;
     return TalvikApp::notify(receiver, event);
 }
+
+namespace {
+
+// Runs the action once, on the first turn of the event loop after the
+// watched widget's window was first exposed (and so drawn) on screen.
+class OnScreenThen : public QObject
+{
+public:
+    OnScreenThen(QWidget *watched, std::function<void()> action) : m_widget(watched), m_action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_action)
+            return false;
+        if (watched == m_widget && event->type() == QEvent::Show) {
+            m_widget->removeEventFilter(this);
+            if (QWindow *window = m_widget->windowHandle())
+                window->installEventFilter(this);
+            else
+                QTimer::singleShot(0, this, std::exchange(m_action, {}));
+        } else if (watched != m_widget && event->type() == QEvent::Expose) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, std::exchange(m_action, {}));
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    std::function<void()> m_action;
+};
+
+} // namespace
 
 // The views' own events, handed to the GUI; dropped while there is none.
 static bool dispatchViewEvent(QEvent *event)
@@ -336,10 +380,22 @@ void OrvelloApp::launch(bool showDialog)
         applicationLaunched(progress);
     progress.advance();
     OrvelloGui::setPreferencesDialogRunner(&OrvelloApp::runPreferencesDialog);
-    OrvelloGui::create(m_nodeController.get(), m_mediaClipModel.get(), progress);
+    // The views take most of the start: with the launch dialog to show they
+    // are built once it is on screen (showLaunchDialog), or at once when the
+    // user's first choice needs them (ensureGui).
     if (showDialog)
         postEvent(this, new ShowLaunchDialogEvent, Qt::NormalEventPriority);
+    else
+        ensureGui();
     progress.popStage();
+}
+
+void OrvelloApp::ensureGui()
+{
+    if (OrvelloGui::instance() || !m_servicesBuilt)
+        return;
+    ProgressHandler progress;
+    OrvelloGui::create(m_nodeController.get(), m_mediaClipModel.get(), progress);
 }
 
 void OrvelloApp::showLaunchDialog()
@@ -360,6 +416,10 @@ void OrvelloApp::showLaunchDialog()
     dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint);
     restoreWindowGeometry(settings, dialog.get(), QStringLiteral("LaunchDialog"), QRect());
+    OnScreenThen buildGui(dialog.get(), [this] {
+        if (!m_exitRequested)
+            ensureGui();
+    });
     dialog->run(*this);
     saveWindowGeometry(settings, dialog.get(), QStringLiteral("LaunchDialog"));
     m_launchDialog = nullptr;
@@ -373,17 +433,21 @@ void OrvelloApp::showLaunchDialog()
 }
 
 // The operations have shown their failures; the launch dialog only needs
-// to know whether a location is open.
+// to know whether a location is open. A choice made before the views were
+// built builds them first.
 bool OrvelloApp::handleNew()
 {
+    ensureGui();
     return newProject().ok();
 }
 bool OrvelloApp::handleOpen()
 {
+    ensureGui();
     return openProject().ok();
 }
 bool OrvelloApp::handleOpenFile(const QString &path)
 {
+    ensureGui();
     return openProjectFile(path).ok();
 }
 
@@ -410,7 +474,9 @@ bool OrvelloApp::takeFileOpenRequest(const QString &path)
 
 void OrvelloApp::offerProjectUpdates()
 {
-    if (m_changedProjectPaths.isEmpty())
+    // An update edits the location: not under a running document action.
+    // The paths wait for the next change or activation.
+    if (m_changedProjectPaths.isEmpty() || documentActionsHeld())
         return;
     const QStringList paths = std::exchange(m_changedProjectPaths, {});
     Talvik::PromptMessage message;

@@ -148,6 +148,8 @@ private:
     void parseCommandLine();
     void createServices();
     void launch(bool showDialog);
+    // Builds the GUI singleton with its views unless it exists.
+    void ensureGui();
     void updateSyncAction();
     void startSyncServer();
     void offerProjectUpdates();

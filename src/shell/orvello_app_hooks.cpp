@@ -218,6 +218,8 @@ void OrvelloApp::initialiseNewProject(uint32_t databaseId, ArchiveProjectInitial
 int OrvelloApp::beforeProjectInitialised(ArchiveProject &project, uint16_t, ProgressHandler &progress,
                                          MessageHandler &handler)
 {
+    // A file handed in while the launch dialog was still coming up.
+    ensureGui();
     checkedProjects().reset();
     const uint32_t databaseId = uint32_t(project.getDatabaseId());
 

@@ -1,5 +1,7 @@
 #include "shell/orvello_project.h"
 
+#include "shell/gui/orvello_gui.h"
+
 #include "kiv/resource_manager.h"
 #include "project_loading/forvane_project_store.h"
 #include "shell/product_identity.h"
@@ -142,6 +144,9 @@ bool OrvelloProject::writeContents(QFileDevice *device, quint64 &packedSize, Pro
     if (!archive.open(FileArchive::WriteMode, device, FileArchive::TarGzipFormat))
         return false;
     PackingStage stage(progress);
+    // The save runs on the GUI thread: the overlays' Cancel reaches it only
+    // through the reports.
+    const CancelPasses cancelPasses;
     if (!archive.addPath(databaseFolder(workingFolder()))) {
         archive.close();
         return false;

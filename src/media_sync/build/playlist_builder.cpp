@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <list>
 #include <map>
@@ -48,6 +49,9 @@ struct BuilderState
     QMutex mutex;
     // One count per job put into buildQueue.
     QSemaphore semaphore{0};
+    // Woken whenever a job leaves buildQueue, so that wait() sees the queue
+    // empty as soon as it is.
+    QWaitCondition jobLeft;
     // In order of arrival; a job leaves only when its build is over, and it
     // stands here at most once.
     std::list<Job> buildQueue;
@@ -152,6 +156,7 @@ void buildHeldJob(BuilderState &builder, const Job &job, BuildRequest request)
         }
         job->taken = false;
         builder.buildQueue.remove(job);
+        builder.jobLeft.wakeAll();
         if (builder.buildQueue.empty())
             postQueueEvent(false);
         return;
@@ -414,11 +419,17 @@ void wait(const bool *cancelFlag)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     const QEventLoop::ProcessEventsFlags flags =
         cancelFlag ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+    // Events are handled between the waits, so that a cancel (or a window
+    // repaint) is seen while a long build runs; a build that ends wakes the
+    // wait at once.
+    constexpr int eventPassMs = 50;
     while (pendingTaskCount() > 0) {
         QCoreApplication::processEvents(flags);
         if (cancelFlag && *cancelFlag)
             break;
-        QThread::msleep(10);
+        QMutexLocker lock(&builder->mutex);
+        if (!builder->buildQueue.empty())
+            builder->jobLeft.wait(&builder->mutex, QDeadlineTimer(eventPassMs));
     }
     if (showsWaitCursor)
         QGuiApplication::restoreOverrideCursor();

@@ -45,11 +45,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QThread>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -99,11 +101,56 @@ void addActions(QMenu *menu, std::initializer_list<QAction *> actions)
     }
 }
 
-void progressCallback(std::uint64_t done, std::uint64_t total, void *)
+// True while a progress report lets pending input through.
+bool g_lettingCancelThrough = false;
+// Above 0 while an operation that looks at its cancel flag runs (packing).
+int g_cancelPassScopes = 0;
+
+bool isOverlayCancelButton(const QObject *receiver)
 {
     if (OrvelloGui *gui = OrvelloGui::instance())
         for (KivWindow *window : gui->windows())
-            window->setProgress(done, total);
+            if (window->progressOverlay()->cancelButton() == receiver)
+                return true;
+    return false;
+}
+
+// The operations that report progress run on the GUI thread: without this
+// a Cancel click would wait in the queue until the operation is over. The
+// input gate (filterProgressInput) and the held document actions make the
+// pass safe: only the Cancel buttons take input, and nothing started by an
+// event may begin another document action.
+void letCancelThrough()
+{
+    TalvikApp *app = talvikApp();
+    if (g_cancelPassScopes == 0 || g_lettingCancelThrough || !app || QThread::currentThread() != app->thread())
+        return;
+    // Often enough for a click to feel answered, seldom enough to cost
+    // nothing beside the work.
+    static QElapsedTimer sinceLastPass;
+    if (sinceLastPass.isValid() && sinceLastPass.elapsed() < 20)
+        return;
+    const bool held = app->documentActionsHeld();
+    g_lettingCancelThrough = true;
+    app->holdDocumentActions(true);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    app->holdDocumentActions(held);
+    g_lettingCancelThrough = false;
+    sinceLastPass.start();
+}
+
+void progressCallback(std::uint64_t done, std::uint64_t total, void *)
+{
+    OrvelloGui *gui = OrvelloGui::instance();
+    if (!gui)
+        return;
+    bool shown = false;
+    for (KivWindow *window : gui->windows()) {
+        window->setProgress(done, total);
+        shown = shown || window->progressOverlay()->isVisible();
+    }
+    if (shown)
+        letCancelThrough();
 }
 
 void textCallback(const QString *title, const QString *detail, void *)
@@ -123,6 +170,57 @@ void deleteView(OrvelloView *&view)
 }
 
 } // namespace
+
+CancelPasses::CancelPasses()
+{
+    ++g_cancelPassScopes;
+}
+
+CancelPasses::~CancelPasses()
+{
+    --g_cancelPassScopes;
+}
+
+bool filterProgressInput(QObject *receiver, QEvent *event)
+{
+    if (!g_lettingCancelThrough)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: break;
+    case QEvent::Close:
+        // A window closed now would close the location under the action.
+        if (receiver->isWidgetType()) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+    // The window system's input reaches the window first, which hands it to
+    // the widget it is for: that second delivery is the one judged.
+    if (receiver->isWindowType())
+        return false;
+    return !isOverlayCancelButton(receiver);
+}
 
 void initWindowProgressHandler(ProgressHandler &tracker)
 {

@@ -224,3 +224,21 @@ private:
 // A progress receiver whose reports drive the progress overlay of every main
 // window.
 void initWindowProgressHandler(ProgressHandler &tracker);
+// While one lives, the window progress handler's reports (once the overlays
+// show) let pending input through to the overlays' Cancel. Only for work
+// that looks at its cancel flag and holds no archive locks while it reports:
+// packing a location.
+class CancelPasses
+{
+public:
+    CancelPasses();
+    ~CancelPasses();
+    CancelPasses(const CancelPasses &) = delete;
+    CancelPasses &operator=(const CancelPasses &) = delete;
+};
+
+// While a progress report of the window progress handler lets pending input
+// through, only the progress overlays' Cancel buttons take input and no
+// window closes: true for an event to drop (a close is ignored). The
+// application object's notify asks it first.
+bool filterProgressInput(QObject *receiver, QEvent *event);

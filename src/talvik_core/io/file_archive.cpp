@@ -402,7 +402,10 @@ bool FileArchive::release(bool report)
     }
 
     // The trailer is written even after a failed add, so that the device is
-    // left with a readable stream, but the answer stays false.
+    // left with a readable stream, but the answer stays false. A cancelled
+    // stream is given up as it stands: its writer commits nothing of it.
+    if (m_state->cancelled)
+        archive_write_fail(handle);
     const bool finished = archive_write_close(handle) == ARCHIVE_OK;
     if (!finished && report)
         failArchive(handle);

@@ -49,6 +49,10 @@ struct FileArchive::State
     std::unique_ptr<FileArchiveDetail::GzipLayer> gzip;
     // Writing: an add failed, so the stream no longer holds what was asked.
     bool failed = false;
+    // Writing: cancelled through the progress tracker. Nothing more goes
+    // out, not even the rest of the entry under way, which libarchive would
+    // otherwise fill up to its promised size with zeros.
+    bool cancelled = false;
 };
 
 namespace FileArchiveDetail {

@@ -191,8 +191,15 @@ bool Packer::copyFileData(int fd, std::int64_t size, const QString &path)
         if (written != count)
             break;
         copied += count;
-        if (m_state.settings.progress)
-            m_state.settings.progress->advance(1);
+        if (ProgressTracker *progress = m_state.settings.progress) {
+            progress->advance(1);
+            // Looked at after the report, which may have let the user's
+            // Cancel through: a cancelled pack stops within a block.
+            if (progress->isCancelled()) {
+                m_state.cancelled = true;
+                return fail(FileArchive::CancelledError, QStringLiteral("Packing %1 was cancelled").arg(path));
+            }
+        }
     }
     if (copied != size || readSome(fd, block, 1) != 0)
         return fail(FileArchive::FileChangedError, QStringLiteral("%1 changed while it was packed").arg(path));

@@ -9,11 +9,13 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -138,14 +140,66 @@ void linkTree(int fromFolder, int toFolder, const QString &where)
     }
 }
 
+// The files the staged tree holds of its own (hard links to the target's
+// files are on disk already) and its folders, deepest last.
+void listTree(const QString &folder, QStringList &files, QStringList &folders)
+{
+    folders.append(folder);
+    const QFileInfoList children =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &child : children) {
+        if (child.isDir()) {
+            listTree(child.filePath(), files, folders);
+            continue;
+        }
+        struct stat status
+        {};
+        if (::lstat(encoded(child.filePath()).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_nlink == 1)
+            files.append(child.filePath());
+    }
+}
+
+// Waits until a file's data is on the disk; file systems without ranged
+// write-back get a data sync of the file instead.
+bool waitForData(int fd)
+{
+    if (::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) ==
+        0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ESPIPE)
+        return false;
+    return ::fdatasync(fd) == 0;
+}
+
+// Flushes what the save wrote and nothing else, as one batch: the write-back
+// of every new file is started first so that the disk takes them together,
+// then each is waited for, then the folders that name them are flushed,
+// deepest first; a folder's fsync commits the journal that holds the new
+// files' sizes and names and flushes the disk's cache.
 bool syncTree(const QString &folder)
 {
-    if (!syncFolder(folder))
-        return false;
-    const QFileInfoList children =
-        QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QFileInfo &child : children) {
-        if (!syncTree(child.filePath()))
+    QStringList files;
+    QStringList folders;
+    listTree(folder, files, folders);
+    // In batches, so that a large tree cannot run out of descriptors.
+    constexpr qsizetype batchSize = 256;
+    for (qsizetype first = 0; first < files.size(); first += batchSize) {
+        std::vector<Descriptor> opened;
+        for (qsizetype i = first; i < std::min(files.size(), first + batchSize); ++i) {
+            Descriptor fd(::open(encoded(files.at(i)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+            if (!fd.isValid())
+                return false;
+            ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+            opened.push_back(std::move(fd));
+        }
+        for (const Descriptor &fd : opened) {
+            if (!waitForData(fd.get()))
+                return false;
+        }
+    }
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it) {
+        if (!syncFolder(*it))
             return false;
     }
     return true;

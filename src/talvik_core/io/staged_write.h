@@ -62,7 +62,8 @@ public:
     // none) and its folders made anew: a file written into the staged folder
     // then replaces the link, never the target's own file.
     void linkContents();
-    // Flushes every folder of the staged tree, trades names with the target
+    // Flushes the files written into the staged tree (its own, not the links
+    // to the target's) and then its folders, as one batch; trades names with the target
     // (or takes the name of a missing target) and removes what it replaced.
     void switchToTarget();
 

@@ -392,6 +392,43 @@ TEST(FileArchive, CountsFileDataInBytesAndWholeBlocks)
     EXPECT_TRUE(archive.close());
 }
 
+// A cancel raised while a file is packed stops within a block, and the
+// stream is given up where it stands: the rest of the file is not padded
+// out with zeros, nor is a trailer written.
+TEST(FileArchive, ACancelStopsPackingWithinABlockAndGivesTheStreamUp)
+{
+    TempDir temp;
+    const QString file = temp.writeFile("large.bin", randomBytes(40 * 8192));
+    struct Seen
+    {
+        ProgressTracker *tracker = nullptr;
+        std::uint64_t reports = 0;
+    } seen;
+    ProgressTracker tracker(
+        [](std::uint64_t, std::uint64_t, void *data) {
+            auto *seen = static_cast<Seen *>(data);
+            // The user's Cancel, on the third report.
+            if (++seen->reports == 3)
+                seen->tracker->cancel();
+        },
+        nullptr, &seen);
+    seen.tracker = &tracker;
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    FileArchive archive;
+    archive.setProgressTracker(&tracker);
+    tracker.pushDefaultStage();
+    ASSERT_TRUE(archive.open(FileArchive::WriteMode, &buffer, FileArchive::TarFormat));
+    EXPECT_FALSE(archive.addPath(file));
+    EXPECT_EQ(FileArchive::lastError(), FileArchive::CancelledError) << FileArchive::lastErrorString().toStdString();
+    EXPECT_EQ(seen.reports, 3u);
+    EXPECT_FALSE(archive.close());
+    // The header and the three blocks that went out before the cancel.
+    EXPECT_LE(buffer.size(), 512 + 3 * 8192);
+    tracker.popStage();
+}
+
 // Every one of these leaves an archive that is not a full copy of the folder;
 // the packer must say so, so that the save is abandoned.
 TEST(FileArchivePackFailure, FolderThatCannotBePackedFailsTheArchive)

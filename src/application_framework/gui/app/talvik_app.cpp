@@ -526,6 +526,8 @@ int TalvikApp::checkReopen(const QString &path, bool withoutQuestion)
 
 Talvik::Result<> TalvikApp::newProject()
 {
+    if (m_actionsHeld)
+        return Talvik::failure(QString());
     BusyScope busy(m_busy);
     if (!busy.held() || !maybeSave())
         return Talvik::failure(QString());
@@ -540,6 +542,8 @@ Talvik::Result<> TalvikApp::newProject()
 
 Talvik::Result<> TalvikApp::openProject()
 {
+    if (m_actionsHeld)
+        return Talvik::failure(QString());
     BusyScope busy(m_busy);
     if (!busy.held() || !maybeSave())
         return Talvik::failure(QString());
@@ -552,6 +556,8 @@ Talvik::Result<> TalvikApp::openProject()
 
 Talvik::Result<> TalvikApp::openProjectFile(const QString &path)
 {
+    if (m_actionsHeld)
+        return Talvik::failure(QString());
     BusyScope busy(m_busy);
     if (!busy.held() || checkReopen(path, false) == 0 || !maybeSave())
         return Talvik::failure(QString());
@@ -570,6 +576,8 @@ Talvik::Result<> TalvikApp::reported(const QString &title, Talvik::Result<> resu
 
 bool TalvikApp::closeProject()
 {
+    if (m_actionsHeld)
+        return false;
     if (!hasOpenProject())
         return true;
     if (!maybeSave())
@@ -902,7 +910,7 @@ void TalvikApp::applicationLaunched(ProgressHandler &progress)
 
 void TalvikApp::requestFileOpen(const QString &path)
 {
-    if (!m_launched) {
+    if (!m_launched || m_actionsHeld) {
         QCoreApplication::postEvent(this, new FileOpenedEvent(path));
         return;
     }
@@ -943,6 +951,11 @@ bool TalvikApp::event(QEvent *event)
     }
     if (event->type() == FileOpenedEvent::eventType()) {
         const QString path = static_cast<FileOpenedEvent *>(event)->path();
+        // Its turn comes after the running action.
+        if (m_actionsHeld) {
+            QCoreApplication::postEvent(this, new FileOpenedEvent(path));
+            return true;
+        }
         if (!path.isEmpty()) {
             ProgressHandler progress = createProgressHandler();
             if (!reported(projectText(TextOpenTitle), loadProject(path, nullptr, progress)) && !hasOpenProject())

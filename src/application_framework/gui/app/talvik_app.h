@@ -207,6 +207,12 @@ public:
     PersistentRecentFiles *getRecentFiles() const { return m_recentFiles; }
     bool isLaunched() const { return m_launched; }
     bool isBusy() const { return m_busy.lockCount() != 0; }
+    // Held while a running document action lets pending input through at
+    // its progress reports (so that its progress overlay's Cancel reaches
+    // it): every document action asked for meanwhile is refused, and a file
+    // handed in to open waits until the hold ends.
+    void holdDocumentActions(bool held) { m_actionsHeld = held; }
+    bool documentActionsHeld() const { return m_actionsHeld; }
     ArchiveProject *project() const { return m_project.get(); }
     // True while a location is open.
     bool hasOpenProject() const;
@@ -327,6 +333,7 @@ private:
     std::atomic<bool> m_hasProject{false};
     PersistentRecentFiles *m_recentFiles = nullptr;
     ScopeLockable m_busy;
+    bool m_actionsHeld = false;
     bool m_launched = false;
     QAction *m_actions[ActionCount] = {};
 };

@@ -101,6 +101,8 @@ QString TalvikApp::backupName(const QString &path, const QDateTime &time)
 
 Talvik::Result<> TalvikApp::saveProject()
 {
+    if (m_actionsHeld)
+        return Talvik::failure(QString());
     if (!hasOpenProject())
         return Talvik::success();
     QString path = m_project->projectPath();
@@ -130,6 +132,11 @@ Talvik::Result<> TalvikApp::saveProject()
         {
             StageScope stage(progress, {1});
             saved = m_project->save(path, &progress);
+        }
+        if (!saved && progress.isCancelled()) {
+            // The user's choice: the file on disk is the one from before.
+            logLine(LogLevel::Info, "Saving %s was cancelled", qUtf8Printable(path));
+            return Talvik::failure(QString());
         }
         if (!saved) {
             reportError(handler, m_project->lastError());
@@ -201,6 +208,8 @@ void TalvikApp::makeBackup()
 
 Talvik::Result<> TalvikApp::saveProjectAs()
 {
+    if (m_actionsHeld)
+        return Talvik::failure(QString());
     if (!hasOpenProject())
         return Talvik::success();
     const QString path =
@@ -252,6 +261,8 @@ Talvik::Result<> TalvikApp::saveProjectAs()
 
 Talvik::Result<> TalvikApp::archiveProject()
 {
+    if (m_actionsHeld)
+        return Talvik::failure(QString());
     if (!hasOpenProject())
         return Talvik::success();
     const QString stem = archiveFileStem();
@@ -326,6 +337,11 @@ bool TalvikApp::copyProjectTo(ArchiveProject &target, const QString &path, bool 
     progress.advance();
     if (target.save(path, &progress))
         return true;
+    // Cancelled by the user: a failure without a reason shows nothing.
+    if (progress.isCancelled()) {
+        logLine(LogLevel::Info, "Saving %s was cancelled", qUtf8Printable(path));
+        return false;
+    }
     reportError(handler, target.lastError());
     return false;
 }

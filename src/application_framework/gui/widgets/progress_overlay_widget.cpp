@@ -107,7 +107,8 @@ void ProgressOverlayWidget::setProgress(std::uint64_t value, std::uint64_t maxim
         m_progressBar->setMaximum(int(barMaximum));
     m_progressBar->setValue(int(barValue));
 
-    if (value < maximum || (value == 0 && maximum == 0)) {
+    // A maximum of 0 is an operation of unknown length: busy at any value.
+    if (value < maximum || maximum == 0) {
         if (isHidden()) {
             show();
             raise();

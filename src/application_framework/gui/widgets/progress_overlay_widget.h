@@ -26,8 +26,8 @@ public:
     ProgressOverlayWidget(QProgressBar *progressBar, QWidget *parent);
     ~ProgressOverlayWidget() override;
 
-    // A report below the maximum (or 0 of 0, which is a busy bar) shows the
-    // overlay; reaching a non-zero maximum hides it; a value beyond the
+    // A report below the maximum (or of a maximum of 0, which is a busy
+    // bar) shows the overlay; reaching a non-zero maximum hides it; a value beyond the
     // maximum changes only the bar.
     void setProgress(std::uint64_t value, std::uint64_t maximum);
     void setText(const QString &title, const QString &detail);

@@ -69,6 +69,7 @@ TEST(ProgressOverlayWidget, ReportsDriveTheBarAndTheVisibility)
         {12, 10, false, 10, 10}, // beyond the end: stays hidden, value refused by the bar
         {0, 4, true, 4, 0},      {7, 4, true, 4, 0}, // beyond the end: stays shown
         {4, 4, false, 4, 4},     {0, 0, true, 0, 0}, // 0 of 0 shows again
+        {1, 1, false, 1, 1},     {5, 0, true, 0, 0}, // a count of unknown length is busy too
     };
     QWidget window;
     window.resize(300, 200);

@@ -1,0 +1,379 @@
+// New, Open, Save As and Close of a location of 200 playlists and 1,000
+// scheduled events, through the application's own document actions (views,
+// services and flushes included), each beside the bare file work it implies
+// as the floor: the unpacked folder or the packed file copied with plain
+// reads and writes and flushed (file by file, then the folders), or, for
+// Close, a copy of the unpacked folder removed.
+//
+// The application runs on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise, without the controller network's discovery, with settings and
+// working folders of its own in a temporary folder.
+
+#include "peer_comparison.h"
+
+#include "application_framework/gui/style/look_resources.h"
+#include "talvik_widgets/kit_resources.h"
+
+#include "kiv/media_metadata_source.h"
+#include "kiv/operations/playlist_operations.h"
+#include "kiv/playlist.h"
+#include "kiv/usage_tracker.h"
+#include "scheduling/event/recurrence_rule.h"
+#include "scheduling/event/scheduled_event.h"
+#include "shell/application_events.h"
+#include "shell/kiv_preferences.h"
+#include "shell/orvello_app.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "talvik_core/core/prompt.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPlaylists = 200;
+constexpr int kEvents = 1000;
+
+// Stands in for the user: save choices come from a queue, questions take
+// their default, messages go to standard error so that a failed action is
+// seen.
+class BenchPrompter : public Talvik::Prompter
+{
+public:
+    void message(const Talvik::PromptMessage &message) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(message.title), qUtf8Printable(message.text));
+    }
+    Talvik::PromptButton question(const Talvik::PromptMessage &message, Talvik::PromptButtons,
+                                  Talvik::PromptButton defaultButton) override
+    {
+        std::fprintf(stderr, "Question %s: %s\n", qUtf8Printable(message.title), qUtf8Printable(message.text));
+        return defaultButton;
+    }
+    QStringList chooseFiles(const Talvik::FileChoice &) override { return {}; }
+    QString chooseSaveFile(const Talvik::SaveFileChoice &) override
+    {
+        if (m_saveAnswers.empty())
+            return {};
+        QString path = m_saveAnswers.front();
+        m_saveAnswers.pop_front();
+        return path;
+    }
+    void answerSaveFile(const QString &path) { m_saveAnswers.push_back(path); }
+
+private:
+    std::deque<QString> m_saveAnswers;
+};
+
+class NoMetaData : public Kiv::MediaMetaDataSource
+{
+public:
+    std::optional<Kiv::MediaMetaData> getMetaData(quint32, bool) override { return std::nullopt; }
+};
+
+QTemporaryDir *g_root = nullptr;
+BenchPrompter *g_prompter = nullptr;
+QString g_location;
+QString g_locationFolder;
+QString g_newLocationFolder;
+
+OrvelloApp &app()
+{
+    return *OrvelloApp::instance();
+}
+
+// What the actions leave to the event loop (deferred deletes, queued
+// updates) runs between iterations, outside the timing.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void fail(const char *what)
+{
+    std::fprintf(stderr, "document_actions_bench: %s\n", what);
+    std::exit(1);
+}
+
+void closeLocation()
+{
+    if (!app().hasOpenProject())
+        return;
+    app().setProjectModified(false);
+    if (!app().closeProject())
+        fail("the location did not close");
+    QCoreApplication::removePostedEvents(&app(), ShowLaunchDialogEvent::type());
+    settle();
+}
+
+void openLocation()
+{
+    if (!app().openProjectFile(g_location))
+        fail("the location did not open");
+    settle();
+}
+
+// The playlists and events go in through the same operations the editors
+// use, in one edit of the open location.
+void fillLocation()
+{
+    NoMetaData metaData;
+    Archive::EditTransaction transaction;
+    std::vector<qint32> playlists;
+    for (int i = 0; i < kPlaylists; ++i)
+        playlists.push_back(KivOperations::createPlaylist(metaData, KivOperations::withMediaActionFlag).playlistId);
+    for (int i = 0; i < kEvents; ++i) {
+        auto event = std::make_shared<Scheduling::Event>();
+        Scheduling::Extent extent;
+        extent.setStartDate(QDate(2026, 1, 1).addDays(i % 365));
+        extent.setStartTime(QTime(6 + i % 16, (i * 7) % 60));
+        extent.setDuration(1800 + 60 * (i % 90));
+        event->setExtent(extent);
+        event->setRecurrenceRule(Scheduling::RecurrenceRule::makeWeekly(1 << (i % 7)));
+        const qint32 playlist = playlists[std::size_t(i) % playlists.size()];
+        event->setDataObjectId(playlist);
+        quint32 eventId = Archive::noObjectId;
+        Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event));
+        Kiv::UsageTracker::setPlaylistEventUsage(quint32(playlist), eventId, true);
+    }
+    transaction.commit();
+}
+
+QString workingFolder()
+{
+    return app().getWorkingFolderPath();
+}
+
+// The bare copies: plain reads and writes, each file flushed, then each
+// folder made.
+bool copyFile(const QString &from, const QString &to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    char buffer[64 * 1024];
+    bool ok = true;
+    for (;;) {
+        const ssize_t count = ::read(in, buffer, sizeof buffer);
+        if (count <= 0) {
+            ok = count == 0;
+            break;
+        }
+        if (::write(out, buffer, std::size_t(count)) != count) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && ::fsync(out) == 0;
+    ::close(in);
+    ::close(out);
+    return ok;
+}
+
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    QStringList folders{to};
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(info.filePath());
+        if (info.isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+            folders.append(target);
+        } else if (!copyFile(info.filePath(), target)) {
+            return false;
+        }
+    }
+    for (const QString &folder : folders)
+        syncFolder(folder);
+    syncFolder(QFileInfo(to).absolutePath());
+    return true;
+}
+
+QString scratch(const char *name)
+{
+    static int counter = 0;
+    return g_root->filePath(QStringLiteral("scratch/%1-%2").arg(QLatin1String(name)).arg(++counter));
+}
+
+void BM_Open(benchmark::State &state)
+{
+    closeLocation();
+    OrvelloBench::PeerComparison comparison(state);
+    for (auto _ : state) {
+        const QString copy = scratch("open");
+        comparison.run([] { openLocation(); }, [&] { copyTree(g_locationFolder, copy); });
+        closeLocation();
+        QDir(copy).removeRecursively();
+    }
+    comparison.report();
+}
+
+void BM_Close(benchmark::State &state)
+{
+    OrvelloBench::PeerComparison comparison(state);
+    for (auto _ : state) {
+        openLocation();
+        const QString copy = scratch("close");
+        copyTree(g_locationFolder, copy);
+        comparison.run([] { closeLocation(); }, [&] { QDir(copy).removeRecursively(); });
+    }
+    comparison.report();
+}
+
+// New over the open location, as a user meets it.
+void BM_New(benchmark::State &state)
+{
+    OrvelloBench::PeerComparison comparison(state);
+    for (auto _ : state) {
+        openLocation();
+        const QString copy = scratch("new");
+        comparison.run(
+            [] {
+                if (!app().newProject())
+                    fail("New failed");
+                settle();
+            },
+            [&] { copyTree(g_newLocationFolder, copy); });
+        closeLocation();
+        QDir(copy).removeRecursively();
+    }
+    comparison.report();
+}
+
+void BM_SaveAs(benchmark::State &state)
+{
+    OrvelloBench::PeerComparison comparison(state);
+    for (auto _ : state) {
+        openLocation();
+        const QString target = scratch("saved-as") + QStringLiteral(".ovl");
+        const QString copy = scratch("save-as-copy");
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        g_prompter->answerSaveFile(target);
+        comparison.run(
+            [] {
+                if (!app().saveProjectAs())
+                    fail("Save As failed");
+                settle();
+            },
+            [&] {
+                copyTree(g_locationFolder, copy);
+                copyFile(g_location, copy + QStringLiteral(".ovl"));
+                syncFolder(QFileInfo(copy).absolutePath());
+            });
+        closeLocation();
+        QFile::remove(target);
+        QDir(copy).removeRecursively();
+        QFile::remove(copy + QStringLiteral(".ovl"));
+    }
+    comparison.report();
+}
+
+BENCHMARK(BM_New)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAs)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Close)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Settings, runtime and data folders of its own, as the shell's tests do.
+void useOwnFolders(QTemporaryDir &root)
+{
+    for (const char *variable : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString folder = root.filePath(QString::fromLatin1(variable));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(variable, folder.toLocal8Bit());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Tamsel::initialiseLookResources();
+    Talvik::initialiseKitResources();
+    QTemporaryDir root;
+    g_root = &root;
+    useOwnFolders(root);
+    OrvelloApp::options().startControllerNetwork = false;
+    int appArgc = 1;
+    char *appArgv[] = {argv[0], nullptr};
+    if (!OrvelloApp::create(appArgc, appArgv))
+        fail("the application did not start");
+    KivPreferences::instance().setValue(KivPreferences::WebServerPort, 0);
+    BenchPrompter prompter;
+    g_prompter = &prompter;
+    const Talvik::ScopedPrompter scoped(&prompter);
+    {
+        ApplicationLaunchedEvent launched(false);
+        QCoreApplication::sendEvent(&app(), &launched);
+        QCoreApplication::removePostedEvents(&app(), ApplicationLaunchedEvent::type());
+    }
+
+    // A new location's working folder, then the large one saved through Save.
+    if (!app().newProject())
+        fail("New failed");
+    g_newLocationFolder = root.filePath(QStringLiteral("new-location"));
+    copyTree(workingFolder(), g_newLocationFolder);
+    fillLocation();
+    g_location = root.filePath(QStringLiteral("large.ovl"));
+    prompter.answerSaveFile(g_location);
+    if (!app().saveProject())
+        fail("Save failed");
+    closeLocation();
+    openLocation();
+    if (Archive::getArrayObjectCount(Kiv::Playlist::arrayId) != kPlaylists ||
+        Archive::getArrayObjectCount(Scheduling::Event::arrayId) != kEvents)
+        fail("the saved location lacks playlists or events");
+    g_locationFolder = root.filePath(QStringLiteral("large-location"));
+    copyTree(workingFolder(), g_locationFolder);
+    closeLocation();
+    std::fprintf(stderr, "Location: %lld bytes packed\n", qint64(QFileInfo(g_location).size()));
+    // A copy for timing the program itself, started on it.
+    if (const QString keep = qEnvironmentVariable("ORVELLO_BENCH_KEEP_LOCATION"); !keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(g_location, keep);
+    }
+
+    const int result = OrvelloBench::runWithDefaults(argc, argv);
+    closeLocation();
+    OrvelloApp::destroyInstance();
+    return result;
+}

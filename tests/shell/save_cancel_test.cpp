@@ -1,0 +1,169 @@
+#include "shell_application.h"
+
+#include "application_framework/gui/widgets/progress_overlay_widget.h"
+#include "shell/gui/kiv_window.h"
+#include "shell/gui/orvello_gui.h"
+#include "talvik_core/archive/archive_project.h"
+#include "talvik_core/io/staged_write.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ShellTest;
+
+namespace {
+
+// Runs the callable once, as soon as the watched widget is shown.
+class OnShow : public QObject
+{
+public:
+    OnShow(QWidget *watched, std::function<void()> action) : m_action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+    bool fired() const { return m_fired; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !m_fired) {
+            m_fired = true;
+            m_action();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+    bool m_fired = false;
+};
+
+class SaveCancel : public ::testing::Test
+{
+protected:
+    void SetUp() override { ensureLaunched(); }
+    void TearDown() override { closeLocation(); }
+
+    static KivWindow *primaryWindow()
+    {
+        OrvelloGui *gui = OrvelloGui::instance();
+        return gui && !gui->windows().empty() ? gui->windows().front() : nullptr;
+    }
+
+    // A saved location whose database folder holds a large file, so that
+    // packing it lasts well past the report delay and the overlay shows.
+    // Sparse: it takes no room on the disk, and its zeros pack fast.
+    void saveLargeLocation(const QString &path)
+    {
+        ASSERT_TRUE(saveNewLocation(m_prompter, path));
+        QFile large(app().getWorkingFolderPath() + QStringLiteral("/archive.dreb/large.bin"));
+        ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(large.resize(qint64(4) << 30));
+        large.close();
+        OrvelloApp::markLocationModified();
+    }
+
+    static QStringList stagedLeftovers(const QString &folder)
+    {
+        QStringList staged;
+        for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (StagedWrite::isStagedName(name))
+                staged.append(name);
+        return staged;
+    }
+
+    OrvelloTest::ScriptedPrompter m_prompter;
+    OrvelloTest::TempDir m_folder;
+};
+
+} // namespace
+
+// The click on the overlay's Cancel arrives while the save runs on the GUI
+// thread; the save stops, says nothing, and the file from before stays.
+TEST_F(SaveCancel, ACancelClickedDuringASaveStopsItAndKeepsThePreviousFile)
+{
+    const QString path = m_folder.filePath(QStringLiteral("large.ovl"));
+    saveLargeLocation(path);
+    const QByteArray before = OrvelloTest::TempDir::readFile(path);
+    ASSERT_FALSE(before.isEmpty());
+    KivWindow *window = primaryWindow();
+    ASSERT_NE(window, nullptr);
+    ProgressOverlayWidget *overlay = window->progressOverlay();
+    bool clicked = false;
+    // The click is queued when the overlay shows: it can only be delivered
+    // while the save is still running if the save lets input through.
+    OnShow onShow(overlay, [&] {
+        QTimer::singleShot(0, overlay, [&] {
+            QTest::mouseClick(overlay->cancelButton(), Qt::LeftButton);
+            clicked = true;
+        });
+    });
+    m_prompter.clear();
+
+    const Talvik::Result<> saved = app().saveProject();
+
+    EXPECT_TRUE(onShow.fired()) << "the overlay never showed";
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(saved.error().isEmpty()) << saved.error().toStdString();
+    EXPECT_EQ(m_prompter.count(), 0u) << m_prompter.summaries().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(path), before);
+    EXPECT_TRUE(stagedLeftovers(QFileInfo(path).absolutePath()).isEmpty());
+    EXPECT_FALSE(overlay->isVisibleTo(window));
+    // Still open and still to be saved.
+    EXPECT_TRUE(app().hasOpenProject());
+    EXPECT_TRUE(app().project()->isModified());
+    EXPECT_EQ(app().getProjectPath(), path);
+}
+
+// While the save lets input through, the rest of the window takes none and
+// no other document action starts: a window close, a click elsewhere and a
+// New asked for by a timer all come to nothing.
+TEST_F(SaveCancel, WhileASaveLetsInputThroughNoOtherActionOrInputGetsIn)
+{
+    const QString path = m_folder.filePath(QStringLiteral("guarded.ovl"));
+    saveLargeLocation(path);
+    KivWindow *window = primaryWindow();
+    ASSERT_NE(window, nullptr);
+    ProgressOverlayWidget *overlay = window->progressOverlay();
+    const QString workingFolder = app().getWorkingFolderPath();
+    bool closeAccepted = true;
+    bool newStarted = true;
+    int otherClicks = 0;
+    QPushButton other(QStringLiteral("Other"), window);
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    other.show();
+    OnShow onShow(overlay, [&] {
+        QTimer::singleShot(0, overlay, [&] {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(window, &close);
+            closeAccepted = close.isAccepted();
+            newStarted = app().newProject().ok();
+            QTest::mouseClick(&other, Qt::LeftButton);
+            QTest::mouseClick(overlay->cancelButton(), Qt::LeftButton);
+        });
+    });
+
+    EXPECT_FALSE(app().saveProject());
+
+    EXPECT_TRUE(onShow.fired());
+    EXPECT_FALSE(closeAccepted);
+    EXPECT_FALSE(newStarted);
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(app().getWorkingFolderPath(), workingFolder);
+    // Afterwards the window takes input again.
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_EQ(otherClicks, 1);
+}
