@@ -1,0 +1,470 @@
+// A user's whole session, as one scripted run through the real windows of
+// the real application object: a new location, an imported project whose
+// controllers are simulated on loopback, users, the panorama, the schedule,
+// the override page, a sync with the real zsync client, and undo, redo,
+// save and reopen. Each step clicks and types into the widgets the user
+// sees; the checks are on models and stored records, never on pixels.
+#include "walkthrough_session.h"
+
+#include "application_framework/gui/password/password_widget.h"
+#include "controllers_views/controller_model.h"
+#include "controllers_views/edit_users_dialog.h"
+#include "controllers_views/login_dialog.h"
+#include "controllers_views/password_widgets.h"
+#include "controllers_views/projects_view_widget.h"
+#include "controllers_views/user_model.h"
+#include "controllers_views/user_settings_dialog.h"
+#include "controller_network/devices/device_model_tables.h"
+#include "controller_network/messages/session_messages.h"
+#include "controller_network/node_controller.h"
+#include "forvane/output/composition.h"
+#include "forvane/output/controller.h"
+#include "forvane/pixel_matrix.h"
+#include "forvane/project_properties.h"
+#include "forvane/timeline/timeline.h"
+#include "forvane/triggers/trigger.h"
+#include "kiv/password_store.h"
+#include "kiv/project_revision.h"
+#include "kiv/user.h"
+#include "shell/gui/orvello_gui.h"
+#include "shell/orvello_app.h"
+#include "shell_views_kit/node_login_widget.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/core/password_hash.h"
+#include "talvik_widgets/launch_dialog.h"
+
+#include "orvello_test/modal_driver.h"
+#include "orvello_test/project_file_builder.h"
+#include "orvello_test/scoped_database.h"
+#include "orvello_test/sim_controller.h"
+#include "orvello_test/temp_dir.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using OrvelloTest::ModalDriver;
+using OrvelloTest::SimController;
+using OrvelloTest::SimOptions;
+using Walkthrough::screenshot;
+using Walkthrough::waitFor;
+
+OrvelloApp &app()
+{
+    return *OrvelloApp::instance();
+}
+
+// The controller's password and the location's first user.
+const QString controllerPassword = QStringLiteral("harbour");
+const QString userName = QStringLiteral("Ana");
+const QString userPassword = QStringLiteral("lighthouse");
+
+class Session : public ::testing::Test
+{
+protected:
+    ~Session() override { sims.clear(); }
+
+    // ---- the project file ------------------------------------------------
+
+    // The show as its own writer saves it: a media server (kind 4) with two
+    // replications, a composition of two outputs on it, a pixel matrix, two
+    // timelines and two triggers.
+    void writeShow()
+    {
+        showPath = temp.filePath(QStringLiteral("harbour.fv2"));
+        OrvelloTest::ProjectFileSpec spec;
+        spec.header.uuid = showUuid;
+        spec.header.revision = 1;
+        spec.fill = [](uint32_t databaseId) {
+            Forvane::Controller server;
+            server.setKind(4);
+            server.setNumber(1);
+            server.setName(QStringLiteral("Server"));
+            server.setSerialNumber(0, QStringLiteral("0201"));
+            server.setSerialNumber(1, QStringLiteral("0202"));
+            OrvelloTest::commitRecord(Forvane::Controller::arrayId, server, serverId, databaseId);
+            Forvane::ProjectProperties properties;
+            properties.setName(QStringLiteral("Harbour Show"));
+            properties.setControllerId(serverId);
+            OrvelloTest::commitRecord(Forvane::ProjectProperties::arrayId, properties,
+                                      Forvane::ProjectProperties::objectId, databaseId);
+            Forvane::Composition composition;
+            composition.setNumber(1);
+            composition.setName(QStringLiteral("Wall"));
+            composition.setReferenceId(serverId);
+            Forvane::ContentTarget main;
+            main.setSize(QSize(1920, 1080));
+            composition.addContentTarget(0, main);
+            Forvane::ContentTarget side;
+            side.setSize(QSize(640, 360));
+            composition.addContentTarget(1, side);
+            OrvelloTest::commitRecord(Forvane::Composition::arrayId, composition, compositionId, databaseId);
+            Forvane::PixelMatrix matrix;
+            matrix.setNumber(1);
+            matrix.setName(QStringLiteral("Facade"));
+            OrvelloTest::commitRecord(Forvane::PixelMatrix::arrayId, matrix, matrixId, databaseId);
+            for (quint32 n = 1; n <= 2; ++n) {
+                Forvane::Timeline timeline;
+                timeline.setNumber(n);
+                timeline.setName(QStringLiteral("Timeline %1").arg(n));
+                OrvelloTest::commitRecord(Forvane::Timeline::arrayId, timeline, Archive::noObjectId, databaseId);
+                Forvane::Trigger trigger;
+                trigger.setNumber(n);
+                trigger.setName(QStringLiteral("Trigger %1").arg(n));
+                OrvelloTest::commitRecord(Forvane::Trigger::arrayId, trigger, Archive::noObjectId, databaseId);
+            }
+        };
+        ASSERT_TRUE(OrvelloTest::writeProjectFile(showPath, spec));
+    }
+
+    // ---- the windows -----------------------------------------------------
+
+    static OrvelloGui &gui() { return *OrvelloGui::instance(); }
+    static KivWindow *window() { return gui().primaryWindow(); }
+    static ProjectsViewWidget *controllersPage()
+    {
+        return dynamic_cast<ProjectsViewWidget *>(gui().controllersView()->widget());
+    }
+    static ControllerModel &controllers() { return *controllersPage()->controllerModel(); }
+    static void showPage(int kind)
+    {
+        gui().selectView(kind, window());
+        ASSERT_EQ(gui().windowViewKind(window()), kind);
+    }
+
+    static int rowOfSerial(const QString &serial)
+    {
+        for (int row = 0; row < controllers().rowCount(); ++row) {
+            if (controllers().entryAt(row).key.getSerial() == serial)
+                return row;
+        }
+        return -1;
+    }
+    // The table's row of the serial, selected as a click does.
+    static void clickRow(const QString &serial)
+    {
+        QTableView *table = controllersPage()->tableView();
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QModelIndex index = table->model()->index(row, ControllerModel::SerialColumn);
+            if (index.data().toString() != serial)
+                continue;
+            table->scrollTo(index);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+            return;
+        }
+        ADD_FAILURE() << "no row for " << serial.toStdString();
+    }
+
+    // The login dialog's user picked and "Login..." pressed.
+    static ModalDriver::Step loginAs(const QString &name)
+    {
+        return [name](QWidget *modal) {
+            auto *login = qobject_cast<LoginUsersDialog *>(modal);
+            ASSERT_NE(login, nullptr) << modal->metaObject()->className();
+            screenshot(login, QStringLiteral("login"));
+            QTableView *table = login->usersTable();
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                const QModelIndex index = table->model()->index(row, 0);
+                if (index.data().toString() == name)
+                    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+            }
+            QTest::mouseClick(login->form().loginButton, Qt::LeftButton);
+        };
+    }
+
+    // ---- the steps -------------------------------------------------------
+
+    void newLocation();
+    void importShowAndBringControllersOnline();
+    void securityThenReopenWithLogin();
+
+    OrvelloTest::TempDir temp;
+    const QUuid showUuid = QUuid::createUuid();
+    static constexpr quint32 serverId = 1;
+    static constexpr quint32 compositionId = 1;
+    static constexpr quint32 matrixId = 1;
+    QString showPath;
+    QString locationPath;
+    std::vector<std::unique_ptr<OrvelloTest::TempDir>> fetchFolders;
+    std::vector<std::unique_ptr<SimController>> sims;
+};
+
+// 1. The launch dialog's New: the Controllers page of an empty location
+// shows nothing but its centred "Load ..." button.
+void Session::newLocation()
+{
+    ModalDriver driver;
+    driver.then([](QWidget *modal) {
+        ASSERT_NE(qobject_cast<Talvik::LaunchDialog *>(modal), nullptr) << modal->metaObject()->className();
+        screenshot(modal, QStringLiteral("launch-dialog"));
+        QTest::keyClick(modal, Qt::Key_N, Qt::ControlModifier);
+    });
+    // The constructor posted the launch work and then the dialog.
+    ASSERT_TRUE(waitFor([] { return app().hasOpenProject(); }));
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    ASSERT_NE(window(), nullptr);
+    window()->move(0, 0);
+    window()->resize(1280, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    ASSERT_EQ(gui().windowViewKind(window()), int(controllersViewKind));
+
+    ProjectsViewWidget *page = controllersPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([page] { return page->emptyStateWidget()->isVisible(); }));
+    EXPECT_FALSE(page->tableContainer()->isVisible());
+    const QList<QWidget *> shown = Walkthrough::visibleChildren<QWidget>(page);
+    auto *load = page->findChild<QToolButton *>(QStringLiteral("importProjectButton"));
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(shown, (QList<QWidget *>{page->emptyStateWidget(), load}));
+    EXPECT_TRUE(load->text().startsWith(QStringLiteral("Load ")));
+    const int centre = load->mapTo(page, load->rect().center()).x();
+    EXPECT_LE(std::abs(centre - page->width() / 2), 2) << centre << " of " << page->width();
+    screenshot(window(), QStringLiteral("new-location"));
+}
+
+// 2. The "Load ..." button imports the show; its two replications appear
+// offline, come online at their addresses once the controllers run, and
+// take a login.
+void Session::importShowAndBringControllersOnline()
+{
+    ASSERT_NO_FATAL_FAILURE(writeShow());
+    ProjectsViewWidget *page = controllersPage();
+    auto *load = page->findChild<QToolButton *>(QStringLiteral("importProjectButton"));
+    {
+        ModalDriver driver;
+        driver.then(ModalDriver::choose(showPath));
+        QTest::mouseClick(load, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([] { return Archive::getArrayObjectCount(Kiv::Project::arrayId) == 1; }));
+        EXPECT_EQ(driver.pending(), 0u);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    }
+    ASSERT_TRUE(waitFor([page] { return page->tableContainer()->isVisible(); }));
+    ASSERT_EQ(controllers().rowCount(), 2);
+    for (const QString serial : {"0201", "0202"}) {
+        const int row = rowOfSerial(serial);
+        ASSERT_GE(row, 0) << serial.toStdString();
+        EXPECT_EQ(controllers().entryAt(row).state, ControllerModel::Offline);
+        EXPECT_EQ(controllers().entryAt(row).key, Forvane::NodeKey(Forvane::HardwareType(4), serial));
+    }
+    screenshot(window(), QStringLiteral("imported-offline"));
+
+    // The show's controllers start, each on its own loopback address, and
+    // ask for a login.
+    for (const QString serial : {"0201", "0202"}) {
+        SimOptions options;
+        options.deviceType = 4;
+        options.serial = serial;
+        options.projectUuid = showUuid;
+        options.projectRevision = 1;
+        options.sessionGroups = 0;
+        options.grantedGroups = NetMessage::authenticatedGroup;
+        options.acceptLogin = [](const QByteArray &frame, quint32 sessionKey) {
+            return frame.contains(makeControllerLoginResponse(controllerPassword, sessionKey));
+        };
+        options.syncAnswer = SimOptions::SyncAnswer::Fetch;
+        fetchFolders.push_back(std::make_unique<OrvelloTest::TempDir>());
+        options.fetchFolder = fetchFolders.back()->path();
+        sims.push_back(std::make_unique<SimController>(options));
+        ASSERT_TRUE(sims.back()->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(serial.toInt()))));
+    }
+    // Without discovery the user gives each replication its address in the
+    // table's Address column.
+    QTableView *table = page->tableView();
+    for (const auto &sim : sims) {
+        const QString serial = sim->options().serial;
+        const QString address = sim->address().toString() + ":" + QString::number(sim->port());
+        const int row = rowOfSerial(serial);
+        QModelIndex cell;
+        for (int r = 0; r < table->model()->rowCount(); ++r) {
+            if (table->model()->index(r, ControllerModel::SerialColumn).data().toString() == serial)
+                cell = table->model()->index(r, ControllerModel::AddressColumn);
+        }
+        ASSERT_TRUE(cell.isValid());
+        table->scrollTo(cell);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+        auto *editor = table->viewport()->findChild<QLineEdit *>();
+        if (!editor)
+            editor = table->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr) << "double-clicking the address opens no editor";
+        editor->selectAll();
+        QTest::keyClicks(editor, address);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] {
+            return controllers().entryAt(rowOfSerial(serial)).state == ControllerModel::Online;
+        })) << serial.toStdString()
+            << " at " << address.toStdString();
+        Q_UNUSED(row);
+        // The controller reports the project it runs.
+        sim->sendStatus();
+        ASSERT_TRUE(waitFor([&] {
+            const quint32 flags = controllers().entryAt(rowOfSerial(serial)).flags;
+            return (flags & ControllerModel::CorrectProject) && (flags & ControllerModel::CorrectRevision);
+        })) << serial.toStdString();
+        // The model's name of the kind, not an empty cell.
+        EXPECT_EQ(controllers().index(rowOfSerial(serial), ControllerModel::TypeColumn).data().toString(),
+                  deviceTypeName(4, 0, false));
+    }
+    const auto *project = Archive::getConstObject<Kiv::Project>(quint32(controllers().entryAt(0).projectId)).get();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->getControllerAddresses().size(), 2u);
+
+    // Each asks for a login: the wrong password is refused, the right one
+    // is taken and remembered.
+    NodeController &network = *app().nodeController();
+    for (const QString serial : {"0201", "0202"}) {
+        const Forvane::NodeKey key(Forvane::HardwareType(4), serial);
+        clickRow(serial);
+        ASSERT_EQ(controllersPage()->selectedKeys().size(), 1u);
+        QToolButton *login =
+            Walkthrough::buttonFor(controllersPage()->toolbarWidget(), controllersPage()->loginAction());
+        ASSERT_NE(login, nullptr);
+        ASSERT_TRUE(waitFor([&] { return login->isEnabled(); }));
+        QTest::mouseClick(login, Qt::LeftButton);
+        NodeLoginWidget *widget = controllersPage()->loginWidget();
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(widget->isVisible());
+        widget->userEdit()->clear();
+        QTest::keyClicks(widget->userEdit(), QStringLiteral("admin"));
+        widget->passwordEdit()->lineEdit()->clear();
+        QTest::keyClicks(widget->passwordEdit()->lineEdit(), QStringLiteral("guess"));
+        QTest::mouseClick(widget->okButton(), Qt::LeftButton);
+        EXPECT_TRUE(widget->isVisible()) << "a wrong password keeps the login open";
+        EXPECT_FALSE(network.isAuthenticated(key));
+        widget->passwordEdit()->lineEdit()->clear();
+        QTest::keyClicks(widget->passwordEdit()->lineEdit(), controllerPassword);
+        if (serial == QStringLiteral("0202"))
+            screenshot(window(), QStringLiteral("controller-login"));
+        QTest::mouseClick(widget->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return network.isAuthenticated(key); })) << serial.toStdString();
+        EXPECT_FALSE(widget->isVisible());
+    }
+    ASSERT_TRUE(waitFor([] {
+        for (int row = 0; row < controllers().rowCount(); ++row) {
+            if (!controllers()
+                     .index(row, ControllerModel::StatusColumn)
+                     .data(ControllerModel::NoLoginNeededRole)
+                     .toBool())
+                return false;
+        }
+        return true;
+    }));
+    const auto store = Archive::getConstObject<Kiv::PasswordStore>(Kiv::PasswordStore::objectId);
+    EXPECT_EQ(store->getCredentials(Forvane::NodeKey(Forvane::HardwareType(4), QStringLiteral("0201"))).passwordHash,
+              hashControllerPassword(controllerPassword));
+    screenshot(window(), QStringLiteral("controllers-online"));
+}
+
+// 3. Security...: the first user is an Admin whatever is chosen; saved,
+// closed and opened again, the location asks for the login and takes the
+// right password only.
+void Session::securityThenReopenWithLogin()
+{
+    {
+        ModalDriver driver;
+        driver.then([](QWidget *modal) {
+            auto *users = qobject_cast<EditUsersDialog *>(modal);
+            ASSERT_NE(users, nullptr) << modal->metaObject()->className();
+            screenshot(users, QStringLiteral("security-empty"));
+            QTest::mouseClick(users->form().newButton, Qt::LeftButton);
+            // Back from the new user's dialog.
+            EXPECT_EQ(users->usersTable()->model()->rowCount(), 1);
+            screenshot(users, QStringLiteral("security-first-user"));
+            users->close();
+        });
+        driver.then([](QWidget *modal) {
+            auto *settings = qobject_cast<UserSettingsDialog *>(modal);
+            ASSERT_NE(settings, nullptr) << modal->metaObject()->className();
+            EXPECT_EQ(settings->form().accessLevelCombo->currentData().toInt(), int(Kiv::User::Admin));
+            EXPECT_FALSE(settings->form().accessLevelCombo->isEnabled()) << "the first user is an Admin";
+            QTest::keyClicks(settings->form().nameEdit, userName);
+            auto *password = static_cast<NewPasswordWidget *>(settings->passwordWidget());
+            QTest::keyClicks(password->form().newPasswordEdit, userPassword);
+            QTest::keyClicks(password->form().repeatPasswordEdit, userPassword);
+            screenshot(settings, QStringLiteral("security-new-user"));
+            QTest::mouseClick(settings->form().applyButton, Qt::LeftButton);
+        });
+        gui().securityAction()->trigger();
+        EXPECT_EQ(driver.pending(), 0u);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    }
+    ASSERT_EQ(Archive::getArrayObjectCount(Kiv::User::arrayId), 1u);
+    {
+        Archive::ArrayHandle users = Archive::getArray(Kiv::User::arrayId);
+        ASSERT_TRUE(users.next());
+        const auto *user = users.current().as<Kiv::User>();
+        EXPECT_EQ(user->getName(), userName);
+        EXPECT_EQ(user->getAccessLevel(), Kiv::User::Admin);
+        EXPECT_EQ(user->getPasswordHash(), hashControllerPassword(userPassword));
+    }
+
+    // Save as a new file.
+    locationPath = temp.filePath(QStringLiteral("harbour.ovl"));
+    {
+        ModalDriver driver;
+        driver.then(ModalDriver::choose(locationPath));
+        app().action(TalvikApp::SaveAction)->trigger();
+        ASSERT_TRUE(waitFor([this] { return QFile::exists(locationPath) && app().getProjectPath() == locationPath; }));
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    }
+
+    // Close: the launch dialog comes back; Open takes the file, and the
+    // login asks for the user's password.
+    ModalDriver driver;
+    driver.then([](QWidget *modal) {
+        ASSERT_NE(qobject_cast<Talvik::LaunchDialog *>(modal), nullptr) << modal->metaObject()->className();
+        QTest::keyClick(modal, Qt::Key_O, Qt::ControlModifier);
+    });
+    driver.then(ModalDriver::choose(locationPath));
+    driver.then(loginAs(userName));
+    driver.then([](QWidget *modal) {
+        auto *dialog = qobject_cast<PasswordDialog *>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        auto *widget = static_cast<EnterPasswordWidget *>(dialog->passwordWidget());
+        QTest::keyClicks(widget->form().passwordEdit, QStringLiteral("wrong"));
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible()) << "a wrong password is refused";
+        EXPECT_FALSE(app().hasOpenProject());
+        screenshot(dialog, QStringLiteral("login-wrong-password"));
+        widget->form().passwordEdit->clear();
+        QTest::keyClicks(widget->form().passwordEdit, userPassword);
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    });
+    app().action(TalvikApp::CloseAction)->trigger();
+    ASSERT_TRUE(waitFor([&driver] { return driver.pending() == 0 && app().hasOpenProject(); }, 30000))
+        << driver.seen().join(", ").toStdString();
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    EXPECT_EQ(app().currentAccessLevel(), int(Kiv::User::Admin));
+    ASSERT_TRUE(waitFor([] { return window() && window()->isVisible(); }));
+    window()->move(0, 0);
+    window()->resize(1280, 800);
+    // The controllers come back online with the remembered login.
+    ASSERT_EQ(controllers().rowCount(), 2);
+    ASSERT_TRUE(waitFor([] {
+        for (int row = 0; row < controllers().rowCount(); ++row) {
+            if (controllers().entryAt(row).state != ControllerModel::Online)
+                return false;
+        }
+        return true;
+    }));
+    screenshot(window(), QStringLiteral("reopened"));
+}
+
+} // namespace
+
+TEST_F(Session, AUsersWholeSessionFromANewLocationToSyncedAndRunningControllers)
+{
+    ASSERT_NO_FATAL_FAILURE(newLocation());
+    ASSERT_NO_FATAL_FAILURE(importShowAndBringControllersOnline());
+    ASSERT_NO_FATAL_FAILURE(securityThenReopenWithLogin());
+}
