@@ -23,6 +23,20 @@
 #include "forvane/project_properties.h"
 #include "forvane/timeline/timeline.h"
 #include "forvane/triggers/trigger.h"
+#include "kiv/content_instance.h"
+#include "kiv/panorama.h"
+#include "media_library_views/media_library_widget.h"
+#include "media_library_views/media_preview_controls.h"
+#include "media_library_views/preset_list_view.h"
+#include "panorama_views/panorama_actions.h"
+#include "panorama_views/panorama_canvas.h"
+#include "panorama_views/panorama_plan_scene.h"
+#include "panorama_views/panorama_plan_view.h"
+#include "panorama_views/panorama_preview_controls.h"
+#include "panorama_views/panorama_scene_manager.h"
+#include "panorama_views/panorama_view_widget.h"
+#include "panorama_views/project_contents_widget.h"
+#include "forvane/media_clip.h"
 #include "kiv/password_store.h"
 #include "kiv/project_revision.h"
 #include "kiv/user.h"
@@ -33,6 +47,7 @@
 #include "talvik_core/core/password_hash.h"
 #include "talvik_widgets/launch_dialog.h"
 
+#include "orvello_test/media_clips.h"
 #include "orvello_test/modal_driver.h"
 #include "orvello_test/project_file_builder.h"
 #include "orvello_test/scoped_database.h"
@@ -40,6 +55,11 @@
 #include "orvello_test/temp_dir.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -188,6 +208,52 @@ protected:
     void newLocation();
     void importShowAndBringControllersOnline();
     void securityThenReopenWithLogin();
+    void arrangeThePanoramaAndPreviewAClip();
+
+    // ---- the panorama ----------------------------------------------------
+
+    static PanoramaViewWidget *panoramaPage()
+    {
+        return dynamic_cast<PanoramaViewWidget *>(gui().panoramaView()->widget());
+    }
+    static PanoramaPlanView &plan() { return *panoramaPage()->canvas()->planView(); }
+    static quint32 currentPanorama() { return panoramaPage()->canvas()->sceneManager()->currentPanoramaId(); }
+    static PanoramaPlanScene &planScene()
+    {
+        return *panoramaPage()->canvas()->sceneManager()->sceneFor(currentPanorama());
+    }
+    static QPoint at(QPointF scenePoint) { return plan().mapFromScene(scenePoint); }
+    // The pointer moved over the plan with the buttons held, as the window
+    // system reports it.
+    static void moveTo(QPointF scenePoint, Qt::MouseButtons buttons = Qt::NoButton)
+    {
+        QWidget *viewport = plan().viewport();
+        const QPoint local = at(scenePoint);
+        QMouseEvent event(QEvent::MouseMove, QPointF(local), QPointF(viewport->mapToGlobal(local)), Qt::NoButton,
+                          buttons, {});
+        QApplication::sendEvent(viewport, &event);
+    }
+    static void dragOnPlan(QPointF from, QPointF to, int steps = 10)
+    {
+        QWidget *viewport = plan().viewport();
+        moveTo(from);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at(from));
+        for (int i = 1; i <= steps; ++i)
+            moveTo(from + (to - from) * i / steps, Qt::LeftButton);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(to));
+    }
+    static QRect geometryOf(quint32 instanceId)
+    {
+        const auto stored = Archive::getConstObject<Kiv::PanoramaContentInstance>(instanceId);
+        return stored ? QRect(stored->getPosition(), QSize(stored->getWidth(), stored->getHeight())) : QRect();
+    }
+    static std::vector<quint32> placedIds()
+    {
+        std::vector<quint32> ids;
+        for (const auto &[id, item] : planScene().contentItems())
+            ids.push_back(id);
+        return ids;
+    }
 
     OrvelloTest::TempDir temp;
     const QUuid showUuid = QUuid::createUuid();
@@ -197,6 +263,10 @@ protected:
     QString showPath;
     QString locationPath;
     std::vector<std::unique_ptr<OrvelloTest::TempDir>> fetchFolders;
+    QStringList clipPaths;
+    quint32 mainOutput = 0;
+    quint32 sideOutput = 0;
+    quint32 matrix = 0;
     std::vector<std::unique_ptr<SimController>> sims;
 };
 
@@ -460,6 +530,181 @@ void Session::securityThenReopenWithLogin()
     screenshot(window(), QStringLiteral("reopened"));
 }
 
+// 4. The Panorama page: the show's two outputs and its pixel matrix go on the
+// panorama from the project's contents, one is moved, one snaps to its edge,
+// one is resized and one locked; two clips made by ffmpeg come into the
+// library and one plays on the canvas.
+void Session::arrangeThePanoramaAndPreviewAClip()
+{
+    ASSERT_NO_FATAL_FAILURE(showPage(panoramaViewKind));
+    PanoramaViewWidget *page = panoramaPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([] { return plan().viewport()->width() > 300; }));
+    ASSERT_NE(currentPanorama(), Archive::noObjectId) << "a new location has its panorama";
+    const auto panorama = Archive::getConstObject<Kiv::Panorama>(currentPanorama());
+    ASSERT_TRUE(panorama);
+
+    ProjectContentsWidget &contents = *page->canvas()->projectContents();
+    QStandardItemModel &tree = *contents.itemModel();
+    const auto row = [&tree](std::initializer_list<int> path) {
+        QModelIndex index;
+        for (const int r : path)
+            index = tree.index(r, 0, index);
+        return index;
+    };
+    // The rows of the show: the matrix, the composition's two outputs.
+    const QModelIndex rows[] = {row({0, 1, 0, 0}), row({0, 1, 0, 1}), row({0, 0, 0})};
+    std::vector<quint32> added;
+    for (const QModelIndex &source : rows) {
+        ASSERT_TRUE(source.isValid());
+        const QModelIndex shown = contents.filterModel()->mapFromSource(source);
+        contents.treeView()->scrollTo(shown);
+        QTest::mouseClick(contents.treeView()->viewport(), Qt::LeftButton, {},
+                          contents.treeView()->visualRect(shown).center());
+        ASSERT_TRUE(contents.addAction()->isEnabled()) << source.data().toString().toStdString();
+        if (QToolButton *button = Walkthrough::buttonFor(&contents, contents.addAction()))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            contents.addAction()->trigger();
+        const std::vector<quint32> now = placedIds();
+        ASSERT_EQ(now.size(), added.size() + 1);
+        for (const quint32 id : now) {
+            if (std::find(added.begin(), added.end(), id) == added.end())
+                added.push_back(id);
+        }
+    }
+    mainOutput = added[0];
+    sideOutput = added[1];
+    matrix = added[2];
+    // The whole panorama in view, from the tool bar.
+    if (QToolButton *fit = Walkthrough::buttonFor(window(), plan().zoomToFitAction()))
+        QTest::mouseClick(fit, Qt::LeftButton);
+    else
+        plan().zoomToFitAction()->trigger();
+    ASSERT_TRUE(plan().viewport()->rect().contains(at({1920, 1080})));
+    EXPECT_EQ(geometryOf(mainOutput), QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(geometryOf(sideOutput), QRect(0, 0, 640, 360));
+    ASSERT_EQ(geometryOf(matrix).topLeft(), QPoint(0, 0));
+    screenshot(window(), QStringLiteral("panorama-placed"));
+
+    // Move: the side output, held inside and away from the matrix, goes
+    // 600 right and 400 down (whole screen pixels of the fitted plan).
+    const QRect matrixStart = geometryOf(matrix);
+    const QPointF grip(400, 300);
+    dragOnPlan(grip, grip + QPointF(600, 400));
+    const QRect moved = geometryOf(sideOutput);
+    EXPECT_EQ(moved.size(), QSize(640, 360));
+    EXPECT_NEAR(moved.x(), 600, 4);
+    EXPECT_NEAR(moved.y(), 400, 4);
+
+    // Snap: with snapping to content on, the matrix dropped a few pixels
+    // from the side output's right edge meets it.
+    QAction *snap = PanoramaActions::snapToContent();
+    if (!snap->isChecked()) {
+        if (QToolButton *button = Walkthrough::buttonFor(window(), snap))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            snap->trigger();
+    }
+    ASSERT_TRUE(snap->isChecked());
+    const QPointF matrixGrip = QRectF(matrixStart).center();
+    const QPointF target(moved.right() + 1 + 3 + matrixStart.width() / 2.0, moved.top() + 60);
+    dragOnPlan(matrixGrip, target);
+    EXPECT_EQ(geometryOf(matrix).left(), moved.right() + 1) << "the matrix's left edge meets the output's right edge";
+
+    // Resize: the side output's lower right corner pulled out keeps its
+    // aspect.
+    QTest::mouseClick(plan().viewport(), Qt::LeftButton, {}, at(QRectF(moved).center()));
+    ASSERT_TRUE(waitFor([&] { return planScene().selection().test(sideOutput); }));
+    const QPointF corner = QRectF(moved).bottomRight() + QPointF(1, 1);
+    // Hovering the corner from inside offers the resize (its reach is a few
+    // screen pixels, read from the pointer's last step).
+    // Through the window system, so that the press that follows starts
+    // where the pointer is.
+    QTest::mouseMove(plan().viewport(), at(corner - QPointF(40, 40)));
+    QTest::mouseMove(plan().viewport(), at(corner));
+    ASSERT_NE(planScene().hoverEdges(), 0) << "the corner offers no resize";
+    QTest::mousePress(plan().viewport(), Qt::LeftButton, {}, at(corner));
+    for (int i = 1; i <= 10; ++i)
+        moveTo(corner + QPointF(16, 9) * i, Qt::LeftButton);
+    QTest::mouseRelease(plan().viewport(), Qt::LeftButton, {}, at(corner + QPointF(160, 90)));
+    const QRect resized = geometryOf(sideOutput);
+    EXPECT_EQ(resized.topLeft(), moved.topLeft());
+    EXPECT_GT(resized.width(), 700);
+    EXPECT_NEAR(double(resized.width()) / resized.height(), 16.0 / 9.0, 0.02);
+
+    // Lock: the main output, clicked where nothing lies over it, locked in
+    // its properties, no longer moves.
+    QTest::mouseClick(plan().viewport(), Qt::LeftButton, {}, at({1800, 100}));
+    ASSERT_TRUE(
+        waitFor([&] { return planScene().selection().test(mainOutput) && planScene().selection().count() == 1; }));
+    auto *locked = page->findChild<QCheckBox *>(QStringLiteral("lockedCheckBox"));
+    ASSERT_NE(locked, nullptr);
+    ASSERT_TRUE(waitFor([locked] { return locked->isVisible() && locked->isEnabled(); }))
+        << "the item's properties show its lock";
+    QStyleOptionButton option;
+    option.initFrom(locked);
+    const QRect indicator = locked->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, locked);
+    QTest::mouseClick(locked, Qt::LeftButton, {}, indicator.center());
+    EXPECT_TRUE(Archive::getConstObject<Kiv::PanoramaContentInstance>(mainOutput)->getLocked());
+    dragOnPlan({1800, 100}, {1700, 200});
+    EXPECT_EQ(geometryOf(mainOutput), QRect(0, 0, 1920, 1080)) << "locked content stays";
+    screenshot(window(), QStringLiteral("panorama-arranged"));
+
+    // Two clips made by ffmpeg come into the library through its import.
+    OrvelloTest::VideoClipOptions options;
+    options.width = 160;
+    options.height = 90;
+    options.frameRate = 10;
+    options.seconds = 1;
+    for (const char *name : {"harbour.mp4", "lighthouse.mp4"}) {
+        clipPaths.append(OrvelloTest::makeVideoClip(temp.path(), QString::fromLatin1(name), options));
+        ASSERT_FALSE(clipPaths.last().isEmpty());
+    }
+    MediaLibraryWidget *library = page->mediaLibrary();
+    ASSERT_NE(library, nullptr);
+    auto *newButton = library->findChild<QPushButton *>(QStringLiteral("newButton"));
+    ASSERT_NE(newButton, nullptr);
+    ASSERT_TRUE(waitFor([newButton] { return newButton->isVisible() && newButton->isEnabled(); }));
+    {
+        ModalDriver driver;
+        driver.then([this](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            dialog->setDirectory(temp.path());
+            ModalDriver::type(dialog, QStringLiteral("\"harbour.mp4\" \"lighthouse.mp4\""));
+            ModalDriver::accept(dialog);
+        });
+        QTest::mouseClick(newButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([] { return Archive::getArrayObjectCount(Forvane::MediaClip::locationArrayId) == 2; }));
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    }
+    ASSERT_TRUE(waitFor([library] { return library->itemView()->model()->rowCount() == 2; }));
+
+    // Double-clicking the first clip plays it on the canvas.
+    PresetListView *clips = library->itemView();
+    QModelIndex first;
+    for (int r = 0; r < clips->model()->rowCount(); ++r) {
+        if (clips->model()->index(r, 0).data().toString().startsWith(QStringLiteral("harbour")))
+            first = clips->model()->index(r, 0);
+    }
+    ASSERT_TRUE(first.isValid());
+    clips->scrollTo(first);
+    QTest::mouseDClick(clips->viewport(), Qt::LeftButton, {}, clips->visualRect(first).center());
+    PanoramaPreviewControls &preview = *page->previewControls();
+    ASSERT_TRUE(waitFor([&] { return preview.currentClip() != quint32(-1); }));
+    const auto *clip =
+        Archive::getObject(Forvane::MediaClip::locationArrayId, preview.currentClip()).as<Forvane::MediaClip>();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->getSourcePath(), clipPaths.first());
+    ASSERT_TRUE(waitFor([] { return plan().previewRenderer()->newestIndex() >= 0; }, 30000))
+        << "a frame of the clip reaches the canvas";
+    EXPECT_NE(plan().previewMode(), int(PreviewOff));
+    screenshot(window(), QStringLiteral("panorama-preview"));
+    QTest::mouseClick(preview.transportControls()->stopButton(), Qt::LeftButton);
+    EXPECT_EQ(plan().previewMode(), int(PreviewOff));
+}
+
 } // namespace
 
 TEST_F(Session, AUsersWholeSessionFromANewLocationToSyncedAndRunningControllers)
@@ -467,4 +712,5 @@ TEST_F(Session, AUsersWholeSessionFromANewLocationToSyncedAndRunningControllers)
     ASSERT_NO_FATAL_FAILURE(newLocation());
     ASSERT_NO_FATAL_FAILURE(importShowAndBringControllersOnline());
     ASSERT_NO_FATAL_FAILURE(securityThenReopenWithLogin());
+    ASSERT_NO_FATAL_FAILURE(arrangeThePanoramaAndPreviewAClip());
 }
