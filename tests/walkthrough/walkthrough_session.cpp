@@ -33,6 +33,12 @@ void screenshot(QWidget *widget, const QString &name)
     const QImage image = screen->grabWindow(top->winId()).toImage();
     const QString folder = OrvelloTest::screenshotDirectory();
     QDir().mkpath(folder);
+    // The numbers are this run's: the pictures of an earlier run go.
+    if (number == 0) {
+        QDir old(folder);
+        for (const QString &name : old.entryList({QStringLiteral("*.png")}, QDir::Files))
+            old.remove(name);
+    }
     const QString path =
         QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(++number, 2, 10, QLatin1Char('0')).arg(name));
     EXPECT_TRUE(image.save(path)) << path.toStdString();

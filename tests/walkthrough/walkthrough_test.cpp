@@ -23,10 +23,34 @@
 #include "forvane/project_properties.h"
 #include "forvane/timeline/timeline.h"
 #include "forvane/triggers/trigger.h"
+#include "controllers_views/play_action_type_model.h"
+#include "edit_commands_widgets/undo_dialog.h"
 #include "kiv/content_instance.h"
+#include "kiv/play_action.h"
+#include "kiv/playlist.h"
+#include "kiv/view_states.h"
+#include "playlist_views/playlist_editor.h"
+#include "playlist_views/playlist_editor_widget.h"
+#include "playlist_views/playlist_list_view.h"
+#include "playlist_views/playlist_picker_widget.h"
+#include "schedule/event_instance.h"
+#include "schedule/schedule_model.h"
+#include "schedule_views/astronomical_time_widget.h"
+#include "schedule_views/calendar.h"
+#include "schedule_views/date_list_widget.h"
+#include "schedule_views/recurrence_widget.h"
+#include "schedule_views/schedule_grid_view.h"
+#include "schedule_views/schedule_item_editor.h"
+#include "schedule_views/schedule_view_widget.h"
+#include "schedule_views/scheduled_event_edit_widget.h"
+#include "scheduling/event/scheduled_event.h"
+#include "scheduling_widgets/location_widget.h"
+#include "talvik_widgets/input/segmented_control.h"
+#include "talvik_widgets/lists/shrink_wrapped_list_view.h"
 #include "kiv/panorama.h"
 #include "media_library_views/media_library_widget.h"
 #include "media_library_views/media_preview_controls.h"
+#include "media_library_views/object_folder_model.h"
 #include "media_library_views/preset_list_view.h"
 #include "panorama_views/panorama_actions.h"
 #include "panorama_views/panorama_canvas.h"
@@ -55,8 +79,20 @@
 #include "orvello_test/temp_dir.h"
 
 #include <QAction>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -209,6 +245,43 @@ protected:
     void importShowAndBringControllersOnline();
     void securityThenReopenWithLogin();
     void arrangeThePanoramaAndPreviewAClip();
+    void scheduleAnEveningPlaylist();
+
+    // A click on the box itself, not on the middle of a wide check box.
+    static void clickCheckBox(QCheckBox *box)
+    {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+    }
+    // A modal step that stops at a failure leaves its dialog open: it is
+    // closed, so that the session ends instead of waiting on it.
+    static auto closeOnFailure(QWidget *modal)
+    {
+        return qScopeGuard([target = QPointer<QWidget>(modal)] {
+            if (target && target->isVisible() && ::testing::Test::HasFatalFailure())
+                ModalDriver::reject()(target);
+        });
+    }
+    static ScheduleViewWidget *schedulePage()
+    {
+        return dynamic_cast<ScheduleViewWidget *>(gui().scheduleView()->widget());
+    }
+    // The drag events of a drop on the widget, as a drag from another
+    // widget delivers them (QDrag::exec cannot be driven).
+    static bool dropOn(QWidget *target, const QMimeData *data, QPoint point)
+    {
+        QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(point, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(target, &move);
+        QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
 
     // ---- the panorama ----------------------------------------------------
 
@@ -267,6 +340,10 @@ protected:
     quint32 mainOutput = 0;
     quint32 sideOutput = 0;
     quint32 matrix = 0;
+    quint32 playlistId = 0;
+    quint32 eventId = 0;
+    QDate firstFriday;
+    QDate exceptionDate;
     std::vector<std::unique_ptr<SimController>> sims;
 };
 
@@ -642,10 +719,7 @@ void Session::arrangeThePanoramaAndPreviewAClip()
     ASSERT_NE(locked, nullptr);
     ASSERT_TRUE(waitFor([locked] { return locked->isVisible() && locked->isEnabled(); }))
         << "the item's properties show its lock";
-    QStyleOptionButton option;
-    option.initFrom(locked);
-    const QRect indicator = locked->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, locked);
-    QTest::mouseClick(locked, Qt::LeftButton, {}, indicator.center());
+    clickCheckBox(locked);
     EXPECT_TRUE(Archive::getConstObject<Kiv::PanoramaContentInstance>(mainOutput)->getLocked());
     dragOnPlan({1800, 100}, {1700, 200});
     EXPECT_EQ(geometryOf(mainOutput), QRect(0, 0, 1920, 1080)) << "locked content stays";
@@ -705,6 +779,253 @@ void Session::arrangeThePanoramaAndPreviewAClip()
     EXPECT_EQ(plan().previewMode(), int(PreviewOff));
 }
 
+// 5. The Schedule page: the Calendar Locale set to a city; a new playlist
+// that plays the clip, waits and loops; an event half an hour before sunset
+// every Friday until a month ahead but one; the month view leaves that
+// Friday out.
+void Session::scheduleAnEveningPlaylist()
+{
+    ASSERT_NO_FATAL_FAILURE(showPage(scheduleViewKind));
+    ScheduleViewWidget *page = schedulePage();
+    ASSERT_NE(page, nullptr);
+
+    // Edit > Set Calendar Locale...: a city.
+    {
+        ModalDriver driver;
+        driver.then([](QWidget *modal) {
+            auto *location = modal->findChild<LocationWidget *>();
+            ASSERT_NE(location, nullptr) << modal->metaObject()->className();
+            EXPECT_EQ(modal->windowTitle(), QStringLiteral("Calendar Locale"));
+            QComboBox *city = location->form().cityNameEdit;
+            const int paris = city->findText(QStringLiteral("Paris, France"));
+            ASSERT_GE(paris, 0);
+            city->setCurrentIndex(paris);
+            screenshot(modal, QStringLiteral("calendar-locale"));
+            auto *buttons = modal->findChild<QDialogButtonBox *>();
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        ASSERT_TRUE(gui().calendarLocaleAction()->isEnabled());
+        gui().calendarLocaleAction()->trigger();
+        EXPECT_EQ(driver.pending(), 0u);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    }
+    const LocationData site =
+        Archive::getConstObject<Kiv::ScheduleViewState>(Kiv::ScheduleViewState::objectId)->getPreviewLocation();
+    EXPECT_EQ(site.latitude.degrees, 48);
+
+    // The playlists panel's New: the clip dragged in from the library, a
+    // delay from the action types, and the loop.
+    MediaLibraryWidget *library = page->mediaLibrary();
+    ASSERT_TRUE(waitFor([library] { return library->itemView()->model()->rowCount() == 2; }));
+    QModelIndex clipRow;
+    for (int r = 0; r < library->itemView()->model()->rowCount(); ++r) {
+        const QModelIndex index = library->itemView()->model()->index(r, 0);
+        if (index.data().toString().startsWith(QStringLiteral("harbour")))
+            clipRow = index;
+    }
+    ASSERT_TRUE(clipRow.isValid());
+    const quint32 clipId = clipRow.data(ObjectFolderModel::ObjectIdRole).toUInt();
+    {
+        ModalDriver driver;
+        driver.then([&](QWidget *modal) {
+            const auto closer = closeOnFailure(modal);
+            auto *dialog = qobject_cast<UndoDialog *>(modal);
+            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            auto *editor = qobject_cast<PlaylistEditorWidget *>(dialog->contentWidget());
+            ASSERT_NE(editor, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            Talvik::ShrinkWrappedListView *types = editor->actionTypeList();
+            ASSERT_TRUE(waitFor([types] {
+                const QRect delay = types->visualRect(types->model()->index(1, 0));
+                return types->isVisible() && types->viewport()->rect().contains(delay.center());
+            }));
+            editor->nameEdit()->selectAll();
+            QTest::keyClicks(editor->nameEdit(), QStringLiteral("Evening"));
+            // A new playlist starts with an empty "Play media" row: its clip
+            // is picked from the row's list.
+            PlaylistEditor *actions = editor->actionList();
+            ASSERT_EQ(actions->count(), 1);
+            QList<QComboBox *> combos = actions->widgetAt(0)->findChildren<QComboBox *>();
+            QComboBox *clipBox = nullptr;
+            for (QComboBox *combo : combos) {
+                if (combo->findText(QStringLiteral("harbour.mp4")) >= 0)
+                    clipBox = combo;
+            }
+            ASSERT_NE(clipBox, nullptr) << "the row offers no clip";
+            // With the keyboard, as the list's arrows choose.
+            clipBox->setFocus();
+            for (int step = 0; step < clipBox->count() && clipBox->currentText() != QStringLiteral("harbour.mp4");
+                 ++step)
+                QTest::keyClick(clipBox, Qt::Key_Down);
+            ASSERT_EQ(clipBox->currentText(), QStringLiteral("harbour.mp4"));
+            QTest::mouseDClick(types->viewport(), Qt::LeftButton, {},
+                               types->visualRect(types->model()->index(1, 0)).center());
+            QTest::mouseClick(editor->loopButton(), Qt::LeftButton);
+            EXPECT_TRUE(editor->loopButton()->isChecked())
+                << "the loop button at " << editor->loopButton()->mapTo(dialog, QPoint()).x() << ","
+                << editor->loopButton()->mapTo(dialog, QPoint()).y() << " of " << dialog->width() << "x"
+                << dialog->height();
+            screenshot(dialog, QStringLiteral("playlist-editor"));
+            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        });
+        QToolButton *button = Walkthrough::buttonFor(page, page->playlistPanel()->newAction());
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            page->playlistPanel()->newAction()->trigger();
+        EXPECT_EQ(driver.pending(), 0u);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    }
+    ASSERT_EQ(Archive::getArrayObjectCount(Kiv::Playlist::arrayId), 1u);
+    {
+        Archive::ArrayHandle playlists = Archive::getArray(Kiv::Playlist::arrayId);
+        ASSERT_TRUE(playlists.next());
+        const auto *playlist = playlists.current().as<Kiv::Playlist>();
+        playlistId = playlist->getObjectId();
+        EXPECT_EQ(playlist->getUserName(), QStringLiteral("Evening"));
+        EXPECT_TRUE(playlist->isLoopEnabled());
+        std::vector<int> kinds;
+        quint32 playedClip = 0;
+        for (const quint32 id : playlist->getPlayActionIds(Kiv::Playlist::Main)) {
+            const Kiv::PlayAction *action = playlist->getPlayAction(id);
+            kinds.push_back(action->playActionKind());
+            if (const auto *media = dynamic_cast<const Kiv::MediaPlayAction *>(action))
+                playedClip = media->getMediaClipId();
+        }
+        ASSERT_GE(kinds.size(), 2u);
+        EXPECT_EQ(kinds[0], int(Kiv::PlayAction::Media));
+        EXPECT_EQ(kinds[1], int(Kiv::PlayAction::Delay));
+        EXPECT_EQ(playedClip, clipId);
+    }
+
+    // The month view, and a click on the first Friday from today opens the
+    // new event.
+    ScheduleCalendar *calendar = page->calendar();
+    QButtonGroup *switcher = nullptr;
+    for (QButtonGroup *group : calendar->findChildren<QButtonGroup *>()) {
+        if (group->button(ScheduleCalendar::MonthViewIndex) &&
+            group->button(ScheduleCalendar::MonthViewIndex)->text() == QStringLiteral("Month"))
+            switcher = group;
+    }
+    ASSERT_NE(switcher, nullptr) << "no Week / 4 Weeks / Month switch";
+    QTest::mouseClick(switcher->button(ScheduleCalendar::MonthViewIndex), Qt::LeftButton);
+    ASSERT_EQ(calendar->viewIndex(), int(ScheduleCalendar::MonthViewIndex));
+    ScheduleMonthView *month = calendar->monthView();
+    ASSERT_TRUE(waitFor([month] { return month->isVisible() && month->cellWidth() > 20; }));
+    const QDate today = AbstractScheduleView::siteToday();
+    firstFriday = today.addDays((Qt::Friday - today.dayOfWeek() + 7) % 7);
+    const QDate until = today.addMonths(1);
+    exceptionDate = firstFriday.addDays(7);
+    auto *next = calendar->findChild<QAbstractButton *>(QStringLiteral("nextButton"));
+    ASSERT_NE(next, nullptr);
+    while (month->firstDate().daysTo(firstFriday) >= 42)
+        QTest::mouseClick(next, Qt::LeftButton);
+    const int day = int(month->firstDate().daysTo(firstFriday));
+    const QPoint cell = month->cellOrigin(day) + QPoint(month->cellWidth() / 2, month->cellHeight() * 3 / 4);
+    ASSERT_EQ(month->timeAt(cell).date(), firstFriday);
+    {
+        ModalDriver driver;
+        driver.then([&](QWidget *modal) {
+            const auto closer = closeOnFailure(modal);
+            auto *dialog = qobject_cast<UndoDialog *>(modal);
+            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            auto *item = qobject_cast<ScheduleItemEditor *>(dialog->contentWidget());
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(page->playlistPicker()->currentPlaylist(), qint32(playlistId)) << "the only playlist is picked";
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            // At its first size (800 by 500) the schedule side runs below
+            // the dialog's edge: the user makes the dialog taller.
+            dialog->resize(dialog->width(), 900);
+            ScheduleEditWidget *edit = item->editWidget();
+            const Ui::ScheduleEditWidget &form = edit->form();
+            form.startTypeEdit->setCurrentIndex(1);
+            AstroTimeEdit *astro = edit->startAstroEdit();
+            ASSERT_TRUE(waitFor([astro] { return astro->isVisible(); }));
+            astro->kindBox()->setCurrentIndex(int(Scheduling::AstroEventKind::Sunset));
+            astro->offsetBox()->selectAll();
+            QTest::keyClicks(astro->offsetBox(), QStringLiteral("-30"));
+            QTest::keyClick(astro->offsetBox(), Qt::Key_Return);
+            RecurrenceWidget *recurrence = form.recurrenceWidget;
+            recurrence->kindBox()->setCurrentIndex(2);
+            ASSERT_TRUE(waitFor([recurrence] { return recurrence->weeklyPicker()->isVisible(); }));
+            // The schedule's side scrolls to what is clicked.
+            const auto reveal = [dialog](QWidget *target) {
+                QScrollArea *scroll = nullptr;
+                for (QWidget *parent = target->parentWidget(); parent && !scroll; parent = parent->parentWidget())
+                    scroll = qobject_cast<QScrollArea *>(parent);
+                ASSERT_NE(scroll, nullptr);
+                EXPECT_TRUE(waitFor([&] {
+                    scroll->ensureWidgetVisible(target);
+                    const QRect shown(target->mapTo(scroll->viewport(), QPoint()), target->size());
+                    return scroll->viewport()->rect().contains(shown);
+                })) << "the schedule side cannot scroll to "
+                    << target->metaObject()->className();
+                Q_UNUSED(dialog);
+            };
+            // Friday on first: the last day on cannot be taken off.
+            QCheckBox *friday = recurrence->weeklyPicker()->boxes()[4].first;
+            reveal(friday);
+            clickCheckBox(friday);
+            EXPECT_TRUE(friday->isChecked()) << "Friday at " << friday->mapTo(dialog, QPoint()).y() << " visible "
+                                             << friday->isVisible() << " enabled " << friday->isEnabled();
+            for (const auto &[box, flag] : recurrence->weeklyPicker()->boxes()) {
+                if (box != friday && box->isChecked()) {
+                    reveal(box);
+                    clickCheckBox(box);
+                }
+            }
+            reveal(form.recurrenceEndEdit);
+            form.recurrenceEndEdit->setDate(until);
+            DateListWidget *exceptions = edit->exceptionList();
+            ASSERT_NE(exceptions, nullptr);
+            ASSERT_NE(exceptions->addButton(), nullptr);
+            reveal(exceptions->addButton());
+            QTest::mouseClick(exceptions->addButton(), Qt::LeftButton);
+            ASSERT_NE(exceptions->dateBox(), nullptr);
+            ASSERT_NE(exceptions->confirmButton(), nullptr);
+            exceptions->dateBox()->setDate(exceptionDate);
+            QTest::mouseClick(exceptions->confirmButton(), Qt::LeftButton);
+            EXPECT_EQ(exceptions->list()->count(), 1);
+            screenshot(dialog, QStringLiteral("event-editor"));
+            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(month, Qt::LeftButton, {}, cell);
+        ASSERT_TRUE(waitFor([&driver] { return driver.pending() == 0 && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    }
+    ASSERT_EQ(Archive::getArrayObjectCount(Scheduling::Event::arrayId), 1u);
+    Archive::ArrayHandle events = Archive::getArray(Scheduling::Event::arrayId);
+    ASSERT_TRUE(events.next());
+    const auto *event = events.current().as<Scheduling::Event>();
+    eventId = event->getObjectId();
+    EXPECT_EQ(event->getDataObjectId(), qint32(playlistId));
+    EXPECT_EQ(event->getStartDate(), firstFriday);
+    EXPECT_TRUE(event->getExtent().isStartAstro());
+    EXPECT_EQ(event->getExtent().getStartAstro(), (Scheduling::AstroTime{Scheduling::AstroEventKind::Sunset, -1800}));
+    EXPECT_EQ(event->getRecurrenceRule(), Scheduling::RecurrenceRule::makeWeekly(0x10));
+    EXPECT_EQ(event->getRecurrenceEndDate(), until);
+    EXPECT_EQ(event->getExceptionDates(), QList<QDate>{exceptionDate});
+
+    // The month shows every Friday of the event in its six weeks but the
+    // exception.
+    const QDate gridEnd = month->firstDate().addDays(42);
+    QList<QDate> expected;
+    for (QDate friday = firstFriday; friday <= until && friday < gridEnd; friday = friday.addDays(7)) {
+        if (friday != exceptionDate)
+            expected.append(friday);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        QList<QDate> shown;
+        for (const ScheduleModelItem &item : calendar->model()->items()) {
+            if (item.getEventId() == eventId)
+                shown.append(item.instance->getOccurrenceDate());
+        }
+        return shown == expected;
+    })) << "the month view shows the event's Fridays but the exception";
+    screenshot(window(), QStringLiteral("schedule-month"));
+}
+
 } // namespace
 
 TEST_F(Session, AUsersWholeSessionFromANewLocationToSyncedAndRunningControllers)
@@ -713,4 +1034,5 @@ TEST_F(Session, AUsersWholeSessionFromANewLocationToSyncedAndRunningControllers)
     ASSERT_NO_FATAL_FAILURE(importShowAndBringControllersOnline());
     ASSERT_NO_FATAL_FAILURE(securityThenReopenWithLogin());
     ASSERT_NO_FATAL_FAILURE(arrangeThePanoramaAndPreviewAClip());
+    ASSERT_NO_FATAL_FAILURE(scheduleAnEveningPlaylist());
 }
