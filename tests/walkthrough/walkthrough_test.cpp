@@ -8,6 +8,8 @@
 
 #include "application_framework/gui/password/password_widget.h"
 #include "controllers_views/controller_model.h"
+#include "controllers_views/controller_sync_widget.h"
+#include "media_sync/sync/controller_sync_dialog.h"
 #include "controllers_views/edit_users_dialog.h"
 #include "controllers_views/login_dialog.h"
 #include "controllers_views/password_widgets.h"
@@ -29,7 +31,15 @@
 #include "kiv/play_action.h"
 #include "kiv/playlist.h"
 #include "kiv/view_states.h"
+#include "application_framework/gui/colour_popover/colour_picker_widget.h"
+#include "media_sync/playlist_feedback_manager.h"
+#include "playlist_views/override_button_properties_widget.h"
+#include "playlist_views/override_page_item.h"
+#include "playlist_views/override_page_widget.h"
+#include "playlist_views/override_view_widget.h"
 #include "playlist_views/playlist_editor.h"
+#include "talvik_widgets/colour/colour_button.h"
+#include "talvik_widgets/colour_picker/hs_picker.h"
 #include "playlist_views/playlist_editor_widget.h"
 #include "playlist_views/playlist_list_view.h"
 #include "playlist_views/playlist_picker_widget.h"
@@ -76,21 +86,27 @@
 #include "orvello_test/project_file_builder.h"
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/sim_controller.h"
+#include "orvello_test/sim_frames.h"
 #include "orvello_test/temp_dir.h"
 
 #include <QAction>
 #include <QPointer>
+#include <QQuickItem>
 #include <QScopeGuard>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QMouseEvent>
@@ -246,6 +262,8 @@ protected:
     void securityThenReopenWithLogin();
     void arrangeThePanoramaAndPreviewAClip();
     void scheduleAnEveningPlaylist();
+    void pressTheOverrideButton();
+    void syncAndStartTheNewProgramming();
 
     // A click on the box itself, not on the middle of a wide check box.
     static void clickCheckBox(QCheckBox *box)
@@ -420,6 +438,7 @@ void Session::importShowAndBringControllersOnline()
             return frame.contains(makeControllerLoginResponse(controllerPassword, sessionKey));
         };
         options.syncAnswer = SimOptions::SyncAnswer::Fetch;
+        options.reportPlaylists = true;
         fetchFolders.push_back(std::make_unique<OrvelloTest::TempDir>());
         options.fetchFolder = fetchFolders.back()->path();
         sims.push_back(std::make_unique<SimController>(options));
@@ -1026,6 +1045,154 @@ void Session::scheduleAnEveningPlaylist()
     screenshot(window(), QStringLiteral("schedule-month"));
 }
 
+// 6. The Override page: the playlist's button gets a colour in edit mode;
+// pressed in run mode, both replications receive the playlist command and
+// report the playlist running, and the button shows it.
+void Session::pressTheOverrideButton()
+{
+    ASSERT_NO_FATAL_FAILURE(showPage(overrideViewKind));
+    auto *view = dynamic_cast<OverrideViewWidget *>(gui().overrideView()->widget());
+    ASSERT_NE(view, nullptr);
+    PlaylistOverrideWidget *page = view->page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    QQuickItem *root = page->rootObject();
+    ASSERT_NE(root, nullptr);
+    // The first button's middle, from the page's grid.
+    QQuickItem *grid = nullptr;
+    std::vector<QQuickItem *> pending{root};
+    while (!pending.empty() && !grid) {
+        QQuickItem *item = pending.back();
+        pending.pop_back();
+        if (item->inherits("QQuickGridView"))
+            grid = item;
+        for (QQuickItem *child : item->childItems())
+            pending.push_back(child);
+    }
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(waitFor([grid] {
+        return grid->property("count").toInt() == 1 && grid->property("cellWidth").toReal() > 20;
+    })) << "the playlist has its button";
+    const auto firstButton = [grid] {
+        return grid
+            ->mapToScene(QPointF(grid->property("cellWidth").toReal() / 2, grid->property("cellHeight").toReal() / 2))
+            .toPoint();
+    };
+
+    // Edit mode: the button selected, its colour picked.
+    QToolButton *edit = Walkthrough::buttonFor(window(), view->editAction());
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(view->editAction()->isChecked());
+    QTest::mouseClick(page, Qt::LeftButton, {}, firstButton());
+    ASSERT_TRUE(waitFor([view] { return view->buttonProperties()->isVisible(); })) << "the button's properties show";
+    const quint32 before = Archive::getConstObject<Kiv::Playlist>(playlistId)->getBackgroundColour();
+    auto *colour =
+        view->buttonProperties()->findChild<Talvik::ColourButton *>(QStringLiteral("backgroundColourButton"));
+    ASSERT_NE(colour, nullptr);
+    QTest::mouseClick(colour, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return ColourPickerWidget::instance() && ColourPickerWidget::instance()->isVisible(); }));
+    auto *hues = ColourPickerWidget::instance()->findChild<Talvik::HSPicker *>();
+    ASSERT_NE(hues, nullptr);
+    ASSERT_TRUE(waitFor([hues] { return hues->isVisible() && hues->width() > 20; }));
+    QTest::mouseClick(hues, Qt::LeftButton, {}, QPoint(hues->width() / 3, hues->height() / 3));
+    ASSERT_TRUE(waitFor([&] {
+        return Archive::getConstObject<Kiv::Playlist>(playlistId)->getBackgroundColour() != before;
+    })) << "the picked colour reaches the playlist";
+    screenshot(window(), QStringLiteral("override-style"));
+    QTest::keyClick(ColourPickerWidget::instance(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([] { return !ColourPickerWidget::instance()->isVisible(); }, 5000))
+        << "Escape closes the colour picker";
+    QWidget *popup = QApplication::activePopupWidget();
+    EXPECT_EQ(popup, nullptr) << (popup ? popup->metaObject()->className() : "");
+
+    // Run mode: the press goes to both replications, which report the
+    // playlist running.
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_FALSE(view->editAction()->isChecked());
+    QSignalSpy clicked(root, SIGNAL(buttonClicked(int)));
+    QTest::mouseClick(page, Qt::LeftButton, {}, firstButton());
+    EXPECT_TRUE(waitFor([&clicked] { return clicked.count() == 1; })) << "the press reaches the page";
+
+    ASSERT_TRUE(waitFor([this] {
+        for (const auto &sim : sims) {
+            if (sim->countOf(OrvelloTest::SimFrames::PlaylistCommand) != 1)
+                return false;
+        }
+        return true;
+    })) << "the controllers receive the playlist command";
+    for (const auto &sim : sims) {
+        const auto command =
+            OrvelloTest::SimFrames::playlistCommandOf(*sim->lastOf(OrvelloTest::SimFrames::PlaylistCommand));
+        ASSERT_TRUE(command);
+        EXPECT_EQ(command->playlist, playlistId);
+        EXPECT_FALSE(command->on) << "not running: the controllers start it";
+    }
+    ASSERT_TRUE(waitFor([this] { return PlaylistFeedbackManager::instance()->playlistState(playlistId).state == 1u; }))
+        << "the controllers' report reaches the application";
+    ASSERT_TRUE(waitFor([page, this] {
+        return page->item()->commandState(playlistId) == PlaylistOverrideItem::CommandAnswered;
+    })) << "the button shows the answer";
+    screenshot(window(), QStringLiteral("override-running"));
+}
+
+// 7. Sync from the Controllers page: both replications fetch their manifest
+// and files from our server with the real zsync client, report their
+// counts, and the dialog ends with both synced; Start new programming.
+void Session::syncAndStartTheNewProgramming()
+{
+    ASSERT_NO_FATAL_FAILURE(showPage(controllersViewKind));
+    QAction *sync = app().syncAction();
+    ASSERT_NE(sync, nullptr);
+    ASSERT_TRUE(sync->isEnabled());
+    QToolButton *button = Walkthrough::buttonFor(window(), sync);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QPointer<ControllerSyncWidget> dialog;
+    ASSERT_TRUE(waitFor([&dialog] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<ControllerSyncWidget *>(top); found && found->isVisible())
+                dialog = found;
+        }
+        return !dialog.isNull();
+    })) << "the sync dialog opens";
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Controller Sync"));
+    ASSERT_TRUE(waitFor([&dialog] { return dialog && dialog->form().closeButton->isVisible(); }, 120000))
+        << "the sync ends";
+    EXPECT_EQ(dialog->form().statusLabel->text(), QStringLiteral("2 of 2 controllers synced"));
+    for (const auto &sim : sims) {
+        const Forvane::NodeKey key(Forvane::HardwareType(4), sim->options().serial);
+        const ControllerSyncModel::Row *row = dialog->controllerModel()->rowOf(key);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->status, int(SyncStatus::Complete)) << sim->options().serial.toStdString();
+        EXPECT_FALSE(sim->fetchedFiles().isEmpty()) << "the controller fetched its manifest's files";
+        EXPECT_FALSE(sim->isFetching());
+        const auto report = sim->lastOf(OrvelloTest::SimFrames::SyncControl);
+        ASSERT_TRUE(report);
+    }
+    // Every file the manifest named arrived whole in the controller's folder.
+    for (std::size_t n = 0; n < sims.size(); ++n) {
+        for (QString path : sims[n]->fetchedFiles()) {
+            path.chop(int(qstrlen(".zsync")));
+            EXPECT_TRUE(QFileInfo(QDir(fetchFolders[n]->path()).filePath(path)).isFile()) << path.toStdString();
+        }
+    }
+    screenshot(dialog, QStringLiteral("sync-complete"));
+    ASSERT_TRUE(dialog->form().activateButton->isEnabled());
+    QTest::mouseClick(dialog->form().activateButton, Qt::LeftButton);
+    for (const auto &sim : sims) {
+        EXPECT_TRUE(waitFor([&sim] {
+            const std::vector<int> commands = sim->syncCommands();
+            return !commands.empty() && commands.back() == OrvelloTest::SimFrames::SyncStart;
+        })) << "Start new programming reaches "
+            << sim->options().serial.toStdString();
+    }
+    EXPECT_TRUE(waitFor([&dialog] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !dialog || !dialog->isVisible();
+    }));
+}
+
 } // namespace
 
 TEST_F(Session, AUsersWholeSessionFromANewLocationToSyncedAndRunningControllers)
@@ -1035,4 +1202,6 @@ TEST_F(Session, AUsersWholeSessionFromANewLocationToSyncedAndRunningControllers)
     ASSERT_NO_FATAL_FAILURE(securityThenReopenWithLogin());
     ASSERT_NO_FATAL_FAILURE(arrangeThePanoramaAndPreviewAClip());
     ASSERT_NO_FATAL_FAILURE(scheduleAnEveningPlaylist());
+    ASSERT_NO_FATAL_FAILURE(pressTheOverrideButton());
+    ASSERT_NO_FATAL_FAILURE(syncAndStartTheNewProgramming());
 }
