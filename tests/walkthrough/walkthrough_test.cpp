@@ -78,6 +78,8 @@
 #include "shell/orvello_app.h"
 #include "shell_views_kit/node_login_widget.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/text_stream.h"
+#include "talvik_core/archive/undo_controller.h"
 #include "talvik_core/core/password_hash.h"
 #include "talvik_widgets/launch_dialog.h"
 
@@ -104,7 +106,10 @@
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QUndoStack>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -264,6 +269,61 @@ protected:
     void scheduleAnEveningPlaylist();
     void pressTheOverrideButton();
     void syncAndStartTheNewProgramming();
+    void undoRedoSaveAndReopen();
+
+    // The location's records that the session edits, each written out as
+    // text by its own writer, by array and id.
+    using Snapshot = std::map<std::pair<quint32, quint32>, QByteArray>;
+    static Snapshot snapshot()
+    {
+        Snapshot records;
+        for (const quint32 array : {Kiv::Project::arrayId, Kiv::Panorama::arrayId, Forvane::MediaClip::locationArrayId,
+                                    Kiv::Playlist::arrayId, Scheduling::Event::arrayId,
+                                    Kiv::PanoramaContentInstance::arrayId, Kiv::User::arrayId}) {
+            for (Archive::ArrayHandle handle = Archive::getArray(array); handle.next();) {
+                const Archive::ObjectBase *object = handle.current().object();
+                if (!object)
+                    continue;
+                QByteArray body;
+                TextOutStream out(780);
+                out.openBuffer(&body);
+                object->write(out);
+                out.close();
+                records[{array, object->getObjectId()}] = body;
+            }
+        }
+        return records;
+    }
+    static QStringList differences(const Snapshot &a, const Snapshot &b)
+    {
+        QStringList found;
+        for (const auto &[key, body] : a) {
+            const auto other = b.find(key);
+            if (other == b.end())
+                found.append(QStringLiteral("%1/%2 gone").arg(key.first).arg(key.second));
+            else if (other->second != body)
+                found.append(QStringLiteral("%1/%2 differs").arg(key.first).arg(key.second));
+        }
+        for (const auto &[key, body] : b) {
+            if (a.find(key) == a.end())
+                found.append(QStringLiteral("%1/%2 added").arg(key.first).arg(key.second));
+        }
+        return found;
+    }
+    // The Edit menu's command whose text starts so.
+    static QAction *editCommand(const QString &start)
+    {
+        auto *menu = window()->findChild<QMenu *>(QStringLiteral("EditMenu"));
+        if (!menu)
+            return nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text().startsWith(start))
+                return action;
+        }
+        return nullptr;
+    }
+    // Reopens the saved location from the launch dialog, with the login.
+    void reopen();
 
     // A click on the box itself, not on the middle of a wide check box.
     static void clickCheckBox(QCheckBox *box)
@@ -362,6 +422,8 @@ protected:
     quint32 eventId = 0;
     QDate firstFriday;
     QDate exceptionDate;
+    // The location as it was reopened, where its history starts.
+    Snapshot reopened;
     std::vector<std::unique_ptr<SimController>> sims;
 };
 
@@ -624,6 +686,7 @@ void Session::securityThenReopenWithLogin()
         return true;
     }));
     screenshot(window(), QStringLiteral("reopened"));
+    reopened = snapshot();
 }
 
 // 4. The Panorama page: the show's two outputs and its pixel matrix go on the
@@ -1193,6 +1256,74 @@ void Session::syncAndStartTheNewProgramming()
     }));
 }
 
+void Session::reopen()
+{
+    ModalDriver driver;
+    driver.then([](QWidget *modal) {
+        ASSERT_NE(qobject_cast<Talvik::LaunchDialog *>(modal), nullptr) << modal->metaObject()->className();
+        QTest::keyClick(modal, Qt::Key_O, Qt::ControlModifier);
+    });
+    driver.then(ModalDriver::choose(locationPath));
+    driver.then(loginAs(userName));
+    driver.then([](QWidget *modal) {
+        auto *dialog = qobject_cast<PasswordDialog *>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        auto *widget = static_cast<EnterPasswordWidget *>(dialog->passwordWidget());
+        QTest::keyClicks(widget->form().passwordEdit, userPassword);
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    });
+    app().action(TalvikApp::CloseAction)->trigger();
+    ASSERT_TRUE(waitFor([&driver] { return driver.pending() == 0 && app().hasOpenProject(); }, 30000))
+        << driver.seen().join(", ").toStdString();
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    ASSERT_TRUE(waitFor([] { return window() && window()->isVisible(); }));
+    window()->move(0, 0);
+    window()->resize(1280, 800);
+}
+
+// 8. Edit > Undo back to where the location's history starts, step by
+// step, Redo to the end; saved, closed and opened again, the location holds
+// what was saved.
+void Session::undoRedoSaveAndReopen()
+{
+    QUndoStack &stack = *UndoController::instance()->stack();
+    const Snapshot done = snapshot();
+    const int steps = stack.index();
+    EXPECT_GE(steps, 12) << "every edit since the reopening is a step";
+    QAction *undo = editCommand(QStringLiteral("Undo"));
+    QAction *redo = editCommand(QStringLiteral("Redo"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    QStringList undone;
+    for (int step = 0; step < steps; ++step) {
+        ASSERT_TRUE(undo->isEnabled()) << "undo stops after " << step << " of " << steps;
+        undone.append(stack.undoText());
+        undo->trigger();
+        ASSERT_EQ(stack.index(), steps - step - 1);
+    }
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(differences(reopened, snapshot()), QStringList()) << "undone: " << undone.join(", ").toStdString();
+    EXPECT_EQ(Archive::getArrayObjectCount(Kiv::Playlist::arrayId), 0u);
+    EXPECT_EQ(Archive::getArrayObjectCount(Scheduling::Event::arrayId), 0u);
+    EXPECT_EQ(Archive::getArrayObjectCount(Kiv::PanoramaContentInstance::arrayId), 0u);
+    EXPECT_EQ(Archive::getArrayObjectCount(Forvane::MediaClip::locationArrayId), 0u);
+    screenshot(window(), QStringLiteral("undone"));
+    for (int step = 0; step < steps; ++step) {
+        ASSERT_TRUE(redo->isEnabled()) << "redo stops after " << step << " of " << steps;
+        redo->trigger();
+    }
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(differences(done, snapshot()), QStringList());
+
+    app().action(TalvikApp::SaveAction)->trigger();
+    ASSERT_TRUE(waitFor([] { return !window()->isWindowModified(); }));
+    const Snapshot saved = snapshot();
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    EXPECT_EQ(differences(saved, snapshot()), QStringList()) << "the reopened location is the saved one";
+    EXPECT_EQ(controllers().rowCount(), 2);
+    screenshot(window(), QStringLiteral("reopened-after-save"));
+}
+
 } // namespace
 
 TEST_F(Session, AUsersWholeSessionFromANewLocationToSyncedAndRunningControllers)
@@ -1204,4 +1335,5 @@ TEST_F(Session, AUsersWholeSessionFromANewLocationToSyncedAndRunningControllers)
     ASSERT_NO_FATAL_FAILURE(scheduleAnEveningPlaylist());
     ASSERT_NO_FATAL_FAILURE(pressTheOverrideButton());
     ASSERT_NO_FATAL_FAILURE(syncAndStartTheNewProgramming());
+    ASSERT_NO_FATAL_FAILURE(undoRedoSaveAndReopen());
 }
