@@ -512,7 +512,6 @@ void Session::importShowAndBringControllersOnline()
     for (const auto &sim : sims) {
         const QString serial = sim->options().serial;
         const QString address = sim->address().toString() + ":" + QString::number(sim->port());
-        const int row = rowOfSerial(serial);
         QModelIndex cell;
         for (int r = 0; r < table->model()->rowCount(); ++r) {
             if (table->model()->index(r, ControllerModel::SerialColumn).data().toString() == serial)
@@ -532,7 +531,6 @@ void Session::importShowAndBringControllersOnline()
             return controllers().entryAt(rowOfSerial(serial)).state == ControllerModel::Online;
         })) << serial.toStdString()
             << " at " << address.toStdString();
-        Q_UNUSED(row);
         // The controller reports the project it runs.
         sim->sendStatus();
         ASSERT_TRUE(waitFor([&] {
@@ -1032,7 +1030,7 @@ void Session::scheduleAnEveningPlaylist()
             recurrence->kindBox()->setCurrentIndex(2);
             ASSERT_TRUE(waitFor([recurrence] { return recurrence->weeklyPicker()->isVisible(); }));
             // The schedule's side scrolls to what is clicked.
-            const auto reveal = [dialog](QWidget *target) {
+            const auto reveal = [](QWidget *target) {
                 QScrollArea *scroll = nullptr;
                 for (QWidget *parent = target->parentWidget(); parent && !scroll; parent = parent->parentWidget())
                     scroll = qobject_cast<QScrollArea *>(parent);
@@ -1043,7 +1041,6 @@ void Session::scheduleAnEveningPlaylist()
                     return scroll->viewport()->rect().contains(shown);
                 })) << "the schedule side cannot scroll to "
                     << target->metaObject()->className();
-                Q_UNUSED(dialog);
             };
             // Friday on first: the last day on cannot be taken off.
             QCheckBox *friday = recurrence->weeklyPicker()->boxes()[4].first;
