@@ -94,6 +94,9 @@ void UndoDialog::setContentWidget(QWidget *widget)
 {
     m_contentWidget = widget;
     m_mainLayout->insertWidget(0, widget, 1);
+    // Pages are kept hidden between dialogs; a layout leaves a widget that
+    // was hidden on purpose hidden, which would show an empty dialog.
+    widget->show();
 }
 
 void UndoDialog::addButtonRowWidget(QWidget *widget)

@@ -81,13 +81,16 @@ PlaylistOverrideWidget::PlaylistOverrideWidget(NodeController *nodeController, P
     rootContext()->setContextProperty(QStringLiteral("playlistOverrideItem"), m_item);
     // The engine owns the provider.
     engine()->addImageProvider(QStringLiteral("playlist_button"), new PlaylistImageProvider);
+    // The page may come up later than setSource returns (in the running
+    // application it does): its signals are connected whenever it is ready.
+    connect(this, &QQuickWidget::statusChanged, this, [this](QQuickWidget::Status status) {
+        if (status == QQuickWidget::Ready)
+            connectRoot();
+    });
     setSource(QUrl(QStringLiteral("qrc:/playlist_config_qml/PlaylistControlConfiguration.qml")));
-    if (QQuickItem *root = rootObject()) {
-        connect(root, SIGNAL(buttonClicked(int)), this, SLOT(buttonClicked(int)));
-        connect(root, SIGNAL(moveButton(int, int)), this, SLOT(moveButton(int, int)));
-        connect(root, SIGNAL(previousPage()), this, SLOT(previousPage()));
-        connect(root, SIGNAL(nextPage()), this, SLOT(nextPage()));
-    } else {
+    if (rootObject()) {
+        connectRoot();
+    } else if (status() == QQuickWidget::Error) {
         // Without the Qt Quick modules the page cannot load; the view still
         // works, only without buttons.
         for (const QQmlError &error : errors())
@@ -95,6 +98,17 @@ PlaylistOverrideWidget::PlaylistOverrideWidget(NodeController *nodeController, P
     }
     m_observerKey = NotificationController::addObserver(
         [this](const NotificationId &id, NotificationController::SignalType, void *) { onNotification(id); });
+}
+
+void PlaylistOverrideWidget::connectRoot()
+{
+    QQuickItem *root = rootObject();
+    if (!root)
+        return;
+    connect(root, SIGNAL(buttonClicked(int)), this, SLOT(buttonClicked(int)), Qt::UniqueConnection);
+    connect(root, SIGNAL(moveButton(int, int)), this, SLOT(moveButton(int, int)), Qt::UniqueConnection);
+    connect(root, SIGNAL(previousPage()), this, SLOT(previousPage()), Qt::UniqueConnection);
+    connect(root, SIGNAL(nextPage()), this, SLOT(nextPage()), Qt::UniqueConnection);
 }
 
 PlaylistOverrideWidget::~PlaylistOverrideWidget()

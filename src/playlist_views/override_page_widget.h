@@ -66,6 +66,8 @@ protected:
 private:
     void updateItemProperties();
     void updatePageButtons();
+    // The page's signals to this widget's slots, once per page.
+    void connectRoot();
     void reportSelection();
     void onNotification(const NotificationId &id);
     void onPlaylistStatesChanged();

@@ -6,6 +6,7 @@
 #include "application_framework/settings/file_opened_event.h"
 #include "application_framework/settings/recent_files.h"
 #include "application_framework/settings/versioned_settings.h"
+#include "controller_network/devices/device_model_tables.h"
 #include "controller_network/node_controller.h"
 #include "edit_commands/edit_hooks.h"
 #include "edit_commands/media_file_probe.h"
@@ -208,6 +209,9 @@ void OrvelloApp::createServices()
         }));
     PlaylistBuilder::start();
     Net::refreshNetworkInterfaces(false);
+    // The controllers' model names (the Controllers page's Type column, the
+    // sync dialog) come from these tables.
+    installDeviceModelTables();
     m_nodeController = std::make_unique<NodeController>();
     if (options().startControllerNetwork)
         m_nodeController->start();

@@ -315,4 +315,26 @@ TEST_F(UndoDialogTest, TheEditorSurvivesTheDialog)
     EXPECT_EQ(survivor.parentWidget(), nullptr);
 }
 
+// The playlist and event pages wait hidden between dialogs: the next dialog
+// shows them again instead of an empty window.
+TEST_F(UndoDialogTest, AContentPageHiddenAfterAnEarlierDialogShowsInTheNext)
+{
+    QLabel page(QStringLiteral("page"));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        bool shown = false;
+        {
+            UndoDialog dialog(&metaData);
+            dialog.setContentWidget(&page);
+            QTimer::singleShot(0, &dialog, [&] {
+                shown = page.isVisible();
+                dialog.reject();
+            });
+            dialog.exec();
+        }
+        EXPECT_TRUE(shown);
+        page.hide();
+    }
+}
+
 } // namespace

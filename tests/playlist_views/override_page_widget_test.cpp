@@ -387,6 +387,22 @@ TEST_F(OverridePage, AClickThatReachesNoControllerShowsSo)
     EXPECT_EQ(page->item()->commandState(ids[0]), PlaylistOverrideItem::NoCommand);
 }
 
+// A page that comes up again (or later than its widget) still reports its
+// clicks to the widget.
+TEST_F(OverridePage, APageLoadedAgainStillTakesItsClicks)
+{
+    const std::vector<quint32> ids = addPlaylists(1);
+    addProject({QStringLiteral("0198")});
+    NodeController network;
+    makePage(&network);
+    const QUrl source = page->source();
+    page->setSource(QUrl());
+    page->setSource(source);
+    ASSERT_NE(root(), nullptr);
+    emitFromPage("buttonClicked", int(ids[0]));
+    EXPECT_EQ(page->item()->commandState(ids[0]), PlaylistOverrideItem::CommandNotSent);
+}
+
 // The page itself: clicks in the three modes, on a page of 1000 x 800 with
 // cells of 250 x 200.
 TEST_F(OverridePage, ClicksOnTheButtonsFollowTheMode)

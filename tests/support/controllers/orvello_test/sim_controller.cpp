@@ -227,6 +227,10 @@ void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
         return;
     }
     case SimFrames::SyncControl: answerSync(socket, frame); return;
+    case SimFrames::PlaylistCommand:
+        if (const auto command = SimFrames::playlistCommandOf(frame); command && m_options.reportPlaylists)
+            reply(socket, SimFrames::playlistState(command->playlist, command->on ? 0 : 1, 0));
+        return;
     case SimFrames::ProjectDownload:
     case SimFrames::OverrideDownload: {
         const QByteArray data = m_options.downloadData;

@@ -63,6 +63,10 @@ struct SimOptions
     std::optional<qint64> ackOverride;
     // Sent in pieces, then an empty DATA_NEXT, after a download request.
     QByteArray downloadData;
+    // Answers a playlist command on the session as a controller that acts
+    // on it: PLAYLIST_STATE with the playlist running (state 1), or stopped
+    // (0) when the command saw it running.
+    bool reportPlaylists = false;
     // Accepts connections and closes them at once.
     bool refuseSessions = false;
     // RESULT with the code after a request of the type, on the session or

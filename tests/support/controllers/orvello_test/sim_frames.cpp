@@ -109,6 +109,23 @@ QByteArray nodeStatus(const QUuid &project, quint32 revision)
     return frame(NodeStatus, payload.bytes);
 }
 
+QByteArray playlistState(quint32 playlist, quint8 state, quint32 value)
+{
+    QByteArray entry(8, '\0');
+    qToLittleEndian(quint16(playlist), entry.data());
+    entry[2] = char(quint8(playlist >> 16));
+    entry[3] = char(state);
+    qToLittleEndian(value, entry.data() + 4);
+    return frame(PlaylistState, entry);
+}
+
+std::optional<PlaylistCommandFields> playlistCommandOf(QByteArrayView frame)
+{
+    if (typeOf(frame) != PlaylistCommand || frame.size() < 33)
+        return std::nullopt;
+    return PlaylistCommandFields{take<quint32>(frame, 28), frame[32] == 1};
+}
+
 QByteArray dataAck(quint8 transferKind, qint64 count)
 {
     return frame(DataAck, Payload(24).at<quint8>(12, transferKind).at<qint64>(16, count).bytes);

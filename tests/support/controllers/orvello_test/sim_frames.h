@@ -30,6 +30,8 @@ enum Type : quint16 {
     OverrideDownload = 50,
     SyncControl = 53,
     SyncProgress = 54,
+    PlaylistCommand = 55,
+    PlaylistState = 57,
 };
 
 // AUTHENTICATION sub-commands.
@@ -65,6 +67,17 @@ QByteArray nodeInfo(quint8 deviceType, quint8 variant, const QString &serial, So
 // UUID and its revision are set.
 QByteArray nodeStatus(const QUuid &project, quint32 revision);
 QByteArray dataAck(quint8 transferKind, qint64 count);
+// PLAYLIST_STATE with one entry: the playlist (24 bits, little-endian), its
+// state and value.
+QByteArray playlistState(quint32 playlist, quint8 state, quint32 value);
+// Of a PLAYLIST_COMMAND: the playlist (bytes 28-31) and whether it asks for
+// it to stop, the state the sender saw (byte 32).
+struct PlaylistCommandFields
+{
+    quint32 playlist = 0;
+    bool on = false;
+};
+std::optional<PlaylistCommandFields> playlistCommandOf(QByteArrayView frame);
 // DATA_FIRST (number = total size) or DATA_NEXT (number = offset).
 QByteArray data(Type type, quint8 transferKind, quint64 number, const QByteArray &chunk);
 QByteArray syncProgress(SyncReport report, quint32 fileProgress, quint32 fileTotal, quint32 progress, quint32 total);
