@@ -157,6 +157,15 @@ bool ScheduleModel::keepShownPage()
     return true;
 }
 
+std::vector<std::pair<QDateTime, QDateTime>> ScheduleModel::getKeptRanges() const
+{
+    std::vector<std::pair<QDateTime, QDateTime>> ranges;
+    ranges.reserve(m_keptPages.size());
+    for (const KeptPage &page : m_keptPages)
+        ranges.push_back(page.instances->getRange());
+    return ranges;
+}
+
 void ScheduleModel::dropKeptPages()
 {
     m_keptPages.clear();

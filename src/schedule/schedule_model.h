@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct LocationData;
@@ -101,8 +102,10 @@ public:
     void rebuildItems();
 
     const ItemsInOrder &items() const { return m_items; }
-    // Pages expanded before and kept for a return to them (tests).
+    // Pages expanded before and kept for a return to them, least recently
+    // shown first (tests).
     std::size_t getKeptPageCount() const { return m_keptPages.size(); }
+    std::vector<std::pair<QDateTime, QDateTime>> getKeptRanges() const;
     quint64 getItemCount() const { return m_items.size(); }
     EventInstanceModel &getInstanceModel() const { return *m_instanceModel; }
     const EventInstanceModel::PlaylistLengths &getPlaylistLengths() const { return *m_playlistLengths; }

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -179,6 +180,39 @@ TEST_F(CalendarKeptPagesTest, ChangesMadeOnAnotherPageShowOnTheReturn)
                 Archive::removeObject(Scheduling::Event::arrayId, Archive::getObject(Scheduling::Event::arrayId, id));
         });
         setPreviewSite(SchedulingTest::lyon());
+    }
+}
+
+// Once the event loop is idle, the pages on either side of the shown one are
+// expanded ahead: a step either way shows one of them, as a fresh expansion
+// would show it.
+TEST_F(CalendarKeptPagesTest, ThePagesOnEitherSideAreExpandedAheadWhenIdle)
+{
+    const qint32 playlist = addPlaylist();
+    Scheduling::Event daily = *Scheduling::makeEvent(wallClock(2025, 2, 20, 10), 3600).as<Scheduling::Event>();
+    daily.setRecurrenceRule(Scheduling::RecurrenceRule::makeDaily(1));
+    daily.setRecurrenceEnd(Scheduling::RecurrenceEnd());
+    daily.setDataObjectId(playlist);
+    storeEvent(daily);
+    for (const int index : {int(ScheduleCalendar::ColumnViewIndex), int(ScheduleCalendar::GridViewIndex),
+                            int(ScheduleCalendar::MonthViewIndex)}) {
+        for (const bool forward : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("view %1, %2").arg(index).arg(forward ? "forward" : "back").toStdString());
+            calendar().setViewIndex(index);
+            // Nothing kept from before: only the sides can be kept then.
+            calendar().model()->clear();
+            calendar().setDate(QDate(2025, 3, 3));
+            const ScheduleModel &model = *calendar().model();
+            const auto shown = model.getInstanceModel().getRange();
+            ASSERT_EQ(model.getKeptPageCount(), 0u);
+            QTRY_COMPARE_WITH_TIMEOUT(model.getKeptPageCount(), std::size_t(2), 10000);
+            const auto kept = model.getKeptRanges();
+            calendar().stepPage(forward);
+            const auto stepped = model.getInstanceModel().getRange();
+            EXPECT_NE(stepped, shown);
+            EXPECT_NE(std::find(kept.begin(), kept.end(), stepped), kept.end());
+            EXPECT_EQ(shownBy(model), freshlyExpanded());
+        }
     }
 }
 
