@@ -79,6 +79,34 @@ void BM_WeekNavigation(benchmark::State &state)
 }
 BENCHMARK(BM_WeekNavigation)->Unit(benchmark::kMillisecond);
 
+// Page after page forward, the event loop idle between the steps as between
+// a user's clicks: the idle time expands the next page ahead.
+void forwardSteps(benchmark::State &state, AbstractScheduleView &view, ScheduleModel &model)
+{
+    view.setModel(&model);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        view.stepPage(true);
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_MonthForwardSteps(benchmark::State &state)
+{
+    Calendar calendar;
+    forwardSteps(state, calendar.month, calendar.model);
+}
+BENCHMARK(BM_MonthForwardSteps)->Unit(benchmark::kMillisecond);
+
+void BM_WeekForwardSteps(benchmark::State &state)
+{
+    Calendar calendar;
+    forwardSteps(state, calendar.columns, calendar.model);
+}
+BENCHMARK(BM_WeekForwardSteps)->Unit(benchmark::kMillisecond);
+
 // Steps of a drag of one daily event across the week: each re-expands the
 // moved copy and lays the columns out again.
 void BM_DragMoveStep(benchmark::State &state)

@@ -42,21 +42,40 @@ bool overlaps(const Scheduling::EventInstance &a, const Scheduling::EventInstanc
 ScheduleModel::ScheduleModel(Kiv::MediaMetaDataSource *mediaClipModel, QObject *parent)
     : QObject(parent),
       m_playlistLengths(std::make_unique<EventInstanceModel::PlaylistLengths>()),
-      m_instanceModel(std::make_unique<EventInstanceModel>(mediaClipModel, m_playlistLengths.get()))
+      m_mediaClipModel(mediaClipModel)
 {
-    m_instanceModel->setExpansionFlag(true);
-    connect(m_instanceModel.get(), &Scheduling::AbstractModel::scheduleObjectsChanged, this,
-            &ScheduleModel::minorChange);
+    m_instanceModel = makeInstanceModel();
 }
 
 ScheduleModel::~ScheduleModel()
 {
     // Items point into the instance model.
     m_items.clear();
+    m_keptPages.clear();
+}
+
+std::unique_ptr<EventInstanceModel> ScheduleModel::makeInstanceModel()
+{
+    auto model = std::make_unique<EventInstanceModel>(m_mediaClipModel, m_playlistLengths.get());
+    // Neither refreshes anything yet: the model has no range.
+    model->setExpansionFlag(true);
+    if (m_location)
+        model->setLocation(*m_location);
+    connect(model.get(), &Scheduling::AbstractModel::scheduleObjectsChanged, this, &ScheduleModel::minorChange);
+    return model;
 }
 
 void ScheduleModel::setRange(const QDateTime &from, const QDateTime &to)
 {
+    // Paging back and forth shows the same few ranges again and again; each
+    // expansion of a page costs far more than keeping it.
+    if (takeKeptPage(from, to)) {
+        emit itemsChanged();
+        return;
+    }
+    // The same range again is asked for a fresh expansion.
+    if ((m_instanceModel->getRangeStart() != from || m_instanceModel->getRangeEnd() != to) && keepShownPage())
+        m_instanceModel = instanceModelLeaving(keptPageLimit);
     dropItems();
     {
         const QSignalBlocker blocker(m_instanceModel.get());
@@ -71,8 +90,91 @@ void ScheduleModel::setDateRange(const QDate &from, const QDate &to)
     setRange(QDateTime(from, QTime(0, 0), Qt::UTC), QDateTime(to, QTime(23, 59, 59), Qt::UTC));
 }
 
+std::vector<ScheduleModel::KeptPage>::iterator ScheduleModel::findKeptPage(const QDateTime &from, const QDateTime &to)
+{
+    return std::find_if(m_keptPages.begin(), m_keptPages.end(), [&](const KeptPage &page) {
+        return page.instances->getRangeStart() == from && page.instances->getRangeEnd() == to;
+    });
+}
+
+bool ScheduleModel::takeKeptPage(const QDateTime &from, const QDateTime &to)
+{
+    const auto kept = findKeptPage(from, to);
+    if (kept == m_keptPages.end())
+        return false;
+    KeptPage page = std::move(*kept);
+    m_keptPages.erase(kept);
+    keepShownPage();
+    m_instanceModel = std::move(page.instances);
+    if (page.itemsBuilt && page.overlapCounting == m_overlapCounting) {
+        m_items = std::move(page.items);
+    } else {
+        page.items.clear();
+        dropItems();
+        addAllItems();
+    }
+    return true;
+}
+
+void ScheduleModel::prepareRange(const QDateTime &from, const QDateTime &to)
+{
+    if (!m_instanceModel->isRangeValid() || !from.isValid() || !to.isValid() || from > to)
+        return;
+    if ((m_instanceModel->getRangeStart() == from && m_instanceModel->getRangeEnd() == to) ||
+        findKeptPage(from, to) != m_keptPages.end())
+        return;
+    std::unique_ptr<EventInstanceModel> model = instanceModelLeaving(keptPageLimit - 1);
+    {
+        const QSignalBlocker blocker(model.get());
+        model->setRange(from, to);
+    }
+    // The items wait for the page to be shown: the overlap counting may
+    // change until then.
+    m_keptPages.push_back(KeptPage{std::move(model), {}, false, false});
+}
+
+std::unique_ptr<EventInstanceModel> ScheduleModel::instanceModelLeaving(std::size_t pageCount)
+{
+    std::unique_ptr<EventInstanceModel> model;
+    while (m_keptPages.size() > pageCount) {
+        m_keptPages.front().items.clear();
+        model = std::move(m_keptPages.front().instances);
+        m_keptPages.erase(m_keptPages.begin());
+    }
+    return model ? std::move(model) : makeInstanceModel();
+}
+
+bool ScheduleModel::keepShownPage()
+{
+    // Nothing worth keeping without a range, and the drag preview's
+    // instances belong to the page the drag runs over.
+    if (!m_instanceModel || !m_instanceModel->isRangeValid() || m_instanceModel->hasInstancesOfEvent(previewEventId)) {
+        dropItems();
+        return false;
+    }
+    m_keptPages.push_back(KeptPage{std::move(m_instanceModel), std::move(m_items), true, m_overlapCounting});
+    m_items.clear();
+    return true;
+}
+
+std::vector<std::pair<QDateTime, QDateTime>> ScheduleModel::getKeptRanges() const
+{
+    std::vector<std::pair<QDateTime, QDateTime>> ranges;
+    ranges.reserve(m_keptPages.size());
+    for (const KeptPage &page : m_keptPages)
+        ranges.push_back(page.instances->getRange());
+    return ranges;
+}
+
+void ScheduleModel::dropKeptPages()
+{
+    m_keptPages.clear();
+}
+
 void ScheduleModel::setLocation(const LocationData &location)
 {
+    dropKeptPages();
+    m_location = std::make_unique<LocationData>(location);
     dropItems();
     {
         const QSignalBlocker blocker(m_instanceModel.get());
@@ -85,6 +187,9 @@ void ScheduleModel::setLocation(const LocationData &location)
 void ScheduleModel::setOverlapCounting(bool on)
 {
     if (on && !m_overlapCounting) {
+        // The page stays kept: its items are counted when it shows again.
+        if (keepShownPage())
+            m_instanceModel = instanceModelLeaving(keptPageLimit);
         m_overlapCounting = true;
         dropItems();
         m_instanceModel->clear();
@@ -95,6 +200,7 @@ void ScheduleModel::setOverlapCounting(bool on)
 
 void ScheduleModel::clear()
 {
+    dropKeptPages();
     dropItems();
     m_instanceModel->clear();
 }
@@ -103,6 +209,7 @@ void ScheduleModel::onScheduleArrayChanged(const Archive::ArrayChangeSignal &cha
 {
     // Items point into the instance model, whose change may move or erase
     // any instance: they are all made again, with fresh overlap counts.
+    dropKeptPages();
     dropItems();
     m_instanceModel->applyArrayChange(Archive::ArrayChange<Scheduling::Event>(change));
     addAllItems();
@@ -111,6 +218,10 @@ void ScheduleModel::onScheduleArrayChanged(const Archive::ArrayChangeSignal &cha
 
 void ScheduleModel::onPlaylistArrayChanged(const Archive::ArrayChange<Kiv::Playlist> &change)
 {
+    // A new length moves the ends of other pages' instances too. Names and
+    // colours are read as the items are drawn, but such edits are rare
+    // enough for the kept pages to go with every playlist change.
+    dropKeptPages();
     for (const auto &playlist : change.removed())
         m_playlistLengths->erase(qint32(playlist->getObjectId()));
 
@@ -169,6 +280,10 @@ bool ScheduleModel::updateEvent(const Scheduling::Event &event)
 bool ScheduleModel::updateEventItems(const Scheduling::Event &event)
 {
     const quint32 eventId = event.getObjectId();
+    // A stored event edited runs on other pages too; the preview copy only
+    // over the page the drag runs on.
+    if (eventId != previewEventId)
+        dropKeptPages();
     removeItemsOfEvent(eventId);
     bool changed = false;
     {

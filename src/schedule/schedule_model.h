@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct LocationData;
@@ -60,6 +61,10 @@ class ScheduleModel : public QObject
     Q_OBJECT
 
 public:
+    // How many pages other than the shown one stay expanded: the one left
+    // and those on either side that the views ask for ahead.
+    static constexpr std::size_t keptPageLimit = 4;
+
     // The items in the instance order, one per instance (an instance equal
     // in that order to one shown already gets none). A vector, because a
     // year is tens of thousands of items built at once and walked in order;
@@ -73,6 +78,9 @@ public:
     ~ScheduleModel() override;
 
     void setRange(const QDateTime &from, const QDateTime &to);
+    // Expands the range ahead, to be kept for a setRange to it, unless it is
+    // shown or kept already. Emits nothing; nothing without a shown range.
+    void prepareRange(const QDateTime &from, const QDateTime &to);
     // From 00:00:00 of `from` to 23:59:59 of `to`.
     void setDateRange(const QDate &from, const QDate &to);
     void setLocation(const LocationData &location);
@@ -94,6 +102,10 @@ public:
     void rebuildItems();
 
     const ItemsInOrder &items() const { return m_items; }
+    // Pages expanded before and kept for a return to them, least recently
+    // shown first (tests).
+    std::size_t getKeptPageCount() const { return m_keptPages.size(); }
+    std::vector<std::pair<QDateTime, QDateTime>> getKeptRanges() const;
     quint64 getItemCount() const { return m_items.size(); }
     EventInstanceModel &getInstanceModel() const { return *m_instanceModel; }
     const EventInstanceModel::PlaylistLengths &getPlaylistLengths() const { return *m_playlistLengths; }
@@ -116,6 +128,29 @@ signals:
     void minorChange();
 
 private:
+    // An expanded page the views left: its instances with the items built
+    // on them, as they were when it was shown.
+    struct KeptPage
+    {
+        std::unique_ptr<EventInstanceModel> instances;
+        ItemsInOrder items;
+        // Whether the items were built, and with overlap counts.
+        bool itemsBuilt = false;
+        bool overlapCounting = false;
+    };
+
+    std::unique_ptr<EventInstanceModel> makeInstanceModel();
+    std::vector<KeptPage>::iterator findKeptPage(const QDateTime &from, const QDateTime &to);
+    // Shows the kept page of that range again; false when none is kept.
+    bool takeKeptPage(const QDateTime &from, const QDateTime &to);
+    // A model for another page, leaving at most that many kept pages: the
+    // model of the oldest one that goes, whose storage is already grown.
+    std::unique_ptr<EventInstanceModel> instanceModelLeaving(std::size_t pageCount);
+    // Moves the shown page to the kept ones, leaving no instance model;
+    // false (and the model kept, emptied of items) when not worth keeping.
+    bool keepShownPage();
+    // After anything that may change instances of other ranges too.
+    void dropKeptPages();
     void dropItems();
     void addAllItems();
     // Adds an item for each instance in turn, with the counts as if each
@@ -141,4 +176,9 @@ private:
     std::unique_ptr<EventInstanceModel::PlaylistLengths> m_playlistLengths;
     std::unique_ptr<EventInstanceModel> m_instanceModel;
     ItemsInOrder m_items;
+    Kiv::MediaMetaDataSource *m_mediaClipModel;
+    // The site last set, for the instance models made for other pages.
+    std::unique_ptr<LocationData> m_location;
+    // Least recently shown first.
+    std::vector<KeptPage> m_keptPages;
 };

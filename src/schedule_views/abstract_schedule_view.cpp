@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextOption>
+#include <QTimer>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -73,8 +74,12 @@ std::pair<QColor, QColor> AbstractScheduleView::tagColours(int tag)
     return playlistTagColours(tag);
 }
 
-AbstractScheduleView::AbstractScheduleView(ScheduleViewOwner *owner, QWidget *parent) : QWidget(parent), m_owner(owner)
+AbstractScheduleView::AbstractScheduleView(ScheduleViewOwner *owner, QWidget *parent)
+    : QWidget(parent), m_owner(owner), m_prepareNeighbours(new QTimer(this))
 {
+    m_prepareNeighbours->setSingleShot(true);
+    m_prepareNeighbours->setInterval(0);
+    connect(m_prepareNeighbours, &QTimer::timeout, this, &AbstractScheduleView::prepareNeighbourPages);
     setFocusPolicy(Qt::WheelFocus);
     setAcceptDrops(true);
     setMinimumSize(600, 400);
@@ -88,8 +93,10 @@ void AbstractScheduleView::setModel(ScheduleModel *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     clearBuckets();
-    if (!m_model)
+    if (!m_model) {
+        m_prepareNeighbours->stop();
         return;
+    }
     m_model->setOverlapCounting(m_computeOverlaps);
     connect(m_model, &ScheduleModel::itemsChanged, this, &AbstractScheduleView::refreshLayout);
     connect(m_model, &ScheduleModel::minorChange, this, qOverload<>(&QWidget::update));
@@ -126,7 +133,33 @@ void AbstractScheduleView::setDate(const QDate &date)
 
 void AbstractScheduleView::updateModelRange(const QDate &first)
 {
-    m_model->setDateRange(first, first.addDays(m_dayCount));
+    const auto [from, to] = modelRange(first);
+    m_model->setRange(from, to);
+    m_prepareNeighbours->start();
+}
+
+std::pair<QDateTime, QDateTime> AbstractScheduleView::modelRange(const QDate &first) const
+{
+    // As the model's setDateRange takes the dates.
+    return {QDateTime(first, QTime(0, 0), Qt::UTC), QDateTime(first.addDays(m_dayCount), QTime(23, 59, 59), Qt::UTC)};
+}
+
+QDate AbstractScheduleView::neighbourPageDate(bool forward) const
+{
+    return m_firstDate.addDays(forward ? m_dayCount : -m_dayCount);
+}
+
+void AbstractScheduleView::prepareNeighbourPages()
+{
+    if (!m_model)
+        return;
+    for (const bool forward : {true, false}) {
+        const QDate first = neighbourPageDate(forward);
+        if (!first.isValid())
+            continue;
+        const auto [from, to] = modelRange(first);
+        m_model->prepareRange(from, to);
+    }
 }
 
 QString AbstractScheduleView::title() const

@@ -19,6 +19,7 @@ class Preferences;
 class QDrag;
 class QMimeData;
 class QPainter;
+class QTimer;
 class UndoController;
 
 template<class T>
@@ -111,7 +112,11 @@ protected:
     virtual void layoutItems() = 0;
     virtual void beginDrag(const QPoint &press, const Item *item);
     virtual void endDrag();
-    virtual void updateModelRange(const QDate &first);
+    void updateModelRange(const QDate &first);
+    // The range the model expands for the page that starts at the date.
+    virtual std::pair<QDateTime, QDateTime> modelRange(const QDate &first) const;
+    // The first date of the page before or after the shown one.
+    virtual QDate neighbourPageDate(bool forward) const;
     // The date that setDate takes to show the same page again.
     virtual QDate pageDate() const { return m_firstDate; }
 
@@ -172,6 +177,7 @@ protected:
     QRect m_exposed;
 
 private:
+    void prepareNeighbourPages();
     void drawItem(QPainter &painter, const Item &item, bool preview, const QFontMetrics &metrics, int twoLineLimit,
                   bool showEndTimes);
     void createEventAt(const QPoint &point);
@@ -181,4 +187,7 @@ private:
     std::vector<std::vector<const Item *>> m_buckets;
     std::function<QUuid()> m_clipboardId;
     std::function<void(QDrag &)> m_dragRunner;
+    // Once the event loop is idle after a page change, the pages on either
+    // side are expanded ahead, so that a step to them takes no expansion.
+    QTimer *m_prepareNeighbours;
 };

@@ -144,11 +144,11 @@ float ScheduleColumnView::secondsPerPixel() const
     return (1.0f / float(m_hourHeight)) * 3600.0f;
 }
 
-void ScheduleColumnView::updateModelRange(const QDate &first)
+std::pair<QDateTime, QDateTime> ScheduleColumnView::modelRange(const QDate &first) const
 {
     const QDate firstColumn = m_columnStartHour == 0 ? first : first.addDays(-1);
     const QDateTime from(firstColumn, QTime(int(m_columnStartHour), 0), Qt::UTC);
-    m_model->setRange(from, from.addDays(m_dayCount));
+    return {from, from.addDays(m_dayCount)};
 }
 
 QDateTime ScheduleColumnView::timeAt(const QPoint &point) const
@@ -218,15 +218,43 @@ void ScheduleColumnView::layoutItems()
 {
     clearBuckets();
     if (m_model) {
-        // The lanes of the current cluster of overlapping items, each the
-        // items placed in it in start order.
-        std::vector<std::vector<const Item *>> lanes;
+        // The current cluster of overlapping items in start order, each with
+        // its lane, and the start and end of the last item of each lane:
+        // the lane search compares those rather than reading every lane's
+        // last instance through its pointer, as a busy day holds dozens of
+        // lanes and thousands of items.
+        struct Placed
+        {
+            const Item *item;
+            int lane;
+        };
+        struct LaneEnd
+        {
+            qint64 startMSecs;
+            qint64 endMSecs;
+        };
+        std::vector<Placed> cluster;
+        std::vector<LaneEnd> lanes;
+        std::vector<int> laneStarts;
+        std::vector<const Item *> laneOrder;
         const auto placeCluster = [&] {
             const int count = int(lanes.size());
-            for (int lane = 0; lane < count; ++lane) {
-                for (const Item *item : lanes[std::size_t(lane)])
-                    placeItem(*item, count, lane);
+            // Lane after lane, each in start order, as the buckets expect.
+            laneStarts.assign(std::size_t(count) + 1, 0);
+            for (const Placed &placed : cluster)
+                ++laneStarts[std::size_t(placed.lane) + 1];
+            for (int lane = 0; lane < count; ++lane)
+                laneStarts[std::size_t(lane) + 1] += laneStarts[std::size_t(lane)];
+            laneOrder.resize(cluster.size());
+            for (const Placed &placed : cluster)
+                laneOrder[std::size_t(laneStarts[std::size_t(placed.lane)]++)] = placed.item;
+            int lane = 0;
+            for (std::size_t i = 0; i < laneOrder.size(); ++i) {
+                while (std::size_t(laneStarts[std::size_t(lane)]) <= i)
+                    ++lane;
+                placeItem(*laneOrder[i], count, lane);
             }
+            cluster.clear();
             lanes.clear();
         };
         for (const Item &item : m_model->items()) {
@@ -236,13 +264,19 @@ void ScheduleColumnView::layoutItems()
             }
             if (item.overlapCount == 0)
                 placeCluster();
-            auto lane = std::find_if(lanes.begin(), lanes.end(), [&item](const std::vector<const Item *> &items) {
-                return !ScheduleModel::itemsOverlap(*items.back(), item);
+            const qint64 start = item.instance->getStartMSecs();
+            const qint64 end = item.instance->getEndMSecs();
+            // What itemsOverlap tells of the lane's last item and this one.
+            const auto lane = std::find_if(lanes.begin(), lanes.end(), [start, end](const LaneEnd &last) {
+                return !(last.startMSecs < end && start < last.endMSecs);
             });
-            if (lane == lanes.end())
-                lanes.push_back({&item});
-            else
-                lane->push_back(&item);
+            if (lane == lanes.end()) {
+                cluster.push_back({&item, int(lanes.size())});
+                lanes.push_back({start, end});
+            } else {
+                cluster.push_back({&item, int(lane - lanes.begin())});
+                *lane = {start, end};
+            }
         }
         placeCluster();
     }

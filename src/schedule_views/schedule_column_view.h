@@ -54,7 +54,7 @@ protected:
     void layoutItems() override;
     void beginDrag(const QPoint &press, const Item *item) override;
     void endDrag() override;
-    void updateModelRange(const QDate &first) override;
+    std::pair<QDateTime, QDateTime> modelRange(const QDate &first) const override;
     int bucketAt(const QPoint &point) const override;
 
     void paintEvent(QPaintEvent *event) override;

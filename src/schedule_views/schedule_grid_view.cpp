@@ -390,6 +390,12 @@ QString ScheduleMonthView::title() const
     return QLocale().toString(m_monthDate, tr("MMMM yyyy", "month title format"));
 }
 
+QDate ScheduleMonthView::neighbourPageDate(bool forward) const
+{
+    const QDate month = m_monthDate.addMonths(forward ? 1 : -1);
+    return month.addDays(-(month.dayOfWeek() - 1));
+}
+
 void ScheduleMonthView::stepPage(bool forward)
 {
     setDate(m_monthDate.addMonths(forward ? 1 : -1));

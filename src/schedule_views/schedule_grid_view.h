@@ -94,6 +94,7 @@ protected:
     // The month, not the Monday before its first: that Monday set again
     // would show the month before.
     QDate pageDate() const override { return m_monthDate; }
+    QDate neighbourPageDate(bool forward) const override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:

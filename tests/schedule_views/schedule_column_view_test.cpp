@@ -188,6 +188,36 @@ TEST_F(ScheduleColumnViewTest, OverlappingInstancesShareTheColumnInLanes)
     EXPECT_EQ(onlyItem(c).rect.width(), 2 * laneWidth);
 }
 
+// A lane is free again once its last instance has ended; a cluster of
+// overlapping instances shares the column in as many lanes as it needs.
+TEST_F(ScheduleColumnViewTest, ALaneIsTakenAgainOnceItsLastInstanceEnded)
+{
+    struct Case
+    {
+        int hour;
+        int minute;
+        qint64 seconds;
+        int lane;
+        int laneCount;
+    };
+    const Case cases[] = {
+        {9, 0, 7200, 0, 3}, {10, 0, 7200, 1, 3}, {10, 30, 3600, 2, 3}, {11, 0, 3600, 0, 3}, {13, 0, 3600, 0, 1},
+    };
+    std::vector<quint32> ids;
+    for (const Case &c : cases)
+        ids.push_back(storeEvent(at(monday, c.hour, c.minute), c.seconds));
+    reload(view);
+    const int columnLeft = view.gutterWidth() + view.columnWidth() * int(view.firstColumnDate().daysTo(monday));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(QStringLiteral("%1:%2").arg(c.hour).arg(c.minute).toStdString());
+        const int laneWidth = (view.columnWidth() - 2 * view.laneMargin()) / c.laneCount;
+        const QRect rect = onlyItem(ids[i]).rect;
+        EXPECT_EQ(rect.width(), laneWidth);
+        EXPECT_EQ(rect.left(), columnLeft + view.laneMargin() + c.lane * laneWidth + 1);
+    }
+}
+
 // Hit-testing walks only the items of the column under the pointer; a thin
 // instance is hit a little above and below.
 TEST_F(ScheduleColumnViewTest, AThinInstanceIsHitTwoPixelsAboveAndBelow)
