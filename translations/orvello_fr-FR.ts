@@ -4800,6 +4800,73 @@ Voulez-vous continuer ?</translation>
     </message>
 </context>
 <context>
+    <name>ScheduleViewWidget</name>
+    <message>
+        <source>Today</source>
+        <translation>Aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>7-day</source>
+        <translation>7 jours</translation>
+    </message>
+    <message>
+        <source>4-week</source>
+        <translation>4 semaines</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Mois</translation>
+    </message>
+    <message>
+        <source>Previous week</source>
+        <translation>Semaine précédente</translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <translation>Mois précédent</translation>
+    </message>
+    <message>
+        <source>Previous four weeks</source>
+        <translation>Quatre semaines précédentes</translation>
+    </message>
+    <message>
+        <source>Next week</source>
+        <translation>Semaine suivante</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>Mois suivant</translation>
+    </message>
+    <message>
+        <source>Next four weeks</source>
+        <translation>Quatre semaines suivantes</translation>
+    </message>
+    <message>
+        <source>Previous day</source>
+        <translation>Jour précédent</translation>
+    </message>
+    <message>
+        <source>Show today</source>
+        <translation>Afficher aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>Next day</source>
+        <translation>Jour suivant</translation>
+    </message>
+    <message>
+        <source>Remove events in range...</source>
+        <translation>Supprimer les événements d&apos;une période...</translation>
+    </message>
+    <message>
+        <source>Schedule - Read Only</source>
+        <translation>Planning - Lecture seule</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Planning</translation>
+    </message>
+</context>
+<context>
     <name>Scheduling</name>
     <message>
         <source>Duration</source>

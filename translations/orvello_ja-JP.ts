@@ -4790,6 +4790,73 @@ Do you wish to continue?</source>
     </message>
 </context>
 <context>
+    <name>ScheduleViewWidget</name>
+    <message>
+        <source>Today</source>
+        <translation>今日</translation>
+    </message>
+    <message>
+        <source>7-day</source>
+        <translation>7 日</translation>
+    </message>
+    <message>
+        <source>4-week</source>
+        <translation>4 週間</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>Previous week</source>
+        <translation>前の週</translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <translation>前の月</translation>
+    </message>
+    <message>
+        <source>Previous four weeks</source>
+        <translation>前の 4 週間</translation>
+    </message>
+    <message>
+        <source>Next week</source>
+        <translation>次の週</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>次の月</translation>
+    </message>
+    <message>
+        <source>Next four weeks</source>
+        <translation>次の 4 週間</translation>
+    </message>
+    <message>
+        <source>Previous day</source>
+        <translation>前の日</translation>
+    </message>
+    <message>
+        <source>Show today</source>
+        <translation>今日を表示</translation>
+    </message>
+    <message>
+        <source>Next day</source>
+        <translation>次の日</translation>
+    </message>
+    <message>
+        <source>Remove events in range...</source>
+        <translation>範囲内のイベントを削除...</translation>
+    </message>
+    <message>
+        <source>Schedule - Read Only</source>
+        <translation>スケジュール - 読み取り専用</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>スケジュール</translation>
+    </message>
+</context>
+<context>
     <name>Scheduling</name>
     <message>
         <source>Duration</source>

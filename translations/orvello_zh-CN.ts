@@ -4790,6 +4790,73 @@ Do you wish to continue?</source>
     </message>
 </context>
 <context>
+    <name>ScheduleViewWidget</name>
+    <message>
+        <source>Today</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>7-day</source>
+        <translation>7 天</translation>
+    </message>
+    <message>
+        <source>4-week</source>
+        <translation>4 周</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>Previous week</source>
+        <translation>上一周</translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <translation>上个月</translation>
+    </message>
+    <message>
+        <source>Previous four weeks</source>
+        <translation>前四周</translation>
+    </message>
+    <message>
+        <source>Next week</source>
+        <translation>下一周</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>下个月</translation>
+    </message>
+    <message>
+        <source>Next four weeks</source>
+        <translation>后四周</translation>
+    </message>
+    <message>
+        <source>Previous day</source>
+        <translation>前一天</translation>
+    </message>
+    <message>
+        <source>Show today</source>
+        <translation>显示今天</translation>
+    </message>
+    <message>
+        <source>Next day</source>
+        <translation>后一天</translation>
+    </message>
+    <message>
+        <source>Remove events in range...</source>
+        <translation>删除范围内的事件...</translation>
+    </message>
+    <message>
+        <source>Schedule - Read Only</source>
+        <translation>日程 - 只读</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>日程</translation>
+    </message>
+</context>
+<context>
     <name>Scheduling</name>
     <message>
         <source>Duration</source>

@@ -10,6 +10,8 @@
 #include "talvik_widgets/popover/popover.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 
+#include "orvello_test/segment_clicks.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -24,6 +26,7 @@
 namespace {
 
 using namespace CalendarTest;
+using OrvelloTest::clickSegment;
 using Talvik::SegmentedControl;
 
 constexpr int columns = ScheduleCalendar::ColumnViewIndex;
@@ -33,15 +36,6 @@ constexpr int month = ScheduleCalendar::MonthViewIndex;
 const char *viewName(int index)
 {
     return index == columns ? "7-day" : index == fourWeeks ? "4-week" : "Month";
-}
-
-// A click in the middle of the segment, where the user would click.
-void clickSegment(SegmentedControl *control, int index)
-{
-    const SegmentedControl::Segment &segment = control->segments().at(index);
-    const QPoint point(int(segment.x + segment.width / 2), control->height() / 2);
-    ASSERT_EQ(control->indexAt(point), index) << "segment " << index << " is not under its own middle";
-    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, point);
 }
 
 // The page on a location, under its tool bar as the main window shows it,

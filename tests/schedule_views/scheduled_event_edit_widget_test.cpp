@@ -179,8 +179,9 @@ TEST_P(ScheduleEditSteps, EachControlGivesTheStoredEvent)
         step.edit(widget);
         step.check(shown());
         // Successive edits of one kind merge into the step below.
-        if (!dialogMode && undoStack().count() > before)
+        if (!dialogMode && undoStack().count() > before) {
             EXPECT_EQ(topUndoText(), step.undoText);
+        }
     }
 
     if (dialogMode) {

@@ -206,8 +206,9 @@ TEST_P(WindowFit, AStoredPlaceComesBackInsideTheScreen)
     EXPECT_TRUE(available.contains(whole))
         << whole.x() << "," << whole.y() << " " << whole.width() << "x" << whole.height();
     // A place that fits keeps its size.
-    if (c.width < 0.9 && c.height < 0.9)
+    if (c.width < 0.9 && c.height < 0.9) {
         EXPECT_EQ(widget.size(), QSize(int(c.width * available.width()), int(c.height * available.height())));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, WindowFit,

@@ -27,11 +27,6 @@ const QString sourceDir = QStringLiteral(ORVELLO_SOURCE_DIR);
 
 const QStringList languages{QStringLiteral("fr-FR"), QStringLiteral("ja-JP"), QStringLiteral("zh-CN")};
 
-// The languages whose every entry must be translated. A language joins the
-// list once its translations have landed; until then only its entries are
-// required.
-const QStringList strictLanguages{QStringLiteral("fr-FR")};
-
 struct MessageKey
 {
     QString context;
@@ -209,9 +204,9 @@ TEST(Translations, EveryTextTheSourcesMarkHasAnEntryInEveryCatalogue)
     }
 }
 
-TEST(Translations, TheStrictlyCheckedLanguagesTranslateEveryEntryKeepingItsPlaceholders)
+TEST(Translations, EveryLanguageTranslatesEveryEntryKeepingItsPlaceholders)
 {
-    for (const QString &language : strictLanguages) {
+    for (const QString &language : languages) {
         const std::map<MessageKey, Entry> catalogue = readMessages(cataloguePath(language));
         ASSERT_FALSE(catalogue.empty()) << language.toStdString();
         for (const auto &[key, entry] : catalogue) {
@@ -246,10 +241,9 @@ TEST(Translations, EveryCatalogueTranslatesTheEngineTextsTheWindowsShow)
     for (const QString &language : languages) {
         const std::map<QString, bool> catalogue = translatedSources(readMessages(cataloguePath(language)));
         ASSERT_FALSE(catalogue.empty()) << language.toStdString();
-        const bool strict = strictLanguages.contains(language);
         for (const QString &text : texts) {
             const auto found = catalogue.find(text);
-            EXPECT_TRUE(found != catalogue.end() && (found->second || !strict))
+            EXPECT_TRUE(found != catalogue.end() && found->second)
                 << language.toStdString() << " has no translation of \"" << text.toStdString() << '"';
         }
     }

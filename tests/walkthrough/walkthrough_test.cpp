@@ -56,6 +56,7 @@
 #include "scheduling/event/scheduled_event.h"
 #include "scheduling_widgets/location_widget.h"
 #include "talvik_widgets/input/segmented_control.h"
+#include "orvello_test/segment_clicks.h"
 #include "talvik_widgets/lists/shrink_wrapped_list_view.h"
 #include "kiv/panorama.h"
 #include "media_library_views/media_library_widget.h"
@@ -982,14 +983,11 @@ void Session::scheduleAnEveningPlaylist()
     // The month view, and a click on the first Friday from today opens the
     // new event.
     ScheduleCalendar *calendar = page->calendar();
-    QButtonGroup *switcher = nullptr;
-    for (QButtonGroup *group : calendar->findChildren<QButtonGroup *>()) {
-        if (group->button(ScheduleCalendar::MonthViewIndex) &&
-            group->button(ScheduleCalendar::MonthViewIndex)->text() == QStringLiteral("Month"))
-            switcher = group;
-    }
-    ASSERT_NE(switcher, nullptr) << "no Week / 4 Weeks / Month switch";
-    QTest::mouseClick(switcher->button(ScheduleCalendar::MonthViewIndex), Qt::LeftButton);
+    // The page's own view picker, above the calendar.
+    Talvik::SegmentedControl *picker = page->viewPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->segments().at(ScheduleCalendar::MonthViewIndex).text, QStringLiteral("Month"));
+    OrvelloTest::clickSegment(picker, ScheduleCalendar::MonthViewIndex);
     ASSERT_EQ(calendar->viewIndex(), int(ScheduleCalendar::MonthViewIndex));
     ScheduleMonthView *month = calendar->monthView();
     ASSERT_TRUE(waitFor([month] { return month->isVisible() && month->cellWidth() > 20; }));
@@ -997,10 +995,8 @@ void Session::scheduleAnEveningPlaylist()
     firstFriday = today.addDays((Qt::Friday - today.dayOfWeek() + 7) % 7);
     const QDate until = today.addMonths(1);
     exceptionDate = firstFriday.addDays(7);
-    auto *next = calendar->findChild<QAbstractButton *>(QStringLiteral("nextButton"));
-    ASSERT_NE(next, nullptr);
     while (month->firstDate().daysTo(firstFriday) >= 42)
-        QTest::mouseClick(next, Qt::LeftButton);
+        OrvelloTest::clickSegment(page->navigationStrip(), ScheduleViewWidget::PageForwardSegment);
     const int day = int(month->firstDate().daysTo(firstFriday));
     const QPoint cell = month->cellOrigin(day) + QPoint(month->cellWidth() / 2, month->cellHeight() * 3 / 4);
     ASSERT_EQ(month->timeAt(cell).date(), firstFriday);
