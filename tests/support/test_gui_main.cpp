@@ -11,6 +11,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    OrvelloTest::prepareSanitizers();
     if (const std::optional<int> code = OrvelloTest::runChildModeIfAsked(app.arguments()))
         return *code;
     ::testing::InitGoogleTest(&argc, argv);
