@@ -11,7 +11,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    OrvelloTest::prepareSanitizers();
     if (const std::optional<int> code = OrvelloTest::runChildModeIfAsked(app.arguments()))
         return *code;
     ::testing::InitGoogleTest(&argc, argv);

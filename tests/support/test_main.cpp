@@ -9,7 +9,6 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    OrvelloTest::prepareSanitizers();
     if (const std::optional<int> code = OrvelloTest::runChildModeIfAsked(app.arguments()))
         return *code;
     ::testing::InitGoogleTest(&argc, argv);

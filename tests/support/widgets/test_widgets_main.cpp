@@ -13,7 +13,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QApplication> app = OrvelloTest::makeApplication(argc, argv);
-    OrvelloTest::prepareSanitizers();
     if (const std::optional<int> code = OrvelloTest::runChildModeIfAsked(app->arguments()))
         return *code;
     ::testing::InitGoogleTest(&argc, argv);
