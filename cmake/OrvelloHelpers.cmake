@@ -232,7 +232,8 @@ function(orvello_use_test_pch target)
 endfunction()
 
 # orvello_add_test(<name> [DEPENDS <libs>...] [SOURCES <files>...] [GUI | WIDGETS]
-#                  [EXCLUDE <regex>] [LABELS ...] [TIMEOUT <seconds>])
+#                  [EXCLUDE <regex>] [LABELS ...] [ENVIRONMENT <VAR=value>...]
+#                  [TIMEOUT <seconds>])
 #
 # One GoogleTest program for one library. Without SOURCES every *_test.cpp below
 # the folder belongs to it, but those whose path matches EXCLUDE (the folders of
@@ -240,9 +241,9 @@ endfunction()
 # test case becomes its own CTest test, so CTest runs them in parallel. GUI
 # programs get a GUI application as their test main, WIDGETS programs a widget
 # application and the screenshot helpers; every program runs on the offscreen
-# platform.
+# platform. ENVIRONMENT adds variables to every test of the program.
 function(orvello_add_test name)
-    cmake_parse_arguments(ARG "GUI;WIDGETS" "TIMEOUT;EXCLUDE" "DEPENDS;SOURCES;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;WIDGETS" "TIMEOUT;EXCLUDE" "DEPENDS;SOURCES;LABELS;ENVIRONMENT" ${ARGN})
     set(sources ${ARG_SOURCES})
     if(NOT sources)
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -279,16 +280,47 @@ function(orvello_add_test name)
         ORVELLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         ORVELLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     orvello_use_test_pch(${name})
-    # One variable only: the discovered tests' properties pass through a
-    # list expansion that keeps just the first element of a list. What
-    # ThreadSanitizer needs comes from the test support's own defaults.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        TEST_LIST ${name}_TESTS
         PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-            TIMEOUT ${ARG_TIMEOUT}
-            LABELS "${ARG_LABELS}")
+            TIMEOUT ${ARG_TIMEOUT})
+    _orvello_set_discovered_test_properties(${name} ${name}_TESTS
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVELLO_TEST=1;${ARG_ENVIRONMENT}"
+        LABELS "${ARG_LABELS}")
+endfunction()
+
+# Sets list-valued properties (ENVIRONMENT, LABELS) on the tests that
+# gtest_discover_tests found, named in the CTest variable <test list>. Its own
+# PROPERTIES pass through several unquoted expansions in CMake's discovery
+# script, which split a list into separate arguments: of "A=1;B=2" only A=1
+# reached the tests, and B=2 became a property name. A script that CTest reads
+# after the discovery's own sets them instead, each list written as one
+# bracket argument.
+function(_orvello_set_discovered_test_properties name list_variable)
+    cmake_parse_arguments(ARG "" "" "ENVIRONMENT;LABELS" ${ARGN})
+    set(properties "")
+    foreach(property IN ITEMS ENVIRONMENT LABELS)
+        set(values ${ARG_${property}})
+        list(FILTER values EXCLUDE REGEX "^$")
+        if(NOT values)
+            continue()
+        endif()
+        set(equals "=")
+        while("${values}" MATCHES "]${equals}]")
+            string(APPEND equals "=")
+        endwhile()
+        string(APPEND properties " ${property} [${equals}[${values}]${equals}]")
+    endforeach()
+    if(NOT properties)
+        return()
+    endif()
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+    file(CONFIGURE OUTPUT "${script}" CONTENT
+        "if(${list_variable})\n  set_tests_properties(\${${list_variable}} PROPERTIES${properties})\nendif()\n"
+        @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
 # orvello_add_screenshot_test(<name> SOURCES <files>... [DEPENDS <libs>...])

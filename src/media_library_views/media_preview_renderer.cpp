@@ -60,9 +60,14 @@ void BasicPreviewRenderer::renderFrame(qint64 timeMs, const Image &image, ShownC
                         image.constBits() + qint64(row) * image.bytesPerLine(), std::size_t(rowBytes));
         }
     }
+    // Made before the slot is published: the GUI thread reads the event only
+    // after loading m_newest, so the event's memory is ordered by the same
+    // release as the slot's (postEvent's own lock is out of ThreadSanitizer's
+    // sight).
+    QEvent *const update = m_target ? new UpdateMediaPreviewFrameEvent : nullptr;
     m_newest.exchange(next);
-    if (m_target)
-        QCoreApplication::postEvent(m_target, new UpdateMediaPreviewFrameEvent);
+    if (update)
+        QCoreApplication::postEvent(m_target, update);
 }
 
 void BasicPreviewRenderer::clear()
@@ -77,9 +82,10 @@ void BasicPreviewRenderer::clear()
 
 bool BasicPreviewRenderer::handleEvent(QEvent *event)
 {
+    const int newest = m_newest.load();
     if (event->type() != UpdateMediaPreviewFrameEvent::type())
         return false;
-    if (m_target && m_newest.load() != m_shown.load())
+    if (m_target && newest != m_shown.load())
         m_target->update();
     event->accept();
     return true;

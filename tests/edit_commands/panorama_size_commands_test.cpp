@@ -108,7 +108,8 @@ TEST_F(PanoramaSizeCommandsTest, APanoramaIsNeverSmallerThanItsContentNorLargerT
         EXPECT_EQ(sizeOf(id), c.result.value_or(c.start));
         ASSERT_EQ(prompter.prompts().size(), c.message ? 1u : 0u);
         if (c.message) {
-            const auto &message = prompter.prompts()[0].message;
+            // A copy: prompts() returns its list by value.
+            const auto message = prompter.prompts()[0].message;
             EXPECT_EQ(message.title, c.width ? "Set Panorama Width" : "Set Panorama Height");
             EXPECT_EQ(message.title, title);
             EXPECT_EQ(message.text, "The new panorama dimensions are too large.");

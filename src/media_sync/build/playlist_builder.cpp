@@ -44,6 +44,11 @@ struct BuilderState
     // Null while stopping: the workers end when they see it so.
     std::atomic<QThreadPool *> pool{nullptr};
     int workerCount = 0;
+    // Each worker counts itself out as its last touch of the state. The
+    // pool's own wait already orders the workers' ends before stop deletes
+    // the state, but with Qt's internal locks, which ThreadSanitizer cannot
+    // see; this release and stop's acquire say the same in the open.
+    std::atomic<int> workersDone{0};
 
     // Guards buildQueue and every job's taken flag and pending request.
     QMutex mutex;
@@ -292,6 +297,7 @@ void BuildTask::run()
             buildHeldJob(*builder, job, request);
         builder->semaphore.acquire();
     }
+    builder->workersDone.fetch_add(1, std::memory_order_release);
 }
 
 void start()
@@ -317,6 +323,9 @@ void stop()
     builder->semaphore.release(pool->maxThreadCount());
     pool->waitForDone();
     delete pool;
+    const int done = builder->workersDone.load(std::memory_order_acquire);
+    if (done != builder->workerCount)
+        logLine(LogLevel::Warning, "content build: %d of %d workers ended", done, builder->workerCount);
     stateSlot().reset();
 }
 

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 
 namespace Talvik {
@@ -22,8 +23,19 @@ Result onGuiThread(const std::function<Result()> &ask)
     if (!application || QThread::currentThread() == application->thread())
         return ask();
     Result result{};
+    // The blocking call hands back under Qt's own lock, which ThreadSanitizer
+    // cannot see; this flag orders the GUI thread's use of the question and
+    // its answer before the worker reads the answer and drops the question.
+    std::atomic<bool> answered{false};
     QMetaObject::invokeMethod(
-        application, [&] { result = ask(); }, Qt::BlockingQueuedConnection);
+        application,
+        [&] {
+            result = ask();
+            answered.store(true, std::memory_order_release);
+        },
+        Qt::BlockingQueuedConnection);
+    if (!answered.load(std::memory_order_acquire))
+        return Result{};
     return result;
 }
 
