@@ -51,14 +51,17 @@ QString getObjectFolderName(qint32 folderId)
 QString getMediaClipDisplayName(qint32 mediaClipId, quint32 databaseId)
 {
     const auto clip = findDisplayedRecord<MediaClip>(MediaClip::locationArrayId, mediaClipId, databaseId);
-    if (!clip)
-        return QString();
-    if (!clip->getName().isEmpty())
-        return clip->getName();
-    const QString fileName = QFileInfo(clip->getSourcePath()).fileName();
+    return clip ? getMediaClipDisplayName(*clip) : QString();
+}
+
+QString getMediaClipDisplayName(const MediaClip &clip)
+{
+    if (!clip.getName().isEmpty())
+        return clip.getName();
+    const QString fileName = QFileInfo(clip.getSourcePath()).fileName();
     if (!fileName.isEmpty())
         return fileName;
-    return translatedWord(QT_TRANSLATE_NOOP("QObject", "Media %1")).arg(quint32(clip->getNumber()));
+    return translatedWord(QT_TRANSLATE_NOOP("QObject", "Media %1")).arg(quint32(clip.getNumber()));
 }
 
 QString getPlaylistDisplayName(qint32 playlistId)

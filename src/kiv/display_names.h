@@ -3,6 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace Forvane {
+class MediaClip;
+}
 namespace Kiv {
 class Playlist;
 }
@@ -18,6 +21,7 @@ QString getObjectFolderName(qint32 folderId);
 // The name, else the file name of the clip's source path, else
 // "Media <number>".
 QString getMediaClipDisplayName(qint32 mediaClipId, quint32 databaseId = 0);
+QString getMediaClipDisplayName(const Forvane::MediaClip &clip);
 QString getPlaylistDisplayName(qint32 playlistId);
 // "Playlist <number>" for an empty name.
 QString getPlaylistDisplayName(const Kiv::Playlist &playlist);

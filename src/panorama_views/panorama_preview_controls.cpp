@@ -3,6 +3,7 @@
 #include "shell_views_kit/location_database.h"
 
 #include "application_framework/gui/style/look_resources.h"
+#include "kiv/display_names.h"
 #include "media_library_views/media_preview_controls.h"
 #include "media_library_views/media_preview_renderer.h"
 #include "talvik_core/archive/archive_api.h"
@@ -49,9 +50,11 @@ MediaWidgets::ControlsWidget *makeTransport(QWidget *parent)
     return new MediaWidgets::ControlsWidget(options, parent);
 }
 
+// Named as everywhere else: an imported clip without a name of its own goes
+// by its file's name.
 QString clipText(const Forvane::MediaClip &clip)
 {
-    return clip.getName().isEmpty() ? QString::number(clip.getNumber()) : clip.getName();
+    return getMediaClipDisplayName(clip);
 }
 
 QStandardItem *clipItem(const Forvane::MediaClip &clip)

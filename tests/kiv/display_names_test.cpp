@@ -79,6 +79,8 @@ TEST_F(DisplayNamesTest, FoldersClipsAndPlaylistsFallBackToMadeUpNames)
     EXPECT_EQ(getMediaClipDisplayName(addClip(1, "Opening", "/media/a.mov")), "Opening");
     EXPECT_EQ(getMediaClipDisplayName(addClip(2, QString(), "/media/intro.mov")), "intro.mov");
     EXPECT_EQ(getMediaClipDisplayName(addClip(3, QString(), QString())), "Media 3");
+    // The record itself gives the same names.
+    EXPECT_EQ(getMediaClipDisplayName(MediaClip(4, QString())), "Media 4");
 
     const qint32 named = add(Kiv::Playlist::arrayId, Kiv::Playlist(1, "Morning"));
     const qint32 unnamed = add(Kiv::Playlist::arrayId, Kiv::Playlist(2, QString()));

@@ -49,9 +49,11 @@ public:
 
     // Datagrams taken from a socket with one system call (where the system
     // has one for several), and from one socket per turn of the event loop,
-    // so that a flood of them leaves the loop its other work.
+    // so that a flood of them leaves the loop its other work: each new
+    // controller among them costs a table entry and a session, so a turn
+    // takes few.
     static constexpr int kMaxDatagramsPerBatch = 32;
-    static constexpr int kMaxDatagramsPerTurn = 8 * kMaxDatagramsPerBatch;
+    static constexpr int kMaxDatagramsPerTurn = 2 * kMaxDatagramsPerBatch;
     // A socket whose datagrams keep coming is read every this many
     // milliseconds instead of on each datagram's wake-up, so that a flood
     // costs one wake-up per period. A reply after a quiet spell is read as

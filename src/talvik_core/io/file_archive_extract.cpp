@@ -5,6 +5,7 @@
 
 #include "talvik_core/io/file_archive_internal.h"
 
+#include "os/data_flush.h"
 #include "talvik_core/core/log.h"
 
 #include <QDir>
@@ -123,25 +124,6 @@ private:
     std::set<QByteArray> m_changedFolders;
 };
 
-// Starts writing a file's data to disk without waiting: by the time the
-// unpack ends most of it is there.
-void startWriteBack(int fd)
-{
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-}
-
-// Waits until a file's data is on the disk. File systems without ranged
-// write-back get a data sync of the file instead.
-bool waitForData(int fd)
-{
-    if (::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) ==
-        0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ESPIPE)
-        return false;
-    return ::fdatasync(fd) == 0;
-}
-
 QByteArray joinedPath(const QStringList &path, qsizetype count)
 {
     return QFile::encodeName(QStringList(path.begin(), path.begin() + count).join(QLatin1Char('/')));
@@ -197,7 +179,7 @@ bool Unpacker::flush()
         return true;
     for (const QByteArray &path : m_writtenFiles) {
         FileDescriptor file(::openat(m_target.get(), path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (!file.isValid() || !waitForData(file.get())) {
+        if (!file.isValid() || !Os::waitForData(file.get())) {
             const int error = errno;
             return failSystem(error, error, QStringLiteral("Cannot flush %1 to disk").arg(QFile::decodeName(path)));
         }
@@ -327,7 +309,8 @@ bool Unpacker::extractFile(archive_entry *entry, const QStringList &path, const 
         return failSystem(error, error, QStringLiteral("Cannot write %1").arg(name));
     }
     if (m_state.settings.syncOnFinish) {
-        startWriteBack(file.get());
+        // By the time the unpack ends most of the data is on the disk.
+        Os::startWriteBack(file.get());
         m_writtenFiles.push_back(joinedPath(path, path.size()));
         m_changedFolders.insert(joinedPath(path, path.size() - 1));
     }

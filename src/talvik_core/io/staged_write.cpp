@@ -1,5 +1,6 @@
 #include "talvik_core/io/staged_write.h"
 
+#include "os/data_flush.h"
 #include "os/file_descriptor.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
@@ -160,18 +161,6 @@ void listTree(const QString &folder, QStringList &files, QStringList &folders)
     }
 }
 
-// Waits until a file's data is on the disk; file systems without ranged
-// write-back get a data sync of the file instead.
-bool waitForData(int fd)
-{
-    if (::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) ==
-        0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ESPIPE)
-        return false;
-    return ::fdatasync(fd) == 0;
-}
-
 // Flushes what the save wrote and nothing else, as one batch: the write-back
 // of every new file is started first so that the disk takes them together,
 // then each is waited for, then the folders that name them are flushed,
@@ -190,11 +179,11 @@ bool syncTree(const QString &folder)
             Descriptor fd(::open(encoded(files.at(i)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
             if (!fd.isValid())
                 return false;
-            ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+            Os::startWriteBack(fd.get());
             opened.push_back(std::move(fd));
         }
         for (const Descriptor &fd : opened) {
-            if (!waitForData(fd.get()))
+            if (!Os::waitForData(fd.get()))
                 return false;
         }
     }

@@ -1,0 +1,17 @@
+#pragma once
+
+// Putting written data on the disk file by file, instead of flushing the
+// whole file system: a save or an unpack starts the write-back of each file
+// as it goes and waits for exactly its own files at the end.
+
+namespace Os {
+
+// Starts writing a file's data to disk without waiting.
+void startWriteBack(int fd);
+
+// Waits until a file's data is on the disk. File systems without ranged
+// write-back get a data sync of the file instead. False when the data could
+// not be written (errno says why).
+bool waitForData(int fd);
+
+} // namespace Os
