@@ -4562,6 +4562,26 @@ Voulez-vous continuer ?</translation>
         <source>Days</source>
         <translation>Jours</translation>
     </message>
+    <message>
+        <source>Every</source>
+        <comment>Every %1 days</comment>
+        <translation>Tous les</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <comment>Every %1 days</comment>
+        <translation>jours</translation>
+    </message>
+    <message>
+        <source>Day </source>
+        <comment>Day %1 of every month</comment>
+        <translation>Le jour </translation>
+    </message>
+    <message>
+        <source>of every month</source>
+        <comment>Day %1 of every month</comment>
+        <translation>de chaque mois</translation>
+    </message>
 </context>
 <context>
     <name>ReferencePlaylistItemEditorBase</name>

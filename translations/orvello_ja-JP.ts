@@ -4552,6 +4552,26 @@ Do you wish to continue?</source>
         <source>Days</source>
         <translation>曜日</translation>
     </message>
+    <message>
+        <source>Every</source>
+        <comment>Every %1 days</comment>
+        <translation>間隔：</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <comment>Every %1 days</comment>
+        <translation>日ごと</translation>
+    </message>
+    <message>
+        <source>Day </source>
+        <comment>Day %1 of every month</comment>
+        <translation>毎月 </translation>
+    </message>
+    <message>
+        <source>of every month</source>
+        <comment>Day %1 of every month</comment>
+        <translation>日</translation>
+    </message>
 </context>
 <context>
     <name>ReferencePlaylistItemEditorBase</name>

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 
 #include <array>
+#include <utility>
 
 using Scheduling::RecurrenceRule;
 using Scheduling::RecurrenceType;
@@ -129,9 +130,11 @@ RecurrenceWidget::RecurrenceWidget(QWidget *parent)
     m_monthlyDay->setFlags(entriesOf(weekdayBits, weekdayTexts()), true);
     m_monthlyWeek->setFlags(entriesOf(ordinalBits, ordinalTexts()), true);
 
-    const auto label = [this](const char *text, const char *disambiguation) {
+    // The text with its disambiguation, marked where it is written so that
+    // the catalogues get both.
+    const auto label = [this](std::pair<const char *, const char *> text) {
         auto *made = new QLabel;
-        m_labels.append({made, {text, disambiguation}});
+        m_labels.append({made, text});
         return made;
     };
 
@@ -142,9 +145,9 @@ RecurrenceWidget::RecurrenceWidget(QWidget *parent)
     auto *dailyPage = new QWidget;
     auto *dailyLayout = new QHBoxLayout(dailyPage);
     dailyLayout->setContentsMargins(0, 0, 0, 0);
-    dailyLayout->addWidget(label("Every", "Every %1 days"));
+    dailyLayout->addWidget(label(QT_TRANSLATE_NOOP3("RecurrenceWidget", "Every", "Every %1 days")));
     dailyLayout->addWidget(m_days);
-    dailyLayout->addWidget(label("days", "Every %1 days"));
+    dailyLayout->addWidget(label(QT_TRANSLATE_NOOP3("RecurrenceWidget", "days", "Every %1 days")));
     dailyLayout->addStretch();
     dailyLayout->setAlignment(Qt::AlignTop);
     m_pages->addWidget(dailyPage);
@@ -152,7 +155,7 @@ RecurrenceWidget::RecurrenceWidget(QWidget *parent)
     auto *weeklyPage = new QWidget;
     auto *weeklyLayout = new QVBoxLayout(weeklyPage);
     weeklyLayout->setContentsMargins(0, 0, 0, 0);
-    weeklyLayout->addWidget(label(QT_TRANSLATE_NOOP("RecurrenceWidget", "Every week on:"), nullptr));
+    weeklyLayout->addWidget(label({QT_TRANSLATE_NOOP("RecurrenceWidget", "Every week on:"), nullptr}));
     weeklyLayout->addWidget(m_weekly);
     weeklyLayout->addStretch();
     m_pages->addWidget(weeklyPage);
@@ -160,8 +163,8 @@ RecurrenceWidget::RecurrenceWidget(QWidget *parent)
     auto *monthlyDayPage = new QWidget;
     auto *monthlyDayLayout = new QGridLayout(monthlyDayPage);
     monthlyDayLayout->setContentsMargins(0, 0, 0, 0);
-    monthlyDayLayout->addWidget(label(QT_TRANSLATE_NOOP("RecurrenceWidget", "Weeks"), nullptr), 0, 0);
-    monthlyDayLayout->addWidget(label(QT_TRANSLATE_NOOP("RecurrenceWidget", "Days"), nullptr), 0, 1);
+    monthlyDayLayout->addWidget(label({QT_TRANSLATE_NOOP("RecurrenceWidget", "Weeks"), nullptr}), 0, 0);
+    monthlyDayLayout->addWidget(label({QT_TRANSLATE_NOOP("RecurrenceWidget", "Days"), nullptr}), 0, 1);
     monthlyDayLayout->addWidget(m_monthlyWeek, 1, 0);
     monthlyDayLayout->addWidget(m_monthlyDay, 1, 1);
     m_pages->addWidget(monthlyDayPage);
@@ -169,9 +172,10 @@ RecurrenceWidget::RecurrenceWidget(QWidget *parent)
     auto *monthlyDatePage = new QWidget;
     auto *monthlyDateLayout = new QHBoxLayout(monthlyDatePage);
     monthlyDateLayout->setContentsMargins(0, 0, 0, 0);
-    monthlyDateLayout->addWidget(label("Day ", "Day %1 of every month"));
+    monthlyDateLayout->addWidget(label(QT_TRANSLATE_NOOP3("RecurrenceWidget", "Day ", "Day %1 of every month")));
     monthlyDateLayout->addWidget(m_monthlyDate);
-    monthlyDateLayout->addWidget(label("of every month", "Day %1 of every month"));
+    monthlyDateLayout->addWidget(
+        label(QT_TRANSLATE_NOOP3("RecurrenceWidget", "of every month", "Day %1 of every month")));
     monthlyDateLayout->addStretch();
     monthlyDateLayout->setAlignment(Qt::AlignTop);
     m_pages->addWidget(monthlyDatePage);
