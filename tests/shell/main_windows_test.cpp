@@ -43,7 +43,9 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDirIterator>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +53,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -792,4 +795,24 @@ TEST_F(MainWindows, EveryPageFitsA1024By768Screen)
         EXPECT_LE(least.height(), 768) << "view " << kind;
     }
     gui().selectView(controllersViewKind, window);
+}
+
+// Every icon the sources name under the look's search path is in a resource
+// of the running application, once its windows and views are built.
+TEST_F(MainWindows, EveryLookIconTheSourcesNameResolves)
+{
+    const QRegularExpression named(QStringLiteral("\"(qnta:/[A-Za-z0-9_/.]+\\.(?:svg|png))\""));
+    std::set<QString> paths;
+    QDirIterator sources(QStringLiteral(ORVELLO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                         QDir::Files, QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        QFile file(sources.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = named.globalMatch(text); match.hasNext();)
+            paths.insert(match.next().captured(1));
+    }
+    ASSERT_GT(paths.size(), 20u) << "the source scan found too little to be right";
+    for (const QString &path : paths)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 }
