@@ -342,10 +342,23 @@ bool NodeController::computeVersionMismatch(const NodeInfo &info) const
     return true;
 }
 
+const QList<QNetworkAddressEntry> &NodeController::interfaceAddresses(int interfaceIndex)
+{
+    if (m_interfaceAddresses.empty())
+        QMetaObject::invokeMethod(
+            this, [this] { m_interfaceAddresses.clear(); }, Qt::QueuedConnection);
+    auto found = m_interfaceAddresses.find(interfaceIndex);
+    if (found == m_interfaceAddresses.end()) {
+        found = m_interfaceAddresses
+                    .emplace(interfaceIndex, QNetworkInterface::interfaceFromIndex(interfaceIndex).addressEntries())
+                    .first;
+    }
+    return found->second;
+}
+
 bool NodeController::isUnreachable(const QHostAddress &address, int prefixLength, int interfaceIndex)
 {
-    const QNetworkInterface interface = QNetworkInterface::interfaceFromIndex(interfaceIndex);
-    for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+    for (const QNetworkAddressEntry &entry : interfaceAddresses(interfaceIndex)) {
         if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
             continue;
         if (address.isInSubnet(entry.ip(), entry.prefixLength()) && entry.ip().isInSubnet(address, prefixLength))

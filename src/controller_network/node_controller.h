@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QNetworkAddressEntry>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -273,7 +274,11 @@ private:
     void initialiseNode(NodeEntry &entry, const NodeDiscoveryInfo &record);
     void directNodeFound(const Forvane::NodeKey &key, const NodeDiscoveryInfo &record, NodeEntry *entry);
     bool computeVersionMismatch(const NodeInfo &info) const;
-    static bool isUnreachable(const QHostAddress &address, int prefixLength, int interfaceIndex);
+    bool isUnreachable(const QHostAddress &address, int prefixLength, int interfaceIndex);
+    // The interface's address entries as the system lists them, read once
+    // per turn of the event loop: a burst of replies read in one turn would
+    // otherwise ask the system for the interface once per reply.
+    const QList<QNetworkAddressEntry> &interfaceAddresses(int interfaceIndex);
     void loseNode(const Forvane::NodeKey &key, NodeEntry *entry, const char *why);
     // What a tick does to one node: nothing, forget stale service data or
     // take it offline (Changed), or lose it.
@@ -326,4 +331,5 @@ private:
     std::set<Forvane::NodeKey> m_changedSet;
     std::vector<std::pair<Forvane::NodeKey, QDateTime>> m_changedClocks;
     bool m_announcementScheduled = false;
+    std::map<int, QList<QNetworkAddressEntry>> m_interfaceAddresses;
 };

@@ -94,7 +94,8 @@ bool DiscoveryController::addInterface(int index, const QHostAddress &address)
     if (!multicast.bind(Net::SocketAddress(Discovery::kGroupAddress, port)))
         return fail("binding the group socket");
     multicast.setOptions(Net::Socket::MulticastLoop, 1);
-    multicast.setOptions(Net::Socket::ReceiveBuffer, 524288);
+    multicast.setOptions(Net::Socket::ReceiveBuffer, kReceiveBufferBytes);
+    unicast.setOptions(Net::Socket::ReceiveBuffer, kReceiveBufferBytes);
 
     if (index < 0 || !Net::hasInterface(quint32(index)))
         Net::refreshNetworkInterfaces(true);
@@ -149,6 +150,7 @@ void DiscoveryController::stop()
     m_descriptors.clear();
     m_paused.clear();
     m_batchTimer.stop();
+    m_batchTimer.setInterval(kBatchPeriodMs);
     m_refused.clear();
 }
 
@@ -174,13 +176,13 @@ void DiscoveryController::onReadable(QSocketNotifier *notifier)
     const qint64 previous = found->second.lastRead;
     // The handler may remove this interface, deleting the notifier.
     const QPointer<QSocketNotifier> guard(notifier);
-    const int taken = drain(descriptor);
+    const Taken taken = drain(descriptor);
     if (!guard)
         return;
     // Datagrams soon after the last ones are a stream: the timer collects
     // the next ones. What a drain left waiting is read on the next turn.
-    const bool streaming = taken > 0 && previous >= 0 && m_clock() - previous < kBatchPeriodMs;
-    if (streaming && taken < kMaxDatagramsPerTurn)
+    const bool streaming = taken.datagrams > 0 && previous >= 0 && m_clock() - previous < kBatchPeriodMs;
+    if (streaming && !taken.turnFull())
         pause(descriptor);
     else
         guard->setEnabled(true);
@@ -201,19 +203,24 @@ void DiscoveryController::onBatchPeriod()
         return;
     m_periodSockets.assign(m_paused.begin(), m_paused.end());
     m_paused.clear();
+    bool streaming = false;
     for (const int descriptor : m_periodSockets) {
         if (!m_descriptors.count(descriptor))
             continue;
-        const int taken = drain(descriptor);
+        const Taken taken = drain(descriptor);
+        streaming = streaming || taken.datagrams > 0;
         // The handler may have removed the interface meanwhile.
         const auto found = m_descriptors.find(descriptor);
         if (found == m_descriptors.end())
             continue;
-        if (taken > 0 && taken < kMaxDatagramsPerTurn)
+        if (taken.datagrams > 0 && !taken.turnFull())
             pause(descriptor);
         else if (found->second.notifier)
             found->second.notifier->setEnabled(true);
     }
+    const int period = streaming ? std::min(2 * m_batchTimer.interval(), int(kMaxBatchPeriodMs)) : kBatchPeriodMs;
+    if (period != m_batchTimer.interval())
+        m_batchTimer.setInterval(period);
     if (m_paused.empty())
         m_batchTimer.stop();
 }
@@ -252,36 +259,38 @@ int DiscoveryController::receiveBatch(const Net::Socket &socket)
 #endif
 }
 
-int DiscoveryController::drain(int descriptor)
+DiscoveryController::Taken DiscoveryController::drain(int descriptor)
 {
-    int taken = 0;
-    while (taken < kMaxDatagramsPerTurn) {
-        const int batch = readBatch(descriptor);
-        taken += batch;
-        if (batch < kMaxDatagramsPerBatch)
+    Taken taken;
+    while (!taken.turnFull()) {
+        const Taken batch = readBatch(descriptor);
+        taken.datagrams += batch.datagrams;
+        taken.replies += batch.replies;
+        if (batch.datagrams < kMaxDatagramsPerBatch)
             break;
     }
     return taken;
 }
 
-int DiscoveryController::readBatch(int descriptor)
+DiscoveryController::Taken DiscoveryController::readBatch(int descriptor)
 {
     const auto found = m_descriptors.find(descriptor);
     if (found == m_descriptors.end())
-        return 0;
+        return {};
     // Copies: the handler may add or remove interfaces while we read.
     const Net::Socket socket = found->second.socket;
     const int interfaceIndex = found->second.interfaceIndex;
-    const int received = receiveBatch(socket);
-    if (received == 0)
-        return 0;
+    Taken taken;
+    taken.datagrams = receiveBatch(socket);
+    if (taken.datagrams == 0)
+        return taken;
     const qint64 now = m_clock();
     found->second.lastRead = now;
 
     m_reading = true;
     const auto done = qScopeGuard([this] { m_reading = false; });
     const Batch &batch = *m_batch;
-    for (int i = 0; i < received && socket.isOpen(); ++i) {
+    for (int i = 0; i < taken.datagrams && socket.isOpen(); ++i) {
         // Everything up to the admission works on the bytes as received:
         // a refused datagram costs no allocation.
         const QByteArrayView packet(batch.data[i].data(), batch.lengths[i]);
@@ -294,9 +303,10 @@ int DiscoveryController::readBatch(int descriptor)
             continue;
         }
         const Discovery::Pairs pairs = Discovery::collectPairs(QString::fromUtf8(Discovery::packetTextView(packet)));
+        ++taken.replies;
         m_handler(pairs, QHostAddress(from.address()), from.port(), interfaceIndex);
     }
-    return received;
+    return taken;
 }
 
 void DiscoveryController::refuseSource(quint32 address)

@@ -49,16 +49,24 @@ public:
 
     // Datagrams taken from a socket with one system call (where the system
     // has one for several), and from one socket per turn of the event loop,
-    // so that a flood of them leaves the loop its other work: each new
-    // controller among them costs a table entry and a session, so a turn
-    // takes few.
+    // so that a flood of them leaves the loop its other work. Replies handed
+    // on are held to fewer: each new controller among them costs a table
+    // entry and a session, while a datagram dropped unread costs little.
     static constexpr int kMaxDatagramsPerBatch = 32;
-    static constexpr int kMaxDatagramsPerTurn = 2 * kMaxDatagramsPerBatch;
-    // A socket whose datagrams keep coming is read every this many
-    // milliseconds instead of on each datagram's wake-up, so that a flood
-    // costs one wake-up per period. A reply after a quiet spell is read as
-    // soon as it arrives; the replies that follow it wait this long at most.
+    static constexpr int kMaxDatagramsPerTurn = 8 * kMaxDatagramsPerBatch;
+    static constexpr int kMaxRepliesPerTurn = 2 * kMaxDatagramsPerBatch;
+    // A socket whose datagrams keep coming is read every period instead of
+    // on each datagram's wake-up, so that a flood costs one wake-up per
+    // period. A reply after a quiet spell is read as soon as it arrives; the
+    // replies that follow it wait kBatchPeriodMs at most. Each period that
+    // finds more datagrams doubles the next one up to kMaxBatchPeriodMs
+    // (a flood then costs a few dozen wake-ups a second); the first that
+    // finds none goes back to kBatchPeriodMs.
     static constexpr int kBatchPeriodMs = 8;
+    static constexpr int kMaxBatchPeriodMs = 64;
+    // Room in each socket for what a flood of replies brings in the longest
+    // period.
+    static constexpr int kReceiveBufferBytes = 524288;
     // Replies handed on per source address and second. A controller answers
     // each request once per socket; anything far beyond that is not one.
     static constexpr int kMaxRepliesPerSource = 16;
@@ -99,11 +107,16 @@ private:
 
     void onReadable(QSocketNotifier *notifier);
     void onBatchPeriod();
-    // Reads what is waiting (up to a batch) and hands the replies on; the
-    // number of datagrams read.
-    int readBatch(int descriptor);
-    // Batches until the socket is empty or a turn's datagrams are read.
-    int drain(int descriptor);
+    struct Taken
+    {
+        int datagrams = 0;
+        int replies = 0; // handed on
+        bool turnFull() const { return datagrams >= kMaxDatagramsPerTurn || replies >= kMaxRepliesPerTurn; }
+    };
+    // Reads what is waiting (up to a batch) and hands the replies on.
+    Taken readBatch(int descriptor);
+    // Batches until the socket is empty or the turn is full.
+    Taken drain(int descriptor);
     int receiveBatch(const Net::Socket &socket);
     // Leaves the socket to the batch timer.
     void pause(int descriptor);

@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QIODevice>
+#include <QNetworkProxy>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,22 +34,46 @@ bool takesTinyChunks(SoftwareVersion version)
 
 } // namespace
 
-NodeEntry::NodeEntry(QObject *parent, bool handshake)
-    : QObject(parent), m_handshake(handshake), m_socket(new QTcpSocket(this))
+NodeEntry::NodeEntry(QObject *parent, bool handshake) : QObject(parent), m_handshake(handshake)
 {
-    connect(m_socket, &QTcpSocket::connected, this, &NodeEntry::onConnected);
-    connect(m_socket, &QTcpSocket::readyRead, this, &NodeEntry::onReadyRead);
-    // What a flooding controller sends beyond this waits in the system's
-    // buffers, and TCP slows it down.
-    m_socket->setReadBufferSize(kReadBufferBytes);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, &NodeEntry::onError);
 }
 
 NodeEntry::~NodeEntry()
 {
-    m_socket->flush();
+    if (m_socket)
+        m_socket->flush();
     if (m_uuidPromise)
         finishUuidList();
+}
+
+QTcpSocket *NodeEntry::makeSocket()
+{
+    auto *socket = new QTcpSocket(this);
+    // Controllers are on the networks the host is on (or at an address the
+    // user gave): never behind a web proxy. Asking the system for one would
+    // cost every connection attempt a proxy look-up.
+    socket->setProxy(QNetworkProxy::NoProxy);
+    // What a flooding controller sends beyond this waits in the system's
+    // buffers, and TCP slows it down.
+    socket->setReadBufferSize(kReadBufferBytes);
+    connect(socket, &QTcpSocket::connected, this, &NodeEntry::onConnected);
+    connect(socket, &QTcpSocket::readyRead, this, &NodeEntry::onReadyRead);
+    connect(socket, &QTcpSocket::errorOccurred, this, &NodeEntry::onError);
+    return socket;
+}
+
+void NodeEntry::releaseSocket()
+{
+    QTcpSocket *socket = std::exchange(m_socket, nullptr);
+    if (!socket)
+        return;
+    socket->disconnect(this);
+    socket->abort();
+    // A connect that failed (refused, unreachable) leaves the socket
+    // unconnected but still holding its descriptor, which abort() does not
+    // close: only deleting the socket does. Later, because this may run
+    // inside one of the socket's own signals.
+    socket->deleteLater();
 }
 
 void NodeEntry::connectTo(const QString &host, quint16 port)
@@ -56,8 +81,12 @@ void NodeEntry::connectTo(const QString &host, quint16 port)
     if (info.has(NodeInfo::Connecting | NodeInfo::Connected))
         return;
     info.flags |= NodeInfo::Connecting;
+    releaseSocket();
+    m_socket = makeSocket();
     m_socket->bind(0, QAbstractSocket::ReuseAddressHint);
     m_socket->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    if (!m_socket)
+        return; // failed at once: the session is reset already
     // A peer that never answers the connect would keep the entry connecting
     // for as long as the system retries.
     restartTimer(m_connectTimer, kConnectTimeoutMs, &NodeEntry::onConnectTimeout);
@@ -65,7 +94,7 @@ void NodeEntry::connectTo(const QString &host, quint16 port)
 
 bool NodeEntry::sendFrame(QByteArrayView frame)
 {
-    if (!isConnected() || frame.size() < NetMessage::headerLength)
+    if (!isConnected() || !m_socket || frame.size() < NetMessage::headerLength)
         return false;
     const qsizetype length = std::min<qsizetype>(NetMessage::frameLength(frame), frame.size());
     m_socket->write(frame.data(), length);
@@ -161,8 +190,9 @@ void NodeEntry::onReadyRead()
 {
     m_readScheduled = false;
     // A turn takes a bounded number of frames; the rest waits for the next
-    // turn of the event loop, so a flooding controller cannot hold it.
-    for (int frames = 0; m_socket->bytesAvailable() > 0; ++frames) {
+    // turn of the event loop, so a flooding controller cannot hold it. A
+    // frame's handling may reset the session, dropping the socket.
+    for (int frames = 0; m_socket && m_socket->bytesAvailable() > 0; ++frames) {
         if (frames == kMaxFramesPerTurn) {
             if (!m_readScheduled) {
                 m_readScheduled = true;
@@ -317,7 +347,7 @@ void NodeEntry::dispatch(QByteArrayView frame)
 void NodeEntry::onError(QAbstractSocket::SocketError error)
 {
     logLine(kTraceLevel, "Node [%p] socket error %d: %s", static_cast<void *>(this), int(error),
-            qPrintable(m_socket->errorString()));
+            m_socket ? qPrintable(m_socket->errorString()) : "");
     resetSession();
 }
 
@@ -327,7 +357,7 @@ void NodeEntry::resetSession()
     if (info.has(NodeInfo::Uploading | NodeInfo::Downloading))
         endTransfer(SessionReset);
     info.flags &= ~(NodeInfo::Connecting | NodeInfo::Connected);
-    m_socket->abort();
+    releaseSocket();
     m_collected = 0;
     m_skipped = 0;
     m_frame.clear();

@@ -67,8 +67,12 @@ public:
     // Writes the frame (its length field's worth) when the session is ready.
     bool sendFrame(QByteArrayView frame);
     bool sendFrame(const NetMessage::Buffer &buffer);
-    QHostAddress peerAddress() const { return m_socket->peerAddress(); }
-    quint16 peerPort() const { return m_socket->peerPort(); }
+    // Null and 0 without a connection attempt under way or made.
+    QHostAddress peerAddress() const { return m_socket ? m_socket->peerAddress() : QHostAddress(); }
+    quint16 peerPort() const { return m_socket ? m_socket->peerPort() : 0; }
+    // Whether the entry holds a socket: from a connection attempt until the
+    // session is reset.
+    bool hasSocket() const { return m_socket != nullptr; }
     QUrl webPageUrl() const;
 
     void select(bool on);
@@ -120,8 +124,13 @@ private:
     void finishUuidList();
     quint64 uploadTotal() const;
 
+    QTcpSocket *makeSocket();
+    void releaseSocket();
+
     bool m_handshake;
-    QTcpSocket *m_socket;
+    // Made for each connection attempt and dropped with the session, so
+    // that an entry without a session holds no descriptor.
+    QTcpSocket *m_socket = nullptr;
     FrameHandler m_frameHandler;
 
     void dropForViolation(const char *what);
