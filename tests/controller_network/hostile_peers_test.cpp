@@ -16,8 +16,10 @@
 #include "orvello_test/sim_frames.h"
 #include "orvello_test/wait_until.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUuid>
 
@@ -88,6 +90,11 @@ private:
     qint64 m_longestCpu = 0;
     qint64 m_longestWall = 0;
 };
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
 
 QByteArray discoveryReply(const QByteArray &text)
 {
@@ -258,6 +265,7 @@ TEST_F(HostileDiscovery, AFloodOfForgedRepliesNeitherStallsTheThreadNorGrowsTheT
         done = true;
     });
 
+    const int descriptorsBefore = openDescriptors();
     NodeController controller;
     int found = 0;
     int lost = 0;
@@ -272,6 +280,12 @@ TEST_F(HostileDiscovery, AFloodOfForgedRepliesNeitherStallsTheThreadNorGrowsTheT
     EXPECT_GT(sent.load(), 1000);
     EXPECT_GT(found, 0) << "no forged reply got through at all";
     EXPECT_LE(found - lost, int(NodeController::kMaxNodes));
+    // The forged controllers refuse their sessions: the table holds them,
+    // but no descriptor stays open for them. The controller's own datagram
+    // sockets and the attempts still under way make up the allowance.
+    EXPECT_TRUE(waitUntil([&] { return openDescriptors() - descriptorsBefore <= 64; }, 10000))
+        << openDescriptors() - descriptorsBefore << " more descriptors open with " << found - lost
+        << " forged controllers in the table";
     RecordProperty("longestPauseMs", int(meter.longestCpuMs()));
     EXPECT_LE(meter.longestCpuMs(), kMaxPauseMs) << "longest wall-clock pause " << meter.longestWallMs() << " ms";
     controller.stop();
@@ -405,6 +419,112 @@ TEST_F(HostileDiscovery, AnAddressRefusedForAFullTableIsHeardAgainOnceThereIsRoo
     for (int handle : sources)
         close(handle);
     close(late);
+    controller.stop();
+}
+
+// A real controller found before a flood of 10,000 forged replies a second
+// is still heard through it: its replies wait among the forged ones, which
+// are read less often while the flood lasts, but are not lost, so it keeps
+// its session and stays in the table.
+TEST_F(HostileDiscovery, ARealControllerIsStillHeardThroughAFlood)
+{
+    constexpr int kSources = 64;
+    constexpr int kRepliesPerSecond = 10000;
+    const quint32 firstSource = ipv4("10.213.0.100");
+    for (int i = 0; i < kSources; ++i)
+        ASSERT_TRUE(pair->ipInB({"addr", "add", QHostAddress(firstSource + quint32(i)).toString() + "/24", "dev",
+                                 QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    std::unique_ptr<OrvelloTest::SimController> sim;
+    {
+        NetnsScope inB(pair->nameB());
+        OrvelloTest::SimOptions options;
+        options.serial = QStringLiteral("0777");
+        sim = std::make_unique<OrvelloTest::SimController>(options);
+        ASSERT_TRUE(sim->listen(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB))));
+    }
+    const NodeKey key(Forvane::HardwareType(1), QStringLiteral("0777"));
+    const QByteArray realReply = discoveryReply(
+        QStringLiteral("(type=KMQ),(serial=0777),(version=2.16.4),(subnet=24),(port=%1)").arg(sim->port()).toLatin1());
+
+    // The real controller answers every request; the requester's address
+    // tells the forger where to send.
+    std::atomic<bool> stop = false;
+    std::atomic<bool> heard = false;
+    sockaddr_in requester{};
+    std::thread answering([&] {
+        NetnsScope inB(pair->nameB());
+        const int listener = udpSocketBoundTo(INADDR_ANY, 38007);
+        ip_mreq membership{};
+        membership.imr_multiaddr.s_addr = htonl(0xEFC02607u);
+        membership.imr_interface.s_addr = htonl(ipv4(NetnsPair::kAddressB));
+        setsockopt(listener, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership);
+        const int answer = udpSocketBoundTo(ipv4(NetnsPair::kAddressB), 0);
+        pollfd waiting{listener, POLLIN, 0};
+        while (!stop) {
+            if (poll(&waiting, 1, 100) <= 0)
+                continue;
+            char packet[64];
+            sockaddr_in from{};
+            socklen_t size = sizeof from;
+            if (recvfrom(listener, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&from), &size) < 2 ||
+                packet[1] != 1)
+                continue;
+            if (!heard) {
+                requester = from;
+                heard = true;
+            }
+            sendTo(answer, from, realReply);
+        }
+        close(answer);
+        close(listener);
+    });
+    std::atomic<int> sent = 0;
+    std::thread forger([&] {
+        while (!heard && !stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::vector<int> sources;
+        {
+            NetnsScope inB(pair->nameB());
+            for (int i = 0; i < kSources; ++i)
+                sources.push_back(udpSocketBoundTo(firstSource + quint32(i), 0));
+        }
+        const auto step = std::chrono::nanoseconds(1000000000 / kRepliesPerSecond);
+        auto next = std::chrono::steady_clock::now();
+        const auto end = next + std::chrono::seconds(30);
+        for (int n = 0; !stop && next < end; ++n, next += step) {
+            std::this_thread::sleep_until(next);
+            sendTo(sources[size_t(n % kSources)], requester, forgedReply(QStringLiteral("F%1").arg(n)));
+            ++sent;
+        }
+        for (int handle : sources)
+            close(handle);
+    });
+    const auto finish = qScopeGuard([&] {
+        stop = true;
+        forger.join();
+        answering.join();
+    });
+
+    NodeController controller;
+    int found = 0;
+    int lost = 0;
+    QObject::connect(&controller, &NodeController::nodeFound, [&] { ++found; });
+    QObject::connect(&controller, &NodeController::nodeLost, [&](const NodeKey &gone) {
+        ++lost;
+        EXPECT_NE(gone, key) << "the real controller was lost in the flood";
+    });
+    controller.start();
+    ASSERT_TRUE(waitUntil([&] { return controller.isReady(key); }, 15000)) << "the real controller got no session";
+    // The table fills with forged controllers; from then on their replies
+    // are dropped unread, which is the flood's steady state.
+    ASSERT_TRUE(waitUntil([&] { return found - lost >= int(NodeController::kMaxNodes); }, 15000))
+        << found - lost << " controllers in the table after " << sent.load() << " forged replies";
+    const qint64 heardAt = controller.getNodeInfo(key).lastHeard;
+    // Two more answers to the two-and-a-half-second requests.
+    EXPECT_TRUE(waitUntil([&] { return controller.getNodeInfo(key).lastHeard >= heardAt + 4000; }, 15000))
+        << "last heard " << controller.getNodeInfo(key).lastHeard - heardAt << " ms after the table filled";
+    EXPECT_TRUE(controller.isReady(key));
+    EXPECT_GT(sent.load(), kRepliesPerSecond);
     controller.stop();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <limits>
 
 using OrvelloTest::SimController;
@@ -45,6 +47,25 @@ std::shared_ptr<QBuffer> bufferWith(const QByteArray &bytes)
     buffer->setData(bytes);
     buffer->open(QIODevice::ReadWrite);
     return buffer;
+}
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// A loopback port that nothing listens on: connects to it are refused.
+quint16 refusingPort(const char *address)
+{
+    const int handle = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(QHostAddress(QString::fromLatin1(address)).toIPv4Address());
+    socklen_t length = sizeof local;
+    bind(handle, reinterpret_cast<sockaddr *>(&local), sizeof local);
+    getsockname(handle, reinterpret_cast<sockaddr *>(&local), &length);
+    close(handle);
+    return ntohs(local.sin_port);
 }
 
 QByteArray fileBytes(int size)
@@ -323,4 +344,47 @@ TEST(SessionConnect, AConnectLeftPendingIsResetAfterFiveSeconds)
     for (int filler : fillers)
         close(filler);
     close(listener);
+}
+
+// A refused connect leaves the entry without a socket, so that controllers
+// (or forged replies naming controllers) that refuse hold no descriptor; the
+// next attempt makes a fresh one and gets its session.
+TEST(SessionConnect, ARefusedConnectHoldsNoDescriptorAndTheNextAttemptConnects)
+{
+    constexpr int kEntries = 32;
+    const quint16 refused = refusingPort("127.0.0.151");
+    ASSERT_NE(refused, 0);
+    const auto refuseAll = [&](std::vector<std::unique_ptr<NodeEntry>> &entries) {
+        for (auto &entry : entries) {
+            entry = std::make_unique<NodeEntry>(nullptr, true);
+            entry->connectTo(QStringLiteral("127.0.0.151"), refused);
+        }
+        return waitUntil(
+            [&] {
+                return std::none_of(entries.begin(), entries.end(),
+                                    [](const auto &entry) { return entry->info.has(NodeInfo::Connecting); });
+            },
+            5000);
+    };
+    const int before = openDescriptors();
+
+    std::vector<std::unique_ptr<NodeEntry>> entries(kEntries);
+    ASSERT_TRUE(refuseAll(entries));
+    for (const auto &entry : entries) {
+        EXPECT_FALSE(entry->hasSocket());
+        EXPECT_FALSE(entry->isConnected());
+    }
+    EXPECT_TRUE(waitUntil([&] { return openDescriptors() <= before; }, 5000))
+        << openDescriptors() - before << " descriptors left open by " << kEntries << " refused connects";
+
+    SimController sim;
+    ASSERT_TRUE(sim.listen(QHostAddress(QStringLiteral("127.0.0.151"))));
+    NodeEntry &entry = *entries.front();
+    entry.connectTo(QStringLiteral("127.0.0.151"), sim.port());
+    ASSERT_TRUE(waitUntil([&] { return entry.isConnected(); }, 5000));
+    EXPECT_TRUE(entry.hasSocket());
+    EXPECT_EQ(entry.peerPort(), sim.port());
+    entry.resetSession();
+    EXPECT_FALSE(entry.hasSocket());
+    EXPECT_TRUE(entry.peerAddress().isNull());
 }
