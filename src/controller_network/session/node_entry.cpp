@@ -83,10 +83,13 @@ void NodeEntry::connectTo(const QString &host, quint16 port)
     info.flags |= NodeInfo::Connecting;
     releaseSocket();
     m_socket = makeSocket();
+    // Either step may fail at once (no descriptor left, say) and report it
+    // through onError, which resets the session and drops the socket.
     m_socket->bind(0, QAbstractSocket::ReuseAddressHint);
-    m_socket->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    if (m_socket)
+        m_socket->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     if (!m_socket)
-        return; // failed at once: the session is reset already
+        return;
     // A peer that never answers the connect would keep the entry connecting
     // for as long as the system retries.
     restartTimer(m_connectTimer, kConnectTimeoutMs, &NodeEntry::onConnectTimeout);
