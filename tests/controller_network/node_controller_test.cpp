@@ -1229,6 +1229,10 @@ TEST_F(DiscoveredControllers, ASilentControllerTheServiceVouchesForGoesOffline)
     EXPECT_EQ(changes.size(), 2u);
     EXPECT_FALSE(controller->getNodeInfo(key).hasAerwynData());
     EXPECT_TRUE(events.lost.empty());
+    // Stopped first, so that replies to the earlier requests that still wait
+    // unread cannot bring the controller back and connect it again while the
+    // event loop runs; stopping leaves the sessions as they are.
+    controller->stop();
     EXPECT_TRUE(waitUntil([&] { return sim->connectionCount() == 0; }, 3000)) << "the session went with it";
 }
 
