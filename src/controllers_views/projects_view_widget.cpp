@@ -40,6 +40,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 // Resources of a static library are registered only when something names
 // their initialiser, outside any namespace.
 static void registerControllersViewsResources()
@@ -359,6 +361,7 @@ void ProjectsViewWidget::retranslate()
     Talvik::setActionToolTip(m_manageAction, QKeySequence(Qt::CTRL | Qt::Key_G),
                              tr("Find and edit the %1 projects").arg(sibling));
     m_caption->setText(m_readOnly ? tr("Project - Read Only") : tr("Project"));
+    fitColumnsToHeaders();
     if (!m_active)
         return;
     m_projectModel->refreshNames();
@@ -443,6 +446,19 @@ void ProjectsViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &cha
         return;
     const Archive::ConstObjectPtr<Kiv::ProjectViewState> state(change.newObject);
     restoreColumnState(state.get());
+}
+
+void ProjectsViewWidget::fitColumnsToHeaders()
+{
+    // Headers like "Serial Number" or "Correct Revision" are wider than a
+    // default column, in English already. Only widened, and not stored: a
+    // width the user chose is restored over this one.
+    QHeaderView *header = m_table->horizontalHeader();
+    const bool restoring = std::exchange(m_restoring, true);
+    for (int column = 0; column < header->count(); ++column)
+        if (header->sectionSize(column) < header->sectionSizeHint(column))
+            header->resizeSection(column, header->sectionSizeHint(column));
+    m_restoring = restoring;
 }
 
 void ProjectsViewWidget::restoreColumnState(const Kiv::ProjectViewState *state)

@@ -308,3 +308,18 @@ TEST(EditUsersDialog, ClosesWithoutAModel)
 }
 
 } // namespace
+
+// No header text is cut off in a new location, where no width is stored,
+// and fitting them is not taken for the user's choice of widths.
+TEST_F(ProjectsViewTest, EveryHeaderFitsItsColumnWithoutStoringAWidth)
+{
+    addProject("Show", {{1, {{0, "0131"}}}});
+    activate();
+    QHeaderView *header = page.tableView()->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column)
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+            << page.tableView()->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+    const auto state = Archive::getConstObject<Kiv::ProjectViewState>(Kiv::ProjectViewState::objectId);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->getColumnWidths().empty());
+}
