@@ -298,6 +298,11 @@ void ProjectsViewWidget::createWidgets()
     connect(header, &QHeaderView::sortIndicatorChanged, this, &ProjectsViewWidget::saveColumnSort);
     m_table->verticalHeader()->setDefaultSectionSize(20);
     m_table->verticalHeader()->hide();
+    // The Delete key in the table does what Delete Project does; an open
+    // address editor keeps the key for its text.
+    m_deleteAction->setShortcut(QKeySequence::Delete);
+    m_deleteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_table->addAction(m_deleteAction);
 
     m_emptyState = new QWidget;
     m_emptyState->setObjectName(QStringLiteral("emptyStateWidget"));
