@@ -183,42 +183,47 @@ TEST_F(AccessKeysInWindows, TheUnderlinedLetterRunsTheEntry)
     EXPECT_EQ(close->text(), QStringLiteral("Close"));
 }
 
-// Every dialog the menus open: its buttons and named fields have keys of
-// their own, and it fits a 1024 by 768 screen.
+// Opens a dialog and checks it: its buttons and named fields have keys of
+// their own, and it fits a 1024 by 768 screen. Then the dialogs behind the
+// named buttons, one level deeper each.
+void expectKeysAndFit(const QString &name, const std::function<void()> &open, const QStringList &through = {})
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!modal) {
+            ADD_FAILURE() << name.toStdString() << ": no dialog";
+            return;
+        }
+        seen = true;
+        const KeyReport report = dialogKeys(modal);
+        EXPECT_EQ(clashes(report), "") << name.toStdString();
+        EXPECT_TRUE(report.without.isEmpty()) << name.toStdString() << ": " << report.without.join(", ").toStdString();
+        const QSize least = modal->minimumSizeHint().expandedTo(modal->minimumSize());
+        EXPECT_LE(least.width(), 1024) << name.toStdString();
+        EXPECT_LE(least.height(), 768) << name.toStdString();
+        if (!through.isEmpty()) {
+            auto *button = modal->findChild<QAbstractButton *>(through.first());
+            if (button)
+                expectKeysAndFit(
+                    name + QLatin1Char('/') + through.first(), [button] { button->click(); }, through.mid(1));
+            else
+                ADD_FAILURE() << name.toStdString() << ": no " << through.first().toStdString();
+        }
+        modal->reject();
+    });
+    open();
+    EXPECT_TRUE(seen) << name.toStdString();
+}
+
+// Every dialog the menus open, and the user's dialog behind Security's New.
 TEST_F(AccessKeysInWindows, EveryDialogTheMenusOpenHasKeysWithoutClashesAndFitsTheSmallestScreen)
 {
-    struct DialogCase
-    {
-        const char *name;
-        std::function<void()> open;
-    };
-    const DialogCase cases[] = {
-        {"Security", [] { gui().securityAction()->trigger(); }},
-        {"Feedback", [] { gui().feedbackAction()->trigger(); }},
-        {"About", [] { app().action(TalvikApp::AboutAction)->trigger(); }},
-        {"Calendar locale", [] { gui().calendarLocaleAction()->trigger(); }},
-        {"Preferences", [] { app().action(TalvikApp::PreferencesAction)->trigger(); }},
-    };
-    for (const DialogCase &c : cases) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!modal) {
-                ADD_FAILURE() << c.name << ": no dialog";
-                return;
-            }
-            seen = true;
-            const KeyReport report = dialogKeys(modal);
-            EXPECT_EQ(clashes(report), "") << c.name;
-            EXPECT_TRUE(report.without.isEmpty()) << c.name << ": " << report.without.join(", ").toStdString();
-            const QSize least = modal->minimumSizeHint().expandedTo(modal->minimumSize());
-            EXPECT_LE(least.width(), 1024) << c.name;
-            EXPECT_LE(least.height(), 768) << c.name;
-            modal->reject();
-        });
-        c.open();
-        EXPECT_TRUE(seen) << c.name;
-    }
+    expectKeysAndFit(QStringLiteral("Security"), [] { gui().securityAction()->trigger(); }, {"newButton"});
+    expectKeysAndFit(QStringLiteral("Feedback"), [] { gui().feedbackAction()->trigger(); });
+    expectKeysAndFit(QStringLiteral("About"), [] { app().action(TalvikApp::AboutAction)->trigger(); });
+    expectKeysAndFit(QStringLiteral("Calendar locale"), [] { gui().calendarLocaleAction()->trigger(); });
+    expectKeysAndFit(QStringLiteral("Preferences"), [] { app().action(TalvikApp::PreferencesAction)->trigger(); });
 }
 
 } // namespace
