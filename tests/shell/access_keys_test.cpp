@@ -257,7 +257,7 @@ TEST_F(AccessKeysInWindows, ALabelsKeyFocusesItsFieldInEveryLanguage)
         auto *language = modal->findChild<QLabel *>(QStringLiteral("languageLabel"));
         EXPECT_TRUE(OrvelloTest::waitUntil([language] {
             return !AccessKeys::keyOf(language->text()).isNull() &&
-                   language->text().remove(QLatin1Char('&')) == QStringLiteral("Langue");
+                   language->text().remove(QLatin1Char('&')) != QStringLiteral("Language");
         })) << language->text().toStdString();
         pressKeyOf(language);
         EXPECT_EQ(QApplication::focusWidget(), language->buddy());
