@@ -40,6 +40,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 // Resources of a static library are registered only when something names
 // their initialiser, outside any namespace.
 static void registerControllersViewsResources()
@@ -296,6 +298,11 @@ void ProjectsViewWidget::createWidgets()
     connect(header, &QHeaderView::sortIndicatorChanged, this, &ProjectsViewWidget::saveColumnSort);
     m_table->verticalHeader()->setDefaultSectionSize(20);
     m_table->verticalHeader()->hide();
+    // The Delete key in the table does what Delete Project does; an open
+    // address editor keeps the key for its text.
+    m_deleteAction->setShortcut(QKeySequence::Delete);
+    m_deleteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_table->addAction(m_deleteAction);
 
     m_emptyState = new QWidget;
     m_emptyState->setObjectName(QStringLiteral("emptyStateWidget"));
@@ -359,6 +366,7 @@ void ProjectsViewWidget::retranslate()
     Talvik::setActionToolTip(m_manageAction, QKeySequence(Qt::CTRL | Qt::Key_G),
                              tr("Find and edit the %1 projects").arg(sibling));
     m_caption->setText(m_readOnly ? tr("Project - Read Only") : tr("Project"));
+    fitColumnsToHeaders();
     if (!m_active)
         return;
     m_projectModel->refreshNames();
@@ -443,6 +451,19 @@ void ProjectsViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &cha
         return;
     const Archive::ConstObjectPtr<Kiv::ProjectViewState> state(change.newObject);
     restoreColumnState(state.get());
+}
+
+void ProjectsViewWidget::fitColumnsToHeaders()
+{
+    // Headers like "Serial Number" or "Correct Revision" are wider than a
+    // default column, in English already. Only widened, and not stored: a
+    // width the user chose is restored over this one.
+    QHeaderView *header = m_table->horizontalHeader();
+    const bool restoring = std::exchange(m_restoring, true);
+    for (int column = 0; column < header->count(); ++column)
+        if (header->sectionSize(column) < header->sectionSizeHint(column))
+            header->resizeSection(column, header->sectionSizeHint(column));
+    m_restoring = restoring;
 }
 
 void ProjectsViewWidget::restoreColumnState(const Kiv::ProjectViewState *state)

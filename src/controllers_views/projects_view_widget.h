@@ -129,6 +129,8 @@ public slots:
 private:
     void createWidgets();
     void applyHasProjects();
+    // Widens the columns whose header text would be cut off.
+    void fitColumnsToHeaders();
     void restoreColumnState(const Kiv::ProjectViewState *state);
     void saveColumnWidth(int logicalIndex, int oldSize, int newSize);
     void saveColumnSort(int logicalIndex, Qt::SortOrder order);

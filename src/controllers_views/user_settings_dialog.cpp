@@ -95,7 +95,26 @@ UserSettingsDialog::UserSettingsDialog(qint32 userId, bool firstUser, QWidget *p
     }
     m_passwordWidget->setObjectName(QStringLiteral("passwordWidget"));
     ui.passwordLayout->addWidget(m_passwordWidget);
+    orderTabs();
     retranslate();
+}
+
+void UserSettingsDialog::orderTabs()
+{
+    // The password fields are made after the form: without this Tab would
+    // reach them only after Add and Cancel.
+    QList<QWidget *> fields;
+    for (QWidget *next = m_passwordWidget->nextInFocusChain(); m_passwordWidget->isAncestorOf(next);
+         next = next->nextInFocusChain()) {
+        if (next->focusPolicy() & Qt::TabFocus)
+            fields.append(next);
+    }
+    QWidget *previous = ui.accessLevelCombo;
+    for (QWidget *next :
+         QList<QWidget *>{ui.changePasswordButton} + fields + QList<QWidget *>{ui.applyButton, ui.cancelButton}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void UserSettingsDialog::retranslate()

@@ -25,6 +25,7 @@ public:
 
 private:
     int selectedLevel() const;
+    void orderTabs();
 
     qint32 m_userId;
     bool m_existing = false;

@@ -171,7 +171,9 @@ void PanoramaCanvas::storeZoom(double percent)
 
 void PanoramaCanvas::storeCentre(const QPointF &centre)
 {
-    if (m_restoring || !m_active || m_shownPanorama == quint32(-1))
+    // A page shown or a window resized moves the centre without the user:
+    // stored, it would mark an untouched location modified.
+    if (m_restoring || m_planView->isResizing() || !m_active || m_shownPanorama == quint32(-1))
         return;
     KivOperations::setPlanTransformCentre(Kiv::PanoramaViewState::objectId, m_shownPanorama, centre);
 }

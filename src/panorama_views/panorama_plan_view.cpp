@@ -164,6 +164,13 @@ void PanoramaPlanView::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Pa
     m_minimapScene->updateSceneRect();
 }
 
+void PanoramaPlanView::resizeEvent(QResizeEvent *event)
+{
+    m_resizing = true;
+    Talvik::PlanView::resizeEvent(event);
+    m_resizing = false;
+}
+
 bool PanoramaPlanView::event(QEvent *event)
 {
     if (m_renderer.handleEvent(event)) {

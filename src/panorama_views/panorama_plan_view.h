@@ -60,9 +60,13 @@ public:
     // The union of the items' rectangles that the items-only and dual modes
     // clip to; empty until the next paint needs it.
     const QPainterPath &itemClipPath() const { return m_itemClipPath; }
+    // True while the view takes a new size: the centre it then reports is
+    // the window's doing, not a place the user chose.
+    bool isResizing() const { return m_resizing; }
 
 protected:
     bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:
@@ -71,6 +75,7 @@ private:
 
     QPainterPath m_itemClipPath;
     int m_previewMode = 3;
+    bool m_resizing = false;
     quint32 m_panoramaId = quint32(-1);
     PanoramaMinimapScene *m_minimapScene;
     MediaWidgets::BasicPreviewRenderer m_renderer;

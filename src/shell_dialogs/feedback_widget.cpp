@@ -95,6 +95,10 @@ void Ui::FeedbackWidget::setupUi(QWidget *form)
     messageEdit->setObjectName(QStringLiteral("messageEdit"));
     gridLayout->addWidget(messageEdit, 4, 1);
     verticalLayout->addLayout(gridLayout);
+    // Each label's access key reaches the field it names.
+    emailAddressLabel->setBuddy(emailAddressEdit);
+    subjectLabel->setBuddy(subjectEdit);
+    messageLabel->setBuddy(messageEdit);
 
     horizontalLayout = new QHBoxLayout;
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));

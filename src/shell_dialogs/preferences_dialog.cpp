@@ -171,6 +171,16 @@ void Ui::KivPreferencesWidget::setupUi(QWidget *form)
     syncAtSendEdit->setObjectName(QStringLiteral("syncAtSendEdit"));
     gridLayout->addWidget(syncAtSendEdit, 12, 0, 1, 2);
 
+    // Each label's access key reaches the field it names.
+    languageLabel->setBuddy(languageEdit);
+    backupLabel->setBuddy(backupEdit);
+    label->setBuddy(addressEdit);
+    portLabel->setBuddy(portEdit);
+    controllerNumberLabel->setBuddy(simultaneousSyncEdit);
+    weekStartLabel->setBuddy(scheduleStartTimeEdit);
+    scheduleCreationLabel->setBuddy(scheduleCreationEdit);
+    syncTimeLabel->setBuddy(syncTimeEdit);
+
     verticalLayout->addLayout(gridLayout);
     verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
 

@@ -16,6 +16,7 @@
 #include "talvik_widgets/popover/popover_widget_action.h"
 #include "orvello_test/array_changes.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -308,3 +309,54 @@ TEST(EditUsersDialog, ClosesWithoutAModel)
 }
 
 } // namespace
+
+// No header text is cut off in a new location, where no width is stored,
+// and fitting them is not taken for the user's choice of widths.
+TEST_F(ProjectsViewTest, EveryHeaderFitsItsColumnWithoutStoringAWidth)
+{
+    addProject("Show", {{1, {{0, "0131"}}}});
+    activate();
+    QHeaderView *header = page.tableView()->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column)
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+            << page.tableView()->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+    const auto state = Archive::getConstObject<Kiv::ProjectViewState>(Kiv::ProjectViewState::objectId);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->getColumnWidths().empty());
+}
+
+// The Delete key in the table removes the selected row's project as one
+// undo step; in the address editor it deletes text only.
+TEST_F(ProjectsViewTest, TheDeleteKeyInTheTableDeletesTheSelectedProject)
+{
+    addProject("First", {{1, {{0, "0161"}}}});
+    addProject("Second", {{1, {{0, "0162"}}}});
+    activate();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QApplication::setActiveWindow(&page);
+    QTableView *table = page.tableView();
+    select({"0161"});
+    const int row = [&] {
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            if (table->model()->index(r, Column::SerialColumn).data().toString() == QStringLiteral("0161"))
+                return r;
+        return -1;
+    }();
+    ASSERT_GE(row, 0);
+    table->setFocus();
+    table->edit(table->model()->index(row, Column::AddressColumn));
+    auto *editor = table->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(page.controllerModel()->rowCount(), 2);
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    table->setFocus();
+    select({"0161"});
+    QTest::keyClick(table, Qt::Key_Delete);
+    ASSERT_EQ(page.controllerModel()->rowCount(), 1);
+    EXPECT_EQ(page.controllerModel()->entryAt(0).key.getSerial(), QStringLiteral("0162"));
+    EXPECT_EQ(UndoController::instance()->stack()->undoText(), QStringLiteral("Delete Project"));
+}

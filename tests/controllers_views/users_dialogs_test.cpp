@@ -315,3 +315,23 @@ TEST_F(UsersDialogs, CancellingTheLoginRefusesTheLocation)
 }
 
 } // namespace
+
+// Tab goes from the name and the level through the password fields to Add
+// and Cancel, and each label's key names its field.
+TEST_F(UsersDialogs, TabGoesThroughTheFormInTheOrderItShows)
+{
+    UserSettingsDialog dialog(-1, false);
+    const auto *password = static_cast<NewPasswordWidget *>(dialog.passwordWidget());
+    QList<QWidget *> order;
+    QWidget *next = dialog.form().nameEdit;
+    do {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(&dialog) && !order.contains(next))
+            order.append(next);
+        next = next->nextInFocusChain();
+    } while (next != dialog.form().nameEdit);
+    EXPECT_EQ(order, (QList<QWidget *>{dialog.form().nameEdit, dialog.form().accessLevelCombo,
+                                       password->form().newPasswordEdit, password->form().repeatPasswordEdit,
+                                       dialog.form().applyButton, dialog.form().cancelButton}));
+    EXPECT_EQ(dialog.form().usernameLabel->buddy(), dialog.form().nameEdit);
+    EXPECT_EQ(dialog.form().accessLevelLabel->buddy(), dialog.form().accessLevelCombo);
+}

@@ -427,3 +427,25 @@ TEST_F(PanoramaPreviewOnPlanTest, ABrokenClipShowsAMessageInsteadOfHanging)
 }
 
 } // namespace
+
+// Showing the page and resizing its window move the view's centre, but only
+// the user's own moves are stored: an untouched panorama keeps no transform
+// and the location stays unmodified.
+TEST_F(PanoramaPageTest, ShowingAndResizingStoreNoCentre)
+{
+    const quint32 a = addPanorama(QSize(1920, 1080));
+    openTabs({qint32(a)}, qint32(a));
+    activate();
+    view->resize(700, 500);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return plan().viewport()->width() < 600; }));
+    view->resize(1200, 800);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return plan().viewport()->width() > 600; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(viewState()->itemState(a)) << "a centre was stored by showing or resizing";
+
+    controller().setCenter(QPointF(500, 400));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] {
+        const auto stored = viewState()->itemState(a);
+        return stored && stored->centre == QPointF(500, 400);
+    })) << "the user's own move is stored";
+}

@@ -75,6 +75,7 @@
 #include "kiv/password_store.h"
 #include "kiv/project_revision.h"
 #include "kiv/user.h"
+#include "shell/gui/access_keys.h"
 #include "shell/gui/orvello_gui.h"
 #include "shell/orvello_app.h"
 #include "shell_views_kit/node_login_widget.h"
@@ -603,9 +604,15 @@ void Session::securityThenReopenWithLogin()
             auto *users = qobject_cast<EditUsersDialog *>(modal);
             ASSERT_NE(users, nullptr) << modal->metaObject()->className();
             screenshot(users, QStringLiteral("security-empty"));
-            QTest::mouseClick(users->form().newButton, Qt::LeftButton);
-            // Back from the new user's dialog.
-            EXPECT_EQ(users->usersTable()->model()->rowCount(), 1);
+            // New... by its access key.
+            const QChar newKey = AccessKeys::keyOf(users->form().newButton->text());
+            ASSERT_FALSE(newKey.isNull()) << users->form().newButton->text().toStdString();
+            users->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(users));
+            QTest::keyClick(users, Qt::Key(newKey.unicode()), Qt::AltModifier);
+            // The key clicks the button as a click shows it, a moment later;
+            // then the new user's dialog runs.
+            EXPECT_TRUE(waitFor([users] { return users->usersTable()->model()->rowCount() == 1; }));
             screenshot(users, QStringLiteral("security-first-user"));
             users->close();
         });
@@ -621,7 +628,17 @@ void Session::securityThenReopenWithLogin()
             screenshot(settings, QStringLiteral("security-new-user"));
             QTest::mouseClick(settings->form().applyButton, Qt::LeftButton);
         });
-        gui().securityAction()->trigger();
+        // From the keyboard: Alt+E opens the Edit menu, the underlined
+        // letter of Security... runs it.
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_E, Qt::AltModifier);
+        auto *edit = window()->findChild<QMenu *>(QStringLiteral("EditMenu"));
+        ASSERT_TRUE(waitFor([edit] { return edit->isVisible(); }));
+        screenshot(edit, QStringLiteral("edit-menu"));
+        const QChar securityKey = AccessKeys::keyOf(gui().securityAction()->text());
+        ASSERT_FALSE(securityKey.isNull()) << gui().securityAction()->text().toStdString();
+        QTest::keyClick(edit, Qt::Key(securityKey.unicode()));
         EXPECT_EQ(driver.pending(), 0u);
         EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
     }

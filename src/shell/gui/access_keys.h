@@ -1,0 +1,35 @@
+#pragma once
+
+// Access keys (the underlined letter that Alt, or the bare letter in an open
+// menu, presses) for every menu and dialog the application shows. The texts
+// themselves are written and translated without them: a key is given when
+// the menu or dialog shows, from the words of the language in use, so that
+// no two entries of one menu or dialog share a key in any language, and the
+// plain texts come back when it hides.
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QEvent;
+class QObject;
+
+namespace AccessKeys {
+
+// The key a text already has ("&Save" → 'S'), or a null character.
+QChar keyOf(const QString &text);
+
+// The texts with an access key each where one can be given: a text that has
+// one keeps it; another takes the first letter of one of its words, else any
+// of its letters or digits, not taken by an entry before it. Only ASCII
+// letters and digits are chosen, which every keyboard layout can type; a
+// text without one (a Japanese one, say) stays without a key.
+QStringList assign(const QStringList &texts);
+
+// Gives the menu or dialog that is about to show its keys (QEvent::Show) and
+// takes them back when it hides (QEvent::Hide). For the application-wide
+// event filter: any other object or event is left alone.
+void onEvent(QObject *watched, const QEvent *event);
+
+} // namespace AccessKeys
