@@ -5728,6 +5728,145 @@ Voulez-vous continuer ?</translation>
     </message>
 </context>
 <context>
+    <name>Stream</name>
+    <message>
+        <source>Error reading from file</source>
+        <translation>Erreur de lecture du fichier</translation>
+    </message>
+    <message>
+        <source>a stored value is corrupt</source>
+        <translation>une valeur enregistrée est corrompue</translation>
+    </message>
+    <message>
+        <source>Unable to open file</source>
+        <translation>Impossible d&apos;ouvrir le fichier</translation>
+    </message>
+    <message>
+        <source>Error writing to file</source>
+        <translation>Erreur d&apos;écriture dans le fichier</translation>
+    </message>
+    <message>
+        <source>Unable to open file, file doesn&apos;t exist</source>
+        <translation>Impossible d&apos;ouvrir le fichier, il n&apos;existe pas</translation>
+    </message>
+    <message>
+        <source>Error file not in valid format</source>
+        <translation>Erreur : le fichier n&apos;est pas dans un format valide</translation>
+    </message>
+    <message>
+        <source>Error reading file header</source>
+        <translation>Erreur de lecture de l&apos;en-tête du fichier</translation>
+    </message>
+    <message>
+        <source>a text of odd length %1</source>
+        <translation>un texte de longueur impaire %1</translation>
+    </message>
+    <message>
+        <source>values nested deeper than any save writes them</source>
+        <translation>des valeurs imbriquées plus profondément qu&apos;aucun enregistrement ne les écrit</translation>
+    </message>
+    <message>
+        <source>a stored value of type %1, which no record holds</source>
+        <translation>une valeur enregistrée de type %1, qu&apos;aucun enregistrement ne contient</translation>
+    </message>
+    <message>
+        <source>a stored value too large for memory</source>
+        <translation>une valeur enregistrée trop grande pour la mémoire</translation>
+    </message>
+    <message>
+        <source>Tag mismatch when trying to read opening tag %1</source>
+        <translation>Balise inattendue à la lecture de la balise ouvrante %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>Not enough memory to read the file</source>
+        <translation>Mémoire insuffisante pour lire le fichier</translation>
+    </message>
+    <message>
+        <source>Unable to create folder</source>
+        <translation>Impossible de créer le dossier</translation>
+    </message>
+    <message>
+        <source>Error reading from file: it changed while it was read</source>
+        <translation>Erreur de lecture du fichier : il a changé pendant sa lecture</translation>
+    </message>
+    <message>
+        <source>Record of type %1 does not belong in array &quot;%2&quot;</source>
+        <translation>Un enregistrement de type %1 n&apos;a pas sa place dans le tableau « %2 »</translation>
+    </message>
+    <message>
+        <source>Unable to open file, not a regular file</source>
+        <translation>Impossible d&apos;ouvrir le fichier, ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>File %1 holds %2 bytes, more than the %3 it may plausibly hold</source>
+        <translation>Le fichier %1 contient %2 octets, plus que les %3 qu&apos;il peut raisonnablement contenir</translation>
+    </message>
+    <message>
+        <source>File %1 has holes in it: no save writes such a file</source>
+        <translation>Le fichier %1 contient des trous : aucun enregistrement n&apos;écrit un tel fichier</translation>
+    </message>
+    <message>
+        <source>records nested deeper than any save writes them</source>
+        <translation>des enregistrements imbriqués plus profondément qu&apos;aucun enregistrement ne les écrit</translation>
+    </message>
+    <message>
+        <source>Unexpected type %1 in stream</source>
+        <translation>Type %1 inattendu dans le flux</translation>
+    </message>
+    <message>
+        <source>Array length mismatch</source>
+        <translation>Longueur de tableau incohérente</translation>
+    </message>
+    <message>
+        <source>the file ends before the data it announces</source>
+        <translation>le fichier se termine avant les données qu&apos;il annonce</translation>
+    </message>
+    <message>
+        <source>a stored count of %1 is more than the %2 bytes left can hold</source>
+        <translation>un nombre enregistré de %1 dépasse ce que les %2 octets restants peuvent contenir</translation>
+    </message>
+    <message>
+        <source>%1 (a value of %2 bytes, %3 left)</source>
+        <translation>%1 (une valeur de %2 octets, %3 restants)</translation>
+    </message>
+    <message>
+        <source>the stream is not open</source>
+        <translation>le flux n&apos;est pas ouvert</translation>
+    </message>
+    <message>
+        <source>the text %1 where %2 was expected</source>
+        <translation>le texte %1 là où %2 était attendu</translation>
+    </message>
+    <message>
+        <source>the text %1 where %2 numbers were expected</source>
+        <translation>le texte %1 là où %2 nombres étaient attendus</translation>
+    </message>
+    <message>
+        <source>Type code %1 does not belong to element %2</source>
+        <translation>Le code de type %1 n&apos;appartient pas à l&apos;élément %2</translation>
+    </message>
+    <message>
+        <source>nothing to read from</source>
+        <translation>rien à lire</translation>
+    </message>
+    <message>
+        <source>Error file version information not present</source>
+        <translation>Erreur : les informations de version du fichier sont absentes</translation>
+    </message>
+    <message>
+        <source>a date and time of the unknown kind %1</source>
+        <translation>une date et heure de type inconnu %1</translation>
+    </message>
+    <message>
+        <source>%1 raw bytes where %2 were expected</source>
+        <translation>%1 octets bruts là où %2 étaient attendus</translation>
+    </message>
+</context>
+<context>
     <name>SyncServer</name>
     <message>
         <source>Failed to start the sync server.</source>

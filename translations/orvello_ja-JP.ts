@@ -5718,6 +5718,145 @@ Do you wish to continue?</source>
     </message>
 </context>
 <context>
+    <name>Stream</name>
+    <message>
+        <source>Error reading from file</source>
+        <translation>ファイルの読み取りエラー</translation>
+    </message>
+    <message>
+        <source>a stored value is corrupt</source>
+        <translation>保存された値が破損しています</translation>
+    </message>
+    <message>
+        <source>Unable to open file</source>
+        <translation>ファイルを開けません</translation>
+    </message>
+    <message>
+        <source>Error writing to file</source>
+        <translation>ファイルへの書き込みエラー</translation>
+    </message>
+    <message>
+        <source>Unable to open file, file doesn&apos;t exist</source>
+        <translation>ファイルを開けません。ファイルが存在しません</translation>
+    </message>
+    <message>
+        <source>Error file not in valid format</source>
+        <translation>エラー： ファイルの形式が正しくありません</translation>
+    </message>
+    <message>
+        <source>Error reading file header</source>
+        <translation>ファイルヘッダーの読み取りエラー</translation>
+    </message>
+    <message>
+        <source>a text of odd length %1</source>
+        <translation>長さが奇数のテキスト %1</translation>
+    </message>
+    <message>
+        <source>values nested deeper than any save writes them</source>
+        <translation>保存処理が書き込むよりも深く入れ子になった値</translation>
+    </message>
+    <message>
+        <source>a stored value of type %1, which no record holds</source>
+        <translation>どのレコードも持たない型 %1 の保存値</translation>
+    </message>
+    <message>
+        <source>a stored value too large for memory</source>
+        <translation>メモリに収まらないほど大きな保存値</translation>
+    </message>
+    <message>
+        <source>Tag mismatch when trying to read opening tag %1</source>
+        <translation>開始タグ %1 の読み取り中にタグが一致しません</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Not enough memory to read the file</source>
+        <translation>ファイルを読み取るためのメモリが足りません</translation>
+    </message>
+    <message>
+        <source>Unable to create folder</source>
+        <translation>フォルダーを作成できません</translation>
+    </message>
+    <message>
+        <source>Error reading from file: it changed while it was read</source>
+        <translation>ファイルの読み取りエラー： 読み取り中にファイルが変更されました</translation>
+    </message>
+    <message>
+        <source>Record of type %1 does not belong in array &quot;%2&quot;</source>
+        <translation>型 %1 のレコードは配列「%2」に属しません</translation>
+    </message>
+    <message>
+        <source>Unable to open file, not a regular file</source>
+        <translation>ファイルを開けません。通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>File %1 holds %2 bytes, more than the %3 it may plausibly hold</source>
+        <translation>ファイル %1 は %2 バイトあり、妥当と考えられる %3 バイトを超えています</translation>
+    </message>
+    <message>
+        <source>File %1 has holes in it: no save writes such a file</source>
+        <translation>ファイル %1 には穴があります： 保存処理がそのようなファイルを書くことはありません</translation>
+    </message>
+    <message>
+        <source>records nested deeper than any save writes them</source>
+        <translation>保存処理が書き込むよりも深く入れ子になったレコード</translation>
+    </message>
+    <message>
+        <source>Unexpected type %1 in stream</source>
+        <translation>ストリーム内の予期しない型 %1</translation>
+    </message>
+    <message>
+        <source>Array length mismatch</source>
+        <translation>配列の長さが一致しません</translation>
+    </message>
+    <message>
+        <source>the file ends before the data it announces</source>
+        <translation>ファイルが、示しているデータより前で終わっています</translation>
+    </message>
+    <message>
+        <source>a stored count of %1 is more than the %2 bytes left can hold</source>
+        <translation>保存された個数 %1 は、残りの %2 バイトに収まりません</translation>
+    </message>
+    <message>
+        <source>%1 (a value of %2 bytes, %3 left)</source>
+        <translation>%1 （%2 バイトの値、残り %3 バイト）</translation>
+    </message>
+    <message>
+        <source>the stream is not open</source>
+        <translation>ストリームが開かれていません</translation>
+    </message>
+    <message>
+        <source>the text %1 where %2 was expected</source>
+        <translation>%2 が必要な場所にテキスト %1 があります</translation>
+    </message>
+    <message>
+        <source>the text %1 where %2 numbers were expected</source>
+        <translation>%2 個の数値が必要な場所にテキスト %1 があります</translation>
+    </message>
+    <message>
+        <source>Type code %1 does not belong to element %2</source>
+        <translation>型コード %1 は要素 %2 に属しません</translation>
+    </message>
+    <message>
+        <source>nothing to read from</source>
+        <translation>読み取るものがありません</translation>
+    </message>
+    <message>
+        <source>Error file version information not present</source>
+        <translation>エラー： ファイルのバージョン情報がありません</translation>
+    </message>
+    <message>
+        <source>a date and time of the unknown kind %1</source>
+        <translation>不明な種類の日時 %1</translation>
+    </message>
+    <message>
+        <source>%1 raw bytes where %2 were expected</source>
+        <translation>%2 バイトが必要な場所に %1 バイトの生データがあります</translation>
+    </message>
+</context>
+<context>
     <name>SyncServer</name>
     <message>
         <source>Failed to start the sync server.</source>

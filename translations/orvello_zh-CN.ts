@@ -5718,6 +5718,145 @@ Do you wish to continue?</source>
     </message>
 </context>
 <context>
+    <name>Stream</name>
+    <message>
+        <source>Error reading from file</source>
+        <translation>读取文件时出错</translation>
+    </message>
+    <message>
+        <source>a stored value is corrupt</source>
+        <translation>保存的值已损坏</translation>
+    </message>
+    <message>
+        <source>Unable to open file</source>
+        <translation>无法打开文件</translation>
+    </message>
+    <message>
+        <source>Error writing to file</source>
+        <translation>写入文件时出错</translation>
+    </message>
+    <message>
+        <source>Unable to open file, file doesn&apos;t exist</source>
+        <translation>无法打开文件，文件不存在</translation>
+    </message>
+    <message>
+        <source>Error file not in valid format</source>
+        <translation>错误： 文件格式无效</translation>
+    </message>
+    <message>
+        <source>Error reading file header</source>
+        <translation>读取文件头时出错</translation>
+    </message>
+    <message>
+        <source>a text of odd length %1</source>
+        <translation>长度为奇数 %1 的文本</translation>
+    </message>
+    <message>
+        <source>values nested deeper than any save writes them</source>
+        <translation>值的嵌套深度超过了任何保存所写入的深度</translation>
+    </message>
+    <message>
+        <source>a stored value of type %1, which no record holds</source>
+        <translation>类型为 %1 的保存值，没有任何记录包含此类型</translation>
+    </message>
+    <message>
+        <source>a stored value too large for memory</source>
+        <translation>保存的值太大，内存无法容纳</translation>
+    </message>
+    <message>
+        <source>Tag mismatch when trying to read opening tag %1</source>
+        <translation>读取起始标记 %1 时标记不匹配</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Not enough memory to read the file</source>
+        <translation>内存不足，无法读取文件</translation>
+    </message>
+    <message>
+        <source>Unable to create folder</source>
+        <translation>无法创建文件夹</translation>
+    </message>
+    <message>
+        <source>Error reading from file: it changed while it was read</source>
+        <translation>读取文件时出错： 文件在读取过程中发生了变化</translation>
+    </message>
+    <message>
+        <source>Record of type %1 does not belong in array &quot;%2&quot;</source>
+        <translation>类型为 %1 的记录不属于数组“%2”</translation>
+    </message>
+    <message>
+        <source>Unable to open file, not a regular file</source>
+        <translation>无法打开文件，不是普通文件</translation>
+    </message>
+    <message>
+        <source>File %1 holds %2 bytes, more than the %3 it may plausibly hold</source>
+        <translation>文件 %1 有 %2 字节，超过了其合理大小 %3</translation>
+    </message>
+    <message>
+        <source>File %1 has holes in it: no save writes such a file</source>
+        <translation>文件 %1 中有空洞： 任何保存都不会写出这样的文件</translation>
+    </message>
+    <message>
+        <source>records nested deeper than any save writes them</source>
+        <translation>记录的嵌套深度超过了任何保存所写入的深度</translation>
+    </message>
+    <message>
+        <source>Unexpected type %1 in stream</source>
+        <translation>数据流中出现意外的类型 %1</translation>
+    </message>
+    <message>
+        <source>Array length mismatch</source>
+        <translation>数组长度不匹配</translation>
+    </message>
+    <message>
+        <source>the file ends before the data it announces</source>
+        <translation>文件在其声明的数据之前就结束了</translation>
+    </message>
+    <message>
+        <source>a stored count of %1 is more than the %2 bytes left can hold</source>
+        <translation>保存的数量 %1 超过了剩余 %2 字节所能容纳的</translation>
+    </message>
+    <message>
+        <source>%1 (a value of %2 bytes, %3 left)</source>
+        <translation>%1（值为 %2 字节，剩余 %3 字节）</translation>
+    </message>
+    <message>
+        <source>the stream is not open</source>
+        <translation>数据流未打开</translation>
+    </message>
+    <message>
+        <source>the text %1 where %2 was expected</source>
+        <translation>在应为 %2 的位置出现文本 %1</translation>
+    </message>
+    <message>
+        <source>the text %1 where %2 numbers were expected</source>
+        <translation>在应为 %2 个数字的位置出现文本 %1</translation>
+    </message>
+    <message>
+        <source>Type code %1 does not belong to element %2</source>
+        <translation>类型代码 %1 不属于元素 %2</translation>
+    </message>
+    <message>
+        <source>nothing to read from</source>
+        <translation>没有可读取的内容</translation>
+    </message>
+    <message>
+        <source>Error file version information not present</source>
+        <translation>错误： 缺少文件版本信息</translation>
+    </message>
+    <message>
+        <source>a date and time of the unknown kind %1</source>
+        <translation>未知类型的日期时间 %1</translation>
+    </message>
+    <message>
+        <source>%1 raw bytes where %2 were expected</source>
+        <translation>在应为 %2 字节的位置出现 %1 字节原始数据</translation>
+    </message>
+</context>
+<context>
     <name>SyncServer</name>
     <message>
         <source>Failed to start the sync server.</source>

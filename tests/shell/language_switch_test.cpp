@@ -19,12 +19,14 @@
 #include "shell/gui/orvello_view_tab_bar.h"
 #include "talvik_core/archive/location_header.h"
 #include "talvik_core/archive/undo_controller.h"
+#include "talvik_core/io/file_archive.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -360,23 +362,27 @@ TEST_F(LanguageSwitch, ALoadErrorShowsNoEnglish)
 
 namespace {
 
-// The French causes a damaged archive is reported with.
-const QStringList &frenchArchiveCauses()
-{
-    static const QStringList causes{QStringLiteral("Flux gzip tronqué"), QStringLiteral("Données gzip endommagées"),
-                                    QStringLiteral("L'archive est endommagée")};
-    return causes;
-}
-
 bool containsAny(const QString &text, const QStringList &parts)
 {
     return std::any_of(parts.begin(), parts.end(), [&text](const QString &part) { return text.contains(part); });
 }
 
+// A location's packed contents: the folder's files under their names.
+QByteArray packedFolder(const QString &folder)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    FileArchive archive;
+    EXPECT_TRUE(archive.open(FileArchive::WriteMode, &buffer, FileArchive::TarGzipFormat));
+    EXPECT_TRUE(archive.addPath(folder));
+    EXPECT_TRUE(archive.close());
+    return buffer.data();
+}
+
 } // namespace
 
-// The header is sound, the packed contents behind it are not: the cause the
-// archive reports reaches the message in French.
+// The header is sound, what it announces is not: the cause the archive or
+// the database reports reaches the message in French.
 TEST_F(LanguageSwitch, ALoadErrorOfADamagedArchiveShowsNoEnglish)
 {
     OrvelloTest::TempDir folder;
@@ -388,7 +394,7 @@ TEST_F(LanguageSwitch, ALoadErrorOfADamagedArchiveShowsNoEnglish)
     header.open(QIODevice::WriteOnly);
     ASSERT_TRUE(LocationIdentity::write(QUuid::createUuid(), &header));
     const qsizetype headerSize = header.data().size();
-    ASSERT_GT(bytes.size(), headerSize + 64);
+    ASSERT_GT(bytes.size(), headerSize + 128);
     const QByteArray packed = bytes.mid(headerSize);
 
     // The compressed stream of a new location is a few hundred bytes; the
@@ -396,15 +402,26 @@ TEST_F(LanguageSwitch, ALoadErrorOfADamagedArchiveShowsNoEnglish)
     QByteArray flipped = packed;
     for (qsizetype i = 40; i < 72; ++i)
         flipped[i] = char(~flipped[i]);
+    // A database whose header file cannot be read, packed soundly.
+    const QString database = folder.filePath(QStringLiteral("damaged/archive.dreb"));
+    ASSERT_TRUE(QDir().mkpath(database));
+    folder.writeFile(QStringLiteral("damaged/archive.dreb/.kiv_project"), QByteArray(7, '\x7f'));
+
+    const QStringList archiveCauses{QStringLiteral("Flux gzip tronqué"), QStringLiteral("Données gzip endommagées"),
+                                    QStringLiteral("L'archive est endommagée")};
     struct Case
     {
         const char *name;
         QByteArray packed;
+        QStringList causes;
     };
     const Case cases[] = {
-        {"cut short", packed.left(128)},
-        {"damaged inside", flipped},
-        {"no archive behind the header", QByteArray(4096, 'x')},
+        {"cut short", packed.left(128), archiveCauses},
+        {"damaged inside", flipped, archiveCauses},
+        {"no archive behind the header", QByteArray(4096, 'x'), archiveCauses},
+        {"a database header cut short",
+         packedFolder(database),
+         {QStringLiteral("Erreur de lecture de l'en-tête du fichier")}},
     };
     app().setLanguage(QStringLiteral("fr-FR"));
     for (const Case &c : cases) {
@@ -417,7 +434,7 @@ TEST_F(LanguageSwitch, ALoadErrorOfADamagedArchiveShowsNoEnglish)
         const auto errors = m_prompter.prompts(Talvik::PromptSeverity::Error);
         ASSERT_EQ(errors.size(), 1u) << m_prompter.summaries().join(QLatin1Char('\n')).toStdString();
         const Talvik::PromptMessage &message = errors.front().message;
-        EXPECT_TRUE(containsAny(message.text, frenchArchiveCauses())) << message.text.toStdString();
+        EXPECT_TRUE(containsAny(message.text, c.causes)) << message.text.toStdString();
         expectFrench({message.title, message.text, message.informativeText}, "the load error");
     }
 }
