@@ -524,6 +524,253 @@ Supprimez l&apos;adresse si aucun contrôleur n&apos;est routé.</translation>
     </message>
 </context>
 <context>
+    <name>FileArchive</name>
+    <message>
+        <source>IO device isn&apos;t open</source>
+        <translation>Le périphérique d&apos;entrée-sortie n&apos;est pas ouvert</translation>
+    </message>
+    <message>
+        <source>IO device read error</source>
+        <translation>Erreur de lecture du périphérique d&apos;entrée-sortie</translation>
+    </message>
+    <message>
+        <source>IO device write error</source>
+        <translation>Erreur d&apos;écriture du périphérique d&apos;entrée-sortie</translation>
+    </message>
+    <message>
+        <source>File device reported zero or negative size</source>
+        <translation>Le périphérique de fichier a indiqué une taille nulle ou négative</translation>
+    </message>
+    <message>
+        <source>Invalid seek origin</source>
+        <translation>Origine de déplacement non valide</translation>
+    </message>
+    <message>
+        <source>Tried to seek off start of file</source>
+        <translation>Tentative de déplacement avant le début du fichier</translation>
+    </message>
+    <message>
+        <source>Tried to seek off end of file</source>
+        <translation>Tentative de déplacement après la fin du fichier</translation>
+    </message>
+    <message>
+        <source>File seek failed</source>
+        <translation>Échec du déplacement dans le fichier</translation>
+    </message>
+    <message>
+        <source>Read function failed</source>
+        <translation>Échec de la fonction de lecture</translation>
+    </message>
+    <message>
+        <source>Write function failed</source>
+        <translation>Échec de la fonction d&apos;écriture</translation>
+    </message>
+    <message>
+        <source>Cannot start the gzip decoder</source>
+        <translation>Impossible de démarrer le décodeur gzip</translation>
+    </message>
+    <message>
+        <source>Truncated gzip stream</source>
+        <translation>Flux gzip tronqué</translation>
+    </message>
+    <message>
+        <source>Damaged gzip data</source>
+        <translation>Données gzip endommagées</translation>
+    </message>
+    <message>
+        <source>The archive is damaged or not in a known format</source>
+        <translation>L&apos;archive est endommagée ou dans un format inconnu</translation>
+    </message>
+    <message>
+        <source>The archive is damaged or cannot be processed</source>
+        <translation>L&apos;archive est endommagée ou ne peut pas être traitée</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>The archive is already open</source>
+        <translation>L&apos;archive est déjà ouverte</translation>
+    </message>
+    <message>
+        <source>Unknown archive mode %1</source>
+        <translation>Mode d&apos;archive inconnu %1</translation>
+    </message>
+    <message>
+        <source>Compression %1 is not available for format %2</source>
+        <translation>La compression %1 n&apos;est pas disponible pour le format %2</translation>
+    </message>
+    <message>
+        <source>Cannot create an archive reader</source>
+        <translation>Impossible de créer un lecteur d&apos;archive</translation>
+    </message>
+    <message>
+        <source>Unknown archive format %1</source>
+        <translation>Format d&apos;archive inconnu %1</translation>
+    </message>
+    <message>
+        <source>Cannot create an archive writer</source>
+        <translation>Impossible de créer un rédacteur d&apos;archive</translation>
+    </message>
+    <message>
+        <source>IO device write error: %1</source>
+        <translation>Erreur d&apos;écriture du périphérique d&apos;entrée-sortie : %1</translation>
+    </message>
+    <message>
+        <source>The archive is not open</source>
+        <translation>L&apos;archive n&apos;est pas ouverte</translation>
+    </message>
+    <message>
+        <source>The archive is open for writing</source>
+        <translation>L&apos;archive est ouverte en écriture</translation>
+    </message>
+    <message>
+        <source>The archive is open for reading</source>
+        <translation>L&apos;archive est ouverte en lecture</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>Impossible d&apos;ouvrir %1 : %2</translation>
+    </message>
+    <message>
+        <source>Cannot open the archive %1: %2</source>
+        <translation>Impossible d&apos;ouvrir l&apos;archive %1 : %2</translation>
+    </message>
+    <message>
+        <source>Cannot open the archive: %1</source>
+        <translation>Impossible d&apos;ouvrir l&apos;archive : %1</translation>
+    </message>
+    <message>
+        <source>The archive holds more than %1 entries, the most that is taken from one archive</source>
+        <translation>L&apos;archive contient plus de %1 entrées, le maximum accepté pour une archive</translation>
+    </message>
+    <message>
+        <source>The archive holds no file %1</source>
+        <translation>L&apos;archive ne contient aucun fichier %1</translation>
+    </message>
+    <message>
+        <source>Cannot flush %1 to disk</source>
+        <translation>Impossible d&apos;écrire %1 sur le disque</translation>
+    </message>
+    <message>
+        <source>Cannot flush the folder %1 to disk</source>
+        <translation>Impossible d&apos;écrire le dossier %1 sur le disque</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1</source>
+        <translation>Impossible de créer le dossier %1</translation>
+    </message>
+    <message>
+        <source>Cannot open the folder %1</source>
+        <translation>Impossible d&apos;ouvrir le dossier %1</translation>
+    </message>
+    <message>
+        <source>Cannot read the free space of %1</source>
+        <translation>Impossible de lire l&apos;espace libre de %1</translation>
+    </message>
+    <message>
+        <source>The entry %1 would be written outside the target folder</source>
+        <translation>L&apos;entrée %1 serait écrite hors du dossier cible</translation>
+    </message>
+    <message>
+        <source>The entry %1 would replace the target folder</source>
+        <translation>L&apos;entrée %1 remplacerait le dossier cible</translation>
+    </message>
+    <message>
+        <source>Cannot open the target folder</source>
+        <translation>Impossible d&apos;ouvrir le dossier cible</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder for %1</source>
+        <translation>Impossible de créer le dossier de %1</translation>
+    </message>
+    <message>
+        <source>The entry %1 would be written through a symbolic link</source>
+        <translation>L&apos;entrée %1 serait écrite au travers d&apos;un lien symbolique</translation>
+    </message>
+    <message>
+        <source>Cannot open the folder for %1</source>
+        <translation>Impossible d&apos;ouvrir le dossier de %1</translation>
+    </message>
+    <message>
+        <source>Cannot create %1</source>
+        <translation>Impossible de créer %1</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>Impossible d&apos;écrire %1</translation>
+    </message>
+    <message>
+        <source>A folder is in the place of %1</source>
+        <translation>Un dossier occupe la place de %1</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1</source>
+        <translation>Impossible de remplacer %1</translation>
+    </message>
+    <message>
+        <source>The entry %1 claims %2 bytes from %3 bytes of data, more than the ratio ceiling of %4 to 1 that is taken from an archive</source>
+        <translation>L&apos;entrée %1 annonce %2 octets à partir de %3 octets de données, au-delà du rapport maximal de %4 pour 1 accepté pour une archive</translation>
+    </message>
+    <message>
+        <source>Unpacking %1 would leave the disk without its reserve of free space: %2 bytes may be taken, %3 are needed so far</source>
+        <translation>Décompresser %1 laisserait le disque sans sa réserve d&apos;espace libre : %2 octets peuvent être utilisés, %3 sont nécessaires jusqu&apos;ici</translation>
+    </message>
+    <message>
+        <source>The archive unpacks to more than %1 times its packed size (%2 bytes from %3), the ratio ceiling of an archive</source>
+        <translation>L&apos;archive se décompresse en plus de %1 fois sa taille compressée (%2 octets à partir de %3), le rapport maximal d&apos;une archive</translation>
+    </message>
+    <message>
+        <source>The archive unpacks to more than %1 bytes, the most that is taken from one archive</source>
+        <translation>L&apos;archive se décompresse en plus de %1 octets, le maximum accepté pour une archive</translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 n&apos;existe pas</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 n&apos;est pas un dossier</translation>
+    </message>
+    <message>
+        <source>%1 is neither a file nor a folder</source>
+        <translation>%1 n&apos;est ni un fichier ni un dossier</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>Impossible d&apos;ouvrir %1</translation>
+    </message>
+    <message>
+        <source>%1 is not a file</source>
+        <translation>%1 n&apos;est pas un fichier</translation>
+    </message>
+    <message>
+        <source>Cannot read %1</source>
+        <translation>Impossible de lire %1</translation>
+    </message>
+    <message>
+        <source>Packing %1 was cancelled</source>
+        <translation>La compression de %1 a été annulée</translation>
+    </message>
+    <message>
+        <source>%1 changed while it was packed</source>
+        <translation>%1 a changé pendant sa compression</translation>
+    </message>
+    <message>
+        <source>%1 leads back into a folder that holds it</source>
+        <translation>%1 ramène dans un dossier qui le contient</translation>
+    </message>
+    <message>
+        <source>Cannot list the folder %1</source>
+        <translation>Impossible de lister le dossier %1</translation>
+    </message>
+    <message>
+        <source>Only %1 of %2 bytes of %3 were taken</source>
+        <translation>Seuls %1 des %2 octets de %3 ont été pris</translation>
+    </message>
+</context>
+<context>
     <name>FileUtils</name>
     <message>
         <source>No error occurred</source>
@@ -588,6 +835,82 @@ Supprimez l&apos;adresse si aucun contrôleur n&apos;est routé.</translation>
     <message>
         <source>Unknown error</source>
         <translation>Erreur inconnue</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>Opération non permise</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Aucun fichier ou dossier de ce nom</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Erreur d&apos;entrée-sortie</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>Impossible d&apos;allouer de la mémoire</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permission refusée</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>Périphérique ou ressource occupé</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>Le fichier existe</translation>
+    </message>
+    <message>
+        <source>Invalid cross-device link</source>
+        <translation>Lien entre périphériques non valide</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>N&apos;est pas un dossier</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>Est un dossier</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Argument non valide</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>Trop de fichiers ouverts</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>Fichier trop volumineux</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>Plus d&apos;espace libre sur le périphérique</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Système de fichiers en lecture seule</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>Trop de niveaux de liens symboliques</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>Nom de fichier trop long</translation>
+    </message>
+    <message>
+        <source>Directory not empty</source>
+        <translation>Dossier non vide</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Quota de disque dépassé</translation>
     </message>
 </context>
 <context>
@@ -3439,22 +3762,6 @@ Ils n&apos;ont aucun effet sur la lecture : les contrôleurs utilisent les param
         <translation>Dents de scie</translation>
     </message>
     <message>
-        <source>on</source>
-        <translation>le</translation>
-    </message>
-    <message>
-        <source>on weekdays</source>
-        <translation>en semaine</translation>
-    </message>
-    <message>
-        <source>on %1</source>
-        <translation>le %1</translation>
-    </message>
-    <message>
-        <source>every day</source>
-        <translation>tous les jours</translation>
-    </message>
-    <message>
         <source>Unnamed Folder</source>
         <translation>Dossier sans nom</translation>
     </message>
@@ -4488,6 +4795,30 @@ Voulez-vous continuer ?</translation>
         <source>Edit User</source>
         <translation>Modifier l&apos;utilisateur</translation>
     </message>
+    <message>
+        <source>Hourly at %1m %2s</source>
+        <translation>Toutes les heures à %1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <comment>a time of day on a date</comment>
+        <translation>%1 le %2</translation>
+    </message>
+    <message>
+        <source>%1 on weekdays</source>
+        <comment>a time of day</comment>
+        <translation>%1 en semaine</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <comment>a time of day on a weekday</comment>
+        <translation>%1 le %2</translation>
+    </message>
+    <message>
+        <source>%1 every day</source>
+        <comment>a time of day</comment>
+        <translation>%1 tous les jours</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
@@ -4783,6 +5114,11 @@ Voulez-vous continuer ?</translation>
     <message>
         <source>Set recurrence end date</source>
         <translation>Définir la date de fin de la récurrence</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the names of a list but the last two</comment>
+        <translation>, </translation>
     </message>
 </context>
 <context>
@@ -5318,6 +5654,216 @@ Voulez-vous continuer ?</translation>
     <message>
         <source>Minute hand image</source>
         <translation>Image de l&apos;aiguille des minutes</translation>
+    </message>
+</context>
+<context>
+    <name>StagedWrite</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>Cannot list %1</source>
+        <translation>Impossible de lister %1</translation>
+    </message>
+    <message>
+        <source>Cannot read %1/%2</source>
+        <translation>Impossible de lire %1/%2</translation>
+    </message>
+    <message>
+        <source>Cannot make a folder for %1/%2</source>
+        <translation>Impossible de créer un dossier pour %1/%2</translation>
+    </message>
+    <message>
+        <source>Cannot open %1/%2</source>
+        <translation>Impossible d&apos;ouvrir %1/%2</translation>
+    </message>
+    <message>
+        <source>Cannot carry %1/%2 over</source>
+        <translation>Impossible de reporter %1/%2</translation>
+    </message>
+    <message>
+        <source>Cannot create a file beside %1</source>
+        <translation>Impossible de créer un fichier à côté de %1</translation>
+    </message>
+    <message>
+        <source>Nothing is being written</source>
+        <translation>Aucune écriture en cours</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>Impossible d&apos;écrire %1</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1</source>
+        <translation>Impossible de remplacer %1</translation>
+    </message>
+    <message>
+        <source>Cannot flush the folder of %1</source>
+        <translation>Impossible d&apos;écrire sur le disque le dossier de %1</translation>
+    </message>
+    <message>
+        <source>Cannot make a folder beside %1</source>
+        <translation>Impossible de créer un dossier à côté de %1</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>Impossible d&apos;ouvrir %1</translation>
+    </message>
+    <message>
+        <source>Cannot flush %1</source>
+        <translation>Impossible d&apos;écrire %1 sur le disque</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 into place</source>
+        <translation>Impossible de mettre %1 en place</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 aside</source>
+        <translation>Impossible de mettre %1 de côté</translation>
+    </message>
+    <message>
+        <source>Cannot switch %1 to its new contents</source>
+        <translation>Impossible de faire passer %1 à son nouveau contenu</translation>
+    </message>
+</context>
+<context>
+    <name>Stream</name>
+    <message>
+        <source>Error reading from file</source>
+        <translation>Erreur de lecture du fichier</translation>
+    </message>
+    <message>
+        <source>a stored value is corrupt</source>
+        <translation>une valeur enregistrée est corrompue</translation>
+    </message>
+    <message>
+        <source>Unable to open file</source>
+        <translation>Impossible d&apos;ouvrir le fichier</translation>
+    </message>
+    <message>
+        <source>Error writing to file</source>
+        <translation>Erreur d&apos;écriture dans le fichier</translation>
+    </message>
+    <message>
+        <source>Unable to open file, file doesn&apos;t exist</source>
+        <translation>Impossible d&apos;ouvrir le fichier, il n&apos;existe pas</translation>
+    </message>
+    <message>
+        <source>Error file not in valid format</source>
+        <translation>Erreur : le fichier n&apos;est pas dans un format valide</translation>
+    </message>
+    <message>
+        <source>Error reading file header</source>
+        <translation>Erreur de lecture de l&apos;en-tête du fichier</translation>
+    </message>
+    <message>
+        <source>a text of odd length %1</source>
+        <translation>un texte de longueur impaire %1</translation>
+    </message>
+    <message>
+        <source>values nested deeper than any save writes them</source>
+        <translation>des valeurs imbriquées plus profondément qu&apos;aucun enregistrement ne les écrit</translation>
+    </message>
+    <message>
+        <source>a stored value of type %1, which no record holds</source>
+        <translation>une valeur enregistrée de type %1, qu&apos;aucun enregistrement ne contient</translation>
+    </message>
+    <message>
+        <source>a stored value too large for memory</source>
+        <translation>une valeur enregistrée trop grande pour la mémoire</translation>
+    </message>
+    <message>
+        <source>Tag mismatch when trying to read opening tag %1</source>
+        <translation>Balise inattendue à la lecture de la balise ouvrante %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>Not enough memory to read the file</source>
+        <translation>Mémoire insuffisante pour lire le fichier</translation>
+    </message>
+    <message>
+        <source>Unable to create folder</source>
+        <translation>Impossible de créer le dossier</translation>
+    </message>
+    <message>
+        <source>Error reading from file: it changed while it was read</source>
+        <translation>Erreur de lecture du fichier : il a changé pendant sa lecture</translation>
+    </message>
+    <message>
+        <source>Record of type %1 does not belong in array &quot;%2&quot;</source>
+        <translation>Un enregistrement de type %1 n&apos;a pas sa place dans le tableau « %2 »</translation>
+    </message>
+    <message>
+        <source>Unable to open file, not a regular file</source>
+        <translation>Impossible d&apos;ouvrir le fichier, ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>File %1 holds %2 bytes, more than the %3 it may plausibly hold</source>
+        <translation>Le fichier %1 contient %2 octets, plus que les %3 qu&apos;il peut raisonnablement contenir</translation>
+    </message>
+    <message>
+        <source>File %1 has holes in it: no save writes such a file</source>
+        <translation>Le fichier %1 contient des trous : aucun enregistrement n&apos;écrit un tel fichier</translation>
+    </message>
+    <message>
+        <source>records nested deeper than any save writes them</source>
+        <translation>des enregistrements imbriqués plus profondément qu&apos;aucun enregistrement ne les écrit</translation>
+    </message>
+    <message>
+        <source>Unexpected type %1 in stream</source>
+        <translation>Type %1 inattendu dans le flux</translation>
+    </message>
+    <message>
+        <source>Array length mismatch</source>
+        <translation>Longueur de tableau incohérente</translation>
+    </message>
+    <message>
+        <source>the file ends before the data it announces</source>
+        <translation>le fichier se termine avant les données qu&apos;il annonce</translation>
+    </message>
+    <message>
+        <source>a stored count of %1 is more than the %2 bytes left can hold</source>
+        <translation>un nombre enregistré de %1 dépasse ce que les %2 octets restants peuvent contenir</translation>
+    </message>
+    <message>
+        <source>%1 (a value of %2 bytes, %3 left)</source>
+        <translation>%1 (une valeur de %2 octets, %3 restants)</translation>
+    </message>
+    <message>
+        <source>the stream is not open</source>
+        <translation>le flux n&apos;est pas ouvert</translation>
+    </message>
+    <message>
+        <source>the text %1 where %2 was expected</source>
+        <translation>le texte %1 là où %2 était attendu</translation>
+    </message>
+    <message>
+        <source>the text %1 where %2 numbers were expected</source>
+        <translation>le texte %1 là où %2 nombres étaient attendus</translation>
+    </message>
+    <message>
+        <source>Type code %1 does not belong to element %2</source>
+        <translation>Le code de type %1 n&apos;appartient pas à l&apos;élément %2</translation>
+    </message>
+    <message>
+        <source>nothing to read from</source>
+        <translation>rien à lire</translation>
+    </message>
+    <message>
+        <source>Error file version information not present</source>
+        <translation>Erreur : les informations de version du fichier sont absentes</translation>
+    </message>
+    <message>
+        <source>a date and time of the unknown kind %1</source>
+        <translation>une date et heure de type inconnu %1</translation>
+    </message>
+    <message>
+        <source>%1 raw bytes where %2 were expected</source>
+        <translation>%1 octets bruts là où %2 étaient attendus</translation>
     </message>
 </context>
 <context>

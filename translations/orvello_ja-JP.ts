@@ -524,6 +524,253 @@ Remove the address if no controller is routed.</source>
     </message>
 </context>
 <context>
+    <name>FileArchive</name>
+    <message>
+        <source>IO device isn&apos;t open</source>
+        <translation>入出力デバイスが開かれていません</translation>
+    </message>
+    <message>
+        <source>IO device read error</source>
+        <translation>入出力デバイスの読み取りエラー</translation>
+    </message>
+    <message>
+        <source>IO device write error</source>
+        <translation>入出力デバイスの書き込みエラー</translation>
+    </message>
+    <message>
+        <source>File device reported zero or negative size</source>
+        <translation>ファイルデバイスのサイズが0以下と報告されました</translation>
+    </message>
+    <message>
+        <source>Invalid seek origin</source>
+        <translation>シーク位置の基準が無効です</translation>
+    </message>
+    <message>
+        <source>Tried to seek off start of file</source>
+        <translation>ファイルの先頭より前にシークしようとしました</translation>
+    </message>
+    <message>
+        <source>Tried to seek off end of file</source>
+        <translation>ファイルの末尾より後にシークしようとしました</translation>
+    </message>
+    <message>
+        <source>File seek failed</source>
+        <translation>ファイルのシークに失敗しました</translation>
+    </message>
+    <message>
+        <source>Read function failed</source>
+        <translation>読み取り関数が失敗しました</translation>
+    </message>
+    <message>
+        <source>Write function failed</source>
+        <translation>書き込み関数が失敗しました</translation>
+    </message>
+    <message>
+        <source>Cannot start the gzip decoder</source>
+        <translation>gzip デコーダーを開始できません</translation>
+    </message>
+    <message>
+        <source>Truncated gzip stream</source>
+        <translation>gzip ストリームが途中で切れています</translation>
+    </message>
+    <message>
+        <source>Damaged gzip data</source>
+        <translation>gzip データが破損しています</translation>
+    </message>
+    <message>
+        <source>The archive is damaged or not in a known format</source>
+        <translation>アーカイブが破損しているか、不明な形式です</translation>
+    </message>
+    <message>
+        <source>The archive is damaged or cannot be processed</source>
+        <translation>アーカイブが破損しているか、処理できません</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>The archive is already open</source>
+        <translation>アーカイブはすでに開かれています</translation>
+    </message>
+    <message>
+        <source>Unknown archive mode %1</source>
+        <translation>不明なアーカイブモード %1</translation>
+    </message>
+    <message>
+        <source>Compression %1 is not available for format %2</source>
+        <translation>圧縮方式 %1 は形式 %2 では使用できません</translation>
+    </message>
+    <message>
+        <source>Cannot create an archive reader</source>
+        <translation>アーカイブの読み取り機能を作成できません</translation>
+    </message>
+    <message>
+        <source>Unknown archive format %1</source>
+        <translation>不明なアーカイブ形式 %1</translation>
+    </message>
+    <message>
+        <source>Cannot create an archive writer</source>
+        <translation>アーカイブの書き込み機能を作成できません</translation>
+    </message>
+    <message>
+        <source>IO device write error: %1</source>
+        <translation>入出力デバイスの書き込みエラー： %1</translation>
+    </message>
+    <message>
+        <source>The archive is not open</source>
+        <translation>アーカイブが開かれていません</translation>
+    </message>
+    <message>
+        <source>The archive is open for writing</source>
+        <translation>アーカイブは書き込み用に開かれています</translation>
+    </message>
+    <message>
+        <source>The archive is open for reading</source>
+        <translation>アーカイブは読み取り用に開かれています</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>%1 を開けません： %2</translation>
+    </message>
+    <message>
+        <source>Cannot open the archive %1: %2</source>
+        <translation>アーカイブ %1 を開けません： %2</translation>
+    </message>
+    <message>
+        <source>Cannot open the archive: %1</source>
+        <translation>アーカイブを開けません： %1</translation>
+    </message>
+    <message>
+        <source>The archive holds more than %1 entries, the most that is taken from one archive</source>
+        <translation>アーカイブの項目が %1 個を超えています。1つのアーカイブから取り出せる上限です</translation>
+    </message>
+    <message>
+        <source>The archive holds no file %1</source>
+        <translation>アーカイブにファイル %1 がありません</translation>
+    </message>
+    <message>
+        <source>Cannot flush %1 to disk</source>
+        <translation>%1 をディスクに書き出せません</translation>
+    </message>
+    <message>
+        <source>Cannot flush the folder %1 to disk</source>
+        <translation>フォルダー %1 をディスクに書き出せません</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1</source>
+        <translation>フォルダー %1 を作成できません</translation>
+    </message>
+    <message>
+        <source>Cannot open the folder %1</source>
+        <translation>フォルダー %1 を開けません</translation>
+    </message>
+    <message>
+        <source>Cannot read the free space of %1</source>
+        <translation>%1 の空き容量を読み取れません</translation>
+    </message>
+    <message>
+        <source>The entry %1 would be written outside the target folder</source>
+        <translation>項目 %1 は展開先フォルダーの外に書き込まれます</translation>
+    </message>
+    <message>
+        <source>The entry %1 would replace the target folder</source>
+        <translation>項目 %1 は展開先フォルダーを置き換えます</translation>
+    </message>
+    <message>
+        <source>Cannot open the target folder</source>
+        <translation>展開先フォルダーを開けません</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder for %1</source>
+        <translation>%1 のフォルダーを作成できません</translation>
+    </message>
+    <message>
+        <source>The entry %1 would be written through a symbolic link</source>
+        <translation>項目 %1 はシンボリックリンクを通して書き込まれます</translation>
+    </message>
+    <message>
+        <source>Cannot open the folder for %1</source>
+        <translation>%1 のフォルダーを開けません</translation>
+    </message>
+    <message>
+        <source>Cannot create %1</source>
+        <translation>%1 を作成できません</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>%1 に書き込めません</translation>
+    </message>
+    <message>
+        <source>A folder is in the place of %1</source>
+        <translation>%1 の場所にフォルダーがあります</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1</source>
+        <translation>%1 を置き換えられません</translation>
+    </message>
+    <message>
+        <source>The entry %1 claims %2 bytes from %3 bytes of data, more than the ratio ceiling of %4 to 1 that is taken from an archive</source>
+        <translation>項目 %1 は %3 バイトのデータから %2 バイトを要求しています。アーカイブで認められる %4 対 1 の比率上限を超えています</translation>
+    </message>
+    <message>
+        <source>Unpacking %1 would leave the disk without its reserve of free space: %2 bytes may be taken, %3 are needed so far</source>
+        <translation>%1 を展開するとディスクの空き容量の予備がなくなります： 使用できるのは %2 バイトで、これまでに %3 バイトが必要です</translation>
+    </message>
+    <message>
+        <source>The archive unpacks to more than %1 times its packed size (%2 bytes from %3), the ratio ceiling of an archive</source>
+        <translation>アーカイブの展開後のサイズが圧縮サイズの %1 倍を超えています (%3 から %2 バイト)。アーカイブの比率上限です</translation>
+    </message>
+    <message>
+        <source>The archive unpacks to more than %1 bytes, the most that is taken from one archive</source>
+        <translation>アーカイブの展開後のサイズが %1 バイトを超えています。1つのアーカイブから取り出せる上限です</translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 は存在しません</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 はフォルダーではありません</translation>
+    </message>
+    <message>
+        <source>%1 is neither a file nor a folder</source>
+        <translation>%1 はファイルでもフォルダーでもありません</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>%1 を開けません</translation>
+    </message>
+    <message>
+        <source>%1 is not a file</source>
+        <translation>%1 はファイルではありません</translation>
+    </message>
+    <message>
+        <source>Cannot read %1</source>
+        <translation>%1 を読み取れません</translation>
+    </message>
+    <message>
+        <source>Packing %1 was cancelled</source>
+        <translation>%1 の圧縮はキャンセルされました</translation>
+    </message>
+    <message>
+        <source>%1 changed while it was packed</source>
+        <translation>%1 は圧縮中に変更されました</translation>
+    </message>
+    <message>
+        <source>%1 leads back into a folder that holds it</source>
+        <translation>%1 はそれを含むフォルダーに戻ります</translation>
+    </message>
+    <message>
+        <source>Cannot list the folder %1</source>
+        <translation>フォルダー %1 の一覧を取得できません</translation>
+    </message>
+    <message>
+        <source>Only %1 of %2 bytes of %3 were taken</source>
+        <translation>%3 の %2 バイトのうち %1 バイトしか取り込まれませんでした</translation>
+    </message>
+</context>
+<context>
     <name>FileUtils</name>
     <message>
         <source>No error occurred</source>
@@ -588,6 +835,82 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>Unknown error</source>
         <translation>不明なエラー</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>操作は許可されていません</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>そのようなファイルやディレクトリはありません</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>入出力エラーです</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>メモリを確保できません</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>アクセスが拒否されました</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>デバイスまたはリソースが使用中です</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>ファイルが存在します</translation>
+    </message>
+    <message>
+        <source>Invalid cross-device link</source>
+        <translation>デバイスをまたぐリンクは無効です</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>ディレクトリではありません</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>ディレクトリです</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>引数が無効です</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>開いているファイルが多すぎます</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>ファイルが大きすぎます</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>デバイスに空き領域がありません</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>読み取り専用のファイルシステムです</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>シンボリックリンクの階層が多すぎます</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>ファイル名が長すぎます</translation>
+    </message>
+    <message>
+        <source>Directory not empty</source>
+        <translation>ディレクトリが空ではありません</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>ディスククォータを超えました</translation>
     </message>
 </context>
 <context>
@@ -3435,22 +3758,6 @@ This does not affect playback; controllers will use the locale specified by thei
         <translation>のこぎり波</translation>
     </message>
     <message>
-        <source>on</source>
-        <translation>日付:</translation>
-    </message>
-    <message>
-        <source>on weekdays</source>
-        <translation>平日</translation>
-    </message>
-    <message>
-        <source>on %1</source>
-        <translation>毎週%1</translation>
-    </message>
-    <message>
-        <source>every day</source>
-        <translation>毎日</translation>
-    </message>
-    <message>
         <source>Unnamed Folder</source>
         <translation>名前のないフォルダー</translation>
     </message>
@@ -4478,6 +4785,30 @@ Do you wish to continue?</source>
         <source>Edit User</source>
         <translation>ユーザーを編集</translation>
     </message>
+    <message>
+        <source>Hourly at %1m %2s</source>
+        <translation>毎時 %1分%2秒</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <comment>a time of day on a date</comment>
+        <translation>%2 %1</translation>
+    </message>
+    <message>
+        <source>%1 on weekdays</source>
+        <comment>a time of day</comment>
+        <translation>平日 %1</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <comment>a time of day on a weekday</comment>
+        <translation>毎週%2 %1</translation>
+    </message>
+    <message>
+        <source>%1 every day</source>
+        <comment>a time of day</comment>
+        <translation>毎日 %1</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
@@ -4773,6 +5104,11 @@ Do you wish to continue?</source>
     <message>
         <source>Set recurrence end date</source>
         <translation>繰り返しの終了日を設定</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the names of a list but the last two</comment>
+        <translation>、</translation>
     </message>
 </context>
 <context>
@@ -5308,6 +5644,216 @@ Do you wish to continue?</source>
     <message>
         <source>Minute hand image</source>
         <translation>分針の画像</translation>
+    </message>
+</context>
+<context>
+    <name>StagedWrite</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Cannot list %1</source>
+        <translation>%1 の一覧を取得できません</translation>
+    </message>
+    <message>
+        <source>Cannot read %1/%2</source>
+        <translation>%1/%2 を読み取れません</translation>
+    </message>
+    <message>
+        <source>Cannot make a folder for %1/%2</source>
+        <translation>%1/%2 のフォルダーを作成できません</translation>
+    </message>
+    <message>
+        <source>Cannot open %1/%2</source>
+        <translation>%1/%2 を開けません</translation>
+    </message>
+    <message>
+        <source>Cannot carry %1/%2 over</source>
+        <translation>%1/%2 を引き継げません</translation>
+    </message>
+    <message>
+        <source>Cannot create a file beside %1</source>
+        <translation>%1 の隣にファイルを作成できません</translation>
+    </message>
+    <message>
+        <source>Nothing is being written</source>
+        <translation>書き込み中のものはありません</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>%1 に書き込めません</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1</source>
+        <translation>%1 を置き換えられません</translation>
+    </message>
+    <message>
+        <source>Cannot flush the folder of %1</source>
+        <translation>%1 のフォルダーをディスクに書き出せません</translation>
+    </message>
+    <message>
+        <source>Cannot make a folder beside %1</source>
+        <translation>%1 の隣にフォルダーを作成できません</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>%1 を開けません</translation>
+    </message>
+    <message>
+        <source>Cannot flush %1</source>
+        <translation>%1 をディスクに書き出せません</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 into place</source>
+        <translation>%1 を所定の場所に移動できません</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 aside</source>
+        <translation>%1 を退避できません</translation>
+    </message>
+    <message>
+        <source>Cannot switch %1 to its new contents</source>
+        <translation>%1 を新しい内容に切り替えられません</translation>
+    </message>
+</context>
+<context>
+    <name>Stream</name>
+    <message>
+        <source>Error reading from file</source>
+        <translation>ファイルの読み取りエラー</translation>
+    </message>
+    <message>
+        <source>a stored value is corrupt</source>
+        <translation>保存された値が破損しています</translation>
+    </message>
+    <message>
+        <source>Unable to open file</source>
+        <translation>ファイルを開けません</translation>
+    </message>
+    <message>
+        <source>Error writing to file</source>
+        <translation>ファイルへの書き込みエラー</translation>
+    </message>
+    <message>
+        <source>Unable to open file, file doesn&apos;t exist</source>
+        <translation>ファイルを開けません。ファイルが存在しません</translation>
+    </message>
+    <message>
+        <source>Error file not in valid format</source>
+        <translation>エラー： ファイルの形式が正しくありません</translation>
+    </message>
+    <message>
+        <source>Error reading file header</source>
+        <translation>ファイルヘッダーの読み取りエラー</translation>
+    </message>
+    <message>
+        <source>a text of odd length %1</source>
+        <translation>長さが奇数のテキスト %1</translation>
+    </message>
+    <message>
+        <source>values nested deeper than any save writes them</source>
+        <translation>保存処理が書き込むよりも深く入れ子になった値</translation>
+    </message>
+    <message>
+        <source>a stored value of type %1, which no record holds</source>
+        <translation>どのレコードも持たない型 %1 の保存値</translation>
+    </message>
+    <message>
+        <source>a stored value too large for memory</source>
+        <translation>メモリに収まらないほど大きな保存値</translation>
+    </message>
+    <message>
+        <source>Tag mismatch when trying to read opening tag %1</source>
+        <translation>開始タグ %1 の読み取り中にタグが一致しません</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Not enough memory to read the file</source>
+        <translation>ファイルを読み取るためのメモリが足りません</translation>
+    </message>
+    <message>
+        <source>Unable to create folder</source>
+        <translation>フォルダーを作成できません</translation>
+    </message>
+    <message>
+        <source>Error reading from file: it changed while it was read</source>
+        <translation>ファイルの読み取りエラー： 読み取り中にファイルが変更されました</translation>
+    </message>
+    <message>
+        <source>Record of type %1 does not belong in array &quot;%2&quot;</source>
+        <translation>型 %1 のレコードは配列「%2」に属しません</translation>
+    </message>
+    <message>
+        <source>Unable to open file, not a regular file</source>
+        <translation>ファイルを開けません。通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>File %1 holds %2 bytes, more than the %3 it may plausibly hold</source>
+        <translation>ファイル %1 は %2 バイトあり、妥当と考えられる %3 バイトを超えています</translation>
+    </message>
+    <message>
+        <source>File %1 has holes in it: no save writes such a file</source>
+        <translation>ファイル %1 には穴があります： 保存処理がそのようなファイルを書くことはありません</translation>
+    </message>
+    <message>
+        <source>records nested deeper than any save writes them</source>
+        <translation>保存処理が書き込むよりも深く入れ子になったレコード</translation>
+    </message>
+    <message>
+        <source>Unexpected type %1 in stream</source>
+        <translation>ストリーム内の予期しない型 %1</translation>
+    </message>
+    <message>
+        <source>Array length mismatch</source>
+        <translation>配列の長さが一致しません</translation>
+    </message>
+    <message>
+        <source>the file ends before the data it announces</source>
+        <translation>ファイルが、示しているデータより前で終わっています</translation>
+    </message>
+    <message>
+        <source>a stored count of %1 is more than the %2 bytes left can hold</source>
+        <translation>保存された個数 %1 は、残りの %2 バイトに収まりません</translation>
+    </message>
+    <message>
+        <source>%1 (a value of %2 bytes, %3 left)</source>
+        <translation>%1 （%2 バイトの値、残り %3 バイト）</translation>
+    </message>
+    <message>
+        <source>the stream is not open</source>
+        <translation>ストリームが開かれていません</translation>
+    </message>
+    <message>
+        <source>the text %1 where %2 was expected</source>
+        <translation>%2 が必要な場所にテキスト %1 があります</translation>
+    </message>
+    <message>
+        <source>the text %1 where %2 numbers were expected</source>
+        <translation>%2 個の数値が必要な場所にテキスト %1 があります</translation>
+    </message>
+    <message>
+        <source>Type code %1 does not belong to element %2</source>
+        <translation>型コード %1 は要素 %2 に属しません</translation>
+    </message>
+    <message>
+        <source>nothing to read from</source>
+        <translation>読み取るものがありません</translation>
+    </message>
+    <message>
+        <source>Error file version information not present</source>
+        <translation>エラー： ファイルのバージョン情報がありません</translation>
+    </message>
+    <message>
+        <source>a date and time of the unknown kind %1</source>
+        <translation>不明な種類の日時 %1</translation>
+    </message>
+    <message>
+        <source>%1 raw bytes where %2 were expected</source>
+        <translation>%2 バイトが必要な場所に %1 バイトの生データがあります</translation>
     </message>
 </context>
 <context>

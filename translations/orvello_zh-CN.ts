@@ -524,6 +524,253 @@ Remove the address if no controller is routed.</source>
     </message>
 </context>
 <context>
+    <name>FileArchive</name>
+    <message>
+        <source>IO device isn&apos;t open</source>
+        <translation>输入输出设备未打开</translation>
+    </message>
+    <message>
+        <source>IO device read error</source>
+        <translation>输入输出设备读取错误</translation>
+    </message>
+    <message>
+        <source>IO device write error</source>
+        <translation>输入输出设备写入错误</translation>
+    </message>
+    <message>
+        <source>File device reported zero or negative size</source>
+        <translation>文件设备报告的大小为零或负数</translation>
+    </message>
+    <message>
+        <source>Invalid seek origin</source>
+        <translation>无效的定位起点</translation>
+    </message>
+    <message>
+        <source>Tried to seek off start of file</source>
+        <translation>试图定位到文件开头之前</translation>
+    </message>
+    <message>
+        <source>Tried to seek off end of file</source>
+        <translation>试图定位到文件末尾之后</translation>
+    </message>
+    <message>
+        <source>File seek failed</source>
+        <translation>文件定位失败</translation>
+    </message>
+    <message>
+        <source>Read function failed</source>
+        <translation>读取函数失败</translation>
+    </message>
+    <message>
+        <source>Write function failed</source>
+        <translation>写入函数失败</translation>
+    </message>
+    <message>
+        <source>Cannot start the gzip decoder</source>
+        <translation>无法启动 gzip 解码器</translation>
+    </message>
+    <message>
+        <source>Truncated gzip stream</source>
+        <translation>gzip 数据流不完整</translation>
+    </message>
+    <message>
+        <source>Damaged gzip data</source>
+        <translation>gzip 数据已损坏</translation>
+    </message>
+    <message>
+        <source>The archive is damaged or not in a known format</source>
+        <translation>归档已损坏或格式未知</translation>
+    </message>
+    <message>
+        <source>The archive is damaged or cannot be processed</source>
+        <translation>归档已损坏或无法处理</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>The archive is already open</source>
+        <translation>归档已经打开</translation>
+    </message>
+    <message>
+        <source>Unknown archive mode %1</source>
+        <translation>未知的归档模式 %1</translation>
+    </message>
+    <message>
+        <source>Compression %1 is not available for format %2</source>
+        <translation>压缩方式 %1 不适用于格式 %2</translation>
+    </message>
+    <message>
+        <source>Cannot create an archive reader</source>
+        <translation>无法创建归档读取器</translation>
+    </message>
+    <message>
+        <source>Unknown archive format %1</source>
+        <translation>未知的归档格式 %1</translation>
+    </message>
+    <message>
+        <source>Cannot create an archive writer</source>
+        <translation>无法创建归档写入器</translation>
+    </message>
+    <message>
+        <source>IO device write error: %1</source>
+        <translation>输入输出设备写入错误： %1</translation>
+    </message>
+    <message>
+        <source>The archive is not open</source>
+        <translation>归档未打开</translation>
+    </message>
+    <message>
+        <source>The archive is open for writing</source>
+        <translation>归档已以写入方式打开</translation>
+    </message>
+    <message>
+        <source>The archive is open for reading</source>
+        <translation>归档已以读取方式打开</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>无法打开 %1： %2</translation>
+    </message>
+    <message>
+        <source>Cannot open the archive %1: %2</source>
+        <translation>无法打开归档 %1： %2</translation>
+    </message>
+    <message>
+        <source>Cannot open the archive: %1</source>
+        <translation>无法打开归档： %1</translation>
+    </message>
+    <message>
+        <source>The archive holds more than %1 entries, the most that is taken from one archive</source>
+        <translation>归档包含超过 %1 个条目，这是从一个归档中提取的上限</translation>
+    </message>
+    <message>
+        <source>The archive holds no file %1</source>
+        <translation>归档中没有文件 %1</translation>
+    </message>
+    <message>
+        <source>Cannot flush %1 to disk</source>
+        <translation>无法将 %1 写入磁盘</translation>
+    </message>
+    <message>
+        <source>Cannot flush the folder %1 to disk</source>
+        <translation>无法将文件夹 %1 写入磁盘</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1</source>
+        <translation>无法创建文件夹 %1</translation>
+    </message>
+    <message>
+        <source>Cannot open the folder %1</source>
+        <translation>无法打开文件夹 %1</translation>
+    </message>
+    <message>
+        <source>Cannot read the free space of %1</source>
+        <translation>无法读取 %1 的可用空间</translation>
+    </message>
+    <message>
+        <source>The entry %1 would be written outside the target folder</source>
+        <translation>条目 %1 将被写到目标文件夹之外</translation>
+    </message>
+    <message>
+        <source>The entry %1 would replace the target folder</source>
+        <translation>条目 %1 将替换目标文件夹</translation>
+    </message>
+    <message>
+        <source>Cannot open the target folder</source>
+        <translation>无法打开目标文件夹</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder for %1</source>
+        <translation>无法为 %1 创建文件夹</translation>
+    </message>
+    <message>
+        <source>The entry %1 would be written through a symbolic link</source>
+        <translation>条目 %1 将通过符号链接写入</translation>
+    </message>
+    <message>
+        <source>Cannot open the folder for %1</source>
+        <translation>无法打开 %1 所在的文件夹</translation>
+    </message>
+    <message>
+        <source>Cannot create %1</source>
+        <translation>无法创建 %1</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>无法写入 %1</translation>
+    </message>
+    <message>
+        <source>A folder is in the place of %1</source>
+        <translation>%1 的位置上有一个文件夹</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1</source>
+        <translation>无法替换 %1</translation>
+    </message>
+    <message>
+        <source>The entry %1 claims %2 bytes from %3 bytes of data, more than the ratio ceiling of %4 to 1 that is taken from an archive</source>
+        <translation>条目 %1 声称从 %3 字节数据得到 %2 字节，超过了归档允许的 %4 比 1 的比率上限</translation>
+    </message>
+    <message>
+        <source>Unpacking %1 would leave the disk without its reserve of free space: %2 bytes may be taken, %3 are needed so far</source>
+        <translation>解压 %1 将耗尽磁盘的预留可用空间： 可用 %2 字节，目前需要 %3 字节</translation>
+    </message>
+    <message>
+        <source>The archive unpacks to more than %1 times its packed size (%2 bytes from %3), the ratio ceiling of an archive</source>
+        <translation>归档解压后超过其压缩大小的 %1 倍（%3 得到 %2 字节），这是归档的比率上限</translation>
+    </message>
+    <message>
+        <source>The archive unpacks to more than %1 bytes, the most that is taken from one archive</source>
+        <translation>归档解压后超过 %1 字节，这是从一个归档中提取的上限</translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 不存在</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 不是文件夹</translation>
+    </message>
+    <message>
+        <source>%1 is neither a file nor a folder</source>
+        <translation>%1 既不是文件也不是文件夹</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>无法打开 %1</translation>
+    </message>
+    <message>
+        <source>%1 is not a file</source>
+        <translation>%1 不是文件</translation>
+    </message>
+    <message>
+        <source>Cannot read %1</source>
+        <translation>无法读取 %1</translation>
+    </message>
+    <message>
+        <source>Packing %1 was cancelled</source>
+        <translation>%1 的打包已取消</translation>
+    </message>
+    <message>
+        <source>%1 changed while it was packed</source>
+        <translation>%1 在打包过程中发生了变化</translation>
+    </message>
+    <message>
+        <source>%1 leads back into a folder that holds it</source>
+        <translation>%1 指回包含它的文件夹</translation>
+    </message>
+    <message>
+        <source>Cannot list the folder %1</source>
+        <translation>无法列出文件夹 %1 的内容</translation>
+    </message>
+    <message>
+        <source>Only %1 of %2 bytes of %3 were taken</source>
+        <translation>%3 的 %2 字节中只写入了 %1 字节</translation>
+    </message>
+</context>
+<context>
     <name>FileUtils</name>
     <message>
         <source>No error occurred</source>
@@ -588,6 +835,82 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>Unknown error</source>
         <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>不允许的操作</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>没有那个文件或目录</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>输入输出错误</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>无法分配内存</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>权限不够</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>设备或资源忙</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>文件已存在</translation>
+    </message>
+    <message>
+        <source>Invalid cross-device link</source>
+        <translation>无效的跨设备链接</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>不是目录</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>是一个目录</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>无效的参数</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>打开的文件过多</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>设备上没有空间</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>只读文件系统</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>符号链接的层数过多</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>文件名过长</translation>
+    </message>
+    <message>
+        <source>Directory not empty</source>
+        <translation>目录非空</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>超出磁盘配额</translation>
     </message>
 </context>
 <context>
@@ -3435,22 +3758,6 @@ This does not affect playback; controllers will use the locale specified by thei
         <translation>锯齿波</translation>
     </message>
     <message>
-        <source>on</source>
-        <translation>于</translation>
-    </message>
-    <message>
-        <source>on weekdays</source>
-        <translation>于工作日</translation>
-    </message>
-    <message>
-        <source>on %1</source>
-        <translation>于%1</translation>
-    </message>
-    <message>
-        <source>every day</source>
-        <translation>每天</translation>
-    </message>
-    <message>
         <source>Unnamed Folder</source>
         <translation>未命名文件夹</translation>
     </message>
@@ -4478,6 +4785,30 @@ Do you wish to continue?</source>
         <source>Edit User</source>
         <translation>编辑用户</translation>
     </message>
+    <message>
+        <source>Hourly at %1m %2s</source>
+        <translation>每小时 %1分%2秒</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <comment>a time of day on a date</comment>
+        <translation>%2 %1</translation>
+    </message>
+    <message>
+        <source>%1 on weekdays</source>
+        <comment>a time of day</comment>
+        <translation>工作日 %1</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <comment>a time of day on a weekday</comment>
+        <translation>每%2 %1</translation>
+    </message>
+    <message>
+        <source>%1 every day</source>
+        <comment>a time of day</comment>
+        <translation>每天 %1</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
@@ -4773,6 +5104,11 @@ Do you wish to continue?</source>
     <message>
         <source>Set recurrence end date</source>
         <translation>设置重复结束日期</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the names of a list but the last two</comment>
+        <translation>、</translation>
     </message>
 </context>
 <context>
@@ -5308,6 +5644,216 @@ Do you wish to continue?</source>
     <message>
         <source>Minute hand image</source>
         <translation>分针图像</translation>
+    </message>
+</context>
+<context>
+    <name>StagedWrite</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Cannot list %1</source>
+        <translation>无法列出 %1 的内容</translation>
+    </message>
+    <message>
+        <source>Cannot read %1/%2</source>
+        <translation>无法读取 %1/%2</translation>
+    </message>
+    <message>
+        <source>Cannot make a folder for %1/%2</source>
+        <translation>无法为 %1/%2 创建文件夹</translation>
+    </message>
+    <message>
+        <source>Cannot open %1/%2</source>
+        <translation>无法打开 %1/%2</translation>
+    </message>
+    <message>
+        <source>Cannot carry %1/%2 over</source>
+        <translation>无法沿用 %1/%2</translation>
+    </message>
+    <message>
+        <source>Cannot create a file beside %1</source>
+        <translation>无法在 %1 旁边创建文件</translation>
+    </message>
+    <message>
+        <source>Nothing is being written</source>
+        <translation>没有正在写入的内容</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>无法写入 %1</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1</source>
+        <translation>无法替换 %1</translation>
+    </message>
+    <message>
+        <source>Cannot flush the folder of %1</source>
+        <translation>无法将 %1 所在的文件夹写入磁盘</translation>
+    </message>
+    <message>
+        <source>Cannot make a folder beside %1</source>
+        <translation>无法在 %1 旁边创建文件夹</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>无法打开 %1</translation>
+    </message>
+    <message>
+        <source>Cannot flush %1</source>
+        <translation>无法将 %1 写入磁盘</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 into place</source>
+        <translation>无法将 %1 移到位</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 aside</source>
+        <translation>无法将 %1 移开</translation>
+    </message>
+    <message>
+        <source>Cannot switch %1 to its new contents</source>
+        <translation>无法将 %1 切换为新内容</translation>
+    </message>
+</context>
+<context>
+    <name>Stream</name>
+    <message>
+        <source>Error reading from file</source>
+        <translation>读取文件时出错</translation>
+    </message>
+    <message>
+        <source>a stored value is corrupt</source>
+        <translation>保存的值已损坏</translation>
+    </message>
+    <message>
+        <source>Unable to open file</source>
+        <translation>无法打开文件</translation>
+    </message>
+    <message>
+        <source>Error writing to file</source>
+        <translation>写入文件时出错</translation>
+    </message>
+    <message>
+        <source>Unable to open file, file doesn&apos;t exist</source>
+        <translation>无法打开文件，文件不存在</translation>
+    </message>
+    <message>
+        <source>Error file not in valid format</source>
+        <translation>错误： 文件格式无效</translation>
+    </message>
+    <message>
+        <source>Error reading file header</source>
+        <translation>读取文件头时出错</translation>
+    </message>
+    <message>
+        <source>a text of odd length %1</source>
+        <translation>长度为奇数 %1 的文本</translation>
+    </message>
+    <message>
+        <source>values nested deeper than any save writes them</source>
+        <translation>值的嵌套深度超过了任何保存所写入的深度</translation>
+    </message>
+    <message>
+        <source>a stored value of type %1, which no record holds</source>
+        <translation>类型为 %1 的保存值，没有任何记录包含此类型</translation>
+    </message>
+    <message>
+        <source>a stored value too large for memory</source>
+        <translation>保存的值太大，内存无法容纳</translation>
+    </message>
+    <message>
+        <source>Tag mismatch when trying to read opening tag %1</source>
+        <translation>读取起始标记 %1 时标记不匹配</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Not enough memory to read the file</source>
+        <translation>内存不足，无法读取文件</translation>
+    </message>
+    <message>
+        <source>Unable to create folder</source>
+        <translation>无法创建文件夹</translation>
+    </message>
+    <message>
+        <source>Error reading from file: it changed while it was read</source>
+        <translation>读取文件时出错： 文件在读取过程中发生了变化</translation>
+    </message>
+    <message>
+        <source>Record of type %1 does not belong in array &quot;%2&quot;</source>
+        <translation>类型为 %1 的记录不属于数组“%2”</translation>
+    </message>
+    <message>
+        <source>Unable to open file, not a regular file</source>
+        <translation>无法打开文件，不是普通文件</translation>
+    </message>
+    <message>
+        <source>File %1 holds %2 bytes, more than the %3 it may plausibly hold</source>
+        <translation>文件 %1 有 %2 字节，超过了其合理大小 %3</translation>
+    </message>
+    <message>
+        <source>File %1 has holes in it: no save writes such a file</source>
+        <translation>文件 %1 中有空洞： 任何保存都不会写出这样的文件</translation>
+    </message>
+    <message>
+        <source>records nested deeper than any save writes them</source>
+        <translation>记录的嵌套深度超过了任何保存所写入的深度</translation>
+    </message>
+    <message>
+        <source>Unexpected type %1 in stream</source>
+        <translation>数据流中出现意外的类型 %1</translation>
+    </message>
+    <message>
+        <source>Array length mismatch</source>
+        <translation>数组长度不匹配</translation>
+    </message>
+    <message>
+        <source>the file ends before the data it announces</source>
+        <translation>文件在其声明的数据之前就结束了</translation>
+    </message>
+    <message>
+        <source>a stored count of %1 is more than the %2 bytes left can hold</source>
+        <translation>保存的数量 %1 超过了剩余 %2 字节所能容纳的</translation>
+    </message>
+    <message>
+        <source>%1 (a value of %2 bytes, %3 left)</source>
+        <translation>%1（值为 %2 字节，剩余 %3 字节）</translation>
+    </message>
+    <message>
+        <source>the stream is not open</source>
+        <translation>数据流未打开</translation>
+    </message>
+    <message>
+        <source>the text %1 where %2 was expected</source>
+        <translation>在应为 %2 的位置出现文本 %1</translation>
+    </message>
+    <message>
+        <source>the text %1 where %2 numbers were expected</source>
+        <translation>在应为 %2 个数字的位置出现文本 %1</translation>
+    </message>
+    <message>
+        <source>Type code %1 does not belong to element %2</source>
+        <translation>类型代码 %1 不属于元素 %2</translation>
+    </message>
+    <message>
+        <source>nothing to read from</source>
+        <translation>没有可读取的内容</translation>
+    </message>
+    <message>
+        <source>Error file version information not present</source>
+        <translation>错误： 缺少文件版本信息</translation>
+    </message>
+    <message>
+        <source>a date and time of the unknown kind %1</source>
+        <translation>未知类型的日期时间 %1</translation>
+    </message>
+    <message>
+        <source>%1 raw bytes where %2 were expected</source>
+        <translation>在应为 %2 字节的位置出现 %1 字节原始数据</translation>
     </message>
 </context>
 <context>

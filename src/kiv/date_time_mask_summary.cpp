@@ -36,11 +36,6 @@ int onlyBit(const std::bitset<N> &bits)
     return -1;
 }
 
-QString summaryWord(const char *text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 // Trace lines go to the log at 130 + 8 × category + detail.
 constexpr unsigned traceLevelBase = 130;
 constexpr unsigned traceTimeCategory = 2;
@@ -71,21 +66,25 @@ QString dateTimeMaskSummary(const DateTimeMask &mask)
 
     const int minute = onlyBit(mask.getMinutes());
     const int second = onlyBit(mask.getSeconds());
-    QString text = hourly ? QString::asprintf("Hourly at %02dm %02ds", minute, second)
-                          : QString::asprintf("%02d:%02d:%02d", *mask.firstHour() - 1, minute, second);
-    text += QLatin1Char(' ');
+    const auto twoDigits = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    const QString time =
+        hourly ? QCoreApplication::translate("QObject", "Hourly at %1m %2s").arg(twoDigits(minute), twoDigits(second))
+               : QStringLiteral("%1:%2:%3").arg(twoDigits(*mask.firstHour() - 1), twoDigits(minute), twoDigits(second));
 
+    // Whole sentences, so that each language orders the time and the days
+    // its own way.
     if (singleDate) {
         const QDate date(DateTimeMask::firstYear + onlyBit(mask.getYears()), onlyBit(mask.getMonths()) + 1,
                          onlyBit(mask.getDays()) + 1);
-        return text + summaryWord(QT_TRANSLATE_NOOP("QObject", "on")) + QLatin1Char(' ') +
-               QLocale().toString(date, QLocale::ShortFormat);
+        return QCoreApplication::translate("QObject", "%1 on %2", "a time of day on a date")
+            .arg(time, QLocale().toString(date, QLocale::ShortFormat));
     }
     if (mondayToFriday)
-        return text + summaryWord(QT_TRANSLATE_NOOP("QObject", "on weekdays"));
+        return QCoreApplication::translate("QObject", "%1 on weekdays", "a time of day").arg(time);
     if (hasOneBit(weekdays))
-        return text + summaryWord(QT_TRANSLATE_NOOP("QObject", "on %1")).arg(dayName(onlyBit(weekdays)));
-    return text + summaryWord(QT_TRANSLATE_NOOP("QObject", "every day"));
+        return QCoreApplication::translate("QObject", "%1 on %2", "a time of day on a weekday")
+            .arg(time, dayName(onlyBit(weekdays)));
+    return QCoreApplication::translate("QObject", "%1 every day", "a time of day").arg(time);
 }
 
 void logSunTimes(const DateTime &date)

@@ -69,8 +69,12 @@ QString joinNames(QStringList names)
         return {};
     if (names.size() == 1)
         return names.front();
+    // Both the separator and the last joint are the language's own: Japanese
+    // and Chinese list with an ideographic comma, not with ", ".
     const QString last = names.takeLast();
-    return translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "%1 and %2")).arg(names.join(QStringLiteral(", ")), last);
+    const QString separator =
+        QCoreApplication::translate("ScheduleEditWidget", ", ", "between the names of a list but the last two");
+    return translated(QT_TRANSLATE_NOOP("ScheduleEditWidget", "%1 and %2")).arg(names.join(separator), last);
 }
 
 QString weekDaysText(unsigned int mask)

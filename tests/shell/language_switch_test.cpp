@@ -1,24 +1,32 @@
 // After a switch to French the windows speak French: every text the main
-// window shows (menus, tool bar, tabs, each view), the issues list and a load
-// error is a translation from the French catalogue, a name from the user's
-// data, or no word at all.
+// window shows (menus, tool bar, tabs, each view), the issues list and the
+// errors of a failed load or save, their causes included, is a translation
+// from the French catalogue, a name from the user's data, or no word at all.
 #include "shell_application.h"
 
 #include "application_framework/gui/app/talvik_app.h"
 #include "edit_commands/edit_hooks.h"
 #include "edit_commands/playlist_commands.h"
+#include "forvane/triggers/date_time_mask.h"
+#include "kiv/date_time_mask_summary.h"
 #include "kiv/product_identity.h"
 #include "orvello_test/temp_dir.h"
+#include "schedule_views/scheduled_event_edit_widget.h"
+#include "scheduling/event/recurrence_rule.h"
 #include "shell/gui/issues_widget.h"
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/orvello_gui.h"
 #include "shell/gui/orvello_view_tab_bar.h"
+#include "talvik_core/archive/location_header.h"
 #include "talvik_core/archive/undo_controller.h"
+#include "talvik_core/io/file_archive.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -36,6 +44,8 @@
 
 #include <set>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace ShellTest;
 
@@ -347,5 +357,196 @@ TEST_F(LanguageSwitch, ALoadErrorShowsNoEnglish)
         expectFrench(
             {errors.front().message.title, errors.front().message.text, errors.front().message.informativeText},
             "the load error");
+    }
+}
+
+namespace {
+
+bool containsAny(const QString &text, const QStringList &parts)
+{
+    return std::any_of(parts.begin(), parts.end(), [&text](const QString &part) { return text.contains(part); });
+}
+
+// A location's packed contents: the folder's files under their names.
+QByteArray packedFolder(const QString &folder)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    FileArchive archive;
+    EXPECT_TRUE(archive.open(FileArchive::WriteMode, &buffer, FileArchive::TarGzipFormat));
+    EXPECT_TRUE(archive.addPath(folder));
+    EXPECT_TRUE(archive.close());
+    return buffer.data();
+}
+
+} // namespace
+
+// The header is sound, what it announces is not: the cause the archive or
+// the database reports reaches the message in French.
+TEST_F(LanguageSwitch, ALoadErrorOfADamagedArchiveShowsNoEnglish)
+{
+    OrvelloTest::TempDir folder;
+    const QString saved = folder.filePath(QStringLiteral("saved.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, saved));
+    closeLocation();
+    const QByteArray bytes = OrvelloTest::TempDir::readFile(saved);
+    QBuffer header;
+    header.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(LocationIdentity::write(QUuid::createUuid(), &header));
+    const qsizetype headerSize = header.data().size();
+    ASSERT_GT(bytes.size(), headerSize + 128);
+    const QByteArray packed = bytes.mid(headerSize);
+
+    // The compressed stream of a new location is a few hundred bytes; the
+    // file pads it to whole blocks, and the padding is no part of it.
+    QByteArray flipped = packed;
+    for (qsizetype i = 40; i < 72; ++i)
+        flipped[i] = char(~flipped[i]);
+    // A database whose header file cannot be read, packed soundly.
+    const QString database = folder.filePath(QStringLiteral("damaged/archive.dreb"));
+    ASSERT_TRUE(QDir().mkpath(database));
+    folder.writeFile(QStringLiteral("damaged/archive.dreb/.kiv_project"), QByteArray(7, '\x7f'));
+
+    const QStringList archiveCauses{QStringLiteral("Flux gzip tronqué"), QStringLiteral("Données gzip endommagées"),
+                                    QStringLiteral("L'archive est endommagée")};
+    struct Case
+    {
+        const char *name;
+        QByteArray packed;
+        QStringList causes;
+    };
+    const Case cases[] = {
+        {"cut short", packed.left(128), archiveCauses},
+        {"damaged inside", flipped, archiveCauses},
+        {"no archive behind the header", QByteArray(4096, 'x'), archiveCauses},
+        {"a database header cut short",
+         packedFolder(database),
+         {QStringLiteral("Erreur de lecture de l'en-tête du fichier")}},
+    };
+    app().setLanguage(QStringLiteral("fr-FR"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.writeFile(QString::fromLatin1(c.name).replace(u' ', u'_') + QStringLiteral(".ovl"),
+                                              bytes.left(headerSize) + c.packed);
+        m_names.append(path);
+        m_prompter.clear();
+        EXPECT_FALSE(app().openProjectFile(path));
+        const auto errors = m_prompter.prompts(Talvik::PromptSeverity::Error);
+        ASSERT_EQ(errors.size(), 1u) << m_prompter.summaries().join(QLatin1Char('\n')).toStdString();
+        const Talvik::PromptMessage &message = errors.front().message;
+        EXPECT_TRUE(containsAny(message.text, c.causes)) << message.text.toStdString();
+        expectFrench({message.title, message.text, message.informativeText}, "the load error");
+    }
+}
+
+// A save that fails where the file is staged, and one that fails while the
+// location is packed: the causes are French too.
+TEST_F(LanguageSwitch, ASaveErrorShowsNoEnglish)
+{
+    OrvelloTest::TempDir folder;
+    const QString blocker = folder.writeFile(QStringLiteral("blocker"), "not a folder");
+    const QString saved = folder.filePath(QStringLiteral("saved.ovl"));
+    struct Case
+    {
+        const char *name;
+        std::function<QString()> prepare; // gives the path saved to
+        QString cause;
+    };
+    const Case cases[] = {
+        {"the folder is a file",
+         [&] {
+             EXPECT_TRUE(app().newProject());
+             const QString path = blocker + QStringLiteral("/location.ovl");
+             m_prompter.answerSaveFile(path);
+             return path;
+         },
+         QStringLiteral("N'est pas un dossier")},
+        {"a packed link leads nowhere",
+         [&] {
+             EXPECT_TRUE(saveNewLocation(m_prompter, saved));
+             const QString link = app().getWorkingFolderPath() + QStringLiteral("/archive.dreb/gone");
+             EXPECT_EQ(::symlink("/nonexistent/target", QFile::encodeName(link).constData()), 0);
+             OrvelloApp::markLocationModified();
+             m_names.append(app().getWorkingFolderPath());
+             return saved;
+         },
+         QStringLiteral("n'existe pas")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app().setLanguage(QString());
+        m_prompter.clear();
+        const QString path = c.prepare();
+        m_names.append(path);
+        app().setLanguage(QStringLiteral("fr-FR"));
+        const Talvik::Result<> result = app().saveProject();
+        EXPECT_FALSE(result);
+        const auto errors = m_prompter.prompts(Talvik::PromptSeverity::Error);
+        ASSERT_EQ(errors.size(), 1u) << result.error().toStdString() << '\n'
+                                     << m_prompter.summaries().join(QLatin1Char('\n')).toStdString();
+        const Talvik::PromptMessage &message = errors.front().message;
+        EXPECT_TRUE(message.text.contains(c.cause)) << message.text.toStdString();
+        expectFrench({message.title, message.text, message.informativeText}, "the save error");
+        closeLocation();
+    }
+}
+
+// The schedule's short texts are whole sentences in each language: English
+// reads as it always has, the others in their own order and list form.
+TEST_F(LanguageSwitch, TimeSummariesAndDayListsFollowTheLanguage)
+{
+    using Forvane::DateTimeMask;
+    const auto everyDateAt = [](int hour, int minute, int second, std::initializer_list<int> weekdays) {
+        DateTimeMask mask;
+        mask.setYears(DateTimeMask::Years().set());
+        mask.setMonths(DateTimeMask::Months().set());
+        mask.setDays(DateTimeMask::Days().set());
+        DateTimeMask::Weekdays days;
+        for (int day : weekdays)
+            days.set(std::size_t(day));
+        mask.setWeekdays(days);
+        if (hour < 0)
+            mask.setHours(DateTimeMask::Hours().set());
+        else
+            mask.setHours(DateTimeMask::Hours().set(std::size_t(hour)));
+        mask.setMinutes(DateTimeMask::Minutes().set(std::size_t(minute)));
+        mask.setSeconds(DateTimeMask::Seconds().set(std::size_t(second)));
+        return mask;
+    };
+    const DateTimeMask hourlyOnSaturday = everyDateAt(-1, 15, 0, {6});
+    const DateTimeMask hourlyOnWeekdays = everyDateAt(-1, 5, 9, {1, 2, 3, 4, 5});
+    const DateTimeMask dailyEveryDay = everyDateAt(7, 30, 0, {0, 1, 2, 3, 4, 5, 6});
+    const Scheduling::RecurrenceRule threeDays = Scheduling::RecurrenceRule::makeWeekly(0x15);
+
+    struct Case
+    {
+        const char *language;
+        DateTimeMask mask;
+        const char *summary;
+    };
+    const Case cases[] = {
+        {"", hourlyOnSaturday, "Hourly at 15m 00s on Saturday"},
+        {"", hourlyOnWeekdays, "Hourly at 05m 09s on weekdays"},
+        {"", dailyEveryDay, "07:30:00 every day"},
+        {"fr-FR", hourlyOnSaturday, "Toutes les heures à 15 min 00 s le Samedi"},
+        {"fr-FR", hourlyOnWeekdays, "Toutes les heures à 05 min 09 s en semaine"},
+        {"fr-FR", dailyEveryDay, "07:30:00 tous les jours"},
+        {"ja-JP", hourlyOnSaturday, "毎週土曜日 毎時 15分00秒"},
+        {"zh-CN", dailyEveryDay, "每天 07:30:00"},
+    };
+    for (const Case &c : cases) {
+        app().setLanguage(QString::fromLatin1(c.language));
+        EXPECT_EQ(Kiv::dateTimeMaskSummary(c.mask).toStdString(), c.summary) << c.language;
+    }
+
+    struct ListCase
+    {
+        const char *language;
+        const char *text;
+    };
+    for (const ListCase &c :
+         {ListCase{"", "Every Monday, Wednesday and Friday"}, ListCase{"ja-JP", "毎週月曜日、水曜日、金曜日"}}) {
+        app().setLanguage(QString::fromLatin1(c.language));
+        EXPECT_EQ(ScheduleEditWidget::recurrenceDescription(threeDays).toStdString(), c.text) << c.language;
     }
 }

@@ -236,7 +236,14 @@ TEST(Translations, EveryCatalogueTranslatesTheEngineTextsTheWindowsShow)
          QStringLiteral("src/shell/orvello_project.cpp"), QStringLiteral("src/shell/background_images.cpp"),
          QStringLiteral("src/project_loading/project_file_loader.cpp"),
          QStringLiteral("src/edit_commands/media_clip_commands.cpp"),
-         QStringLiteral("src/media_sync/sync/controller_sync_manager.cpp")});
+         QStringLiteral("src/media_sync/sync/controller_sync_manager.cpp"),
+         QStringLiteral("src/talvik_core/io/file_archive.cpp"),
+         QStringLiteral("src/talvik_core/io/file_archive_extract.cpp"),
+         QStringLiteral("src/talvik_core/io/file_archive_pack.cpp"),
+         QStringLiteral("src/talvik_core/io/staged_write.cpp"),
+         QStringLiteral("src/talvik_core/archive/database_disk.cpp"),
+         QStringLiteral("src/talvik_core/archive/binary_stream.cpp"),
+         QStringLiteral("src/talvik_core/core/file_utils.cpp"), QStringLiteral("src/kiv/date_time_mask_summary.cpp")});
     ASSERT_GE(texts.size(), 30u) << "the source scan found too little to be right";
     for (const QString &language : languages) {
         const std::map<QString, bool> catalogue = translatedSources(readMessages(cataloguePath(language)));

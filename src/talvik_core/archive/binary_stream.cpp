@@ -2,6 +2,7 @@
 
 #include "talvik_core/archive/archive_exception.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <algorithm>
@@ -12,14 +13,16 @@
 
 namespace {
 
+// The texts reach the load error the user reads.
 [[noreturn]] void fail(const char *text)
 {
-    throw std::runtime_error(text);
+    throw std::runtime_error(QCoreApplication::translate("Stream", text).toStdString());
 }
 
 [[noreturn]] void failRead(QString cause)
 {
-    throw stream_read_error("Error reading from file", std::move(cause));
+    throw stream_read_error(QCoreApplication::translate("Stream", "Error reading from file").toStdString(),
+                            std::move(cause));
 }
 
 QString tagName(quint32 code)
@@ -31,7 +34,7 @@ QString tagName(quint32 code)
 
 QString corruptValue()
 {
-    return QStringLiteral("a stored value is corrupt");
+    return QCoreApplication::translate("Stream", "a stored value is corrupt");
 }
 
 constexpr quint32 nullLength = 0xFFFFFFFFu;
@@ -205,7 +208,7 @@ void BinaryOutStream::open(const QString &path, const QByteArray &header)
     finish(false);
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail("Unable to open file");
+        fail(QT_TRANSLATE_NOOP("Stream", "Unable to open file"));
     start(&m_file, nullptr, BinaryStreamFormat::dataStreamVersion);
     writeHeader(header);
 }
@@ -258,7 +261,7 @@ void BinaryOutStream::writeHeader(const QByteArray &header)
     writeUInt16(version());
     writeByteArray(header);
     if (m_failed)
-        fail("Error writing to file");
+        fail(QT_TRANSLATE_NOOP("Stream", "Error writing to file"));
 }
 
 void BinaryOutStream::close()
@@ -283,7 +286,7 @@ void BinaryOutStream::finish(bool raise)
     m_buffer = nullptr;
     m_begin = m_cursor = m_limit = nullptr;
     if (failed && raise)
-        fail("Error writing to file");
+        fail(QT_TRANSLATE_NOOP("Stream", "Error writing to file"));
 }
 
 void BinaryOutStream::flushBlock()
@@ -577,9 +580,9 @@ void BinaryInStream::open(const QString &path, quint16 supportedVersion, QByteAr
     close();
     QFile file(path);
     if (!file.exists())
-        fail("Unable to open file, file doesn't exist");
+        fail(QT_TRANSLATE_NOOP("Stream", "Unable to open file, file doesn't exist"));
     if (!file.open(QIODevice::ReadOnly))
-        fail("Unable to open file");
+        fail(QT_TRANSLATE_NOOP("Stream", "Unable to open file"));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         failRead(file.errorString());
@@ -644,17 +647,17 @@ void BinaryInStream::readHeader(quint16 supportedVersion, QByteArray *header)
     try {
         magic = readBigEndian<quint64>();
     } catch (const std::runtime_error &) {
-        fail("Error file not in valid format");
+        fail(QT_TRANSLATE_NOOP("Stream", "Error file not in valid format"));
     }
     if (magic != BinaryStreamFormat::magic)
-        fail("Error file not in valid format");
+        fail(QT_TRANSLATE_NOOP("Stream", "Error file not in valid format"));
     quint16 fileVersion = 0;
     QByteArray headerData;
     try {
         fileVersion = readBigEndian<quint16>();
         headerData = readByteArray();
     } catch (const std::runtime_error &) {
-        fail("Error reading file header");
+        fail(QT_TRANSLATE_NOOP("Stream", "Error reading file header"));
     }
     setVersion(fileVersion);
     if (header)
@@ -883,7 +886,7 @@ QString BinaryInStream::readString()
     if (length == nullLength)
         return QString();
     if (length % 2 != 0)
-        failRead(QStringLiteral("a text of odd length %1").arg(length));
+        failRead(QCoreApplication::translate("Stream", "a text of odd length %1").arg(length));
     if (length == 0)
         return QStringLiteral("");
     if (m_device) {
@@ -980,13 +983,13 @@ QVariant BinaryInStream::readVariantValue(int depth)
     if (!m_open)
         return readQtVariant();
     if (depth > maxVariantDepth)
-        failRead(QStringLiteral("values nested deeper than any save writes them"));
+        failRead(QCoreApplication::translate("Stream", "values nested deeper than any save writes them"));
     // The type is checked before Qt sees the value: Qt builds whatever a type
     // id names, pixmaps and images included, and those need a GUI
     // application on the reading thread and can decode into gigabytes.
     const quint32 type = qt6VariantType(loadBigEndian<quint32>(peekBytes(4)), m_dataStreamVersion);
     if (!isStoredVariantType(type))
-        failRead(QStringLiteral("a stored value of type %1, which no record holds").arg(type));
+        failRead(QCoreApplication::translate("Stream", "a stored value of type %1, which no record holds").arg(type));
     // Containers are read here with checked counts, so that each element
     // goes through the same check; everything else is Qt's own reader from
     // the start of the value.
@@ -1026,7 +1029,8 @@ QVariant BinaryInStream::readVariantValue(int depth)
             name.chop(1);
         const QMetaType metaType = QMetaType::fromName(name);
         if (!isStoredUserType(name) || !metaType.isValid())
-            failRead(QStringLiteral("a stored value of type %1, which no record holds").arg(QString::fromLatin1(name)));
+            failRead(QCoreApplication::translate("Stream", "a stored value of type %1, which no record holds")
+                         .arg(QString::fromLatin1(name)));
         QVariant value(metaType);
         if (!m_qt)
             m_qt = std::make_unique<QtBridge>(*this);
@@ -1063,7 +1067,7 @@ QVariant BinaryInStream::readQtVariant()
     try {
         return readWithQt<QVariant>();
     } catch (const std::bad_alloc &) {
-        failRead(QStringLiteral("a stored value too large for memory"));
+        failRead(QCoreApplication::translate("Stream", "a stored value too large for memory"));
     }
 }
 
@@ -1081,7 +1085,9 @@ void BinaryInStream::beginTag(quint32 code)
     const quint16 tag = readBigEndian<quint16>();
     if (tag != code) {
         throw std::runtime_error(
-            QStringLiteral("Tag mismatch when trying to read opening tag %1").arg(tagName(code)).toStdString());
+            QCoreApplication::translate("Stream", "Tag mismatch when trying to read opening tag %1")
+                .arg(tagName(code))
+                .toStdString());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "talvik_core/core/progress_tracker.h"
 #include "talvik_core/io/staged_write.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
@@ -74,13 +75,13 @@ HeaderFile readHeaderFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Unable to open file");
+        throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to open file").toStdString());
     DatabaseFiles::checkedFileSize(file, kMaxHeaderFileBytes);
     QDataStream in(&file);
     HeaderFile header;
     in >> header.headerData >> header.uuid;
     if (in.status() != QDataStream::Ok || header.uuid.isNull())
-        throw std::runtime_error("Error reading file header");
+        throw std::runtime_error(QCoreApplication::translate("Stream", "Error reading file header").toStdString());
     // Older header files end after the database UUID.
     if (file.bytesAvailable() >= 16) {
         in >> header.saveUuid;
@@ -124,15 +125,16 @@ QString loadFailureText(const std::exception &error, const QString &databasePath
         file = QDir(databasePath).relativeFilePath(read->path());
         reason = QString::fromUtf8(read->what());
     } else if (const auto *stream = dynamic_cast<const stream_read_error *>(&error)) {
-        reason = QString::fromUtf8(stream->what()) + QStringLiteral(": ") + stream->cause();
+        reason =
+            QCoreApplication::translate("Stream", "%1: %2").arg(QString::fromUtf8(stream->what()), stream->cause());
     } else if (dynamic_cast<const std::bad_alloc *>(&error)) {
-        reason = QStringLiteral("Not enough memory to read the file");
+        reason = QCoreApplication::translate("Stream", "Not enough memory to read the file");
     } else if (const auto *archiveError = dynamic_cast<const archive_exception *>(&error)) {
         reason = archive_exception::errorText(archiveError->code());
     } else {
         reason = QString::fromUtf8(error.what());
     }
-    return QStringLiteral("%1: %2").arg(file, reason);
+    return QCoreApplication::translate("Stream", "%1: %2").arg(file, reason);
 }
 
 } // namespace
@@ -153,11 +155,11 @@ void writeHeaderFile(const QString &path, const QByteArray &headerData, const QU
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("Unable to open file");
+        throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to open file").toStdString());
     QDataStream out(&file);
     out << headerData << uuid << saveUuid;
     if (out.status() != QDataStream::Ok || !file.commit())
-        throw std::runtime_error("Error writing to file");
+        throw std::runtime_error(QCoreApplication::translate("Stream", "Error writing to file").toStdString());
 }
 
 void writeSingleFile(Database &database, const QString &path, bool binary, uint16_t version, const QUuid &uuid,
@@ -180,11 +182,11 @@ void writeFolder(Database &database, const QString &path, uint16_t version, cons
                  bool writeAll)
 {
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
-        throw std::runtime_error("Unable to create folder");
+        throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to create folder").toStdString());
     StagedWrite::removeLeftovers(path);
     const QFileInfo existing(path);
     if (existing.exists() && !existing.isDir())
-        throw std::runtime_error("Unable to create folder");
+        throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to create folder").toStdString());
     // The save is written as a whole new folder beside the old one, whose
     // unchanged files it shares as hard links, and takes the folder's name in
     // one step: a crash leaves either the previous save or this one, never

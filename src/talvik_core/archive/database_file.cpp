@@ -11,6 +11,7 @@
 #include "talvik_core/archive/text_stream.h"
 #include "talvik_core/core/log.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -41,7 +42,7 @@ constexpr qint64 kMinSlotEntryBytes = 2 + 3 * 4 + 2;
 
 [[noreturn]] void failFormat()
 {
-    throw std::runtime_error("Error file not in valid format");
+    throw std::runtime_error(QCoreApplication::translate("Stream", "Error file not in valid format").toStdString());
 }
 
 // Exactly size bytes; a file that grew meanwhile is refused rather than read
@@ -53,13 +54,15 @@ QByteArray readBounded(QFile &file, qint64 size)
     while (done < size) {
         const qint64 count = file.read(data.data() + done, size - done);
         if (count <= 0)
-            throw stream_read_error("Error reading from file",
+            throw stream_read_error(QCoreApplication::translate("Stream", "Error reading from file").toStdString(),
                                     count < 0 ? file.errorString() : StreamFailure::endsEarly());
         done += count;
     }
     char extra = 0;
     if (file.read(&extra, 1) != 0)
-        throw std::runtime_error("Error reading from file: it changed while it was read");
+        throw std::runtime_error(
+            QCoreApplication::translate("Stream", "Error reading from file: it changed while it was read")
+                .toStdString());
     return data;
 }
 
@@ -94,10 +97,11 @@ bool readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idL
         std::shared_ptr<ObjectBase> record = readSharedObject(in);
         in.setContextId(kObjectIdContext, std::nullopt);
         if (record && classes && classes->count(record->typeCode()) == 0) {
-            throw std::runtime_error(QStringLiteral("Record of type %1 does not belong in array \"%2\"")
-                                         .arg(record->typeCode())
-                                         .arg(array.name())
-                                         .toStdString());
+            throw std::runtime_error(
+                QCoreApplication::translate("Stream", "Record of type %1 does not belong in array \"%2\"")
+                    .arg(record->typeCode())
+                    .arg(array.name())
+                    .toStdString());
         }
 
         array.growTo(id);
@@ -133,12 +137,14 @@ void readStreamFile(Array &array, const QString &path, bool binary, uint16_t exp
     } catch (const version_exception &) {
         throw;
     } catch (const std::bad_alloc &) {
-        throw file_read_error(path, "Not enough memory to read the file");
+        throw file_read_error(
+            path, QCoreApplication::translate("Stream", "Not enough memory to read the file").toStdString());
     } catch (const archive_exception &error) {
         throw file_read_error(path, archive_exception::errorText(error.code()).toStdString());
     } catch (const stream_read_error &error) {
-        throw file_read_error(path,
-                              (QString::fromUtf8(error.what()) + QStringLiteral(": ") + error.cause()).toStdString());
+        throw file_read_error(path, QCoreApplication::translate("Stream", "%1: %2")
+                                        .arg(QString::fromUtf8(error.what()), error.cause())
+                                        .toStdString());
     } catch (const std::exception &error) {
         throw file_read_error(path, error.what());
     }
@@ -250,7 +256,7 @@ void writeFile(const Array &array, const QString &path, uint16_t version, uint32
 void writeChunks(const Array &array, const QString &folder, uint16_t version, bool writeAll, const DatabaseHooks &hooks)
 {
     if (!QDir(folder).mkpath(array.name()))
-        throw std::runtime_error("Unable to create folder");
+        throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to create folder").toStdString());
     const QString chunkFolder = folder + QLatin1Char('/') + array.name();
     const uint32_t size = array.chunkSize();
     const uint32_t slotCount = array.slotCount();
@@ -274,22 +280,26 @@ qint64 checkedFileSize(QFile &file, qint64 maxBytes)
     struct stat status
     {};
     if (::fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode))
-        throw std::runtime_error("Unable to open file, not a regular file");
+        throw std::runtime_error(
+            QCoreApplication::translate("Stream", "Unable to open file, not a regular file").toStdString());
     const qint64 size = qint64(status.st_size);
     if (size > maxBytes)
-        throw std::runtime_error(QStringLiteral("File %1 holds %2 bytes, more than the %3 it may plausibly hold")
-                                     .arg(file.fileName())
-                                     .arg(size)
-                                     .arg(maxBytes)
-                                     .toStdString());
+        throw std::runtime_error(
+            QCoreApplication::translate("Stream", "File %1 holds %2 bytes, more than the %3 it may plausibly hold")
+                .arg(file.fileName())
+                .arg(size)
+                .arg(maxBytes)
+                .toStdString());
     // SEEK_HOLE finds the end of the file when there is no hole, also on file
     // systems that do not track holes.
     const off_t hole = ::lseek(file.handle(), 0, SEEK_HOLE);
     if (hole >= 0 && hole < status.st_size)
         throw std::runtime_error(
-            QStringLiteral("File %1 has holes in it: no save writes such a file").arg(file.fileName()).toStdString());
+            QCoreApplication::translate("Stream", "File %1 has holes in it: no save writes such a file")
+                .arg(file.fileName())
+                .toStdString());
     if (::lseek(file.handle(), 0, SEEK_SET) != 0)
-        throw std::runtime_error("Error reading from file");
+        throw std::runtime_error(QCoreApplication::translate("Stream", "Error reading from file").toStdString());
     return size;
 }
 
@@ -298,9 +308,10 @@ std::unique_ptr<InStream> openInput(const QString &path, bool binary, uint16_t s
 {
     QFile file(path);
     if (!file.exists())
-        throw std::runtime_error("Unable to open file, file doesn't exist");
+        throw std::runtime_error(
+            QCoreApplication::translate("Stream", "Unable to open file, file doesn't exist").toStdString());
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Unable to open file");
+        throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to open file").toStdString());
     const qint64 size = checkedFileSize(file, maxBytes);
     if (binary) {
         // Read whole: the stream checks every length it reads against what is
@@ -328,7 +339,7 @@ qint64 maxFileBytes(const Array &array, uint64_t slotCount)
 OutputFile::OutputFile(const QString &path, bool binary, uint16_t version, const QByteArray &header) : m_file(path)
 {
     if (!m_file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("Unable to open file");
+        throw std::runtime_error(QCoreApplication::translate("Stream", "Unable to open file").toStdString());
     if (binary) {
         auto out = std::make_unique<BinaryOutStream>(version);
         out->openDevice(&m_file, header);
@@ -353,7 +364,7 @@ void OutputFile::commit()
     // QSaveFile remembers any failed write and refuses to commit after one;
     // the commit itself flushes, syncs and renames.
     if (!m_file.commit())
-        throw std::runtime_error("Error writing to file");
+        throw std::runtime_error(QCoreApplication::translate("Stream", "Error writing to file").toStdString());
 }
 
 QString extensionOf(const Array &array, bool binary)

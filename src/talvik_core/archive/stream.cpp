@@ -2,6 +2,8 @@
 
 #include "talvik_core/core/debug.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -9,7 +11,8 @@ namespace {
 
 [[noreturn]] void failRead(QString cause)
 {
-    throw stream_read_error("Error reading from file", std::move(cause));
+    throw stream_read_error(QCoreApplication::translate("Stream", "Error reading from file").toStdString(),
+                            std::move(cause));
 }
 
 } // namespace
@@ -117,12 +120,13 @@ std::unique_ptr<Archive::ObjectBase> InStream::readObject()
 
 void InStream::throwTooDeep()
 {
-    failRead(QStringLiteral("records nested deeper than any save writes them"));
+    failRead(QCoreApplication::translate("Stream", "records nested deeper than any save writes them"));
 }
 
 void InStream::throwUnexpectedType(quint32 code)
 {
-    throw std::runtime_error(QStringLiteral("Unexpected type %1 in stream").arg(code).toStdString());
+    throw std::runtime_error(
+        QCoreApplication::translate("Stream", "Unexpected type %1 in stream").arg(code).toStdString());
 }
 
 // ---- OutStream ----
@@ -200,7 +204,7 @@ void StreamValue<std::bitset<64>>::write(OutStream &out, const std::bitset<64> &
 
 void throwStreamArrayLengthMismatch()
 {
-    throw std::runtime_error("Array length mismatch");
+    throw std::runtime_error(QCoreApplication::translate("Stream", "Array length mismatch").toStdString());
 }
 
 bool OutStream::closeWrittenFile(QFile &file)

@@ -4,6 +4,7 @@
 #include "talvik_core/archive/type_registry.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QDate>
 #include <QDateTime>
@@ -49,7 +50,7 @@ using StreamBitVector = BitSet;
 class stream_read_error : public std::runtime_error
 {
 public:
-    stream_read_error(const char *text, QString cause) : std::runtime_error(text), m_cause(std::move(cause)) {}
+    stream_read_error(const std::string &text, QString cause) : std::runtime_error(text), m_cause(std::move(cause)) {}
 
     const QString &cause() const noexcept { return m_cause; }
 
@@ -61,15 +62,20 @@ namespace StreamFailure {
 // The causes that more than one reader gives.
 inline QString endsEarly()
 {
-    return QStringLiteral("the file ends before the data it announces");
+    return QCoreApplication::translate("Stream", "the file ends before the data it announces");
 }
 inline QString countTooLarge(quint64 count, qint64 bytesLeft)
 {
-    return QStringLiteral("a stored count of %1 is more than the %2 bytes left can hold").arg(count).arg(bytesLeft);
+    return QCoreApplication::translate("Stream", "a stored count of %1 is more than the %2 bytes left can hold")
+        .arg(count)
+        .arg(bytesLeft);
 }
 inline QString lengthTooLarge(qint64 length, qint64 bytesLeft)
 {
-    return endsEarly() + QStringLiteral(" (a value of %1 bytes, %2 left)").arg(length).arg(bytesLeft);
+    return QCoreApplication::translate("Stream", "%1 (a value of %2 bytes, %3 left)")
+        .arg(endsEarly())
+        .arg(length)
+        .arg(bytesLeft);
 }
 } // namespace StreamFailure
 

@@ -3,6 +3,7 @@
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/binary_stream.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QTimeZone>
 
@@ -25,19 +26,21 @@
 
 namespace {
 
+// The texts reach the load error the user reads.
 [[noreturn]] void fail(const char *text)
 {
-    throw std::runtime_error(text);
+    throw std::runtime_error(QCoreApplication::translate("Stream", text).toStdString());
 }
 
 [[noreturn]] void failRead(QString cause)
 {
-    throw stream_read_error("Error reading from file", std::move(cause));
+    throw stream_read_error(QCoreApplication::translate("Stream", "Error reading from file").toStdString(),
+                            std::move(cause));
 }
 
 QString notOpen()
 {
-    return QStringLiteral("the stream is not open");
+    return QCoreApplication::translate("Stream", "the stream is not open");
 }
 
 // The text of a value that would not parse, cut to what a message can show.
@@ -50,12 +53,15 @@ QString quoted(const QString &text)
 
 [[noreturn]] void failBadText(const QString &text, const char *expected)
 {
-    failRead(QStringLiteral("the text %1 where %2 was expected").arg(quoted(text), QLatin1String(expected)));
+    failRead(QCoreApplication::translate("Stream", "the text %1 where %2 was expected")
+                 .arg(quoted(text), QLatin1String(expected)));
 }
 
 [[noreturn]] void failTag(const QString &name)
 {
-    throw std::runtime_error(QStringLiteral("Tag mismatch when trying to read opening tag %1").arg(name).toStdString());
+    throw std::runtime_error(QCoreApplication::translate("Stream", "Tag mismatch when trying to read opening tag %1")
+                                 .arg(name)
+                                 .toStdString());
 }
 
 const QString pointName = QString::fromLatin1(TextStreamFormat::pointElement);
@@ -126,7 +132,9 @@ QList<QString> splitNumbers(const QString &text, int count)
 {
     const QList<QString> parts = text.split(u',');
     if (parts.size() != count)
-        failRead(QStringLiteral("the text %1 where %2 numbers were expected").arg(quoted(text)).arg(count));
+        failRead(QCoreApplication::translate("Stream", "the text %1 where %2 numbers were expected")
+                     .arg(quoted(text))
+                     .arg(count));
     return parts;
 }
 
@@ -203,8 +211,9 @@ quint32 tagCode(const QString &name, const QString &tag)
     const quint32 code = codeText.toUInt(&ok);
     const TypeRegistration *registration = ok ? TypeRegistry::find(code) : nullptr;
     if (!registration || registration->name != name) {
-        throw std::runtime_error(
-            QStringLiteral("Type code %1 does not belong to element %2").arg(codeText, name).toStdString());
+        throw std::runtime_error(QCoreApplication::translate("Stream", "Type code %1 does not belong to element %2")
+                                     .arg(codeText, name)
+                                     .toStdString());
     }
     return code;
 }
@@ -238,7 +247,7 @@ void TextOutStream::open(const QString &path, const QByteArray &header)
     finish();
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail("Unable to open file");
+        fail(QT_TRANSLATE_NOOP("Stream", "Unable to open file"));
     start(&m_file, header, true);
 }
 
@@ -273,7 +282,7 @@ void TextOutStream::start(QIODevice *device, const QByteArray &header, bool with
 void TextOutStream::close()
 {
     if (!finish())
-        fail("Error writing to file");
+        fail(QT_TRANSLATE_NOOP("Stream", "Error writing to file"));
 }
 
 bool TextOutStream::finish()
@@ -565,9 +574,9 @@ void TextInStream::open(const QString &path, quint16 supportedVersion, QByteArra
     close();
     m_file.setFileName(path);
     if (!m_file.exists())
-        fail("Unable to open file, file doesn't exist");
+        fail(QT_TRANSLATE_NOOP("Stream", "Unable to open file, file doesn't exist"));
     if (!m_file.open(QIODevice::ReadOnly))
-        fail("Unable to open file");
+        fail(QT_TRANSLATE_NOOP("Stream", "Unable to open file"));
     load(&m_file);
     readHeader(supportedVersion, header);
 }
@@ -598,7 +607,7 @@ void TextInStream::openBuffer(const QByteArray &body, quint16 version)
 void TextInStream::load(QIODevice *device)
 {
     if (!device || !device->isReadable())
-        failRead(device ? device->errorString() : QStringLiteral("nothing to read from"));
+        failRead(device ? device->errorString() : QCoreApplication::translate("Stream", "nothing to read from"));
     m_text = QString::fromUtf8(device->readAll());
     m_open = true;
 }
@@ -640,7 +649,7 @@ void TextInStream::readHeader(quint16 supportedVersion, QByteArray *header)
     if (!m_open)
         failRead(notOpen());
     if (readLine() != QLatin1String(TextStreamFormat::declaration))
-        fail("Error file not in valid format");
+        fail(QT_TRANSLATE_NOOP("Stream", "Error file not in valid format"));
     QString line;
     for (int i = 0; i < 3 && line.isEmpty(); ++i)
         line = readLine();
@@ -651,7 +660,7 @@ void TextInStream::readHeader(quint16 supportedVersion, QByteArray *header)
     const qsizetype first = versionLine.indexOf(u'"');
     const qsizetype second = first < 0 ? -1 : versionLine.indexOf(u'"', first + 1);
     if (first < 0 || second < 0)
-        fail("Error file version information not present");
+        fail(QT_TRANSLATE_NOOP("Stream", "Error file version information not present"));
     bool ok = false;
     const uint parsed = versionLine.mid(first + 1, second - first - 1).toUInt(&ok);
     const quint16 fileVersion = ok && parsed <= 0xFFFF ? quint16(parsed) : 0;
@@ -859,7 +868,7 @@ QDateTime TextInStream::readDateTime()
         const QTimeZone zone(QByteArray::fromPercentEncoding(attribute(QStringLiteral("zone")).toLatin1()));
         return QDateTime(date, time, zone);
     }
-    failRead(QStringLiteral("a date and time of the unknown kind %1").arg(quoted(spec)));
+    failRead(QCoreApplication::translate("Stream", "a date and time of the unknown kind %1").arg(quoted(spec)));
 }
 
 QDate TextInStream::readDate()
@@ -962,7 +971,9 @@ void TextInStream::readRaw(char *buffer, qint64 count)
     if (!decoded)
         failBadText(text, "base64 bytes");
     if (decoded.decoded.size() != count)
-        failRead(QStringLiteral("%1 raw bytes where %2 were expected").arg(decoded.decoded.size()).arg(count));
+        failRead(QCoreApplication::translate("Stream", "%1 raw bytes where %2 were expected")
+                     .arg(decoded.decoded.size())
+                     .arg(count));
     std::copy(decoded.decoded.begin(), decoded.decoded.end(), buffer);
 }
 

@@ -7,27 +7,14 @@
 
 namespace {
 
-const QString &emptyText()
-{
-    static const QString empty;
-    return empty;
-}
-
+// Translated on every call: a switch of language reaches the next text
+// shown, which names kept from the first call would not.
 template<std::size_t N>
-std::array<QString, N> translateAll(const std::array<const char *, N> &sources)
-{
-    std::array<QString, N> names;
-    for (std::size_t i = 0; i < N; ++i)
-        names[i] = QCoreApplication::translate("QObject", sources[i]);
-    return names;
-}
-
-template<std::size_t N>
-const QString &lookup(const std::array<QString, N> &names, int index)
+QString lookup(const std::array<const char *, N> &sources, int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= N)
-        return emptyText();
-    return names[static_cast<std::size_t>(index)];
+        return QString();
+    return QCoreApplication::translate("QObject", sources[static_cast<std::size_t>(index)]);
 }
 
 constexpr std::array<const char *, 7> dayNameSources = {
@@ -84,34 +71,29 @@ int positiveMod(int value, int divisor)
 
 } // namespace
 
-const QString &dayName(int weekday)
+QString dayName(int weekday)
 {
-    static const auto names = translateAll(dayNameSources);
-    return lookup(names, weekday);
+    return lookup(dayNameSources, weekday);
 }
 
-const QString &shortDayName(int weekday)
+QString shortDayName(int weekday)
 {
-    static const auto names = translateAll(shortDayNameSources);
-    return lookup(names, weekday);
+    return lookup(shortDayNameSources, weekday);
 }
 
-const QString &monthName(int month)
+QString monthName(int month)
 {
-    static const auto names = translateAll(monthNameSources);
-    return lookup(names, month);
+    return lookup(monthNameSources, month);
 }
 
-const QString &weekOrdinalName(int ordinal)
+QString weekOrdinalName(int ordinal)
 {
-    static const auto names = translateAll(weekOrdinalSources);
-    return lookup(names, ordinal);
+    return lookup(weekOrdinalSources, ordinal);
 }
 
-const QString &recurrenceName(int kind)
+QString recurrenceName(int kind)
 {
-    static const auto names = translateAll(recurrenceSources);
-    return lookup(names, kind);
+    return lookup(recurrenceSources, kind);
 }
 
 Weekday weekdayOfDate(const QDate &date)

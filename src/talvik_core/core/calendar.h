@@ -30,15 +30,15 @@ struct YearMonth
     friend bool operator==(const YearMonth &, const YearMonth &) = default;
 };
 
-// Translated names ("QObject" context). An index outside the table gives one
-// shared empty text.
-const QString &dayName(int weekday);
-const QString &shortDayName(int weekday);
-const QString &monthName(int month);
-const QString &weekOrdinalName(int ordinal);
+// Translated names ("QObject" context) in the language installed now. An
+// index outside the table gives an empty text.
+QString dayName(int weekday);
+QString shortDayName(int weekday);
+QString monthName(int month);
+QString weekOrdinalName(int ordinal);
 // Recurrence kinds 0-7: none, daily, weekly, monthly on date, monthly on day
 // of week, yearly, custom, hourly.
-const QString &recurrenceName(int kind);
+QString recurrenceName(int kind);
 
 Weekday weekdayOfDate(const QDate &date);
 Weekday weekdayFromIso(std::uint8_t isoWeekday);

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -246,6 +247,42 @@ QString errorString(int error)
     if (error < 0 || error >= int(std::size(kTexts)))
         return QCoreApplication::translate("FileUtils", "Unknown error");
     return QCoreApplication::translate("FileUtils", kTexts[error]);
+}
+
+QString systemErrorString(int error)
+{
+    struct Text
+    {
+        int error;
+        const char *text;
+    };
+    // The failures a user meets when files are opened, written or unpacked.
+    static constexpr Text kTexts[] = {
+        {EPERM, QT_TRANSLATE_NOOP("FileUtils", "Operation not permitted")},
+        {ENOENT, QT_TRANSLATE_NOOP("FileUtils", "No such file or directory")},
+        {EIO, QT_TRANSLATE_NOOP("FileUtils", "Input/output error")},
+        {ENOMEM, QT_TRANSLATE_NOOP("FileUtils", "Cannot allocate memory")},
+        {EACCES, QT_TRANSLATE_NOOP("FileUtils", "Permission denied")},
+        {EBUSY, QT_TRANSLATE_NOOP("FileUtils", "Device or resource busy")},
+        {EEXIST, QT_TRANSLATE_NOOP("FileUtils", "File exists")},
+        {EXDEV, QT_TRANSLATE_NOOP("FileUtils", "Invalid cross-device link")},
+        {ENOTDIR, QT_TRANSLATE_NOOP("FileUtils", "Not a directory")},
+        {EISDIR, QT_TRANSLATE_NOOP("FileUtils", "Is a directory")},
+        {EINVAL, QT_TRANSLATE_NOOP("FileUtils", "Invalid argument")},
+        {EMFILE, QT_TRANSLATE_NOOP("FileUtils", "Too many open files")},
+        {EFBIG, QT_TRANSLATE_NOOP("FileUtils", "File too large")},
+        {ENOSPC, QT_TRANSLATE_NOOP("FileUtils", "No space left on device")},
+        {EROFS, QT_TRANSLATE_NOOP("FileUtils", "Read-only file system")},
+        {ELOOP, QT_TRANSLATE_NOOP("FileUtils", "Too many levels of symbolic links")},
+        {ENAMETOOLONG, QT_TRANSLATE_NOOP("FileUtils", "File name too long")},
+        {ENOTEMPTY, QT_TRANSLATE_NOOP("FileUtils", "Directory not empty")},
+        {EDQUOT, QT_TRANSLATE_NOOP("FileUtils", "Disk quota exceeded")},
+    };
+    for (const Text &text : kTexts) {
+        if (text.error == error)
+            return QCoreApplication::translate("FileUtils", text.text);
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString uniqueFileName(const QString &base, const QString &extension, const QString &folder)

@@ -41,6 +41,10 @@ inline QString errorString(QFileDevice::FileError error)
     return errorString(int(error));
 }
 
+// The user-facing text of an errno value: the common ones translated (their
+// English as the C library words them), any other as the C library gives it.
+QString systemErrorString(int error);
+
 // A file name (without the folder) that does not yet exist in folder:
 // base + extension, else base(1) + extension, base(2) + extension ...
 // The extension may be given with or without its dot, or be empty.

@@ -1,9 +1,12 @@
 #include "talvik_core/io/file_archive.h"
 
 #include "talvik_core/core/debug.h"
+#include "talvik_core/core/file_utils.h"
+#include "talvik_core/core/log.h"
 #include "talvik_core/core/progress_tracker.h"
 #include "talvik_core/io/file_archive_internal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
@@ -19,6 +22,8 @@
 
 using FileArchiveDetail::fail;
 using FileArchiveDetail::failArchive;
+using FileArchiveDetail::Reason;
+using FileArchiveDetail::setReason;
 
 namespace {
 
@@ -45,7 +50,7 @@ int deviceOpen(archive *handle, void *clientData)
 {
     const State &state = stateOf(clientData);
     if (!state.device || !state.device->isOpen()) {
-        archive_set_error(handle, EBADF, "IO device isn't open");
+        setReason(handle, EBADF, Reason::DeviceNotOpen);
         return ARCHIVE_FATAL;
     }
     return ARCHIVE_OK;
@@ -57,7 +62,7 @@ la_ssize_t deviceRead(archive *handle, void *clientData, const void **block)
     errno = 0;
     const qint64 count = state.device->read(state.buffer.data(), qint64(state.buffer.size()));
     if (count < 0) {
-        archive_set_error(handle, systemErrorOr(EIO), "IO device read error");
+        setReason(handle, systemErrorOr(EIO), Reason::DeviceRead);
         return -1;
     }
     state.packedBytes += std::uint64_t(count);
@@ -74,7 +79,7 @@ la_ssize_t deviceWrite(archive *handle, void *clientData, const void *block, siz
     const qint64 count = state.device->write(static_cast<const char *>(block), qint64(size));
     // libarchive takes 0 for a failure too, but would have no reason for it.
     if (count <= 0) {
-        archive_set_error(handle, systemErrorOr(EIO), "IO device write error");
+        setReason(handle, systemErrorOr(EIO), Reason::DeviceWrite);
         return -1;
     }
     return la_ssize_t(count);
@@ -93,26 +98,25 @@ la_int64_t deviceSeek(archive *handle, void *clientData, la_int64_t offset, int 
     case SEEK_CUR: base = device->pos(); break;
     case SEEK_END:
         if (size < 1) {
-            archive_set_error(handle, FileArchiveDetail::MiscArchiveError,
-                              "File device reported zero or negative size");
+            setReason(handle, FileArchiveDetail::MiscArchiveError, Reason::DeviceSize);
             return ARCHIVE_FATAL;
         }
         base = size;
         break;
-    default: archive_set_error(handle, EINVAL, "Invalid seek origin"); return ARCHIVE_FATAL;
+    default: setReason(handle, EINVAL, Reason::SeekOrigin); return ARCHIVE_FATAL;
     }
     const qint64 position = base + offset;
     if (position < state.start) {
-        archive_set_error(handle, EINVAL, "Tried to seek off start of file");
+        setReason(handle, EINVAL, Reason::SeekBeforeStart);
         return ARCHIVE_FATAL;
     }
     if (position > size) {
-        archive_set_error(handle, EINVAL, "Tried to seek off end of file");
+        setReason(handle, EINVAL, Reason::SeekPastEnd);
         return ARCHIVE_FATAL;
     }
     errno = 0;
     if (!device->seek(position)) {
-        archive_set_error(handle, systemErrorOr(EIO), "File seek failed");
+        setReason(handle, systemErrorOr(EIO), Reason::SeekFailed);
         return ARCHIVE_FATAL;
     }
     return position - state.start;
@@ -128,7 +132,7 @@ la_ssize_t functionRead(archive *handle, void *clientData, const void **block)
     State &state = stateOf(clientData);
     const qint64 count = state.readFunction(block);
     if (count < 0) {
-        archive_set_error(handle, EIO, "Read function failed");
+        setReason(handle, EIO, Reason::ReadFunction);
         return ARCHIVE_FATAL;
     }
     state.packedBytes += std::uint64_t(count);
@@ -141,7 +145,7 @@ la_ssize_t functionWrite(archive *handle, void *clientData, const void *block, s
         return 0;
     const qint64 count = stateOf(clientData).writeFunction(block, size);
     if (count <= 0) {
-        archive_set_error(handle, EIO, "Write function failed");
+        setReason(handle, EIO, Reason::WriteFunction);
         return ARCHIVE_FATAL;
     }
     return la_ssize_t(count);
@@ -198,6 +202,43 @@ bool fail(int code, const QString &text)
     return false;
 }
 
+namespace {
+
+constexpr const char *kReasons[] = {
+    QT_TRANSLATE_NOOP("FileArchive", "IO device isn't open"),
+    QT_TRANSLATE_NOOP("FileArchive", "IO device read error"),
+    QT_TRANSLATE_NOOP("FileArchive", "IO device write error"),
+    QT_TRANSLATE_NOOP("FileArchive", "File device reported zero or negative size"),
+    QT_TRANSLATE_NOOP("FileArchive", "Invalid seek origin"),
+    QT_TRANSLATE_NOOP("FileArchive", "Tried to seek off start of file"),
+    QT_TRANSLATE_NOOP("FileArchive", "Tried to seek off end of file"),
+    QT_TRANSLATE_NOOP("FileArchive", "File seek failed"),
+    QT_TRANSLATE_NOOP("FileArchive", "Read function failed"),
+    QT_TRANSLATE_NOOP("FileArchive", "Write function failed"),
+    QT_TRANSLATE_NOOP("FileArchive", "Cannot start the gzip decoder"),
+    QT_TRANSLATE_NOOP("FileArchive", "Truncated gzip stream"),
+    QT_TRANSLATE_NOOP("FileArchive", "Damaged gzip data"),
+};
+static_assert(std::size(kReasons) == std::size_t(Reason::GzipDamaged) + 1);
+
+// The text the user reads for a failure libarchive reports in its own words.
+QString kindOfFailure(int code)
+{
+    // libarchive's number for a damaged or unknown format on this platform.
+    if (code == EILSEQ)
+        return QCoreApplication::translate("FileArchive", "The archive is damaged or not in a known format");
+    if (code == FileArchiveDetail::MiscArchiveError)
+        return QCoreApplication::translate("FileArchive", "The archive is damaged or cannot be processed");
+    return FileUtils::systemErrorString(code);
+}
+
+} // namespace
+
+void setReason(archive *handle, int code, Reason reason)
+{
+    archive_set_error(handle, code, "%s", kReasons[std::size_t(reason)]);
+}
+
 bool failArchive(archive *handle)
 {
     int code = archive_errno(handle);
@@ -205,12 +246,20 @@ bool failArchive(archive *handle)
     if (code == 0)
         code = FileArchiveDetail::MiscArchiveError;
     const char *text = archive_error_string(handle);
-    return fail(code, text ? QString::fromUtf8(text) : QStringLiteral("Unknown archive error"));
+    if (text) {
+        for (const char *reason : kReasons) {
+            if (std::strcmp(text, reason) == 0)
+                return fail(code, QCoreApplication::translate("FileArchive", reason));
+        }
+        logLine(LogLevel::Warning, "Archive failure %d: %s", code, text);
+    }
+    return fail(code, kindOfFailure(code));
 }
 
 bool failSystem(int code, int error, const QString &text)
 {
-    return fail(code, QStringLiteral("%1: %2").arg(text, QString::fromLocal8Bit(std::strerror(error))));
+    return fail(code,
+                QCoreApplication::translate("FileArchive", "%1: %2").arg(text, FileUtils::systemErrorString(error)));
 }
 
 // Names are taken and given as their UTF-8 bytes. libarchive's own UTF-8
@@ -279,11 +328,12 @@ bool FileArchive::formatSupportsCompressionMode(int format, int compression)
 bool FileArchive::open(int mode, QIODevice *device, int format, int compression)
 {
     if (m_archive)
-        return fail(WrongStateError, QStringLiteral("The archive is already open"));
+        return fail(WrongStateError, QCoreApplication::translate("FileArchive", "The archive is already open"));
     if (mode == WriteMode)
         TALVIK_ASSERT(formatSupportsCompressionMode(format, compression));
     if (mode != ReadMode && mode != WriteMode)
-        return fail(UnsupportedFormatError, QStringLiteral("Unknown archive mode %1").arg(mode));
+        return fail(UnsupportedFormatError,
+                    QCoreApplication::translate("FileArchive", "Unknown archive mode %1").arg(mode));
     resetState();
     m_state->device = device;
     m_state->start = device ? device->pos() : 0;
@@ -293,7 +343,7 @@ bool FileArchive::open(int mode, QIODevice *device, int format, int compression)
 bool FileArchive::open(ReadFunction read, int format)
 {
     if (m_archive)
-        return fail(WrongStateError, QStringLiteral("The archive is already open"));
+        return fail(WrongStateError, QCoreApplication::translate("FileArchive", "The archive is already open"));
     resetState();
     m_state->readFunction = std::move(read);
     return openReader(format);
@@ -302,10 +352,12 @@ bool FileArchive::open(ReadFunction read, int format)
 bool FileArchive::open(WriteFunction write, int format, int compression)
 {
     if (m_archive)
-        return fail(WrongStateError, QStringLiteral("The archive is already open"));
+        return fail(WrongStateError, QCoreApplication::translate("FileArchive", "The archive is already open"));
     if (!formatSupportsCompressionMode(format, compression))
         return fail(UnsupportedFormatError,
-                    QStringLiteral("Compression %1 is not available for format %2").arg(compression).arg(format));
+                    QCoreApplication::translate("FileArchive", "Compression %1 is not available for format %2")
+                        .arg(compression)
+                        .arg(format));
     resetState();
     m_state->writeFunction = std::move(write);
     return openWriter(format, compression);
@@ -324,10 +376,11 @@ bool FileArchive::openReader(int format)
 {
     archive *handle = archive_read_new();
     if (!handle)
-        return fail(ENOMEM, QStringLiteral("Cannot create an archive reader"));
+        return fail(ENOMEM, QCoreApplication::translate("FileArchive", "Cannot create an archive reader"));
     if (!isKnownFormat(format) || !enableReadFormat(handle, format)) {
         archive_read_free(handle);
-        return fail(UnsupportedFormatError, QStringLiteral("Unknown archive format %1").arg(format));
+        return fail(UnsupportedFormatError,
+                    QCoreApplication::translate("FileArchive", "Unknown archive format %1").arg(format));
     }
     State &state = *m_state;
     const bool onDevice = !state.readFunction;
@@ -360,10 +413,11 @@ bool FileArchive::openWriter(int format, int compression)
 {
     archive *handle = archive_write_new();
     if (!handle)
-        return fail(ENOMEM, QStringLiteral("Cannot create an archive writer"));
+        return fail(ENOMEM, QCoreApplication::translate("FileArchive", "Cannot create an archive writer"));
     if (!isKnownFormat(format) || !enableWriteFormat(handle, format, compression)) {
         archive_write_free(handle);
-        return fail(UnsupportedFormatError, QStringLiteral("Unknown archive format %1").arg(format));
+        return fail(UnsupportedFormatError,
+                    QCoreApplication::translate("FileArchive", "Unknown archive format %1").arg(format));
     }
     State &state = *m_state;
     const int result = state.writeFunction ? archive_write_open(handle, &state, nullptr, functionWrite, nullptr)
@@ -416,8 +470,11 @@ bool FileArchive::release(bool report)
     if (auto *file = qobject_cast<QFileDevice *>(m_state->device)) {
         errno = 0;
         flushed = file->flush();
-        if (!flushed && report)
-            fail(systemErrorOr(EIO), QStringLiteral("IO device write error: %1").arg(file->errorString()));
+        if (!flushed && report) {
+            const int error = errno;
+            fail(systemErrorOr(EIO), QCoreApplication::translate("FileArchive", "IO device write error: %1")
+                                         .arg(error != 0 ? FileUtils::systemErrorString(error) : file->errorString()));
+        }
     }
     return finished && freed && flushed && !m_state->failed;
 }
@@ -462,9 +519,10 @@ bool FileArchive::requireMode(int mode) const
     if (m_archive && m_mode == mode)
         return true;
     if (!m_archive)
-        return fail(WrongStateError, QStringLiteral("The archive is not open"));
-    return fail(WrongStateError, mode == ReadMode ? QStringLiteral("The archive is open for writing")
-                                                  : QStringLiteral("The archive is open for reading"));
+        return fail(WrongStateError, QCoreApplication::translate("FileArchive", "The archive is not open"));
+    return fail(WrongStateError, mode == ReadMode
+                                     ? QCoreApplication::translate("FileArchive", "The archive is open for writing")
+                                     : QCoreApplication::translate("FileArchive", "The archive is open for reading"));
 }
 
 bool FileArchive::listEntries(QStringList &names)
@@ -576,12 +634,17 @@ bool runOnFile(const QString &archivePath, int format, Job job)
 {
     FileArchive archive;
     QFile file(archivePath);
-    if (!file.open(QIODevice::ReadOnly))
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int error = errno;
         return fail(FileArchive::CannotOpenError,
-                    QStringLiteral("Cannot open %1: %2").arg(archivePath, file.errorString()));
+                    QCoreApplication::translate("FileArchive", "Cannot open %1: %2")
+                        .arg(archivePath, error != 0 ? FileUtils::systemErrorString(error) : file.errorString()));
+    }
     if (!archive.open(FileArchive::ReadMode, &file, format))
         return fail(FileArchive::CannotOpenError,
-                    QStringLiteral("Cannot open the archive %1: %2").arg(archivePath, FileArchive::lastErrorString()));
+                    QCoreApplication::translate("FileArchive", "Cannot open the archive %1: %2")
+                        .arg(archivePath, FileArchive::lastErrorString()));
     // On failure the destructor releases the archive without replacing the
     // job's reason.
     if (!job(archive))
@@ -616,7 +679,8 @@ bool FileArchive::extractArchive(QIODevice *device, const QString &targetFolder,
 {
     FileArchive archive;
     if (!archive.open(ReadMode, device, format))
-        return fail(CannotOpenError, QStringLiteral("Cannot open the archive: %1").arg(lastErrorString()));
+        return fail(CannotOpenError,
+                    QCoreApplication::translate("FileArchive", "Cannot open the archive: %1").arg(lastErrorString()));
     if (!archive.extractAll(targetFolder))
         return false;
     return archive.close();
@@ -626,7 +690,8 @@ bool FileArchive::extractArchive(ReadFunction read, const QString &targetFolder,
 {
     FileArchive archive;
     if (!archive.open(std::move(read), format))
-        return fail(CannotOpenError, QStringLiteral("Cannot open the archive: %1").arg(lastErrorString()));
+        return fail(CannotOpenError,
+                    QCoreApplication::translate("FileArchive", "Cannot open the archive: %1").arg(lastErrorString()));
     if (!archive.extractAll(targetFolder))
         return false;
     return archive.close();

@@ -8,6 +8,7 @@
 #include "os/data_flush.h"
 #include "talvik_core/core/log.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -82,9 +83,11 @@ bool writeAll(int fd, const char *data, std::size_t size)
     return true;
 }
 
-bool failUnsafe(const QString &entryName, const QString &reason)
+// The whole sentence is one text, so that a language can place the name
+// where it reads naturally.
+bool failUnsafe(const QString &text)
 {
-    return fail(FileArchive::UnsafeEntryError, QStringLiteral("The entry %1 %2").arg(entryName, reason));
+    return fail(FileArchive::UnsafeEntryError, text);
 }
 
 class Unpacker
@@ -152,7 +155,8 @@ bool Unpacker::run(const QString &targetFolder, const QString *onlyEntry)
         if (++m_entries > m_state.settings.entryLimit)
             return fail(
                 FileArchive::EntryLimitError,
-                QStringLiteral("The archive holds more than %1 entries, the most that is taken from one archive")
+                QCoreApplication::translate(
+                    "FileArchive", "The archive holds more than %1 entries, the most that is taken from one archive")
                     .arg(m_state.settings.entryLimit));
         const QString name = entryName(entry);
         if (!onlyEntry) {
@@ -163,7 +167,8 @@ bool Unpacker::run(const QString &targetFolder, const QString *onlyEntry)
         }
     }
     if (onlyEntry)
-        return fail(FileArchive::EntryNotFoundError, QStringLiteral("The archive holds no file %1").arg(*onlyEntry));
+        return fail(FileArchive::EntryNotFoundError,
+                    QCoreApplication::translate("FileArchive", "The archive holds no file %1").arg(*onlyEntry));
     return verifyStreamEnd(m_handle, m_state) && flush();
 }
 
@@ -181,7 +186,9 @@ bool Unpacker::flush()
         FileDescriptor file(::openat(m_target.get(), path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!file.isValid() || !Os::waitForData(file.get())) {
             const int error = errno;
-            return failSystem(error, error, QStringLiteral("Cannot flush %1 to disk").arg(QFile::decodeName(path)));
+            return failSystem(
+                error, error,
+                QCoreApplication::translate("FileArchive", "Cannot flush %1 to disk").arg(QFile::decodeName(path)));
         }
     }
     for (auto folder = m_changedFolders.rbegin(); folder != m_changedFolders.rend(); ++folder) {
@@ -191,7 +198,8 @@ bool Unpacker::flush()
         if (!handle.isValid() || ::fsync(handle.get()) != 0) {
             const int error = errno;
             return failSystem(error, error,
-                              QStringLiteral("Cannot flush the folder %1 to disk").arg(QFile::decodeName(*folder)));
+                              QCoreApplication::translate("FileArchive", "Cannot flush the folder %1 to disk")
+                                  .arg(QFile::decodeName(*folder)));
         }
     }
     return true;
@@ -201,19 +209,22 @@ bool Unpacker::openTarget(const QString &targetFolder)
 {
     const QByteArray encoded = QFile::encodeName(targetFolder);
     if (!QDir().mkpath(targetFolder))
-        return fail(FileArchive::CannotOpenError, QStringLiteral("Cannot create the folder %1").arg(targetFolder));
+        return fail(FileArchive::CannotOpenError,
+                    QCoreApplication::translate("FileArchive", "Cannot create the folder %1").arg(targetFolder));
     m_target = FileDescriptor(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!m_target.isValid()) {
         const int error = errno;
         return failSystem(FileArchive::CannotOpenError, error,
-                          QStringLiteral("Cannot open the folder %1").arg(targetFolder));
+                          QCoreApplication::translate("FileArchive", "Cannot open the folder %1").arg(targetFolder));
     }
     m_buffer.resize(CopyBufferSize);
     struct statvfs space
     {};
     if (::fstatvfs(m_target.get(), &space) != 0) {
         const int error = errno;
-        return failSystem(error, error, QStringLiteral("Cannot read the free space of %1").arg(targetFolder));
+        return failSystem(
+            error, error,
+            QCoreApplication::translate("FileArchive", "Cannot read the free space of %1").arg(targetFolder));
     }
     const std::uint64_t total = std::uint64_t(space.f_blocks) * space.f_frsize;
     const std::uint64_t available = std::uint64_t(space.f_bavail) * space.f_frsize;
@@ -240,11 +251,14 @@ bool Unpacker::extract(archive_entry *entry, const QString &name)
     }
     const std::optional<QStringList> path = pathBelowTarget(name);
     if (!path)
-        return failUnsafe(name, QStringLiteral("would be written outside the target folder"));
+        return failUnsafe(
+            QCoreApplication::translate("FileArchive", "The entry %1 would be written outside the target folder")
+                .arg(name));
     if (folder)
         return openFolders(*path, path->size(), name).has_value();
     if (path->isEmpty())
-        return failUnsafe(name, QStringLiteral("would replace the target folder"));
+        return failUnsafe(
+            QCoreApplication::translate("FileArchive", "The entry %1 would replace the target folder").arg(name));
     return extractFile(entry, *path, name);
 }
 
@@ -255,7 +269,7 @@ std::optional<FileDescriptor> Unpacker::openFolders(const QStringList &path, qsi
     FileDescriptor current(::dup(m_target.get()));
     if (!current.isValid()) {
         const int error = errno;
-        failSystem(error, error, QStringLiteral("Cannot open the target folder"));
+        failSystem(error, error, QCoreApplication::translate("FileArchive", "Cannot open the target folder"));
         return std::nullopt;
     }
     for (qsizetype i = 0; i < count; ++i) {
@@ -265,17 +279,19 @@ std::optional<FileDescriptor> Unpacker::openFolders(const QStringList &path, qsi
         } else if (errno != EEXIST) {
             const int error = errno;
             failSystem(FileArchive::CannotOpenError, error,
-                       QStringLiteral("Cannot create the folder for %1").arg(name));
+                       QCoreApplication::translate("FileArchive", "Cannot create the folder for %1").arg(name));
             return std::nullopt;
         }
         FileDescriptor next(::openat(current.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.isValid()) {
             const int error = errno;
             if (isSymLinkAt(current.get(), part))
-                failUnsafe(name, QStringLiteral("would be written through a symbolic link"));
+                failUnsafe(
+                    QCoreApplication::translate("FileArchive", "The entry %1 would be written through a symbolic link")
+                        .arg(name));
             else
                 failSystem(FileArchive::CannotOpenError, error,
-                           QStringLiteral("Cannot open the folder for %1").arg(name));
+                           QCoreApplication::translate("FileArchive", "Cannot open the folder for %1").arg(name));
             return std::nullopt;
         }
         current = std::move(next);
@@ -299,14 +315,15 @@ bool Unpacker::extractFile(archive_entry *entry, const QStringList &path, const 
         ::openat(folder->get(), leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.isValid()) {
         const int error = errno;
-        return failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot create %1").arg(name));
+        return failSystem(FileArchive::CannotOpenError, error,
+                          QCoreApplication::translate("FileArchive", "Cannot create %1").arg(name));
     }
     if (!copyData(file.get(), name))
         return false;
     const mode_t mode = mode_t(archive_entry_perm(entry)) & ExtractedModeMask;
     if (::fchmod(file.get(), mode) != 0) {
         const int error = errno;
-        return failSystem(error, error, QStringLiteral("Cannot write %1").arg(name));
+        return failSystem(error, error, QCoreApplication::translate("FileArchive", "Cannot write %1").arg(name));
     }
     if (m_state.settings.syncOnFinish) {
         // By the time the unpack ends most of the data is on the disk.
@@ -316,7 +333,7 @@ bool Unpacker::extractFile(archive_entry *entry, const QStringList &path, const 
     }
     if (::close(file.release()) != 0) {
         const int error = errno;
-        return failSystem(error, error, QStringLiteral("Cannot write %1").arg(name));
+        return failSystem(error, error, QCoreApplication::translate("FileArchive", "Cannot write %1").arg(name));
     }
     return true;
 }
@@ -328,12 +345,16 @@ bool Unpacker::clearPlace(int folder, const QByteArray &leaf, const QString &nam
     if (::fstatat(folder, leaf.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return true;
     if (S_ISLNK(status.st_mode))
-        return failUnsafe(name, QStringLiteral("would be written through a symbolic link"));
+        return failUnsafe(
+            QCoreApplication::translate("FileArchive", "The entry %1 would be written through a symbolic link")
+                .arg(name));
     if (S_ISDIR(status.st_mode))
-        return fail(FileArchive::CannotOpenError, QStringLiteral("A folder is in the place of %1").arg(name));
+        return fail(FileArchive::CannotOpenError,
+                    QCoreApplication::translate("FileArchive", "A folder is in the place of %1").arg(name));
     if (::unlinkat(folder, leaf.constData(), 0) != 0) {
         const int error = errno;
-        return failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot replace %1").arg(name));
+        return failSystem(FileArchive::CannotOpenError, error,
+                          QCoreApplication::translate("FileArchive", "Cannot replace %1").arg(name));
     }
     return true;
 }
@@ -359,7 +380,7 @@ bool Unpacker::copyData(int fd, const QString &name)
             return false;
         if (!writeAll(fd, m_buffer.data(), std::size_t(count))) {
             const int error = errno;
-            return failSystem(error, error, QStringLiteral("Cannot write %1").arg(name));
+            return failSystem(error, error, QCoreApplication::translate("FileArchive", "Cannot write %1").arg(name));
         }
     }
 }
@@ -381,8 +402,9 @@ bool Unpacker::checkClaim(archive_entry *entry, const QString &name)
             data += std::uint64_t(std::max<la_int64_t>(length, 0));
         if (size > FileArchive::RatioGraceBytes && size / ratio > data)
             return fail(FileArchive::RatioLimitError,
-                        QStringLiteral("The entry %1 claims %2 bytes from %3 bytes of data, more than the ratio "
-                                       "ceiling of %4 to 1 that is taken from an archive")
+                        QCoreApplication::translate(
+                            "FileArchive", "The entry %1 claims %2 bytes from %3 bytes of data, more than the ratio "
+                                           "ceiling of %4 to 1 that is taken from an archive")
                             .arg(name)
                             .arg(size)
                             .arg(data)
@@ -402,8 +424,10 @@ bool Unpacker::checkRoom(std::uint64_t fileBytes, const QString &name)
     if (needed <= m_freeBytes && m_diskBytes <= m_freeBytes - needed)
         return true;
     return fail(FileArchive::FreeSpaceError,
-                QStringLiteral("Unpacking %1 would leave the disk without its reserve of free space: %2 bytes may be "
-                               "taken, %3 are needed so far")
+                QCoreApplication::translate(
+                    "FileArchive",
+                    "Unpacking %1 would leave the disk without its reserve of free space: %2 bytes may be "
+                    "taken, %3 are needed so far")
                     .arg(name)
                     .arg(m_freeBytes)
                     .arg(m_diskBytes + needed));
@@ -415,8 +439,9 @@ bool Unpacker::checkRatio()
     if (ratio == 0 || m_extracted <= FileArchive::RatioGraceBytes || m_extracted / ratio <= m_state.packedBytes)
         return true;
     return fail(FileArchive::RatioLimitError,
-                QStringLiteral("The archive unpacks to more than %1 times its packed size (%2 bytes from %3), the "
-                               "ratio ceiling of an archive")
+                QCoreApplication::translate(
+                    "FileArchive", "The archive unpacks to more than %1 times its packed size (%2 bytes from %3), the "
+                                   "ratio ceiling of an archive")
                     .arg(ratio)
                     .arg(m_extracted)
                     .arg(m_state.packedBytes));
@@ -425,7 +450,8 @@ bool Unpacker::checkRatio()
 bool Unpacker::failLimit()
 {
     return fail(FileArchive::SizeLimitError,
-                QStringLiteral("The archive unpacks to more than %1 bytes, the most that is taken from one archive")
+                QCoreApplication::translate(
+                    "FileArchive", "The archive unpacks to more than %1 bytes, the most that is taken from one archive")
                     .arg(m_state.settings.extractLimit));
 }
 

@@ -1,5 +1,7 @@
 #include "talvik_core/io/file_archive_internal.h"
 
+#include "talvik_core/core/log.h"
+
 #include <zlib.h>
 
 namespace FileArchiveDetail {
@@ -52,7 +54,7 @@ bool GzipLayer::startMember(archive *handle)
     z_stream &z = m_stream->z;
     const int result = m_stream->initialised ? ::inflateReset(&z) : ::inflateInit2(&z, GzipWindowBits);
     if (result != Z_OK) {
-        archive_set_error(handle, MiscArchiveError, "Cannot start the gzip decoder");
+        setReason(handle, MiscArchiveError, Reason::GzipStart);
         return false;
     }
     m_stream->initialised = true;
@@ -91,7 +93,7 @@ la_ssize_t GzipLayer::inflateSome(archive *handle, const void **block)
             if (!fillInput(handle))
                 return ARCHIVE_FATAL;
             if (z.avail_in == 0) {
-                archive_set_error(handle, MiscArchiveError, "Truncated gzip stream");
+                setReason(handle, MiscArchiveError, Reason::GzipTruncated);
                 return ARCHIVE_FATAL;
             }
         }
@@ -109,7 +111,8 @@ la_ssize_t GzipLayer::inflateSome(archive *handle, const void **block)
             else if (!startMember(handle))
                 return ARCHIVE_FATAL;
         } else if (result != Z_OK && result != Z_BUF_ERROR) {
-            archive_set_error(handle, MiscArchiveError, "Damaged gzip data: %s", z.msg ? z.msg : "unknown error");
+            logLine(LogLevel::Warning, "Damaged gzip data: %s", z.msg ? z.msg : "unknown error");
+            setReason(handle, MiscArchiveError, Reason::GzipDamaged);
             return ARCHIVE_FATAL;
         }
         if (produced > 0) {

@@ -61,9 +61,31 @@ namespace FileArchiveDetail {
 // headers).
 constexpr int MiscArchiveError = -1;
 
+// The reasons the device, function and gzip layers hand libarchive. They
+// come back through libarchive's error text, where failArchive knows them
+// for its own and gives them translated.
+enum class Reason {
+    DeviceNotOpen,
+    DeviceRead,
+    DeviceWrite,
+    DeviceSize,
+    SeekOrigin,
+    SeekBeforeStart,
+    SeekPastEnd,
+    SeekFailed,
+    ReadFunction,
+    WriteFunction,
+    GzipStart,
+    GzipTruncated,
+    GzipDamaged,
+};
+void setReason(archive *handle, int code, Reason reason);
+
 // Each sets the thread's last error and gives false, so that failures read
 // as `return fail(...)`.
 bool fail(int code, const QString &text);
+// libarchive's own reasons are English and no catalogue holds them: they go
+// to the log, and the user reads what kind of failure it was.
 bool failArchive(archive *handle);
 // code, with the system's text for error (an errno value) behind text.
 bool failSystem(int code, int error, const QString &text);

@@ -5,6 +5,7 @@
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/progress_tracker.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,14 +131,15 @@ bool Packer::addPath(const QString &path, const QString &entryName, bool folderO
     struct stat status
     {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return fail(FileArchive::UnsupportedPathError, QStringLiteral("%1 does not exist").arg(path));
+        return fail(FileArchive::UnsupportedPathError,
+                    QCoreApplication::translate("FileArchive", "%1 does not exist").arg(path));
     if (S_ISDIR(status.st_mode))
         return addFolder(path, entryName);
     if (S_ISREG(status.st_mode) && !folderOnly)
         return addFile(path, entryName);
-    return fail(FileArchive::UnsupportedPathError, folderOnly
-                                                       ? QStringLiteral("%1 is not a folder").arg(path)
-                                                       : QStringLiteral("%1 is neither a file nor a folder").arg(path));
+    return fail(FileArchive::UnsupportedPathError,
+                folderOnly ? QCoreApplication::translate("FileArchive", "%1 is not a folder").arg(path)
+                           : QCoreApplication::translate("FileArchive", "%1 is neither a file nor a folder").arg(path));
 }
 
 bool Packer::addFile(const QString &path, const QString &entryName)
@@ -149,13 +151,16 @@ bool Packer::addFile(const QString &path, const QString &entryName)
     if (!fd.isValid()) {
         const int error = errno;
         if (error == ENOENT)
-            return fail(FileArchive::UnsupportedPathError, QStringLiteral("%1 does not exist").arg(path));
-        return failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot open %1").arg(path));
+            return fail(FileArchive::UnsupportedPathError,
+                        QCoreApplication::translate("FileArchive", "%1 does not exist").arg(path));
+        return failSystem(FileArchive::CannotOpenError, error,
+                          QCoreApplication::translate("FileArchive", "Cannot open %1").arg(path));
     }
     struct stat status
     {};
     if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return fail(FileArchive::UnsupportedPathError, QStringLiteral("%1 is not a file").arg(path));
+        return fail(FileArchive::UnsupportedPathError,
+                    QCoreApplication::translate("FileArchive", "%1 is not a file").arg(path));
 
     ProgressStage stage(m_state.settings.progress);
     const Entry entry = makeEntry(entryName, AE_IFREG, FileEntryMode, status.st_size);
@@ -179,7 +184,7 @@ bool Packer::copyFileData(int fd, std::int64_t size, const QString &path)
         const ssize_t count = readSome(fd, block, sizeof block);
         if (count < 0) {
             const int error = errno;
-            return failSystem(error, error, QStringLiteral("Cannot read %1").arg(path));
+            return failSystem(error, error, QCoreApplication::translate("FileArchive", "Cannot read %1").arg(path));
         }
         if (count == 0)
             break;
@@ -197,12 +202,14 @@ bool Packer::copyFileData(int fd, std::int64_t size, const QString &path)
             // Cancel through: a cancelled pack stops within a block.
             if (progress->isCancelled()) {
                 m_state.cancelled = true;
-                return fail(FileArchive::CancelledError, QStringLiteral("Packing %1 was cancelled").arg(path));
+                return fail(FileArchive::CancelledError,
+                            QCoreApplication::translate("FileArchive", "Packing %1 was cancelled").arg(path));
             }
         }
     }
     if (copied != size || readSome(fd, block, 1) != 0)
-        return fail(FileArchive::FileChangedError, QStringLiteral("%1 changed while it was packed").arg(path));
+        return fail(FileArchive::FileChangedError,
+                    QCoreApplication::translate("FileArchive", "%1 changed while it was packed").arg(path));
     return true;
 }
 
@@ -215,16 +222,19 @@ bool Packer::addFolder(const QString &path, const QString &entryName)
     {};
     if (!fd.isValid() || ::fstat(fd.get(), &status) != 0) {
         const int error = errno;
-        return failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot open the folder %1").arg(path));
+        return failSystem(FileArchive::CannotOpenError, error,
+                          QCoreApplication::translate("FileArchive", "Cannot open the folder %1").arg(path));
     }
     const FolderIdentity identity{status.st_dev, status.st_ino};
     if (std::find(m_openFolders.begin(), m_openFolders.end(), identity) != m_openFolders.end())
-        return fail(ELOOP, QStringLiteral("%1 leads back into a folder that holds it").arg(path));
+        return fail(ELOOP,
+                    QCoreApplication::translate("FileArchive", "%1 leads back into a folder that holds it").arg(path));
 
     FolderStream folder(::fdopendir(fd.get()));
     if (!folder) {
         const int error = errno;
-        return failSystem(FileArchive::CannotOpenError, error, QStringLiteral("Cannot open the folder %1").arg(path));
+        return failSystem(FileArchive::CannotOpenError, error,
+                          QCoreApplication::translate("FileArchive", "Cannot open the folder %1").arg(path));
     }
     fd.release();
 
@@ -247,7 +257,7 @@ bool Packer::addChildren(DIR *folder, const QString &path, const QString &entryN
             const int error = errno;
             if (error != 0)
                 return failSystem(FileArchive::CannotOpenError, error,
-                                  QStringLiteral("Cannot list the folder %1").arg(path));
+                                  QCoreApplication::translate("FileArchive", "Cannot list the folder %1").arg(path));
             return true;
         }
         const char *name = child->d_name;
@@ -286,8 +296,10 @@ bool addData(archive *handle, FileArchive::State &state, const QByteArray &data,
     if (written < 0)
         return failArchive(handle);
     if (written != data.size())
-        return fail(MiscArchiveError,
-                    QStringLiteral("Only %1 of %2 bytes of %3 were taken").arg(written).arg(data.size()).arg(name));
+        return fail(MiscArchiveError, QCoreApplication::translate("FileArchive", "Only %1 of %2 bytes of %3 were taken")
+                                          .arg(written)
+                                          .arg(data.size())
+                                          .arg(name));
     if (!finishEntry(handle))
         return false;
     countFileData(state, std::uint64_t(data.size()));

@@ -5,6 +5,7 @@
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -33,12 +34,13 @@ const QLatin1String kRetiredInfix(".retired-");
 
 QString systemText(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return FileUtils::systemErrorString(error);
 }
 
 [[noreturn]] void throwSystem(const QString &what, int error)
 {
-    throw std::runtime_error(QStringLiteral("%1: %2").arg(what, systemText(error)).toStdString());
+    throw std::runtime_error(
+        QCoreApplication::translate("StagedWrite", "%1: %2").arg(what, systemText(error)).toStdString());
 }
 
 using Descriptor = Os::FileDescriptor;
@@ -107,7 +109,7 @@ void linkTree(int fromFolder, int toFolder, const QString &where)
     if (!listing) {
         if (listFd >= 0)
             ::close(listFd);
-        throwSystem(QStringLiteral("Cannot list %1").arg(where), errno);
+        throwSystem(QCoreApplication::translate("StagedWrite", "Cannot list %1").arg(where), errno);
     }
     std::unique_ptr<DIR, int (*)(DIR *)> owned(listing, ::closedir);
     ::rewinddir(listing);
@@ -118,22 +120,29 @@ void linkTree(int fromFolder, int toFolder, const QString &where)
         struct stat status
         {};
         if (::fstatat(fromFolder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-            throwSystem(QStringLiteral("Cannot read %1/%2").arg(where, QFile::decodeName(name)), errno);
+            throwSystem(
+                QCoreApplication::translate("StagedWrite", "Cannot read %1/%2").arg(where, QFile::decodeName(name)),
+                errno);
         if (S_ISDIR(status.st_mode)) {
             if (::mkdirat(toFolder, name, status.st_mode & 0777) != 0)
-                throwSystem(QStringLiteral("Cannot make a folder for %1/%2").arg(where, QFile::decodeName(name)),
+                throwSystem(QCoreApplication::translate("StagedWrite", "Cannot make a folder for %1/%2")
+                                .arg(where, QFile::decodeName(name)),
                             errno);
             const Descriptor from(::openat(fromFolder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             const Descriptor to(::openat(toFolder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!from.isValid() || !to.isValid())
-                throwSystem(QStringLiteral("Cannot open %1/%2").arg(where, QFile::decodeName(name)), errno);
+                throwSystem(
+                    QCoreApplication::translate("StagedWrite", "Cannot open %1/%2").arg(where, QFile::decodeName(name)),
+                    errno);
             linkTree(from.get(), to.get(), where + QLatin1Char('/') + QFile::decodeName(name));
         } else if (S_ISREG(status.st_mode)) {
             if (::linkat(fromFolder, name, toFolder, name, 0) == 0)
                 continue;
             // File systems without hard links get copies.
             if (!copyFileAt(fromFolder, toFolder, name))
-                throwSystem(QStringLiteral("Cannot carry %1/%2 over").arg(where, QFile::decodeName(name)), errno);
+                throwSystem(QCoreApplication::translate("StagedWrite", "Cannot carry %1/%2 over")
+                                .arg(where, QFile::decodeName(name)),
+                            errno);
         } else {
             logLine(LogLevel::Warning, "Not carried into the next save: %s/%s is no file or folder",
                     qUtf8Printable(where), name);
@@ -232,7 +241,8 @@ bool StagedFile::open(const QString &target)
         QByteArray name = encoded(m_target + kSavingInfix + QLatin1String("XXXXXX"));
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0)
-            return failSystem(QStringLiteral("Cannot create a file beside %1").arg(target), errno);
+            return failSystem(QCoreApplication::translate("StagedWrite", "Cannot create a file beside %1").arg(target),
+                              errno);
         if (!lockedUnderName(fd, name)) {
             ::close(fd);
             continue;
@@ -252,14 +262,14 @@ bool StagedFile::open(const QString &target)
         m_staged = QFile::decodeName(name);
         return true;
     }
-    m_error = QStringLiteral("Cannot create a file beside %1").arg(target);
+    m_error = QCoreApplication::translate("StagedWrite", "Cannot create a file beside %1").arg(target);
     return false;
 }
 
 bool StagedFile::commit()
 {
     if (m_staged.isEmpty()) {
-        m_error = QStringLiteral("Nothing is being written");
+        m_error = QCoreApplication::translate("StagedWrite", "Nothing is being written");
         return false;
     }
     if (!m_file.flush() || m_file.error() != QFileDevice::NoError) {
@@ -268,12 +278,12 @@ bool StagedFile::commit()
         return false;
     }
     if (::fsync(m_file.handle()) != 0) {
-        failSystem(QStringLiteral("Cannot write %1").arg(m_target), errno);
+        failSystem(QCoreApplication::translate("StagedWrite", "Cannot write %1").arg(m_target), errno);
         cancel();
         return false;
     }
     if (::rename(encoded(m_staged).constData(), encoded(m_target).constData()) != 0) {
-        failSystem(QStringLiteral("Cannot replace %1").arg(m_target), errno);
+        failSystem(QCoreApplication::translate("StagedWrite", "Cannot replace %1").arg(m_target), errno);
         cancel();
         return false;
     }
@@ -281,14 +291,15 @@ bool StagedFile::commit()
     // The lock goes with the descriptor, after the rename.
     m_file.close();
     if (!syncFolder(parentOf(m_target)))
-        return failSystem(QStringLiteral("Cannot flush the folder of %1").arg(m_target), errno);
+        return failSystem(QCoreApplication::translate("StagedWrite", "Cannot flush the folder of %1").arg(m_target),
+                          errno);
     return true;
 }
 
 bool StagedFile::failSystem(const QString &what, int error)
 {
     m_systemError = error;
-    m_error = QStringLiteral("%1: %2").arg(what, systemText(error));
+    m_error = QCoreApplication::translate("StagedWrite", "%1: %2").arg(what, systemText(error));
     return false;
 }
 
@@ -306,7 +317,8 @@ StagedFolder::StagedFolder(const QString &target) : m_target(cleanTarget(target)
     for (int attempt = 0; attempt < 5 && m_fd < 0; ++attempt) {
         QByteArray name = encoded(m_target + kSavingInfix + QLatin1String("XXXXXX"));
         if (!::mkdtemp(name.data()))
-            throwSystem(QStringLiteral("Cannot make a folder beside %1").arg(target), errno);
+            throwSystem(QCoreApplication::translate("StagedWrite", "Cannot make a folder beside %1").arg(target),
+                        errno);
         const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0 && lockedUnderName(fd, name)) {
             m_fd = fd;
@@ -316,7 +328,8 @@ StagedFolder::StagedFolder(const QString &target) : m_target(cleanTarget(target)
         }
     }
     if (m_fd < 0)
-        throw std::runtime_error(QStringLiteral("Cannot make a folder beside %1").arg(target).toStdString());
+        throw std::runtime_error(
+            QCoreApplication::translate("StagedWrite", "Cannot make a folder beside %1").arg(target).toStdString());
     ::fchmod(m_fd, 0755);
 }
 
@@ -332,21 +345,21 @@ void StagedFolder::linkContents()
 {
     const Descriptor from(::open(encoded(m_target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!from.isValid())
-        throwSystem(QStringLiteral("Cannot open %1").arg(m_target), errno);
+        throwSystem(QCoreApplication::translate("StagedWrite", "Cannot open %1").arg(m_target), errno);
     linkTree(from.get(), m_fd, m_target);
 }
 
 void StagedFolder::switchToTarget()
 {
     if (!syncTree(m_staged))
-        throwSystem(QStringLiteral("Cannot flush %1").arg(m_staged), errno);
+        throwSystem(QCoreApplication::translate("StagedWrite", "Cannot flush %1").arg(m_staged), errno);
     const QByteArray staged = encoded(m_staged);
     const QByteArray target = encoded(m_target);
     struct stat status
     {};
     if (::lstat(target.constData(), &status) != 0) {
         if (::rename(staged.constData(), target.constData()) != 0)
-            throwSystem(QStringLiteral("Cannot move %1 into place").arg(m_target), errno);
+            throwSystem(QCoreApplication::translate("StagedWrite", "Cannot move %1 into place").arg(m_target), errno);
         m_switched = true;
         m_staged.clear();
     } else if (::renameat2(AT_FDCWD, staged.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
@@ -357,19 +370,20 @@ void StagedFolder::switchToTarget()
         // under the retired name, where removeLeftovers finds them.
         const QString retired = m_target + kRetiredInfix + randomSuffix();
         if (::rename(target.constData(), encoded(retired).constData()) != 0)
-            throwSystem(QStringLiteral("Cannot move %1 aside").arg(m_target), errno);
+            throwSystem(QCoreApplication::translate("StagedWrite", "Cannot move %1 aside").arg(m_target), errno);
         if (::rename(staged.constData(), target.constData()) != 0) {
             const int error = errno;
             ::rename(encoded(retired).constData(), target.constData());
-            throwSystem(QStringLiteral("Cannot move %1 into place").arg(m_target), error);
+            throwSystem(QCoreApplication::translate("StagedWrite", "Cannot move %1 into place").arg(m_target), error);
         }
         m_switched = true;
         m_staged = retired;
     } else {
-        throwSystem(QStringLiteral("Cannot switch %1 to its new contents").arg(m_target), errno);
+        throwSystem(QCoreApplication::translate("StagedWrite", "Cannot switch %1 to its new contents").arg(m_target),
+                    errno);
     }
     if (!syncFolder(parentOf(m_target)))
-        throwSystem(QStringLiteral("Cannot flush the folder of %1").arg(m_target), errno);
+        throwSystem(QCoreApplication::translate("StagedWrite", "Cannot flush the folder of %1").arg(m_target), errno);
     if (!m_staged.isEmpty())
         FileUtils::removePath(m_staged);
     m_staged.clear();

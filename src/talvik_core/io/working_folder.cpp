@@ -21,7 +21,7 @@ namespace {
 
 QString errnoText(int error)
 {
-    return QString::fromStdString(std::generic_category().message(error));
+    return FileUtils::systemErrorString(error);
 }
 
 QString lockPathOf(const QString &folder)
@@ -346,8 +346,14 @@ bool WorkingFolder::save(const QString &path, ProgressTracker *progress)
     }
 
     quint64 packedSize = 0;
+    FileArchive::clearLastError();
     if (!writeHeader(&file.device()) || !writeContents(&file.device(), packedSize, progress)) {
         file.cancel();
+        // The packing's own reason, unless the writer gave one or the user
+        // cancelled; without it the user would read only that it failed.
+        if (m_lastError.isEmpty() && FileArchive::lastError() != FileArchive::NoError &&
+            FileArchive::lastError() != FileArchive::CancelledError)
+            m_lastError = FileArchive::lastErrorString();
         return false;
     }
 

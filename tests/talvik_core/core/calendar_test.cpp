@@ -1,5 +1,8 @@
 #include "talvik_core/core/calendar.h"
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,16 +20,43 @@ TEST(CalendarTest, NameTables)
     EXPECT_EQ(recurrenceName(4), "Monthly on day of week");
     EXPECT_EQ(recurrenceName(7), "Hourly");
 
-    // Outside a table: the one shared empty text.
-    const QString &empty = dayName(7);
-    EXPECT_TRUE(empty.isEmpty());
-    EXPECT_EQ(&monthName(12), &empty);
-    EXPECT_EQ(&recurrenceName(8), &empty);
-    EXPECT_EQ(&shortDayName(-1), &empty);
-    EXPECT_EQ(&weekOrdinalName(7), &empty);
+    // Outside a table: an empty text.
+    EXPECT_TRUE(dayName(7).isEmpty());
+    EXPECT_TRUE(monthName(12).isEmpty());
+    EXPECT_TRUE(recurrenceName(8).isEmpty());
+    EXPECT_TRUE(shortDayName(-1).isEmpty());
+    EXPECT_TRUE(weekOrdinalName(7).isEmpty());
+}
 
-    // Built once: the same object on every call.
-    EXPECT_EQ(&dayName(2), &dayName(2));
+// Every name, whatever table it comes from, marked so that it shows which
+// language gave it.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (QByteArray(context) != "QObject")
+            return {};
+        return QStringLiteral("T:") + QString::fromUtf8(sourceText);
+    }
+};
+
+// Names asked for before a switch of language do not hold the names after
+// it in the language before.
+TEST(CalendarTest, NamesFollowASwitchOfLanguage)
+{
+    EXPECT_EQ(dayName(6), "Saturday");
+    EXPECT_EQ(monthName(0), "January");
+    MarkingTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    EXPECT_EQ(dayName(6), "T:Saturday");
+    EXPECT_EQ(shortDayName(3), "T:Wed");
+    EXPECT_EQ(monthName(0), "T:January");
+    EXPECT_EQ(weekOrdinalName(5), "T:Last");
+    EXPECT_EQ(recurrenceName(7), "T:Hourly");
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(dayName(6), "Saturday");
 }
 
 TEST(CalendarTest, WeekdayNumberings)
