@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopeGuard>
+#include <QStaticText>
 #include <QTextOption>
 #include <QTimer>
 #include <QVarLengthArray>
@@ -293,6 +294,26 @@ QString AbstractScheduleView::clockText(const QTime &time, ClockForm form) const
     return text;
 }
 
+void AbstractScheduleView::drawBottomRight(QPainter &painter, const QRect &rect, const QStaticText &text)
+{
+    // Placed as QPainter::drawText places a text aligned right and bottom
+    // in the rectangle, and clipped to it when it does not fit; laid out
+    // once, it is only drawn.
+    if (rect.isEmpty())
+        return;
+    const QSizeF size = text.size();
+    const QRectF bounds(rect.x() + (rect.width() - size.width()), rect.y() + (rect.height() - size.height()),
+                        size.width(), size.height());
+    if (QRectF(rect).contains(bounds)) {
+        painter.drawStaticText(bounds.topLeft(), text);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(QRectF(rect), Qt::IntersectClip);
+    painter.drawStaticText(bounds.topLeft(), text);
+    painter.restore();
+}
+
 void AbstractScheduleView::drawOutline(QPainter &painter, const QRect &rect, const QColor &colour)
 {
     // What a solid two-pixel pen with mitred corners covers when it strokes
@@ -331,6 +352,8 @@ void AbstractScheduleView::drawItems(QPainter *painter, bool showEndTimes)
         m_cachingClockTexts = false;
         m_clockTexts.clear();
         m_elidedTexts.clear();
+        m_endTimeTexts.clear();
+        m_eventTags.clear();
     });
     // Narrower than an ellipsis (either form, less a pixel for rounding), a
     // one-line label elides to nothing; measuring it to find that out is the
@@ -369,7 +392,12 @@ void AbstractScheduleView::drawItem(QPainter &painter, const Item &item, bool pr
         if (!seen)
             return;
     }
-    const auto [outline, fill] = tagColours(m_model->getEventPriority(item));
+    // Every instance of an event has the event's playlist and so its tag;
+    // looking it up in the archive once an event is enough for a paint.
+    auto tag = m_eventTags.constFind(item.getEventId());
+    if (tag == m_eventTags.cend())
+        tag = m_eventTags.insert(item.getEventId(), m_model->getEventPriority(item));
+    const auto [outline, fill] = tagColours(*tag);
     const QRect last = item.dayRects.isEmpty() ? label : item.dayRects.last();
     const QBrush brush(fill, preview ? Qt::DiagCrossPattern : Qt::SolidPattern);
     for (const QRect &rect : segments)
@@ -379,12 +407,22 @@ void AbstractScheduleView::drawItem(QPainter &painter, const Item &item, bool pr
     if (item.day >= 0) {
         const QRect textRect(QPoint(label.left() + descent, label.top()), label.bottomRight());
         const bool twoLines = twoLineLimit < label.height();
-        if (twoLines || textRect.width() >= m_noLabelWidth || !m_model || m_model->getEventTitle(item).isEmpty())
+        // drawText clips to the rectangle: an empty one shows nothing.
+        const bool shown = !textRect.isEmpty() && (twoLines || textRect.width() >= m_noLabelWidth || !m_model ||
+                                                   m_model->getEventTitle(item).isEmpty());
+        if (shown)
             painter.drawText(textRect, itemText(item, metrics, textRect.width(), twoLines, false), QTextOption());
     }
-    if (showEndTimes && 2 * metrics.height() < last.height()) {
-        painter.drawText(last.adjusted(0, 0, -descent, 0), Qt::AlignRight | Qt::AlignBottom,
-                         itemText(item, metrics, last.width() - descent, false, true));
+    if (showEndTimes && 2 * metrics.height() < last.height() && last.width() > descent) {
+        const QString text = itemText(item, metrics, last.width() - descent, false, true);
+        auto found = m_endTimeTexts.find(text);
+        if (found == m_endTimeTexts.end()) {
+            QStaticText laidOut(text);
+            laidOut.setTextFormat(Qt::PlainText);
+            laidOut.prepare(painter.transform(), painter.font());
+            found = m_endTimeTexts.insert(text, laidOut);
+        }
+        drawBottomRight(painter, last.adjusted(0, 0, -descent, 0), *found);
     }
     if (m_selectedEventId != -1 && quint32(m_selectedEventId) == item.getEventId()) {
         QPen pen(outline, 2, Qt::DotLine);

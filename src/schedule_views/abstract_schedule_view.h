@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QStaticText>
 #include <QPoint>
 #include <QUuid>
 #include <QWidget>
@@ -109,6 +110,9 @@ public:
     // The outline of an instance's box: what a solid two-pixel pen with
     // mitred corners draws around the rectangle.
     static void drawOutline(QPainter &painter, const QRect &rect, const QColor &colour);
+    // A one-line text aligned right and bottom in the rectangle, as
+    // QPainter::drawText aligns it.
+    static void drawBottomRight(QPainter &painter, const QRect &rect, const QStaticText &text);
 
 protected:
     virtual void updateCursorTime(const QPoint &point);
@@ -201,6 +205,8 @@ private:
     // that paint.
     mutable QHash<int, QString> m_clockTexts;
     mutable QHash<std::pair<QString, int>, QString> m_elidedTexts;
+    QHash<QString, QStaticText> m_endTimeTexts;
+    QHash<quint32, qint32> m_eventTags;
     bool m_cachingClockTexts = false;
     int m_noLabelWidth = 0;
     std::function<QUuid()> m_clipboardId;

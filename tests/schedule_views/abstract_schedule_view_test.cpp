@@ -3,6 +3,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QStaticText>
+#include <QTextOption>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +61,68 @@ TEST(AbstractScheduleViewTest, OutlineCoversThePixelsOfTheStroke)
                              .toStdString());
             EXPECT_EQ(outlined(rect, size, offset), stroked(rect, size, offset));
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+QImage textImage(QSize size, const std::function<void(QPainter &)> &draw)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QColor(0x4d, 0x4d, 0x4d));
+    draw(painter);
+    return image;
+}
+
+// End times are laid out once a paint and drawn from that layout: the
+// pixels must be those of QPainter::drawText aligned right and bottom, in
+// boxes wider and narrower than the text.
+TEST(AbstractScheduleViewTest, EndTimesLandWhereDrawTextPutsThem)
+{
+    const QSize size(120, 90);
+    const QRect boxes[] = {{10, 10, 60, 50}, {10, 10, 3, 50}, {40, 5, 17, 71}, {0, 0, 120, 90}, {33, 12, 1, 31}};
+    for (const QString &text : {QStringLiteral("23:45"), QStringLiteral("07:00"), QStringLiteral("11:11")}) {
+        for (const QRect &box : boxes) {
+            SCOPED_TRACE(QStringLiteral("%1 in %2,%3 %4x%5")
+                             .arg(text)
+                             .arg(box.x())
+                             .arg(box.y())
+                             .arg(box.width())
+                             .arg(box.height())
+                             .toStdString());
+            const QImage expected = textImage(
+                size, [&](QPainter &painter) { painter.drawText(box, Qt::AlignRight | Qt::AlignBottom, text); });
+            const QImage drawn = textImage(size, [&](QPainter &painter) {
+                QStaticText laidOut(text);
+                laidOut.setTextFormat(Qt::PlainText);
+                laidOut.prepare(painter.transform(), painter.font());
+                AbstractScheduleView::drawBottomRight(painter, box, laidOut);
+            });
+            EXPECT_EQ(drawn, expected);
+        }
+    }
+}
+
+// A label's text box narrower than nothing is skipped without being laid
+// out: drawText clips to it and shows nothing there either.
+TEST(AbstractScheduleViewTest, TextInAnEmptyBoxShowsNothing)
+{
+    const QImage blank = textImage(QSize(60, 60), [](QPainter &) {});
+    for (const QRect &box : {QRect(10, 10, 0, 40), QRect(10, 10, -3, 40)}) {
+        EXPECT_EQ(textImage(QSize(60, 60),
+                            [&](QPainter &painter) {
+                                painter.drawText(box, QStringLiteral("07:00 \nPlaylist 3"), QTextOption());
+                            }),
+                  blank);
+        EXPECT_EQ(textImage(QSize(60, 60),
+                            [&](QPainter &painter) {
+                                painter.drawText(box, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("08:15"));
+                            }),
+                  blank);
     }
 }
 
