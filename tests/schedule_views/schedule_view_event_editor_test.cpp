@@ -1,5 +1,6 @@
 #include "../edit_commands/scheduled_event_test_support.h"
 
+#include "controllers_views/playlist_archive_model.h"
 #include "edit_commands/dialog/dialog_undo_controller.h"
 #include "edit_commands_widgets/undo_dialog.h"
 #include "schedule_views/date_list_widget.h"
@@ -169,7 +170,10 @@ TEST_F(ScheduleViewEventEditor, EveryFieldIsReachedAtTheFirstSize)
         {"made weekly in the dialog", storeEvent(wallClock(2026, 3, 13, 12), 3600, playlist), true},
         {"stored weekly, after a dialog of a one-off event", storeEvent(weekly), false},
     };
-    ScheduleViewWidget view(nullptr, nullptr);
+    // With the playlist list, so that the dialog's right side holds the
+    // playlist picker and editor as in the application.
+    PlaylistArchiveModel playlists;
+    ScheduleViewWidget view(nullptr, &playlists);
     prompter.answer(Talvik::PromptButton::Discard);
 
     for (const auto &c : cases) {
