@@ -169,19 +169,27 @@ TEST_F(ScheduleViewEventEditor, EveryFieldIsReachedAtTheFirstSize)
     } cases[] = {
         {"made weekly in the dialog", storeEvent(wallClock(2026, 3, 13, 12), 3600, playlist), true},
         {"stored weekly, after a dialog of a one-off event", storeEvent(weekly), false},
+        {"a new event made weekly", Archive::noObjectId, true},
     };
     // With the playlist list, so that the dialog's right side holds the
     // playlist picker and editor as in the application.
     PlaylistArchiveModel playlists;
     ScheduleViewWidget view(nullptr, &playlists);
-    prompter.answer(Talvik::PromptButton::Discard);
 
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        // Closing a changed or new event asks whether to drop it.
+        prompter.clear();
+        prompter.answer(Talvik::PromptButton::Discard);
         bool checked = false;
         whenDialogOpens([&](UndoDialog &dialog) {
-            // Closed whatever the checks find, or the dialog would never return.
-            const auto close = qScopeGuard([&] { dialog.cancelButton()->click(); });
+            // Closed whatever the checks find, or the dialog would never
+            // return; done() ends it should the cancel be refused.
+            const auto close = qScopeGuard([&] {
+                dialog.cancelButton()->click();
+                if (dialog.isVisible())
+                    dialog.done(QDialog::Rejected);
+            });
             auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
             ASSERT_TRUE(item);
             EXPECT_EQ(dialog.size(), UndoDialog::defaultGeometry().size());
@@ -194,8 +202,9 @@ TEST_F(ScheduleViewEventEditor, EveryFieldIsReachedAtTheFirstSize)
             if (c.pickWeekly) {
                 QComboBox *kind = form.recurrenceWidget->kindBox();
                 kind->setFocus();
-                while (kind->currentText() != "Weekly" && kind->currentIndex() + 1 < kind->count())
+                for (int i = 0; i < kind->count() && kind->currentText() != "Weekly"; ++i)
                     QTest::keyClick(kind, Qt::Key_Down);
+                ASSERT_EQ(kind->currentText(), "Weekly");
                 ASSERT_TRUE(QTest::qWaitFor([&] { return editor->exceptionList()->isVisible(); }, 5000));
             }
             QWidget *sunday = form.recurrenceWidget->weeklyPicker()->boxes().back().first;
@@ -227,7 +236,10 @@ TEST_F(ScheduleViewEventEditor, EveryFieldIsReachedAtTheFirstSize)
             EXPECT_TRUE(inView(area, editor->exceptionList()));
             checked = true;
         });
-        view.editScheduledEvent(int(c.event));
+        if (c.event == Archive::noObjectId)
+            view.createEvent(wallClock(2026, 3, 20, 9), 3600, false);
+        else
+            view.editScheduledEvent(int(c.event));
         EXPECT_TRUE(checked);
     }
 }
