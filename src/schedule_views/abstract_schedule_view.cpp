@@ -25,6 +25,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
+#include <QStaticText>
 #include <QTextOption>
 #include <QTimer>
 #include <QVarLengthArray>
@@ -254,18 +256,86 @@ const ScheduleModelItem *AbstractScheduleView::itemAt(const QPoint &point, const
 QString AbstractScheduleView::itemText(const Item &item, const QFontMetrics &metrics, int width, bool twoLines,
                                        bool endTime) const
 {
-    const QLocale locale;
     const Scheduling::EventInstance &instance = *item.instance;
     if (endTime)
-        return locale.toString(instance.getEnd().time(), QStringLiteral("hh:mm"));
+        return clockText(instance.getEnd().time(), ClockForm::Alone);
     const QString name = m_model ? m_model->getEventTitle(item) : QString();
     if (name.isEmpty())
-        return locale.toString(instance.getStart().time(), QStringLiteral("hh:mm"));
+        return clockText(instance.getStart().time(), ClockForm::Alone);
     if (!twoLines)
-        return metrics.elidedText(locale.toString(instance.getStart().time(), QStringLiteral("hh:mm - ")) + name,
-                                  Qt::ElideRight, width);
-    return locale.toString(instance.getStart().time(), QStringLiteral("hh:mm \n")) +
-           metrics.elidedText(name, Qt::ElideRight, width);
+        return elided(clockText(instance.getStart().time(), ClockForm::BeforeName) + name, metrics, width);
+    return clockText(instance.getStart().time(), ClockForm::AboveName) + elided(name, metrics, width);
+}
+
+QString AbstractScheduleView::elided(const QString &text, const QFontMetrics &metrics, int width) const
+{
+    // A daily event shows the same label at the same width on every day of
+    // the week, and eliding measures the whole text each time.
+    if (!m_cachingClockTexts)
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    const std::pair<QString, int> key{text, width};
+    if (const auto found = m_elidedTexts.constFind(key); found != m_elidedTexts.cend())
+        return *found;
+    const QString result = metrics.elidedText(text, Qt::ElideRight, width);
+    m_elidedTexts.insert(key, result);
+    return result;
+}
+
+QString AbstractScheduleView::clockText(const QTime &time, ClockForm form) const
+{
+    static const QString patterns[] = {QStringLiteral("hh:mm"), QStringLiteral("hh:mm - "), QStringLiteral("hh:mm \n")};
+    if (!m_cachingClockTexts)
+        return QLocale().toString(time, patterns[int(form)]);
+    const int key = (time.hour() * 60 + time.minute()) * 3 + int(form);
+    if (const auto found = m_clockTexts.constFind(key); found != m_clockTexts.cend())
+        return *found;
+    const QString text = QLocale().toString(time, patterns[int(form)]);
+    m_clockTexts.insert(key, text);
+    return text;
+}
+
+void AbstractScheduleView::drawBottomRight(QPainter &painter, const QRect &rect, const QStaticText &text)
+{
+    // Placed as QPainter::drawText places a text aligned right and bottom
+    // in the rectangle, and clipped to it when it does not fit; laid out
+    // once, it is only drawn.
+    if (rect.isEmpty())
+        return;
+    const QSizeF size = text.size();
+    const QRectF bounds(rect.x() + (rect.width() - size.width()), rect.y() + (rect.height() - size.height()),
+                        size.width(), size.height());
+    if (QRectF(rect).contains(bounds)) {
+        painter.drawStaticText(bounds.topLeft(), text);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(QRectF(rect), Qt::IntersectClip);
+    painter.drawStaticText(bounds.topLeft(), text);
+    painter.restore();
+}
+
+void AbstractScheduleView::drawOutline(QPainter &painter, const QRect &rect, const QColor &colour)
+{
+    // What a solid two-pixel pen with mitred corners covers when it strokes
+    // the rectangle without antialiasing: a pixel on either side of each
+    // edge. Four fills cost a fraction of the stroker's path; a rectangle
+    // too small for four separate bands keeps the pen.
+    if (rect.width() < 2 || rect.height() < 2) {
+        QPen pen(colour, 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect));
+        return;
+    }
+    const int x = rect.x();
+    const int y = rect.y();
+    const int w = rect.width();
+    const int h = rect.height();
+    painter.fillRect(QRect(x - 1, y - 1, w + 2, 2), colour);
+    painter.fillRect(QRect(x - 1, y + h - 1, w + 2, 2), colour);
+    painter.fillRect(QRect(x - 1, y + 1, 2, h - 2), colour);
+    painter.fillRect(QRect(x + w - 1, y + 1, 2, h - 2), colour);
 }
 
 void AbstractScheduleView::drawItems(QPainter *painter, bool showEndTimes)
@@ -274,6 +344,23 @@ void AbstractScheduleView::drawItems(QPainter *painter, bool showEndTimes)
         return;
     const QFontMetrics metrics = painter->fontMetrics();
     const int twoLineLimit = (showEndTimes ? 3 : 2) * metrics.height();
+    // The clock texts follow the locale, which may change between paints.
+    m_clockTexts.clear();
+    m_elidedTexts.clear();
+    m_cachingClockTexts = true;
+    const auto endCaching = qScopeGuard([this] {
+        m_cachingClockTexts = false;
+        m_clockTexts.clear();
+        m_elidedTexts.clear();
+        m_endTimeTexts.clear();
+        m_eventTags.clear();
+    });
+    // Narrower than an ellipsis (either form, less a pixel for rounding), a
+    // one-line label elides to nothing; measuring it to find that out is the
+    // dearest part of a crowded week.
+    m_noLabelWidth =
+        std::min(metrics.horizontalAdvance(QString(QChar(0x2026))), metrics.horizontalAdvance(QStringLiteral("..."))) -
+        1;
     std::vector<const Item *> previews;
     for (const Item &item : m_model->items()) {
         if (isPreview(item))
@@ -305,9 +392,12 @@ void AbstractScheduleView::drawItem(QPainter &painter, const Item &item, bool pr
         if (!seen)
             return;
     }
-    const auto [outline, fill] = tagColours(m_model->getEventPriority(item));
-    QPen pen(outline, 2);
-    pen.setJoinStyle(Qt::MiterJoin);
+    // Every instance of an event has the event's playlist and so its tag;
+    // looking it up in the archive once an event is enough for a paint.
+    auto tag = m_eventTags.constFind(item.getEventId());
+    if (tag == m_eventTags.cend())
+        tag = m_eventTags.insert(item.getEventId(), m_model->getEventPriority(item));
+    const auto [outline, fill] = tagColours(*tag);
     const QRect last = item.dayRects.isEmpty() ? label : item.dayRects.last();
     const QBrush brush(fill, preview ? Qt::DiagCrossPattern : Qt::SolidPattern);
     for (const QRect &rect : segments)
@@ -316,19 +406,35 @@ void AbstractScheduleView::drawItem(QPainter &painter, const Item &item, bool pr
     const int descent = metrics.descent();
     if (item.day >= 0) {
         const QRect textRect(QPoint(label.left() + descent, label.top()), label.bottomRight());
-        painter.drawText(textRect, itemText(item, metrics, textRect.width(), twoLineLimit < label.height(), false),
-                         QTextOption());
+        const bool twoLines = twoLineLimit < label.height();
+        // drawText clips to the rectangle: an empty one shows nothing.
+        const bool shown = !textRect.isEmpty() && (twoLines || textRect.width() >= m_noLabelWidth || !m_model ||
+                                                   m_model->getEventTitle(item).isEmpty());
+        if (shown)
+            painter.drawText(textRect, itemText(item, metrics, textRect.width(), twoLines, false), QTextOption());
     }
-    if (showEndTimes && 2 * metrics.height() < last.height()) {
-        painter.drawText(last.adjusted(0, 0, -descent, 0), Qt::AlignRight | Qt::AlignBottom,
-                         itemText(item, metrics, last.width() - descent, false, true));
+    if (showEndTimes && 2 * metrics.height() < last.height() && last.width() > descent) {
+        const QString text = itemText(item, metrics, last.width() - descent, false, true);
+        auto found = m_endTimeTexts.find(text);
+        if (found == m_endTimeTexts.end()) {
+            QStaticText laidOut(text);
+            laidOut.setTextFormat(Qt::PlainText);
+            laidOut.prepare(painter.transform(), painter.font());
+            found = m_endTimeTexts.insert(text, laidOut);
+        }
+        drawBottomRight(painter, last.adjusted(0, 0, -descent, 0), *found);
     }
-    if (m_selectedEventId != -1 && quint32(m_selectedEventId) == item.getEventId())
-        pen.setStyle(Qt::DotLine);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
+    if (m_selectedEventId != -1 && quint32(m_selectedEventId) == item.getEventId()) {
+        QPen pen(outline, 2, Qt::DotLine);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        for (const QRect &rect : segments)
+            painter.drawRect(QRectF(rect));
+        return;
+    }
     for (const QRect &rect : segments)
-        painter.drawRect(QRectF(rect));
+        drawOutline(painter, rect, outline);
 }
 
 void AbstractScheduleView::drawCursorTime(QPainter *painter)

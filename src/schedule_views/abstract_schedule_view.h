@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QStaticText>
 #include <QPoint>
 #include <QUuid>
 #include <QWidget>
@@ -105,6 +107,13 @@ public:
     // The label of a day as the column views name it.
     static QString dayLabel(const QDate &date);
 
+    // The outline of an instance's box: what a solid two-pixel pen with
+    // mitred corners draws around the rectangle.
+    static void drawOutline(QPainter &painter, const QRect &rect, const QColor &colour);
+    // A one-line text aligned right and bottom in the rectangle, as
+    // QPainter::drawText aligns it.
+    static void drawBottomRight(QPainter &painter, const QRect &rect, const QStaticText &text);
+
 protected:
     virtual void updateCursorTime(const QPoint &point);
     virtual void drawItems(QPainter *painter, bool showEndTimes);
@@ -184,7 +193,22 @@ private:
     void startEventDrag(const QPoint &point);
     DragKind classifyDrag(const QMimeData *data) const;
 
+    enum class ClockForm { Alone, BeforeName, AboveName };
+    // A time of day in the locale's hh:mm, cached for the paint.
+    QString clockText(const QTime &time, ClockForm form) const;
+    // The text elided to the width, cached for the paint (the font is the
+    // paint's own).
+    QString elided(const QString &text, const QFontMetrics &metrics, int width) const;
+
     std::vector<std::vector<const Item *>> m_buckets;
+    // Filled only while the items are painted, for the locale and font of
+    // that paint.
+    mutable QHash<int, QString> m_clockTexts;
+    mutable QHash<std::pair<QString, int>, QString> m_elidedTexts;
+    QHash<QString, QStaticText> m_endTimeTexts;
+    QHash<quint32, qint32> m_eventTags;
+    bool m_cachingClockTexts = false;
+    int m_noLabelWidth = 0;
     std::function<QUuid()> m_clipboardId;
     std::function<void(QDrag &)> m_dragRunner;
     // Once the event loop is idle after a page change, the pages on either

@@ -122,7 +122,15 @@ QString ScheduleColumnView::title() const
 
 QDate ScheduleColumnView::firstColumnDate() const
 {
-    return m_columnStartHour == 0 ? m_firstDate : m_firstDate.addDays(-1);
+    return firstColumnDate(m_firstDate);
+}
+
+// The first column is the first date from the ColumnStart hour, whatever the
+// hour: taking the day before would show the week a day early (Sunday to
+// Saturday under a title of Monday to Sunday) and leave the last day out.
+QDate ScheduleColumnView::firstColumnDate(const QDate &first)
+{
+    return first;
 }
 
 QDateTime ScheduleColumnView::columnTop(int column) const
@@ -146,8 +154,7 @@ float ScheduleColumnView::secondsPerPixel() const
 
 std::pair<QDateTime, QDateTime> ScheduleColumnView::modelRange(const QDate &first) const
 {
-    const QDate firstColumn = m_columnStartHour == 0 ? first : first.addDays(-1);
-    const QDateTime from(firstColumn, QTime(int(m_columnStartHour), 0), Qt::UTC);
+    const QDateTime from(firstColumnDate(first), QTime(int(m_columnStartHour), 0), Qt::UTC);
     return {from, from.addDays(m_dayCount)};
 }
 
@@ -633,6 +640,15 @@ void ScheduleColumnHeader::setOutOfViewTagsDirty()
     update();
 }
 
+QDate ScheduleColumnHeader::columnDate(int column) const
+{
+    const QDate top = m_view->firstColumnDate().addDays(column);
+    const int r = m_view->headerHeight();
+    const int midnight =
+        int(float(r + m_view->y()) + float(24 - m_view->columnStartHour()) * float(m_view->hourHeight()));
+    return midnight < r ? top.addDays(1) : top;
+}
+
 const std::map<int, std::pair<quint8, quint8>> &ScheduleColumnHeader::outOfViewTags()
 {
     if (m_tagsDirty)
@@ -698,15 +714,11 @@ void ScheduleColumnHeader::paintEvent(QPaintEvent *)
     painter.setPen(m_view->m_gridColour);
     painter.drawLine(g, r, g, bottom);
 
-    QDate date = m_view->firstColumnDate();
     const int midnight = int(float(r + m_view->y()) + float(24 - start) * float(h));
-    bool midnightVisible = false;
-    if (midnight < r)
-        date = date.addDays(1);
-    else
-        midnightVisible = midnight < height();
+    const bool midnightVisible = midnight >= r && midnight < height();
     int x = g + 1;
     for (int column = 0; column < m_view->dayCount(); ++column) {
+        QDate date = columnDate(column);
         if (date.dayOfWeek() >= 6) {
             painter.fillRect(QRect(QPoint(x, r), QPoint(x + w - 1, (midnightVisible ? midnight : bottom) - 1)),
                              weekendFill);

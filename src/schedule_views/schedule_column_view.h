@@ -46,6 +46,7 @@ public:
     quint64 columnStartHour() const { return m_columnStartHour; }
     // The day whose ColumnStart hour is the top of the first column.
     QDate firstColumnDate() const;
+    static QDate firstColumnDate(const QDate &first);
     // Seconds from the top of a column to the time of day.
     qint64 secondsFromColumnTop(const QTime &time) const;
 
@@ -107,6 +108,9 @@ public:
     const std::map<int, std::pair<quint8, quint8>> &outOfViewTags();
 
     void setOutOfViewTagsDirty();
+    // The day named above a column: the day at its top or, once the midnight
+    // line has scrolled away above, the day that began there.
+    QDate columnDate(int column) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

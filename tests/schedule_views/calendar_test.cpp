@@ -93,7 +93,7 @@ TEST_F(ScheduleCalendarTest, AClickInTheColumnsCreatesAnEventThatTheCalendarThen
     EXPECT_EQ(calendar().viewIndex(), ScheduleCalendar::ColumnViewIndex);
     EXPECT_EQ(columns().firstDate(), today);
     columns().zoomToFit(24 * 60);
-    const int column = columns().columnStartHour() == 0 ? 0 : 1;
+    const int column = int(columns().firstColumnDate().daysTo(today));
     const int minutes = int(columns().secondsFromColumnTop(QTime(14, 5)) / 60);
     const QPoint point(columns().gutterWidth() + column * columns().columnWidth() + 10, minutes);
     int shown = 0;
@@ -198,7 +198,7 @@ TEST_F(ScheduleCalendarTest, TheHeaderMarksInstancesOutOfView)
 {
     const QDate today = AbstractScheduleView::siteToday();
     const qint32 playlist = addPlaylist();
-    const int column = columns().columnStartHour() == 0 ? 0 : 1;
+    const int column = int(columns().firstColumnDate().daysTo(today));
     const quint32 morning = storeEvent(QDateTime(today, QTime(6, 0), Qt::UTC), 3600, playlist);
     const quint32 evening = storeEvent(QDateTime(today, QTime(22, 0), Qt::UTC), 1800);
     QTRY_VERIFY_WITH_TIMEOUT(!itemsOf(*calendar().model(), evening).empty(), 10000);
@@ -214,6 +214,43 @@ TEST_F(ScheduleCalendarTest, TheHeaderMarksInstancesOutOfView)
     ASSERT_TRUE(tags.count(column));
     EXPECT_EQ(tags.at(column).first, 1);
     EXPECT_EQ(tags.at(column).second, 0);
+}
+
+// With the columns starting at 04:00 the header names the day at the top of
+// each column, the days of the week the title gives; once the midnight line
+// has scrolled away above, the day that began there.
+TEST_F(ScheduleCalendarTest, TheHeaderNamesTheDayEachColumnShows)
+{
+    preferences.setValue(PreferenceIds::ScheduleColumnStart, 4u);
+    const QDate monday(2025, 3, 10);
+    calendar().setDate(monday);
+    ASSERT_EQ(columns().columnStartHour(), 4u);
+    ASSERT_EQ(columns().firstDate(), monday);
+    EXPECT_EQ(columns().title(), "Monday 10 - Sunday 16 March 2025");
+    columns().zoomToFit(24 * 400);
+    ScheduleColumnHeader &header = *calendar().columnHeader();
+    QScrollBar *bar = header.scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() > 0; }, 10000));
+    const auto timeOnTop = [&](int column) {
+        const QPoint point(columns().gutterWidth() + column * columns().columnWidth() + 10, bar->value() + 1);
+        return columns().timeAt(point);
+    };
+
+    bar->setValue(0);
+    for (int column = 0; column < 7; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(header.columnDate(column), monday.addDays(column));
+        EXPECT_EQ(timeOnTop(column).date(), monday.addDays(column));
+        EXPECT_EQ(timeOnTop(column).time().hour(), 4);
+    }
+    // Scrolled past midnight (down to 01:00): the next days show.
+    bar->setValue(int(columns().secondsFromColumnTop(QTime(1, 0)) * columns().hourHeight() / 3600));
+    ASSERT_GT(bar->value(), int(20 * columns().hourHeight()));
+    for (int column = 0; column < 7; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(header.columnDate(column), monday.addDays(column + 1));
+        EXPECT_EQ(timeOnTop(column).date(), monday.addDays(column + 1));
+    }
 }
 
 } // namespace

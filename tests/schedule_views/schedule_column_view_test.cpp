@@ -128,8 +128,9 @@ TEST_F(ScheduleColumnViewTest, TheClickThatActivatesTheWindowCreatesNothing)
     EXPECT_TRUE(owner.created.empty());
 }
 
-// With ColumnStart 4 a column runs from 04:00 to 04:00 and an event past its
-// end continues at the top of the next one; with 0 the columns are the days.
+// With ColumnStart 4 a column runs from its day's 04:00 to 04:00 the next day
+// and an event past its end continues at the top of the next one; with 0 the
+// columns are the days.
 TEST_F(ScheduleColumnViewTest, LaysInstancesOutInTheColumnsOfTheColumnStartHour)
 {
     const quint32 overnight = storeEvent(at(monday, 22), 8 * 3600);
@@ -151,7 +152,7 @@ TEST_F(ScheduleColumnViewTest, LaysInstancesOutInTheColumnsOfTheColumnStartHour)
         int overnightColumn, smallColumn, minuteColumn;
         int continuationBottom;
     } cases[] = {
-        {4, 18 * h, 22 * h, 8 * h, 1, 2, 4, 2 * h - 1},
+        {4, 18 * h, 22 * h, 8 * h, 0, 1, 3, 2 * h - 1},
         {0, 22 * h, 2 * h, 12 * h, 0, 2, 3, 6 * h - 1},
     };
     for (const auto &c : cases) {
@@ -159,7 +160,8 @@ TEST_F(ScheduleColumnViewTest, LaysInstancesOutInTheColumnsOfTheColumnStartHour)
         preferences.setValue(PreferenceIds::ScheduleColumnStart, c.start);
         reload(view);
         ASSERT_EQ(view.columnStartHour(), c.start);
-        EXPECT_EQ(view.firstColumnDate(), c.start == 0 ? monday : monday.addDays(-1));
+        // The week starts on its first date whatever the hour at the top.
+        EXPECT_EQ(view.firstColumnDate(), monday);
         const ScheduleModelItem &a = onlyItem(overnight);
         EXPECT_EQ(a.rect, QRect(columnX(c.overnightColumn), c.overnightTop, laneWidth, 8 * h));
         ASSERT_EQ(a.dayRects.size(), 1);
@@ -287,13 +289,13 @@ TEST_F(ScheduleColumnViewTest, DraggingAnOccurrenceMovesTheSeriesAndControlCopie
 TEST_F(ScheduleColumnViewTest, AnInstanceFromBeforeTheFirstColumnCanBeDragged)
 {
     minuteScale();
-    const quint32 event = storeEvent(at(monday.addDays(-2), 20), 12 * 3600);
+    const quint32 event = storeEvent(at(monday.addDays(-1), 20), 12 * 3600);
     reload(view);
     const auto items = itemsOf(model, event);
     ASSERT_EQ(items.size(), 1u);
     ASSERT_LT(items[0]->day, 0);
     ASSERT_EQ(items[0]->dayRects.size(), 1);
-    const QPoint press(items[0]->dayRects[0].center().x(), pointAt(at(monday.addDays(-1), 6)).y());
+    const QPoint press(items[0]->dayRects[0].center().x(), pointAt(at(monday, 6)).y());
     const QPoint target = pointAt(at(monday.addDays(1), 6));
     bool dragged = false;
     view.setDragRunner([&](QDrag &drag) {
@@ -538,7 +540,7 @@ TEST_F(ScheduleColumnViewTest, ASunsetEventMovesWithTheSunFromDayToDay)
     AstronomicalEventCalculator calculator;
     calculator.setLocation(site);
     const auto items = itemsOf(model, event);
-    // From the column of Sunday to the one of Saturday, and the Sunday after
+    // From the column of Monday to the one of Sunday, and the Monday after
     // the last column (the model expands to the end of the range's last day).
     ASSERT_EQ(items.size(), 8u);
     QList<QTime> starts;
@@ -555,7 +557,7 @@ TEST_F(ScheduleColumnViewTest, ASunsetEventMovesWithTheSunFromDayToDay)
     // summer time on 30 March.
     for (qsizetype i = 1; i < starts.size(); ++i)
         EXPECT_GT(starts[i], starts[i - 1]) << i;
-    EXPECT_GT(starts[6].secsTo(starts[7]), 3600);
+    EXPECT_GT(starts[5].secsTo(starts[6]), 3600);
 }
 
 TEST_F(ScheduleColumnViewTest, ZoomStepsAndTheirLimits)

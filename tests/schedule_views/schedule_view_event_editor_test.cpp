@@ -1,19 +1,29 @@
 #include "../edit_commands/scheduled_event_test_support.h"
 
+#include "controllers_views/playlist_archive_model.h"
 #include "edit_commands/dialog/dialog_undo_controller.h"
 #include "edit_commands_widgets/undo_dialog.h"
+#include "schedule_views/date_list_widget.h"
 #include "schedule_views/duration_widget.h"
+#include "schedule_views/recurrence_widget.h"
 #include "schedule_views/schedule_item_editor.h"
 #include "schedule_views/schedule_view_widget.h"
 #include "schedule_views/scheduled_event_edit_widget.h"
 #include "shell_views_kit/object_edit_request_event.h"
 #include "kiv/operations/media_command_event.h"
 
+#include <QScopeGuard>
 #include <QUndoStack>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
 
@@ -122,6 +132,116 @@ TEST_F(ScheduleViewEventEditor, MediaCommandsReachTheOpenDialog)
     later.ignore();
     view.onMediaCommand(later);
     EXPECT_FALSE(later.isAccepted());
+}
+
+// The whole of a widget lies inside the scroll area's viewport.
+bool inView(QScrollArea *area, QWidget *widget)
+{
+    const QRect rect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+    return area->viewport()->rect().contains(rect);
+}
+
+// The top of a widget that got the focus is in view: a list taller than the
+// room left below it shows its first rows.
+bool topInView(QScrollArea *area, QWidget *widget)
+{
+    const QRect rect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+    const QRect shown = rect & area->viewport()->rect();
+    return shown.top() == rect.top() && shown.height() >= std::min(rect.height(), 2 * widget->fontMetrics().height());
+}
+
+// At the dialog's first size a weekly event's panel is taller than the room
+// it has: every control below the fold is still reached, by tabbing to it
+// and by scrolling to the end; so too when the user makes the event weekly
+// in the open dialog and the panel grows.
+TEST_F(ScheduleViewEventEditor, EveryFieldIsReachedAtTheFirstSize)
+{
+    const qint32 playlist = addPlaylist();
+    Scheduling::Event weekly = storedEvent(storeEvent(wallClock(2026, 3, 13, 12), 3600, playlist));
+    weekly.setRecurrenceRule(Scheduling::RecurrenceRule::makeWeekly(0x10));
+    weekly.setRecurrenceEndDate(QDate(2026, 6, 30));
+    weekly.addException(QDate(2026, 4, 3));
+    const struct
+    {
+        const char *name;
+        quint32 event;
+        bool pickWeekly;
+    } cases[] = {
+        {"made weekly in the dialog", storeEvent(wallClock(2026, 3, 13, 12), 3600, playlist), true},
+        {"stored weekly, after a dialog of a one-off event", storeEvent(weekly), false},
+        {"a new event made weekly", Archive::noObjectId, true},
+    };
+    // With the playlist list, so that the dialog's right side holds the
+    // playlist picker and editor as in the application.
+    PlaylistArchiveModel playlists;
+    ScheduleViewWidget view(nullptr, &playlists);
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Closing a changed or new event asks whether to drop it.
+        prompter.clear();
+        prompter.answer(Talvik::PromptButton::Discard);
+        bool checked = false;
+        whenDialogOpens([&](UndoDialog &dialog) {
+            // Closed whatever the checks find, or the dialog would never
+            // return; done() ends it should the cancel be refused.
+            const auto close = qScopeGuard([&] {
+                dialog.cancelButton()->click();
+                if (dialog.isVisible())
+                    dialog.done(QDialog::Rejected);
+            });
+            auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
+            ASSERT_TRUE(item);
+            EXPECT_EQ(dialog.size(), UndoDialog::defaultGeometry().size());
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            ScheduleEditWidget *editor = item->editWidget();
+            auto *area = qobject_cast<QScrollArea *>(editor->parentWidget()->parentWidget());
+            ASSERT_TRUE(area);
+            const Ui::ScheduleEditWidget &form = editor->form();
+            if (c.pickWeekly) {
+                QComboBox *kind = form.recurrenceWidget->kindBox();
+                kind->setFocus();
+                for (int i = 0; i < kind->count() && kind->currentText() != "Weekly"; ++i)
+                    QTest::keyClick(kind, Qt::Key_Down);
+                ASSERT_EQ(kind->currentText(), "Weekly");
+                ASSERT_TRUE(QTest::qWaitFor([&] { return editor->exceptionList()->isVisible(); }, 5000));
+            }
+            QWidget *sunday = form.recurrenceWidget->weeklyPicker()->boxes().back().first;
+            const std::vector<QWidget *> targets{sunday, form.recurrenceEndEdit, editor->exceptionList()};
+            ASSERT_TRUE(QTest::qWaitFor([area] { return area->verticalScrollBar()->maximum() > 0; }, 5000));
+            area->verticalScrollBar()->setValue(0);
+            EXPECT_FALSE(inView(area, editor->exceptionList())) << "the panel fits: the test shows nothing";
+
+            // Tab from the start date until each target has the focus.
+            for (QWidget *target : targets) {
+                SCOPED_TRACE(target->objectName().toStdString());
+                area->verticalScrollBar()->setValue(0);
+                form.startDateEdit->setFocus();
+                for (int i = 0; i < 60 && QApplication::focusWidget() && QApplication::focusWidget() != target &&
+                                !target->isAncestorOf(QApplication::focusWidget());
+                     ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget *focus = QApplication::focusWidget();
+                ASSERT_TRUE(focus);
+                ASSERT_TRUE(focus == target || target->isAncestorOf(focus));
+                EXPECT_TRUE(topInView(area, focus))
+                    << focus->metaObject()->className() << " " << focus->objectName().toStdString() << " at "
+                    << focus->mapTo(area->viewport(), QPoint(0, 0)).y() << " height " << focus->height() << " in "
+                    << area->viewport()->height();
+            }
+
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            EXPECT_TRUE(inView(area, form.recurrenceEndEdit));
+            EXPECT_TRUE(inView(area, editor->exceptionList()));
+            checked = true;
+        });
+        if (c.event == Archive::noObjectId)
+            view.createEvent(wallClock(2026, 3, 20, 9), 3600, false);
+        else
+            view.editScheduledEvent(int(c.event));
+        EXPECT_TRUE(checked);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using Talvik::SegmentedControl;
@@ -142,6 +143,55 @@ TEST_F(SegmentedControlTest, widthsAndExtraPixels)
     SegmentedControl empty;
     const int lineHeight = int(QFontMetricsF(empty.font()).height());
     EXPECT_EQ(empty.minimumSizeHint(), QSize(7, std::max(lineHeight, empty.iconSize().height()) + 8));
+}
+
+// A control that its layout keeps wider than it needs gets no resize event
+// after a rename: the segments must be measured and placed again at once, as
+// a control built with the new texts at that width places them.
+TEST(SegmentedControlRenameTest, renamedSegmentIsPlacedWithoutAResize)
+{
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *control = new SegmentedControl;
+    QStringList texts{"One", "Two", "Three"};
+    for (const QString &text : texts)
+        control->addSegment(text);
+    layout->addWidget(control);
+    host.resize(control->sizeHint().width() + 300, 60);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const int width = control->width();
+
+    const struct
+    {
+        int index;
+        const char *text;
+    } renames[] = {{0, "A longer first"}, {2, "3"}, {1, ""}};
+    for (const auto &rename : renames) {
+        SCOPED_TRACE(rename.text);
+        control->setSegmentText(rename.index, rename.text);
+        texts[rename.index] = rename.text;
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(control->width(), width) << "the layout gave a new width: the case shows nothing";
+
+        SegmentedControl reference;
+        for (const QString &text : texts)
+            reference.addSegment(text);
+        reference.resize(width, control->height());
+        reference.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
+        for (int i = 0; i < control->count(); ++i) {
+            EXPECT_EQ(control->segments().at(i).x, reference.segments().at(i).x) << i;
+            EXPECT_EQ(control->segments().at(i).width, reference.segments().at(i).width) << i;
+        }
+        // The renamed segment takes the click at its new centre.
+        const SegmentedControl::Segment &renamed = control->segments().at(rename.index);
+        QSignalSpy clicked(control, &SegmentedControl::clicked);
+        QTest::mouseClick(control, Qt::LeftButton, {},
+                          QPoint(int(renamed.x + renamed.width / 2), control->height() / 2));
+        ASSERT_EQ(clicked.size(), 1);
+        EXPECT_EQ(clicked.at(0).at(0).toInt(), rename.index);
+    }
 }
 
 TEST(SegmentedControlPaintTest, emptyControlPaintsNothing)

@@ -49,6 +49,11 @@ void SegmentedControl::insertAt(int position, Segment segment)
 void SegmentedControl::segmentsChanged()
 {
     invalidateSizeHint();
+    // A control whose size the layout keeps (a fixed size, or room to spare)
+    // gets no resize event, so the segments are measured and placed now; a
+    // resize that follows places them again.
+    minimumSizeHint();
+    layoutSegments();
     updateGeometry();
     update();
 }
@@ -325,6 +330,8 @@ void SegmentedControl::paintEvent(QPaintEvent *)
 {
     if (!m_sizeHint.isValid())
         minimumSizeHint();
+    if (m_layoutDirty)
+        layoutSegments();
     QPainter painter(this);
     m_delegate->paint(this, m_segments, &painter);
 }
