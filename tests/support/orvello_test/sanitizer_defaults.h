@@ -19,12 +19,18 @@
 #include <sys/types.h>
 
 #include <cstdarg>
+#include <cstdlib>
 
 // Reports wholly inside libraries built without ThreadSanitizer, each with
 // its reason in tests/support/tsan.supp. A suppressions file named in
-// TSAN_OPTIONS applies as well.
-extern "C" const char *__tsan_default_suppressions()
+// TSAN_OPTIONS applies as well. ORVELLO_TSAN_ALL_REPORTS=1 leaves the list
+// out, to see what it hides. Called before the sanitizer has its shadow
+// memory, so it reads the environment uninstrumented.
+extern "C" __attribute__((no_sanitize("thread"))) const char *__tsan_default_suppressions()
 {
+    const char *all = std::getenv("ORVELLO_TSAN_ALL_REPORTS");
+    if (all && *all && *all != '0')
+        return "";
     return orvelloTsanSuppressions;
 }
 
