@@ -101,8 +101,8 @@ bool BasicPreviewRenderer::handleEvent(QEvent *event)
 
 int BasicPreviewRenderer::takeNewestSlot()
 {
-    // Adopts the newest slot only while it still is the newest: a slot the
-    // writer has published since may not be held back for a stale one.
+    // Adopts the newest slot only while it still is the newest: a slot marked
+    // shown after the writer had moved on might be the one it fills next.
     quint32 state = m_state.load();
     while (newestOf(state) != shownOf(state)) {
         if (m_state.compare_exchange_weak(state, packed(newestOf(state), newestOf(state))))
