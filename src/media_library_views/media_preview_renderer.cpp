@@ -37,10 +37,18 @@ BasicPreviewRenderer::~BasicPreviewRenderer() = default;
 
 void BasicPreviewRenderer::renderFrame(qint64 timeMs, const Image &image, ShownCallback shown)
 {
-    const int newest = m_newest.load();
-    const int next = newest < 0 ? 0 : (newest + 1) % slotCount();
-    // The slot the widget may be painting is never written.
-    if (next == m_shown.load())
+    quint32 state = m_state.load();
+    const int newest = newestOf(state);
+    const int shownSlot = shownOf(state);
+    // The slot after the newest, or the next one when the painter holds that:
+    // the painter only ever moves to the newest slot, which is not written.
+    int next = -1;
+    for (int step = 1; step <= slotCount() && next < 0; ++step) {
+        const int candidate = newest < 0 ? step - 1 : (newest + step) % slotCount();
+        if (candidate != newest && candidate != shownSlot)
+            next = candidate;
+    }
+    if (next < 0)
         return;
     FrameSlot &slot = m_slots[std::size_t(next)];
     slot.timeMs = timeMs;
@@ -61,19 +69,19 @@ void BasicPreviewRenderer::renderFrame(qint64 timeMs, const Image &image, ShownC
         }
     }
     // Made before the slot is published: the GUI thread reads the event only
-    // after loading m_newest, so the event's memory is ordered by the same
+    // after loading the state, so the event's memory is ordered by the same
     // release as the slot's (postEvent's own lock is out of ThreadSanitizer's
     // sight).
     QEvent *const update = m_target ? new UpdateMediaPreviewFrameEvent : nullptr;
-    m_newest.exchange(next);
+    // The painter may have moved meanwhile, to the old newest slot only.
+    while (!m_state.compare_exchange_weak(state, packed(next, shownOf(state)))) {}
     if (update)
         QCoreApplication::postEvent(m_target, update);
 }
 
 void BasicPreviewRenderer::clear()
 {
-    m_newest.store(-1);
-    m_shown.store(-1);
+    m_state.store(packed(-1, -1));
     if (!m_target)
         return;
     m_target->update();
@@ -82,10 +90,10 @@ void BasicPreviewRenderer::clear()
 
 bool BasicPreviewRenderer::handleEvent(QEvent *event)
 {
-    const int newest = m_newest.load();
+    const quint32 state = m_state.load();
     if (event->type() != UpdateMediaPreviewFrameEvent::type())
         return false;
-    if (m_target && newest != m_shown.load())
+    if (m_target && newestOf(state) != shownOf(state))
         m_target->update();
     event->accept();
     return true;
@@ -93,10 +101,14 @@ bool BasicPreviewRenderer::handleEvent(QEvent *event)
 
 int BasicPreviewRenderer::takeNewestSlot()
 {
-    const int newest = m_newest.load();
-    if (newest != m_shown.load())
-        m_shown.exchange(newest);
-    return m_shown.load();
+    // Adopts the newest slot only while it still is the newest: a slot marked
+    // shown after the writer had moved on might be the one it fills next.
+    quint32 state = m_state.load();
+    while (newestOf(state) != shownOf(state)) {
+        if (m_state.compare_exchange_weak(state, packed(newestOf(state), newestOf(state))))
+            break;
+    }
+    return newestOf(state);
 }
 
 QImage BasicPreviewRenderer::slotImage(int slot) const

@@ -65,10 +65,13 @@ public:
 
 // A ring of frame slots with one writer (the player's thread) and one reader
 // (the GUI thread) and no lock: the writer never touches the slot the painter
-// may be showing, and the painter only ever adopts the newest published
-// slot, so a slow painter skips frames instead of queueing them. The slot
-// count is the caller's: three keep two frames waiting for a small preview,
-// more suit a painter that may hold a slot longer.
+// may be showing nor the newest one, which the painter may adopt at any
+// moment, and the painter only ever adopts the newest published slot, so a
+// slow painter skips frames instead of queueing them. The newest frame is
+// never dropped while a third slot is free: after a seek of a paused clip it
+// is the only frame to come. The slot count is the caller's: three keep two
+// frames waiting for a small preview, more suit a painter that may hold a
+// slot longer.
 class BasicPreviewRenderer : public AbstractMediaPreviewRenderer
 {
 public:
@@ -102,13 +105,27 @@ public:
     void notifyFrameShown(int slot, QSize fallbackSize);
 
     int slotCount() const { return int(m_slots.size()); }
-    int newestIndex() const { return m_newest.load(); }
-    int shownIndex() const { return m_shown.load(); }
+    int newestIndex() const { return newestOf(m_state.load()); }
+    int shownIndex() const { return shownOf(m_state.load()); }
 
 private:
+    // Both indices in one word (the newest in the low half, the shown one in
+    // the high half, all bits set for none), so that the painter adopts a
+    // slot only while it is still the newest and the writer picks its slot
+    // from a consistent pair.
+    static constexpr quint32 packed(int newest, int shown)
+    {
+        return quint32(quint16(newest)) | (quint32(quint16(shown)) << 16);
+    }
+    static int newestOf(quint32 state)
+    {
+        const quint16 index = quint16(state);
+        return index == 0xFFFF ? -1 : int(index);
+    }
+    static int shownOf(quint32 state) { return newestOf(state >> 16); }
+
     std::vector<FrameSlot> m_slots;
-    std::atomic<qint32> m_shown{-1};
-    std::atomic<qint32> m_newest{-1};
+    std::atomic<quint32> m_state{packed(-1, -1)};
     QWidget *m_target;
     QSize m_preferredSize;
 };

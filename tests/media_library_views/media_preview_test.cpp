@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -139,16 +142,34 @@ TEST_F(MediaPreviewTest, PlaysToTheEndAndReturnsToTheStartPaused)
 {
     preview->playMedia(clip);
     EXPECT_EQ(controls().playState(), ControlsWidget::Playing);
-    EXPECT_NEAR(controls().slider()->maximum(), 2000, 100);
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return position() > 500; }, 30000)) << "frames are painted";
     EXPECT_TRUE(controller().isPlaying());
     EXPECT_FALSE(controller().isStopped());
-    EXPECT_GE(renderer().shownIndex(), 0);
+    EXPECT_NEAR(controls().slider()->maximum(), 2000, 100);
 
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return controls().playState() == ControlsWidget::Paused; }, 30000));
+    // The player keeps the clip's own pace whatever the painter's: on a
+    // loaded machine the end may be handled in the same turn of the event
+    // loop as a frame from the middle, so the test follows the positions as
+    // they come and waits for the end.
+    int furthest = 0;
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] {
+            furthest = std::max(furthest, position());
+            return controls().playState() == ControlsWidget::Paused;
+        },
+        30000))
+        << "the end of the clip pauses the preview";
     EXPECT_FALSE(controller().isPlaying());
     EXPECT_EQ(controls().playPauseButton()->toolTip(), QStringLiteral("Play"));
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return position() == 0; }, 30000));
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] {
+            furthest = std::max(furthest, position());
+            return renderer().shownIndex() >= 0 && renderer().newestIndex() == renderer().shownIndex() &&
+                   position() == 0;
+        },
+        30000))
+        << "the first frame is shown again, at " << position();
+    EXPECT_GT(furthest, 0) << "frames after the first were painted";
+    EXPECT_FALSE(controller().isPlaying()) << "the end does not loop";
 }
 
 TEST_F(MediaPreviewTest, WithTheLoopOptionPlaybackStartsOverAtTheEnd)
@@ -242,7 +263,7 @@ TEST_F(MediaPreviewTest, HidingPausesAndAFileThatCannotBePlayedSaysSo)
         << "\"Unable to preview media\" is painted";
 }
 
-TEST(MediaPreviewRenderer, TheRingNeverWritesTheShownSlot)
+TEST(MediaPreviewRenderer, TheRingNeverWritesTheShownSlotNorDropsTheNewestFrame)
 {
     QWidget target;
     BasicPreviewRenderer renderer(3, &target);
@@ -255,10 +276,12 @@ TEST(MediaPreviewRenderer, TheRingNeverWritesTheShownSlot)
     renderer.renderFrame(80, frame, {});
     EXPECT_EQ(renderer.newestIndex(), 2);
     renderer.renderFrame(120, frame, {});
-    EXPECT_EQ(renderer.newestIndex(), 2) << "slot 0 is being shown: the frame is dropped";
-    EXPECT_EQ(renderer.slotAt(2)->timeMs, 80);
-    EXPECT_EQ(renderer.takeNewestSlot(), 2);
-    EXPECT_EQ(renderer.slotImage(2).pixel(3, 1), 0xFF102030u);
+    EXPECT_EQ(renderer.newestIndex(), 1) << "slot 0 is being shown: the free slot takes the frame";
+    EXPECT_EQ(renderer.shownIndex(), 0);
+    EXPECT_EQ(renderer.slotAt(1)->timeMs, 120);
+    EXPECT_EQ(renderer.slotAt(2)->timeMs, 80) << "skipped, never painted";
+    EXPECT_EQ(renderer.takeNewestSlot(), 1);
+    EXPECT_EQ(renderer.slotImage(1).pixel(3, 1), 0xFF102030u);
 
     QSize shownSize;
     qint64 shownTime = -1;
@@ -273,6 +296,59 @@ TEST(MediaPreviewRenderer, TheRingNeverWritesTheShownSlot)
     renderer.clear();
     EXPECT_EQ(renderer.newestIndex(), -1);
     EXPECT_EQ(renderer.shownIndex(), -1);
+
+    // Two slots have none free while the painter is behind.
+    BasicPreviewRenderer pair(2, &target);
+    pair.renderFrame(0, frame, {});
+    EXPECT_EQ(pair.takeNewestSlot(), 0);
+    pair.renderFrame(40, frame, {});
+    pair.renderFrame(80, frame, {});
+    EXPECT_EQ(pair.newestIndex(), 1);
+    EXPECT_EQ(pair.slotAt(1)->timeMs, 40);
+}
+
+// The player's thread and the painter at full speed: the painter never sees
+// a frame being written (each frame is one colour throughout) nor an older
+// frame after a newer one. Under ThreadSanitizer a painter adopting a slot
+// that the writer has meanwhile taken shows as a race.
+TEST(MediaPreviewRenderer, APainterRacingTheWriterSeesWholeFramesInOrder)
+{
+    BasicPreviewRenderer renderer(3, nullptr);
+    constexpr int frames = 20000;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        Image frame(32, 8, Image::FormatRgb32);
+        for (int i = 1; i <= frames; ++i) {
+            frame.fill(0xFF000000u | quint32(i));
+            renderer.renderFrame(i, frame, {});
+        }
+        done = true;
+    });
+    qint64 lastTime = 0;
+    int torn = 0;
+    int backwards = 0;
+    int adopted = 0;
+    while (!done.load() || renderer.newestIndex() != renderer.shownIndex()) {
+        const int slot = renderer.takeNewestSlot();
+        if (slot < 0)
+            continue;
+        const qint64 time = renderer.slotAt(slot)->timeMs;
+        const QImage image = renderer.slotImage(slot);
+        const QRgb first = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                torn += image.pixel(x, y) != first;
+        }
+        torn += first != (0xFF000000u | quint32(time));
+        backwards += time < lastTime;
+        adopted += time != lastTime;
+        lastTime = time;
+    }
+    writer.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(backwards, 0);
+    EXPECT_EQ(lastTime, frames) << "the last frame is never dropped";
+    EXPECT_GT(adopted, 0);
 }
 
 TEST(MediaPreviewRenderer, FitModesPlaceTheFrameAroundTheCentre)

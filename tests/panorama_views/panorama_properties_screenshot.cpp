@@ -11,6 +11,7 @@
 #include "panorama_location.h"
 
 #include <QBoxLayout>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QtTest/QTest>
 
@@ -70,6 +71,9 @@ TEST_F(PanoramaPropertiesScreenshot, ThePreviewControlsPlayingAClip)
     layout->addWidget(surface, 1);
     auto *controls = new PanoramaPreviewControls(surface->renderer(), nullptr);
     layout->addWidget(controls);
+    // The decoder's thread renders into the surface, an earlier child of the
+    // page: it stops first, as the panorama view stops it.
+    const auto stopFirst = qScopeGuard([controls] { delete controls; });
     page.resize(320, 400);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));

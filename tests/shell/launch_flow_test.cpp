@@ -11,6 +11,7 @@
 #include "orvello_test/wait_until.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include "shell/gui/kiv_window.h"
 #include <QScreen>
 #include <QStyle>
@@ -120,14 +121,24 @@ TEST_F(LaunchFlow, AFileSentToTheOpenDialogEndsItAndOpensThatFile)
 TEST_F(LaunchFlow, ADialogClosedWithoutALocationLeavesNoWindowBehind)
 {
     ensureLaunched();
+    // Run with the other tests in one process, a window that an earlier test
+    // left open is not this flow's.
+    QList<QPointer<QWidget>> shownBefore;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible())
+            shownBefore.append(widget);
+    }
     ModalDriver driver;
     driver.then([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
     app().showLaunchDialog();
     EXPECT_FALSE(app().hasOpenProject());
     EXPECT_EQ(app().launchDialog(), nullptr);
     EXPECT_TRUE(takeExitRequest());
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        EXPECT_FALSE(widget->isVisible()) << widget->windowTitle().toStdString();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!shownBefore.contains(widget))
+            EXPECT_FALSE(widget->isVisible())
+                << widget->metaObject()->className() << " " << widget->windowTitle().toStdString();
+    }
 }
 
 namespace {

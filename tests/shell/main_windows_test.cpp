@@ -1,6 +1,7 @@
 #include "shell_application.h"
 
 #include "application_framework/gui/app/talvik_app.h"
+#include "application_framework/settings/recent_files.h"
 #include "edit_commands/media_file_probe.h"
 #include "edit_commands/object_created_event.h"
 #include "forvane/media_clip.h"
@@ -664,6 +665,9 @@ TEST_F(MainWindows, EveryWindowHasFileEditAndHelpMenusWithTheirCommands)
 // The recent locations, newest first, numbered; choosing one opens it.
 TEST_F(MainWindows, TheRecentLocationsSubmenuOpensTheChosenLocation)
 {
+    // The list belongs to the process: the locations that the tests before
+    // this one saved are still on it.
+    app().getRecentFiles()->clear();
     OrvelloTest::TempDir folder;
     const QString first = folder.filePath(QStringLiteral("First & Last.ovl"));
     const QString second = folder.filePath(QStringLiteral("Second.ovl"));

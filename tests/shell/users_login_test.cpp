@@ -154,17 +154,22 @@ TEST_F(UsersLogin, DeletingOnesOwnAccountSavesAndClosesAndLocksThatUserOut)
     ASSERT_EQ(app().currentAccessLevel(), 0);
     ASSERT_TRUE(OrvelloGui::instance()->securityAction()->isVisible());
 
-    ModalDriver driver;
-    driver.then([this](QWidget *modal) {
-        auto *dialog = qobject_cast<EditUsersDialog *>(modal);
-        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-        dialog->usersTable()->setCurrentIndex(
-            ArchiveObjectModel::indexForObjectId(dialog->usersTable()->model(), m_cy));
-        dialog->form().deleteButton->click();
-    });
-    m_prompter.answer(PromptButton::Ok);
-    OrvelloGui::instance()->securityAction()->trigger();
-    EXPECT_EQ(driver.pending(), 0u);
+    {
+        // Gone before the login dialog below: a driver without steps left
+        // closes any modal widget it sees, and its timer may see that one
+        // first.
+        ModalDriver driver;
+        driver.then([this](QWidget *modal) {
+            auto *dialog = qobject_cast<EditUsersDialog *>(modal);
+            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            dialog->usersTable()->setCurrentIndex(
+                ArchiveObjectModel::indexForObjectId(dialog->usersTable()->model(), m_cy));
+            dialog->form().deleteButton->click();
+        });
+        m_prompter.answer(PromptButton::Ok);
+        OrvelloGui::instance()->securityAction()->trigger();
+        EXPECT_EQ(driver.pending(), 0u);
+    }
     EXPECT_FALSE(app().hasOpenProject()) << "the location was saved and closed";
     EXPECT_EQ(app().currentAccessLevel(), 255);
     // The launch dialog that follows a close is not this test's business.

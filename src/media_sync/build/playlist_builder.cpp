@@ -23,9 +23,11 @@
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
-#include <QWaitCondition>
 
+#include <chrono>
+#include <condition_variable>
 #include <list>
+#include <mutex>
 #include <map>
 #include <set>
 
@@ -50,13 +52,17 @@ struct BuilderState
     // see; this release and stop's acquire say the same in the open.
     std::atomic<int> workersDone{0};
 
-    // Guards buildQueue and every job's taken flag and pending request.
-    QMutex mutex;
+    // Guards buildQueue and every job's taken flag and pending request. The
+    // standard library's, as is jobLeft: a QWaitCondition releases and takes
+    // a QMutex again inside Qt Core, unseen by ThreadSanitizer, which then
+    // takes the waiting thread for the holder and reports the workers'
+    // locking as double locks and lock-order inversions.
+    std::mutex mutex;
     // One count per job put into buildQueue.
     QSemaphore semaphore{0};
     // Woken whenever a job leaves buildQueue, so that wait() sees the queue
     // empty as soon as it is.
-    QWaitCondition jobLeft;
+    std::condition_variable jobLeft;
     // In order of arrival; a job leaves only when its build is over, and it
     // stands here at most once.
     std::list<Job> buildQueue;
@@ -154,14 +160,14 @@ void buildHeldJob(BuilderState &builder, const Job &job, BuildRequest request)
                     error.what());
         }
 
-        QMutexLocker lock(&builder.mutex);
+        std::unique_lock lock(builder.mutex);
         if (job->restart.exchange(false) && !job->pendingKey.isNull()) {
             request = takePendingRequest(*job);
             continue;
         }
         job->taken = false;
         builder.buildQueue.remove(job);
-        builder.jobLeft.wakeAll();
+        builder.jobLeft.notify_all();
         if (builder.buildQueue.empty())
             postQueueEvent(false);
         return;
@@ -288,7 +294,7 @@ void BuildTask::run()
         BuildRequest request;
         Job job;
         {
-            QMutexLocker lock(&builder->mutex);
+            std::unique_lock lock(builder->mutex);
             job = takeJob(*builder, request);
         }
         // cancelAll may take a queued job out between the count and the
@@ -339,7 +345,7 @@ void enqueue(const Job &job, const QUuid &resourceKey, qint32 mediaClipId)
     BuilderState *builder = state();
     if (!builder || !job)
         return;
-    QMutexLocker lock(&builder->mutex);
+    std::unique_lock lock(builder->mutex);
     job->pendingKey = resourceKey;
     job->pendingClipId = mediaClipId;
     if (job->taken) {
@@ -398,7 +404,7 @@ void cancelAll()
         return;
     while (builder->semaphore.tryAcquire()) {}
     {
-        QMutexLocker lock(&builder->mutex);
+        std::unique_lock lock(builder->mutex);
         for (auto it = builder->buildQueue.begin(); it != builder->buildQueue.end();) {
             MediaResourceData &job = **it;
             if (job.taken) {
@@ -436,9 +442,9 @@ void wait(const bool *cancelFlag)
         QCoreApplication::processEvents(flags);
         if (cancelFlag && *cancelFlag)
             break;
-        QMutexLocker lock(&builder->mutex);
+        std::unique_lock lock(builder->mutex);
         if (!builder->buildQueue.empty())
-            builder->jobLeft.wait(&builder->mutex, QDeadlineTimer(eventPassMs));
+            builder->jobLeft.wait_for(lock, std::chrono::milliseconds(eventPassMs));
     }
     if (showsWaitCursor)
         QGuiApplication::restoreOverrideCursor();
@@ -449,7 +455,7 @@ int pendingTaskCount()
     BuilderState *builder = state();
     if (!builder)
         return 0;
-    QMutexLocker lock(&builder->mutex);
+    std::unique_lock lock(builder->mutex);
     return int(builder->buildQueue.size());
 }
 

@@ -18,13 +18,45 @@
 #include <sched.h>
 #include <sys/types.h>
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstdarg>
 
 // Reports wholly inside libraries built without ThreadSanitizer, each with
 // its reason in tests/support/tsan.supp. A suppressions file named in
-// TSAN_OPTIONS applies as well.
-extern "C" const char *__tsan_default_suppressions()
+// TSAN_OPTIONS applies as well. ORVELLO_TSAN_ALL_REPORTS=1 leaves the list
+// out, to see what it hides. The sanitizer asks before the C library has its
+// environment and before it has its own shadow memory: the variable is read
+// from /proc with bare system calls, uninstrumented.
+extern "C" __attribute__((no_sanitize("thread"))) const char *__tsan_default_suppressions()
 {
+    static char environment[1 << 16];
+    const long file = syscall(SYS_openat, AT_FDCWD, "/proc/self/environ", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return orvelloTsanSuppressions;
+    long filled = 0;
+    for (;;) {
+        const long got = syscall(SYS_read, file, environment + filled, sizeof environment - 1 - filled);
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    syscall(SYS_close, file);
+    static const char name[] = "ORVELLO_TSAN_ALL_REPORTS=";
+    bool atStart = true;
+    for (long at = 0; at < filled; ++at) {
+        if (atStart) {
+            long matched = 0;
+            while (name[matched] && at + matched < filled && environment[at + matched] == name[matched])
+                ++matched;
+            if (!name[matched] && at + matched < filled && environment[at + matched] != '\0' &&
+                environment[at + matched] != '0')
+                return "";
+        }
+        atStart = environment[at] == '\0';
+    }
     return orvelloTsanSuppressions;
 }
 
