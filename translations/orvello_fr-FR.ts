@@ -2394,13 +2394,6 @@ Veuillez la fermer et réessayer.</translation>
     </message>
 </context>
 <context>
-    <name>PersistentRecentFiles</name>
-    <message>
-        <source>%1%2</source>
-        <translation>%1%2</translation>
-    </message>
-</context>
-<context>
     <name>PlayActionTypeModel</name>
     <message>
         <source>Play media</source>
@@ -6416,6 +6409,10 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
     <message>
         <source>Check that %1 can be written and that the disk has room, or save to another folder with Save As.</source>
         <translation>Vérifiez que %1 est accessible en écriture et qu&apos;il reste de la place sur le disque, ou enregistrez dans un autre dossier avec Enregistrer sous.</translation>
+    </message>
+    <message>
+        <source>%1: %2.</source>
+        <translation>%1 : %2.</translation>
     </message>
 </context>
 <context>

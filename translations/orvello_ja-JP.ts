@@ -2392,13 +2392,6 @@ Please close it and try again.</source>
     </message>
 </context>
 <context>
-    <name>PersistentRecentFiles</name>
-    <message>
-        <source>%1%2</source>
-        <translation>%1%2</translation>
-    </message>
-</context>
-<context>
     <name>PlayActionTypeModel</name>
     <message>
         <source>Play media</source>
@@ -6406,6 +6399,10 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>Check that %1 can be written and that the disk has room, or save to another folder with Save As.</source>
         <translation>%1 に書き込めること、およびディスクに空き容量があることを確認するか、新規保存で別のフォルダーに保存してください。</translation>
+    </message>
+    <message>
+        <source>%1: %2.</source>
+        <translation>%1：%2。</translation>
     </message>
 </context>
 <context>

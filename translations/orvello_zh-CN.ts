@@ -2392,13 +2392,6 @@ Please close it and try again.</source>
     </message>
 </context>
 <context>
-    <name>PersistentRecentFiles</name>
-    <message>
-        <source>%1%2</source>
-        <translation>%1%2</translation>
-    </message>
-</context>
-<context>
     <name>PlayActionTypeModel</name>
     <message>
         <source>Play media</source>
@@ -6406,6 +6399,10 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>Check that %1 can be written and that the disk has room, or save to another folder with Save As.</source>
         <translation>请检查 %1 是否可写以及磁盘是否有空间，或使用&quot;另存为&quot;保存到其他文件夹。</translation>
+    </message>
+    <message>
+        <source>%1: %2.</source>
+        <translation>%1：%2。</translation>
     </message>
 </context>
 <context>

@@ -117,6 +117,14 @@ public:
         const QString text = readable(shown);
         if (!wordPattern().match(text).hasMatch() || m_texts.count(text) || names.contains(text))
             return true;
+        // Window titles and date ranges join their parts with a dash, the
+        // same in every language; each part is held to the rule of a
+        // pattern's argument (dates are the locale's words and numbers).
+        const QStringList parts = text.split(QStringLiteral(" - "));
+        if (parts.size() > 1 && std::all_of(parts.begin(), parts.end(), [&](const QString &part) {
+                return accepts(part, names) || isKnownArgument(part, names);
+            }))
+            return true;
         for (const QRegularExpression &pattern : m_patterns) {
             const QRegularExpressionMatch match = pattern.match(text);
             if (!match.hasMatch())
@@ -435,6 +443,8 @@ TEST_F(LanguageSwitch, ALoadErrorOfADamagedArchiveShowsNoEnglish)
         ASSERT_EQ(errors.size(), 1u) << m_prompter.summaries().join(QLatin1Char('\n')).toStdString();
         const Talvik::PromptMessage &message = errors.front().message;
         EXPECT_TRUE(containsAny(message.text, c.causes)) << message.text.toStdString();
+        // What failed and why join with French punctuation, not English.
+        EXPECT_TRUE(message.text.contains(QStringLiteral(" : "))) << message.text.toStdString();
         expectFrench({message.title, message.text, message.informativeText}, "the load error");
     }
 }
@@ -486,6 +496,7 @@ TEST_F(LanguageSwitch, ASaveErrorShowsNoEnglish)
                                      << m_prompter.summaries().join(QLatin1Char('\n')).toStdString();
         const Talvik::PromptMessage &message = errors.front().message;
         EXPECT_TRUE(message.text.contains(c.cause)) << message.text.toStdString();
+        EXPECT_TRUE(message.text.contains(QStringLiteral(" : "))) << message.text.toStdString();
         expectFrench({message.title, message.text, message.informativeText}, "the save error");
         closeLocation();
     }

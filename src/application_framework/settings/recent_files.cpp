@@ -72,7 +72,8 @@ PersistentRecentFiles::PersistentRecentFiles(const QString &keyPrefix, int maxim
 
 QString PersistentRecentFiles::key(int number) const
 {
-    return tr("%1%2").arg(m_keyPrefix).arg(number);
+    // A settings key: never translated, or a language switch would lose the list.
+    return m_keyPrefix + QString::number(number);
 }
 
 void PersistentRecentFiles::load()

@@ -69,6 +69,7 @@ QString idText(quint32 id)
     return id == Archive::archive_exception::noId ? TalvikApp::tr("INVALID") : QString::number(id);
 }
 
+using TalvikAppTexts::failureSentence;
 using TalvikAppTexts::quoted;
 using TalvikAppTexts::withoutFullStop;
 
@@ -615,7 +616,7 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
     const QString subject =
         isNew ? projectText(TextCreateFailed) : projectText(TextOpenFailed) + QLatin1Char(' ') + quoted(path);
     const auto failed = [&subject](const QString &reason, const QString &advice) {
-        QString text = subject + QStringLiteral(": ") + withoutFullStop(reason) + QLatin1Char('.');
+        QString text = failureSentence(subject, reason);
         if (!advice.isEmpty())
             text += QLatin1Char(' ') + advice;
         return Talvik::failure(text);

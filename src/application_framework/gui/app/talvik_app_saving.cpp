@@ -50,6 +50,7 @@ void reportError(MessageHandler &handler, const QString &error)
                                     : error);
 }
 
+using TalvikAppTexts::failureSentence;
 using TalvikAppTexts::quoted;
 using TalvikAppTexts::withoutFullStop;
 
@@ -64,11 +65,10 @@ Talvik::Failure saveFailure(const QString &failedText, const QString &path, cons
     QString text = failedText;
     if (!path.isEmpty())
         text += QLatin1Char(' ') + quoted(path);
-    text += QStringLiteral(": ");
     QStringList lines;
     for (const QString &reason : reasons)
         lines.append(withoutFullStop(reason));
-    text += lines.join(QLatin1Char('\n')) + QLatin1Char('.');
+    text = failureSentence(text, lines.join(QLatin1Char('\n')));
     const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
     text += QLatin1Char(' ');
     text += folder.isEmpty()
