@@ -26,7 +26,7 @@ target_link_libraries(orvello_civetweb INTERFACE ${CIVETWEB_CPP_LIBRARY} ${CIVET
 if(ORVELLO_BUILD_TESTS OR ORVELLO_BUILD_BENCHMARKS)
     find_package(GTest REQUIRED)
 endif()
-if(ORVELLO_BUILD_BENCHMARKS)
+if(ORVELLO_BUILD_BENCHMARKS OR (ORVELLO_LIST_ALL_SOURCES AND ORVELLO_BUILD_TESTS))
     find_package(benchmark REQUIRED)
     # The peer of the database load benchmark.
     find_package(SQLite3 REQUIRED)

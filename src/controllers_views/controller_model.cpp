@@ -254,7 +254,8 @@ void ControllerModel::onProjectArrayChanged(const Archive::ArrayChange<Kiv::Proj
         const qint32 projectId = qint32(newProject->getObjectId());
         auto &byProject = m_entries.get<ByProject>();
         for (auto [it, end] = byProject.equal_range(projectId); it != end; ++it) {
-            byProject.modify(it, [&](ControllerEntry &entry) {
+            // Named in the capture: clang before 16 cannot capture a structured binding.
+            byProject.modify(it, [&, &newProject = newProject](ControllerEntry &entry) {
                 entry.projectName = getProjectName(projectId);
                 entry.expectedRevision = qint32(newProject->getRevision());
                 const bool correct =

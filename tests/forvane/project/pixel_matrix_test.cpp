@@ -131,7 +131,8 @@ QByteArray oldMatrix(quint16 version, const std::vector<std::pair<PixmatFixtureK
         out.writeFramed(TypeCode::Set, [&] {
             out.writeUInt32(quint32(placements.size()));
             for (const auto &[key, position] : placements) {
-                out.writeFramed(TypeCode::PixmatFixtureInfo, [&] {
+                // Named in the capture: clang before 16 cannot capture a structured binding.
+                out.writeFramed(TypeCode::PixmatFixtureInfo, [&, &key = key, &position = position] {
                     out.writeUInt32(key.fixtureId).writeUInt32(key.elementId).writePoint(position);
                     out.writeUInt16(45);
                 });

@@ -124,8 +124,10 @@ void writeOldTimeline(OutStream &out, const OldTimeline &t)
     for (const auto &[id, name] : t.flagNames) {
         out.writeUInt32(id);
         if (v >= 758)
-            out.writeFramed(TypeCode::UserObjectId,
-                            [&] { out.writeUInt32(quint32(name.getNumber())).writeString(name.getName()); });
+            // Named in the capture: clang before 16 cannot capture a structured binding.
+            out.writeFramed(TypeCode::UserObjectId, [&, &name = name] {
+                out.writeUInt32(quint32(name.getNumber())).writeString(name.getName());
+            });
         else
             out.writeString(name.getName());
     }

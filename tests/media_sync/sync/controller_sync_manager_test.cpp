@@ -607,8 +607,11 @@ TEST_F(SyncProcedure, EachControllerGivesItsPlaceAwayOnceAndStopAsksNoFurtherOne
     std::map<QString, std::vector<int>> expected = {{"0002", {}}, {"0003", askedAndStopped}};
     for (int sync = 0; sync < 3; ++sync)
         expected["0002"].insert(expected["0002"].end(), askedAndStopped.begin(), askedAndStopped.end());
+    // Named in the capture: clang before 16 cannot capture a structured binding.
     for (const auto &[serial, commands] : expected)
-        EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).size() == commands.size(); }, 3000));
+        EXPECT_TRUE(waitUntil(
+            [&, &serial = serial, &commands = commands] { return commandsOf(serial).size() == commands.size(); },
+            3000));
     waitUntil([] { return false; }, 200);
     for (const auto &[serial, commands] : expected)
         EXPECT_EQ(commandsOf(serial), commands) << serial.toStdString();

@@ -207,7 +207,10 @@ LegacySlot legacyFixtureSlot61(const LegacyFixture61 &fixture, quint16 version)
                     out.writeUInt32(quint32(fixture.patchMap.size()));
                     for (const auto &[patchPoint, elementIndex] : fixture.patchMap)
                         out.writeFramed(TypeCode::PatchMapEntry,
-                                        [&] { out.writeUInt8(patchPoint).writeUInt16(elementIndex); });
+                                        // Named in the capture: clang before 16 cannot capture a structured binding.
+                                        [&, &patchPoint = patchPoint, &elementIndex = elementIndex] {
+                                            out.writeUInt8(patchPoint).writeUInt16(elementIndex);
+                                        });
                 });
                 out.writeUInt32(65536).writeBool(false);
             }};
@@ -237,8 +240,12 @@ LegacySlot legacyFixtureElementSlot61(const LegacyFixtureElement61 &element)
                     out.writeFramed(TypeCode::List, [&] {
                         out.writeUInt32(quint32(element.patchPoints.size()));
                         for (const auto &[patchPoint, channels] : element.patchPoints)
-                            out.writeFramed(TypeCode::PatchPointData,
-                                            [&] { out.writeUInt8(patchPoint).writeInt16(0).writeUInt16(channels); });
+                            out.writeFramed(
+                                TypeCode::PatchPointData,
+                                // Named in the capture: clang before 16 cannot capture a structured binding.
+                                [&, &patchPoint = patchPoint, &channels = channels] {
+                                    out.writeUInt8(patchPoint).writeInt16(0).writeUInt16(channels);
+                                });
                     });
                     out.writeUInt16(360).writeUInt16(0).writeUInt16(220).writeUInt16(0);
                     out.writeBool(false).writeUInt16(element.flags);

@@ -31,7 +31,7 @@
 #include <unistd.h>
 
 using OrvelloTest::TempDir;
-using namespace WorkingFolderTest;
+using namespace WorkingFolderSupport;
 
 namespace {
 

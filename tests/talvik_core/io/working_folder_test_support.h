@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-namespace WorkingFolderTest {
+namespace WorkingFolderSupport {
 
 inline const QString kDatabaseFolder = QStringLiteral("archive.dreb");
 inline const QString kHeaderFile = QStringLiteral(".kiv_project");
@@ -113,4 +113,4 @@ private:
 using OrvelloTest::ToolResult;
 using OrvelloTest::runTool;
 
-} // namespace WorkingFolderTest
+} // namespace WorkingFolderSupport
