@@ -24,18 +24,35 @@ namespace {
 using namespace EditCommandsTest;
 
 class ScheduleEditWidgetScreenshot : public ScheduledEventTest
-{};
+{
+protected:
+    // The application's style, font and a British calendar.
+    static void useApplicationLook()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        auto *style = new Tamsel::TamselStyle;
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+        QApplication::setFont(Tamsel::TamselStyle::standardFont);
+    }
+
+    // As the Schedule view opens an event; the playlist side stays empty here.
+    static void openInDialog(ScheduleItemEditor &editor, UndoDialog &dialog, quint32 id)
+    {
+        editor.attachToDialog(dialog);
+        dialog.setContentWidget(&editor);
+        editor.setEvent(int(id));
+        dialog.updateButtons();
+        dialog.setWindowTitle(editor.windowTitle());
+    }
+};
 
 // The editor in its dialog on an event that starts 15 minutes before sunset,
 // runs two hours and repeats on Mondays, Wednesdays and Fridays until the end
 // of August, with two dates left out.
 TEST_F(ScheduleEditWidgetScreenshot, SunsetStartWeeklyRule)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    auto *style = new Tamsel::TamselStyle;
-    QApplication::setStyle(style);
-    QApplication::setPalette(style->standardPalette());
-    QApplication::setFont(Tamsel::TamselStyle::standardFont);
+    useApplicationLook();
 
     LocationData london;
     london.latitude = GeoCoord{0, 51, 30, 0};
@@ -53,14 +70,9 @@ TEST_F(ScheduleEditWidgetScreenshot, SunsetStartWeeklyRule)
     event.addException(QDate(2026, 7, 17));
     const quint32 id = storeEvent(event);
 
-    // As the Schedule view opens it; the playlist side stays empty here.
     ScheduleItemEditor editor(nullptr, PlaylistPanels());
     UndoDialog dialog(&metaData);
-    editor.attachToDialog(dialog);
-    dialog.setContentWidget(&editor);
-    editor.setEvent(int(id));
-    dialog.updateButtons();
-    dialog.setWindowTitle(editor.windowTitle());
+    openInDialog(editor, dialog, id);
 
     const Ui::ScheduleEditWidget &form = editor.editWidget()->form();
     EXPECT_EQ(form.startTypeEdit->currentIndex(), 1);
@@ -75,11 +87,7 @@ TEST_F(ScheduleEditWidgetScreenshot, SunsetStartWeeklyRule)
 // room, so it scrolls; shown at the top and scrolled to the exception list.
 TEST_F(ScheduleEditWidgetScreenshot, FirstSizeScrollsToTheExceptions)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    auto *style = new Tamsel::TamselStyle;
-    QApplication::setStyle(style);
-    QApplication::setPalette(style->standardPalette());
-    QApplication::setFont(Tamsel::TamselStyle::standardFont);
+    useApplicationLook();
 
     const qint32 playlist = addPlaylist();
     Scheduling::Event event = storedEvent(storeEvent(wallClock(2026, 6, 19, 20), 7200, playlist));
@@ -91,11 +99,7 @@ TEST_F(ScheduleEditWidgetScreenshot, FirstSizeScrollsToTheExceptions)
 
     ScheduleItemEditor editor(nullptr, PlaylistPanels());
     UndoDialog dialog(&metaData);
-    editor.attachToDialog(dialog);
-    dialog.setContentWidget(&editor);
-    editor.setEvent(int(id));
-    dialog.updateButtons();
-    dialog.setWindowTitle(editor.windowTitle());
+    openInDialog(editor, dialog, id);
 
     const QSize firstSize = UndoDialog::defaultGeometry().size();
     OrvelloTest::expectScreenshot(dialog, "scheduled_event_editor_first_size_top", firstSize);
