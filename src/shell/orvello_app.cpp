@@ -32,6 +32,7 @@
 #include "media_library_views/media_clip_model.h"
 #include "media_library_views/media_clip_model_kiv_project_strategy.h"
 #include "shell_views_kit/object_edit_request_event.h"
+#include "shell/gui/access_keys.h"
 #include "shell/gui/orvello_gui.h"
 #include "edit_commands/object_created_event.h"
 #include "kiv/operations/media_command_event.h"
@@ -128,6 +129,9 @@ OrvelloApp::OrvelloApp(int &argc, char **argv) : TalvikApp(argc, argv)
     setApplicationVersion(SoftwareVersion::toString(VersionStamp::current().softwareVersion));
     m_prompter = std::make_unique<Talvik::MessageBoxPrompter>();
     Talvik::setPrompter(m_prompter.get());
+    // Before any window: the launch dialog and the first messages have
+    // their keys as the menus of the main windows do.
+    AccessKeys::install(*this);
 
     // A copy that is refused, or asked only for its help, must not start a
     // socket or a thread: the key and the command line come first.

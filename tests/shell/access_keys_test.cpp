@@ -5,11 +5,14 @@
 #include "shell_application.h"
 
 #include "application_framework/gui/app/talvik_app.h"
+#include "shell/application_events.h"
 #include "shell/gui/access_keys.h"
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/orvello_gui.h"
 #include "shell/kiv_preferences.h"
+#include "talvik_widgets/launch_dialog.h"
 
+#include "orvello_test/modal_driver.h"
 #include "orvello_test/wait_until.h"
 
 #include <QAbstractButton>
@@ -214,6 +217,38 @@ void expectKeysAndFit(const QString &name, const std::function<void()> &open, co
     });
     open();
     EXPECT_TRUE(seen) << name.toStdString();
+}
+
+// The launch dialog shows before the main windows exist (in a process of
+// its own, as CTest runs this test, the views are not built yet when it
+// shows): its buttons have keys all the same, and Alt with a button's key
+// runs the button.
+TEST(AccessKeysAtLaunch, TheLaunchDialogsButtonsHaveKeysAndAltWithTheKeyRunsTheButton)
+{
+    bool seen = false;
+    OrvelloTest::ModalDriver driver;
+    driver.then([&seen](QWidget *modal) {
+        auto *dialog = qobject_cast<Talvik::LaunchDialog *>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        seen = true;
+        const KeyReport report = dialogKeys(dialog);
+        EXPECT_EQ(clashes(report), "");
+        EXPECT_TRUE(report.without.isEmpty()) << report.without.join(", ").toStdString();
+        auto *newButton = dialog->findChild<QAbstractButton *>(QStringLiteral("newButton"));
+        ASSERT_NE(newButton, nullptr);
+        const QChar key = AccessKeys::keyOf(newButton->text());
+        ASSERT_FALSE(key.isNull()) << newButton->text().toStdString();
+        QApplication::setActiveWindow(dialog);
+        QTest::keyClick(dialog, Qt::Key(key.toUpper().unicode()), Qt::AltModifier);
+    });
+    // What the constructor posted: the launch work, then the dialog (when an
+    // earlier test of this process did the launch work, the dialog alone).
+    if (app().isLaunched())
+        QCoreApplication::postEvent(&app(), new ShowLaunchDialogEvent);
+    EXPECT_TRUE(OrvelloTest::waitUntil([] { return app().hasOpenProject(); }, 10000));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    closeLocation();
 }
 
 // Every dialog the menus open, and the user's dialog behind Security's New.

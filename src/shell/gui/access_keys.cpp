@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
@@ -208,6 +209,33 @@ void onEvent(QObject *watched, const QEvent *event)
             },
             Qt::QueuedConnection);
     }
+}
+
+namespace {
+
+class ApplicationFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        onEvent(watched, event);
+        return false;
+    }
+};
+
+} // namespace
+
+void install(QCoreApplication &application)
+{
+    const QString name = QStringLiteral("AccessKeysFilter");
+    if (application.findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto *filter = new ApplicationFilter(&application);
+    filter->setObjectName(name);
+    application.installEventFilter(filter);
 }
 
 } // namespace AccessKeys

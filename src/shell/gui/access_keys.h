@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+class QCoreApplication;
 class QEvent;
 class QObject;
 
@@ -31,5 +32,10 @@ QStringList assign(const QStringList &texts);
 // takes them back when it hides (QEvent::Hide). For the application-wide
 // event filter: any other object or event is left alone.
 void onEvent(QObject *watched, const QEvent *event);
+
+// Watches the whole application for onEvent from now on, once however often
+// it is called. Installed as the application starts, so that the launch
+// dialog, shown before any main window exists, has its keys too.
+void install(QCoreApplication &application);
 
 } // namespace AccessKeys

@@ -23,7 +23,6 @@
 #include "scheduling/event/scheduled_event.h"
 #include "scheduling/geo/time_zone_model.h"
 #include "schedule_views/schedule_view_widget.h"
-#include "shell/gui/access_keys.h"
 #include "shell/gui/issues_widget.h"
 #include "shell/gui/kiv_window.h"
 #include "shell_views_kit/object_edit_request_event.h"
@@ -986,7 +985,6 @@ int OrvelloGui::windowViewKind(QWidget *window) const
 
 bool OrvelloGui::eventFilter(QObject *watched, QEvent *event)
 {
-    AccessKeys::onEvent(watched, event);
     if (event->type() == QEvent::LanguageChange && watched == qApp) {
         retranslate();
         return false;
