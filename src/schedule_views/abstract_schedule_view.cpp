@@ -181,13 +181,50 @@ void AbstractScheduleView::stepDay(bool forward)
     setDate(m_firstDate.addDays(forward ? 1 : -1));
 }
 
-QDate AbstractScheduleView::siteToday(const QDateTime &now)
+namespace {
+
+std::function<QDateTime()> &viewClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+} // namespace
+
+QDateTime AbstractScheduleView::now()
+{
+    if (const auto &clock = viewClock())
+        return clock();
+    return QDateTime::currentDateTimeUtc();
+}
+
+std::function<QDateTime()> AbstractScheduleView::setClock(std::function<QDateTime()> clock)
+{
+    return std::exchange(viewClock(), std::move(clock));
+}
+
+QDateTime AbstractScheduleView::siteTime(const QDateTime &now)
 {
     if (const auto location = previewLocation()) {
         if (const auto rule = location->getTimeZoneRule())
-            return rule->toSiteTime(now).date();
+            return rule->toSiteTime(now);
     }
-    return now.toLocalTime().date();
+    return now.toLocalTime();
+}
+
+QDate AbstractScheduleView::siteToday(const QDateTime &now)
+{
+    return siteTime(now).date();
+}
+
+QDate AbstractScheduleView::siteToday()
+{
+    return siteToday(now());
+}
+
+QDate AbstractScheduleView::todayPageDate(const QDateTime &now) const
+{
+    return siteToday(now);
 }
 
 QString AbstractScheduleView::dayLabel(const QDate &date)

@@ -101,8 +101,19 @@ public:
 
     // Today at the site: the wall-clock date in the time zone of the
     // location the schedule is previewed at (the machine's date while no
-    // site is set), for the moment given.
-    static QDate siteToday(const QDateTime &now = QDateTime::currentDateTimeUtc());
+    // site is set), for the moment given or for now.
+    static QDate siteToday(const QDateTime &now);
+    static QDate siteToday();
+    // The wall-clock time at the site for the moment given.
+    static QDateTime siteTime(const QDateTime &now);
+    // Now (UTC) by the views' clock: the system's, unless a test set one.
+    // An empty clock brings the system's back; the clock before is returned.
+    static QDateTime now();
+    static std::function<QDateTime()> setClock(std::function<QDateTime()> clock);
+    // The date the view's page starts at to show the moment: what "Today"
+    // goes to and marks.
+    virtual QDate todayPageDate(const QDateTime &now) const;
+    QDate todayPageDate() const { return todayPageDate(now()); }
 
     // The label of a day as the column views name it.
     static QString dayLabel(const QDate &date);

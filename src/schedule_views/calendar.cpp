@@ -85,7 +85,7 @@ ScheduleCalendar::ScheduleCalendar(Kiv::MediaMetaDataSource *metaData, QWidget *
          {m_columnView->zoomInAction(), m_columnView->zoomOutAction(), m_columnView->zoomToFitAction()})
         addAction(action);
 
-    m_date = AbstractScheduleView::siteToday();
+    m_date = m_columnView->todayPageDate();
     for (AbstractScheduleView *view :
          {static_cast<AbstractScheduleView *>(m_columnView), static_cast<AbstractScheduleView *>(m_gridView),
           static_cast<AbstractScheduleView *>(m_monthView)})
@@ -138,7 +138,7 @@ void ScheduleCalendar::activate()
 {
     m_active = true;
     onPreviewLocationChanged();
-    setDate(AbstractScheduleView::siteToday());
+    showToday();
 }
 
 void ScheduleCalendar::deactivate()
@@ -212,7 +212,8 @@ bool ScheduleCalendar::isNavigationBarVisible() const
 
 void ScheduleCalendar::showToday()
 {
-    setDate(AbstractScheduleView::siteToday());
+    const AbstractScheduleView *view = currentView();
+    setDate(view ? view->todayPageDate() : AbstractScheduleView::siteToday());
 }
 
 QString ScheduleCalendar::titleText() const

@@ -133,6 +133,16 @@ QDate ScheduleColumnView::firstColumnDate(const QDate &first)
     return first;
 }
 
+// Each column runs from its date's ColumnStart hour to the next day's: until
+// that hour the moment still belongs to the column of the day before.
+QDate ScheduleColumnView::todayPageDate(const QDateTime &now) const
+{
+    const QDateTime site = siteTime(now);
+    if (quint64(site.time().hour()) < m_columnStartHour)
+        return site.date().addDays(-1);
+    return site.date();
+}
+
 QDateTime ScheduleColumnView::columnTop(int column) const
 {
     return QDateTime(firstColumnDate().addDays(column), QTime(int(m_columnStartHour), 0), Qt::UTC);

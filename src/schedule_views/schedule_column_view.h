@@ -30,6 +30,8 @@ public:
     void retranslate() override;
     QString title() const override;
     QDateTime timeAt(const QPoint &point) const override;
+    using AbstractScheduleView::todayPageDate;
+    QDate todayPageDate(const QDateTime &now) const override;
 
     void zoom(int anchorY, float factor);
     void zoomToFit(int height);

@@ -356,7 +356,7 @@ void ScheduleViewWidget::updateNavigation()
         return;
     const int viewIndex = m_calendar->viewIndex();
     const bool month = viewIndex == ScheduleCalendar::MonthViewIndex;
-    const QDate today = AbstractScheduleView::siteToday();
+    const QDate today = view->todayPageDate();
     const QDate shown = m_calendar->currentDate();
     const bool atToday = month ? shown.year() == today.year() && shown.month() == today.month() : shown == today;
     {

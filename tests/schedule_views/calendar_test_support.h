@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -109,11 +110,36 @@ inline bool dragAndDrop(QWidget *widget, const QMimeData *data, const QPoint &po
     return drop.isAccepted();
 }
 
+// Sets the views' clock while it lives, the one before again after.
+class ViewClockScope
+{
+public:
+    explicit ViewClockScope(std::function<QDateTime()> clock)
+        : m_previous(AbstractScheduleView::setClock(std::move(clock)))
+    {
+    }
+    ~ViewClockScope() { AbstractScheduleView::setClock(std::move(m_previous)); }
+    ViewClockScope(const ViewClockScope &) = delete;
+    ViewClockScope &operator=(const ViewClockScope &) = delete;
+
+private:
+    std::function<QDateTime()> m_previous;
+};
+
+// Noon of the machine's date: at night the week columns' today would still
+// be yesterday, and the tests that go to today expect the date.
+inline QDateTime machineNoon()
+{
+    return QDateTime(QDate::currentDate(), QTime(12, 0)).toUTC();
+}
+
 // A location with the undo stack and a schedule model over it; views made
 // by the tests take the recording page and the identity below.
 class CalendarTestBase : public EditCommandsTest::ScheduledEventTest
 {
 protected:
+    ViewClockScope viewClock{&machineNoon};
+
     void prepare(AbstractScheduleView &view)
     {
         view.setPreferences(&preferences);

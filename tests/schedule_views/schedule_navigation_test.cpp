@@ -230,6 +230,54 @@ TEST_F(ScheduleNavigation, TodayIsMarkedOnlyWhileThePageStartsAtToday)
     EXPECT_TRUE(strip()->segments().at(ScheduleViewWidget::DayForwardSegment).enabled);
 }
 
+// Each week column runs from its date's start hour to the next day's: until
+// that hour "Today" opens the columns at the day before, whose column holds
+// the moment, and marks it there. The 4-week page holds whole dates.
+TEST_F(ScheduleNavigation, TodayInTheColumnsStartsAtTheColumnThatHoldsNow)
+{
+    const QDate day(2025, 6, 18);
+    struct Case
+    {
+        unsigned startHour;
+        QTime time;
+        QDate expected;
+    } cases[] = {
+        {4, QTime(0, 0), day.addDays(-1)},
+        {4, QTime(3, 59), day.addDays(-1)},
+        {4, QTime(4, 0), day},
+        {4, QTime(23, 59), day},
+        {0, QTime(0, 0), day},
+        {6, QTime(5, 30), day.addDays(-1)},
+        {6, QTime(6, 30), day},
+        {23, QTime(22, 0), day.addDays(-1)},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << test.startHour << ", now "
+                                        << test.time.toString(QStringLiteral("HH:mm")).toStdString());
+        preferences.setValue(PreferenceIds::ScheduleColumnStart, test.startHour);
+        // No site is previewed: the machine's wall clock is the site's.
+        const QDateTime now = QDateTime(day, test.time).toUTC();
+        const ViewClockScope clock([now] { return now; });
+        showView(columns);
+        page->setDate(day.addDays(10));
+        ASSERT_EQ(strip()->currentIndex(), -1);
+        strip()->setFocus();
+        QTest::keyClick(strip(), Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(shownDate(), test.expected);
+        EXPECT_EQ(strip()->currentIndex(), int(ScheduleViewWidget::TodaySegment));
+        const QDateTime firstTop(calendar().columnView()->firstColumnDate(), QTime(int(test.startHour), 0), Qt::UTC);
+        const QDateTime wallNow(day, test.time, Qt::UTC);
+        EXPECT_LE(firstTop, wallNow);
+        EXPECT_GT(firstTop.addDays(1), wallNow);
+
+        showView(fourWeeks);
+        clickSegment(strip(), ScheduleViewWidget::TodaySegment);
+        EXPECT_EQ(shownDate(), day);
+        EXPECT_EQ(strip()->currentIndex(), int(ScheduleViewWidget::TodaySegment));
+    }
+    preferences.setValue(PreferenceIds::ScheduleColumnStart, 4u);
+}
+
 // Leaving the month the other views start at the grid's first Monday; coming
 // back from there shows the same month again.
 TEST_F(ScheduleNavigation, SwitchingViewsKeepsThePlace)
