@@ -6414,6 +6414,10 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
         <source>%1: %2.</source>
         <translation>%1 : %2.</translation>
     </message>
+    <message>
+        <source>%1. %2: %3.</source>
+        <translation>%1. %2 : %3.</translation>
+    </message>
 </context>
 <context>
     <name>Tamsel::TamselTabBar</name>

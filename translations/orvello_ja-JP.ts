@@ -6404,6 +6404,10 @@ change the port configured for the sync server in Preferences.</source>
         <source>%1: %2.</source>
         <translation>%1：%2。</translation>
     </message>
+    <message>
+        <source>%1. %2: %3.</source>
+        <translation>%1。%2：%3。</translation>
+    </message>
 </context>
 <context>
     <name>Tamsel::TamselTabBar</name>

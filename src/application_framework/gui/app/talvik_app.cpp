@@ -708,8 +708,7 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
             m_recentFiles->remove(path);
         // The application may know better what the error means for its files.
         if (handleOpenError(params, error, handler))
-            return Talvik::failure(handler.text().isEmpty() ? QString()
-                                                            : subject + QStringLiteral(": ") + handler.text());
+            return Talvik::failure(handler.text().isEmpty() ? QString() : failureSentence(subject, handler.text()));
         return failed(databaseFailure(error), restoreAdvice(path));
     } catch (const version_exception &) {
         const QString version = SoftwareVersion::toString(readSavedVersion(params));
@@ -769,8 +768,8 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
         m_project->setModified(modified);
     announceModified(modified);
     if (!activated)
-        return Talvik::failure(subject + QStringLiteral(". ") + withoutFullStop(projectText(TextActivationError)) +
-                               QStringLiteral(": ") + activated.error() + QLatin1Char('.'));
+        return Talvik::failure(
+            TalvikAppTexts::failureInStepSentence(subject, projectText(TextActivationError), activated.error()));
     return Talvik::success();
 }
 

@@ -30,4 +30,12 @@ inline QString failureSentence(const QString &subject, const QString &reason)
     return QCoreApplication::translate("TalvikApp", "%1: %2.").arg(subject, withoutFullStop(reason));
 }
 
+// "What failed. What went wrong on the way: why." The same sentences, for a
+// failure met in one step of the work.
+inline QString failureInStepSentence(const QString &subject, const QString &step, const QString &reason)
+{
+    return QCoreApplication::translate("TalvikApp", "%1. %2: %3.")
+        .arg(subject, withoutFullStop(step), withoutFullStop(reason));
+}
+
 } // namespace TalvikAppTexts
