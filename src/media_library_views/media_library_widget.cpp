@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
@@ -875,6 +876,17 @@ bool MediaLibraryWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == ui.searchField && event->type() == QEvent::FocusIn) {
         QTimer::singleShot(0, ui.searchField, &QLineEdit::selectAll);
         return false;
+    }
+    // Return opens what a double click opens: a folder is entered, a clip
+    // is used.
+    if (watched == ui.folderContentsView && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QModelIndex index = ui.folderContentsView->currentIndex();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && index.isValid()) {
+            onDoubleClicked(index);
+            return true;
+        }
     }
     if (watched == ui.folderContentsView->viewport()) {
         switch (event->type()) {

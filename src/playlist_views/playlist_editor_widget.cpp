@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -192,6 +193,7 @@ PlaylistEditorWidget::PlaylistEditorWidget(QAbstractItemModel *mediaClipModel, Q
     m_actionTypeList->setUniformItemSizes(true);
     m_actionTypeList->setSpacing(s / 2);
     m_actionTypeList->viewport()->installEventFilter(this);
+    m_actionTypeList->installEventFilter(this);
     ui.actionBrowsers->addWidget(m_actionTypeList);
     // Wide enough for the type names until the media library sets the width.
     ui.actionBrowsers->setMinimumWidth(m_actionTypeList->sizeHintForColumn(0) + s);
@@ -461,6 +463,16 @@ void PlaylistEditorWidget::showProperties()
 
 bool PlaylistEditorWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    // Return appends the current action type, as a double click does.
+    if (watched == m_actionTypeList && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            appendActionType(m_actionTypeList->currentIndex());
+            return true;
+        }
+        return TranslatableWidget::eventFilter(watched, event);
+    }
     if (watched != m_actionTypeList->viewport())
         return TranslatableWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
@@ -470,14 +482,18 @@ bool PlaylistEditorWidget::eventFilter(QObject *watched, QEvent *event)
     if (!doubleClick && !controlPress)
         return TranslatableWidget::eventFilter(watched, event);
     const QPoint point = static_cast<QMouseEvent *>(event)->position().toPoint();
-    const QModelIndex entry = m_actionTypeList->indexAt(point);
-    if (entry.isValid() && (entry.flags() & Qt::ItemIsEnabled)) {
-        std::unique_ptr<Kiv::PlayAction> action = PlayActionTypeModel::createPlayActionFromIndex(entry);
-        if (action) {
-            m_actionList->setFocusRequest(PlaylistEditor::lastRowFocusRequest);
-            runPlaylistOperation(m_controller, m_playlistId,
-                                 std::make_unique<InsertPlayActionOp>(*action, m_section, InsertPlayActionOp::atEnd));
-        }
-    }
+    appendActionType(m_actionTypeList->indexAt(point));
     return true;
+}
+
+void PlaylistEditorWidget::appendActionType(const QModelIndex &entry)
+{
+    if (!entry.isValid() || !(entry.flags() & Qt::ItemIsEnabled))
+        return;
+    std::unique_ptr<Kiv::PlayAction> action = PlayActionTypeModel::createPlayActionFromIndex(entry);
+    if (!action)
+        return;
+    m_actionList->setFocusRequest(PlaylistEditor::lastRowFocusRequest);
+    runPlaylistOperation(m_controller, m_playlistId,
+                         std::make_unique<InsertPlayActionOp>(*action, m_section, InsertPlayActionOp::atEnd));
 }

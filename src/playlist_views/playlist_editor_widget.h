@@ -127,6 +127,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void appendActionType(const QModelIndex &entry);
     Archive::ConstObjectPtr<Kiv::Playlist> playlist() const;
     void showPlaylist(qint32 playlistId, qint32 section);
     void onSectionChanged(int index);

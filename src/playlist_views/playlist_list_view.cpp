@@ -22,6 +22,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -197,6 +198,32 @@ void PlaylistView::contextMenuEvent(QContextMenuEvent *event)
         return;
     const std::unique_ptr<QMenu> menu = createContextMenu(viewport()->mapFrom(this, event->pos()));
     menu->exec(event->globalPos());
+}
+
+// The keys do what the context menu offers for the current row: Delete
+// (or Backspace) removes it, Return opens it in the playlist dialog.
+void PlaylistView::keyPressEvent(QKeyEvent *event)
+{
+    const std::optional<quint32> id = objectIdOf(currentIndex());
+    const bool chosen = id && !m_readOnly && selectionModel() && selectionModel()->isSelected(currentIndex());
+    switch (event->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (chosen && event->modifiers() == Qt::NoModifier) {
+            removePlaylist(int(*id));
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (chosen && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            editPlaylist(int(*id));
+            return;
+        }
+        break;
+    default: break;
+    }
+    QListView::keyPressEvent(event);
 }
 
 // The base class would remove the dragged rows after a move; a playlist

@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -133,12 +134,16 @@ PlaylistPickerWidget::PlaylistPickerWidget(Kiv::MediaMetaDataSource *delegateMod
     ui.summaryView->setWrapping(true);
     ui.summaryView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui.summaryView->setIconSize(QSize(fontHeight, fontHeight));
-    ui.summaryView->setGridSize(QSize(200, fontHeight + 2));
+    auto *delegate = new SummaryViewDelegate(font(), ui.summaryView);
+    // Cells of 200 pixels leave a wide font's label column no room for the
+    // clip or timeline name beside it.
+    const int cellWidth = std::max(200, fontHeight + delegate->labelColumnWidth() + summaryTextWidth);
+    ui.summaryView->setGridSize(QSize(cellWidth, fontHeight + 2));
     ui.summaryView->setUniformItemSizes(true);
     ui.summaryView->setSelectionMode(QAbstractItemView::NoSelection);
     ui.summaryView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui.summaryView->setFrameShape(QFrame::NoFrame);
-    ui.summaryView->setItemDelegate(new SummaryViewDelegate(font(), ui.summaryView));
+    ui.summaryView->setItemDelegate(delegate);
 
     if (playlistSortModel)
         ui.playlistPicker->setModel(playlistSortModel);

@@ -73,6 +73,9 @@ class PlaylistPickerWidget : public QWidget
     Q_OBJECT
 
 public:
+    // The room a summary line keeps for its parameter text beside the label.
+    static constexpr int summaryTextWidth = 200;
+
     // The metadata source goes to the delegate of the list of playlists; the
     // playlists and their order are the sort model's.
     PlaylistPickerWidget(Kiv::MediaMetaDataSource *delegateModel, QAbstractItemModel *playlistSortModel,

@@ -516,3 +516,49 @@ TEST_F(MediaLibraryWidgetTest, NoNameEditorOpensWhileTheContextMenuIsShown)
 }
 
 } // namespace
+
+// The keyboard reaches what the mouse does: F2 names the selected item in
+// place and Escape leaves it unchanged, Return enters a folder as a double
+// click does, and Delete removes the selection as one step.
+TEST_F(MediaLibraryWidgetTest, KeysRenameOpenAndDelete)
+{
+    const quint32 clip = addClip(0, media.writeFile(QStringLiteral("a.mp4"), "a"), QStringLiteral("Old name"));
+    const quint32 folder = addFolder(0, QStringLiteral("Folder"));
+    build();
+    showActive(*library);
+    view()->setFocus();
+    const auto choose = [this](quint32 type, quint32 id) {
+        view()->selectionModel()->select(shown(*library, type, id), QItemSelectionModel::ClearAndSelect);
+        view()->setCurrentIndex(shown(*library, type, id));
+    };
+
+    choose(3, clip);
+    QTest::keyClick(view(), Qt::Key_F2);
+    QPointer<Talvik::MultiLineEdit> editor = view()->viewport()->findChild<Talvik::MultiLineEdit *>();
+    ASSERT_FALSE(editor.isNull());
+    QTest::keyClicks(editor, QStringLiteral("Other"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return editor.isNull();
+    }));
+    EXPECT_EQ(rowOf(3, clip).data().toString(), QStringLiteral("Old name"));
+    EXPECT_EQ(undoStack().count(), 0);
+
+    QSignalSpy used(library.get(), &MediaLibraryWidget::mediaDoubleClick);
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(used.count(), 1) << "Return on a clip uses it as a double click does";
+
+    choose(4, folder);
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(crumbs(*library), (QStringList{QStringLiteral("Media"), QStringLiteral("Folder")}));
+    library->findChild<Talvik::BreadcrumbWidget *>(QStringLiteral("breadCrumbWidget"))->emitClick(0);
+    ASSERT_EQ(crumbs(*library), QStringList{QStringLiteral("Media")});
+
+    choose(3, clip);
+    QTest::keyClick(view(), Qt::Key_Delete);
+    EXPECT_FALSE(rowOf(3, clip).isValid());
+    ASSERT_EQ(undoStack().count(), 1);
+    EXPECT_EQ(undoStack().text(0), QStringLiteral("Delete Folder"));
+}

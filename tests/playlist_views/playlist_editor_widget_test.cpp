@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -113,6 +114,31 @@ TEST_F(PageFixture, DoubleClickingAnActionTypeAppendsItToTheShownSection)
                        QPoint(5, page.actionTypeList()->viewport()->height() - 2));
     EXPECT_EQ(steps(), before);
     doubleClickType(6);
+    EXPECT_EQ(describe(copy(), Playlist::Start), (Description{{PlayAction::Intensity, 5}, {PlayAction::Timeline, 2}}));
+}
+
+// Return on the action type list appends the current type as a double
+// click does; a type that is off in the shown section appends nothing.
+TEST_F(PageFixture, ReturnAppendsTheCurrentActionType)
+{
+    const quint32 id = addPlaylist(list(delayAction(1)), list(intensityAction(5)));
+    openInDialog(id);
+    Talvik::ShrinkWrappedListView *types = page.actionTypeList();
+    types->setFocus();
+    types->setCurrentIndex(types->model()->index(3, 0));
+    QTest::keyClick(types, Qt::Key_Return);
+    EXPECT_EQ(describe(copy(), Playlist::Main), (Description{{PlayAction::Delay, 1}, {PlayAction::Intensity, 100}}));
+
+    page.sectionTabModel()->setCurrentIndex(page.sectionTabModel()->findTab(Playlist::Start));
+    ASSERT_EQ(page.section(), Playlist::Start);
+    const int before = steps();
+    types->setFocus();
+    // The view keeps a row that was current before it was turned off.
+    types->selectionModel()->setCurrentIndex(types->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    QTest::keyClick(types, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(steps(), before);
+    types->setCurrentIndex(types->model()->index(6, 0));
+    QTest::keyClick(types, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(describe(copy(), Playlist::Start), (Description{{PlayAction::Intensity, 5}, {PlayAction::Timeline, 2}}));
 }
 

@@ -234,7 +234,10 @@ TEST_F(PlaylistPickerTest, TheLabelColumnHoldsTheWidestTypeLabel)
          std::vector<std::pair<int, std::optional<int>>>{{0, {}}, {1, {}}, {3, {}}, {5, {}}, {4, 0}, {4, 1}, {4, 2}})
         widest = std::max(widest, metrics.horizontalAdvance(PlayActionTypeModel::typeText(kind, mode)));
     EXPECT_EQ(delegate->labelColumnWidth(), widest + 12);
-    EXPECT_EQ(widget.form().summaryView->gridSize(), QSize(200, metrics.height() + 2));
+    // The cell is 200 wide, or wider so that the parameter text beside the
+    // icon and label column keeps its room.
+    const int cell = std::max(200, metrics.height() + widest + 12 + PlaylistPickerWidget::summaryTextWidth);
+    EXPECT_EQ(widget.form().summaryView->gridSize(), QSize(cell, metrics.height() + 2));
 }
 
 } // namespace

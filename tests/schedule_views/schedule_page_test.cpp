@@ -213,6 +213,67 @@ TEST_F(SchedulePage, ContextMenuOffersTheRowsEntries)
     EXPECT_FALSE(list->editPlaylist(first));
 }
 
+// The keyboard does what the menu offers for the selected row: Delete and
+// Backspace remove it as one step, Return opens it in the dialog; without a
+// selection, or read-only, the keys do nothing.
+TEST_F(SchedulePage, KeysRemoveAndOpenTheSelectedPlaylist)
+{
+    const qint32 first = addPlaylist();
+    const qint32 second = addPlaylist();
+    undoStack().clear();
+    PlaylistArchiveModel model;
+    model.loadPlaylists();
+    ScheduleViewWidget view(nullptr, &model);
+    view.resize(900, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PlaylistView *list = view.playlistPanel()->view();
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    const auto rowOf = [list](qint32 id) {
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            const QModelIndex index = list->model()->index(r, 0);
+            if (index.data(PlaylistItemDelegate::ObjectIdRole).toInt() == id)
+                return index;
+        }
+        return QModelIndex();
+    };
+    list->setFocus();
+
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(playlistCount(), 2u) << "nothing selected";
+
+    qint32 shown = -1;
+    whenDialogOpens([&](UndoDialog &dialog) {
+        auto *page = qobject_cast<PlaylistEditorWidget *>(dialog.contentWidget());
+        ASSERT_TRUE(page);
+        shown = page->playlistId();
+        dialog.cancelButton()->click();
+    });
+    list->setCurrentIndex(rowOf(second));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(shown, second);
+
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(playlistCount(), 1u);
+    EXPECT_FALSE(committed<Playlist>(quint32(second)));
+    ASSERT_EQ(undoStack().count(), 1);
+    EXPECT_EQ(undoStack().text(0), "Delete playlist");
+
+    // The test has no forwarder of archive changes to the list's model.
+    model.loadPlaylists();
+    ASSERT_TRUE(rowOf(first).isValid());
+    ASSERT_FALSE(rowOf(second).isValid());
+    view.setAccessLevel(2);
+    list->setCurrentIndex(rowOf(first));
+    QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_TRUE(committed<Playlist>(quint32(first))) << "read-only";
+    view.setAccessLevel(0);
+    list->setCurrentIndex(rowOf(first));
+    QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_FALSE(committed<Playlist>(quint32(first)));
+    EXPECT_EQ(undoStack().count(), 2);
+}
+
 // A playlist dropped on the list moves in the override page order as one
 // step; data from another process (another clipboard id) is refused.
 TEST_F(SchedulePage, DroppedPlaylistMovesInTheOrder)
