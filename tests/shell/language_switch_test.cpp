@@ -323,15 +323,19 @@ TEST_F(LanguageSwitch, TheIssuesListShowsNoEnglish)
     ASSERT_TRUE(app().newProject());
     app().setLanguage(QStringLiteral("fr-FR"));
     QCoreApplication::processEvents();
-    // A playlist on no panorama is an issue.
+    // A playlist on no panorama is an issue. A new playlist goes to the
+    // location's only panorama: it is taken off it.
     Kiv::MediaMetaDataSource *metaData = EditCommands::mediaMetaDataSource();
     ASSERT_NE(metaData, nullptr);
-    UndoController::instance()->push(new CreatePlaylistCommand(*metaData));
+    auto *create = new CreatePlaylistCommand(*metaData);
+    UndoController::instance()->push(create);
+    ASSERT_GE(create->playlistId(), 0);
+    UndoController::instance()->push(new SetPlaylistPanoramaCommand(*metaData, create->playlistId(), -1));
     IssuesWidgetBase *issues = gui().issuesWidget();
     ASSERT_NE(issues, nullptr);
     issues->show();
     QAbstractItemModel *model = issues->listView()->model();
-    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() > 0, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() > 0; }, 10000)) << "no issue is listed";
 
     QStringList texts = visibleTexts(issues);
     const std::function<void(const QModelIndex &)> addRows = [&](const QModelIndex &parent) {

@@ -5,6 +5,7 @@
 #include "shell_views_kit/object_edit_request_event.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -105,10 +106,11 @@ void IssuesDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
 IssuesWidgetBase::IssuesWidgetBase(AbstractIssueTracker *tracker) : m_tracker(tracker)
 {
     setObjectName(QStringLiteral("IssuesWidget"));
-    auto *intro = new QLabel(tr("There are issues that may need resolving to ensure correct behaviour."));
-    intro->setWordWrap(true);
-    auto *hint = new QLabel(tr("Double-click on an issue to navigate to the affected object."));
-    hint->setWordWrap(true);
+    m_intro = new QLabel;
+    m_intro->setWordWrap(true);
+    m_hint = new QLabel;
+    m_hint->setWordWrap(true);
+    retranslate();
     m_list = new IssuesListView(this);
     m_list->setFrameStyle(0);
     m_list->setIconSize(QSize(16, 16));
@@ -123,8 +125,8 @@ IssuesWidgetBase::IssuesWidgetBase(AbstractIssueTracker *tracker) : m_tracker(tr
     m_content = new QWidget(this);
     auto *contentLayout = new QVBoxLayout(m_content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->addWidget(intro);
-    contentLayout->addWidget(hint);
+    contentLayout->addWidget(m_intro);
+    contentLayout->addWidget(m_hint);
     contentLayout->addWidget(m_list);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_content);
@@ -142,6 +144,19 @@ void IssuesWidgetBase::showEvent(QShowEvent *event)
 {
     refresh();
     QWidget::showEvent(event);
+}
+
+void IssuesWidgetBase::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void IssuesWidgetBase::retranslate()
+{
+    m_intro->setText(tr("There are issues that may need resolving to ensure correct behaviour."));
+    m_hint->setText(tr("Double-click on an issue to navigate to the affected object."));
 }
 
 void IssuesWidgetBase::onDoubleClicked(const QModelIndex &index)

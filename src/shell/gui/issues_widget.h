@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AbstractIssueTracker;
+class QLabel;
 
 // The list inside the issues popover. Its size hint is the size of all rows,
 // and it stays put while the popover is shown: a popover that grows under the
@@ -58,10 +59,14 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void onDoubleClicked(const QModelIndex &index);
+    void retranslate();
 
+    QLabel *m_intro = nullptr;
+    QLabel *m_hint = nullptr;
     QWidget *m_content = nullptr;
     IssuesListView *m_list = nullptr;
     AbstractIssueTracker *m_tracker;
