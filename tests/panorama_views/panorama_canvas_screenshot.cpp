@@ -45,7 +45,8 @@ TEST_F(PanoramaCanvasScreenshot, OutputsWithASelectionFrameAndLockIcons)
     shown.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
     Talvik::PlanView &view = *shown.planView();
-    QTRY_VERIFY(view.viewport()->width() > 600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(view.viewport()->width() > 600); }))
+        << "waiting for: view.viewport()->width() > 600";
     view.zoomToFit();
     PanoramaPlanScene &plan = scene(panoramaId);
     plan.setSelectedContents(idSet({side, matrix}));

@@ -64,7 +64,7 @@ TEST_F(ItemEditorFixture, TheDelayEditorWritesTheDelayOncePerFinishedEdit)
     Talvik::NaturalTimeEditWidget *edit = delay->delayEdit();
     EXPECT_EQ(edit->time(), 1500);
     delay->focusEditor();
-    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(edit->hasFocus()); }, 5000)) << "waiting for: edit->hasFocus()";
     EXPECT_EQ(edit->selectedText(), edit->text());
 
     QTest::keyClicks(edit, QStringLiteral("2:05"));
@@ -163,10 +163,12 @@ TEST_F(ItemEditorFixture, TabInAnEmptyNameFieldOffersEverySuggestionAndPickingOn
     ValueOrTextWidget *edit = trigger->triggerEdit();
     ASSERT_EQ(edit->mode(), ValueOrTextWidget::TextMode);
     trigger->focusEditor();
-    QTRY_VERIFY_WITH_TIMEOUT(edit->lineEdit()->hasFocus(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(edit->lineEdit()->hasFocus()); }, 5000))
+        << "waiting for: edit->lineEdit()->hasFocus()";
     QTest::keyClick(edit->lineEdit(), Qt::Key_Tab);
     QCompleter *completer = trigger->completer();
-    QTRY_VERIFY_WITH_TIMEOUT(completer->popup()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(completer->popup()->isVisible()); }, 5000))
+        << "waiting for: completer->popup()->isVisible()";
     EXPECT_EQ(completer->completionCount(), 2);
     EXPECT_TRUE(edit->lineEdit()->hasFocus());
 
@@ -179,7 +181,8 @@ TEST_F(ItemEditorFixture, TabInAnEmptyNameFieldOffersEverySuggestionAndPickingOn
     trigger->setPlayAction(qint32(playlistId), 0, 0, std::shared_ptr<PlayAction>(triggerAction(-1, "Gone")));
     EXPECT_EQ(edit->lineEdit()->text(), "Gone");
     edit->lineEdit()->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(edit->lineEdit()->hasFocus(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(edit->lineEdit()->hasFocus()); }, 5000))
+        << "waiting for: edit->lineEdit()->hasFocus()";
     QTest::keyClick(edit->lineEdit(), Qt::Key_Tab);
     EXPECT_FALSE(completer->popup()->isVisible());
     EXPECT_FALSE(edit->lineEdit()->hasFocus());

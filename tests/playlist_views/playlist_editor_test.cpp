@@ -139,7 +139,8 @@ TEST_F(PlaylistEditorFixture, ADropAtTheEndAppendsAndFocusesTheNewRowsEditor)
     ASSERT_TRUE(row && row->itemEditor());
     auto *intensity = qobject_cast<IntensityPlaylistItemEditor *>(row->itemEditor());
     ASSERT_TRUE(intensity);
-    QTRY_VERIFY_WITH_TIMEOUT(intensity->intensityEdit()->hasFocus(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(intensity->intensityEdit()->hasFocus()); }, 5000))
+        << "waiting for: intensity->intensityEdit()->hasFocus()";
     EXPECT_EQ(editor.focusRequest(), PlaylistEditor::noFocusRequest);
 }
 
@@ -241,7 +242,7 @@ TEST_F(PlaylistEditorFixture, ThePressOnTheDeleteButtonDeletesOnlyWhileTheButton
     EXPECT_EQ(workingSection(Playlist::Main), (Description{{PlayAction::Delay, 200}}));
     ASSERT_EQ(controller.undoStack()->count(), 1);
     EXPECT_EQ(controller.undoStack()->text(0), "Remove play action");
-    QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor.count()) == (1); }, 5000)) << "waiting for: editor.count() == 1";
 }
 
 TEST_F(PlaylistEditorFixture, DuplicateActionPutsTheCopyAboveTheRowsAction)
@@ -360,7 +361,7 @@ TEST_F(PlaylistEditorFixture, TheShownPlaylistsRemovalEmptiesTheList)
         Archive::ArrayChange<Playlist>(Archive::ArrayChangeSignal(0, Playlist::arrayId, changes)));
     EXPECT_EQ(editor.playlistId(), -1);
     EXPECT_EQ(editor.section(), Playlist::Main);
-    QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 0, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor.count()) == (0); }, 5000)) << "waiting for: editor.count() == 0";
 }
 
 // The dialog the Schedule view opens: the page in an UndoDialog.

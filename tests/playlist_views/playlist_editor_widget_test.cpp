@@ -176,13 +176,13 @@ TEST_F(PageFixture, ThePropertiesButtonShowsThePanelOnTheWorkingCopy)
     openInDialog(id);
     page.propertiesButton()->click();
     PlaylistPropertiesWidget *panel = page.propertiesWidget();
-    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(panel->isVisible()); }, 5000)) << "waiting for: panel->isVisible()";
     EXPECT_TRUE(panel->endPlaylistEdit()->isChecked());
     panel->endPlaylistEdit()->setChecked(false);
     EXPECT_FALSE(copy().hasSection(Playlist::End));
     EXPECT_FALSE(page.sectionTabBar()->isVisible());
     Talvik::Popover::closeAll();
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!panel->isVisible()); }, 5000)) << "waiting for: !panel->isVisible()";
 }
 
 TEST_F(PageFixture, TheRemovalOfTheShownPlaylistClearsAndDisablesTheControls)

@@ -205,7 +205,8 @@ TEST_F(CalendarKeptPagesTest, ThePagesOnEitherSideAreExpandedAheadWhenIdle)
             const ScheduleModel &model = *calendar().model();
             const auto shown = model.getInstanceModel().getRange();
             ASSERT_EQ(model.getKeptPageCount(), 0u);
-            QTRY_COMPARE_WITH_TIMEOUT(model.getKeptPageCount(), std::size_t(2), 10000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (model.getKeptPageCount()) == (std::size_t(2)); }, 10000))
+                << "waiting for: model.getKeptPageCount() == std::size_t(2)";
             const auto kept = model.getKeptRanges();
             calendar().stepPage(forward);
             const auto stepped = model.getInstanceModel().getRange();

@@ -106,20 +106,22 @@ TEST_F(ScheduleCalendarTest, AClickInTheColumnsCreatesAnEventThatTheCalendarThen
     EXPECT_EQ(storedEvent(ids[0]).getStartDate(), today);
     EXPECT_EQ(storedEvent(ids[0]).getExtent().getStartTime(), QTime(14, 0));
     EXPECT_EQ(storedEvent(ids[0]).getExtent().getDuration(), 10800);
-    QTRY_VERIFY_WITH_TIMEOUT(!itemsOf(*calendar().model(), ids[0]).empty(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!itemsOf(*calendar().model(), ids[0]).empty()); }, 10000))
+        << "waiting for: !itemsOf(*calendar().model(), ids[0]).empty()";
 }
 
 TEST_F(ScheduleCalendarTest, ADoubleClickOnAnInstanceOpensItsEditor)
 {
     const QDate today = AbstractScheduleView::siteToday();
     const quint32 event = storeEvent(QDateTime(today, QTime(12, 0), Qt::UTC), 7200, addPlaylist());
-    QTRY_VERIFY_WITH_TIMEOUT(!itemsOf(*calendar().model(), event).empty(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!itemsOf(*calendar().model(), event).empty()); }, 10000))
+        << "waiting for: !itemsOf(*calendar().model(), event).empty()";
     const QRect rect = itemsOf(*calendar().model(), event).front()->rect;
     ASSERT_TRUE(rect.isValid());
     int shown = 0;
     answerEventDialog(shown, false);
     QTest::mouseDClick(&columns(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    QTRY_COMPARE_WITH_TIMEOUT(shown, int(event), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (shown) == (int(event)); }, 10000)) << "waiting for: shown == int(event)";
     // Neither the clicks on the instance nor the double click's own release
     // created an event.
     EXPECT_EQ(EditCommandsTest::idsIn(Scheduling::Event::arrayId).size(), 1u);
@@ -201,12 +203,13 @@ TEST_F(ScheduleCalendarTest, TheHeaderMarksInstancesOutOfView)
     const int column = int(columns().firstColumnDate().daysTo(today));
     const quint32 morning = storeEvent(QDateTime(today, QTime(6, 0), Qt::UTC), 3600, playlist);
     const quint32 evening = storeEvent(QDateTime(today, QTime(22, 0), Qt::UTC), 1800);
-    QTRY_VERIFY_WITH_TIMEOUT(!itemsOf(*calendar().model(), evening).empty(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!itemsOf(*calendar().model(), evening).empty()); }, 10000))
+        << "waiting for: !itemsOf(*calendar().model(), evening).empty()";
     (void)morning;
     columns().zoomToFit(24 * 200);
     ScheduleColumnHeader &header = *calendar().columnHeader();
     QScrollBar *bar = header.scrollArea()->verticalScrollBar();
-    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(bar->maximum() > 0); }, 10000)) << "waiting for: bar->maximum() > 0";
     // Noon in view: the morning (tag 0, blue) above, the evening (no
     // playlist: nothing drawn) below.
     bar->setValue(int(columns().secondsFromColumnTop(QTime(12, 0)) * columns().hourHeight() / 3600));

@@ -356,7 +356,8 @@ TEST_F(ScheduleNavigation, TheDatePopoverJumpsToTheChosenDate)
     page->setDate(QDate(2025, 3, 12));
     QCalendarWidget *datePicker = page->datePicker();
     QTest::mouseClick(page->dateButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(datePicker->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(datePicker->isVisible()); }, 5000))
+        << "waiting for: datePicker->isVisible()";
     EXPECT_EQ(Talvik::Popover::openCount(), 1);
     EXPECT_EQ(datePicker->selectedDate(), QDate(2025, 3, 12));
     EXPECT_EQ(datePicker->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
@@ -370,7 +371,8 @@ TEST_F(ScheduleNavigation, TheDatePopoverJumpsToTheChosenDate)
     QTest::keyClick(days, Qt::Key_Right);
     EXPECT_EQ(calendar().columnView()->firstDate(), QDate(2025, 3, 20));
     QTest::keyClick(days, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!datePicker->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!datePicker->isVisible()); }, 5000))
+        << "waiting for: !datePicker->isVisible()";
     EXPECT_EQ(calendar().columnView()->firstDate(), QDate(2025, 3, 20));
 
     // The month view's picker opens on its month, not on the grid's Monday
@@ -379,7 +381,8 @@ TEST_F(ScheduleNavigation, TheDatePopoverJumpsToTheChosenDate)
     page->setDate(QDate(2025, 5, 20));
     strip()->setFocus();
     QTest::keyClick(strip(), Qt::Key_G, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(datePicker->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(datePicker->isVisible()); }, 5000))
+        << "waiting for: datePicker->isVisible()";
     EXPECT_EQ(datePicker->selectedDate(), QDate(2025, 5, 1));
     datePicker->setSelectedDate(QDate(2026, 2, 14));
     EXPECT_EQ(calendar().monthView()->monthDate(), QDate(2026, 2, 1));
@@ -477,7 +480,8 @@ TEST_F(ScheduleNavigation, ReadOnlyStillNavigates)
     QTest::mouseClick(toolButton(calendar().columnView()->zoomInAction()), Qt::LeftButton);
     EXPECT_TRUE(calendar().columnView()->zoomOutAction()->isEnabled());
     QTest::mouseClick(page->dateButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(page->datePicker()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(page->datePicker()->isVisible()); }, 5000))
+        << "waiting for: page->datePicker()->isVisible()";
     page->datePicker()->setSelectedDate(QDate(2025, 6, 2));
     EXPECT_EQ(shownDate(), QDate(2025, 6, 2));
     static_cast<OrvelloView &>(*page).setAccessLevel(0);

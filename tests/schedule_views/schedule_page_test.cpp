@@ -187,7 +187,8 @@ TEST_F(SchedulePage, ContextMenuOffersTheRowsEntries)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     PlaylistView *list = view.playlistPanel()->view();
-    QTRY_VERIFY_WITH_TIMEOUT(list->visualRect(list->model()->index(0, 0)).isValid(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(list->visualRect(list->model()->index(0, 0)).isValid()); }, 10000))
+        << "waiting for: list->visualRect(list->model()->index(0, 0)).isValid()";
 
     const auto texts = [](QMenu &menu) {
         QStringList names;

@@ -80,13 +80,15 @@ TEST_F(LocationServices, AMediaResourceAddedWhileTheLocationIsOpenIsBuilt)
         transaction.commit();
     }
 
-    QTRY_VERIFY_WITH_TIMEOUT(PlaylistBuilder::findJob(key) != nullptr, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(PlaylistBuilder::findJob(key) != nullptr); }, 10000))
+        << "waiting for: PlaylistBuilder::findJob(key) != nullptr";
+    ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             QMutexLocker lock(&mutex);
             return requests.contains(PlaylistBuilder::BuildRequest{uuid, 5});
-        }(),
-        10000);
+        },
+        10000))
+        << "waiting for the build request of the new resource";
     PlaylistBuilder::cancelAll();
 }
 

@@ -778,7 +778,8 @@ TEST(ColourPickerPalettes, SavingAppendsToTheFirstPaletteWithAFlight)
     ASSERT_NE(swatch, nullptr);
     EXPECT_TRUE(swatch->isVisible());
     EXPECT_EQ(flight->endValue().toRect(), picker.findChild<QToolButton *>("palettesButton")->geometry());
-    QTRY_VERIFY_WITH_TIMEOUT(!swatch->isVisible(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!swatch->isVisible()); }, 2000))
+        << "waiting for: !swatch->isVisible()";
 }
 
 // A language change gives every text again, the rows as the model names

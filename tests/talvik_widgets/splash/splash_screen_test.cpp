@@ -57,7 +57,7 @@ TEST(SplashScreen, AMinimumDisplayTimeHoldsItUntilTheTimerFires)
     splash->popStage();
     EXPECT_TRUE(splash->isFinished());
     EXPECT_TRUE(splash->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!splash, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!splash); }, 3000)) << "waiting for: !splash";
 
     // A timer that fires before the end: the end no longer hides it.
     QPointer<SplashScreen> early = new SplashScreen(picture());

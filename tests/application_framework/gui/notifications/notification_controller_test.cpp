@@ -174,9 +174,12 @@ TEST_F(Notifications, TheTickerShowsAfterTheDelayAndHonoursItsFlags)
     const NotificationId a = NC::setNotification(notice());
     const NotificationId b = NC::setNotification(notice());
     EXPECT_TRUE(ticker.current().isNull());
-    QTRY_COMPARE_WITH_TIMEOUT(ticker.current(), a, 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(ticker.current(), b, 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(ticker.current(), a, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (ticker.current()) == (a); }, 2000))
+        << "waiting for: ticker.current() == a";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (ticker.current()) == (b); }, 2000))
+        << "waiting for: ticker.current() == b";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (ticker.current()) == (a); }, 2000))
+        << "waiting for: ticker.current() == a";
 
     // ShowAtOnce jumps the rotation; StaysShown keeps its place.
     const NotificationId urgent = NC::setNotification(notice(Notification::ShowAtOnce | Notification::StaysShown));
