@@ -120,17 +120,12 @@ QString ScheduleColumnView::title() const
 
 // Geometry.
 
-QDate ScheduleColumnView::firstColumnDate() const
-{
-    return firstColumnDate(m_firstDate);
-}
-
 // The first column is the first date from the ColumnStart hour, whatever the
 // hour: taking the day before would show the week a day early (Sunday to
 // Saturday under a title of Monday to Sunday) and leave the last day out.
-QDate ScheduleColumnView::firstColumnDate(const QDate &first)
+QDate ScheduleColumnView::firstColumnDate() const
 {
-    return first;
+    return m_firstDate;
 }
 
 // Each column runs from its date's ColumnStart hour to the next day's: until
@@ -164,7 +159,7 @@ float ScheduleColumnView::secondsPerPixel() const
 
 std::pair<QDateTime, QDateTime> ScheduleColumnView::modelRange(const QDate &first) const
 {
-    const QDateTime from(firstColumnDate(first), QTime(int(m_columnStartHour), 0), Qt::UTC);
+    const QDateTime from(first, QTime(int(m_columnStartHour), 0), Qt::UTC);
     return {from, from.addDays(m_dayCount)};
 }
 
@@ -650,13 +645,16 @@ void ScheduleColumnHeader::setOutOfViewTagsDirty()
     update();
 }
 
+int ScheduleColumnHeader::midnightY() const
+{
+    return int(float(m_view->headerHeight() + m_view->y()) +
+               float(24 - int(m_view->columnStartHour())) * float(m_view->hourHeight()));
+}
+
 QDate ScheduleColumnHeader::columnDate(int column) const
 {
     const QDate top = m_view->firstColumnDate().addDays(column);
-    const int r = m_view->headerHeight();
-    const int midnight =
-        int(float(r + m_view->y()) + float(24 - m_view->columnStartHour()) * float(m_view->hourHeight()));
-    return midnight < r ? top.addDays(1) : top;
+    return midnightY() < m_view->headerHeight() ? top.addDays(1) : top;
 }
 
 const std::map<int, std::pair<quint8, quint8>> &ScheduleColumnHeader::outOfViewTags()
@@ -718,13 +716,12 @@ void ScheduleColumnHeader::paintEvent(QPaintEvent *)
     const int w = m_view->columnWidth();
     const int r = m_view->headerHeight();
     const int h = m_view->hourHeight();
-    const int start = int(m_view->columnStartHour());
     const QColor weekendFill(0xf2, 0xf2, 0xf2);
     const int bottom = std::min(24 * h + r, height());
     painter.setPen(m_view->m_gridColour);
     painter.drawLine(g, r, g, bottom);
 
-    const int midnight = int(float(r + m_view->y()) + float(24 - start) * float(h));
+    const int midnight = midnightY();
     const bool midnightVisible = midnight >= r && midnight < height();
     int x = g + 1;
     for (int column = 0; column < m_view->dayCount(); ++column) {

@@ -48,7 +48,6 @@ public:
     quint64 columnStartHour() const { return m_columnStartHour; }
     // The day whose ColumnStart hour is the top of the first column.
     QDate firstColumnDate() const;
-    static QDate firstColumnDate(const QDate &first);
     // Seconds from the top of a column to the time of day.
     qint64 secondsFromColumnTop(const QTime &time) const;
 
@@ -115,6 +114,8 @@ public:
     QDate columnDate(int column) const;
 
 protected:
+    // Where the midnight line of the columns is, in the header's coordinates.
+    int midnightY() const;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

@@ -200,10 +200,12 @@ void onEvent(QObject *watched, const QEvent *event)
         takeBack(widget);
     } else if (widget->isVisible() && holders(widget)) {
         // The window retranslates its texts after this filter: the new
-        // words get their keys once it has.
+        // words get their keys once it has. Texts it left as they were get
+        // their plain form back first, or their old keys would stay.
         QMetaObject::invokeMethod(
             widget,
             [widget, holders] {
+                takeBack(widget);
                 if (widget->isVisible())
                     give(widget, *holders(widget));
             },
