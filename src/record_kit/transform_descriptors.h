@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 // What each class of interaction transform definition converts from and to,
@@ -50,13 +51,23 @@ inline constexpr std::array<Row, 14> table{{
     {TypeCode::TagPairTransformDefinition, "TagPairTransformDefinition", OnOff, Tag, "Toggle"},
 }};
 
+// The position of the code's row, or table.size() when it has none. The
+// classes read their rows at compile time through the index: under GCC 12's
+// -fsanitize=null a pointer into the table, even compared with null, is no
+// longer a constant expression.
+constexpr std::size_t indexOf(quint32 code)
+{
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].code == code)
+            return i;
+    }
+    return table.size();
+}
+
 constexpr const Row *find(quint32 code)
 {
-    for (const Row &row : table) {
-        if (row.code == code)
-            return &row;
-    }
-    return nullptr;
+    const std::size_t index = indexOf(code);
+    return index < table.size() ? &table[index] : nullptr;
 }
 
 } // namespace TransformDescriptors

@@ -349,6 +349,9 @@ TEST(TransformDescriptors, OneRowPerTransformDefinitionRecord)
     EXPECT_EQ(TransformDescriptors::find(TypeCode::TagFractionTransformDefinition)->outputKind,
               TransformDescriptors::Level);
     EXPECT_EQ(TransformDescriptors::find(100), nullptr);
+    EXPECT_EQ(TransformDescriptors::indexOf(100), TransformDescriptors::table.size());
+    EXPECT_EQ(&TransformDescriptors::table[TransformDescriptors::indexOf(TypeCode::TagPairTransformDefinition)],
+              TransformDescriptors::find(TypeCode::TagPairTransformDefinition));
 }
 
 } // namespace

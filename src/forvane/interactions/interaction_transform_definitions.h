@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <limits>
 #include <map>
 #include <optional>
@@ -58,15 +59,16 @@ QString editPrompt(quint32 code);
 template<class Derived, quint32 Code>
 class TransformRecord : public StoredRecord<Derived, Code, InteractionTransformDefinition>
 {
-    static constexpr const TransformDescriptors::Row *row = TransformDescriptors::find(Code);
-    static_assert(row != nullptr, "a transform class has a row in the descriptor table");
+    static constexpr std::size_t rowIndex = TransformDescriptors::indexOf(Code);
+    static_assert(rowIndex < TransformDescriptors::table.size(), "a transform class has a row in the descriptor table");
 
 public:
     static QString getName() { return TransformTexts::name(Code); }
     static QString getDescription() { return TransformTexts::description(Code); }
     static QString getEditPrompt() { return TransformTexts::editPrompt(Code); }
 
-    static constexpr TransformMetaData metaData{qint32(row->inputKind), qint32(row->outputKind), &getName,
+    static constexpr TransformMetaData metaData{qint32(TransformDescriptors::table[rowIndex].inputKind),
+                                                qint32(TransformDescriptors::table[rowIndex].outputKind), &getName,
                                                 &getDescription, &getEditPrompt};
 
     const TransformMetaData &getMetaData() const override { return metaData; }
