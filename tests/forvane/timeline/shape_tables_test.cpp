@@ -18,18 +18,22 @@ using OrvelloTest::StreamForm;
 
 namespace {
 
+// The record is taken by reference so that a built-in one, made for the
+// call, lives while its table is copied.
+template<class Record>
+std::vector<qint64> entriesOf(const Record &record)
+{
+    const auto &table = record.getTable();
+    return {table.begin(), table.end()};
+}
+
 std::vector<qint64> builtInEntries(const QString &kind, int index)
 {
-    if (kind == "crossfade") {
-        const auto &table = builtInCrossfadePath(std::size_t(index)).getTable();
-        return {table.begin(), table.end()};
-    }
-    if (kind == "effect") {
-        const auto &table = builtInFxTable(std::size_t(index)).getTable();
-        return {table.begin(), table.end()};
-    }
-    const auto &table = builtInDimmerCurve(std::size_t(index)).getTable();
-    return {table.begin(), table.end()};
+    if (kind == "crossfade")
+        return entriesOf(builtInCrossfadePath(std::size_t(index)));
+    if (kind == "effect")
+        return entriesOf(builtInFxTable(std::size_t(index)));
+    return entriesOf(builtInDimmerCurve(std::size_t(index)));
 }
 
 std::pair<qint64, qint64> lowestAndHighest(const std::vector<qint64> &table)
