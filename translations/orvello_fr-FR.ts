@@ -2319,14 +2319,6 @@ Veuillez la fermer et réessayer.</translation>
         <translation>Rogner la taille à l&apos;image</translation>
     </message>
     <message>
-        <source>Crop Size to Contents</source>
-        <translation>Rogner la taille au contenu</translation>
-    </message>
-    <message>
-        <source>Snap To Grid</source>
-        <translation>Aimanter à la grille</translation>
-    </message>
-    <message>
         <source>No background set</source>
         <translation>Aucun arrière-plan défini</translation>
     </message>
@@ -2358,16 +2350,44 @@ Veuillez la fermer et réessayer.</translation>
         <translation>Nouveau panorama</translation>
     </message>
     <message>
-        <source>Panoramas</source>
-        <translation>Panoramas</translation>
-    </message>
-    <message>
         <source>Properties...</source>
         <translation>Propriétés...</translation>
     </message>
     <message>
         <source>Edit the properties of the current panorama</source>
         <translation>Modifier les propriétés du panorama actuel</translation>
+    </message>
+    <message>
+        <source>New...</source>
+        <translation>Nouveau...</translation>
+    </message>
+    <message>
+        <source>Manage Panoramas...</source>
+        <translation>Gérer les panoramas...</translation>
+    </message>
+    <message>
+        <source>Manage...</source>
+        <translation>Gérer...</translation>
+    </message>
+    <message>
+        <source>Panorama Properties...</source>
+        <translation>Propriétés du panorama...</translation>
+    </message>
+    <message>
+        <source>Project Contents</source>
+        <translation>Contenu du projet</translation>
+    </message>
+    <message>
+        <source>Item Properties</source>
+        <translation>Propriétés de l&apos;élément</translation>
+    </message>
+    <message>
+        <source>Preview Media</source>
+        <translation>Aperçu du média</translation>
+    </message>
+    <message>
+        <source>Media Library</source>
+        <translation>Médiathèque</translation>
     </message>
 </context>
 <context>
@@ -4846,6 +4866,13 @@ Voulez-vous continuer ?</translation>
     <message>
         <source>Redo %1</source>
         <translation>Rétablir %1</translation>
+    </message>
+</context>
+<context>
+    <name>QWidget</name>
+    <message>
+        <source>No panorama selected</source>
+        <translation>Aucun panorama sélectionné</translation>
     </message>
 </context>
 <context>

@@ -2317,14 +2317,6 @@ Please close it and try again.</source>
         <translation>サイズを画像に合わせて切り抜く</translation>
     </message>
     <message>
-        <source>Crop Size to Contents</source>
-        <translation>サイズを内容に合わせて切り抜く</translation>
-    </message>
-    <message>
-        <source>Snap To Grid</source>
-        <translation>グリッドにスナップ</translation>
-    </message>
-    <message>
         <source>No background set</source>
         <translation>背景が設定されていません</translation>
     </message>
@@ -2356,16 +2348,44 @@ Please close it and try again.</source>
         <translation>新しいパノラマ</translation>
     </message>
     <message>
-        <source>Panoramas</source>
-        <translation>パノラマ</translation>
-    </message>
-    <message>
         <source>Properties...</source>
         <translation>プロパティ...</translation>
     </message>
     <message>
         <source>Edit the properties of the current panorama</source>
         <translation>現在のパノラマのプロパティを編集します</translation>
+    </message>
+    <message>
+        <source>New...</source>
+        <translation>新規...</translation>
+    </message>
+    <message>
+        <source>Manage Panoramas...</source>
+        <translation>パノラマを管理...</translation>
+    </message>
+    <message>
+        <source>Manage...</source>
+        <translation>管理...</translation>
+    </message>
+    <message>
+        <source>Panorama Properties...</source>
+        <translation>パノラマのプロパティ...</translation>
+    </message>
+    <message>
+        <source>Project Contents</source>
+        <translation>プロジェクトの内容</translation>
+    </message>
+    <message>
+        <source>Item Properties</source>
+        <translation>アイテムのプロパティ</translation>
+    </message>
+    <message>
+        <source>Preview Media</source>
+        <translation>メディアのプレビュー</translation>
+    </message>
+    <message>
+        <source>Media Library</source>
+        <translation>メディアライブラリ</translation>
     </message>
 </context>
 <context>
@@ -4836,6 +4856,13 @@ Do you wish to continue?</source>
     <message>
         <source>Redo %1</source>
         <translation>やり直し: %1</translation>
+    </message>
+</context>
+<context>
+    <name>QWidget</name>
+    <message>
+        <source>No panorama selected</source>
+        <translation>パノラマが選択されていません</translation>
     </message>
 </context>
 <context>

@@ -2317,14 +2317,6 @@ Please close it and try again.</source>
         <translation>将尺寸裁剪为图像</translation>
     </message>
     <message>
-        <source>Crop Size to Contents</source>
-        <translation>将尺寸裁剪为内容</translation>
-    </message>
-    <message>
-        <source>Snap To Grid</source>
-        <translation>吸附到网格</translation>
-    </message>
-    <message>
         <source>No background set</source>
         <translation>未设置背景</translation>
     </message>
@@ -2356,16 +2348,44 @@ Please close it and try again.</source>
         <translation>新建全景</translation>
     </message>
     <message>
-        <source>Panoramas</source>
-        <translation>全景</translation>
-    </message>
-    <message>
         <source>Properties...</source>
         <translation>属性...</translation>
     </message>
     <message>
         <source>Edit the properties of the current panorama</source>
         <translation>编辑当前全景的属性</translation>
+    </message>
+    <message>
+        <source>New...</source>
+        <translation>新建...</translation>
+    </message>
+    <message>
+        <source>Manage Panoramas...</source>
+        <translation>管理全景...</translation>
+    </message>
+    <message>
+        <source>Manage...</source>
+        <translation>管理...</translation>
+    </message>
+    <message>
+        <source>Panorama Properties...</source>
+        <translation>全景属性...</translation>
+    </message>
+    <message>
+        <source>Project Contents</source>
+        <translation>项目内容</translation>
+    </message>
+    <message>
+        <source>Item Properties</source>
+        <translation>项目属性</translation>
+    </message>
+    <message>
+        <source>Preview Media</source>
+        <translation>预览媒体</translation>
+    </message>
+    <message>
+        <source>Media Library</source>
+        <translation>媒体库</translation>
     </message>
 </context>
 <context>
@@ -4836,6 +4856,13 @@ Do you wish to continue?</source>
     <message>
         <source>Redo %1</source>
         <translation>重做 %1</translation>
+    </message>
+</context>
+<context>
+    <name>QWidget</name>
+    <message>
+        <source>No panorama selected</source>
+        <translation>未选择全景</translation>
     </message>
 </context>
 <context>

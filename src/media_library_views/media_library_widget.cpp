@@ -22,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -361,6 +362,10 @@ void MediaLibraryWidget::reshowLastPathItem()
         return;
     const MediaLibraryPathItem item = entry->path.last();
     showFolder(item.folderId, item.name);
+    // The view lays out a new folder's items later; until then its scroll
+    // range is that of the folder shown before, which may be too short to
+    // take the saved position.
+    ui.folderContentsView->doItemsLayout();
     QScrollBar *bar = ui.folderContentsView->verticalScrollBar();
     if (bar->maximum() > 0)
         bar->setValue(item.scrollPosition);
@@ -620,7 +625,11 @@ void MediaLibraryWidget::onViewDragStarted(QWidget *source, QMimeData *data)
     // dragged (the first one hovered) is refused as its own target, and no
     // folder of an earlier drag stays refused.
     resetDraggedId();
-    emit dragStarted(source, data);
+    // Whoever hears the signal owns the data; unheard, it is freed here.
+    if (isSignalConnected(QMetaMethod::fromSignal(&MediaLibraryWidget::dragStarted)))
+        emit dragStarted(source, data);
+    else
+        delete data;
     m_hoverTimer->stop();
     m_hoveredId = -1;
     m_draggedId = -1;

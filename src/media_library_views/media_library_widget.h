@@ -119,6 +119,7 @@ signals:
     void viewChanged(int segment);
     void selectionChanged(const QModelIndex &index);
     void mediaDoubleClick(const QModelIndex &item, const QRect &mediaItemRect, QWidget *mediaItemRectContext);
+    // The receiver owns data: it starts a drag with it or deletes it.
     void dragStarted(QWidget *source, QMimeData *data);
     void paintingStarted(Archive::ArrayId arrayId, Archive::ObjectId objectId);
 

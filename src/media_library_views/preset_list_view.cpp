@@ -86,6 +86,10 @@ PresetListView::PresetListView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setDragEnabled(true);
     setDefaultDropAction(Qt::MoveAction);
+    // Items are cells, not places between rows: a drop anywhere on a folder
+    // goes into it, also in the few pixels at its top and bottom that a list
+    // would keep for dropping between items.
+    setDragDropOverwriteMode(true);
     setIconSize(QSize(int(iconSize), int(iconSize)));
     setFont(PresetListViewItemPainter::itemFont());
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);

@@ -9,11 +9,16 @@
 #include "panorama_views/panorama_scene_manager.h"
 #include "panorama_views/project_contents_widget.h"
 #include "talvik_core/archive/archive_api.h"
-#include "talvik_core/archive/array_iterator.h"
 #include "talvik_widgets/plan/plan_transform_controller.h"
 #include "talvik_widgets/plan/plan_view.h"
+#include "application_framework/gui/tabs/tamsel_tab_bar.h"
+#include "application_framework/gui/tabs/tamsel_tab_bar_model.h"
+#include "application_framework/gui/views/splitter_geometry_manager.h"
 
 #include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QSplitter>
@@ -37,7 +42,9 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
     }
     m_metaData = metaData;
     m_manager = new PanoramaSceneManager(*metaData, this);
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("panoramaLeftSplitter"));
+    m_splitter->setChildrenCollapsible(false);
     m_contents = new ProjectContentsWidget(*metaData);
     m_planView = new PanoramaPlanView;
     m_planView->setObjectName(QStringLiteral("panoramaPlanView"));
@@ -54,13 +61,30 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
     connect(controller, &Talvik::PlanTransformController::centerChanged, this,
             [this](const QPointF &centre) { storeCentre(centre); });
     m_planView->viewport()->setMouseTracking(true);
-    splitter->addWidget(m_contents);
-    splitter->addWidget(m_planView);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 1000});
+    m_planView->hide();
+
+    m_placeholder = new QWidget;
+    m_placeholder->setObjectName(QStringLiteral("panoramaPlaceholder"));
+    auto *placeholderLayout = new QHBoxLayout(m_placeholder);
+    placeholderLayout->addStretch();
+    placeholderLayout->addStretch();
+
+    auto *plan = new QWidget;
+    auto *planLayout = new QVBoxLayout(plan);
+    planLayout->setContentsMargins(0, 0, 0, 0);
+    planLayout->setSpacing(0);
+    planLayout->addWidget(m_planView, 1);
+    planLayout->addWidget(m_placeholder, 1);
+
+    m_splitter->addWidget(Tamsel::createTabTitleContainer(m_contents, QString(), nullptr, &m_contentsTitle));
+    m_splitter->addWidget(plan);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 2);
+    m_splitter->setSizes({260, 1000});
+    SplitterGeometryManager::instance()->addSplitter(m_splitter, 1, QStringLiteral("Panorama/LeftSplitterWidth"), 100);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
+    layout->addWidget(m_splitter);
 
     // Escape drops a drop preview, ends what the pointer was doing and clears
     // the selection; a rubber band takes the key first and only ends.
@@ -106,9 +130,7 @@ void PanoramaCanvas::deactivate()
     if (!m_active)
         return;
     m_active = false;
-    m_shownPanorama = quint32(-1);
-    m_planView->setPanoramaId(quint32(-1));
-    m_planView->setPlanScene(nullptr);
+    showNoPanorama();
     m_manager->clear();
     m_contents->clear();
 }
@@ -119,21 +141,30 @@ void PanoramaCanvas::setReadOnly(bool readOnly)
     m_contents->setReadOnly(readOnly);
 }
 
+void PanoramaCanvas::setNewPanoramaAction(QWidgetAction *action)
+{
+    if (m_newPanoramaButton || !action)
+        return;
+    // A button the action makes itself opens the action's pop-up beside it,
+    // as the tool bar's does.
+    m_newPanoramaButton = qobject_cast<QToolButton *>(action->requestWidget(m_placeholder));
+    if (!m_newPanoramaButton)
+        return;
+    m_newPanoramaButton->setObjectName(QStringLiteral("newPanoramaButton"));
+    m_newPanoramaButton->setAutoRaise(true);
+    static_cast<QBoxLayout *>(m_placeholder->layout())->insertWidget(1, m_newPanoramaButton, 0, Qt::AlignTop);
+}
+
 void PanoramaCanvas::showCurrentPanorama()
 {
     if (!m_active)
         return;
-    quint32 id = m_manager->currentPanoramaId();
+    const quint32 id = m_manager->currentPanoramaId();
+    // With every tab closed no panorama is shown, not even the first one:
+    // a plan without a tab behind it would take edits and write zoom and
+    // centre into a view state that names no panorama.
     if (id == Archive::noObjectId || !Archive::getConstObject<Kiv::Panorama>(id)) {
-        Archive::ArrayIterator<Kiv::Panorama> first(Archive::getArray(Kiv::Panorama::arrayId));
-        if (!first.advance()) {
-            m_shownPanorama = quint32(-1);
-            m_planView->setPanoramaId(quint32(-1));
-            m_planView->setPlanScene(nullptr);
-            return;
-        }
-        // Until the tab bar names a current panorama, the first one is.
-        m_manager->setCurrentPanorama(first.objectId());
+        showNoPanorama();
         return;
     }
     PanoramaPlanScene *scene = m_manager->sceneFor(id);
@@ -147,6 +178,18 @@ void PanoramaCanvas::showCurrentPanorama()
         restoreTransform(id);
         m_restoring = false;
     }
+    m_placeholder->hide();
+    m_planView->show();
+}
+
+void PanoramaCanvas::showNoPanorama()
+{
+    m_shownPanorama = quint32(-1);
+    m_planView->setPanoramaId(quint32(-1));
+    m_planView->setPlanScene(nullptr);
+    m_contents->setCurrentPanorama(Archive::noObjectId);
+    m_planView->hide();
+    m_placeholder->show();
 }
 
 void PanoramaCanvas::restoreTransform(quint32 panoramaId)

@@ -18,6 +18,13 @@ class Project;
 } // namespace Kiv
 
 class PanoramaPlanView;
+class QSplitter;
+class QToolButton;
+class QWidgetAction;
+
+namespace Tamsel {
+class TamselTabTitle;
+} // namespace Tamsel
 
 namespace Talvik {
 class PlanTransformController;
@@ -53,10 +60,19 @@ public:
     // The panorama whose scene the plan shows; -1 for none.
     quint32 shownPanoramaId() const { return m_shownPanorama; }
     ProjectContentsWidget *projectContents() const { return m_contents; }
+    // Shown instead of the plan while no panorama is current: a button for
+    // the page's new-panorama action, and nothing to edit.
+    QWidget *placeholder() const { return m_placeholder; }
+    QToolButton *newPanoramaButton() const { return m_newPanoramaButton; }
+    void setNewPanoramaAction(QWidgetAction *action);
+    // The project contents' pane title, worded by the page.
+    Tamsel::TamselTabTitle *contentsTitle() const { return m_contentsTitle; }
+    QSplitter *splitter() const { return m_splitter; }
 
 private:
-    // The view state's current panorama, else the first one.
+    // The view state's current panorama; none shows the placeholder.
     void showCurrentPanorama();
+    void showNoPanorama();
     // Zoom and centre are the panorama's own, kept in the view state: a
     // switch back or a reopen of the location shows it as it was left.
     void restoreTransform(quint32 panoramaId);
@@ -68,6 +84,10 @@ private:
     PanoramaSceneManager *m_manager;
     PanoramaPlanView *m_planView;
     ProjectContentsWidget *m_contents;
+    QWidget *m_placeholder;
+    QToolButton *m_newPanoramaButton = nullptr;
+    Tamsel::TamselTabTitle *m_contentsTitle = nullptr;
+    QSplitter *m_splitter;
     bool m_active = false;
     bool m_restoring = false;
     quint32 m_shownPanorama = quint32(-1);

@@ -437,17 +437,20 @@ bool PanoramaItemPropertyModel::resize(qint64 value, uint propertyId, Mode mode)
         if (size < 0)
             return false;
         size = std::clamp<qint64>(size, 1, largestSide);
-        const qint64 newWidth = horizontal ? size : width;
-        const qint64 newHeight = horizontal ? height : size;
+        qint64 newWidth = horizontal ? size : width;
+        qint64 newHeight = horizontal ? height : size;
         const QPoint position = instance->getPosition();
         if ((horizontal && position.x() + newWidth > panorama.width()) ||
             (!horizontal && position.y() + newHeight > panorama.height()))
             return false;
-        // Too large an area is refused rather than made up for on the other
-        // side; an instance already beyond it may still shrink.
-        const quint64 area = quint64(newWidth) * quint64(newHeight);
-        if (area > largestArea && area > quint64(width) * quint64(height))
-            return false;
+        // The decoder cannot play more than a full-HD area: the side not
+        // being edited gives way, so the side the user typed is kept.
+        if (quint64(newWidth) * quint64(newHeight) > largestArea) {
+            if (horizontal)
+                newHeight = qint64(largestArea / quint64(newWidth));
+            else
+                newWidth = qint64(largestArea / quint64(newHeight));
+        }
         if (newWidth == width && newHeight == height)
             continue;
         ids.set(instance->getObjectId());

@@ -753,17 +753,15 @@ bool PanoramaPlanScene::applyMove(QPointF &offset, int, bool final)
         return false;
     const QPoint whole(qRound(offset.x()), qRound(offset.y()));
     BitSet ids(selectionSize);
-    std::vector<QRectF> geometries;
     for (const std::size_t id : BitVector::setBits(m_selection)) {
-        const auto base = m_moveBaseRects.find(quint32(id));
-        if (!contentItem(quint32(id)) || base == m_moveBaseRects.end())
-            continue;
-        ids.set(id);
-        geometries.push_back(base->second.translated(whole));
+        if (contentItem(quint32(id)) && m_moveBaseRects.count(quint32(id)))
+            ids.set(id);
     }
-    if (geometries.empty() || whole.isNull())
+    if (ids.none() || whole.isNull())
         return true;
-    if (!pushChecked(new MoveAndResizePanoramaContentCommand(m_metaData, ids, geometries, moveSequence()))) {
+    // A move is its own kind of step: it never merges with a resize of the
+    // same selection, whose gesture counter may hold the same number.
+    if (!pushChecked(new MovePanoramaContentsCommand(m_metaData, ids, whole, moveSequence()))) {
         for (const std::size_t id : BitVector::setBits(ids))
             contentItem(quint32(id))->setRect(wholePixels(m_moveBaseRects[quint32(id)]));
     }

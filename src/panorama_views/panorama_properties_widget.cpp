@@ -6,6 +6,7 @@
 #include "kiv/content_instance.h"
 #include "kiv/view_states.h"
 #include "os/file_manager.h"
+#include "panorama_views/panorama_actions.h"
 #include "panorama_views/panorama_preview_controls.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/undo_controller.h"
@@ -112,14 +113,13 @@ PanoramaPropertiesWidget::PanoramaPropertiesWidget(QWidget *parent) : Translatab
     cropToImage->setEnabled(false);
     ui.cropToImageButton->setDefaultAction(cropToImage);
     s_cropToImageAction = cropToImage;
-    auto *cropToContents = new QAction(this);
-    cropToContents->setObjectName(QStringLiteral("cropToContentsAction"));
-    cropToContents->setEnabled(false);
+    // Cropping to the contents and snapping are the plan's: the button and
+    // the box show the very actions the scenes enable, check and carry out,
+    // so the pop-up, the plan's menu and the scene cannot disagree.
+    QAction *cropToContents = PanoramaActions::cropToContents();
     ui.cropSizeButton->setDefaultAction(cropToContents);
     s_cropToContentsAction = cropToContents;
-    auto *snapToGrid = new QAction(this);
-    snapToGrid->setObjectName(QStringLiteral("snapToGridAction"));
-    snapToGrid->setCheckable(true);
+    QAction *snapToGrid = PanoramaActions::snapToGrid();
     ui.snapToGridEdit->setAction(snapToGrid);
     s_snapToGridAction = snapToGrid;
 
@@ -208,10 +208,13 @@ void PanoramaPropertiesWidget::retranslate()
     }
     if (s_cropToImageAction)
         s_cropToImageAction->setText(tr("Crop Size To Image"));
-    if (s_cropToContentsAction)
-        s_cropToContentsAction->setText(tr("Crop Size to Contents"));
-    if (s_snapToGridAction)
-        s_snapToGridAction->setText(tr("Snap To Grid"));
+    PanoramaActions::retranslate();
+    // The form words its buttons after they took their actions; a button
+    // reads as the action it triggers.
+    for (QToolButton *button : {ui.cropToImageButton, ui.cropSizeButton}) {
+        if (QAction *action = button->defaultAction())
+            button->setText(action->iconText());
+    }
 }
 
 void PanoramaPropertiesWidget::setPanorama(int panoramaId)

@@ -24,9 +24,8 @@ class QUndoCommand;
 // it, and each edit is one undoable command over the whole selection that
 // records only the panoramas it changes.
 //
-// It also owns the crop-to-image, crop-to-contents and snap-to-grid actions,
-// which the plan scenes reach through the static accessors; they live as
-// long as the widget that made them.
+// It owns the crop-to-image action; crop-to-contents and snap-to-grid are
+// the plan's shared actions, which its button and box show.
 class PanoramaPropertiesWidget : public Talvik::TranslatableWidget<QWidget, Ui::PanoramaPropertiesWidget>
 {
     Q_OBJECT
@@ -63,6 +62,7 @@ public:
 
     // Null while no properties widget exists.
     static QAction *cropToImageAction();
+    // The plan's own actions (PanoramaActions) once a widget shows them.
     static QAction *cropToContentsAction();
     static QAction *snapToGridAction();
 

@@ -147,6 +147,10 @@ void PanoramaSceneManager::onViewStateChanged(const Archive::ObjectChangeSignal 
 
 void PanoramaSceneManager::resizePanoramaToContent()
 {
+    // The action follows the scene's content, not the user's rights; a
+    // read-only user reaches it from the properties pop-up all the same.
+    if (m_readOnly || m_currentPanoramaId == Archive::noObjectId)
+        return;
     sceneFor(m_currentPanoramaId)->cropToContents();
 }
 

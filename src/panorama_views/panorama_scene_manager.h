@@ -38,9 +38,6 @@ public:
 
     PanoramaPlanScene *sceneFor(quint32 panoramaId);
     quint32 currentPanoramaId() const { return m_currentPanoramaId; }
-    // Makes the panorama the current one without a view state: until the
-    // tab bar writes one, the view shows the first panorama.
-    void setCurrentPanorama(quint32 panoramaId);
     const std::map<quint32, PanoramaPlanScene *> &scenes() const { return m_scenes; }
 
 public slots:
@@ -53,6 +50,8 @@ signals:
     void currentPanoramaChanged(quint32 panoramaId);
 
 private:
+    // The view state's current tab; -1 when every tab is closed.
+    void setCurrentPanorama(quint32 panoramaId);
     PanoramaPlanScene *makeScene(quint32 panoramaId);
     void showSnapToGridOf(quint32 panoramaId);
 

@@ -32,8 +32,12 @@
 #include "media_library_views/object_folder_model.h"
 #include "talvik_widgets/plan/plan_transform_controller.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
+#include "talvik_widgets/utilities/widget_utilities.h"
+#include "application_framework/gui/views/splitter_geometry_manager.h"
+#include "panorama_views/project_contents_widget.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QLabel>
@@ -41,6 +45,7 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *parent)
     : PlaceholderView(QStringLiteral("panorama"), QT_TRANSLATE_NOOP("QObject", "Panorama"), {1, 2}, parent),
@@ -56,26 +61,32 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     m_mediaLibrary = new MediaLibraryWidget(std::make_unique<KivMediaLibrary::ObjectFolderStrategy>());
     m_mediaLibrary->setObjectName(QStringLiteral("panoramaMediaLibrary"));
 
-    // The plan takes the room; the selected content's properties and the
-    // media library share the column beside it.
-    auto *side = new QSplitter(Qt::Vertical);
+    // The plan takes the room; the selected content's properties, the
+    // preview and the media library share the column beside it, each under
+    // its title.
+    auto *side = new QWidget;
     side->setObjectName(QStringLiteral("panoramaSidePanel"));
-    side->addWidget(m_propertiesStack);
-    auto *preview = new QWidget;
-    auto *previewLayout = new QVBoxLayout(preview);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    previewLayout->addWidget(m_previewControls);
-    side->addWidget(preview);
-    side->addWidget(m_mediaLibrary);
-    side->setStretchFactor(2, 1);
-    side->setStretchFactor(1, 0);
-    auto *splitter = new QSplitter(Qt::Horizontal);
-    splitter->setObjectName(QStringLiteral("panoramaSplitter"));
-    splitter->addWidget(m_canvas);
-    splitter->addWidget(side);
-    splitter->setStretchFactor(0, 1);
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->setSpacing(0);
+    m_propertiesTitle = new Tamsel::TamselTabTitle;
+    m_previewTitle = new Tamsel::TamselTabTitle;
+    m_mediaLibraryTitle = new Tamsel::TamselTabTitle;
+    sideLayout->addWidget(m_propertiesTitle);
+    sideLayout->addWidget(m_propertiesStack);
+    sideLayout->addWidget(m_previewTitle);
+    sideLayout->addWidget(m_previewControls);
+    sideLayout->addWidget(m_mediaLibraryTitle);
+    sideLayout->addWidget(m_mediaLibrary, 1);
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setObjectName(QStringLiteral("panoramaSplitter"));
+    m_splitter->addWidget(m_canvas);
+    m_splitter->addWidget(side);
+    m_splitter->setStretchFactor(0, 1);
+    SplitterGeometryManager::instance()->addSplitter(m_splitter, 0, QStringLiteral("Panorama/RightSplitterWidth"), 100);
     if (auto *box = qobject_cast<QBoxLayout *>(layout()))
-        box->addWidget(splitter, 1);
+        box->addWidget(m_splitter, 1);
+    m_canvas->setNewPanoramaAction(static_cast<QWidgetAction *>(m_newPanoramaAction));
     setUpToolBarAndShortcuts();
     connect(m_canvas->sceneManager(), &PanoramaSceneManager::contentSelectionChanged, this,
             [this](quint32 panoramaId, const BitSet &ids) {
@@ -84,14 +95,23 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
                 if (panoramaId == m_canvas->sceneManager()->currentPanoramaId())
                     onContentSelectionChanged(qint32(panoramaId), ids);
             });
+    // A selection made in the project contents reaches the scene through
+    // the canvas; the panel of properties hears it here, also when it is
+    // empty, which the scene takes without a report of its own.
+    connect(m_canvas->projectContents(), &ProjectContentsWidget::contentSelectionChanged, this,
+            [this](quint32 panoramaId, const BitSet &ids) { onContentSelectionChanged(qint32(panoramaId), ids); });
+    // The data is ours to free when no drag takes it.
     connect(m_mediaLibrary, &MediaLibraryWidget::dragStarted, this, [this](QWidget *source, QMimeData *data) {
-        if (!isReadOnly())
+        if (isReadOnly())
+            delete data;
+        else
             KivMediaLibrary::execDrag(source, data);
     });
     connect(m_mediaLibrary, &MediaLibraryWidget::mediaDoubleClick, this, [this](const QModelIndex &index) {
         if (index.isValid())
             m_previewControls->previewClip(index.data(ObjectFolderModel::ObjectIdRole).toUInt());
     });
+    retranslateTexts();
     updateActions();
     updateCaption();
 }
@@ -116,9 +136,8 @@ quint32 PanoramaViewWidget::currentPanoramaId() const
 void PanoramaViewWidget::setUpToolBarAndShortcuts()
 {
     auto *toolBar = static_cast<QToolBar *>(toolbarWidget());
-    m_deletePanoramaAction = new QAction(tr("Delete Panorama"), this);
+    m_deletePanoramaAction = new QAction(this);
     m_deletePanoramaAction->setObjectName(QStringLiteral("deletePanoramaAction"));
-    m_deletePanoramaAction->setIconText(tr("Delete"));
     m_deletePanoramaAction->setEnabled(false);
     connect(m_deletePanoramaAction, &QAction::triggered, this, &PanoramaViewWidget::deletePanorama);
     toolBar->insertAction(m_managePanoramasAction, m_deletePanoramaAction);
@@ -207,8 +226,10 @@ void PanoramaViewWidget::setUpPanels(MediaClipModel *mediaClipModel)
     m_propertyModel = new PanoramaItemPropertyModel(metaData, this);
     m_propertiesWidget = new PanoramaItemPropertiesWidget;
     m_propertiesWidget->setModel(m_propertyModel);
-    auto *noSelection = new QLabel(tr("No item selected"));
+    auto *noSelection = new QLabel;
+    noSelection->setObjectName(QStringLiteral("noItemSelectedLabel"));
     noSelection->setAlignment(Qt::AlignCenter);
+    noSelection->setWordWrap(true);
     m_propertiesStack = new QStackedWidget(this);
     m_propertiesStack->setObjectName(QStringLiteral("panoramaPropertiesStack"));
     m_propertiesStack->addWidget(noSelection);
@@ -225,12 +246,10 @@ void PanoramaViewWidget::setUpPanels(MediaClipModel *mediaClipModel)
     auto *toolBar = static_cast<QToolBar *>(toolbarWidget());
     auto *newAction = new Talvik::PopoverWidgetAction(m_newPanoramaWidget, toolBar);
     newAction->setObjectName(QStringLiteral("newPanoramaAction"));
-    newAction->setText(tr("New Panorama"));
     toolBar->addAction(newAction);
     m_newPanoramaAction = newAction;
     auto *manageAction = new Talvik::PopoverWidgetAction(m_managementWidget, toolBar);
     manageAction->setObjectName(QStringLiteral("managePanoramasAction"));
-    manageAction->setText(tr("Panoramas"));
     toolBar->addAction(manageAction);
     m_managePanoramasAction = manageAction;
 
@@ -245,8 +264,6 @@ void PanoramaViewWidget::setUpPanoramaEditing(MediaClipModel *mediaClipModel)
     auto *toolBar = static_cast<QToolBar *>(toolbarWidget());
     auto *propertiesAction = new Talvik::PopoverWidgetAction(m_panoramaProperties, toolBar);
     propertiesAction->setObjectName(QStringLiteral("panoramaPropertiesAction"));
-    propertiesAction->setText(tr("Properties..."));
-    propertiesAction->setToolTip(tr("Edit the properties of the current panorama"));
     propertiesAction->setEnabled(false);
     toolBar->addAction(propertiesAction);
     m_panoramaPropertiesAction = propertiesAction;
@@ -348,27 +365,38 @@ void PanoramaViewWidget::changeEvent(QEvent *event)
         showCurrentPanoramaProperties();
     }
     PlaceholderView::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) {
-        // The tool bar's actions and the empty properties page are made once;
-        // a switch of language words them again.
-        if (m_deletePanoramaAction) {
-            m_deletePanoramaAction->setText(tr("Delete Panorama"));
-            m_deletePanoramaAction->setIconText(tr("Delete"));
-        }
-        if (m_newPanoramaAction)
-            m_newPanoramaAction->setText(tr("New Panorama"));
-        if (m_managePanoramasAction)
-            m_managePanoramasAction->setText(tr("Panoramas"));
-        if (m_panoramaPropertiesAction) {
-            m_panoramaPropertiesAction->setText(tr("Properties..."));
-            m_panoramaPropertiesAction->setToolTip(tr("Edit the properties of the current panorama"));
-        }
-        if (m_propertiesStack) {
-            if (auto *noSelection = qobject_cast<QLabel *>(m_propertiesStack->widget(0)))
-                noSelection->setText(tr("No item selected"));
-        }
+    // The tool bar's actions, the pane titles and the empty pages are made
+    // once; a switch of language words them again.
+    if (event->type() == QEvent::LanguageChange && m_deletePanoramaAction) {
+        retranslateTexts();
         updateCaption();
     }
+}
+
+void PanoramaViewWidget::retranslateTexts()
+{
+    m_newPanoramaAction->setText(tr("New Panorama"));
+    m_newPanoramaAction->setIconText(tr("New..."));
+    m_deletePanoramaAction->setText(tr("Delete Panorama"));
+    m_deletePanoramaAction->setIconText(tr("Delete"));
+    m_managePanoramasAction->setText(tr("Manage Panoramas..."));
+    m_managePanoramasAction->setIconText(tr("Manage..."));
+    // The default tool tip is worked out from the text: cleared first, a
+    // language switch does not keep the old words and shortcut.
+    m_managePanoramasAction->setToolTip(QString());
+    Talvik::setActionToolTip(m_managePanoramasAction, QKeySequence(Qt::CTRL | Qt::Key_G), QString());
+    m_panoramaPropertiesAction->setText(tr("Panorama Properties..."));
+    m_panoramaPropertiesAction->setIconText(tr("Properties..."));
+    Talvik::setActionToolTip(m_panoramaPropertiesAction, QKeySequence(Qt::CTRL | Qt::Key_I),
+                             tr("Edit the properties of the current panorama"));
+    if (auto *noSelection = qobject_cast<QLabel *>(m_propertiesStack->widget(0)))
+        noSelection->setText(tr("No item selected"));
+    m_canvas->contentsTitle()->setText(tr("Project Contents"));
+    m_propertiesTitle->setText(tr("Item Properties"));
+    m_previewTitle->setText(tr("Preview Media"));
+    m_mediaLibraryTitle->setText(tr("Media Library"));
+    m_tabBarModel->placeholderText = QCoreApplication::translate("QWidget", "No panorama selected");
+    m_tabBar->update();
 }
 
 void PanoramaViewWidget::onMediaClipArrayChanged(const Archive::ArrayChange<Forvane::MediaClip> &change)

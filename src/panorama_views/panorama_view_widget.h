@@ -15,10 +15,12 @@ class PanoramaPreviewControls;
 class PanoramaPropertiesWidget;
 class PanoramaTabBarModel;
 class QAction;
+class QSplitter;
 class QStackedWidget;
 
 namespace Tamsel {
 class TamselTabBar;
+class TamselTabTitle;
 } // namespace Tamsel
 
 // The Panorama view: content laid out on the location's panoramas.
@@ -56,6 +58,7 @@ public:
     MediaLibraryWidget *mediaLibrary() const { return m_mediaLibrary; }
     // The plan of the current panorama and the project contents panel.
     PanoramaCanvas *canvas() const { return m_canvas; }
+    QSplitter *splitter() const { return m_splitter; }
     // The settings of the current panorama, in a pop-up from the tool bar,
     // and the media preview, which plays on the plan.
     PanoramaPropertiesWidget *panoramaProperties() const { return m_panoramaProperties; }
@@ -85,6 +88,7 @@ private:
     void setUpToolBarAndShortcuts();
     void updateActions();
     void updateCaption();
+    void retranslateTexts();
     quint32 currentPanoramaId() const;
 
     PanoramaModel *m_panoramaModel = nullptr;
@@ -104,4 +108,8 @@ private:
     QAction *m_panoramaPropertiesAction = nullptr;
     PanoramaPreviewControls *m_previewControls = nullptr;
     QAction *m_deletePanoramaAction = nullptr;
+    QSplitter *m_splitter = nullptr;
+    Tamsel::TamselTabTitle *m_propertiesTitle = nullptr;
+    Tamsel::TamselTabTitle *m_previewTitle = nullptr;
+    Tamsel::TamselTabTitle *m_mediaLibraryTitle = nullptr;
 };

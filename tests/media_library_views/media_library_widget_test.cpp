@@ -23,6 +23,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 using namespace MediaLibraryTest;
@@ -186,6 +189,86 @@ TEST_F(MediaLibraryWidgetTest, BreadcrumbWalksDownAndBack)
     EXPECT_EQ(crumbs(*library), (QStringList{"Media", "Renamed"}));
 }
 
+// The crumb back restores the saved position against the parent's range,
+// also when the view has laid out a folder too short to scroll meanwhile.
+TEST_F(MediaLibraryWidgetTest, TheCrumbBackFromAShortFolderRestoresTheParentsPosition)
+{
+    const quint32 outer = addFolder(0, QStringLiteral("Outer"));
+    addClip(outer, media.writeFile(QStringLiteral("inside.mp4"), "inside"));
+    for (int i = 0; i < 30; ++i)
+        addClip(0, media.writeFile(QStringLiteral("c%1.mp4").arg(i), QByteArray::number(i)));
+    build();
+    library->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(library.get()));
+    QScrollBar *bar = view()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 40);
+
+    // The folder's row is then scrolled out of sight: opened as Return
+    // opens the current item.
+    view()->setCurrentIndex(shown(*library, 4, outer));
+    bar->setValue(40);
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Return);
+    ASSERT_EQ(library->currentFolderId(), qint32(outer));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return bar->maximum() == 0; })) << "the short folder is laid out";
+    library->findChild<Talvik::BreadcrumbWidget *>(QStringLiteral("breadCrumbWidget"))->emitClick(0);
+    EXPECT_EQ(library->currentFolderId(), 0);
+    EXPECT_EQ(bar->value(), 40);
+}
+
+// A folder takes a drop anywhere on its row, its top and bottom pixels too.
+TEST_F(MediaLibraryWidgetTest, ADropAnywhereOnAFolderRowGoesIntoTheFolder)
+{
+    const quint32 folder = addFolder(0, QStringLiteral("Folder"));
+    std::vector<quint32> clips;
+    for (int i = 0; i < 5; ++i)
+        clips.push_back(addClip(0, media.writeFile(QStringLiteral("d%1.mp4").arg(i), QByteArray::number(i))));
+    build();
+    library->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(library.get()));
+    const QRect row = view()->visualRect(shown(*library, 4, folder));
+    ASSERT_GE(row.height(), 30);
+    const QPoint points[] = {{row.center().x(), row.top()},
+                             {row.center().x(), row.top() + 5},
+                             row.center(),
+                             {row.center().x(), row.bottom() - 5},
+                             {row.center().x(), row.bottom()}};
+    for (std::size_t i = 0; i < std::size(points); ++i) {
+        const QPoint at = points[i];
+        SCOPED_TRACE(at.y() - row.top());
+        std::unique_ptr<QMimeData> data(model.mimeData({rowOf(3, clips[i])}));
+        ASSERT_TRUE(data);
+        // Coming from empty space below the items, as a drag from outside.
+        const QPoint below(row.center().x(), view()->viewport()->height() - 2);
+        dragEnter(*library, below, *data);
+        dragMove(*library, below, *data);
+        ASSERT_TRUE(dragMove(*library, at, *data));
+        // Dragged within the library: a move.
+        QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view()->viewport(), &drop);
+        EXPECT_TRUE(OrvelloTest::waitUntil(
+            [&] { return rowOf(3, clips[i]).data(ObjectFolderModel::ParentFolderRole).toInt() == qint32(folder); }));
+    }
+}
+
+// The view hands a drag's data on; with nobody to take it, it is freed.
+TEST_F(MediaLibraryWidgetTest, TheDataOfADragNobodyStartsIsFreed)
+{
+    build();
+    QPointer<QMimeData> data = new QMimeData;
+    emit view()->dragStarted(view(), data);
+    EXPECT_TRUE(data.isNull());
+
+    // Heard, the data is the listener's.
+    QMimeData *taken = nullptr;
+    QObject::connect(library.get(), &MediaLibraryWidget::dragStarted, library.get(),
+                     [&](QWidget *, QMimeData *handed) { taken = handed; });
+    data = new QMimeData;
+    emit view()->dragStarted(view(), data);
+    EXPECT_EQ(taken, data.data());
+    delete taken;
+}
+
 TEST_F(MediaLibraryWidgetTest, SearchLooksInEveryFolderBelowAndDisablesMaking)
 {
     const quint32 folder = addFolder(0, QStringLiteral("Songs"));
@@ -298,7 +381,9 @@ TEST_F(MediaLibraryWidgetTest, DragsOpenFoldersTheyRestOnAndNeverTheOneDragged)
     // it meets is the one being dragged, refused as its own target.
     QSignalSpy started(library.get(), &MediaLibraryWidget::dragStarted);
     bool armedAtStart = false;
-    QObject::connect(library.get(), &MediaLibraryWidget::dragStarted, library.get(), [&] {
+    QObject::connect(library.get(), &MediaLibraryWidget::dragStarted, library.get(), [&](QWidget *, QMimeData *taken) {
+        // The receiver owns the data; no drag runs here.
+        delete taken;
         armedAtStart = library->hoveredFolderId() == -8;
         dragEnter(*library, centreOf(*library, 4, dragged), *data);
         EXPECT_FALSE(dragMove(*library, centreOf(*library, 4, dragged), *data));

@@ -80,4 +80,40 @@ TEST_F(PanoramaPageScreenshot, OutputsWithTheMinimapAndAClipPreviewedUnderThePla
     delete page;
 }
 
+// The page with every tab closed: the tab bar says that no panorama is
+// selected and the plan's place holds only the button for a new one.
+TEST_F(PanoramaPageScreenshot, EveryTabClosedLeavesTheNewPanoramaButton)
+{
+    const quint32 panoramaId = addPanorama(QSize(1920, 1080), 0xff303338);
+    place(panoramaId, {60, 60}, {960, 540}, 0);
+    commitEdit([] {
+        auto &state = *Archive::editObject(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId)
+                           .as<Kiv::PanoramaViewState>();
+        state.setTabIds({});
+        state.setCurrentTabId(-1);
+    });
+
+    QDir::setSearchPaths(QStringLiteral("qnta"), {QStringLiteral(":/")});
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    PanoramaViewWidget *page = new PanoramaViewWidget(nullptr);
+    layout->addWidget(page->toolbarWidget());
+    layout->addWidget(page, 1);
+    ProgressHandler progress;
+    page->activate(progress);
+    window.resize(1400, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QToolButton *button = page->canvas()->newPanoramaButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return button->isVisible(); }));
+    EXPECT_FALSE(page->canvas()->planView()->isVisible());
+    OrvelloTest::expectScreenshot(window, QStringLiteral("panorama_page_no_panorama"), QSize(1400, 800));
+    page->deactivate();
+    page->toolbarWidget()->setParent(nullptr);
+    delete page;
+}
+
 } // namespace

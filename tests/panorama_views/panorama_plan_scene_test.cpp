@@ -1,9 +1,14 @@
 #include "panorama_canvas_test_support.h"
 
 #include "panorama_views/panorama_actions.h"
+#include "panorama_views/panorama_item_properties_widget.h"
+#include "panorama_views/panorama_item_property_model.h"
+#include "panorama_views/project_contents_widget.h"
 #include "panorama_views/panorama_view_widget.h"
 #include "talvik_core/core/progress_tracker.h"
 #include "talvik_widgets/plan/plan_view.h"
+
+#include "orvello_test/wait_until.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,9 +17,12 @@
 #include <QGraphicsView>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTreeView>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -378,6 +386,68 @@ TEST_F(PanoramaPlanSceneTest, ACornerDragResizesInAspectStepsAsOneUndoStep)
     EXPECT_EQ(geometryOf(a), QRect(0, 0, 160, 90));
 }
 
+// Moves and resizes are steps of their own, in any order: one Undo takes
+// back the last gesture only.
+TEST_F(PanoramaPlanSceneTest, MovesAndResizesAreSeparateUndoStepsWithTheirOwnTexts)
+{
+    enum Gesture { Move, Resize };
+    struct Case
+    {
+        const char *name;
+        std::vector<Gesture> gestures;
+    };
+    const Case cases[] = {
+        {"move", {Move}},
+        {"resize", {Resize}},
+        {"move then resize", {Move, Resize}},
+        {"resize then move", {Resize, Move}},
+        {"move, resize, move", {Move, Resize, Move}},
+    };
+    const QString moveText = QStringLiteral("Move Panorama Content Instance");
+    const QString resizeText = QStringLiteral("Resize Panorama Content Instance");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint32 a = place(panoramaId, {100, 100}, {200, 100});
+        click({150, 150});
+        ASSERT_EQ(ids(scene(panoramaId).selection()), (std::vector<quint32>{a}));
+        QStringList expectedTexts;
+        std::vector<QRect> before;
+        for (const Gesture gesture : c.gestures) {
+            const QRect rect = geometryOf(a);
+            before.push_back(rect);
+            if (gesture == Move) {
+                drag(rect.center(), rect.center() + QPointF(40, 30));
+                EXPECT_EQ(geometryOf(a), rect.translated(40, 30));
+                expectedTexts << moveText;
+            } else {
+                // The right edge, hovered first as the pointer comes to it.
+                const QPointF edge(rect.x() + rect.width(), rect.center().y());
+                moveTo(edge - QPointF(3, 0));
+                moveTo(edge);
+                ASSERT_EQ(scene(panoramaId).hoverEdges(), 8);
+                drag(edge, edge + QPointF(50, 0));
+                EXPECT_EQ(geometryOf(a), rect.adjusted(0, 0, 50, 0));
+                expectedTexts << resizeText;
+            }
+            QStringList texts;
+            for (int i = 0; i < undoStack().count(); ++i)
+                texts << undoStack().text(i);
+            EXPECT_EQ(texts.join(QStringLiteral(" | ")).toStdString(),
+                      expectedTexts.join(QStringLiteral(" | ")).toStdString());
+        }
+        // Each Undo takes back one gesture, the last first.
+        for (auto rect = before.rbegin(); rect != before.rend(); ++rect) {
+            undoStack().undo();
+            EXPECT_EQ(geometryOf(a), *rect);
+        }
+        undoStack().clear();
+        commitEdit([&] {
+            Archive::removeObject(Kiv::PanoramaContentInstance::arrayId,
+                                  Archive::editObject(Kiv::PanoramaContentInstance::arrayId, a));
+        });
+    }
+}
+
 TEST_F(PanoramaPlanSceneTest, DraggingTheFrameOfSeveralWidensEachByTheSameAmount)
 {
     const quint32 a = place(panoramaId, {100, 100}, {100, 50});
@@ -548,10 +618,12 @@ TEST_F(ShowLocation, ThePanoramaViewShowsThePlanOfTheCurrentPanoramaAndFollowsTh
     ProgressHandler progress;
     view.activate(progress);
     PanoramaSceneManager &manager = *view.canvas()->sceneManager();
-    ASSERT_NE(view.canvas()->planView()->planScene(), nullptr);
-    EXPECT_EQ(view.canvas()->planView()->planScene(), manager.sceneFor(first))
-        << "without a view state the first panorama is shown";
+    EXPECT_EQ(view.canvas()->planView()->planScene(), nullptr) << "without a current tab no panorama is shown";
+    EXPECT_FALSE(view.canvas()->placeholder()->isHidden());
 
+    setCurrentPanorama(first);
+    EXPECT_EQ(view.canvas()->planView()->planScene(), manager.sceneFor(first));
+    EXPECT_TRUE(view.canvas()->placeholder()->isHidden());
     const quint32 id = place(first, {10, 10}, {640, 360}, 1);
     EXPECT_NE(manager.sceneFor(first)->contentItem(id), nullptr);
     setCurrentPanorama(second);
@@ -564,6 +636,92 @@ TEST_F(ShowLocation, ThePanoramaViewShowsThePlanOfTheCurrentPanoramaAndFollowsTh
     view.deactivate();
     EXPECT_TRUE(manager.scenes().empty());
     EXPECT_EQ(view.canvas()->planView()->planScene(), nullptr);
+}
+
+// Whichever panel takes the selection away, the properties panel follows:
+// an edit typed there afterwards changes nothing.
+TEST_F(ShowLocation, ADeselectionInEitherPanelLeavesNothingToEditInThePropertiesPanel)
+{
+    const quint32 stage = addPanorama();
+    setCurrentPanorama(stage);
+    const quint32 a = place(stage, {100, 100}, {640, 360}, 1);
+    PanoramaViewWidget view(nullptr);
+    Archive::ObjectTransponder viewState(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId);
+    viewState.setCallback([&view](const Archive::ObjectChangeSignal &change) { view.onUiStateChanged(change); });
+    Archive::ArrayTransponder contents(Kiv::PanoramaContentInstance::arrayId);
+    contents.setCallback([&view](const Archive::ArrayChangeSignal &change) {
+        view.onPanoramaContentsArrayChanged(Archive::ArrayChange<Kiv::PanoramaContentInstance>(change));
+    });
+    ProgressHandler progress;
+    view.activate(progress);
+    view.resize(1400, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    auto *stack = view.findChild<QStackedWidget *>(QStringLiteral("panoramaPropertiesStack"));
+    ASSERT_NE(stack, nullptr);
+    PanoramaPlanView *plan = view.canvas()->planView();
+    ProjectContentsWidget *tree = view.canvas()->projectContents();
+    // The second output of the show's composition, placed on the stage.
+    QModelIndex sourceRow;
+    for (const int r : {0, 1, 0, 1})
+        sourceRow = tree->itemModel()->index(r, 0, sourceRow);
+    const QModelIndex outputRow = tree->filterModel()->mapFromSource(sourceRow);
+    ASSERT_TRUE(outputRow.isValid());
+    tree->treeView()->scrollTo(outputRow);
+    const QPoint rowCentre = tree->treeView()->visualRect(outputRow).center();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return plan->viewport()->width() > 200; }));
+    plan->zoomToFit();
+
+    const auto clickPlan = [&](QPointF scenePoint, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(plan->viewport(), Qt::LeftButton, modifiers, plan->mapFromScene(scenePoint));
+    };
+    const auto clickTree = [&](Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(tree->treeView()->viewport(), Qt::LeftButton, modifiers, rowCentre);
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> select;
+        std::function<void()> deselect;
+    };
+    const Case cases[] = {
+        {"the plan",
+         [&] {
+             clickPlan({400, 300});
+         },
+         [&] {
+             clickPlan({1500, 900});
+         }},
+        {"the project contents", [&] { clickTree(); }, [&] { clickTree(Qt::ControlModifier); }},
+        {"selected in the plan, deselected in the project contents",
+         [&] {
+             clickPlan({400, 300});
+         },
+         [&] { clickTree(Qt::ControlModifier); }},
+    };
+    auto *x = view.propertiesWidget()->findChild<QAbstractSpinBox *>(QStringLiteral("xEditSpinBox"));
+    ASSERT_NE(x, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.select();
+        ASSERT_TRUE(view.canvas()->sceneManager()->sceneFor(stage)->selection().test(a));
+        ASSERT_EQ(stack->currentWidget(), view.propertiesWidget());
+        EXPECT_TRUE(x->isEnabled());
+
+        c.deselect();
+        EXPECT_TRUE(view.canvas()->sceneManager()->sceneFor(stage)->selection().none());
+        EXPECT_EQ(stack->currentIndex(), 0) << "\"No item selected\"";
+        EXPECT_FALSE(x->isEnabled());
+        EXPECT_EQ(view.propertyModel()->flags(PanoramaItemPropertyModel::X), 0u);
+        // Whatever still reaches the model edits nothing.
+        QTest::keyClicks(x, QStringLiteral("500"));
+        QTest::keyClick(x, Qt::Key_Return);
+        view.propertyModel()->setValue(PanoramaItemPropertyModel::X, 500);
+        EXPECT_EQ(geometryOf(a), QRect(100, 100, 640, 360));
+        EXPECT_EQ(undoStack().count(), 0);
+    }
+    view.deactivate();
 }
 
 } // namespace

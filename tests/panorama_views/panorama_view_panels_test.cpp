@@ -5,16 +5,39 @@
 #include "panorama_views/panorama_management_widget.h"
 #include "panorama_views/panorama_tab_bar_model.h"
 #include "panorama_views/panorama_view_widget.h"
+#include "panorama_views/panorama_actions.h"
+#include "panorama_views/panorama_canvas.h"
+#include "panorama_views/panorama_plan_scene.h"
+#include "panorama_views/panorama_plan_view.h"
+#include "panorama_views/panorama_properties_widget.h"
+#include "panorama_views/panorama_scene_manager.h"
+#include "application_framework/gui/tabs/tamsel_tab_bar.h"
+#include "application_framework/gui/views/splitter_geometry_manager.h"
+#include "media_library_views/media_library_widget.h"
+#include "media_library_views/preset_list_view.h"
+#include "talvik_widgets/action_check_box.h"
+#include "talvik_widgets/plan/plan_transform_controller.h"
 
 #include "talvik_widgets/delta_spin_box.h"
 #include "talvik_widgets/lists/shrink_wrapped_list_view.h"
 #include "talvik_widgets/popover/popover.h"
 
+#include "orvello_test/settings_scope.h"
 #include "orvello_test/wait_until.h"
 
 #include "panorama_location.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -22,6 +45,7 @@
 #include <QtTest/QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -90,6 +114,46 @@ protected:
         auto *toolBar = static_cast<QToolBar *>(view->toolbarWidget());
         QAction *action = toolBar->findChild<QAction *>(QString::fromLatin1(actionName));
         return action ? qobject_cast<QToolButton *>(toolBar->widgetForAction(action)) : nullptr;
+    }
+
+    PanoramaPlanScene &scene(quint32 panoramaId) const { return *view->canvas()->sceneManager()->sceneFor(panoramaId); }
+
+    // The plan's context menu at a scene point, run as the user does: the
+    // answer comes from a timer, as the menu runs its own loop. Returns the
+    // checked state the menu showed for the action named, which is then
+    // chosen.
+    std::optional<bool> chooseFromPlanMenu(QPointF scenePoint, const QString &text)
+    {
+        PanoramaPlanView *plan = view->canvas()->planView();
+        const QPoint local = plan->mapFromScene(scenePoint);
+        std::optional<bool> shownChecked;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            answer.stop();
+            for (QAction *action : menu->actions()) {
+                if (action->text() != text)
+                    continue;
+                shownChecked = action->isChecked();
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+            menu->close();
+        });
+        answer.start(5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local, plan->viewport()->mapToGlobal(local));
+        QCoreApplication::sendEvent(plan->viewport(), &event);
+        answer.stop();
+        return shownChecked;
+    }
+
+    void openPanoramaProperties()
+    {
+        QTest::mouseClick(toolButton("panoramaPropertiesAction"), Qt::LeftButton);
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return view->panoramaProperties()->isVisible(); }));
     }
 
     std::unique_ptr<PanoramaViewWidget> view;
@@ -206,6 +270,162 @@ TEST_F(PanoramaViewPanelsTest, TheSelectedContentShowsInThePropertyPanelAndIsEdi
 
     view->onContentSelectionChanged(qint32(stage), BitSet(5000));
     EXPECT_EQ(stack->currentIndex(), 0);
+}
+
+// "Crop Size to Contents" and "Snap To Grid" are one action each: the
+// properties pop-up's button and box, the plan's menu and the scene all
+// show and drive the same one.
+TEST_F(PanoramaViewPanelsTest, CropAndSnapAreReachedFromEveryControlThatShowsThem)
+{
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    const quint32 a = addInstance(stage, QPoint(100, 50), QSize(200, 100));
+    const quint32 b = addInstance(stage, QPoint(400, 300), QSize(100, 100));
+    openTabs({qint32(stage)}, qint32(stage));
+    activate();
+    openPanoramaProperties();
+    PanoramaPropertiesWidget *properties = view->panoramaProperties();
+
+    // The pop-up's button crops the current panorama.
+    auto *crop = properties->findChild<QToolButton *>(QStringLiteral("cropSizeButton"));
+    ASSERT_NE(crop, nullptr);
+    EXPECT_EQ(crop->text(), QStringLiteral("Crop Size to Contents"));
+    ASSERT_TRUE(crop->isEnabled()) << "the stage has content";
+    QTest::mouseClick(crop, Qt::LeftButton);
+    ASSERT_EQ(undoStack().count(), 1);
+    EXPECT_EQ(undoStack().text(0), QStringLiteral("Set Panorama size to contents"));
+    EXPECT_EQ(panorama(stage)->getSize(), QSize(400, 350));
+    EXPECT_EQ(geometryOf(a), QRect(0, 0, 200, 100));
+    EXPECT_EQ(geometryOf(b), QRect(300, 250, 100, 100));
+    undoStack().undo();
+    EXPECT_EQ(panorama(stage)->getSize(), QSize(1920, 1080));
+
+    // The pop-up's box snaps the plan, and the plan's menu shows it ticked.
+    auto *box = properties->findChild<Talvik::ActionCheckBox *>(QStringLiteral("snapToGridEdit"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(scene(stage).snapToGridCells());
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(scene(stage).snapToGridCells());
+    Talvik::Popover::closeAll();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return !properties->isVisible(); }));
+    const QString snapText = QStringLiteral("Snap To Grid");
+    EXPECT_EQ(chooseFromPlanMenu({1000, 800}, snapText), std::optional<bool>(true));
+
+    // Switched off from the plan's menu: the box follows.
+    EXPECT_FALSE(scene(stage).snapToGridCells());
+    openPanoramaProperties();
+    EXPECT_FALSE(box->isChecked());
+    Talvik::Popover::closeAll();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return !properties->isVisible(); }));
+    EXPECT_EQ(chooseFromPlanMenu({1000, 800}, snapText), std::optional<bool>(false));
+    EXPECT_TRUE(scene(stage).snapToGridCells());
+    EXPECT_TRUE(box->isChecked());
+    PanoramaActions::snapToGrid()->setChecked(false);
+    EXPECT_FALSE(scene(stage).snapToGridCells());
+}
+
+// With every tab closed no plan is shown and nothing can be edited; zoom
+// and pan write nothing into the view state.
+TEST_F(PanoramaViewPanelsTest, WithEveryTabClosedThePlanMakesWayForTheNewPanoramaButton)
+{
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    const quint32 foyer = addPanorama(QSize(800, 600), QStringLiteral("Foyer"));
+    const quint32 a = addInstance(stage, QPoint(100, 100), QSize(200, 100));
+    openTabs({qint32(stage), qint32(foyer)}, qint32(stage));
+    activate();
+    PanoramaCanvas *canvas = view->canvas();
+    EXPECT_EQ(canvas->planView()->planScene(), &scene(stage));
+    EXPECT_TRUE(canvas->placeholder()->isHidden());
+
+    while (view->tabBarModel()->count() > 0)
+        view->tabBarModel()->closeTab(0);
+    EXPECT_EQ(currentTab(), -1);
+    EXPECT_TRUE(tabs().empty());
+    EXPECT_EQ(canvas->planView()->planScene(), nullptr);
+    EXPECT_FALSE(canvas->planView()->isVisible());
+    EXPECT_TRUE(canvas->placeholder()->isVisible());
+    QToolButton *newButton = canvas->newPanoramaButton();
+    ASSERT_NE(newButton, nullptr);
+    EXPECT_TRUE(newButton->isVisible());
+    EXPECT_EQ(newButton->defaultAction(), view->newPanoramaAction());
+    EXPECT_EQ(view->tabBarModel()->placeholderText, QStringLiteral("No panorama selected"));
+    EXPECT_EQ(view->propertyModel()->flags(PanoramaItemPropertyModel::X), 0u);
+
+    // Zoom and pan as the tool bar and the minimap do: nothing is stored.
+    QSignalSpy stored(state.get(), &Archive::ObjectTransponder::objectChanged);
+    Talvik::PlanTransformController *controller = canvas->transformController();
+    controller->zoomInAction()->trigger();
+    controller->setCenter(QPointF(300, 200));
+    controller->zoomOutAction()->trigger();
+    EXPECT_TRUE(stored.isEmpty());
+    EXPECT_EQ(undoStack().count(), 0);
+    EXPECT_EQ(geometryOf(a), QRect(100, 100, 200, 100));
+
+    // The button makes a panorama, which opens as the only tab.
+    QTest::mouseClick(newButton, Qt::LeftButton);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return view->newPanoramaWidget()->isVisible(); }));
+    QTest::mouseClick(view->newPanoramaWidget()->findChild<QPushButton *>("addPanoramaButton"), Qt::LeftButton);
+    ASSERT_EQ(tabs().size(), 1u);
+    EXPECT_EQ(canvas->planView()->planScene(), &scene(quint32(currentTab())));
+    EXPECT_TRUE(canvas->placeholder()->isHidden());
+}
+
+TEST_F(PanoramaViewPanelsTest, ThePanesHaveTheirTitlesAndTheSplittersRememberTheirWidths)
+{
+    OrvelloTest::SettingsScope settings;
+    activate();
+    QStringList titles;
+    for (const Tamsel::TamselTabTitle *title : view->findChildren<Tamsel::TamselTabTitle *>())
+        titles << title->text();
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"Item Properties", "Media Library", "Preview Media", "Project Contents"}));
+
+    QAction *manage = view->managePanoramasAction();
+    EXPECT_EQ(manage->text(), QStringLiteral("Manage Panoramas..."));
+    EXPECT_EQ(manage->iconText(), QStringLiteral("Manage..."));
+    EXPECT_EQ(manage->toolTip(), QStringLiteral("Manage Panoramas   ") +
+                                     QKeySequence(Qt::CTRL | Qt::Key_G).toString(QKeySequence::NativeText));
+    EXPECT_EQ(view->panoramaPropertiesAction()->toolTip(),
+              QStringLiteral("Edit the properties of the current panorama   ") +
+                  QKeySequence(Qt::CTRL | Qt::Key_I).toString(QKeySequence::NativeText));
+    EXPECT_EQ(view->newPanoramaAction()->iconText(), QStringLiteral("New..."));
+
+    // Widths stored by an earlier run come back; a moved splitter is stored.
+    SplitterGeometryManager &splitters = *SplitterGeometryManager::instance();
+    QSplitter *left = view->canvas()->splitter();
+    QSplitter *right = view->splitter();
+    ASSERT_EQ(splitters.size(left), 100);
+    ASSERT_EQ(splitters.size(right), 100);
+    settings.store().setValue(QStringLiteral("Panorama/LeftSplitterWidth"), 500);
+    settings.store().setValue(QStringLiteral("Panorama/RightSplitterWidth"), 600);
+    splitters.restoreSizes();
+    EXPECT_EQ(splitters.size(left), 500);
+    EXPECT_EQ(splitters.size(right), 600);
+    EXPECT_GT(left->sizes().value(1), left->sizes().value(0));
+    EXPECT_GT(right->sizes().value(0), right->sizes().value(1));
+    // Pages of earlier tests left their registrations behind under the same
+    // keys, so what is saved is not this page's alone: the width taken is.
+    right->setSizes({450, 350});
+    QMetaObject::invokeMethod(right, "splitterMoved", Q_ARG(int, 450), Q_ARG(int, 1));
+    EXPECT_EQ(splitters.size(right), right->sizes().value(0));
+    EXPECT_NE(splitters.size(right), 600);
+}
+
+// A read-only page starts no drag from its media library, and frees what
+// the library handed it for one.
+TEST_F(PanoramaViewPanelsTest, AReadOnlyPageFreesTheDataOfALibraryDragItDoesNotStart)
+{
+    activate();
+    view->setAccessLevel(1);
+    PresetListView *items = view->mediaLibrary()->itemView();
+    QPointer<QMimeData> data = new QMimeData;
+    emit items->dragStarted(items, data);
+    EXPECT_TRUE(data.isNull());
+    view->setAccessLevel(0);
 }
 
 } // namespace
