@@ -8,9 +8,10 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
-#include <QWidget>
+#include <QTimer>
 
 namespace OrvelloBench {
 
@@ -27,11 +28,12 @@ inline void runUntilIdle()
     }
 }
 
-// Counts the paint events a widget receives.
+// Counts the paint events a widget receives; on the application, those of
+// every widget.
 class PaintCount : public QObject
 {
 public:
-    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    explicit PaintCount(QObject *watched) { watched->installEventFilter(this); }
     int count() const { return m_count; }
     // True when a paint came since the last call.
     bool takePainted()
@@ -53,5 +55,28 @@ private:
     int m_count = 0;
     int m_seen = 0;
 };
+
+// For views that paint from a timer of their own (a Qt Quick widget renders
+// on its update timer): the event loop, waiting for timers, until the
+// widget painted or the deadline passed, then until idle. False on the
+// deadline.
+inline bool runUntilPainted(PaintCount &paints, int deadlineMs = 2000)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Wakes the waiting dispatcher at the deadline at the latest.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(deadlineMs);
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    while (!paints.takePainted()) {
+        if (elapsed.elapsed() >= deadlineMs)
+            return false;
+        QCoreApplication::sendPostedEvents();
+        dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    runUntilIdle();
+    return true;
+}
 
 } // namespace OrvelloBench
