@@ -1,7 +1,9 @@
 // The override page with 200 playlists of which 100 run: one feedback tick
 // (every row's state read again, the running rows' times moved on, the page
 // following) and one page change, each with the events they post handled.
-// Targets: a tick within 2 ms, a page change within 30 ms of GUI time.
+// Targets: a tick within 2 ms, a page change within 30 ms of GUI time. Each
+// time is the user's: the step, then the event loop until idle with the
+// page's paint.
 
 #include "controller_network/node_controller.h"
 #include "controllers_views/playlist_archive_model.h"
@@ -16,6 +18,7 @@
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/archive/format_descriptor.h"
+#include "view_action.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -88,27 +91,39 @@ private:
 void BM_FeedbackTick(benchmark::State &state)
 {
     BenchPage bench;
+    OrvelloBench::runUntilIdle();
     for (auto _ : state) {
         bench.playlists().refreshFeedback();
-        QCoreApplication::processEvents();
+        OrvelloBench::runUntilIdle();
     }
 }
-BENCHMARK(BM_FeedbackTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeedbackTick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Page after page to the last and back to the first, never straight back to
+// the page just left.
 void BM_PageChange(benchmark::State &state)
 {
     BenchPage bench;
+    OrvelloBench::PaintCount paints(QCoreApplication::instance());
+    OrvelloBench::runUntilIdle();
+    paints.takePainted();
+    const int last = int(bench.page().pageModel()->getPageCount()) - 1;
     bool forward = true;
     for (auto _ : state) {
+        const int page = int(bench.page().pageModel()->getCurrentPage());
+        if ((forward && page >= last) || (!forward && page <= 0))
+            forward = !forward;
         if (forward)
             bench.page().nextPage();
         else
             bench.page().previousPage();
-        forward = !forward;
-        QCoreApplication::processEvents();
+        // The page renders on the Qt Quick widget's update timer.
+        if (!OrvelloBench::runUntilPainted(paints))
+            state.SkipWithError("the page was not painted");
     }
+    state.counters["pages"] = last + 1;
 }
-BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

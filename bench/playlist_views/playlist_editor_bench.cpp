@@ -1,7 +1,9 @@
 // The playlist editor on a playlist of 500 actions of every kind: opening it
 // in the editing dialog (every row and item editor made), one move of a row
 // (the rows rebuilt in place) and the dialog's save (the write-back as one
-// step on the application's stack). Targets: 100 ms, 16 ms and 50 ms.
+// step on the application's stack). Targets: 100 ms, 16 ms and 50 ms. Each
+// time is the user's: the action, then the event loop until idle (the
+// deferred layout and the paint of the shown editor).
 
 #include "edit_commands/dialog/dialog_undo_controller.h"
 #include "edit_commands/play_action_operations.h"
@@ -17,6 +19,7 @@
 #include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/archive/format_descriptor.h"
 #include "talvik_core/archive/undo_controller.h"
+#include "view_action.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -100,9 +103,12 @@ private:
     quint32 m_id = 0;
 };
 
-void deleteLeftovers()
+// The event loop until idle after an action that should have painted.
+void settle(benchmark::State &state, OrvelloBench::PaintCount &paints)
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    OrvelloBench::runUntilIdle();
+    if (!paints.takePainted())
+        state.SkipWithError("the editor was not painted");
 }
 
 void BM_OpenEditor(benchmark::State &state)
@@ -113,16 +119,20 @@ void BM_OpenEditor(benchmark::State &state)
     page.resize(1000, 600);
     page.show();
     page.setDialogUndoController(&controller);
+    OrvelloBench::PaintCount paints(QCoreApplication::instance());
+    OrvelloBench::runUntilIdle();
     for (auto _ : state) {
         page.setPlaylist(qint32(location.playlistId));
+        settle(state, paints);
         state.PauseTiming();
         page.clear();
-        deleteLeftovers();
+        OrvelloBench::runUntilIdle();
+        paints.takePainted();
         state.ResumeTiming();
     }
     page.setDialogUndoController(nullptr);
 }
-BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_MoveOneRow(benchmark::State &state)
 {
@@ -134,6 +144,9 @@ void BM_MoveOneRow(benchmark::State &state)
     page.setDialogUndoController(&controller);
     page.setPlaylist(qint32(location.playlistId));
     PlaylistEditor *list = page.actionList();
+    OrvelloBench::PaintCount paints(QCoreApplication::instance());
+    OrvelloBench::runUntilIdle();
+    paints.takePainted();
     bool down = true;
     for (auto _ : state) {
         // What a drag by the handle leaves: the row at its new place in the
@@ -144,12 +157,13 @@ void BM_MoveOneRow(benchmark::State &state)
         list->boxLayout()->removeWidget(row);
         list->boxLayout()->insertWidget(to, row);
         emit list->widgetReordered(from, to);
+        settle(state, paints);
         down = !down;
     }
     state.counters["rows"] = double(list->count());
     page.setDialogUndoController(nullptr);
 }
-BENCHMARK(BM_MoveOneRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveOneRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Save(benchmark::State &state)
 {
@@ -164,13 +178,15 @@ void BM_Save(benchmark::State &state)
         page.setPlaylist(qint32(location.playlistId));
         runPlaylistOperation(&controller, qint32(location.playlistId),
                              std::make_unique<SwapPlayActionsOp>(Kiv::Playlist::Main, 0, actionCount - 1));
+        OrvelloBench::runUntilIdle();
         state.ResumeTiming();
         benchmark::DoNotOptimize(controller.save());
+        OrvelloBench::runUntilIdle();
     }
     page.setDialogUndoController(nullptr);
     UndoController::instance()->stack()->clear();
 }
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
 

@@ -2,8 +2,11 @@
 // daily at a clock time and half daily at sunset (with offsets) at Lyon, on
 // the offscreen platform: a month's and a week's navigation are to take
 // 30 ms and 15 ms at most, one step of an event drag and one paint 8 ms.
+// Each time is the user's: the step, then the event loop until idle (the
+// expansion of the neighbour pages it starts, the paint of the shown view).
 
 #include "schedule_bench_location.h"
+#include "view_action.h"
 
 #include "schedule_views/schedule_column_view.h"
 #include "schedule_views/schedule_grid_view.h"
@@ -11,7 +14,6 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
-#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -53,66 +55,78 @@ struct Calendar
     ScheduleColumnView columns{7, &owner};
 };
 
-void BM_MonthNavigation(benchmark::State &state)
+// The event loop until idle after a step that should have painted the view.
+void settle(benchmark::State &state, OrvelloBench::PaintCount &paints)
 {
-    Calendar calendar;
-    calendar.month.setModel(&calendar.model);
-    bool forward = true;
-    for (auto _ : state) {
-        calendar.month.stepPage(forward);
-        forward = !forward;
-    }
-    state.counters["items"] = double(calendar.model.getItemCount());
+    OrvelloBench::runUntilIdle();
+    if (!paints.takePainted())
+        state.SkipWithError("the view was not painted");
 }
-BENCHMARK(BM_MonthNavigation)->Unit(benchmark::kMillisecond);
 
-void BM_WeekNavigation(benchmark::State &state)
-{
-    Calendar calendar;
-    calendar.columns.setModel(&calendar.model);
-    bool forward = true;
-    for (auto _ : state) {
-        calendar.columns.stepPage(forward);
-        forward = !forward;
-    }
-    state.counters["items"] = double(calendar.model.getItemCount());
-}
-BENCHMARK(BM_WeekNavigation)->Unit(benchmark::kMillisecond);
-
-// Page after page forward, the event loop idle between the steps as between
-// a user's clicks: the idle time expands the next page ahead.
+// ">>" page after page, as a user clicks through: each page was expanded
+// ahead while the loop was idle after the one before, which expands the next.
 void forwardSteps(benchmark::State &state, AbstractScheduleView &view, ScheduleModel &model)
 {
+    OrvelloBench::PaintCount paints(QCoreApplication::instance());
     view.setModel(&model);
-    QApplication::processEvents();
+    OrvelloBench::runUntilIdle();
+    paints.takePainted();
     for (auto _ : state) {
         view.stepPage(true);
-        state.PauseTiming();
-        QApplication::processEvents();
-        state.ResumeTiming();
+        settle(state, paints);
     }
+    state.counters["items"] = double(model.getItemCount());
 }
 
-void BM_MonthForwardSteps(benchmark::State &state)
+void BM_MonthNavigation(benchmark::State &state)
 {
     Calendar calendar;
     forwardSteps(state, calendar.month, calendar.model);
 }
-BENCHMARK(BM_MonthForwardSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthNavigation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_WeekForwardSteps(benchmark::State &state)
+void BM_WeekNavigation(benchmark::State &state)
 {
     Calendar calendar;
     forwardSteps(state, calendar.columns, calendar.model);
 }
-BENCHMARK(BM_WeekForwardSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeekNavigation)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A jump to a page nothing expanded ahead (the date picker ten pages on).
+void jumps(benchmark::State &state, AbstractScheduleView &view, ScheduleModel &model)
+{
+    OrvelloBench::PaintCount paints(QCoreApplication::instance());
+    view.setModel(&model);
+    OrvelloBench::runUntilIdle();
+    paints.takePainted();
+    for (auto _ : state) {
+        view.setDate(view.firstDate().addDays(10 * view.dayCount()));
+        settle(state, paints);
+    }
+}
+
+void BM_MonthJump(benchmark::State &state)
+{
+    Calendar calendar;
+    jumps(state, calendar.month, calendar.model);
+}
+BENCHMARK(BM_MonthJump)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WeekJump(benchmark::State &state)
+{
+    Calendar calendar;
+    jumps(state, calendar.columns, calendar.model);
+}
+BENCHMARK(BM_WeekJump)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Steps of a drag of one daily event across the week: each re-expands the
-// moved copy and lays the columns out again.
+// moved copy, lays the columns out again and paints them.
 void BM_DragMoveStep(benchmark::State &state)
 {
     Calendar calendar;
+    OrvelloBench::PaintCount paints(QCoreApplication::instance());
     calendar.columns.setModel(&calendar.model);
+    OrvelloBench::runUntilIdle();
     calendar.columns.setClipboardIdSource([] { return QUuid(); });
     const ScheduleModelItem *first = nullptr;
     for (const ScheduleModelItem &item : calendar.model.items()) {
@@ -137,6 +151,7 @@ void BM_DragMoveStep(benchmark::State &state)
             ++step;
             QDragMoveEvent move(point, Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(&calendar.columns, &move);
+            settle(state, paints);
         }
     });
     QMouseEvent down(QEvent::MouseButtonPress, QPointF(press), QPointF(press), Qt::LeftButton, Qt::LeftButton,
@@ -149,27 +164,33 @@ void BM_DragMoveStep(benchmark::State &state)
     if (!dragged)
         state.SkipWithError("the drag did not start");
 }
-BENCHMARK(BM_DragMoveStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragMoveStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One paint of the whole shown view with nothing changed.
+void repaints(benchmark::State &state, AbstractScheduleView &view, ScheduleModel &model)
+{
+    OrvelloBench::PaintCount paints(QCoreApplication::instance());
+    view.setModel(&model);
+    OrvelloBench::runUntilIdle();
+    for (auto _ : state) {
+        view.update();
+        settle(state, paints);
+    }
+}
 
 void BM_PaintColumns(benchmark::State &state)
 {
     Calendar calendar;
-    calendar.columns.setModel(&calendar.model);
-    QImage image(calendar.columns.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state)
-        calendar.columns.render(&image);
+    repaints(state, calendar.columns, calendar.model);
 }
-BENCHMARK(BM_PaintColumns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PaintMonth(benchmark::State &state)
 {
     Calendar calendar;
-    calendar.month.setModel(&calendar.model);
-    QImage image(calendar.month.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state)
-        calendar.month.render(&image);
+    repaints(state, calendar.month, calendar.model);
 }
-BENCHMARK(BM_PaintMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

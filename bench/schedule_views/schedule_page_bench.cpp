@@ -5,8 +5,11 @@
 // step of its own navigation strip in the week and in the month view (the
 // strip, the date button and the tool bar following the calendar). The
 // calendar's own targets hold for the steps: 15 ms a week, 30 ms a month.
+// Each time is the user's: the action, then the event loop until idle (the
+// deferred layout, the neighbour pages' expansion, the paint of the page).
 
 #include "schedule_bench_location.h"
+#include "view_action.h"
 
 #include "controllers_views/playlist_archive_model.h"
 #include "controllers_views/playlist_sort_model.h"
@@ -34,6 +37,8 @@ struct Page
         page = std::make_unique<ScheduleViewWidget>(nullptr, &playlists);
         page->resize(1400, 900);
         page->show();
+        // The calendar and the panels are the page's children.
+        paints = std::make_unique<OrvelloBench::PaintCount>(QCoreApplication::instance());
     }
     ~Page() { page.reset(); }
 
@@ -43,39 +48,52 @@ struct Page
         static_cast<OrvelloView &>(*page).activate(progress);
     }
 
+    // The event loop until idle after an action that should have painted
+    // the page.
+    void settle(benchmark::State &state)
+    {
+        OrvelloBench::runUntilIdle();
+        if (!paints->takePainted())
+            state.SkipWithError("the page was not painted");
+    }
+
     BenchLocation location{playlistCount};
     PlaylistArchiveModel playlists;
     std::unique_ptr<ScheduleViewWidget> page;
+    std::unique_ptr<OrvelloBench::PaintCount> paints;
 };
 
 void BM_PageActivation(benchmark::State &state)
 {
     Page page;
+    OrvelloBench::runUntilIdle();
     for (auto _ : state) {
         page.activate();
+        page.settle(state);
         state.PauseTiming();
         static_cast<OrvelloView &>(*page.page).deactivate();
-        QApplication::processEvents();
+        OrvelloBench::runUntilIdle();
+        page.paints->takePainted();
         state.ResumeTiming();
     }
     page.activate();
     state.counters["playlists"] = double(page.page->playlistSortModel()->rowCount());
     state.counters["items"] = double(page.page->calendar()->model()->getItemCount());
 }
-BENCHMARK(BM_PageActivation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageActivation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// ">>" and "<<" of the page's strip in turn, as a click does them.
+// ">>" of the page's strip page after page, as a user clicks through.
 void navigationStep(benchmark::State &state, int view)
 {
     Page page;
     page.activate();
     page.page->setViewIndex(view);
     page.page->setDate(viewStart);
+    OrvelloBench::runUntilIdle();
     Talvik::SegmentedControl *strip = page.page->navigationStrip();
-    bool forward = true;
     for (auto _ : state) {
-        strip->clickSegment(forward ? ScheduleViewWidget::PageForwardSegment : ScheduleViewWidget::PageBackSegment);
-        forward = !forward;
+        strip->clickSegment(ScheduleViewWidget::PageForwardSegment);
+        page.settle(state);
     }
     state.counters["items"] = double(page.page->calendar()->model()->getItemCount());
 }
@@ -84,13 +102,13 @@ void BM_WeekStep(benchmark::State &state)
 {
     navigationStep(state, ScheduleCalendar::ColumnViewIndex);
 }
-BENCHMARK(BM_WeekStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeekStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MonthStep(benchmark::State &state)
 {
     navigationStep(state, ScheduleCalendar::MonthViewIndex);
 }
-BENCHMARK(BM_MonthStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The view picker between the week and the month: the model is unbound from
 // one view and expanded for the other's range.
@@ -99,14 +117,16 @@ void BM_ViewSwitch(benchmark::State &state)
     Page page;
     page.activate();
     page.page->setDate(viewStart);
+    OrvelloBench::runUntilIdle();
     Talvik::SegmentedControl *picker = page.page->viewPicker();
     bool month = true;
     for (auto _ : state) {
         picker->clickSegment(month ? ScheduleCalendar::MonthViewIndex : ScheduleCalendar::ColumnViewIndex);
+        page.settle(state);
         month = !month;
     }
 }
-BENCHMARK(BM_ViewSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewSwitch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -49,8 +49,6 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
     m_planView = new PanoramaPlanView;
     m_planView->setObjectName(QStringLiteral("panoramaPlanView"));
     m_planView->setSceneMargin(Talvik::PlanView::FixedSceneMargin, 10);
-    // The preview repaints the whole background with every frame.
-    m_planView->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     // Zoom and centre live in a controller that the minimap and the zoom
     // controls can share.
     auto *controller = new Talvik::PlanTransformController(m_planView);

@@ -3,9 +3,12 @@
 #include "kiv/content_instance.h"
 #include "kiv/panorama.h"
 #include "kiv/project_database_source.h"
+#include "panorama_views/panorama_plan_view.h"
 #include "record_kit/enum_names.h"
 #include "talvik_core/archive/archive_api.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -24,6 +27,72 @@ PanoramaItem::PanoramaItem(QGraphicsItem *parent) : QGraphicsItem(parent)
 {
     setFlags(QGraphicsItem::ItemIsSelectable);
     setData(drawBodyKey, true);
+}
+
+PanoramaItem::~PanoramaItem()
+{
+    // The view's layer shows the item until it is told otherwise.
+    if (isLayered())
+        tellViews(sceneBoundingRect(), true);
+}
+
+void PanoramaItem::syncLayering()
+{
+    bool layered = false;
+    if (m_instanceId != Archive::noObjectId && !isSelected() && scene()) {
+        for (const QGraphicsView *view : scene()->views())
+            layered = layered || qobject_cast<const PanoramaPlanView *>(view);
+    }
+    if (layered != isLayered())
+        setFlag(ItemHasNoContents, layered);
+}
+
+void PanoramaItem::tellViews(const QRectF &area, bool layer) const
+{
+    if (!scene())
+        return;
+    for (QGraphicsView *view : scene()->views()) {
+        if (auto *plan = qobject_cast<PanoramaPlanView *>(view))
+            plan->contentItemChanged(area, layer);
+    }
+}
+
+void PanoramaItem::changed(const QRectF &before)
+{
+    if (isLayered() || isSelected())
+        tellViews(before | sceneBoundingRect(), isLayered());
+}
+
+QVariant PanoramaItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    switch (change) {
+    case ItemSceneChange:
+        // Removed from a scene: the views of the one it leaves let it go.
+        if (isLayered())
+            tellViews(sceneBoundingRect(), true);
+        break;
+    case ItemSceneHasChanged:
+        syncLayering();
+        if (isLayered())
+            tellViews(sceneBoundingRect(), true);
+        break;
+    case ItemSelectedHasChanged: {
+        // Selected content is drawn by the scene over the layer (selecting
+        // raises it to the top); unselected content goes back into the
+        // layer at its own stacking place.
+        const bool wasLayered = isLayered();
+        syncLayering();
+        tellViews(sceneBoundingRect(), wasLayered || isLayered());
+        break;
+    }
+    case ItemZValueHasChanged:
+    case ItemVisibleHasChanged:
+        if (isLayered())
+            tellViews(sceneBoundingRect(), true);
+        break;
+    default: break;
+    }
+    return QGraphicsItem::itemChange(change, value);
 }
 
 QColor PanoramaItem::fillColourFor(quint8 target)
@@ -59,25 +128,32 @@ QColor PanoramaItem::outlineColourFor(const QColor &fill, quint32 panoramaId)
 
 void PanoramaItem::takeIds(const Kiv::PanoramaContentInstance &instance)
 {
+    const bool firstIds = m_instanceId == Archive::noObjectId;
     m_instanceId = instance.getObjectId();
     m_panoramaId = quint32(instance.getPanoramaId());
     m_databaseId = Kiv::databaseIdForProject(instance.getProjectUuid());
     m_rect = QRect(instance.getPosition(), QSize(instance.getWidth(), instance.getHeight()));
     setZValue(instance.getZOrder());
+    if (firstIds)
+        syncLayering();
 }
 
 void PanoramaItem::setFromInstance(const Kiv::PanoramaContentInstance &instance)
 {
+    const QRectF before = sceneBoundingRect();
     prepareGeometryChange();
     takeIds(instance);
     setContentTarget(instance.getContentTarget());
+    changed(before);
 }
 
 void PanoramaItem::updateFromInstance(const Kiv::PanoramaContentInstance &instance)
 {
+    const QRectF before = sceneBoundingRect();
     prepareGeometryChange();
     takeIds(instance);
     update();
+    changed(before);
 }
 
 void PanoramaItem::setContentTarget(quint8 target)
@@ -86,12 +162,16 @@ void PanoramaItem::setContentTarget(quint8 target)
     m_fillColour = fillColourFor(target);
     m_pen = cosmeticPen(outlineColourFor(m_fillColour, m_panoramaId));
     update();
+    if (isLayered())
+        tellViews(sceneBoundingRect(), true);
 }
 
 void PanoramaItem::refreshOutline()
 {
     m_pen = cosmeticPen(outlineColourFor(m_fillColour, m_panoramaId));
     update();
+    if (isLayered())
+        tellViews(sceneBoundingRect(), true);
 }
 
 void PanoramaItem::setPreviewRect(const QRect &rect)
@@ -107,9 +187,11 @@ void PanoramaItem::setRect(const QRect &rect)
 {
     if (rect == m_rect)
         return;
+    const QRectF before = sceneBoundingRect();
     prepareGeometryChange();
     m_rect = rect;
     update();
+    changed(before);
 }
 
 QRectF PanoramaItem::boundingRect() const

@@ -25,6 +25,7 @@ public:
     static constexpr int drawBodyKey = 0;
 
     explicit PanoramaItem(QGraphicsItem *parent = nullptr);
+    ~PanoramaItem() override;
 
     int type() const override { return Type; }
 
@@ -36,6 +37,11 @@ public:
     void setRect(const QRect &rect);
     // After the panorama's background changed.
     void refreshOutline();
+    // A plan view keeps the content that is not selected in a layer of its
+    // own and paints it from there; the scene then skips the item
+    // (ItemHasNoContents) and the item tells the view what it changes.
+    void syncLayering();
+    bool isLayered() const { return flags() & ItemHasNoContents; }
 
     const QRect &rect() const { return m_rect; }
     quint32 instanceId() const { return m_instanceId; }
@@ -55,8 +61,15 @@ public:
     // itself without a panorama.
     static QColor outlineColourFor(const QColor &fill, quint32 panoramaId);
 
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
 private:
     void takeIds(const Kiv::PanoramaContentInstance &instance);
+    // The area changed on the plan: a layered item's pixels are the view's to
+    // repaint; a selected item's may move the selection frame.
+    void changed(const QRectF &before);
+    void tellViews(const QRectF &area, bool layer) const;
 
     QRect m_rect;
     quint32 m_instanceId = Archive::noObjectId;

@@ -3,12 +3,14 @@
 #include "kiv/content_instance.h"
 #include "kiv/panorama.h"
 #include "panorama_views/panorama_item.h"
+#include "panorama_views/panorama_plan_scene.h"
 #include "panorama_views/panorama_preview_controls.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/array_iterator.h"
 
 #include <QGraphicsItem>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 
 #include <cmath>
 
@@ -18,6 +20,13 @@ QRectF instanceRect(const Kiv::PanoramaContentInstance &instance)
 {
     return QRectF(instance.getPosition().x(), instance.getPosition().y(), instance.getWidth(), instance.getHeight());
 }
+
+// Outlines are cosmetic and reach a pixel or two past an item's rectangle.
+constexpr int outlineReach = 3;
+
+// Past this many separate mends of the background cache in one step, a
+// repaint of all of it costs less than the bookkeeping.
+constexpr std::size_t mostLayerMends = 32;
 
 } // namespace
 
@@ -95,6 +104,10 @@ PanoramaPlanView::PanoramaPlanView(QWidget *parent)
     // The minimap keeps its own light scene instead of the plan's items.
     minimap->setFlag(Talvik::PlanMinimap::ShowsViewScene, false);
     setMinimap(minimap);
+    // Only what changed is repainted; many changes at once become their
+    // bounding rectangle. The preview repaints the whole background itself.
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    setCacheMode(QGraphicsView::CacheBackground);
 }
 
 PanoramaPlanView::~PanoramaPlanView()
@@ -117,9 +130,74 @@ void PanoramaPlanView::setPlanScene(Talvik::PlanScene *scene)
     // The clip path belongs to the panorama it was made for; another
     // panorama's frame must not be clipped to it.
     m_itemClipPath = QPainterPath();
+    QGraphicsScene *previous = this->scene();
     Talvik::PlanView::setPlanScene(scene);
+    if (previous != this->scene()) {
+        // The scene left behind draws all its content again.
+        if (previous)
+            relayer(previous);
+        if (this->scene())
+            relayer(this->scene());
+        m_shownFrame = QRectF();
+        resetCachedContent();
+        checkSelectionFrame();
+    }
     applyItemVisibility();
     repaintBackground();
+}
+
+void PanoramaPlanView::relayer(QGraphicsScene *scene)
+{
+    for (QGraphicsItem *item : scene->items()) {
+        if (item->type() == PanoramaItem::Type)
+            static_cast<PanoramaItem *>(item)->syncLayering();
+    }
+}
+
+void PanoramaPlanView::contentItemChanged(const QRectF &sceneArea, bool layer)
+{
+    if (!m_frameCheckPending) {
+        // After the step's other changes, before its paint.
+        m_frameCheckPending = true;
+        QMetaObject::invokeMethod(this, &PanoramaPlanView::checkSelectionFrame, Qt::QueuedConnection);
+    }
+    if (!layer || !scene() || m_cacheMends > mostLayerMends)
+        return;
+    if (++m_cacheMends > mostLayerMends) {
+        resetCachedContent();
+        return;
+    }
+    const double reach = outlineReach / std::max(transform().m11(), 1e-6);
+    scene()->invalidate(sceneArea.adjusted(-reach, -reach, reach, reach), QGraphicsScene::BackgroundLayer);
+}
+
+void PanoramaPlanView::checkSelectionFrame()
+{
+    m_frameCheckPending = false;
+    // The scene draws a frame round a selection of more than one item; the
+    // frame's old and new edges must be repainted when it changes.
+    QRectF frame;
+    if (const auto *panorama = qobject_cast<const PanoramaPlanScene *>(scene())) {
+        if (panorama->selection().count() > 1)
+            frame = panorama->selectionFrame();
+    }
+    if (frame == m_shownFrame)
+        return;
+    updateFrameEdges(m_shownFrame);
+    updateFrameEdges(frame);
+    m_shownFrame = frame;
+}
+
+void PanoramaPlanView::updateFrameEdges(const QRectF &frame)
+{
+    if (frame.width() <= 0 || frame.height() <= 0)
+        return;
+    const QRect r = mapFromScene(frame).boundingRect();
+    const int reach = outlineReach;
+    viewport()->update(QRect(r.left() - reach, r.top() - reach, r.width() + 2 * reach, 2 * reach + 1));
+    viewport()->update(QRect(r.left() - reach, r.bottom() - reach, r.width() + 2 * reach, 2 * reach + 1));
+    viewport()->update(QRect(r.left() - reach, r.top() - reach, 2 * reach + 1, r.height() + 2 * reach));
+    viewport()->update(QRect(r.right() - reach, r.top() - reach, 2 * reach + 1, r.height() + 2 * reach));
 }
 
 void PanoramaPlanView::setPreviewMode(int mode)
@@ -134,12 +212,16 @@ void PanoramaPlanView::applyItemVisibility()
     if (!scene())
         return;
     const bool drawBodies = m_previewMode == PreviewOff;
+    bool changed = false;
     for (QGraphicsItem *item : scene()->items()) {
         if (item->data(PanoramaItem::drawBodyKey).toBool() != drawBodies) {
             item->setData(PanoramaItem::drawBodyKey, drawBodies);
             item->update();
+            changed = true;
         }
     }
+    if (changed)
+        resetCachedContent();
 }
 
 void PanoramaPlanView::repaintBackground()
@@ -154,6 +236,9 @@ void PanoramaPlanView::onContentsArrayChanged(const Archive::ArrayChange<Kiv::Pa
 {
     m_minimapScene->applyContentsChange(change);
     m_itemClipPath = QPainterPath();
+    // The cached background holds the preview clipped to the old places.
+    if (m_renderer.newestIndex() >= 0)
+        repaintBackground();
     // Items made for new instances draw their bodies; the mode says
     // whether they may.
     applyItemVisibility();
@@ -189,6 +274,45 @@ bool PanoramaPlanView::event(QEvent *event)
 
 void PanoramaPlanView::drawBackground(QPainter *painter, const QRectF &rect)
 {
+    paintBackdrop(painter, rect);
+    paintLayeredItems(painter, rect);
+}
+
+void PanoramaPlanView::paintLayeredItems(QPainter *painter, const QRectF &rect)
+{
+    if (!scene())
+        return;
+    const QTransform view = painter->worldTransform();
+    const double reach = outlineReach / std::max(transform().m11(), 1e-6);
+    QStyleOptionGraphicsItem option;
+    option.state = isEnabled() ? QStyle::State_Enabled : QStyle::State_None;
+    painter->save();
+    for (QGraphicsItem *item : scene()->items(rect.adjusted(-reach, -reach, reach, reach),
+                                              Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
+        if (item->type() != PanoramaItem::Type || !static_cast<PanoramaItem *>(item)->isLayered() || !item->isVisible())
+            continue;
+        painter->setWorldTransform(item->sceneTransform() * view);
+        option.exposedRect = item->boundingRect();
+        option.rect = option.exposedRect.toAlignedRect();
+        item->paint(painter, &option, viewport());
+    }
+    painter->restore();
+}
+
+void PanoramaPlanView::paintEvent(QPaintEvent *event)
+{
+    // The background cache follows scrolls and resizes by itself, not a
+    // new zoom.
+    if (transform() != m_cachedTransform) {
+        m_cachedTransform = transform();
+        resetCachedContent();
+    }
+    m_cacheMends = 0;
+    Talvik::PlanView::paintEvent(event);
+}
+
+void PanoramaPlanView::paintBackdrop(QPainter *painter, const QRectF &rect)
+{
     if (m_renderer.newestIndex() < 0 || !scene()) {
         QGraphicsView::drawBackground(painter, rect);
         return;
@@ -202,12 +326,14 @@ void PanoramaPlanView::drawBackground(QPainter *painter, const QRectF &rect)
             m_itemClipPath.addRect(item->mapRectToScene(item->boundingRect()));
         m_itemClipPath = m_itemClipPath.simplified();
     }
+    // The painter may be the background cache's, clipped to the part being
+    // mended: the clips narrow that part, never widen it.
     painter->save();
     if (m_previewMode == PreviewItemsOnly) {
         QGraphicsView::drawBackground(painter, rect);
-        painter->setClipPath(m_itemClipPath, Qt::ReplaceClip);
+        painter->setClipPath(m_itemClipPath, Qt::IntersectClip);
     } else {
-        painter->setClipRect(area, Qt::ReplaceClip);
+        painter->setClipRect(area, Qt::IntersectClip);
     }
     if (image.isNull()) {
         painter->fillRect(area, QColor(153, 153, 153));
@@ -218,14 +344,13 @@ void PanoramaPlanView::drawBackground(QPainter *painter, const QRectF &rect)
     if (m_previewMode == PreviewDual) {
         QPainterPath outside;
         outside.addRect(area);
-        painter->setClipPath(outside.subtracted(m_itemClipPath), Qt::ReplaceClip);
+        painter->setClipPath(outside.subtracted(m_itemClipPath), Qt::IntersectClip);
         painter->fillRect(area, veil);
     }
     painter->restore();
     if (image.isNull()) {
         painter->save();
         painter->resetTransform();
-        painter->setClipping(false);
         painter->setPen(Qt::black);
         painter->drawText(QRect(0, 0, viewport()->width(), viewport()->height()), Qt::AlignCenter,
                           tr("Unable to preview media"));

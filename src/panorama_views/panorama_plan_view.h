@@ -39,6 +39,12 @@ private:
 // the content items, and a minimap of the panorama. Frames come from the
 // preview's decoder thread into the renderer; the view takes the newest one
 // on the GUI thread as it paints.
+//
+// A panorama may hold thousands of content items: the view repaints only
+// what changed, and keeps the background with the content that is not
+// selected in its background cache, mended where an item changes. The scene
+// draws only the selected content (which selecting raises above the rest)
+// and its own overlays over it.
 class PanoramaPlanView : public Talvik::PlanView
 {
     Q_OBJECT
@@ -54,6 +60,9 @@ public:
     void onContentsArrayChanged(const Archive::ArrayChange<Kiv::PanoramaContentInstance> &change);
     void onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &change);
     void setPlanScene(Talvik::PlanScene *scene) override;
+    // From the layered items: the scene area to repaint, and whether the
+    // layer itself shows it. Any change may move the selection's frame.
+    void contentItemChanged(const QRectF &sceneArea, bool layer);
 
     MediaWidgets::BasicPreviewRenderer *previewRenderer() { return &m_renderer; }
     PanoramaMinimapScene *minimapScene() const { return m_minimapScene; }
@@ -66,13 +75,26 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:
     void applyItemVisibility();
     void repaintBackground();
+    void paintBackdrop(QPainter *painter, const QRectF &rect);
+    void paintLayeredItems(QPainter *painter, const QRectF &rect);
+    void relayer(QGraphicsScene *scene);
+    void checkSelectionFrame();
+    void updateFrameEdges(const QRectF &frame);
 
+    // The transform the background cache was painted with, and the mends
+    // asked of it since the last paint.
+    QTransform m_cachedTransform;
+    std::size_t m_cacheMends = 0;
+    // The selection's frame as last painted, in scene coordinates.
+    QRectF m_shownFrame;
+    bool m_frameCheckPending = false;
     QPainterPath m_itemClipPath;
     int m_previewMode = 3;
     bool m_resizing = false;

@@ -1,0 +1,170 @@
+// The plan repaints only what changed and keeps the unselected content in
+// its background cache: after the gestures users make, what the window
+// shows must be what a repaint of everything shows.
+
+#include "panorama_canvas_test_support.h"
+
+#include "talvik_widgets/plan/plan_view.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+using namespace PanoramaCanvasTest;
+
+class PanoramaCanvasRepaintTest : public ShowLocation
+{
+protected:
+    void showCanvas(quint32 panoramaId)
+    {
+        setCurrentPanorama(panoramaId);
+        PanoramaCanvas &shown = canvas();
+        shown.resize(900, 500);
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return plan().viewport()->width() > 500; }))
+            << "waiting for: the plan's viewport to take its width";
+        plan().zoomToFit();
+        settle();
+    }
+
+    Talvik::PlanView &plan() { return *canvas().planView(); }
+
+    // The event loop until nothing is left to do now: the paints the
+    // gestures asked for are in the window's backing store.
+    static void settle()
+    {
+        for (int round = 0; round < 100; ++round) {
+            QCoreApplication::sendPostedEvents();
+            if (!QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
+                break;
+        }
+    }
+
+    // What the window shows of the plan, as last painted.
+    QImage shownPlan()
+    {
+        const QImage window = QGuiApplication::primaryScreen()->grabWindow(canvas().winId()).toImage();
+        const QPoint origin = plan().viewport()->mapTo(&canvas(), QPoint(0, 0));
+        return window.copy(QRect(origin, plan().viewport()->size()));
+    }
+
+    // The same after the whole plan is painted from scratch.
+    QImage repaintedPlan()
+    {
+        plan().resetCachedContent();
+        plan().viewport()->update();
+        settle();
+        return shownPlan();
+    }
+
+    void mouse(QEvent::Type type, const QPointF &scenePoint, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget *viewport = plan().viewport();
+        const QPoint at = plan().mapFromScene(scenePoint);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, buttons, modifiers);
+        QApplication::sendEvent(viewport, &event);
+    }
+
+    // A press, a drag in steps each painted before the next, a release.
+    void drag(const QPointF &from, const QPointF &by, int steps = 6)
+    {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        settle();
+        for (int step = 1; step <= steps; ++step) {
+            mouse(QEvent::MouseMove, from + by * step / steps, Qt::LeftButton);
+            settle();
+        }
+        mouse(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
+        settle();
+    }
+
+    void click(const QPointF &at, Qt::KeyboardModifiers modifiers = {})
+    {
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+        mouse(QEvent::MouseButtonRelease, at, Qt::NoButton, modifiers);
+        settle();
+    }
+
+    // The window as the gestures left it, then as a full repaint paints it.
+    void expectShownIsRepainted(const char *after)
+    {
+        const QImage shown = shownPlan();
+        const QImage repainted = repaintedPlan();
+        ASSERT_EQ(shown.size(), repainted.size()) << after;
+        int differing = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixel(x, y) != repainted.pixel(x, y)) {
+                    if (differing++ == 0)
+                        first = QPoint(x, y);
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << after << ": the window differs from a full repaint, first at " << first.x() << ","
+                                << first.y();
+    }
+};
+
+// Overlapping content on a panorama with its grid, worked on as a user
+// does: one item dragged over others, two selected with Ctrl and dragged
+// (the frame round them moves), a click on empty canvas, an undo, and a
+// move in the archive of content that is not selected.
+TEST_F(PanoramaCanvasRepaintTest, WhatTheWindowShowsIsWhatAFullRepaintShows)
+{
+    const quint32 panoramaId = addPanorama(QSize(1920, 1080), 0xff303338);
+    commitEdit([&] {
+        auto *panorama = Archive::editObject(Kiv::Panorama::arrayId, panoramaId).as<Kiv::Panorama>();
+        panorama->setGridVisible(true);
+        panorama->setGridColour(0xff50565e);
+        panorama->setGridSpacing(120);
+    });
+    const quint32 wide = place(panoramaId, {60, 60}, {960, 540}, 0);
+    const quint32 side = place(panoramaId, {700, 300}, {640, 360}, 1);
+    const quint32 small = place(panoramaId, {1200, 600}, {300, 300}, 2);
+    place(panoramaId, {100, 700}, {480, 270}, 3);
+    ASSERT_NO_FATAL_FAILURE(showCanvas(panoramaId));
+    expectShownIsRepainted("shown");
+
+    // One item over the others and back partly.
+    drag(QPointF(1350, 750), QPointF(-500, -300));
+    expectShownIsRepainted("a drag of one item");
+    EXPECT_NE(geometryOf(small).topLeft(), QPoint(1200, 600)) << "the drag moved the item";
+
+    // Two selected; the drag moves them and the frame round them.
+    click(QPointF(300, 200));
+    click(QPointF(1000, 620), Qt::ControlModifier);
+    ASSERT_EQ(scene(panoramaId).selection().count(), 2u) << "Ctrl added the second item";
+    expectShownIsRepainted("two selected");
+    drag(QPointF(300, 200), QPointF(150, 120));
+    expectShownIsRepainted("a drag of two items");
+
+    // Nothing selected: the two go back among the others at their places.
+    click(QPointF(1800, 1000));
+    EXPECT_TRUE(scene(panoramaId).selection().none());
+    expectShownIsRepainted("a click on empty canvas");
+
+    undoStack().undo();
+    settle();
+    expectShownIsRepainted("an undo");
+
+    // Content not selected moves in the archive.
+    commitEdit([&] {
+        Archive::editObject(Kiv::PanoramaContentInstance::arrayId, side)
+            .as<Kiv::PanoramaContentInstance>()
+            ->setPosition(QPoint(900, 100));
+    });
+    settle();
+    EXPECT_EQ(geometryOf(side).topLeft(), QPoint(900, 100));
+    expectShownIsRepainted("a move in the archive");
+    EXPECT_EQ(geometryOf(wide).size(), QSize(960, 540));
+}
+
+} // namespace
