@@ -1,12 +1,22 @@
 #include "controllers_views/play_action_type_model.h"
 
 #include "kiv/play_action.h"
+#include "media_library_views/object_folder_model.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QMimeData>
 
 #include <array>
+
+// The icons are in this library's resources and the media library's; a
+// static library's resources are registered only when something names their
+// initialiser, outside any namespace.
+static void registerPlayActionIcons()
+{
+    Q_INIT_RESOURCE(controllers_views);
+    initialiseMediaLibraryResources();
+}
 
 namespace {
 
@@ -211,7 +221,10 @@ QString PlayActionTypeModel::typeText(int kind, std::optional<int> mode)
 QIcon PlayActionTypeModel::typeIcon(int kind, std::optional<int> mode)
 {
     // Loaded once and kept: the palette and the playlist editors ask often.
+    // The icons are kept as first loaded, so their resources must be there
+    // by then, whichever view asks first.
     static const std::array<QIcon, typeRows.size()> icons = [] {
+        registerPlayActionIcons();
         std::array<QIcon, typeRows.size()> loaded;
         for (std::size_t i = 0; i < typeRows.size(); ++i)
             loaded[i] = QIcon(QString::fromLatin1(typeRows[i].icon));

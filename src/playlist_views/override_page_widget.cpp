@@ -21,6 +21,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <memory>
@@ -279,6 +280,9 @@ void PlaylistOverrideWidget::onPlaylistStatesChanged()
 
 void PlaylistOverrideWidget::moveButton(int from, int to)
 {
+    // The page has moved the button already; a move that changes nothing
+    // must put it back, or the page shows an order the model does not have.
+    auto refused = qScopeGuard([this] { restorePageOrder(); });
     if (from == to)
         return;
     const std::optional<uint> moved = objectIdAt(*m_pages, from);
@@ -290,7 +294,15 @@ void PlaylistOverrideWidget::moveButton(int from, int to)
         to < from);
     if (!command->precheck())
         return;
+    // The pages are rebuilt in the new order once the edit is through.
+    refused.dismiss();
     UndoController::instance()->push(command.release());
+}
+
+void PlaylistOverrideWidget::restorePageOrder()
+{
+    if (QQuickItem *root = rootObject())
+        QMetaObject::invokeMethod(root, "restoreOrder");
 }
 
 void PlaylistOverrideWidget::onNotification(const NotificationId &id)

@@ -69,6 +69,9 @@ private:
     // The page's signals to this widget's slots, once per page.
     void connectRoot();
     void reportSelection();
+    // Puts the page's buttons back in the page model's order after a drag
+    // that moved nothing.
+    void restorePageOrder();
     void onNotification(const NotificationId &id);
     void onPlaylistStatesChanged();
 

@@ -169,9 +169,6 @@ void OverrideViewWidget::setAccessLevel(int level)
 {
     m_accessLevel = level;
     record(QStringLiteral("setAccessLevel(%1)").arg(level));
-    m_editAction->setVisible(mayEdit());
-    if (!mayEdit())
-        m_editAction->setChecked(false);
 }
 
 void OverrideViewWidget::onOverridePropertiesChanged(const Archive::ObjectChangeSignal &change)

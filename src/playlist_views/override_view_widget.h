@@ -24,9 +24,9 @@ class TamselTabTitle;
 // selected buttons' look. Its tool bar switches edit mode and unlocks the
 // button positions for dragging (only with the user's sort).
 //
-// The view is never read-only: running playlists is what every user may do
-// here. Arranging the page is not: Override users (access level 2) get no
-// edit mode.
+// The view has no read-only state: every user, the Override level too, runs
+// playlists and arranges the page here. The access level is kept for the
+// shell's checks only.
 class OverrideViewWidget : public Talvik::TranslatableWidget<QWidget, Ui::NoForm>, public OrvelloView
 {
     Q_OBJECT
@@ -56,8 +56,6 @@ public:
 
     bool isActive() const { return m_active; }
     int accessLevel() const { return m_accessLevel; }
-    // Whether the user may arrange the page.
-    bool mayEdit() const { return m_accessLevel != 2; }
 
     PlaylistOverrideWidget *page() const { return m_page; }
     PlaylistPageFilterModel *pageModel() const;

@@ -63,6 +63,19 @@ std::optional<LocationData> previewLocation()
     return state->getPreviewLocation();
 }
 
+// Whether the instance is the one on its event's start date: a one-time
+// event's only one, or a series' first. The calendar keeps that occurrence
+// even where an exception covers the date, so an exception added there
+// would be stored and never seen, and a separated copy would play beside
+// the event it was to replace.
+bool isStartDateInstance(const ScheduleModelItem &item)
+{
+    if (Archive::getCurrentDatabaseId() < 0)
+        return false;
+    const auto event = Archive::getConstObject<Scheduling::Event>(item.getEventId());
+    return event && item.instance->getOccurrenceDate() == event->getStartDate();
+}
+
 const std::vector<const ScheduleModelItem *> &noItems()
 {
     static const std::vector<const ScheduleModelItem *> empty;
@@ -874,7 +887,7 @@ void AbstractScheduleView::contextMenuEvent(QContextMenuEvent *event)
             else
                 delete command;
         });
-        if (item->instance->getOccurrenceDate().isValid()) {
+        if (item->instance->getOccurrenceDate().isValid() && !isStartDateInstance(*item)) {
             menu.addSeparator();
             connect(menu.addAction(tr("Separate this instance")), &QAction::triggered, this,
                     [eventId, start, duration, playlistId] {

@@ -27,6 +27,7 @@
 namespace {
 
 constexpr qint64 secondsPerDay = 86400;
+constexpr float wheelNotchFactor = 1.2f;
 
 bool isPreview(const ScheduleModelItem &item)
 {
@@ -466,9 +467,11 @@ bool ScheduleColumnView::handleWheel(QWheelEvent *event, int viewportY)
     const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
     if (event->modifiers() & Qt::ControlModifier) {
         const int vertical = event->angleDelta().y();
-        // Zoomed by a power of the steps, so that small touchpad deltas zoom
-        // the way the wheel turns, never the other way.
-        const float factor = std::exp2(float(vertical) / 120.0f);
+        // A notch (120) zooms by a fifth, finer than the actions' steps so
+        // that the wheel can settle on a height. A power of the step, so that
+        // small touchpad deltas zoom the way the wheel turns, never the
+        // other way.
+        const float factor = std::pow(wheelNotchFactor, float(vertical) / 120.0f);
         if (vertical > 0 && m_zoomInAction->isEnabled())
             zoom(viewportY, factor);
         else if (vertical < 0 && m_zoomOutAction->isEnabled())

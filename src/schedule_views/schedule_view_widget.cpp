@@ -2,6 +2,7 @@
 
 #include "shell_views_kit/location_database.h"
 
+#include "application_framework/gui/views/splitter_geometry_manager.h"
 #include "controllers_views/playlist_archive_model.h"
 #include "controllers_views/playlist_sort_model.h"
 #include "controllers_views/project_item_models.h"
@@ -167,6 +168,10 @@ ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *mediaClipModel, PlaylistA
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({150, 850});
+    // The application restores the panel's width once its views exist and
+    // keeps it when it closes them.
+    SplitterGeometryManager::instance()->addSplitter(splitter, 0, QStringLiteral("ScheduleView/LayoutSplitterWidth"),
+                                                     150);
     static_cast<QBoxLayout *>(layout())->addWidget(splitter, 1);
     updateRangeAction();
     updateCaption();
@@ -529,6 +534,10 @@ void ScheduleViewWidget::setAccessLevel(int level)
     m_calendar->setReadOnly(readOnly);
     m_eventEditor->setReadOnly(readOnly);
     m_panel->setReadOnly(readOnly);
+    // The libraries are built read-only or not for the user of the moment;
+    // a later login changes them too.
+    for (MediaLibraryWidget *library : mediaLibraries())
+        library->setReadOnly(readOnly);
     updateRangeAction();
     updateCaption();
 }

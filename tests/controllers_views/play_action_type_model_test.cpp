@@ -4,6 +4,7 @@
 
 #include <QDataStream>
 #include <QMimeData>
+#include <QIcon>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -49,6 +50,9 @@ TEST(PlayActionTypeModel, SevenRowsWithKindModeLabelAndFlags)
             EXPECT_EQ(mode.toUInt(), *expected.mode);
         }
         EXPECT_EQ(model.flags(index), enabledFlags);
+        // Each test runs in a process of its own, where the model is the
+        // first to ask for the icons: they load without any view's help.
+        EXPECT_FALSE(index.data(Qt::DecorationRole).value<QIcon>().isNull());
         EXPECT_EQ(PlayActionTypeModel::typeText(int(expected.kind),
                                                 expected.mode ? std::optional<int>(int(*expected.mode)) : std::nullopt),
                   QString::fromLatin1(expected.text));

@@ -477,6 +477,69 @@ TEST_F(OverridePage, DraggingAButtonOntoAnotherMovesItThere)
     EXPECT_EQ(storedOrder(), (std::vector<quint32>{ids[1], ids[2], ids[0], ids[3]}));
 }
 
+// A drag the move command refuses (here onto a playlist outside the stored
+// order) puts the buttons back in the model's order, so that the next drag
+// moves the playlist the user sees under the pointer.
+TEST_F(OverridePage, ARefusedDragPutsTheButtonsBack)
+{
+    editOverrideProperties([](Kiv::OverrideProperties &p) { p.setPlaylistSort(Kiv::OverrideProperties::User); });
+    const std::vector<quint32> ids = addPlaylists(3);
+    commitEdit([&] { Archive::editObject(0, 3).as<Kiv::PlaylistDirectory>()->remove(ids[2]); });
+    makePage();
+    page->resize(1000, 800);
+    page->show();
+    page->setEditMode(true);
+    page->setDragAllowed(true);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    QSignalSpy moves(root(), SIGNAL(moveButton(int, int)));
+    const auto cell = [](int n) { return QPoint(125 + 250 * n, 100); };
+    const auto drag = [&](int from, int to) {
+        QPoint at = cell(from);
+        const QPoint step(to > from ? 25 : -25, 0);
+        QTest::mousePress(page.get(), Qt::LeftButton, {}, at);
+        while (at != cell(to)) {
+            at += step;
+            QTest::mouseMove(page.get(), at);
+        }
+        QTest::mouseRelease(page.get(), Qt::LeftButton, {}, at);
+    };
+    // The names in the page's first cells, as drawn where they are.
+    const auto shownNames = [&] {
+        auto *grid = root()->findChild<QQuickItem *>(QStringLiteral("grid"));
+        QStringList names;
+        for (int n = 0; grid && n < 3; ++n) {
+            QQuickItem *delegate = nullptr;
+            QMetaObject::invokeMethod(grid, "itemAt", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(qreal, cell(n).x()),
+                                      Q_ARG(qreal, cell(n).y()));
+            QString name;
+            for (QObject *child : delegate ? delegate->findChildren<QObject *>() : QList<QObject *>()) {
+                const QString text = child->property("text").toString();
+                if (text.startsWith(QLatin1Char('P')))
+                    name = text;
+            }
+            names << name;
+        }
+        return names;
+    };
+    const QStringList modelOrder{QStringLiteral("P01"), QStringLiteral("P02"), QStringLiteral("P03")};
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return shownNames() == modelOrder; }))
+        << shownNames().join(' ').toStdString();
+
+    drag(0, 2);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return moves.count() == 1; }));
+    EXPECT_EQ(moves.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(moves.at(0).at(1).toInt(), 2);
+    EXPECT_EQ(undoStack().count(), 0);
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return shownNames() == modelOrder; }))
+        << shownNames().join(' ').toStdString();
+
+    // The second cell shows P02 again: dragging it onto the first moves P02.
+    drag(1, 0);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return moves.count() == 2; }));
+    ASSERT_EQ(undoStack().count(), 1);
+    EXPECT_EQ(storedOrder(), (std::vector<quint32>{ids[1], ids[0]}));
+}
+
 // A button picture whose file name holds characters that mean something in
 // a URL still shows.
 TEST_F(OverridePage, AButtonPictureWithAnAwkwardNameShows)

@@ -8,6 +8,7 @@
 #include "playlist_views/override_button_properties_widget.h"
 #include "playlist_views/override_page_item.h"
 #include "playlist_views/override_page_widget.h"
+#include "playlist_views/override_properties_widget.h"
 #include "shell_views_kit/placeholder_view.h"
 
 #include "orvello_test/array_changes.h"
@@ -15,8 +16,12 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QQuickItem>
+#include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace OverrideTest;
@@ -84,37 +89,128 @@ protected:
     std::unique_ptr<OverrideViewWidget> view;
 };
 
-// The three states by access level: Admin and Schedule users arrange the
-// page (editing, and moving with the user's sort); Override users only run
-// playlists.
+// Every access level, the Override level too, views, edits and arranges the
+// page: the view has no read-only state. Each user goes through the same
+// sequence of gestures, and each of them takes effect.
 struct LevelCase
 {
     const char *name;
     int level;
-    bool mayEdit;
 };
 
 class OverrideViewLevels : public OverrideView, public ::testing::WithParamInterface<LevelCase>
 {};
 
-TEST_P(OverrideViewLevels, ViewingEditingAndMovingFollowTheActionsAndTheSort)
+TEST_P(OverrideViewLevels, EveryUserViewsEditsAndArrangesThePage)
 {
     const LevelCase &c = GetParam();
+    const std::vector<quint32> ids = addPlaylists(3);
     activate(Kiv::OverrideProperties::User);
     view->setAccessLevel(c.level);
     QAction *edit = view->editAction();
     QAction *lock = view->lockAction();
+    ASSERT_NE(view->page()->rootObject(), nullptr);
     // Viewing.
+    EXPECT_FALSE(view->isReadOnly());
     EXPECT_FALSE(edit->isChecked());
     EXPECT_FALSE(lock->isVisible());
     EXPECT_FALSE(view->sidePanel()->isVisible());
     EXPECT_FALSE(item().editMode());
     EXPECT_FALSE(item().dragAllowed());
-    EXPECT_EQ(edit->isVisible(), c.mayEdit);
-    if (!c.mayEdit) {
-        // Nothing else to reach: the action is gone from the bar.
-        return;
+
+    const auto lastStep = [] { return undoStack().count() ? undoStack().text(undoStack().count() - 1) : QString(); };
+    const struct
+    {
+        const char *action;
+        std::function<void()> act;
+        std::function<bool()> tookEffect;
+    } actions[] = {
+        {"edit the page",
+         [&] {
+             ASSERT_TRUE(edit->isVisible() && edit->isEnabled());
+             edit->trigger();
+         },
+         [&] {
+             return edit->isChecked() && view->sidePanel()->isVisible() && view->sidePanel()->isEnabled() &&
+                    item().editMode() && !item().dragAllowed() && lock->isVisible() && !lock->isChecked() &&
+                    !view->buttonProperties()->isVisible();
+         }},
+        {"change the page's rows",
+         [&] {
+             auto *rows = view->pageProperties()->findChild<QSpinBox *>(QStringLiteral("rowEdit"));
+             ASSERT_NE(rows, nullptr);
+             ASSERT_TRUE(rows->isEnabled());
+             QTest::keyClick(rows, Qt::Key_Up);
+         },
+         [&] { return lastStep() == QStringLiteral("Set Override View Row Count"); }},
+        {"select a button",
+         [&] {
+             view->page()->selectionModel()->select(view->page()->pageModel()->index(1, 0),
+                                                    QItemSelectionModel::ClearAndSelect);
+         },
+         [&] {
+             return view->buttonProperties()->isVisible() &&
+                    BitVector::test(view->buttonProperties()->selection(), ids[1]);
+         }},
+        {"colour the selected button",
+         [&] {
+             ASSERT_TRUE(view->buttonProperties()->isEnabled());
+             view->buttonProperties()->setBackgroundColour(RGBData::fromArgb(0xFF303030u));
+         },
+         [&] {
+             return lastStep() == QStringLiteral("Set Playlist Background Colour") &&
+                    playlist(ids[1])->getBackgroundColour() == 0xFF303030u;
+         }},
+        {"unlock the positions",
+         [&] {
+             ASSERT_TRUE(lock->isVisible() && lock->isEnabled());
+             lock->trigger();
+         },
+         [&] { return lock->isChecked() && item().dragAllowed() && !view->sidePanel()->isEnabled(); }},
+        {"move a playlist",
+         [&] {
+             ASSERT_TRUE(
+                 QMetaObject::invokeMethod(view->page()->rootObject(), "moveButton", Q_ARG(int, 0), Q_ARG(int, 2)));
+         },
+         [&] {
+             return lastStep() == QStringLiteral("Move playlist") &&
+                    storedOrder() == std::vector<quint32>{ids[1], ids[2], ids[0]};
+         }},
+        {"lock and leave edit mode", [&] { edit->trigger(); },
+         [&] {
+             return !edit->isChecked() && !lock->isChecked() && !lock->isVisible() && !item().editMode() &&
+                    !item().dragAllowed() && !view->sidePanel()->isVisible();
+         }},
+    };
+    for (const auto &a : actions) {
+        SCOPED_TRACE(a.action);
+        a.act();
+        EXPECT_TRUE(a.tookEffect());
     }
+    EXPECT_EQ(undoStack().count(), 3);
+
+    // A login at another level while editing leaves the page as it is.
+    edit->trigger();
+    lock->trigger();
+    for (int level : {2, 0, 1, 255}) {
+        view->setAccessLevel(level);
+        EXPECT_TRUE(edit->isVisible()) << level;
+        EXPECT_TRUE(edit->isChecked()) << level;
+        EXPECT_TRUE(item().dragAllowed()) << level;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, OverrideViewLevels,
+                         ::testing::Values(LevelCase{"Admin", 0}, LevelCase{"Schedule", 1}, LevelCase{"Override", 2},
+                                           LevelCase{"Nobody", 255}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The states and their transitions (the same for every user).
+TEST_F(OverrideView, ViewingEditingAndMovingFollowTheActionsAndTheSort)
+{
+    activate(Kiv::OverrideProperties::User);
+    QAction *edit = view->editAction();
+    QAction *lock = view->lockAction();
 
     // Editing.
     edit->setChecked(true);
@@ -122,9 +218,6 @@ TEST_P(OverrideViewLevels, ViewingEditingAndMovingFollowTheActionsAndTheSort)
     EXPECT_TRUE(view->sidePanel()->isEnabled());
     EXPECT_TRUE(lock->isVisible());
     EXPECT_FALSE(lock->isChecked());
-    EXPECT_TRUE(item().editMode());
-    EXPECT_FALSE(item().dragAllowed());
-    EXPECT_FALSE(view->buttonProperties()->isVisible());
 
     // Moving.
     lock->setChecked(true);
@@ -156,19 +249,7 @@ TEST_P(OverrideViewLevels, ViewingEditingAndMovingFollowTheActionsAndTheSort)
     EXPECT_FALSE(edit->isChecked());
     EXPECT_FALSE(item().editMode());
     EXPECT_FALSE(item().dragAllowed());
-
-    // Losing the right to edit leaves edit mode.
-    edit->setChecked(true);
-    view->setAccessLevel(2);
-    EXPECT_FALSE(edit->isChecked());
-    EXPECT_FALSE(edit->isVisible());
-    EXPECT_FALSE(item().editMode());
 }
-
-INSTANTIATE_TEST_SUITE_P(Users, OverrideViewLevels,
-                         ::testing::Values(LevelCase{"Admin", 0, true}, LevelCase{"Schedule", 1, true},
-                                           LevelCase{"Override", 2, false}, LevelCase{"Nobody", 255, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(OverrideView, WithAlphabeticalSortEditingNeverOffersTheLock)
 {

@@ -445,12 +445,8 @@ TEST_F(ScheduleColumnViewTest, TheContextMenuEditsDuplicatesAndDeletes)
     QStringList shown;
     chooseFromContextMenu(&view, pointAt(at(monday, 9, 30)), QStringLiteral("Edit..."), &shown);
     const QStringList expected{QStringLiteral("Create schedule event here..."),
-                               QStringLiteral("Remove preceding events"),
-                               QStringLiteral("Edit..."),
-                               QStringLiteral("Duplicate... (Ctrl+ Drag)"),
-                               QStringLiteral("Delete schedule event"),
-                               QStringLiteral("Separate this instance"),
-                               QStringLiteral("Delete this instance")};
+                               QStringLiteral("Remove preceding events"), QStringLiteral("Edit..."),
+                               QStringLiteral("Duplicate... (Ctrl+ Drag)"), QStringLiteral("Delete schedule event")};
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(owner.edited, std::vector<int>{int(single)});
     chooseFromContextMenu(&view, pointAt(at(monday, 9, 30)), expected[3]);
@@ -472,35 +468,101 @@ TEST_F(ScheduleColumnViewTest, TheContextMenuEditsDuplicatesAndDeletes)
     EXPECT_TRUE(EditCommandsTest::idsIn(Scheduling::Event::arrayId).empty());
 }
 
-TEST_F(ScheduleColumnViewTest, TheContextMenuSeparatesOrDeletesOneInstanceOfASeries)
+// The instance commands on a one-time event, on a series' first date and on
+// a later date: each either changes what the calendar shows as it says, or
+// is not offered. The calendar keeps an event's start-date occurrence even
+// when an exception covers it, so there neither may store anything.
+TEST_F(ScheduleColumnViewTest, EachInstanceCommandDoesWhatItSaysOrIsNotOffered)
 {
     minuteScale();
     const qint32 playlist = addPlaylist();
-    Scheduling::Event daily = *Scheduling::makeEvent(at(monday, 9), 3600).as<Scheduling::Event>();
+    const quint32 once = storeEvent(at(monday, 9), 3600, playlist);
+    Scheduling::Event daily = *Scheduling::makeEvent(at(monday, 13), 3600).as<Scheduling::Event>();
     daily.setRecurrenceRule(Scheduling::RecurrenceRule::makeDaily(1));
     daily.setRecurrenceEnd(Scheduling::RecurrenceEnd());
     daily.setDataObjectId(playlist);
     const quint32 series = storeEvent(daily);
-    reload(view);
+    const QString separate = QStringLiteral("Separate this instance");
+    const QString remove = QStringLiteral("Delete this instance");
 
-    chooseFromContextMenu(&view, pointAt(at(monday.addDays(1), 9, 30)), QStringLiteral("Separate this instance"));
-    EXPECT_EQ(storedEvent(series).getExceptionDates(), QList<QDate>{monday.addDays(1)});
-    auto ids = EditCommandsTest::idsIn(Scheduling::Event::arrayId);
-    ASSERT_EQ(ids.size(), 2u);
-    const Scheduling::Event single = storedEvent(ids.back());
-    EXPECT_EQ(single.getStartDate(), monday.addDays(1));
-    EXPECT_EQ(single.getExtent().getStartTime(), QTime(9, 0));
-    EXPECT_EQ(single.getExtent().getDuration(), 3600);
-    EXPECT_EQ(single.getDataObjectId(), playlist);
-    EXPECT_EQ(EditCommandsTest::undoStack().text(0), QStringLiteral("Separate schedule instance"));
-    EditCommandsTest::undoStack().undo();
-    EXPECT_TRUE(storedEvent(series).getExceptionDates().isEmpty());
-    EXPECT_EQ(EditCommandsTest::idsIn(Scheduling::Event::arrayId).size(), 1u);
-    reload(view);
+    enum Outcome { NotOffered, Separated, Deleted };
+    const struct
+    {
+        const char *name;
+        quint32 event;
+        QDateTime start;
+        QString command;
+        Outcome outcome;
+    } cases[] = {
+        {"one-time, separate", once, at(monday, 9), separate, NotOffered},
+        {"one-time, delete", once, at(monday, 9), remove, NotOffered},
+        {"first date, separate", series, at(monday, 13), separate, NotOffered},
+        {"first date, delete", series, at(monday, 13), remove, NotOffered},
+        {"later date, separate", series, at(monday.addDays(1), 13), separate, Separated},
+        {"later date, delete", series, at(monday.addDays(2), 13), remove, Deleted},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reload(view);
+        const auto startingThere = [&] {
+            std::vector<const ScheduleModelItem *> found;
+            for (const ScheduleModelItem &item : model.items()) {
+                if (item.instance->getStart() == c.start)
+                    found.push_back(&item);
+            }
+            return found;
+        };
+        ASSERT_EQ(startingThere().size(), 1u);
+        const std::size_t seriesShown = itemsOf(model, series).size();
+        QStringList shown;
+        chooseFromContextMenu(&view, pointAt(c.start.addSecs(1800)), c.command, &shown);
+        EXPECT_EQ(shown.contains(c.command), c.outcome != NotOffered);
+        EXPECT_EQ(shown.contains(separate), shown.contains(remove)) << "both or neither";
+        reload(view);
+        const auto there = startingThere();
+        const auto ids = EditCommandsTest::idsIn(Scheduling::Event::arrayId);
+        switch (c.outcome) {
+        case NotOffered:
+            EXPECT_EQ(EditCommandsTest::undoStack().count(), 0);
+            EXPECT_TRUE(storedEvent(c.event).getExceptionDates().isEmpty());
+            EXPECT_EQ(ids.size(), 2u);
+            ASSERT_EQ(there.size(), 1u);
+            EXPECT_EQ(there[0]->getEventId(), c.event);
+            break;
+        case Separated: {
+            EXPECT_EQ(EditCommandsTest::undoStack().text(0), QStringLiteral("Separate schedule instance"));
+            EXPECT_EQ(storedEvent(series).getExceptionDates(), QList<QDate>{c.start.date()});
+            ASSERT_EQ(ids.size(), 3u);
+            const Scheduling::Event single = storedEvent(ids.back());
+            EXPECT_FALSE(single.getRecurrenceRule().isRecurring());
+            EXPECT_EQ(single.getStartDate(), c.start.date());
+            EXPECT_EQ(single.getExtent().getStartTime(), c.start.time());
+            EXPECT_EQ(single.getExtent().getDuration(), 3600);
+            EXPECT_EQ(single.getDataObjectId(), playlist);
+            // One instance there, the separated event's: the playlist does not
+            // play twice.
+            ASSERT_EQ(there.size(), 1u);
+            EXPECT_EQ(there[0]->getEventId(), ids.back());
+            break;
+        }
+        case Deleted:
+            EXPECT_EQ(EditCommandsTest::undoStack().text(0), QStringLiteral("Add a schedule exception"));
+            EXPECT_EQ(storedEvent(series).getExceptionDates(), QList<QDate>{c.start.date()});
+            EXPECT_EQ(ids.size(), 2u);
+            EXPECT_TRUE(there.empty());
+            break;
+        }
+        // The days either side keep their instances.
+        EXPECT_EQ(itemsOf(model, series).size(), c.outcome == NotOffered ? seriesShown : seriesShown - 1);
 
-    chooseFromContextMenu(&view, pointAt(at(monday.addDays(2), 9, 30)), QStringLiteral("Delete this instance"));
-    EXPECT_EQ(storedEvent(series).getExceptionDates(), QList<QDate>{monday.addDays(2)});
-    EXPECT_EQ(EditCommandsTest::undoStack().text(0), QStringLiteral("Add a schedule exception"));
+        // One undo takes the whole command back.
+        if (EditCommandsTest::undoStack().count() > 0) {
+            EditCommandsTest::undoStack().undo();
+            EditCommandsTest::undoStack().clear();
+        }
+        EXPECT_TRUE(storedEvent(series).getExceptionDates().isEmpty());
+        EXPECT_EQ(EditCommandsTest::idsIn(Scheduling::Event::arrayId).size(), 2u);
+    }
 }
 
 TEST_F(ScheduleColumnViewTest, ReadOnlyViewsTakeNoEdits)
@@ -579,8 +641,9 @@ TEST_F(ScheduleColumnViewTest, ZoomStepsAndTheirLimits)
     EXPECT_FALSE(view.zoomOutAction()->isEnabled());
 }
 
-// The wheel with Control zooms the way it turns, also for the small deltas
-// of a touchpad; with Shift it steps a day; a sideways swipe does nothing.
+// The wheel with Control zooms the way it turns, by a fifth a notch and by a
+// power of that for the small deltas of a touchpad; with Shift it steps a
+// day; a sideways swipe does nothing.
 TEST_F(ScheduleColumnViewTest, ControlWheelZoomsTheWayTheWheelTurns)
 {
     view.zoomToFit(24 * 40);
@@ -596,7 +659,7 @@ TEST_F(ScheduleColumnViewTest, ControlWheelZoomsTheWayTheWheelTurns)
     {
         int delta;
         int expected;
-    } steps[] = {{30, 95}, {-30, 79}, {120, 158}, {-120, 79}, {0, 79}};
+    } steps[] = {{30, 83}, {-30, 79}, {120, 94}, {-120, 78}, {0, 78}, {240, 112}};
     for (const auto &s : steps) {
         wheel(s.delta, Qt::ControlModifier);
         EXPECT_EQ(view.hourHeight(), s.expected) << s.delta;

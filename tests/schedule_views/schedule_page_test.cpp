@@ -5,7 +5,9 @@
 #include "controllers_views/playlist_sort_model.h"
 #include "edit_commands/dialog/apply_command.h"
 #include "edit_commands/dialog/dialog_undo_controller.h"
+#include "application_framework/gui/views/splitter_geometry_manager.h"
 #include "edit_commands_widgets/undo_dialog.h"
+#include "media_library_views/media_library_widget.h"
 #include "playlist_views/playlist_editor_widget.h"
 #include "playlist_views/playlist_list_delegate.h"
 #include "playlist_views/playlist_list_view.h"
@@ -19,6 +21,8 @@
 
 #include "talvik_widgets/popover/popover_widget_action.h"
 
+#include "orvello_test/settings_scope.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +33,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -485,6 +491,63 @@ TEST_F(SchedulePage, RemoveRangeCountsAndRemovesFinishedEvents)
     EXPECT_TRUE(view.rangeAction()->isEnabled());
     static_cast<OrvelloView &>(view).deactivate();
     EXPECT_FALSE(view.rangeAction()->isEnabled());
+}
+
+// The playlists panel keeps the width the user dragged it to: the page's
+// splitter is restored from and saved to "ScheduleView/LayoutSplitterWidth"
+// when the application restores and saves its splitters.
+TEST_F(SchedulePage, ThePlaylistsPanelKeepsItsWidth)
+{
+    OrvelloTest::SettingsScope settings;
+    const QString key = QStringLiteral("ScheduleView/LayoutSplitterWidth");
+    settings.store().setValue(key, 260);
+    ScheduleViewWidget view(nullptr, nullptr);
+    view.resize(1000, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto *splitter = view.findChild<QSplitter *>(QStringLiteral("scheduleSplitter"));
+    ASSERT_TRUE(splitter);
+    SplitterGeometryManager::instance()->restoreSizes();
+    EXPECT_EQ(splitter->sizes().value(0), 260);
+
+    // The handle is dragged 60 px to the right.
+    QSplitterHandle *handle = splitter->handle(1);
+    // The handle follows the pointer, so the pointer's path is on the screen.
+    const QPoint grip = handle->mapToGlobal(handle->rect().center());
+    const auto send = [handle](QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+                               Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(handle->mapFromGlobal(global)), QPointF(global), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    for (int dx = 10; dx <= 60; dx += 10)
+        send(QEvent::MouseMove, grip + QPoint(dx, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, grip + QPoint(60, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(splitter->sizes().value(0), 320);
+    SplitterGeometryManager::instance()->saveSizes();
+    EXPECT_EQ(settings.store().value(key).toInt(), 320);
+}
+
+// The page's media libraries (the event dialog's and the playlist dialog's)
+// are read-only for an Override user who logs in after the page was built,
+// and editable again for a later Admin.
+TEST_F(SchedulePage, TheMediaLibrariesFollowEachLogin)
+{
+    ScheduleViewWidget view(nullptr, nullptr);
+    activate(view);
+    QList<MediaLibraryWidget *> libraries{view.mediaLibrary()};
+    libraries += view.playlistPanel()->view()->dialogEditor()->findChildren<MediaLibraryWidget *>();
+    ASSERT_EQ(libraries.size(), 2);
+    for (const int level : {0, 2, 0, 1, 2, 255}) {
+        view.setAccessLevel(level);
+        for (MediaLibraryWidget *library : libraries) {
+            EXPECT_EQ(library->isReadOnly(), level == 2) << level;
+            auto *remove = library->findChild<QWidget *>(QStringLiteral("deleteButton"));
+            ASSERT_TRUE(remove);
+            EXPECT_EQ(remove->isHidden(), level == 2) << level;
+        }
+    }
 }
 
 // A chosen city becomes the preview site as one step; choosing the stored

@@ -192,7 +192,9 @@ TEST_F(ScheduleViewEventEditor, EveryFieldIsReachedAtTheFirstSize)
             });
             auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
             ASSERT_TRUE(item);
-            EXPECT_EQ(dialog.size(), UndoDialog::defaultGeometry().size());
+            // The default size, grown only where the content needs more; the
+            // same in every process, whichever tests ran before.
+            EXPECT_EQ(dialog.size(), UndoDialog::defaultGeometry().size().expandedTo(dialog.minimumSizeHint()));
             dialog.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
             ScheduleEditWidget *editor = item->editWidget();

@@ -512,7 +512,8 @@ TEST_P(Levels, CommandsAndTabIconsFollowTheAccessLevel)
     EXPECT_EQ(dynamic_cast<PlaceholderView &>(*gui().scheduleView()).accessLevel(), c.level);
     const auto &overrideView = dynamic_cast<OverrideViewWidget &>(*gui().overrideView());
     EXPECT_FALSE(gui().overrideView()->isReadOnly());
-    EXPECT_EQ(overrideView.editAction()->isVisible(), c.level != 2);
+    EXPECT_TRUE(overrideView.editAction()->isVisible());
+    EXPECT_TRUE(overrideView.editAction()->isEnabled());
 
     KivWindow *window = popOut(1);
     ASSERT_NE(window, nullptr);

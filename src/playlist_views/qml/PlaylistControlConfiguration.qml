@@ -17,6 +17,22 @@ Rectangle {
 
     color: playlistOverrideItem.backgroundColour
 
+    // A drag reorders the buttons on the page as it goes; when the widget
+    // refuses the move, the buttons go back to the model's order, which the
+    // rows of the next drag are read in.
+    function restoreOrder() {
+        const items = visualModel.items
+        for (let row = 0; row < items.count; ++row) {
+            for (let at = row; at < items.count; ++at) {
+                if (items.get(at).model.index === row) {
+                    if (at !== row)
+                        items.move(at, row)
+                    break
+                }
+            }
+        }
+    }
+
     Image {
         anchors.fill: parent
         source: playlistOverrideItem.backgroundImageSource
@@ -24,6 +40,8 @@ Rectangle {
 
     GridView {
         id: grid
+
+        objectName: "grid"
 
         readonly property bool allowSelection: playlistOverrideItem.editMode && !playlistOverrideItem.dragAllowed
 

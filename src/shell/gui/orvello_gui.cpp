@@ -528,7 +528,7 @@ void OrvelloGui::setAccessLevel(int level)
     m_controllersView->setAccessLevel(level);
     m_panoramaView->setAccessLevel(level);
     m_scheduleView->setAccessLevel(level);
-    // Not read-only for anyone, but Override users may not arrange the page.
+    // Not read-only for anyone: Override users arrange the page too.
     m_overrideView->setAccessLevel(level);
 }
 

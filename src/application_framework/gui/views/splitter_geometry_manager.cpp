@@ -15,6 +15,9 @@ void SplitterGeometryManager::addSplitter(QSplitter *splitter, int widgetIndex, 
     // new splitter; that one registers afresh.
     if (found != m_entries.end() && found->second.splitter)
         return;
+    // A view built again registers its new splitter under the old one's key;
+    // the size the old one left behind must not be saved over the new one's.
+    std::erase_if(m_entries, [&key](const auto &entry) { return !entry.second.splitter && entry.second.key == key; });
     m_entries[splitter] = Entry{splitter, widgetIndex, key, defaultSize};
     connect(splitter, &QSplitter::splitterMoved, this, &SplitterGeometryManager::onSplitterMoved, Qt::UniqueConnection);
 }

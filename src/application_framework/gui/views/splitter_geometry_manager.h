@@ -18,7 +18,8 @@ class SplitterGeometryManager : public QObject
 public:
     static SplitterGeometryManager *instance();
 
-    // A splitter registered already keeps its first registration.
+    // A splitter registered already keeps its first registration; a new
+    // splitter under the key of a destroyed one takes its place.
     void addSplitter(QSplitter *splitter, int widgetIndex, const QString &key, int defaultSize);
     void restoreSizes();
     void saveSizes();

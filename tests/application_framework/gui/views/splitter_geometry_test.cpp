@@ -66,6 +66,16 @@ TEST(SplitterGeometry, SizesTravelFromSplittersToSettingsAndBack)
     EXPECT_EQ(settings.store().value(QStringLiteral("Test/LeftWidth")).toInt(), 300);
     manager.saveSizes();
     EXPECT_EQ(settings.store().value(QStringLiteral("Test/LeftWidth")).toInt(), left->sizes().value(0));
+
+    // A view built again: its new splitter under the destroyed one's key is
+    // the one saved, whatever order the two have in memory.
+    auto rebuilt = twoPanes();
+    manager.addSplitter(rebuilt.get(), 1, QStringLiteral("Test/RightWidth"), 220);
+    manager.restoreSizes();
+    rebuilt->setSizes({400, 200});
+    QMetaObject::invokeMethod(rebuilt.get(), "splitterMoved", Q_ARG(int, 400), Q_ARG(int, 1));
+    manager.saveSizes();
+    EXPECT_EQ(settings.store().value(QStringLiteral("Test/RightWidth")).toInt(), rebuilt->sizes().value(1));
 }
 
 TEST(RecentFilesDelegate, ThreeLinesForAFileAndTheBaseLookWithout)
