@@ -22,10 +22,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <archive.h>
+#include <archive_entry.h>
+
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -96,6 +100,52 @@ void writeDatabaseSeeds(const QString &location)
     }
 }
 
+// The packed location with one more file nested `levels` deep in its
+// database folder. The unpack refuses it by its depth, with a message, before
+// it makes a folder: kept as seeds so that the fuzzer starts from trees
+// deeper than anything is walked or removed by recursion.
+QByteArray withDeepEntry(const QByteArray &packed, int levels)
+{
+    // The identity header ends where the gzip stream begins.
+    const qsizetype body = packed.indexOf(QByteArray("\x1f\x8b", 2));
+    if (body < 0)
+        throw std::runtime_error("the packed location has no gzip stream");
+    archive *in = archive_read_new();
+    archive_read_support_filter_gzip(in);
+    archive_read_support_format_tar(in);
+    archive *out = archive_write_new();
+    archive_write_set_format_pax_restricted(out);
+    archive_write_add_filter_gzip(out);
+    std::vector<char> buffer(std::size_t(packed.size()) + std::size_t(levels) * 4 + (1 << 16));
+    std::size_t used = 0;
+    bool ok =
+        archive_read_open_memory(in, packed.constData() + body, std::size_t(packed.size() - body)) == ARCHIVE_OK &&
+        archive_write_open_memory(out, buffer.data(), buffer.size(), &used) == ARCHIVE_OK;
+    archive_entry *entry = nullptr;
+    while (ok && archive_read_next_header(in, &entry) == ARCHIVE_OK) {
+        ok = archive_write_header(out, entry) == ARCHIVE_OK;
+        const void *block = nullptr;
+        std::size_t size = 0;
+        la_int64_t offset = 0;
+        while (ok && archive_read_data_block(in, &block, &size, &offset) == ARCHIVE_OK)
+            ok = archive_write_data(out, block, size) == la_ssize_t(size);
+    }
+    const QByteArray name = "archive.dreb/" + QByteArray("d/").repeated(levels - 1) + "deep.vesk";
+    archive_entry *deep = archive_entry_new();
+    archive_entry_set_pathname(deep, name.constData());
+    archive_entry_set_filetype(deep, AE_IFREG);
+    archive_entry_set_perm(deep, 0644);
+    archive_entry_set_size(deep, 4);
+    ok = ok && archive_write_header(out, deep) == ARCHIVE_OK && archive_write_data(out, "data", 4) == 4;
+    archive_entry_free(deep);
+    ok = archive_write_close(out) == ARCHIVE_OK && ok;
+    archive_write_free(out);
+    archive_read_free(in);
+    if (!ok)
+        throw std::runtime_error("cannot add a deep entry to the packed location");
+    return packed.left(body) + QByteArray(buffer.data(), qsizetype(used));
+}
+
 void writePackedLocationSeed(const QString &scratch, const QString &location)
 {
     OrvelloFuzz::FuzzLocation document(scratch + QStringLiteral("/projects"));
@@ -109,7 +159,11 @@ void writePackedLocationSeed(const QString &scratch, const QString &location)
     QFile file(packed);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read the packed location");
-    writeSeed(QStringLiteral("packed_location"), file.readAll());
+    const QByteArray packedBytes = file.readAll();
+    writeSeed(QStringLiteral("packed_location"), packedBytes);
+    // Just past the bound, and far past any path the system could open.
+    for (const int levels : {65, 20000})
+        writeSeed(QStringLiteral("packed_location"), withDeepEntry(packedBytes, levels));
 }
 
 // The location header, and the project header at every version: the

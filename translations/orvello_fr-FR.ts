@@ -769,6 +769,10 @@ Supprimez l&apos;adresse si aucun contrôleur n&apos;est routé.</translation>
         <source>Only %1 of %2 bytes of %3 were taken</source>
         <translation>Seuls %1 des %2 octets de %3 ont été pris</translation>
     </message>
+    <message>
+        <source>The entry %1 is %2 levels deep; at most %3 can be unpacked</source>
+        <translation>L’entrée %1 se trouve à %2 niveaux de profondeur ; au plus %3 peuvent être décompressés</translation>
+    </message>
 </context>
 <context>
     <name>FileUtils</name>
@@ -911,6 +915,10 @@ Supprimez l&apos;adresse si aucun contrôleur n&apos;est routé.</translation>
     <message>
         <source>Disk quota exceeded</source>
         <translation>Quota de disque dépassé</translation>
+    </message>
+    <message>
+        <source>Too many open files in the system</source>
+        <translation>Trop de fichiers ouverts dans le système</translation>
     </message>
 </context>
 <context>
@@ -1434,6 +1442,13 @@ to sync simultaneously</source>
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>MediaInput</name>
+    <message>
+        <source>its frames are %1 × %2 pixels, larger than any output can show (at most %3 pixels on a side and %4 million pixels in all)</source>
+        <translation>ses images font %1 × %2 pixels, plus qu’aucune sortie ne peut afficher (au plus %3 pixels de côté et %4 millions de pixels au total)</translation>
     </message>
 </context>
 <context>
@@ -4832,6 +4847,10 @@ Voulez-vous continuer ?</translation>
         <comment>a time of day</comment>
         <translation>%1 tous les jours</translation>
     </message>
+    <message>
+        <source>%1 cannot be used as a media clip: %2.</source>
+        <translation>%1 ne peut pas servir de clip média : %2.</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
@@ -6444,6 +6463,10 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
     <message>
         <source>%1. %2: %3.</source>
         <translation>%1. %2 : %3.</translation>
+    </message>
+    <message>
+        <source>The program has as many files and connections open as the system allows; try again when fewer are in use.</source>
+        <translation>Le programme a autant de fichiers et de connexions ouverts que le système le permet ; réessayez lorsqu’il y en aura moins en cours d’utilisation.</translation>
     </message>
 </context>
 <context>

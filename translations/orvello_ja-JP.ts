@@ -769,6 +769,10 @@ Remove the address if no controller is routed.</source>
         <source>Only %1 of %2 bytes of %3 were taken</source>
         <translation>%3 の %2 バイトのうち %1 バイトしか取り込まれませんでした</translation>
     </message>
+    <message>
+        <source>The entry %1 is %2 levels deep; at most %3 can be unpacked</source>
+        <translation>エントリ %1 は %2 階層の深さにあります。展開できるのは %3 階層までです</translation>
+    </message>
 </context>
 <context>
     <name>FileUtils</name>
@@ -911,6 +915,10 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>Disk quota exceeded</source>
         <translation>ディスククォータを超えました</translation>
+    </message>
+    <message>
+        <source>Too many open files in the system</source>
+        <translation>システム全体で開いているファイルが多すぎます</translation>
     </message>
 </context>
 <context>
@@ -1432,6 +1440,13 @@ to sync simultaneously</source>
     <message>
         <source>Cancel</source>
         <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>MediaInput</name>
+    <message>
+        <source>its frames are %1 × %2 pixels, larger than any output can show (at most %3 pixels on a side and %4 million pixels in all)</source>
+        <translation>フレームが %1 × %2 ピクセルあり、どの出力でも表示できる大きさを超えています（一辺 %3 ピクセル、合計 %4 百万ピクセルまで）</translation>
     </message>
 </context>
 <context>
@@ -4822,6 +4837,10 @@ Do you wish to continue?</source>
         <comment>a time of day</comment>
         <translation>毎日 %1</translation>
     </message>
+    <message>
+        <source>%1 cannot be used as a media clip: %2.</source>
+        <translation>%1 はメディアクリップとして使用できません: %2。</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
@@ -6434,6 +6453,10 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>%1. %2: %3.</source>
         <translation>%1。%2：%3。</translation>
+    </message>
+    <message>
+        <source>The program has as many files and connections open as the system allows; try again when fewer are in use.</source>
+        <translation>プログラムはシステムが許す上限までファイルと接続を開いています。使用中のものが減ってから再試行してください。</translation>
     </message>
 </context>
 <context>

@@ -769,6 +769,10 @@ Remove the address if no controller is routed.</source>
         <source>Only %1 of %2 bytes of %3 were taken</source>
         <translation>%3 的 %2 字节中只写入了 %1 字节</translation>
     </message>
+    <message>
+        <source>The entry %1 is %2 levels deep; at most %3 can be unpacked</source>
+        <translation>条目 %1 位于 %2 层深处；最多只能解包 %3 层</translation>
+    </message>
 </context>
 <context>
     <name>FileUtils</name>
@@ -911,6 +915,10 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>Disk quota exceeded</source>
         <translation>超出磁盘配额</translation>
+    </message>
+    <message>
+        <source>Too many open files in the system</source>
+        <translation>系统中打开的文件过多</translation>
     </message>
 </context>
 <context>
@@ -1432,6 +1440,13 @@ to sync simultaneously</source>
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>MediaInput</name>
+    <message>
+        <source>its frames are %1 × %2 pixels, larger than any output can show (at most %3 pixels on a side and %4 million pixels in all)</source>
+        <translation>其画面为 %1 × %2 像素，超出任何输出所能显示的大小（每边最多 %3 像素，总计最多 %4 百万像素）</translation>
     </message>
 </context>
 <context>
@@ -4822,6 +4837,10 @@ Do you wish to continue?</source>
         <comment>a time of day</comment>
         <translation>每天 %1</translation>
     </message>
+    <message>
+        <source>%1 cannot be used as a media clip: %2.</source>
+        <translation>%1 无法用作媒体剪辑：%2。</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
@@ -6434,6 +6453,10 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>%1. %2: %3.</source>
         <translation>%1。%2：%3。</translation>
+    </message>
+    <message>
+        <source>The program has as many files and connections open as the system allows; try again when fewer are in use.</source>
+        <translation>程序打开的文件和连接已达到系统允许的上限；请在使用中的数量减少后重试。</translation>
     </message>
 </context>
 <context>

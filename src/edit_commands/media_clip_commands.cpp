@@ -186,6 +186,12 @@ Talvik::Result<> ImportMediaClipCommand::check()
         }
         logString(LogLevel::Info, QStringLiteral("Not importable as a media clip: %1").arg(path));
         const QString name = QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(path));
+        const QString reason = exists ? probe.refusalReason() : QString();
+        if (!reason.isEmpty()) {
+            refusals.append(
+                translated(QT_TRANSLATE_NOOP("QObject", "%1 cannot be used as a media clip: %2.")).arg(name, reason));
+            continue;
+        }
         refusals.append(
             exists ? translated(QT_TRANSLATE_NOOP("QObject", "%1 is not a video or still image that can be played."))
                          .arg(name)

@@ -14,4 +14,7 @@ public:
     // True for a video or still image with a known duration whose video
     // stream has a decoder that opens. GIF files are refused.
     virtual bool canOpen(const QString &path) = 0;
+    // Why the file last refused by canOpen cannot be used, for people, when
+    // there is more to say than that it does not play; empty otherwise.
+    virtual QString refusalReason() const { return {}; }
 };

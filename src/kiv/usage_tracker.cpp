@@ -144,15 +144,17 @@ void rebuildUserNumber()
     editedRecord<UserUsage>().setNextUserNumber(numberAfterHighest<User>(User::arrayId));
 }
 
-void reportFailedRebuild(const char *what)
+void reportFailedRebuild(const std::exception &error)
 {
-    logLine(LogLevel::Error, "Usage tracking: the rebuild of the location's usage indexes failed: %s", what);
+    logLine(LogLevel::Error, "Usage tracking: the rebuild of the location's usage indexes failed: %s", error.what());
+    // The archive's own text carries internal ids; people get its reason.
+    const auto *archiveError = dynamic_cast<const Archive::archive_exception *>(&error);
     Talvik::showError(QCoreApplication::translate("QObject", "Error"),
                       QCoreApplication::translate("QObject",
                                                   "The location's record of which playlists use which media clips, "
                                                   "and of the playlist numbers in use, could not be built. Media "
                                                   "clips may appear unused and playlist numbers may be given twice."),
-                      QString::fromLocal8Bit(what));
+                      archiveError ? archiveError->reason() : QString::fromLocal8Bit(error.what()));
 }
 
 } // namespace
@@ -167,7 +169,7 @@ bool activateProject()
     } catch (const std::exception &error) {
         // The transaction is rolled back by now; the indexes stay as the
         // location was opened with them, which is empty.
-        reportFailedRebuild(error.what());
+        reportFailedRebuild(error);
         return false;
     }
 }

@@ -13,6 +13,7 @@
 #include "talvik_core/archive/load_failure.h"
 #include "talvik_core/archive/typed_edit.h"
 #include "talvik_core/archive/version_stamp.h"
+#include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 
 #include <QCoreApplication>
@@ -100,11 +101,14 @@ private:
 
 QString failureReason(const std::exception &error)
 {
+    // Whatever step met it, a process out of descriptors is the cause.
+    if (const int shortage = FileUtils::descriptorShortage())
+        return FileUtils::systemErrorString(shortage);
     // A failed load says which file of the project failed and why.
     if (const auto *loadError = dynamic_cast<const Archive::load_exception *>(&error))
         return Archive::archive_exception::errorText(loadError->code()) + QStringLiteral(": ") + loadError->detail();
     if (const auto *archiveError = dynamic_cast<const Archive::archive_exception *>(&error))
-        return Archive::archive_exception::errorText(archiveError->code());
+        return archiveError->reason();
     return QString::fromLocal8Bit(error.what());
 }
 

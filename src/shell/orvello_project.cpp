@@ -196,7 +196,8 @@ bool OrvelloProject::saveDatabase(MessageHandler &handler)
         Archive::saveDatabase(databaseId, Archive::kSaveWithNewSaveUuid);
         return true;
     } catch (const Archive::archive_exception &error) {
-        handler.message(QString::fromUtf8(error.what()));
+        logLine(LogLevel::Error, "Saving the location database: %s", error.what());
+        handler.message(error.reason());
         return false;
     }
 }

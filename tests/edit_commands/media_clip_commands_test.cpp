@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QStandardItemModel>
 
+#include <sys/resource.h>
+
 namespace {
 
 using namespace EditCommandsTest;
@@ -219,6 +221,40 @@ TEST_F(MediaClipCommandsTest, ImportOfFilesThatAreNotMediaSaysWhichAndWhy)
     EXPECT_FALSE(pushChecked(new ImportMediaClipCommand({text, gone}, 0, -1)));
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_EQ(prompter.prompts()[0].message.text, imported.error());
+}
+
+std::int64_t peakMemoryBytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return std::int64_t(usage.ru_maxrss) * 1024;
+}
+
+// A picture no output can show is refused by the size its header gives,
+// before a pixel of it is decoded, and the refusal says why. The bomb here
+// would take two hundred megabytes decoded, and seconds.
+TEST_F(MediaClipCommandsTest, ImportRefusesAPictureBombByItsHeaderWithoutDecodingIt)
+{
+    setMediaFileProbe(std::make_shared<FfmpegMediaProbe>());
+    const QString bomb = OrvelloTest::makePictureBomb(files.path(), "bomb.png", 16384, 12288);
+    ASSERT_FALSE(bomb.isEmpty());
+    ASSERT_LT(QFileInfo(bomb).size(), 2 << 20);
+    const std::int64_t before = peakMemoryBytes();
+    const Talvik::Result<std::vector<quint32>> imported = importMediaClips({bomb}, 0, -1);
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error(),
+              QStringLiteral("The media clips were not able to be imported.\n"
+                             "\u201C%1\u201D cannot be used as a media clip: its frames are 16384 \u00D7 12288 "
+                             "pixels, larger than any output can show (at most 16384 pixels on a side and 67 million "
+                             "pixels in all).")
+                  .arg(bomb));
+    EXPECT_LT(peakMemoryBytes() - before, std::int64_t(64) << 20);
+    EXPECT_TRUE(idsIn(Forvane::MediaClip::locationArrayId).empty());
+
+    // A picture within the bounds is still taken.
+    const QString wide = OrvelloTest::makePictureBomb(files.path(), "wide.png", 3840, 1080);
+    ASSERT_FALSE(wide.isEmpty());
+    EXPECT_TRUE(FfmpegMediaProbe().canOpen(wide));
 }
 
 TEST_F(MediaClipCommandsTest, ImportOfSomeFilesNamesTheRefusedOnesAndGivesTheNewClips)

@@ -176,7 +176,9 @@ TEST_F(UsageTrackerTest, FailedRebuildIsReportedAndCommitsNothing)
     const auto errors = user.prompts(Talvik::PromptSeverity::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].message.text.contains(QStringLiteral("playlist numbers")));
-    EXPECT_TRUE(errors[0].message.informativeText.contains(QStringLiteral("Archive error 12")));
+    // The archive's reason in words; its code and ids only in the log.
+    EXPECT_EQ(errors[0].message.informativeText, QStringLiteral("Find error"));
+    EXPECT_TRUE(log.contains("Archive error 12"));
     EXPECT_FALSE(Archive::isEditing());
     EXPECT_EQ(committedUsage<MediaClipUsage>()->getNextMediaClipNumber(), 1u);
     EXPECT_FALSE(UsageTracker::isMediaClipUsed(clip));

@@ -20,6 +20,8 @@
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/core/log.h"
 
+#include "orvello_test/descriptors_used_up.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,41 @@ TEST_F(Location, ANewLocationHasEveryRootObjectAndOneFullHdPanoramaAsCurrentTab)
         Archive::getObject(Kiv::PanoramaUsage::arrayId, Kiv::PanoramaUsage::objectId).as<Kiv::PanoramaUsage>();
     ASSERT_NE(usage, nullptr);
     EXPECT_EQ(usage->getNextPanoramaNumber(), 2u);
+}
+
+// A save that fails because the process has run out of descriptors (a
+// flood of connections can do that) says so in words; the archive's codes
+// and ids stay in the log, and the file keeps the previous save.
+TEST_F(Location, ASaveWithoutDescriptorsLeftSaysTooManyOpenFiles)
+{
+    const QString path = m_temp.filePath(QStringLiteral("show.ovl"));
+    ASSERT_TRUE(app().newProject());
+    m_prompter.answerSaveFile(path);
+    ASSERT_TRUE(app().saveProject());
+    const QByteArray before = OrvelloTest::TempDir::readFile(path);
+    {
+        Archive::EditTransaction transaction(0);
+        auto *properties = Archive::editObject(0, 2).as<Kiv::OverrideProperties>();
+        ASSERT_NE(properties, nullptr);
+        transaction.commit();
+    }
+    app().setProjectModified(true);
+    m_prompter.clear();
+    Talvik::Result<> saved = Talvik::success();
+    {
+        OrvelloTest::DescriptorsUsedUp usedUp;
+        ASSERT_TRUE(usedUp.lowered());
+        saved = app().saveProject();
+    }
+    ASSERT_FALSE(saved);
+    EXPECT_TRUE(saved.error().startsWith(QStringLiteral("Failed to save location \u201C%1\u201D").arg(path)))
+        << qPrintable(saved.error());
+    EXPECT_TRUE(saved.error().contains(QStringLiteral("Too many open files"))) << qPrintable(saved.error());
+    for (const auto &prompt : m_prompter.prompts())
+        for (const QString &text : {prompt.message.text, prompt.message.informativeText, prompt.message.detailedText})
+            EXPECT_FALSE(text.contains(QStringLiteral("Archive error"))) << qPrintable(text);
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(path), before);
+    EXPECT_TRUE(app().saveProject());
 }
 
 TEST_F(Location, OpeningAddsMissingRootObjectsAndLeavesTheOthersAlone)

@@ -25,7 +25,7 @@ AudioReader::~AudioReader()
 bool AudioReader::open(const QString &path)
 {
     close();
-    if (MediaInput::openLocalFile(&m_format, path) < 0 || avformat_find_stream_info(m_format, nullptr) < 0) {
+    if (MediaInput::openLocalFile(&m_format, path) < 0 || MediaInput::findStreamInfo(m_format) < 0) {
         close();
         return false;
     }

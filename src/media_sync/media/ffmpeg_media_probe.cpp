@@ -4,5 +4,6 @@
 
 bool FfmpegMediaProbe::canOpen(const QString &path)
 {
-    return MediaInput::canOpenAsClip(path);
+    m_refusalReason.clear();
+    return MediaInput::canOpenAsClip(path, &m_refusalReason);
 }

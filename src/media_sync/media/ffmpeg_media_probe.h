@@ -9,4 +9,8 @@ class FfmpegMediaProbe : public MediaFileProbe
 {
 public:
     bool canOpen(const QString &path) override;
+    QString refusalReason() const override { return m_refusalReason; }
+
+private:
+    QString m_refusalReason;
 };

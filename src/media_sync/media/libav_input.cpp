@@ -7,9 +7,14 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <QCoreApplication>
+#include <QImageReader>
+
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace MediaInput {
 
@@ -39,9 +44,54 @@ bool createDecoder(const AVStream *stream, const AVCodec **codec, AVCodecContext
     return true;
 }
 
+QSize announcedFrameSize(const AVFormatContext &format, const QString &path)
+{
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVCodecParameters *parameters = format.streams[i]->codecpar;
+        if (parameters->codec_type != AVMEDIA_TYPE_VIDEO ||
+            (format.streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        if (parameters->width > 0 && parameters->height > 0)
+            return QSize(parameters->width, parameters->height);
+        break;
+    }
+    // The image readers learn a picture's size only by decoding it; its
+    // header says it at once.
+    QImageReader reader(path);
+    return reader.size();
+}
+
+QString frameSizeRefusal(QSize size)
+{
+    if (size.isEmpty() || (size.width() <= largestFrameSide && size.height() <= largestFrameSide &&
+                           qint64(size.width()) * size.height() <= largestFramePixels))
+        return {};
+    return QCoreApplication::translate("MediaInput",
+                                       "its frames are %1 × %2 pixels, larger than any output can show (at most %3 "
+                                       "pixels on a side and %4 million pixels in all)")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(largestFrameSide)
+        .arg(largestFramePixels / 1000000);
+}
+
+int findStreamInfo(AVFormatContext *format)
+{
+    const std::string pixels = std::to_string(largestFramePixels);
+    std::vector<AVDictionary *> options(format->nb_streams, nullptr);
+    for (AVDictionary *&streamOptions : options)
+        av_dict_set(&streamOptions, "max_pixels", pixels.c_str(), 0);
+    const int result = avformat_find_stream_info(format, options.empty() ? nullptr : options.data());
+    for (AVDictionary *&streamOptions : options)
+        av_dict_free(&streamOptions);
+    return result;
+}
+
 int openDecoder(AVCodecContext *decoder, const AVCodec *codec)
 {
     AVDictionary *options = nullptr;
+    // Past this a decoder refuses the frame before it allocates it.
+    av_dict_set(&options, "max_pixels", std::to_string(largestFramePixels).c_str(), 0);
     av_dict_set(&options, "threads", "auto", 0);
     av_dict_set(&options, "refcounted_frames", "1", 0);
     const int result = avcodec_open2(decoder, codec, &options);

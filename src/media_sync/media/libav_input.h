@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
+#include <QtGlobal>
 
 struct AVCodec;
 struct AVCodecContext;
@@ -25,6 +27,27 @@ bool createDecoder(const AVStream *stream, const AVCodec **codec, AVCodecContext
 // Opens a decoder made by createDecoder with the threading and frame
 // ownership every reader uses. Returns 0 or FFmpeg's error code.
 int openDecoder(AVCodecContext *decoder, const AVCodec *codec);
+
+// The largest frame a clip may have. No panorama is wider or taller than
+// the side; a frame of more pixels than the count would take hundreds of
+// megabytes once decoded, and seconds, before anything could be judged or
+// shown, and no output shows that much of it.
+constexpr int largestFrameSide = 16384;
+constexpr qint64 largestFramePixels = qint64(8192) * 8192;
+
+// The frame size the file announces before anything is decoded: its first
+// video stream's parameters as the demuxer read them, else the size in the
+// picture's own header; empty when neither tells.
+QSize announcedFrameSize(const AVFormatContext &format, const QString &path);
+
+// Empty when frames of this size may be decoded; otherwise why the clip is
+// refused, for people.
+QString frameSizeRefusal(QSize size);
+
+// avformat_find_stream_info with every decoder it opens refusing frames past
+// largestFramePixels, so that a file announcing nothing cannot make it
+// decode a huge picture. Returns FFmpeg's result.
+int findStreamInfo(AVFormatContext *format);
 
 // Installs, once per process, FFmpeg's log callback that drops swscale's
 // warning about deprecated (JPEG-range) pixel formats, which every scaler

@@ -102,7 +102,7 @@ bool isGif(const AVFormatContext &format)
 
 } // namespace
 
-bool canOpenAsClip(const QString &path)
+bool canOpenAsClip(const QString &path, QString *reason)
 {
     installLogFilter();
     if (!QFileInfo(path).isFile())
@@ -111,7 +111,14 @@ bool canOpenAsClip(const QString &path)
     const FormatHandle format = openAsMedia(guard);
     if (!format || isGif(*format))
         return false;
-    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+    // Judged by what the file announces, before a frame is decoded.
+    const QString refusal = frameSizeRefusal(announcedFrameSize(*format, path));
+    if (!refusal.isEmpty()) {
+        if (reason)
+            *reason = refusal;
+        return false;
+    }
+    if (findStreamInfo(format.get()) < 0)
         return false;
     if (format->duration == AV_NOPTS_VALUE)
         return false;

@@ -1,6 +1,7 @@
 #include "media_sync/media/video_reader.h"
 
 #include "media_sync/media/libav_input.h"
+#include "talvik_core/core/log.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -88,8 +89,14 @@ bool VideoReader::open(const QString &path, const ForcedParameters *forced)
             return false;
         }
     }
+    if (const QString refusal = MediaInput::frameSizeRefusal(MediaInput::announcedFrameSize(*m_format, path));
+        !refusal.isEmpty()) {
+        logLine(LogLevel::Warning, "Not decoding %s: %s", qUtf8Printable(path), qUtf8Printable(refusal));
+        close();
+        return false;
+    }
     if (!forced) {
-        if (avformat_find_stream_info(m_format, nullptr) < 0 || m_format->duration == AV_NOPTS_VALUE) {
+        if (MediaInput::findStreamInfo(m_format) < 0 || m_format->duration == AV_NOPTS_VALUE) {
             close();
             return false;
         }

@@ -3,6 +3,7 @@
 #include "application_framework/settings/preferences.h"
 #include "media_sync/sync/sync_content_folders.h"
 #include "media_sync/sync/sync_manifest_handler.h"
+#include "media_sync/sync/sync_request_front.h"
 #include "net/http_reply.h"
 #include "talvik_core/core/log.h"
 
@@ -235,28 +236,16 @@ QString addressList(const QList<QHostAddress> &addresses)
     return texts.join(QStringLiteral(", "));
 }
 
-// Every simultaneous sync holds one connection; the rest of the workers are
-// headroom, so that idle or slow connections (a stalled controller, or
-// anyone on the network) cannot keep a controller waiting for a worker.
-// Threads cost little memory until they serve, and their number is fixed.
-int workerCount(int simultaneousSyncs)
+// The web server listens on a free loopback port of its own; the front
+// passes it complete requests only.
+std::vector<std::string> serverOptions(const QString &root, int threads)
 {
-    constexpr int headroom = 256;
-    constexpr int most = 1024;
-    return std::min(most, std::max(1, simultaneousSyncs) + headroom);
-}
-
-std::vector<std::string> serverOptions(const QString &root, const QList<QHostAddress> &addresses, int port, int threads)
-{
-    QStringList ports;
-    for (const QHostAddress &address : addresses)
-        ports.append(address.toString() + QLatin1Char(':') + QString::number(port));
-    return {"document_root", root.toStdString(), "listening_ports", ports.join(QLatin1Char(',')).toStdString(),
-            "num_threads", std::to_string(threads), "enable_directory_listing", "no",
+    return {"document_root", root.toStdString(), "listening_ports", "127.0.0.1:0", "num_threads",
+            std::to_string(threads), "enable_directory_listing", "no",
             // Controllers send short GETs; nothing larger is needed.
             "max_request_size", "16384",
-            // A controller's request arrives at once and its reads keep pace
-            // with the network; a connection silent this long is given up.
+            // Requests arrive whole through the front; a client that stops
+            // reading its reply holds a worker no longer than this.
             "request_timeout_ms", "10000"};
 }
 
@@ -302,6 +291,21 @@ void closePromptly(CivetServer &server, const QHostAddress &address)
 
 } // namespace
 
+int SyncServer::workerCount(int simultaneousSyncs)
+{
+    // One worker per simultaneous sync, and a few for the manifests and
+    // headers that controllers waiting for their turn fetch. Slow and idle
+    // connections wait in the front, not on a worker.
+    constexpr int manifestWorkers = 4;
+    constexpr int mostSyncs = 64;
+    return std::clamp(simultaneousSyncs, 1, mostSyncs) + manifestWorkers;
+}
+
+int SyncServer::heldConnections() const
+{
+    return m_front ? m_front->connectionCount() : 0;
+}
+
 Talvik::Result<> SyncServer::start()
 {
     const int configuredPort = m_preferences ? m_preferences->value(SyncPreference::WebServerPort).toInt() : 20080;
@@ -315,19 +319,17 @@ Talvik::Result<> SyncServer::start()
     const QList<QHostAddress> addresses = listenAddresses();
     const QString root = QDir(m_folders->contentFolderPath()).absolutePath();
     QDir().mkpath(root);
+    const auto portFailure = [&] {
+        return startFailure(portText, QCoreApplication::translate("SyncServer", "Port %1 could not be opened on %2.")
+                                          .arg(portText, addressList(addresses)));
+    };
 
     // A running server holds the port the new one wants.
     stop();
+    if (configuredPort < 0 || configuredPort > 65535)
+        return portFailure();
     std::unique_ptr<CivetServer> server;
-    int port = configuredPort;
     try {
-        if (port == 0 && addresses.size() > 1) {
-            // One free port for every address: learn it on the first one.
-            CivetServer probe(serverOptions(root, addresses.mid(0, 1), 0, 1));
-            const std::vector<int> ports = probe.getListeningPorts();
-            port = ports.empty() ? 0 : ports.front();
-            closePromptly(probe, addresses.front());
-        }
         // The gate sees every request before the handlers and the server's
         // own handling.
         CivetCallbacks callbacks;
@@ -336,18 +338,15 @@ Talvik::Result<> SyncServer::start()
             logLine(LogLevel::Warning, "sync server: %s", message);
             return 1;
         };
-        server = std::make_unique<CivetServer>(serverOptions(root, addresses, port, threads), &callbacks,
+        server = std::make_unique<CivetServer>(serverOptions(root, threads), &callbacks,
                                                static_cast<const void *>(m_folders));
     } catch (const CivetException &error) {
         logLine(LogLevel::Error, "sync server: %s", error.what());
-        return startFailure(portText, QCoreApplication::translate("SyncServer", "Port %1 could not be opened on %2.")
-                                          .arg(portText, addressList(addresses)));
+        return portFailure();
     }
-    if (!server->getContext())
-        return startFailure(portText, QCoreApplication::translate("SyncServer", "Port %1 could not be opened on %2.")
-                                          .arg(portText, addressList(addresses)));
+    if (!server->getContext() || server->getListeningPorts().empty())
+        return portFailure();
     m_server = std::move(server);
-    m_boundAddresses = addresses;
     try {
         auto manifest = std::make_unique<SyncManifestHandler>(*m_folders);
         m_server->addHandler("**/sync_manifest", manifest.get());
@@ -357,16 +356,29 @@ Talvik::Result<> SyncServer::start()
         return startFailure(portText,
                             QCoreApplication::translate("SyncServer", "Its request handlers could not be installed."));
     }
-    const std::vector<int> ports = m_server->getListeningPorts();
-    m_port = ports.empty() ? quint16(port) : quint16(ports.front());
-    logLine(LogLevel::Info, "sync server: serving %s on port %u", qUtf8Printable(root), unsigned(m_port));
+    auto front = std::make_unique<SyncRequestFront>();
+    QString reason;
+    const std::optional<quint16> bound =
+        front->start(addresses, quint16(configuredPort), quint16(m_server->getListeningPorts().front()), {}, &reason);
+    if (!bound) {
+        logLine(LogLevel::Error, "sync server: cannot listen on port %s: %s", qUtf8Printable(portText),
+                qUtf8Printable(reason));
+        return portFailure();
+    }
+    m_front = std::move(front);
+    m_boundAddresses = addresses;
+    m_port = *bound;
+    logLine(LogLevel::Info, "sync server: serving %s on port %u with %d workers", qUtf8Printable(root),
+            unsigned(m_port), threads);
     return Talvik::success();
 }
 
 void SyncServer::stop()
 {
+    // No new request reaches the web server once the front has gone.
+    m_front.reset();
     if (m_server) {
-        closePromptly(*m_server, m_boundAddresses.isEmpty() ? QHostAddress() : m_boundAddresses.front());
+        closePromptly(*m_server, QHostAddress(QHostAddress::LocalHost));
         m_server.reset();
     }
     while (!m_handlers.empty())

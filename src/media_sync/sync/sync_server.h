@@ -15,6 +15,7 @@ class CivetHandler;
 class CivetServer;
 class Preferences;
 class SyncContentFolders;
+class SyncRequestFront;
 
 // The ids of the preferences the sync reads from the application's table.
 namespace SyncPreference {
@@ -39,8 +40,10 @@ void addPreferences(Preferences &preferences);
 // machine's, without authentication (the controllers have none to give). It
 // answers GET and HEAD only, lists no folder, serves no hidden file but the
 // location header and its control file, and nothing whose real path lies
-// outside the content folder; its workers leave room for idle connections
-// beyond the controllers that sync at once.
+// outside the content folder. Connections are accepted by a front that
+// holds them without a worker until their request has arrived, so the
+// workers are as many as the controllers that sync at once (and a few for
+// manifests), and idle or slow connections cannot keep a controller out.
 class SyncServer
 {
 public:
@@ -65,6 +68,10 @@ public:
     quint16 port() const { return m_port; }
     // The addresses bound, for the sync to name in its requests.
     QList<QHostAddress> boundAddresses() const { return m_boundAddresses; }
+    // The connections the front holds now, waiting or served; 0 when stopped.
+    int heldConnections() const;
+    // The web server's worker threads for a number of simultaneous syncs.
+    static int workerCount(int simultaneousSyncs);
 
     ~SyncServer();
 
@@ -82,6 +89,7 @@ private:
     const Preferences *m_preferences = nullptr;
     QList<QHostAddress> m_listenAddresses;
     std::unique_ptr<CivetServer> m_server;
+    std::unique_ptr<SyncRequestFront> m_front;
     std::vector<std::unique_ptr<CivetHandler>> m_handlers;
     quint16 m_port = 0;
     QList<QHostAddress> m_boundAddresses;

@@ -93,6 +93,11 @@ QString archive_exception::errorText(int code)
     return it->second;
 }
 
+QString archive_exception::reason() const
+{
+    return m_cause.isEmpty() ? errorText(m_code) : m_cause;
+}
+
 } // namespace Archive
 
 version_exception::version_exception(quint16 supported, quint16 found)

@@ -74,6 +74,9 @@ public:
 
     // The text for people of a code; "Unknown error" for a code outside the table.
     static QString errorText(int code);
+    // The text for people of this failure: its cause when it has one, else
+    // the code's text. what() is for the log: its ids mean nothing to a user.
+    QString reason() const;
 
 private:
     int m_code;

@@ -6,6 +6,7 @@
 #include "talvik_core/archive/database_file.h"
 #include "talvik_core/archive/load_failure.h"
 #include "talvik_core/archive/stream.h"
+#include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/progress_tracker.h"
 #include "talvik_core/io/staged_write.h"
@@ -121,7 +122,12 @@ QString loadFailureText(const std::exception &error, const QString &databasePath
 {
     QString file = QFileInfo(databasePath).fileName();
     QString reason;
-    if (const auto *read = dynamic_cast<const file_read_error *>(&error)) {
+    if (const int shortage = FileUtils::descriptorShortage()) {
+        // Not the file's fault: the process has no descriptor left to read it.
+        reason = FileUtils::systemErrorString(shortage);
+        if (const auto *read = dynamic_cast<const file_read_error *>(&error))
+            file = QDir(databasePath).relativeFilePath(read->path());
+    } else if (const auto *read = dynamic_cast<const file_read_error *>(&error)) {
         file = QDir(databasePath).relativeFilePath(read->path());
         reason = QString::fromUtf8(read->what());
     } else if (const auto *stream = dynamic_cast<const stream_read_error *>(&error)) {
@@ -147,6 +153,11 @@ void writeOrRaiseSaveError(const std::function<void()> &write, uint32_t database
         write();
     } catch (const std::exception &error) {
         logLine(LogLevel::Error, "Writing database %u failed: %s", databaseId, error.what());
+        // The writers' own texts ("Unable to open file") would blame the
+        // disk when the process has run out of descriptors.
+        if (const int shortage = FileUtils::descriptorShortage())
+            throw archive_exception(Error::FileSaveError, noObjectId, arrayId, databaseId,
+                                    FileUtils::systemErrorString(shortage));
         throw archive_exception(Error::FileSaveError, noObjectId, arrayId, databaseId);
     }
 }

@@ -20,6 +20,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -270,6 +271,7 @@ QString systemErrorString(int error)
         {EISDIR, QT_TRANSLATE_NOOP("FileUtils", "Is a directory")},
         {EINVAL, QT_TRANSLATE_NOOP("FileUtils", "Invalid argument")},
         {EMFILE, QT_TRANSLATE_NOOP("FileUtils", "Too many open files")},
+        {ENFILE, QT_TRANSLATE_NOOP("FileUtils", "Too many open files in the system")},
         {EFBIG, QT_TRANSLATE_NOOP("FileUtils", "File too large")},
         {ENOSPC, QT_TRANSLATE_NOOP("FileUtils", "No space left on device")},
         {EROFS, QT_TRANSLATE_NOOP("FileUtils", "Read-only file system")},
@@ -283,6 +285,16 @@ QString systemErrorString(int error)
             return QCoreApplication::translate("FileUtils", text.text);
     }
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+int descriptorShortage()
+{
+    const int fd = ::eventfd(0, EFD_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return 0;
+    }
+    return errno == EMFILE || errno == ENFILE ? errno : 0;
 }
 
 QString uniqueFileName(const QString &base, const QString &extension, const QString &folder)

@@ -45,6 +45,11 @@ inline QString errorString(QFileDevice::FileError error)
 // English as the C library words them), any other as the C library gives it.
 QString systemErrorString(int error);
 
+// EMFILE or ENFILE when the process cannot open one more file or socket now
+// (its own limit, or the system's, is reached); 0 otherwise. A failure to
+// open or write is then better told by this than by the step that met it.
+int descriptorShortage();
+
 // A file name (without the folder) that does not yet exist in folder:
 // base + extension, else base(1) + extension, base(2) + extension ...
 // The extension may be given with or without its dot, or be empty.

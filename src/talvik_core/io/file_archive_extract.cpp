@@ -41,6 +41,19 @@ constexpr std::uint64_t DiskBlockSize = 4096;
 // find room.
 constexpr std::uint64_t MinFreeSpaceReserve = std::uint64_t(1) << 20;
 constexpr std::uint64_t MaxFreeSpaceReserve = std::uint64_t(256) << 20;
+// Folders below the target an entry may lie in. Nothing the programs pack
+// comes near it; a deeper tree would cost a descriptor and a stack frame per
+// level wherever it is walked or removed later, and a path past the system's
+// length limit could be made but never opened again by name.
+constexpr qsizetype MaxEntryDepth = 64;
+// Names in messages are cut to this many characters: a crafted name may be
+// megabytes long.
+constexpr qsizetype MaxNameInMessage = 160;
+
+QString shownName(const QString &name)
+{
+    return name.size() <= MaxNameInMessage ? name : name.left(MaxNameInMessage) + QChar(0x2026);
+}
 
 std::uint64_t diskBytes(std::uint64_t bytes)
 {
@@ -254,6 +267,12 @@ bool Unpacker::extract(archive_entry *entry, const QString &name)
         return failUnsafe(
             QCoreApplication::translate("FileArchive", "The entry %1 would be written outside the target folder")
                 .arg(name));
+    if (path->size() > MaxEntryDepth)
+        return failUnsafe(
+            QCoreApplication::translate("FileArchive", "The entry %1 is %2 levels deep; at most %3 can be unpacked")
+                .arg(shownName(name))
+                .arg(path->size())
+                .arg(MaxEntryDepth));
     if (folder)
         return openFolders(*path, path->size(), name).has_value();
     if (path->isEmpty())

@@ -1,5 +1,7 @@
 #include "media_sync/media/video_reader.h"
 
+#include "media_sync/media/audio_reader.h"
+
 #include "orvello_test/media_clips.h"
 #include "orvello_test/temp_dir.h"
 
@@ -8,7 +10,10 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 using namespace OrvelloTest;
@@ -207,6 +212,27 @@ TEST(VideoReader, StillImagesOpenAsOneFrameAndGifDoesNot)
     VideoReader reader;
     EXPECT_FALSE(reader.open(gif));
     EXPECT_FALSE(reader.isOpen());
+}
+
+// The metadata workers open every clip with both readers: a picture whose
+// header announces more than any output shows opens with neither, and
+// neither decodes it to find out.
+TEST(VideoReader, APictureBombIsRefusedByItsHeader)
+{
+    TempDir dir;
+    const QString bomb = OrvelloTest::makePictureBomb(dir.path(), "bomb.png", 16384, 12288);
+    ASSERT_FALSE(bomb.isEmpty());
+    const auto peak = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return std::int64_t(usage.ru_maxrss) * 1024;
+    };
+    const std::int64_t before = peak();
+    VideoReader video;
+    EXPECT_FALSE(video.open(bomb));
+    AudioReader audio;
+    EXPECT_FALSE(audio.open(bomb));
+    EXPECT_LT(peak() - before, std::int64_t(64) << 20);
 }
 
 TEST(VideoReader, FilesWithoutVideoDoNotOpen)

@@ -7,6 +7,7 @@
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/settings_scope.h"
 #include "orvello_test/temp_dir.h"
+#include "orvello_test/wait_until.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -17,9 +18,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -310,6 +315,108 @@ TEST_F(SyncServerTest, ANewClientIsServedWhileManyConnectionsHangIdleOrHalfSent)
     const Reply manifest = get("/" + project.toString() + "/1/sync_manifest", inTime);
     EXPECT_EQ(manifest.status, 200);
     EXPECT_EQ(manifest.body, "common/a.zsync");
+}
+
+// A thousand connections that send nothing or a byte now and then (what
+// controllers on a slow show network look like, or anyone on it) wait in the
+// front without a worker: the real zsync client fetches a file through the
+// few workers alongside them, and a manifest is answered meanwhile.
+TEST_F(SyncServerTest, TheZsyncClientFetchesAlongsideAThousandSlowConnections)
+{
+    constexpr int slowCount = 1000;
+    // Both ends of every connection are in this process, and the server
+    // holds connections up to a quarter of the limit.
+    constexpr rlim_t needed = 4 * slowCount + 1024;
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < needed)
+        GTEST_SKIP() << "needs " << needed << " descriptors; the hard limit is " << before.rlim_max;
+    rlimit raised = before;
+    raised.rlim_cur = std::max<rlim_t>(before.rlim_cur, needed);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+    const auto restoreLimit = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
+
+    QByteArray published(300 * 1024, Qt::Uninitialized);
+    quint32 x = 11;
+    for (char &c : published) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    const QString relative = QStringLiteral("common/media/clip.mp4");
+    const QString path = content(relative, published);
+    ASSERT_TRUE(makeZsyncFile(path, QFileInfo(path).fileName(), {relative.toUtf8()}));
+    content("common/a.zsync", "control");
+    ASSERT_TRUE(server().start());
+
+    std::vector<int> slow;
+    std::atomic<bool> done{false};
+    std::thread trickler;
+    const auto closeAll = qScopeGuard([&] {
+        done = true;
+        if (trickler.joinable())
+            trickler.join();
+        for (int socketFd : slow)
+            ::close(socketFd);
+    });
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(server().port());
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < slowCount; ++i) {
+        const int socketFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(socketFd, 0) << i;
+        slow.push_back(socketFd);
+        ASSERT_EQ(::connect(socketFd, reinterpret_cast<const sockaddr *>(&target), sizeof target), 0) << i;
+        if (i % 2) {
+            const char start[] = "GET /common/media/clip.mp4 HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+            ASSERT_EQ(::send(socketFd, start, sizeof start - 1, MSG_NOSIGNAL), ssize_t(sizeof start - 1));
+        }
+    }
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return server().heldConnections() >= slowCount; }, 60000))
+        << server().heldConnections();
+    // Every other connection goes on sending a byte at a time and never
+    // ends its header.
+    trickler = std::thread([&] {
+        while (!done) {
+            for (std::size_t i = 1; i < slow.size() && !done; i += 2)
+                ::send(slow[i], "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+
+    // A generous bound only: the time is measured in bench/media_sync.
+    const QStringList bounded{"--max-time", "60"};
+    const Reply manifest = get("/" + project.toString() + "/1/sync_manifest", bounded);
+    EXPECT_EQ(manifest.status, 200);
+    EXPECT_EQ(manifest.body, "common/a.zsync");
+
+    OrvelloTest::TempDir client;
+    QByteArray seed = published;
+    for (int i = 0; i < 4096; ++i)
+        seed[50'000 + i] = char(~seed[50'000 + i]);
+    const QString seedPath = client.writeFile("seed", seed);
+    const QString out = client.filePath("out");
+    const Reply control = get("/" + relative + ".zsync", bounded);
+    ASSERT_EQ(control.status, 200);
+    const QString controlPath = client.writeFile("clip.mp4.zsync", control.body);
+    const OrvelloTest::ToolResult result =
+        OrvelloTest::runTool("zsync", {"-i", seedPath, "-o", out, "-u", url("/"), controlPath}, 120000);
+    ASSERT_EQ(result.exitCode, 0) << result.output.toStdString() << result.errors.toStdString();
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(out), published);
+}
+
+// An open location's server runs as many workers as syncs may run at once
+// and a few for manifests, not hundreds kept for idle connections.
+TEST_F(SyncServerTest, ItsThreadsFollowTheSimultaneousSyncs)
+{
+    const auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    const qsizetype before = threads();
+    ASSERT_TRUE(server().start());
+    // Eight workers for four syncs; the web server's own threads and the
+    // front's.
+    EXPECT_LE(threads() - before, 8 + 4);
 }
 
 TEST_F(SyncServerTest, ListensOnlyOnTheGivenAddresses)

@@ -179,6 +179,29 @@ QString makeStillImage(const QString &folder, const QString &fileName, int width
     return runFfmpeg(arguments, output);
 }
 
+QString makePictureBomb(const QString &folder, const QString &fileName, int width, int height)
+{
+    static const char script[] = R"PY(
+import struct, sys, zlib
+path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+packer = zlib.compressobj(9)
+row = bytes(width + 1)
+body = b''.join(packer.compress(row) for _ in range(height)) + packer.flush()
+with open(path, 'wb') as f:
+    f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 0, 0, 0, 0)) +
+            chunk(b'IDAT', body) + chunk(b'IEND', b''))
+)PY";
+    const QString path = QDir(folder).filePath(fileName);
+    const ToolResult made = runTool("python3", {"-c", script, path, QString::number(width), QString::number(height)});
+    if (made.exitCode != 0) {
+        ADD_FAILURE() << "making " << path.toStdString() << " failed: " << made.errors.toStdString();
+        return {};
+    }
+    return path;
+}
+
 QString makeAudioClip(const QString &folder, const QString &fileName, double seconds, int sampleRate, int channels)
 {
     const QString output = QDir(folder).filePath(fileName);

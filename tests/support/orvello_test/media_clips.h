@@ -49,6 +49,11 @@ QString makeVideoClip(const QString &folder, const QString &fileName, const Vide
 // One testsrc2 picture as .png, .bmp or .jpg; a .gif gets a few frames.
 QString makeStillImage(const QString &folder, const QString &fileName, int width = 160, int height = 120);
 
+// A grey PNG whose pixels are all black, written by hand: a few hundred
+// kilobytes for 16384 × 12288 pixels, which decode to width × height bytes
+// and more. No image library is asked to hold it whole.
+QString makePictureBomb(const QString &folder, const QString &fileName, int width, int height);
+
 // A sine tone without video; the codec follows the suffix (.wav, .mp3,
 // .m4a, .flac, .ogg).
 QString makeAudioClip(const QString &folder, const QString &fileName, double seconds = 1, int sampleRate = 44100,

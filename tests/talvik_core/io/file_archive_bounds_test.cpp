@@ -75,6 +75,13 @@ elif kind == 'incompressible':
             info = tarfile.TarInfo('part%d.bin' % i)
             info.size = len(data)
             tar.addfile(info, io.BytesIO(data))
+elif kind == 'deep':
+    # One file args[0] levels down (the file's name the last level), in the
+    # pax form that carries names of any length.
+    with tarfile.open(path, 'w:gz', format=tarfile.PAX_FORMAT) as tar:
+        info = tarfile.TarInfo('d/' * (args[0] - 1) + 'x.bin')
+        info.size = 4
+        tar.addfile(info, io.BytesIO(b'data'))
 elif kind == 'special':
     with tarfile.open(path, 'w:gz') as tar:
         def add(name, type, **fields):
@@ -217,6 +224,38 @@ TEST(FileArchiveBounds, FloodOfEntriesStopsAtTheEntryLimit)
 
     EXPECT_TRUE(unpack(archivePath, temp.filePath("whole"), FileArchive::TarGzipFormat)) << errorText().toStdString();
     EXPECT_EQ(QDir(temp.filePath("whole/f")).entryList(QDir::Files).size(), 3000);
+}
+
+// Trees nested deeper than anything the programs pack are refused with the
+// depth, before a folder of them is made; the name in the message is cut
+// short. Walking or removing such a tree later would cost a descriptor and a
+// stack frame per level.
+TEST(FileArchiveBounds, EntriesNestedTooDeepAreRefused)
+{
+    TempDir temp;
+    struct Case
+    {
+        int levels;
+        bool unpacks;
+    };
+    const Case cases[] = {{64, true}, {65, false}, {20000, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.levels);
+        const QString levels = QString::number(c.levels);
+        const QString archivePath = makeFixture(temp, "deep" + levels + ".tgz", "deep", {levels});
+        const QString target = temp.filePath("out" + levels);
+        EXPECT_EQ(unpack(archivePath, target, FileArchive::TarGzipFormat), c.unpacks) << errorText().toStdString();
+        if (c.unpacks) {
+            EXPECT_EQ(QFileInfo(target + "/" + QString("d/").repeated(c.levels - 1) + "x.bin").size(), 4);
+            continue;
+        }
+        EXPECT_EQ(FileArchive::lastError(), FileArchive::UnsafeEntryError) << errorText().toStdString();
+        EXPECT_TRUE(FileArchive::lastErrorString().contains(
+            QStringLiteral("is %1 levels deep; at most 64 can be unpacked").arg(c.levels)))
+            << errorText().toStdString();
+        EXPECT_LT(FileArchive::lastErrorString().size(), 400);
+        EXPECT_FALSE(QFileInfo::exists(target + "/d"));
+    }
 }
 
 // On a small disk the unpack stops before it eats the reserve: a claim the

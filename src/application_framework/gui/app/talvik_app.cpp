@@ -13,6 +13,7 @@
 #include "talvik_core/archive/database_registry.h"
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/archive/version_stamp.h"
+#include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/prompt.h"
 #include "talvik_widgets/utilities/widget_utilities.h"
@@ -77,6 +78,9 @@ using TalvikAppTexts::withoutFullStop;
 // error" alone does not say that the file is damaged, nor where.
 QString databaseFailure(const Archive::archive_exception &error)
 {
+    // Not damage: the process had no descriptor left to read the file with.
+    if (const int shortage = FileUtils::descriptorShortage())
+        return FileUtils::systemErrorString(shortage);
     const QString what =
         error.cause().isEmpty() ? Archive::archive_exception::errorText(error.code()) : withoutFullStop(error.cause());
     if (error.code() == Archive::Error::FileOpenError) {

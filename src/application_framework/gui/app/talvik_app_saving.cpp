@@ -10,6 +10,7 @@
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/archive/archive_project.h"
 #include "talvik_core/archive/version_stamp.h"
+#include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/prompt.h"
 
@@ -68,9 +69,23 @@ Talvik::Failure saveFailure(const QString &failedText, const QString &path, cons
     QStringList lines;
     for (const QString &reason : reasons)
         lines.append(withoutFullStop(reason));
+    // A step that met the shortage may have named only itself ("Unable to
+    // open file"); neither the folder nor the disk is at fault then, and
+    // another folder would fail alike.
+    const int shortage = FileUtils::descriptorShortage();
+    if (shortage) {
+        const QString cause = FileUtils::systemErrorString(shortage);
+        if (!lines.join(QLatin1Char('\n')).contains(cause, Qt::CaseInsensitive))
+            lines.append(cause);
+    }
     text = failureSentence(text, lines.join(QLatin1Char('\n')));
-    const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
     text += QLatin1Char(' ');
+    if (shortage)
+        return Talvik::failure(text + QCoreApplication::translate("TalvikApp",
+                                                                  "The program has as many files and connections open "
+                                                                  "as the system allows; try again when fewer are in "
+                                                                  "use."));
+    const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
     text += folder.isEmpty()
                 ? QCoreApplication::translate("TalvikApp", "Check that the disk has room and try again.")
                 : QCoreApplication::translate("TalvikApp",
@@ -82,8 +97,9 @@ Talvik::Failure saveFailure(const QString &failedText, const QString &path, cons
 
 QString archiveReason(const Archive::archive_exception &error)
 {
-    QString reason = error.cause().isEmpty() ? Archive::archive_exception::errorText(error.code()) : error.cause();
-    if (error.arrayId() != Archive::archive_exception::noId)
+    QString reason = error.reason();
+    // Which array was being written means nothing when no file could be.
+    if (error.arrayId() != Archive::archive_exception::noId && !FileUtils::descriptorShortage())
         reason = QCoreApplication::translate("TalvikApp", "%1 in array %2")
                      .arg(withoutFullStop(reason))
                      .arg(error.arrayId());

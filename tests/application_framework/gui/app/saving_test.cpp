@@ -4,6 +4,7 @@
 
 #include "talvik_core/archive/edit_transaction.h"
 
+#include "orvello_test/descriptors_used_up.h"
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/settings_scope.h"
 #include "orvello_test/temp_dir.h"
@@ -20,6 +21,10 @@ using namespace AppTest;
 using OrvelloTest::ScriptedPrompter;
 
 namespace {
+
+bool m_lowered = false;
+std::vector<int> m_held;
+};
 
 class Saving : public ::testing::Test
 {
@@ -233,4 +238,33 @@ TEST_F(Saving, ASaveIntoAFolderThatCannotBeWrittenSaysWhichAndWhatToDo)
         EXPECT_FALSE(QFile::exists(target));
     }
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A save that fails because the process has no descriptor left says so in
+// words, without the archive's internal ids and without blaming the folder
+// or the disk; the file keeps the previous save.
+TEST_F(Saving, ASaveWithoutDescriptorsLeftSaysTooManyOpenFiles)
+{
+    const QByteArray before = OrvelloTest::TempDir::readFile(m_path);
+    app().setProjectModified(true);
+    Talvik::Result<> result = Talvik::success();
+    {
+        OrvelloTest::DescriptorsUsedUp usedUp;
+        ASSERT_TRUE(usedUp.lowered());
+        result = app().saveProject();
+    }
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().startsWith(QStringLiteral("Failed to save project \u201C%1\u201D: ").arg(m_path)))
+        << qPrintable(result.error());
+    EXPECT_TRUE(result.error().contains(QStringLiteral("Too many open files"))) << qPrintable(result.error());
+    EXPECT_FALSE(result.error().contains(QStringLiteral("can be written"))) << qPrintable(result.error());
+    ASSERT_EQ(m_prompter.count(), 1u);
+    for (const auto &prompt : m_prompter.prompts())
+        for (const QString &text : {prompt.message.text, prompt.message.informativeText, prompt.message.detailedText})
+            EXPECT_FALSE(text.contains(QStringLiteral("Archive error"))) << qPrintable(text);
+    EXPECT_EQ(OrvelloTest::TempDir::readFile(m_path), before);
+    EXPECT_TRUE(app().project()->isModified());
+
+    // With the descriptors back the same save goes through.
+    EXPECT_TRUE(app().saveProject());
 }
