@@ -39,6 +39,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QKeySequence>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QLabel>
 #include <QSplitter>
@@ -63,7 +64,14 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
 
     // The plan takes the room; the selected content's properties, the
     // preview and the media library share the column beside it, each under
-    // its title.
+    // its title. The three are taller together than the smallest screen the
+    // window serves: the properties scroll rather than push the window up.
+    auto *properties = new QScrollArea;
+    properties->setObjectName(QStringLiteral("panoramaPropertiesScroll"));
+    properties->setFrameShape(QFrame::NoFrame);
+    properties->setWidgetResizable(true);
+    properties->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    properties->setWidget(m_propertiesStack);
     auto *side = new QWidget;
     side->setObjectName(QStringLiteral("panoramaSidePanel"));
     auto *sideLayout = new QVBoxLayout(side);
@@ -73,7 +81,7 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     m_previewTitle = new Tamsel::TamselTabTitle;
     m_mediaLibraryTitle = new Tamsel::TamselTabTitle;
     sideLayout->addWidget(m_propertiesTitle);
-    sideLayout->addWidget(m_propertiesStack);
+    sideLayout->addWidget(properties);
     sideLayout->addWidget(m_previewTitle);
     sideLayout->addWidget(m_previewControls);
     sideLayout->addWidget(m_mediaLibraryTitle);
