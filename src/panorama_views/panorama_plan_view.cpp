@@ -115,6 +115,11 @@ PanoramaPlanView::~PanoramaPlanView()
     // Frames still in flight are posted to this view; none may be painted
     // from a renderer that is going away.
     m_renderer.clear();
+    // A scene that outlives its view draws all its content again.
+    if (QGraphicsScene *shown = scene()) {
+        setScene(nullptr);
+        relayer(shown);
+    }
 }
 
 void PanoramaPlanView::setPanoramaId(quint32 id)

@@ -6,7 +6,9 @@
 
 #include <QGraphicsScene>
 #include <QPainterPath>
+#include <QTransform>
 
+#include <cstddef>
 #include <map>
 
 namespace Kiv {

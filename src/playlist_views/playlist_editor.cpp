@@ -126,6 +126,12 @@ void PlaylistEditor::refresh()
     }
     const std::vector<quint32> ids = shown->getPlayActionIds(m_section);
 
+    // A row shown in a visible container lays out every row before it again:
+    // the layout waits until all the rows are in and runs once.
+    QBoxLayout *rows = boxLayout();
+    const bool layoutEnabled = rows->isEnabled();
+    rows->setEnabled(false);
+    PlaylistItemEditorWidget *focusRow = nullptr;
     QWidget *previous = nullptr;
     PlaylistItemEditorWidget *lastFilled = nullptr;
     std::size_t next = 0;
@@ -138,7 +144,7 @@ void PlaylistEditor::refresh()
         row->show();
         previous = row->chainTabOrder(previous);
         if (m_focusRequest >= 0 && quint64(m_focusRequest) == position)
-            row->focusEditor();
+            focusRow = row;
         lastFilled = row;
     };
 
@@ -158,6 +164,10 @@ void PlaylistEditor::refresh()
         row->removeFromContainer();
         row->deleteLater();
     }
+    rows->setEnabled(layoutEnabled);
+    rows->activate();
+    if (focusRow)
+        focusRow->focusEditor();
     if (m_focusRequest == lastRowFocusRequest && lastFilled)
         lastFilled->focusEditor();
     m_focusRequest = noFocusRequest;
