@@ -5,6 +5,7 @@
 #include "controller_network/messages/further_messages.h"
 #include "controller_network/messages/session_messages.h"
 #include "net/socket.h"
+#include "os/open_files_limit.h"
 #include "talvik_core/core/clock.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/password_hash.h"
@@ -80,7 +81,10 @@ bool cancelTransferOf(NodeEntry *entry, quint32 direction)
 } // namespace
 
 NodeController::NodeController(QObject *parent)
-    : QObject(parent), m_discovery(new DiscoveryController(this)), m_clock(&millisecondsSinceBoot)
+    : QObject(parent),
+      m_discovery(new DiscoveryController(this)),
+      m_clock(&millisecondsSinceBoot),
+      m_sessionSockets(std::make_shared<SessionSocketBudget>(kMaxSessionSockets))
 {
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &NodeController::onWaitTimeout);
@@ -110,6 +114,8 @@ QUdpSocket *NodeController::bindDatagramSocket(const QHostAddress &address)
 
 void NodeController::start()
 {
+    if (const auto openFiles = Os::openFilesLimit())
+        m_sessionSockets->setLimit(int(std::clamp<long long>(*openFiles / 4, 1, kMaxSessionSockets)));
     QUdpSocket *group = bindDatagramSocket(QHostAddress(kGroupAddress));
     if (group->state() != QAbstractSocket::BoundState)
         qDebug("failed to bind pUdpSocket");
@@ -370,6 +376,7 @@ bool NodeController::isUnreachable(const QHostAddress &address, int prefixLength
 NodeEntry *NodeController::makeEntry(bool handshake)
 {
     auto *entry = new NodeEntry(this, handshake);
+    entry->setSocketBudget(m_sessionSockets);
     entry->setFrameHandler([this](NodeEntry &from, QByteArrayView frame) { dispatch(from, frame); });
     connect(entry, &NodeEntry::sessionReady, this, [this, entry] {
         if (const auto key = keyOf(entry)) {
@@ -581,7 +588,6 @@ void NodeController::nodeFoundStep(const NodeKey &key, const NodeDiscoveryInfo &
 
 void NodeController::loseNode(const NodeKey &key, NodeEntry *entry, const char *why)
 {
-    logLine(kTraceLevel, "%s %s", qPrintable(nameOf(key)), why);
     entry->resetSession();
     entry->deleteLater();
     // A direct address gets a fresh session at the next walk, not another
@@ -590,6 +596,12 @@ void NodeController::loseNode(const NodeKey &key, NodeEntry *entry, const char *
         if (direct.entry.data() == entry)
             direct.entry.clear();
     }
+    forgetNode(key, entry, why);
+}
+
+void NodeController::forgetNode(const NodeKey &key, NodeEntry *entry, const char *why)
+{
+    logLine(kTraceLevel, "%s %s", qPrintable(nameOf(key)), why);
     {
         std::lock_guard lock(m_tableLock);
         m_nodes.erase(key);
@@ -612,21 +624,22 @@ void NodeController::tick()
     m_discovery->sendRequest();
 
     const qint64 current = now();
-    // Signals go out after the walk: their slots may change the table.
-    std::vector<std::tuple<NodeKey, NodeEntry *, Ageing>> aged;
+    if (m_sessionSockets->refusals() > 0 && (m_lastSessionLimitLog == 0 || current - m_lastSessionLimitLog >= 10000)) {
+        m_lastSessionLimitLog = current;
+        logLine(LogLevel::Warning,
+                "%d session attempts waited: sessions with discovered controllers hold their limit of %d sockets",
+                m_sessionSockets->takeRefusals(), m_sessionSockets->limit());
+    }
+    // Signals go out after the walk: their slots may change the table. What
+    // an earlier tick left is walked again here.
+    m_aged.clear();
+    m_agedAt = current;
     for (const auto &[key, entry] : m_nodes) {
         const Ageing ageing = ageNode(*entry, current);
         if (ageing != Ageing::Kept)
-            aged.emplace_back(key, entry, ageing);
+            m_aged.push_back({key, entry, ageing});
     }
-    for (const auto &[key, entry, ageing] : aged) {
-        if (entryOf(key) != entry)
-            continue;
-        if (ageing == Ageing::Lost)
-            loseNode(key, entry, "lost");
-        else
-            emit nodeConfigChanged(key);
-    }
+    reportAged();
 
     NetMessage::Buffer keepAlive;
     NetMessage::buildKeepAlive(keepAlive);
@@ -657,11 +670,48 @@ void NodeController::tick()
     }
 }
 
+void NodeController::reportAged()
+{
+    // A table full of forged controllers falls silent all at once: their
+    // losses, with the listeners' work for each and the deletion of their
+    // sessions, are spread over turns of the event loop.
+    for (int reported = 0; !m_aged.empty() && reported < kMaxAgedPerTurn; ++reported) {
+        const AgedNode node = std::move(m_aged.front());
+        m_aged.pop_front();
+        NodeEntry *entry = node.entry.data();
+        if (!entry || entryOf(node.key) != entry)
+            continue;
+        if (node.ageing == Ageing::Changed) {
+            emit nodeConfigChanged(node.key);
+            continue;
+        }
+        // Heard again since the walk, it stays.
+        switch (ageNode(*entry, m_agedAt)) {
+        case Ageing::Lost: loseNode(node.key, entry, "lost"); break;
+        case Ageing::Changed: emit nodeConfigChanged(node.key); break;
+        case Ageing::Kept: break;
+        }
+    }
+    if (!m_aged.empty() && !m_agedScheduled) {
+        m_agedScheduled = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_agedScheduled = false;
+                reportAged();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 // ---- direct addresses ----
 
 NodeEntry *NodeController::makeDirectEntry(const DirectKey &address)
 {
     NodeEntry *entry = makeEntry(true);
+    // The user's own addresses: however many sessions forged replies ask
+    // for, these keep theirs.
+    entry->setSocketBudget(nullptr);
     entry->info.flags = NodeInfo::Direct;
     entry->info.host = address.first;
     entry->connectTo(address.first, quint16(address.second));
@@ -696,9 +746,13 @@ void NodeController::setDirectAddresses(const QSet<QString> &texts)
         direct.lastAttempt = now();
         m_directAddresses.emplace(address, direct);
     }
+    // An address's session that the table holds stays with the table; any
+    // other goes, socket and all.
     for (auto &[address, direct] : old) {
-        if (!direct.found && direct.entry)
-            direct.entry->deleteLater();
+        if (NodeEntry *entry = direct.entry.data(); entry && !keyOf(entry)) {
+            entry->resetSession();
+            entry->deleteLater();
+        }
     }
 }
 
@@ -711,13 +765,40 @@ void NodeController::onNodeInfo(NodeEntry &entry, QByteArrayView frame)
     if (direct == m_directAddresses.end())
         return;
     const NetMessage::NodeInfoFrame node = NetMessage::readNodeInfo(frame);
+    const NodeKey heardKey(Forvane::HardwareType(node.deviceType), node.serial);
+    const std::optional<NodeKey> tableKey = keyOf(&entry);
     if (!isPlaybackControllerType(node.deviceType)) {
         direct->second.answered = true;
         direct->second.lastAttempt = now();
+        // A controller that was in the table leaves it with its session: the
+        // table never keeps an entry that is on its way to deletion.
+        if (tableKey) {
+            loseNode(*tableKey, &entry, "lost (no longer a playback controller)");
+            return;
+        }
         entry.resetSession();
         entry.deleteLater();
         direct->second.entry.clear();
         return;
+    }
+    // Kept apart from the iterator: the slots of the signals below may change
+    // the direct addresses.
+    const DirectKey address = direct->first;
+    const DirectEntry *kept = &direct->second;
+    const auto stillDirect = [&]() -> DirectEntry * {
+        const auto found = m_directAddresses.find(address);
+        if (found == m_directAddresses.end() || &found->second != kept || found->second.entry.data() != &entry)
+            return nullptr;
+        return &found->second;
+    };
+    const bool renamed = tableKey && *tableKey != heardKey;
+    if (renamed) {
+        // The device behind the address now names itself otherwise (another
+        // type or serial): the old identity is lost and the session goes on
+        // as the new one, so that one entry never stands under two keys.
+        forgetNode(*tableKey, &entry, "lost (it now names itself otherwise)");
+        if (!stillDirect())
+            return;
     }
     NodeDiscoveryInfo record;
     record.type = Forvane::HardwareType(node.deviceType);
@@ -742,11 +823,13 @@ void NodeController::onNodeInfo(NodeEntry &entry, QByteArrayView frame)
     record.initialised = !node.uninitialised;
     record.dhcp = 0;
     record.watchdog = 2;
-    directNodeFound(NodeKey(record.type, node.serial), record, &entry);
-    direct->second.found = true;
+    directNodeFound(heardKey, record, &entry, renamed);
+    if (DirectEntry *still = stillDirect())
+        still->found = true;
 }
 
-void NodeController::directNodeFound(const NodeKey &key, const NodeDiscoveryInfo &record, NodeEntry *entry)
+void NodeController::directNodeFound(const NodeKey &key, const NodeDiscoveryInfo &record, NodeEntry *entry,
+                                     bool renamed)
 {
     NodeEntry *existing = entryOf(key);
     if (!existing) {
@@ -758,7 +841,10 @@ void NodeController::directNodeFound(const NodeKey &key, const NodeDiscoveryInfo
         }
         logLine(kTraceLevel, "%s found (direct)", qPrintable(nameOf(key)));
         emit nodeFound(key);
-        if (isReadyEntry(*entry)) {
+        // Not after a change of identity: a device that names itself anew in
+        // every answer would be asked again at once, as fast as it answers;
+        // the tick asks it once per round.
+        if (!renamed && isReadyEntry(*entry)) {
             NetMessage::Buffer buffer;
             NetMessage::buildNodeInfoRequest(buffer);
             entry->sendFrame(buffer);

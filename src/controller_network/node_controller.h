@@ -17,6 +17,7 @@
 #include <QUdpSocket>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <future>
 #include <map>
@@ -90,6 +91,16 @@ public:
     // would add more are dropped until some are lost, so that forged replies
     // cannot grow the table without bound.
     static constexpr std::size_t kMaxNodes = 1024;
+    // Sockets that sessions with discovered controllers hold at once, or a
+    // quarter of the process's open-files limit where that is less: the
+    // table's cap is far above what a site has, and forged replies must not
+    // take the descriptors that the location's files and the views need.
+    // Controllers at the addresses the user gave are not counted.
+    static constexpr int kMaxSessionSockets = 256;
+    // The bound in force, taken at start() from the limit then.
+    int sessionSocketLimit() const { return m_sessionSockets->limit(); }
+    // Sockets that sessions with discovered controllers hold now.
+    int sessionSocketsInUse() const { return m_sessionSockets->used(); }
 
     explicit NodeController(QObject *parent = nullptr);
     ~NodeController() override;
@@ -256,6 +267,16 @@ private:
         std::shared_future<void> done;
     };
     enum class Ageing { Kept, Changed, Lost };
+    struct AgedNode
+    {
+        Forvane::NodeKey key;
+        QPointer<NodeEntry> entry;
+        Ageing ageing;
+    };
+    // Nodes that a tick found lost or changed, reported this many per turn
+    // of the event loop.
+    static constexpr int kMaxAgedPerTurn = 64;
+    void reportAged();
 
     qint64 now() const { return m_clock(); }
     NodeEntry *entryOf(const Forvane::NodeKey &key) const;
@@ -272,7 +293,9 @@ private:
     void onDiscoveryReply(const Discovery::Pairs &pairs, const QHostAddress &sender, int interfaceIndex);
     void nodeFoundStep(const Forvane::NodeKey &key, const NodeDiscoveryInfo &record);
     void initialiseNode(NodeEntry &entry, const NodeDiscoveryInfo &record);
-    void directNodeFound(const Forvane::NodeKey &key, const NodeDiscoveryInfo &record, NodeEntry *entry);
+    // Renamed: the entry stood under another key until now.
+    void directNodeFound(const Forvane::NodeKey &key, const NodeDiscoveryInfo &record, NodeEntry *entry,
+                         bool renamed = false);
     bool computeVersionMismatch(const NodeInfo &info) const;
     bool isUnreachable(const QHostAddress &address, int prefixLength, int interfaceIndex);
     // The interface's address entries as the system lists them, read once
@@ -280,6 +303,9 @@ private:
     // otherwise ask the system for the interface once per reply.
     const QList<QNetworkAddressEntry> &interfaceAddresses(int interfaceIndex);
     void loseNode(const Forvane::NodeKey &key, NodeEntry *entry, const char *why);
+    // Takes the key out of the table and reports it lost; the entry's session
+    // is left as it is.
+    void forgetNode(const Forvane::NodeKey &key, NodeEntry *entry, const char *why);
     // What a tick does to one node: nothing, forget stale service data or
     // take it offline (Changed), or lose it.
     Ageing ageNode(NodeEntry &entry, qint64 current);
@@ -318,6 +344,7 @@ private:
     std::mutex m_tableLock;
     std::map<Forvane::NodeKey, NodeEntry *> m_nodes;
     qint64 m_lastFullTableLog = 0;
+    qint64 m_lastSessionLimitLog = 0;
     std::map<const NodeEntry *, Forvane::NodeKey> m_keys;
     Forvane::NodeKey m_selectedKey;
     Forvane::NodeKey m_announcedKey;
@@ -332,4 +359,8 @@ private:
     std::vector<std::pair<Forvane::NodeKey, QDateTime>> m_changedClocks;
     bool m_announcementScheduled = false;
     std::map<int, QList<QNetworkAddressEntry>> m_interfaceAddresses;
+    std::shared_ptr<SessionSocketBudget> m_sessionSockets;
+    std::deque<AgedNode> m_aged;
+    qint64 m_agedAt = 0;
+    bool m_agedScheduled = false;
 };

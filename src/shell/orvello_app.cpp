@@ -21,6 +21,7 @@
 #include "media_sync/media/media_metadata_provider.h"
 #include "media_sync/playlist_feedback_manager.h"
 #include "net/network_interfaces.h"
+#include "os/open_files_limit.h"
 #include "media_sync/sync/sync_server.h"
 #include "project_loading/forvane_project_watcher.h"
 #include "project_loading/repair/project_repairs.h"
@@ -171,6 +172,11 @@ void OrvelloApp::parseCommandLine()
 
 void OrvelloApp::createServices()
 {
+    // Sessions, the location's files and the views share one table of
+    // descriptors; the controller network bounds its own share by what is in
+    // force after this.
+    if (const auto openFiles = Os::raiseOpenFilesLimit())
+        logLine(LogLevel::Info, "Open-files limit: %lld", *openFiles);
     retranslateActions();
     // Values of the imported model that travel in QVariants and queued
     // signals.

@@ -31,6 +31,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -38,6 +39,7 @@
 #include <ctime>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using Forvane::NodeKey;
@@ -409,10 +411,31 @@ TEST_F(HostileDiscovery, AnAddressRefusedForAFullTableIsHeardAgainOnceThereIsRoo
     ASSERT_TRUE(waitUntil([&] { return log.contains("replies from further ones are dropped"); }, 10000));
     EXPECT_FALSE(found.count(QStringLiteral("Early")));
 
-    // Every forged controller falls silent and is lost: room again.
+    // Every forged controller falls silent and is lost: room again. The
+    // losses, with the listeners' work for each, are spread over turns of
+    // the event loop rather than taken in one.
+    int lostThisTurn = 0;
+    int mostLostInATurn = 0;
+    bool turnMarked = false;
+    QObject::connect(&controller, &NodeController::nodeLost, [&] {
+        mostLostInATurn = std::max(mostLostInATurn, ++lostThisTurn);
+        if (!std::exchange(turnMarked, true)) {
+            QMetaObject::invokeMethod(
+                &controller,
+                [&] {
+                    lostThisTurn = 0;
+                    turnMarked = false;
+                },
+                Qt::QueuedConnection);
+        }
+    });
     offset += NodeController::kSilenceMs + 1000;
+    PauseMeter meter;
     controller.tick();
     ASSERT_TRUE(waitUntil([&] { return lost == int(NodeController::kMaxNodes); }, 10000));
+    EXPECT_LE(mostLostInATurn, int(NodeController::kMaxNodes) / 8);
+    RecordProperty("longestPauseMs", int(meter.longestCpuMs()));
+    EXPECT_LE(meter.longestCpuMs(), kMaxPauseMs) << "longest wall-clock pause " << meter.longestWallMs() << " ms";
     sendTo(late, *requester, forgedReply(QStringLiteral("Back")));
     EXPECT_TRUE(waitUntil([&] { return found.count(QStringLiteral("Back")) != 0; }, 10000))
         << "the address stayed refused";

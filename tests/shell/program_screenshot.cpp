@@ -19,7 +19,10 @@
 #include "talvik_core/archive/format_descriptor.h"
 
 #include "orvello_test/media_clips.h"
+#include "orvello_test/netns.h"
 #include "orvello_test/screenshot.h"
+#include "orvello_test/sim_controller.h"
+#include "orvello_test/sim_frames.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -37,7 +40,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -126,7 +138,9 @@ public:
         }
     }
 
-    QProcess &start(const QStringList &arguments)
+    // In the named network namespace (one that "ip netns add" made) instead
+    // of a namespace of its own with only the loopback.
+    QProcess &start(const QStringList &arguments, const QString &netns = QString())
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -142,7 +156,13 @@ public:
                         QStringLiteral("ip link set lo up 2>/dev/null; exec \"$0\" \"$@\""),
                         QStringLiteral(ORVELLO_PROGRAM)};
         all += arguments;
-        process->start(QStringLiteral("unshare"), all);
+        if (netns.isEmpty()) {
+            process->start(QStringLiteral("unshare"), all);
+        } else {
+            all = QStringList{QStringLiteral("netns"), QStringLiteral("exec"), netns, QStringLiteral(ORVELLO_PROGRAM)} +
+                  arguments;
+            process->start(QStringLiteral("ip"), all);
+        }
         EXPECT_TRUE(process->waitForStarted(10000));
         m_processes.push_back(std::move(process));
         return *m_processes.back();
@@ -749,5 +769,170 @@ TEST_F(Program, TheOverridePageShowsItsButtonsAndItsEditMode)
     typeKeys(window, QStringLiteral("ctrl+q"));
     int code = -2;
     ASSERT_TRUE(finished(first, &code));
+    EXPECT_EQ(code, 0);
+}
+
+namespace {
+
+QByteArray discoveryReply(const QString &text)
+{
+    // Version 1, kind 2 (reply), the length, the text and its NUL, then the
+    // byte that makes the sum zero.
+    const QByteArray bytes = text.toLatin1();
+    const int length = int(bytes.size()) + 6;
+    QByteArray packet;
+    packet.append(char(1)).append(char(2)).append(char(length >> 8)).append(char(length & 0xFF));
+    packet.append(bytes).append('\0');
+    quint8 sum = 0;
+    for (char c : packet)
+        sum = quint8(sum + quint8(c));
+    packet.append(char(quint8(-sum)));
+    return packet;
+}
+
+int udpSocketBoundTo(quint32 address, quint16 port)
+{
+    const int handle = socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(address);
+    local.sin_port = htons(port);
+    if (bind(handle, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+} // namespace
+
+// The program in a network namespace of the test's own, on the far side of
+// which a hostile controller answers its discovery: it takes a session,
+// changes its device type from answer to answer, floods the session with
+// frames and closes it mid-frame, while forged replies name a thousand new
+// controllers a second. The program is still running afterwards, its window
+// answers, and it quits cleanly.
+TEST_F(Program, AHostileControllerOnTheNetworkCannotEndTheProgram)
+{
+    QString why;
+    auto pair = OrvelloTest::NetnsPair::create(&why);
+    if (!pair)
+        GTEST_SKIP() << why.toStdString();
+    constexpr int kSources = 32;
+    const quint32 firstSource = QHostAddress(QStringLiteral("10.213.0.100")).toIPv4Address();
+    for (int i = 0; i < kSources; ++i)
+        ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"),
+                                 QHostAddress(firstSource + quint32(i)).toString() + QStringLiteral("/24"),
+                                 QStringLiteral("dev"), QString::fromLatin1(OrvelloTest::NetnsPair::kInterfaceB)}));
+    const QHostAddress sideB(QString::fromLatin1(OrvelloTest::NetnsPair::kAddressB));
+
+    OrvelloTest::SimOptions options;
+    options.serial = QStringLiteral("0666");
+    options.hostile.nodeInfoTypes = {101, 2, 1};
+    options.hostile.afterLogin = false;
+    options.hostile.floodFrame = OrvelloTest::SimFrames::nodeStatus(QUuid::createUuid(), 1) +
+                                 OrvelloTest::SimFrames::authSession(4, 0x1234) +
+                                 OrvelloTest::SimFrames::frame(0x7FF0, QByteArray(64, 'x'));
+    options.hostile.floodMs = 6000;
+    options.hostile.closeAfterFlood = true;
+    std::unique_ptr<OrvelloTest::SimController> sim;
+    {
+        OrvelloTest::NetnsScope inB(pair->nameB());
+        sim = std::make_unique<OrvelloTest::SimController>(options);
+        ASSERT_TRUE(sim->listen(sideB));
+    }
+    // The controller's own replies, flapping between two device types, and
+    // the forged ones, for as long as the attack lasts.
+    std::atomic<bool> stop = false;
+    std::atomic<int> requests = 0;
+    std::atomic<int> forged = 0;
+    std::thread network([&, port = sim->port()] {
+        OrvelloTest::NetnsScope inB(pair->nameB());
+        const int listener = udpSocketBoundTo(INADDR_ANY, 38007);
+        ip_mreq membership{};
+        membership.imr_multiaddr.s_addr = htonl(0xEFC02607u);
+        membership.imr_interface.s_addr = htonl(sideB.toIPv4Address());
+        setsockopt(listener, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership);
+        const int answer = udpSocketBoundTo(sideB.toIPv4Address(), 0);
+        std::vector<int> sources;
+        for (int i = 0; i < kSources; ++i)
+            sources.push_back(udpSocketBoundTo(firstSource + quint32(i), 0));
+        sockaddr_in requester{};
+        bool heard = false;
+        pollfd waiting{listener, POLLIN, 0};
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int n = 0; !stop && std::chrono::steady_clock::now() < end; ++n) {
+            if (poll(&waiting, 1, heard ? 1 : 100) > 0) {
+                char packet[64];
+                sockaddr_in from{};
+                socklen_t size = sizeof from;
+                if (recvfrom(listener, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&from), &size) >= 2 &&
+                    packet[1] == 1) {
+                    requester = from;
+                    heard = true;
+                    const char *type = requests++ % 2 == 0 ? "KMQ" : "KMQX";
+                    const QByteArray reply =
+                        discoveryReply(QStringLiteral("(type=%1),(serial=0666),(version=2.16.4),(subnet=24),(port=%2)")
+                                           .arg(QString::fromLatin1(type))
+                                           .arg(port));
+                    sendto(answer, reply.constData(), size_t(reply.size()), 0,
+                           reinterpret_cast<const sockaddr *>(&requester), sizeof requester);
+                }
+            }
+            if (!heard || forged >= 15000)
+                continue;
+            const QByteArray reply =
+                discoveryReply(QStringLiteral("(type=KMQ),(serial=F%1),(version=2.16.4),(subnet=24),(port=9)").arg(n));
+            sendto(sources[size_t(n % kSources)], reply.constData(), size_t(reply.size()), 0,
+                   reinterpret_cast<const sockaddr *>(&requester), sizeof requester);
+            ++forged;
+        }
+        for (int handle : sources)
+            close(handle);
+        close(answer);
+        close(listener);
+    });
+    struct Joiner
+    {
+        std::atomic<bool> &stop;
+        std::thread &thread;
+        ~Joiner()
+        {
+            stop = true;
+            thread.join();
+        }
+    } joiner{stop, network};
+
+    Starts starts;
+    QProcess &program = starts.start({}, pair->nameA());
+    const QString dialog = waitForWindow(QStringLiteral("^Orvello - "));
+    ASSERT_FALSE(dialog.isEmpty());
+    // A location open: the Controllers page lists what the network says.
+    typeKeys(dialog, QStringLiteral("ctrl+n"));
+    const QString window = waitForWindow(QStringLiteral("^Controllers - Unsaved - Orvello \\[Primary Window\\]"));
+    ASSERT_FALSE(window.isEmpty());
+
+    // The attack: the session flooded and closed mid-frame, the forged
+    // replies sent.
+    const auto attacked = [&] {
+        return sim->acceptedCount() > 0 && sim->floodBytes() > 0 && !sim->isFlooding() && forged >= 15000;
+    };
+    for (int waited = 0; waited < 40000 && !attacked() && program.state() == QProcess::Running; waited += 100)
+        QTest::qWait(100);
+    EXPECT_TRUE(attacked()) << "sessions " << sim->acceptedCount() << ", flood bytes " << sim->floodBytes()
+                            << ", forged replies " << forged.load();
+    // A few more discovery rounds with the flapping controller.
+    const int requestsAfter = requests + 2;
+    for (int waited = 0; waited < 15000 && requests < requestsAfter && program.state() == QProcess::Running;
+         waited += 100)
+        QTest::qWait(100);
+    ASSERT_EQ(program.state(), QProcess::Running) << "the program ended under the attack";
+    saveScreen(grabScreen(), QStringLiteral("orvello_after_hostile_controller"));
+
+    typeKeys(window, QStringLiteral("ctrl+q"));
+    int code = -2;
+    ASSERT_TRUE(finished(program, &code));
     EXPECT_EQ(code, 0);
 }

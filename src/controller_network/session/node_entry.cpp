@@ -76,23 +76,28 @@ void NodeEntry::releaseSocket()
     socket->deleteLater();
 }
 
-void NodeEntry::connectTo(const QString &host, quint16 port)
+bool NodeEntry::connectTo(const QString &host, quint16 port)
 {
     if (info.has(NodeInfo::Connecting | NodeInfo::Connected))
-        return;
-    info.flags |= NodeInfo::Connecting;
+        return true;
     releaseSocket();
+    if (m_budget && !m_budget->take())
+        return false;
+    info.flags |= NodeInfo::Connecting;
     m_socket = makeSocket();
+    if (m_budget)
+        connect(m_socket, &QObject::destroyed, [budget = m_budget] { budget->give(); });
     // Either step may fail at once (no descriptor left, say) and report it
     // through onError, which resets the session and drops the socket.
     m_socket->bind(0, QAbstractSocket::ReuseAddressHint);
     if (m_socket)
         m_socket->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     if (!m_socket)
-        return;
+        return false;
     // A peer that never answers the connect would keep the entry connecting
     // for as long as the system retries.
     restartTimer(m_connectTimer, kConnectTimeoutMs, &NodeEntry::onConnectTimeout);
+    return true;
 }
 
 bool NodeEntry::sendFrame(QByteArrayView frame)
@@ -397,8 +402,8 @@ void NodeEntry::startUpload(int kind, std::shared_ptr<QIODevice> device, bool di
     emit uploadProgress(0, uploadTotal(), true);
     if (isConnected())
         sendUploadChunks();
-    else
-        connectTo(info.has(NodeInfo::Direct) ? info.host : info.sourceAddress.ip().toString(), info.port);
+    else if (!connectTo(info.has(NodeInfo::Direct) ? info.host : info.sourceAddress.ip().toString(), info.port))
+        endTransfer(SessionReset);
 }
 
 quint64 NodeEntry::uploadTotal() const

@@ -15,10 +15,42 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 class QCryptographicHash;
 class QIODevice;
 class QTimer;
+
+// The sockets that the sessions of one owner may hold at once. A socket
+// counts from its making until it is destroyed (a dropped session's socket
+// goes on the next turn of the event loop), so the count is the descriptors
+// the sessions hold.
+class SessionSocketBudget
+{
+public:
+    explicit SessionSocketBudget(int limit) : m_limit(limit) {}
+    int limit() const { return m_limit; }
+    void setLimit(int limit) { m_limit = limit; }
+    int used() const { return m_used; }
+    bool take()
+    {
+        if (m_used >= m_limit) {
+            ++m_refused;
+            return false;
+        }
+        ++m_used;
+        return true;
+    }
+    void give() { --m_used; }
+    // Attempts refused since the last takeRefusals().
+    int refusals() const { return m_refused; }
+    int takeRefusals() { return std::exchange(m_refused, 0); }
+
+private:
+    int m_limit;
+    int m_used = 0;
+    int m_refused = 0;
+};
 
 // The session with one show controller: its node information, one TCP
 // socket, the reassembly of incoming frames, one running file transfer and
@@ -62,8 +94,12 @@ public:
     bool isConnected() const { return info.has(NodeInfo::Connected); }
     void setFrameHandler(FrameHandler handler) { m_frameHandler = std::move(handler); }
 
-    // Nothing while connecting or connected.
-    void connectTo(const QString &host, quint16 port);
+    // Sessions with a budget make a socket only while it has room; without
+    // one, always.
+    void setSocketBudget(std::shared_ptr<SessionSocketBudget> budget) { m_budget = std::move(budget); }
+    // Nothing while connecting or connected. False when no attempt is under
+    // way afterwards: the budget had no room, or the socket failed at once.
+    bool connectTo(const QString &host, quint16 port);
     // Writes the frame (its length field's worth) when the session is ready.
     bool sendFrame(QByteArrayView frame);
     bool sendFrame(const NetMessage::Buffer &buffer);
@@ -131,6 +167,7 @@ private:
     // Made for each connection attempt and dropped with the session, so
     // that an entry without a session holds no descriptor.
     QTcpSocket *m_socket = nullptr;
+    std::shared_ptr<SessionSocketBudget> m_budget;
     FrameHandler m_frameHandler;
 
     void dropForViolation(const char *what);

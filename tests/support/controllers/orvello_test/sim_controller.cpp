@@ -3,6 +3,7 @@
 #include "orvello_test/sim_frames.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -19,6 +20,8 @@
 #include <QUdpSocket>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace OrvelloTest {
 
@@ -154,15 +157,80 @@ void SimController::onNewConnection()
         });
         if (m_options.sendSessionInfo) {
             reply(socket, SimFrames::authSession(m_options.sessionGroups, m_options.sessionKey));
+            if (m_options.hostile.floodMs > 0 && !m_options.hostile.floodFrame.isEmpty())
+                startFlood(socket);
         }
     }
 }
 
+void SimController::startFlood(QTcpSocket *socket)
+{
+    struct Flood
+    {
+        QByteArray block;
+        QElapsedTimer elapsed;
+        bool running = true;
+    };
+    const auto flood = std::make_shared<Flood>();
+    while (flood->block.size() < 64 * 1024)
+        flood->block += m_options.hostile.floodFrame;
+    flood->elapsed.start();
+    ++m_flooding;
+    const auto finish = [this, flood] {
+        if (std::exchange(flood->running, false))
+            --m_flooding;
+    };
+    // A child of the connection: the flood ends with it, whoever closes it.
+    auto *timer = new QTimer(socket);
+    connect(socket, &QObject::destroyed, this, finish);
+    connect(timer, &QTimer::timeout, this, [this, socket, timer, flood, finish] {
+        const SimOptions::Hostile &hostile = m_options.hostile;
+        if (!flood->running || socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            finish();
+            return;
+        }
+        if (flood->elapsed.elapsed() >= hostile.floodMs) {
+            timer->stop();
+            finish();
+            if (hostile.closeAfterFlood) {
+                socket->write(hostile.floodFrame.first(std::max<qsizetype>(1, hostile.floodFrame.size() / 2)));
+                socket->flush();
+                socket->close();
+            }
+            return;
+        }
+        // Kept topped up as far as the peer reads; a peer that reads nothing
+        // leaves the rest in our buffer, not without bound.
+        if (socket->bytesToWrite() < 4 * flood->block.size()) {
+            socket->write(flood->block);
+            m_floodBytes += flood->block.size();
+        }
+        socket->flush();
+    });
+    timer->start(0);
+}
+
+quint8 SimController::nodeInfoType()
+{
+    const SimOptions::Hostile &hostile = m_options.hostile;
+    const bool flapping =
+        !hostile.nodeInfoTypes.empty() && (hostile.afterLogin ? m_loginGranted : m_nodeInfoAnswers > 0);
+    ++m_nodeInfoAnswers;
+    if (!flapping)
+        return m_options.deviceType;
+    return hostile.nodeInfoTypes[m_nextType++ % hostile.nodeInfoTypes.size()];
+}
+
 void SimController::onReadyRead(QTcpSocket *socket)
 {
-    QByteArray &pending = m_pending[socket];
-    pending.append(socket->readAll());
+    m_pending[socket].append(socket->readAll());
     for (;;) {
+        // An answer may fail and drop the connection, and its bytes with it.
+        const auto found = m_pending.find(socket);
+        if (found == m_pending.end())
+            return;
+        QByteArray &pending = found->second;
         const qsizetype start = pending.indexOf(SimFrames::magic());
         if (start < 0) {
             pending = pending.right(3);
@@ -200,13 +268,14 @@ void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
     }
     switch (type) {
     case SimFrames::NodeInfoRequest:
-        reply(socket, SimFrames::nodeInfo(m_options.deviceType, m_options.variant, m_options.serial, m_options.version,
+        reply(socket, SimFrames::nodeInfo(nodeInfoType(), m_options.variant, m_options.serial, m_options.version,
                                           m_options.prefixLength));
         return;
     case SimFrames::Authentication:
         if (SimFrames::subCommandOf(frame) == SimFrames::AuthLogin && m_options.grantedGroups) {
             const bool right = !m_options.acceptLogin || m_options.acceptLogin(frame, m_options.sessionKey);
             const QByteArray answer = SimFrames::authLoginResult(right ? *m_options.grantedGroups : 0);
+            m_loginGranted = m_loginGranted || (right && *m_options.grantedGroups != 0);
             if (m_options.loginDelayMs <= 0) {
                 reply(socket, answer);
                 return;

@@ -69,6 +69,25 @@ struct SimOptions
     bool reportPlaylists = false;
     // Accepts connections and closes them at once.
     bool refuseSessions = false;
+
+    // A controller that does not keep to the protocol, for tests of what a
+    // device on the show network can do to the application.
+    struct Hostile
+    {
+        // NODE_INFO answers name these device types in turn instead of
+        // deviceType: from the first login granted on when afterLogin is
+        // set, else from the second answer on (the first one names
+        // deviceType, so that the application takes the controller in).
+        std::vector<quint8> nodeInfoTypes;
+        bool afterLogin = true;
+        // Once the session information is sent, this frame over and over,
+        // as fast as the connection takes it, for floodMs (0: not at all).
+        QByteArray floodFrame;
+        int floodMs = 0;
+        // When the flood ends: half a frame, then the connection is closed.
+        bool closeAfterFlood = false;
+    };
+    Hostile hostile;
     // RESULT with the code after a request of the type, on the session or
     // by datagram; a NODE_SETTINGS_BY_KEY datagram is answered as
     // NODE_SETTINGS. Types not here get no answer.
@@ -95,6 +114,11 @@ public:
     QByteArray uploaded() const { return m_uploaded; }
     int connectionCount() const { return int(m_connections.size()); }
     int acceptedCount() const { return m_accepted; }
+    // Hostile mode: the NODE_INFO answers sent so far, the flood's bytes
+    // written, and whether a flood runs.
+    int nodeInfoAnswers() const { return m_nodeInfoAnswers; }
+    qint64 floodBytes() const { return m_floodBytes; }
+    bool isFlooding() const { return m_flooding > 0; }
     // The sub-commands of the SYNC_CONTROL frames received, in order.
     std::vector<int> syncCommands() const;
     // Fetch: the manifest paths fetched completely, in order, and whether a
@@ -133,6 +157,8 @@ private:
     void fetchNext();
     void endFetch(bool success);
     void onNewConnection();
+    void startFlood(QTcpSocket *socket);
+    quint8 nodeInfoType();
     void onReadyRead(QTcpSocket *socket);
     void handleFrame(QTcpSocket *socket, const QByteArray &frame);
     void reply(QTcpSocket *socket, const QByteArray &frame);
@@ -146,6 +172,11 @@ private:
     QUdpSocket *m_udp = nullptr;
     std::vector<QByteArray> m_datagrams;
     int m_accepted = 0;
+    int m_nodeInfoAnswers = 0;
+    bool m_loginGranted = false;
+    std::size_t m_nextType = 0;
+    qint64 m_floodBytes = 0;
+    int m_flooding = 0;
     struct Fetch;
     Fetch *m_fetch = nullptr;
     QStringList m_fetched;

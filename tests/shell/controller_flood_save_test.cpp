@@ -1,0 +1,223 @@
+// Forged discovery replies, each naming a new controller, while the location
+// is saved, with the open-files limit lowered to the ordinary 1,024 or below:
+// the controllers that the table takes in hold no descriptor once their
+// session attempt is refused, the sessions stay within their bound, and
+// every save succeeds.
+#include "shell_application.h"
+
+#include "controller_network/devices/device_model_tables.h"
+#include "controller_network/node_controller.h"
+#include "net/network_interfaces.h"
+
+#include "orvello_test/netns.h"
+#include "orvello_test/wait_until.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace ShellTest;
+using OrvelloTest::NetnsPair;
+using OrvelloTest::NetnsScope;
+using OrvelloTest::waitUntil;
+
+namespace {
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+QByteArray discoveryReply(const QByteArray &text)
+{
+    // Version 1, kind 2 (reply), the length, the text and its NUL, then the
+    // byte that makes the sum zero.
+    const int length = int(text.size()) + 6;
+    QByteArray packet;
+    packet.append(char(1)).append(char(2)).append(char(length >> 8)).append(char(length & 0xFF));
+    packet.append(text).append('\0');
+    quint8 sum = 0;
+    for (char c : packet)
+        sum = quint8(sum + quint8(c));
+    packet.append(char(quint8(-sum)));
+    return packet;
+}
+
+int udpSocketBoundTo(quint32 address, quint16 port)
+{
+    const int handle = socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(address);
+    local.sin_port = htons(port);
+    if (bind(handle, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+// The soft limit of open files for the scope, given back at its end.
+class OpenFilesLimit
+{
+public:
+    explicit OpenFilesLimit(rlim_t soft)
+    {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = std::min(soft, m_saved.rlim_max);
+        m_set = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~OpenFilesLimit() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    bool m_set = false;
+};
+
+} // namespace
+
+TEST(ControllerFlood, ForgedControllersTakeNoDescriptorsTheSavesNeed)
+{
+    ensureLaunched();
+    installDeviceModelTables();
+    QString why;
+    auto pair = NetnsPair::create(&why);
+    if (!pair)
+        GTEST_SKIP() << why.toStdString();
+    constexpr int kSources = 64;
+    constexpr int kRepliesPerSecond = 1000;
+    const quint32 firstSource = QHostAddress(QStringLiteral("10.213.0.100")).toIPv4Address();
+    for (int i = 0; i < kSources; ++i)
+        ASSERT_TRUE(pair->ipInB({QStringLiteral("addr"), QStringLiteral("add"),
+                                 QHostAddress(firstSource + quint32(i)).toString() + QStringLiteral("/24"),
+                                 QStringLiteral("dev"), QString::fromLatin1(NetnsPair::kInterfaceB)}));
+
+    OrvelloTest::TempDir temp;
+    OrvelloTest::ScriptedPrompter prompter;
+    const QString path = temp.filePath(QStringLiteral("flooded.ovl"));
+    ASSERT_TRUE(saveNewLocation(prompter, path));
+
+    // Lowered: what the program holds now and the ordinary limit's worth of
+    // room, never above 1,024. Before the node controller starts, which
+    // bounds its sessions by the limit in force then.
+    constexpr rlim_t kLimit = 1024;
+    const OpenFilesLimit limit(kLimit);
+    ASSERT_TRUE(limit.isSet());
+
+    NetnsScope inA(pair->nameA());
+    ASSERT_TRUE(inA.isEntered());
+    Net::clearNetworkInterfaces();
+    NodeController controller;
+    int found = 0;
+    QObject::connect(&controller, &NodeController::nodeFound, [&] { ++found; });
+    int mostDescriptors = 0;
+    int mostSessionSockets = 0;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        mostDescriptors = std::max(mostDescriptors, openDescriptors());
+        mostSessionSockets = std::max(mostSessionSockets, controller.sessionSocketsInUse());
+    });
+    sampler.start(20);
+
+    std::atomic<bool> stop = false;
+    std::atomic<bool> heard = false;
+    std::atomic<int> sent = 0;
+    std::thread attacker([&] {
+        NetnsScope inB(pair->nameB());
+        const int listener = udpSocketBoundTo(INADDR_ANY, 38007);
+        ip_mreq membership{};
+        membership.imr_multiaddr.s_addr = htonl(0xEFC02607u);
+        membership.imr_interface.s_addr =
+            htonl(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)).toIPv4Address());
+        setsockopt(listener, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership);
+        sockaddr_in requester{};
+        pollfd waiting{listener, POLLIN, 0};
+        for (int attempt = 0; attempt < 300 && !heard && !stop; ++attempt) {
+            if (poll(&waiting, 1, 100) <= 0)
+                continue;
+            char packet[64];
+            socklen_t size = sizeof requester;
+            if (recvfrom(listener, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&requester), &size) >= 2 &&
+                packet[1] == 1)
+                heard = true;
+        }
+        close(listener);
+        if (!heard)
+            return;
+        std::vector<int> sources;
+        for (int i = 0; i < kSources; ++i)
+            sources.push_back(udpSocketBoundTo(firstSource + quint32(i), 0));
+        const auto step = std::chrono::nanoseconds(1000000000 / kRepliesPerSecond);
+        auto next = std::chrono::steady_clock::now();
+        const auto end = next + std::chrono::seconds(6);
+        for (int n = 0; !stop && next < end; ++n, next += step) {
+            std::this_thread::sleep_until(next);
+            const QByteArray reply =
+                discoveryReply(QStringLiteral("(type=KMQ),(serial=F%1),(version=2.16.4),(subnet=24),(port=9)")
+                                   .arg(n, 6, 10, QLatin1Char('0'))
+                                   .toLatin1());
+            sendto(sources[size_t(n % kSources)], reply.constData(), size_t(reply.size()), 0,
+                   reinterpret_cast<const sockaddr *>(&requester), sizeof requester);
+            ++sent;
+        }
+        for (int handle : sources)
+            close(handle);
+    });
+    struct Joiner
+    {
+        std::atomic<bool> &stop;
+        std::thread &thread;
+        ~Joiner()
+        {
+            stop = true;
+            thread.join();
+        }
+    } joiner{stop, attacker};
+
+    controller.start();
+    ASSERT_TRUE(waitUntil([&] { return heard.load(); }, 30000)) << "no discovery request reached the attacker";
+    // A save, each with an edit, whenever another 250 forged replies were
+    // sent, until the flood ends.
+    const auto flooding = [&] { return sent < 6 * kRepliesPerSecond - 100; };
+    int saves = 0;
+    while (flooding() && saves < 40) {
+        app().setProjectModified(true);
+        EXPECT_TRUE(app().saveProject()) << "save " << saves << " failed with " << openDescriptors()
+                                         << " descriptors open and " << found << " controllers found";
+        ++saves;
+        const int before = sent;
+        waitUntil([&] { return sent >= before + 250 || !flooding(); }, 10000);
+    }
+    RecordProperty("saves", saves);
+    RecordProperty("mostDescriptors", mostDescriptors);
+    RecordProperty("mostSessionSockets", mostSessionSockets);
+    EXPECT_GE(saves, 4);
+    EXPECT_GT(found, 500) << "the flood did not fill the table";
+    EXPECT_LE(mostSessionSockets, controller.sessionSocketLimit());
+    EXPECT_LE(controller.sessionSocketLimit(), int(kLimit / 4));
+    // The program's own descriptors, the sessions' bound and the saves' files
+    // stay well under the limit.
+    EXPECT_LT(mostDescriptors, int(kLimit) - 256) << "at most " << mostSessionSockets << " session sockets";
+    EXPECT_TRUE(QFileInfo::exists(path));
+    controller.stop();
+    closeLocation();
+}
