@@ -1615,6 +1615,18 @@ to sync simultaneously</source>
         <source>Security is enabled on %1 %2</source>
         <translation>La sécurité est activée sur %1 %2</translation>
     </message>
+    <message>
+        <source>Incorrect user name or password entered</source>
+        <translation>Nom d&apos;utilisateur ou mot de passe incorrect</translation>
+    </message>
+    <message>
+        <source>Incorrect password entered</source>
+        <translation>Mot de passe incorrect</translation>
+    </message>
+    <message>
+        <source>The controller did not answer the login. Please try again.</source>
+        <translation>Le contrôleur n&apos;a pas répondu à la connexion. Veuillez réessayer.</translation>
+    </message>
 </context>
 <context>
     <name>ObjectManagementWidget</name>

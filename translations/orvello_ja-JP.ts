@@ -1613,6 +1613,18 @@ to sync simultaneously</source>
         <source>Security is enabled on %1 %2</source>
         <translation>%1 %2 でセキュリティが有効になっています</translation>
     </message>
+    <message>
+        <source>Incorrect user name or password entered</source>
+        <translation>ユーザー名またはパスワードが正しくありません</translation>
+    </message>
+    <message>
+        <source>Incorrect password entered</source>
+        <translation>パスワードが正しくありません</translation>
+    </message>
+    <message>
+        <source>The controller did not answer the login. Please try again.</source>
+        <translation>コントローラーがログインに応答しませんでした。もう一度お試しください。</translation>
+    </message>
 </context>
 <context>
     <name>ObjectManagementWidget</name>

@@ -1613,6 +1613,18 @@ to sync simultaneously</source>
         <source>Security is enabled on %1 %2</source>
         <translation>%1 %2 已启用安全保护</translation>
     </message>
+    <message>
+        <source>Incorrect user name or password entered</source>
+        <translation>输入的用户名或密码不正确</translation>
+    </message>
+    <message>
+        <source>Incorrect password entered</source>
+        <translation>输入的密码不正确</translation>
+    </message>
+    <message>
+        <source>The controller did not answer the login. Please try again.</source>
+        <translation>控制器未响应登录。请重试。</translation>
+    </message>
 </context>
 <context>
     <name>ObjectManagementWidget</name>

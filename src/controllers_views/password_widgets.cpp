@@ -46,6 +46,7 @@ QString passwordErrorText(const QString &message)
 
 NewPasswordWidget::NewPasswordWidget(QWidget *parent) : TranslatableWidget(parent)
 {
+    setFocusProxy(ui.newPasswordEdit);
     prepareErrorLabel(ui.mismatchErrorLabel);
 }
 
@@ -79,6 +80,7 @@ void NewPasswordWidget::retranslate()
 
 ChangePasswordWidget::ChangePasswordWidget(QWidget *parent) : TranslatableWidget(parent)
 {
+    setFocusProxy(ui.oldPasswordEdit);
     prepareErrorLabel(ui.oldPasswordErrorLabel);
     prepareErrorLabel(ui.mismatchErrorLabel);
 }
@@ -118,6 +120,7 @@ void ChangePasswordWidget::retranslate()
 
 EnterPasswordWidget::EnterPasswordWidget(QWidget *parent) : TranslatableWidget(parent)
 {
+    setFocusProxy(ui.passwordEdit);
     prepareErrorLabel(ui.passwordErrorLabel);
     m_defaultPrompt = tr("Enter password");
     ui.promptLabel->setText(m_defaultPrompt);
@@ -150,10 +153,15 @@ void EnterPasswordWidget::retranslate()
 PasswordDialog::PasswordDialog(QByteArray *hash, AbstractPasswordWidget *widget, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       m_hash(hash),
-      m_widget(widget),
-      m_okButton(new QPushButton(this)),
-      m_cancelButton(new QPushButton(this))
+      m_widget(widget)
 {
+    // The fields come before the buttons in the focus chain, and the first
+    // field has the focus when the dialog opens: a user types the password
+    // and presses Return without reaching for the mouse.
+    m_widget->setParent(this);
+    m_okButton = new QPushButton(this);
+    m_cancelButton = new QPushButton(this);
+    m_widget->setFocus(Qt::OtherFocusReason);
     setObjectName(QStringLiteral("PasswordDialog"));
     m_okButton->setObjectName(QStringLiteral("okButton"));
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));

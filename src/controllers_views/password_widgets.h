@@ -105,8 +105,8 @@ private:
 
     QByteArray *m_hash;
     AbstractPasswordWidget *m_widget;
-    QPushButton *m_okButton;
-    QPushButton *m_cancelButton;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
 };
 
 // The kinds of makePasswordDialog.

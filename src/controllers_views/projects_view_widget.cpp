@@ -291,6 +291,18 @@ void ProjectsViewWidget::createWidgets()
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ProjectsViewWidget::onSelectionChanged);
+    // A selected row's controller comes online, asks for a login or is
+    // logged in while the selection stays: what the actions offer follows.
+    connect(m_proxy, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                const QItemSelectionModel *selection = m_table->selectionModel();
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+                    if (selection->rowIntersectsSelection(row)) {
+                        onSelectionChanged();
+                        return;
+                    }
+                }
+            });
     QHeaderView *header = m_table->horizontalHeader();
     header->setSortIndicator(0, Qt::AscendingOrder);
     header->setHighlightSections(false);

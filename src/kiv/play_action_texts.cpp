@@ -1,12 +1,10 @@
 #include "kiv/play_action_texts.h"
 
-#include "forvane/media_clip.h"
+#include "kiv/display_names.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/core/duration_text.h"
 
 #include <QCoreApplication>
-
-using Forvane::MediaClip;
 
 namespace {
 
@@ -25,16 +23,11 @@ void acceptForDescription(const Kiv::PlayAction &action, PlayActionDescriptionVi
 
 QString getMediaPlayActionText(const Kiv::MediaPlayAction &action)
 {
+    // The same name as the media library and the issue list give the clip.
     const quint32 clipId = action.getMediaClipId();
-    if (clipId == Archive::noObjectId || !Archive::findArray(MediaClip::locationArrayId))
+    if (clipId == Archive::noObjectId)
         return QString();
-    const Archive::ConstObjectPtr<MediaClip> clip(Archive::getObject(MediaClip::locationArrayId, clipId));
-    if (!clip)
-        return QString();
-    if (!clip->getName().isEmpty())
-        return clip->getName();
-    return playActionTextTranslated(QT_TRANSLATE_NOOP("QObject", "Media")) + QLatin1Char(' ') +
-           QString::number(quint32(clip->getNumber()));
+    return getMediaClipDisplayName(qint32(clipId));
 }
 
 QString getDelayPlayActionText(const Kiv::DelayPlayAction &action)

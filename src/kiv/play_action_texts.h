@@ -8,7 +8,8 @@
 // summary shows beside each action's kind, and a one-line description of
 // a whole action ("Play Intro", "Delay for 5s").
 
-// The clip's name, else "Media <number>"; empty when the clip is missing.
+// The clip's display name (getMediaClipDisplayName); empty when the clip is
+// missing.
 QString getMediaPlayActionText(const Kiv::MediaPlayAction &action);
 // Rounded to whole seconds: "1m 5s".
 QString getDelayPlayActionText(const Kiv::DelayPlayAction &action);

@@ -193,6 +193,11 @@ QVariant MediaClipModel::data(const QModelIndex &index, int role) const
     case DetailsRole: {
         if (!clip)
             return QStringList();
+        // A clip without a file has nothing to tell; the provider would look
+        // for the file again on every paint.
+        const ClipFile *file = clipFile(row.objectId);
+        if (!file || !file->fileExists)
+            return QStringList();
         const auto meta = metaData(row.objectId);
         return meta ? detailLines(*meta) : QStringList();
     }

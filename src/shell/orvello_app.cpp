@@ -21,7 +21,9 @@
 #include "media_sync/media/media_metadata_provider.h"
 #include "media_sync/playlist_feedback_manager.h"
 #include "net/network_interfaces.h"
+#include "os/build_secrets.h"
 #include "os/open_files_limit.h"
+#include "os/system_log.h"
 #include "media_sync/sync/sync_server.h"
 #include "project_loading/forvane_project_watcher.h"
 #include "project_loading/repair/project_repairs.h"
@@ -361,7 +363,7 @@ bool OrvelloApp::event(QEvent *event)
     const QEvent::Type type = event->type();
     if (type == ForvaneProjectChangeEvent::type()) {
         for (const QString &path : static_cast<ForvaneProjectChangeEvent *>(event)->paths())
-            if (!m_changedProjectPaths.contains(path))
+            if (!m_changedProjectPaths.contains(path) && !m_offeredProjectPaths.contains(path))
                 m_changedProjectPaths.append(path);
         if (activeWindow())
             offerProjectUpdates();
@@ -385,13 +387,27 @@ bool OrvelloApp::event(QEvent *event)
     return TalvikApp::event(event);
 }
 
+// A build without its secrets file runs all the same: whoever runs it learns
+// at the start which features it cannot offer, rather than at the first
+// refused login or unsent feedback. The process log reaches only the sinks a
+// developer registers; the system log and the terminal are where it is read.
+static void announceDevelopmentSecrets()
+{
+    for (const QString &warning : Os::BuildSecrets::developmentWarnings()) {
+        logString(LogLevel::Warning, warning);
+        Os::SystemLog::write(warning.toLocal8Bit().constData());
+    }
+}
+
 void OrvelloApp::launch(bool showDialog)
 {
     QDir::setCurrent(applicationDirPath());
     ProgressHandler progress;
     progress.pushStage(2, 0);
-    if (!isLaunched())
+    if (!isLaunched()) {
+        announceDevelopmentSecrets();
         applicationLaunched(progress);
+    }
     progress.advance();
     OrvelloGui::setPreferencesDialogRunner(&OrvelloApp::runPreferencesDialog);
     // The views take most of the start: with the launch dialog to show they
@@ -489,10 +505,22 @@ bool OrvelloApp::takeFileOpenRequest(const QString &path)
 void OrvelloApp::offerProjectUpdates()
 {
     // An update edits the location: not under a running document action.
-    // The paths wait for the next change or activation.
-    if (m_changedProjectPaths.isEmpty() || documentActionsHeld())
+    // The paths wait for the next change or activation. One prompt at a
+    // time: the box runs its own event loop, in which more change events
+    // and activations arrive.
+    if (m_changedProjectPaths.isEmpty() || documentActionsHeld() || !m_offeredProjectPaths.isEmpty())
         return;
     const QStringList paths = std::exchange(m_changedProjectPaths, {});
+    m_offeredProjectPaths = paths;
+    askToUpdateProjects(paths);
+    m_offeredProjectPaths.clear();
+    // Other files that changed while the prompt was open are offered next.
+    if (!m_changedProjectPaths.isEmpty() && activeWindow())
+        offerProjectUpdates();
+}
+
+void OrvelloApp::askToUpdateProjects(const QStringList &paths)
+{
     Talvik::PromptMessage message;
     message.severity = Talvik::PromptSeverity::Question;
     message.title = tr("Project modified");

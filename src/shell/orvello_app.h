@@ -153,10 +153,15 @@ private:
     void updateSyncAction();
     void startSyncServer();
     void offerProjectUpdates();
+    void askToUpdateProjects(const QStringList &paths);
 
     qint32 m_currentUserId = -1;
     int m_currentAccessLevel = 255;
     QStringList m_changedProjectPaths;
+    // The paths of the update prompt that is open, and of the update it
+    // runs: a file still being written reports more changes meanwhile,
+    // which the answer already covers.
+    QStringList m_offeredProjectPaths;
     QPointer<Talvik::LaunchDialog> m_launchDialog;
     std::unique_ptr<LocationSync> m_sync;
     std::unique_ptr<Clipboard> m_clipboard;

@@ -79,6 +79,17 @@ NodeLoginWidget::NodeLoginWidget(NodeController *controller, QWidget *parent)
     connect(m_passwordEdit, &Talvik::PasswordWidget::textChanged, this, &NodeLoginWidget::validate);
     connect(m_passwordEdit, &Talvik::PasswordWidget::returnPressed, this, &NodeLoginWidget::accept);
 
+    m_errorLabel = new QLabel(this);
+    m_errorLabel->setObjectName(QStringLiteral("loginErrorLabel"));
+    m_errorLabel->setAlignment(Qt::AlignCenter);
+    m_errorLabel->setTextFormat(Qt::RichText);
+    m_errorLabel->setWordWrap(true);
+    // The panel keeps its size when a failure is explained.
+    QSizePolicy errorPolicy = m_errorLabel->sizePolicy();
+    errorPolicy.setRetainSizeWhenHidden(true);
+    m_errorLabel->setSizePolicy(errorPolicy);
+    m_errorLabel->hide();
+
     m_okButton = new QPushButton(this);
     m_okButton->setEnabled(false);
     connect(m_okButton, &QPushButton::clicked, this, &NodeLoginWidget::accept);
@@ -111,6 +122,7 @@ NodeLoginWidget::NodeLoginWidget(NodeController *controller, QWidget *parent)
     m_form->addWidget(m_userRow);
     m_form->addWidget(passwordLabel);
     m_form->addWidget(m_passwordEdit);
+    m_form->addWidget(m_errorLabel);
     m_form->addSpacing(spacing);
     m_form->addLayout(buttonRow);
 
@@ -152,6 +164,8 @@ void NodeLoginWidget::changeEvent(QEvent *event)
         setTexts();
         if (!m_messageLabel->text().isEmpty())
             setNodeMessage();
+        if (m_failure != -1)
+            showFailure(m_failure);
     }
     QWidget::changeEvent(event);
 }
@@ -166,6 +180,26 @@ void NodeLoginWidget::setNode(const Forvane::NodeKey &key)
     m_userEdit->setEnabled(m_usernamesApply);
     m_userEdit->clear();
     m_passwordEdit->setText(QString());
+    clearFailure();
+}
+
+void NodeLoginWidget::showFailure(int result)
+{
+    m_failure = result;
+    QString text;
+    if (result == NodeController::LoginRefused || result == NodeController::NotAuthenticated)
+        text = m_usernamesApply ? tr("Incorrect user name or password entered") : tr("Incorrect password entered");
+    else
+        text = tr("The controller did not answer the login. Please try again.");
+    m_errorLabel->setText(QStringLiteral("<font color='red'>%1</font>").arg(text.toHtmlEscaped()));
+    m_errorLabel->show();
+}
+
+void NodeLoginWidget::clearFailure()
+{
+    m_failure = -1;
+    m_errorLabel->clear();
+    m_errorLabel->hide();
 }
 
 void NodeLoginWidget::setNodeMessage()
@@ -216,6 +250,9 @@ void NodeLoginWidget::accept()
         if (self)
             emit accepted();
     } else {
+        // The location's own login says when a password was wrong; this
+        // one does too, so that a retry is not a guess.
+        showFailure(result);
         m_passwordEdit->lineEdit()->selectAll();
         m_passwordEdit->setFocus(Qt::OtherFocusReason);
     }
@@ -251,6 +288,7 @@ void NodeLoginWidget::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     m_userEdit->clear();
     m_passwordEdit->setText(QString());
+    clearFailure();
     if (m_usernamesApply)
         m_userEdit->setFocus(Qt::OtherFocusReason);
     else

@@ -36,6 +36,8 @@ public:
     void setLoginHandler(LoginHandler handler) { m_loginHandler = std::move(handler); }
 
     QLabel *messageLabel() const { return m_messageLabel; }
+    // Why the last login failed; hidden until one does.
+    QLabel *errorLabel() const { return m_errorLabel; }
     QWidget *userRow() const { return m_userRow; }
     QLineEdit *userEdit() const { return m_userEdit; }
     Talvik::PasswordWidget *passwordEdit() const { return m_passwordEdit; }
@@ -63,6 +65,8 @@ private:
     void validate();
     void setTexts();
     void setNodeMessage();
+    void showFailure(int result);
+    void clearFailure();
 
     QPointer<NodeController> m_controller;
     Forvane::NodeKey m_key;
@@ -71,9 +75,12 @@ private:
     // comes back to an overlay that no longer wants it.
     bool m_cancelled = false;
     quint64 m_loginSerial = 0;
+    // The result of the failed login that errorLabel explains; -1 none.
+    int m_failure = -1;
     LoginHandler m_loginHandler;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_messageLabel = nullptr;
+    QLabel *m_errorLabel = nullptr;
     QLabel *m_userLabel = nullptr;
     QLabel *m_passwordLabel = nullptr;
     QWidget *m_userRow = nullptr;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,48 @@ TEST(PasswordDialog, AcceptsOnlyWhatTheWidgetAccepts)
     cancelled->show();
     cancelled->cancelButton()->click();
     EXPECT_EQ(cancelled->result(), QDialog::Rejected);
+}
+
+// Each dialog opens with its first field focused, and its fields come before
+// the buttons: the password is typed and Return accepts it.
+TEST(PasswordDialog, OpensWithTheFirstFieldFocusedAndTakesReturn)
+{
+    QByteArray hash = hashControllerPassword("right");
+    const auto firstField = [](PasswordDialog &dialog) -> QLineEdit * {
+        QWidget *widget = dialog.passwordWidget();
+        if (auto *enter = qobject_cast<EnterPasswordWidget *>(widget))
+            return enter->form().passwordEdit;
+        if (auto *change = qobject_cast<ChangePasswordWidget *>(widget))
+            return change->form().oldPasswordEdit;
+        return static_cast<NewPasswordWidget *>(widget)->form().newPasswordEdit;
+    };
+    for (const int kind : {ChangePasswordKind, NewPasswordKind, EnterPasswordKind}) {
+        std::unique_ptr<PasswordDialog> dialog(makePasswordDialog(&hash, kind, QStringLiteral("Ana"), nullptr));
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get())) << kind;
+        EXPECT_EQ(QApplication::focusWidget(), firstField(*dialog)) << kind;
+    }
+
+    std::unique_ptr<PasswordDialog> dialog(
+        makePasswordDialog(&hash, EnterPasswordKind, QStringLiteral("Ana"), nullptr));
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QLineEdit *field = firstField(*dialog);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->okButton());
+    QTest::keyClick(dialog->okButton(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    QTest::keyClicks(field, QStringLiteral("wrong"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible()) << "a wrong password keeps the dialog open";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("right"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST(PasswordDialog, MakesTheThreeKindsAndNothingElse)

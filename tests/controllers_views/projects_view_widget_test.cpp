@@ -223,6 +223,44 @@ TEST_F(ProjectsViewTest, ALoginRightAndWrongThroughTheLoginWidgetIsRemembered)
     EXPECT_FALSE(page.loginAction()->isEnabled());
 }
 
+// The user selects the controller's row before it is found. When it comes
+// online and asks for a login, Login is offered at once; a wrong password is
+// explained, the right one logs in.
+TEST_F(ProjectsViewTest, LoginIsOfferedWhenTheSelectedControllerAsksForIt)
+{
+    const QUuid project = QUuid::createUuid();
+    addProject("Show", {{1, {{0, "0122"}}}}, 1, project);
+    activate();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    select({"0122"});
+    ASSERT_EQ(page.selectedKeys().size(), 1u);
+    EXPECT_FALSE(page.loginAction()->isEnabled()) << "offline: nothing to log in to";
+
+    OrvelloTest::SimController &sim = startSim("0122", 122, project, 1, secured("sesame"));
+    ASSERT_TRUE(bringOnline("0122", sim));
+    ASSERT_TRUE(waitUntil([&] { return page.loginAction()->isEnabled(); }, 10000))
+        << "the selected row asks for a login";
+
+    page.loginAction()->trigger();
+    NodeLoginWidget *login = page.loginWidget();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(login->isVisible());
+    QTest::keyClicks(login->userEdit(), QStringLiteral("admin"));
+    QTest::keyClicks(login->passwordEdit()->lineEdit(), QStringLiteral("guess"));
+    QTest::keyClick(login->passwordEdit()->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_TRUE(login->errorLabel()->isVisible());
+    EXPECT_TRUE(login->errorLabel()->text().contains(QStringLiteral("Incorrect user name or password entered")));
+
+    QTest::keyClicks(login->passwordEdit()->lineEdit(), QStringLiteral("sesame"));
+    QTest::keyClick(login->passwordEdit()->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_TRUE(nodeController.isAuthenticated(keyOf("0122")));
+    ASSERT_TRUE(waitUntil([&] { return !page.loginAction()->isEnabled(); }, 10000))
+        << "logged in: nothing more to log in to";
+}
+
 TEST_F(ProjectsViewTest, ColumnWidthsAndSortAreRememberedInPoints)
 {
     addProject("Show", {{1, {{0, "0131"}}}});

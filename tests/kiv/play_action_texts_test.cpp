@@ -15,10 +15,11 @@ namespace {
 class PlayActionTextsTest : public ::testing::Test
 {
 protected:
-    quint32 addClip(qint32 number, const QString &name)
+    quint32 addClip(qint32 number, const QString &name,
+                    const QString &sourcePath = QStringLiteral("/media/never-shown.mov"))
     {
         MediaClip clip(number, name);
-        clip.setSourcePath(QStringLiteral("/media/never-shown.mov"));
+        clip.setSourcePath(sourcePath);
         return OrvelloTest::commitRecord(MediaClip::locationArrayId, clip);
     }
 
@@ -53,8 +54,11 @@ TEST_F(PlayActionTextsTest, MediaActionsNameTheirClip)
 {
     const quint32 named = addClip(3, "Opening");
     const quint32 unnamed = addClip(12, QString());
+    const quint32 bare = addClip(13, QString(), QString());
     EXPECT_EQ(getMediaPlayActionText(Kiv::MediaPlayAction(named)), "Opening");
-    EXPECT_EQ(describePlayAction(Kiv::MediaPlayAction(unnamed)), "Play Media 12");
+    // An unnamed clip goes by its file, as in the media library.
+    EXPECT_EQ(describePlayAction(Kiv::MediaPlayAction(unnamed)), "Play never-shown.mov");
+    EXPECT_EQ(describePlayAction(Kiv::MediaPlayAction(bare)), "Play Media 13");
     EXPECT_EQ(describePlayAction(Kiv::MediaPlayAction(Archive::noObjectId)), "Play ");
 
     {

@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -321,6 +323,68 @@ TEST_F(MediaClipModelTest, DropsOfFilesImportOnlyLocalOnes)
     other->setText(QStringLiteral("text"));
     EXPECT_FALSE(model.dropIntoFolder(other.get(), 0, -1, Qt::CopyAction));
     EXPECT_EQ(undoStack().count(), 1);
+}
+
+// A dozen files dropped at once, as a user imports a show's media: every
+// clip the library shows gets its facts and its thumbnail, while the view is
+// painted and the decoder's threads answer in any order.
+TEST_F(MediaClipModelTest, ManyClipsImportedAtOnceAllGetTheirFactsAndThumbnails)
+{
+    model.reset();
+    QStringList files;
+    for (int i = 0; i < 10; ++i) {
+        OrvelloTest::VideoClipOptions options;
+        options.width = 96 + 16 * i;
+        options.height = 64 + 8 * i;
+        options.seconds = 0.5;
+        options.sineAudio = i % 2 == 0;
+        files << OrvelloTest::makeVideoClip(media.path(), QStringLiteral("clip %1.mp4").arg(i), options);
+    }
+    for (int i = 0; i < 2; ++i)
+        files << OrvelloTest::makeStillImage(media.path(), QStringLiteral("still %1.png").arg(i), 80 + 8 * i, 60);
+    for (const QString &file : files)
+        ASSERT_FALSE(file.isEmpty());
+
+    QTableView view;
+    view.setModel(&model);
+    view.resize(900, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    QMimeData dropped;
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls << QUrl::fromLocalFile(file);
+    dropped.setUrls(urls);
+    ASSERT_TRUE(model.dropIntoFolder(&dropped, 0, -1, Qt::CopyAction));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return model.rowCount() == files.size(); }))
+        << model.rowCount() << " rows; " << prompter.summaries().join('\n').toStdString();
+
+    const auto rowOfFile = [&](const QString &file) {
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, 0).data(Item::FilePathRole).toString() == file)
+                return model.index(row, 0);
+        return QModelIndex();
+    };
+    const auto complete = [&] {
+        for (const QString &file : files) {
+            const QModelIndex row = rowOfFile(file);
+            if (!row.isValid() || row.data(Item::DetailsRole).toStringList().isEmpty())
+                return false;
+            if (!provider.getThumbnail(row.data(Item::ObjectIdRole).toUInt(), false))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(OrvelloTest::waitUntil(complete, 60000));
+    for (const QString &file : files) {
+        const QModelIndex row = rowOfFile(file);
+        ASSERT_TRUE(row.isValid()) << file.toStdString();
+        EXPECT_FALSE(row.data(Item::DetailsRole).toStringList().isEmpty()) << file.toStdString();
+        EXPECT_FALSE(row.data(Qt::DecorationRole).value<QIcon>().isNull()) << file.toStdString();
+        EXPECT_TRUE(provider.getThumbnail(row.data(Item::ObjectIdRole).toUInt(), false).has_value())
+            << file.toStdString();
+    }
 }
 
 TEST_F(MediaClipModelTest, AMoveFromAnotherProgramCopiesInstead)

@@ -5,6 +5,8 @@
 #include "controllers_views/play_action_type_model.h"
 #include "controllers_views/playlist_archive_model.h"
 #include "controllers_views/playlist_sort_model.h"
+#include "forvane/media_clip.h"
+#include "kiv/display_names.h"
 #include "kiv/play_action_texts.h"
 #include "talvik_core/archive/array_change.h"
 #include "talvik_core/archive/array_change_set.h"
@@ -129,6 +131,29 @@ TEST_F(PlaylistPickerTest, SummarisesThePlaylistBySectionInPlayOrder)
                                 heading("- End -"), row(1, delayText(2000))}));
     EXPECT_TRUE(summaryOf(onlyTheLoop).empty());
     EXPECT_TRUE(summaryOf(-1).empty());
+}
+
+// A clip is called the same in the summary as in the media library: its
+// name, else its file's name, else its number.
+TEST_F(PlaylistPickerTest, MediaRowsNameTheClipAsTheLibraryDoes)
+{
+    const auto clip = [](qint32 number, const char *name, const char *sourcePath) {
+        Forvane::MediaClip record(number, QString::fromUtf8(name));
+        record.setSourcePath(QString::fromUtf8(sourcePath));
+        return OrvelloTest::commitRecord(Forvane::MediaClip::locationArrayId, record);
+    };
+    const quint32 named = clip(1, "Opening", "/media/opening-take-2.mov");
+    const quint32 fromFile = clip(2, "", "/media/sunrise.mov");
+    const quint32 bare = clip(3, "", "");
+    const qint32 playlist = playlistWith([&](Kiv::Playlist &p) {
+        for (const quint32 id : {named, fromFile, bare})
+            append(p, Kiv::MediaPlayAction(id));
+    });
+
+    EXPECT_EQ(summaryOf(playlist), (std::vector<Row>{row(0, "Opening"), row(0, "sunrise.mov"), row(0, "Media 3")}));
+    for (const quint32 id : {named, fromFile, bare}) {
+        EXPECT_EQ(getMediaPlayActionText(Kiv::MediaPlayAction(id)), getMediaClipDisplayName(qint32(id)));
+    }
 }
 
 TEST_F(PlaylistPickerTest, PickingAnotherPlaylistRefreshesAndTellsTheOwner)

@@ -19,10 +19,15 @@
 
 #include "orvello_test/project_file_builder.h"
 #include "orvello_test/scoped_database.h"
+#include "orvello_test/wait_until.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <utility>
 #include <initializer_list>
 #include <vector>
 #include <QUndoStack>
@@ -194,4 +199,93 @@ TEST_F(ImportedProject, ChangedProjectFilesAreOfferedOnceWithTheSingleProjectTex
     // Cancelled: the paths are forgotten.
     QCoreApplication::sendEvent(&app(), &activate);
     EXPECT_EQ(m_prompter.prompts(Talvik::PromptSeverity::Question).size(), 1u);
+}
+
+namespace {
+
+// Counts the change reports of the project watcher that reach the
+// application.
+class ProjectChangeCounter : public QObject
+{
+public:
+    ProjectChangeCounter() { qApp->installEventFilter(this); }
+    ~ProjectChangeCounter() override { qApp->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == ForvaneProjectChangeEvent::type())
+            ++count;
+        return false;
+    }
+};
+
+// A user who reads the question for a while: meanwhile the program that
+// saves the project is still writing it.
+class UserWhoTakesTheirTime : public OrvelloTest::ScriptedPrompter
+{
+public:
+    std::function<void()> whileAsked;
+
+    Talvik::PromptButton question(const Talvik::PromptMessage &message, Talvik::PromptButtons buttons,
+                                  Talvik::PromptButton defaultButton) override
+    {
+        if (whileAsked && message.title == QStringLiteral("Project modified"))
+            whileAsked();
+        return ScriptedPrompter::question(message, buttons, defaultButton);
+    }
+};
+
+} // namespace
+
+// The project file is saved again in place, and its writer is not done when
+// the question comes up. The user answers Update once: the new revision is
+// imported and nothing asks again.
+TEST_F(ImportedProject, OneSaveOfAnImportedProjectIsOfferedOnce)
+{
+    const QString projectFile = m_temp.filePath(QStringLiteral("watched.fv2"));
+    ASSERT_TRUE(writeShow(projectFile, 1, {3}));
+    const QString path = locationWithProject(projectFile);
+    ASSERT_TRUE(app().openProjectFile(path));
+
+    ProjectChangeCounter changes;
+    UserWhoTakesTheirTime user;
+    user.answer(PromptButton::Yes);
+    bool laterWriteSeen = false;
+    bool written = false;
+    user.whileAsked = [&] {
+        if (std::exchange(written, true))
+            return;
+        const int before = changes.count;
+        // The writer's last step, a little later on the clock.
+        QFile file(projectFile);
+        const QDateTime written = QFileInfo(projectFile).lastModified();
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(written.addSecs(2), QFileDevice::FileModificationTime));
+        file.close();
+        laterWriteSeen = OrvelloTest::waitUntil([&] { return changes.count > before; });
+    };
+
+    ASSERT_TRUE(writeShow(projectFile, 2, {3}));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return changes.count > 0; }));
+    QEvent activate(QEvent::ApplicationActivate);
+    if (user.prompts(Talvik::PromptSeverity::Question).empty())
+        QCoreApplication::sendEvent(&app(), &activate);
+    ASSERT_EQ(user.prompts(Talvik::PromptSeverity::Question).size(), 1u);
+    EXPECT_TRUE(laterWriteSeen) << "the later write reached the application while the question was open";
+
+    QCoreApplication::sendEvent(&app(), &activate);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(user.prompts(Talvik::PromptSeverity::Question).size(), 1u) << user.summaries().join('\n').toStdString();
+    for (const auto &prompt : user.prompts()) {
+        EXPECT_FALSE(prompt.message.text.contains(QStringLiteral("up to date"))) << prompt.message.text.toStdString();
+    }
+    Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId);
+    ASSERT_TRUE(projects.next());
+    const Archive::ObjectPtr stored = Archive::getObject(Kiv::Project::arrayId, projects.current()->getObjectId());
+    const auto *project = stored.as<Kiv::Project>();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->getRevision(), 2u);
 }

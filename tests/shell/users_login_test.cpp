@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,31 @@ TEST_F(UsersLogin, OpeningAGuardedLocationTakesTheRightPasswordOnly)
     closeLocation();
     EXPECT_EQ(app().currentUserId(), -1);
     EXPECT_EQ(app().currentAccessLevel(), 255);
+}
+
+// As a user does it: the password dialog opens ready for typing, and Return
+// after the password logs in.
+TEST_F(UsersLogin, ThePasswordIsTypedStraightAwayAndReturnLogsIn)
+{
+    makeGuardedLocation();
+    ModalDriver driver;
+    QString focusedAtOpen;
+    driver.then(loginAs(m_cy)).then([&focusedAtOpen](QWidget *modal) {
+        auto *dialog = qobject_cast<PasswordDialog *>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        focusedAtOpen = focus->objectName();
+        QTest::keyClicks(focus, QStringLiteral("cy"));
+        QTest::keyClick(focus, Qt::Key_Return);
+    });
+    ASSERT_TRUE(app().openProjectFile(m_path));
+    EXPECT_EQ(driver.pending(), 0u);
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    EXPECT_EQ(focusedAtOpen, QStringLiteral("passwordEdit"));
+    EXPECT_EQ(app().currentUserId(), qint32(m_cy));
+    EXPECT_EQ(app().currentAccessLevel(), int(Kiv::User::Admin));
 }
 
 TEST_F(UsersLogin, AWrongPasswordThenCancelRefusesTheLocation)

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using Forvane::NodeKey;
 using OrvelloTest::SimController;
@@ -172,6 +173,40 @@ TEST_F(NodeLoginTest, ARefusedLoginKeepsTheOverlayWithThePasswordSelected)
     EXPECT_EQ(overlay->passwordEdit()->lineEdit()->selectedText(), QStringLiteral("wrong"));
     EXPECT_TRUE(logins.empty());
     EXPECT_EQ(accepted.count(), 0);
+}
+
+// A failed login says why, as the location's own login does; the overlay
+// opened again starts without it.
+TEST_F(NodeLoginTest, AFailedLoginSaysWhy)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<quint32> grantedGroups;
+        const char *text;
+    } cases[] = {
+        {"refused", 0u, "Incorrect user name or password entered"},
+        {"unanswered", std::nullopt, "The controller did not answer the login. Please try again."},
+    };
+    int address = 70;
+    for (const Case &c : cases) {
+        SimOptions options;
+        options.grantedGroups = c.grantedGroups;
+        const NodeKey key = addController(address++, options);
+        open(key);
+        EXPECT_FALSE(overlay->errorLabel()->isVisible()) << c.name;
+        QTest::keyClicks(overlay->userEdit(), QStringLiteral("op"));
+        QTest::keyClicks(overlay->passwordEdit()->lineEdit(), QStringLiteral("wrong"));
+        QTest::keyClick(overlay->passwordEdit()->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(overlay->isVisible()) << c.name;
+        EXPECT_TRUE(overlay->errorLabel()->isVisible()) << c.name;
+        EXPECT_TRUE(overlay->errorLabel()->text().contains(QString::fromUtf8(c.text)))
+            << c.name << ": " << overlay->errorLabel()->text().toStdString();
+        overlay->cancel();
+        open(key);
+        EXPECT_FALSE(overlay->errorLabel()->isVisible()) << c.name;
+        overlay->cancel();
+    }
 }
 
 TEST_F(NodeLoginTest, ASuccessAfterCancelIsIgnored)

@@ -4,6 +4,7 @@
 
 #include "controller_network/devices/device_model_tables.h"
 #include "controller_network/node_controller.h"
+#include "application_framework/gui/password/password_widget.h"
 #include "talvik_widgets/lists/shrink_wrapped_list_view.h"
 
 #include "orvello_test/screenshot.h"
@@ -12,10 +13,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -75,6 +78,35 @@ TEST(ShellViewsKitScreenshot, LoginOverlay)
     overlay->setNode(key);
     overlay->show();
     OrvelloTest::expectScreenshot(host, QStringLiteral("controller_login_overlay"), QSize(640, 480));
+}
+
+// The overlay after a refused password: it says so under the password.
+TEST(ShellViewsKitScreenshot, LoginOverlayAfterAWrongPassword)
+{
+    installDeviceModelTables();
+    OrvelloTest::SimOptions options;
+    options.serial = QStringLiteral("0043");
+    options.grantedGroups = 0;
+    OrvelloTest::SimController sim(options);
+    ASSERT_TRUE(sim.listen(QHostAddress(QStringLiteral("127.0.0.43"))));
+    NodeController controller;
+    controller.setDirectAddresses({sim.address().toString() + QLatin1Char(':') + QString::number(sim.port())});
+    const Forvane::NodeKey key(Forvane::HardwareType(1), options.serial);
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] { return controller.hasNode(key) && controller.getNodeInfo(key).has(NodeInfo::Connected); }, 5000));
+
+    QWidget host;
+    host.resize(640, 480);
+    auto *overlay = new NodeLoginWidget(&controller, &host);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    overlay->setNode(key);
+    overlay->show();
+    QTest::keyClicks(overlay->userEdit(), QStringLiteral("operator"));
+    QTest::keyClicks(overlay->passwordEdit()->lineEdit(), QStringLiteral("guess"));
+    QTest::keyClick(overlay->passwordEdit()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(overlay->errorLabel()->isVisible());
+    OrvelloTest::expectScreenshot(host, QStringLiteral("controller_login_overlay_refused"), QSize(640, 480));
 }
 
 class ProgressDelegate : public QStyledItemDelegate

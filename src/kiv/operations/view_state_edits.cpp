@@ -1,7 +1,6 @@
 #include "kiv/operations/view_state_edits.h"
 
 #include "forvane/view_state_base.h"
-#include "kiv/location_hooks.h"
 #include "kiv/operations/edited_record.h"
 #include "kiv/view_states.h"
 #include "talvik_core/archive/archive_api.h"
@@ -43,8 +42,10 @@ std::shared_ptr<const State> committedViewState(quint32 stateId)
     return nullptr;
 }
 
-// Edits in a transaction of its own; the location counts as modified only
-// when the edit was committed.
+// Edits in a transaction of its own. How the views were left is no change
+// of the location: it never marks it modified (opening a location, zooming
+// to fit or a user who may not edit anything would be asked to save), and
+// it is written with the next save of a real change.
 template<class State, class Edit>
 void editViewState(quint32 stateId, Edit edit)
 {
@@ -52,8 +53,7 @@ void editViewState(quint32 stateId, Edit edit)
                             [stateId] {
                                 logLine(LogLevel::Error, "Changing the %s state %u failed; it stays as it was",
                                         viewStateKindName<State>(), stateId);
-                            },
-                            [] { markLocationModified(); });
+                            });
 }
 
 bool tabBarHoldsTab(const AbstractTabBarState &state, qint32 tabId)

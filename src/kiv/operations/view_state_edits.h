@@ -7,7 +7,8 @@
 // records of array 7 of the default database. Each edit reads the committed
 // record first and, when it would change nothing, opens no transaction at
 // all, so views can call these on every small move. A change runs in its own
-// transaction, outside the undo stack, and marks the location modified.
+// transaction, outside the undo stack, and does not mark the location
+// modified: it is saved with the next save of a real change.
 //
 // Tab ids are object ids; 0xFFFFFFFF is no current tab. A state id that does
 // not name a view state of the needed kind is a caller's error: it is logged

@@ -131,7 +131,15 @@ std::optional<MediaMetaDataProvider::Entry> MediaMetaDataProvider::getEntry(quin
     if (const auto found = m_entries.find(mediaClipId); found != m_entries.end())
         return found->second;
     Entry &entry = m_entries[mediaClipId];
-    loadEntry(entry, mediaClipId);
+    if (!loadEntry(entry, mediaClipId)) {
+        // Nothing to look into yet: the clip is not committed (a command
+        // that creates it asks inside its own edit), or its file or its
+        // resource entry is not there. An empty entry kept for it would
+        // answer "nothing" for the rest of the session; the next request
+        // looks again, and there is nothing to wait for.
+        m_entries.erase(mediaClipId);
+        return std::nullopt;
+    }
     if (wait) {
         // A table row asking for the first time gets its values at once
         // when the file decodes quickly; later requests never wait.
@@ -150,24 +158,24 @@ std::optional<MediaMetaDataProvider::Entry> MediaMetaDataProvider::getEntry(quin
     return found->second;
 }
 
-void MediaMetaDataProvider::loadEntry(Entry &entry, Archive::ObjectId mediaClipId)
+bool MediaMetaDataProvider::loadEntry(Entry &entry, Archive::ObjectId mediaClipId)
 {
     QUuid key;
     QString sourcePath;
     try {
         const Archive::ConstObjectPtr<MediaClip> clip(Archive::getObject(MediaClip::locationArrayId, mediaClipId));
         if (!clip)
-            return;
+            return false;
         key = clip->getSourceResourceKey();
         const Archive::ObjectPtr index = resourceIndexHandle();
         if (const Kiv::ResourceManager *resources = resourceIndex(index))
             sourcePath = resources->findResource(key);
     } catch (const std::exception &error) {
         logArchiveFailure("looking up a media clip", error);
-        return;
+        return false;
     }
     if (key.isNull() || sourcePath.isEmpty() || !QFileInfo::exists(sourcePath))
-        return;
+        return false;
 
     if (!m_cacheFolder.isEmpty()) {
         const QString infoPath = ClipInfoCache::clipInfoPath(m_cacheFolder, key);
@@ -175,10 +183,11 @@ void MediaMetaDataProvider::loadEntry(Entry &entry, Archive::ObjectId mediaClipI
         if (QFileInfo::exists(infoPath) && QFileInfo::exists(thumbnailPath)) {
             entry.thumbnailPath = thumbnailPath;
             entry.metaData = ClipInfoCache::readClipInfo(infoPath);
-            return;
+            return true;
         }
     }
     m_workers.start(new MediaClipRunnable(*this, {mediaClipId, key, sourcePath}), 0);
+    return true;
 }
 
 void MediaMetaDataProvider::executeMetaDataRequest(const MetaDataRequest &request)
@@ -288,7 +297,8 @@ void MediaMetaDataProvider::onMediaClipArrayChanged(const Archive::ArrayChange<M
             // The values of the clip's previous file must not be shown for
             // the new one while it is looked into.
             found->second = Entry();
-            loadEntry(found->second, keys.id);
+            if (!loadEntry(found->second, keys.id))
+                m_entries.erase(found);
         }
     }
 }

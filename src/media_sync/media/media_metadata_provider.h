@@ -59,6 +59,8 @@ public:
     // The clip's metadata; nothing for the id -1, for an id that is no media
     // clip, and while the clip's file has not been looked into. A first
     // request starts the extraction and, with wait, blocks up to 2 s for it.
+    // A clip that cannot be looked into yet (not committed, its file
+    // missing) is remembered for nothing: the next request tries again.
     std::optional<MediaMetaData> getMetaData(quint32 mediaClipId, bool wait) override;
     std::optional<QIcon> getThumbnail(quint32 mediaClipId, bool wait);
 
@@ -94,8 +96,9 @@ private:
     };
 
     std::optional<Entry> getEntry(quint32 mediaClipId, bool wait);
-    // Called with the mutex held.
-    void loadEntry(Entry &entry, Archive::ObjectId mediaClipId);
+    // Called with the mutex held. False when there was nothing to look
+    // into: no committed clip, no resource entry or no file.
+    bool loadEntry(Entry &entry, Archive::ObjectId mediaClipId);
 
     QString m_cacheFolder;
     QThreadPool m_workers;

@@ -274,7 +274,8 @@ TEST(LocationBuildTest, ALocationBuiltByTheOperationsSurvivesSaveAndReload)
         KivOperations::addTab(Kiv::PanoramaViewState::objectId, 5);
         KivOperations::setPlanTransformZoomLevel(Kiv::PanoramaViewState::objectId, 3, 250);
         KivOperations::setPlanTransformCentre(Kiv::PanoramaViewState::objectId, 3, QPointF(12.5, -4));
-        EXPECT_EQ(modified, 4);
+        // Stored, and saved below, without marking the location modified.
+        EXPECT_EQ(modified, 0);
 
         Archive::saveDatabase(location.id());
         built = arrayImagesOf(location.id(), {0, 3, 4, 5, Scheduling::Event::arrayId, 7});

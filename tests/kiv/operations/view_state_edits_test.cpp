@@ -100,7 +100,7 @@ TEST_F(ViewStateEditsTest, TabEditsChangeTheCommittedStateOnlyWhenTheyHaveSometh
         EXPECT_EQ(state->getCurrentTabId(), test.expectedCurrent);
         const bool changed = test.expectedTabs != test.tabs || test.expectedCurrent != test.current;
         EXPECT_EQ(sequence() != before, changed) << "a transaction ran";
-        EXPECT_EQ(modifiedCount, changed ? 1 : 0);
+        EXPECT_EQ(modifiedCount, 0) << "how the views were left is no change of the location";
     }
 }
 
@@ -119,10 +119,14 @@ TEST_F(ViewStateEditsTest, RemovingTabsOneByOneHandsOnTheCurrentTab)
 TEST_F(ViewStateEditsTest, ClearAndKeepAlwaysEditEvenWhenNothingDiffers)
 {
     setTabs({}, -1);
+    quint32 before = sequence();
     KivOperations::clearTabs(panoramaState);
+    EXPECT_NE(sequence(), before);
     setTabs({3}, 3);
+    before = sequence();
     KivOperations::removeTabsExcept(panoramaState, 3);
-    EXPECT_EQ(modifiedCount, 2);
+    EXPECT_NE(sequence(), before);
+    EXPECT_EQ(modifiedCount, 0);
 }
 
 TEST_F(ViewStateEditsTest, PlanTransformsMakeAnEntryOnlyForAChange)
@@ -139,14 +143,14 @@ TEST_F(ViewStateEditsTest, PlanTransformsMakeAnEntryOnlyForAChange)
     EXPECT_EQ(item->zoomLevel, 250u);
     EXPECT_EQ(item->centre, QPointF(0, 0));
     EXPECT_FALSE(item->centreSet);
-    EXPECT_EQ(modifiedCount, 1);
+    EXPECT_EQ(modifiedCount, 0);
 
     KivOperations::setPlanTransformCentre(panoramaState, 5, QPointF(120.5, -40));
     item = committedState()->itemState(5);
     EXPECT_EQ(item->zoomLevel, 250u);
     EXPECT_EQ(item->centre, QPointF(120.5, -40));
     EXPECT_TRUE(item->centreSet);
-    EXPECT_EQ(modifiedCount, 2);
+    EXPECT_EQ(modifiedCount, 0);
 }
 
 TEST_F(ViewStateEditsTest, PlanCentresCompareFuzzilyAndValuesAreStoredUnchecked)
@@ -164,7 +168,7 @@ TEST_F(ViewStateEditsTest, PlanCentresCompareFuzzilyAndValuesAreStoredUnchecked)
     const auto item = committedState()->itemState(2);
     EXPECT_EQ(item->zoomLevel, 0u);
     EXPECT_EQ(item->centre, QPointF(-1e9, 1e9));
-    EXPECT_EQ(modifiedCount, 4);
+    EXPECT_EQ(modifiedCount, 0);
 }
 
 TEST_F(ViewStateEditsTest, AStateOfAnotherKindIsRefusedAndLogged)

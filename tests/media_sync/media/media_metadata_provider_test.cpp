@@ -4,7 +4,9 @@
 #include "kiv/resource_manager.h"
 #include "media_sync/media/clip_info_cache.h"
 #include "record_kit/stored_types.h"
+#include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_schema.h"
+#include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/archive/format_descriptor.h"
 
 #include "orvello_test/media_clips.h"
@@ -279,18 +281,25 @@ TEST_F(MetaDataProviderTest, NothingForNoClipAMissingFileOrAFileNoReaderOpens)
     EXPECT_FALSE(provider.getMetaData(Archive::noObjectId, true));
     EXPECT_FALSE(provider.getMetaData(77, false)); // no such clip
 
-    // A missing file queues nothing, and the empty entry is not retried
-    // when the file appears later.
+    // A missing file queues nothing, and nothing is remembered for it: the
+    // file that appears later is looked into at the next request. Waiting
+    // for a file that is not there returns at once.
     const QString later = media.filePath("later.wav");
     const QString existing = makeAudioClip(media.path(), "existing.wav", 0.5);
     const QUuid key = addResource(existing);
     QFile::rename(existing, later);
     const quint32 missing = addClip(key, 8);
     EXPECT_FALSE(provider.getMetaData(missing, false));
-    QFile::rename(later, existing);
+    EXPECT_FALSE(provider.getMetaData(missing, true));
     provider.waitForRequests();
-    EXPECT_FALSE(provider.getMetaData(missing, false));
     EXPECT_FALSE(QFileInfo::exists(infoPath(key)));
+    QFile::rename(later, existing);
+    EXPECT_FALSE(provider.getMetaData(missing, false)) << "queued, not yet decoded";
+    provider.waitForRequests();
+    ASSERT_TRUE(provider.getMetaData(missing, false));
+    EXPECT_EQ(provider.getMetaData(missing, false)->content, MediaMetaData::Audio);
+    EXPECT_TRUE(QFileInfo::exists(infoPath(key)));
+    EXPECT_EQ(announcements(), std::vector<Archive::ObjectId>{missing});
 
     const QUuid textKey = addResource(media.writeFile("notes.mov", "just words\n"));
     const quint32 unreadable = addClip(textKey, 9);
@@ -299,7 +308,36 @@ TEST_F(MetaDataProviderTest, NothingForNoClipAMissingFileOrAFileNoReaderOpens)
     EXPECT_FALSE(provider.getMetaData(unreadable, false));
     EXPECT_FALSE(QFileInfo::exists(infoPath(textKey)));
     EXPECT_FALSE(QFileInfo::exists(thumbnailPath(textKey)));
-    EXPECT_TRUE(announcements().empty());
+    EXPECT_EQ(announcements(), std::vector<Archive::ObjectId>{missing}) << "nothing for the unreadable file";
+}
+
+// A command that makes clips asks for their lengths inside its own edit,
+// before the clips are committed: nothing is known yet, and nothing is held
+// against the clip. Once committed, it is looked into like any other.
+TEST_F(MetaDataProviderTest, AClipAskedForBeforeItIsCommittedIsLookedIntoAfterwards)
+{
+    VideoClipOptions options;
+    options.width = 64;
+    options.height = 48;
+    const QUuid key = addResource(makeVideoClip(media.path(), "new.mp4", options));
+    constexpr quint32 id = 12;
+    {
+        Archive::EditTransaction transaction(database.id());
+        MediaClip clip(int(id), "new");
+        clip.setSourceResourceKey(key);
+        quint32 added = id;
+        Archive::addObject(MediaClip::locationArrayId, added, Archive::ObjectPtr::make<MediaClip>(clip), database.id());
+        ASSERT_EQ(added, id);
+        EXPECT_FALSE(provider.getMetaData(id, true)) << "not committed: nothing to look into";
+        transaction.commit();
+    }
+    EXPECT_FALSE(provider.getMetaData(id, false)) << "queued now";
+    provider.waitForRequests();
+    const std::optional<MediaMetaData> found = provider.getMetaData(id, false);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->width, 64);
+    EXPECT_TRUE(provider.getThumbnail(id, false).has_value());
+    EXPECT_EQ(announcements(), std::vector<Archive::ObjectId>{id});
 }
 
 TEST_F(MetaDataProviderTest, ChangedMediaKeepsCacheFilesOfResourcesStillUsed)
