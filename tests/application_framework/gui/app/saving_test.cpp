@@ -22,10 +22,6 @@ using OrvelloTest::ScriptedPrompter;
 
 namespace {
 
-bool m_lowered = false;
-std::vector<int> m_held;
-};
-
 class Saving : public ::testing::Test
 {
 protected:
