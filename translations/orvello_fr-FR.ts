@@ -118,10 +118,6 @@
         <source>New passwords do not match</source>
         <translation>Les nouveaux mots de passe ne correspondent pas</translation>
     </message>
-    <message>
-        <source>The new password cannot be empty</source>
-        <translation>Le nouveau mot de passe ne peut pas être vide</translation>
-    </message>
 </context>
 <context>
     <name>ControllerModel</name>
@@ -1584,10 +1580,6 @@ to sync simultaneously</source>
         <source>Passwords do not match</source>
         <translation>Les mots de passe ne correspondent pas</translation>
     </message>
-    <message>
-        <source>The password cannot be empty</source>
-        <translation>Le mot de passe ne peut pas être vide</translation>
-    </message>
 </context>
 <context>
     <name>NodeLoginWidget</name>
@@ -2721,6 +2713,10 @@ Veuillez la fermer et réessayer.</translation>
     <message>
         <source>Controllers</source>
         <translation>Contrôleurs</translation>
+    </message>
+    <message>
+        <source>The output is %1 x %2 pixels, too large to place on a panorama.</source>
+        <translation>La sortie mesure %1 x %2 pixels : elle est trop grande pour être placée sur un panorama.</translation>
     </message>
 </context>
 <context>

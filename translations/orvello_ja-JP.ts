@@ -118,10 +118,6 @@
         <source>New passwords do not match</source>
         <translation>新しいパスワードが一致しません</translation>
     </message>
-    <message>
-        <source>The new password cannot be empty</source>
-        <translation>新しいパスワードを空にすることはできません</translation>
-    </message>
 </context>
 <context>
     <name>ControllerModel</name>
@@ -1582,10 +1578,6 @@ to sync simultaneously</source>
         <source>Passwords do not match</source>
         <translation>パスワードが一致しません</translation>
     </message>
-    <message>
-        <source>The password cannot be empty</source>
-        <translation>パスワードを空にすることはできません</translation>
-    </message>
 </context>
 <context>
     <name>NodeLoginWidget</name>
@@ -2717,6 +2709,10 @@ Please close it and try again.</source>
     <message>
         <source>Controllers</source>
         <translation>コントローラー</translation>
+    </message>
+    <message>
+        <source>The output is %1 x %2 pixels, too large to place on a panorama.</source>
+        <translation>この出力は %1 x %2 ピクセルで、パノラマに配置するには大きすぎます。</translation>
     </message>
 </context>
 <context>

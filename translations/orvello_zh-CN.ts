@@ -118,10 +118,6 @@
         <source>New passwords do not match</source>
         <translation>两次输入的新密码不一致</translation>
     </message>
-    <message>
-        <source>The new password cannot be empty</source>
-        <translation>新密码不能为空</translation>
-    </message>
 </context>
 <context>
     <name>ControllerModel</name>
@@ -1582,10 +1578,6 @@ to sync simultaneously</source>
         <source>Passwords do not match</source>
         <translation>两次输入的密码不一致</translation>
     </message>
-    <message>
-        <source>The password cannot be empty</source>
-        <translation>密码不能为空</translation>
-    </message>
 </context>
 <context>
     <name>NodeLoginWidget</name>
@@ -2717,6 +2709,10 @@ Please close it and try again.</source>
     <message>
         <source>Controllers</source>
         <translation>控制器</translation>
+    </message>
+    <message>
+        <source>The output is %1 x %2 pixels, too large to place on a panorama.</source>
+        <translation>此输出为 %1 x %2 像素，太大，无法放置到全景中。</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,7 @@
 #include "media_sync/sync/sync_server.h"
 #include "talvik_core/archive/archive_api.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
@@ -137,8 +138,8 @@ void ControllerSyncModel::buildRows(NodeController &nodeController)
                     else
                         row.status = Ready;
                 }
-                // A controller in two projects keeps a row in each, so
-                // that neither project looks as if it had lost it.
+                // A controller named by two projects is one controller to
+                // sync: its row is the first project's.
                 m_rows.push_back(row);
             }
         }
@@ -232,13 +233,12 @@ const ControllerSyncModel::Row *ControllerSyncModel::rowOf(const NodeKey &key) c
 void ControllerSyncModel::update(const NodeKey &key, const std::function<void(Row &)> &change)
 {
     auto &byKey = m_rows.get<ByKey>();
-    std::vector<int> rows;
-    for (auto [it, end] = byKey.equal_range(key); it != end; ++it) {
-        byKey.modify(it, change);
-        rows.push_back(int(m_rows.project<0>(it) - m_rows.begin()));
-    }
-    for (int row : rows)
-        emit dataChanged(index(row, 3), index(row, 3));
+    const auto found = byKey.find(key);
+    if (found == byKey.end())
+        return;
+    byKey.modify(found, change);
+    const int row = int(m_rows.project<0>(found) - m_rows.begin());
+    emit dataChanged(index(row, 3), index(row, 3));
 }
 
 void ControllerSyncModel::setStatus(const NodeKey &key, int status)
@@ -364,14 +364,54 @@ ControllerSyncWidget::ControllerSyncWidget(NodeController &nodeController, Prefe
     });
 }
 
-ControllerSyncWidget::~ControllerSyncWidget() = default;
+ControllerSyncWidget::~ControllerSyncWidget()
+{
+    releaseAutoLoadAction();
+}
 
 void ControllerSyncWidget::setAutoLoadAction(QAction *action)
 {
     if (!action)
         return;
+    releaseAutoLoadAction();
     ui.autoLoadEdit->setAction(action);
     ui.autoLoadEdit->setText(action->text());
+    if (!m_settingsEditable)
+        lockAutoLoadAction();
+}
+
+void ControllerSyncWidget::setSettingsEditable(bool editable)
+{
+    m_settingsEditable = editable;
+    ui.scheduleTimeEdit->setEnabled(editable);
+    ui.loadTimeEdit->setEnabled(editable && ui.scheduleTimeEdit->isChecked());
+    if (editable)
+        releaseAutoLoadAction();
+    else
+        lockAutoLoadAction();
+}
+
+void ControllerSyncWidget::lockAutoLoadAction()
+{
+    QAction *action = ui.autoLoadEdit->action();
+    if (action && action != m_lockedAction) {
+        releaseAutoLoadAction();
+        m_lockedAction = action;
+        m_lockedActionWasEnabled = action->isEnabled();
+        action->setEnabled(false);
+    }
+    ui.autoLoadEdit->setEnabled(false);
+}
+
+void ControllerSyncWidget::releaseAutoLoadAction()
+{
+    if (m_lockedAction)
+        m_lockedAction->setEnabled(m_lockedActionWasEnabled);
+    m_lockedAction.clear();
+    if (ui.autoLoadEdit->action())
+        ui.autoLoadEdit->setEnabled(ui.autoLoadEdit->action()->isEnabled());
+    else
+        ui.autoLoadEdit->setEnabled(true);
 }
 
 void ControllerSyncWidget::onScheduleToggled(bool on)
@@ -389,7 +429,7 @@ void ControllerSyncWidget::setScheduledTime(const QTime &time)
     if (time.isValid())
         ui.loadTimeEdit->setTime(time);
     ui.scheduleTimeEdit->setChecked(time.isValid());
-    ui.loadTimeEdit->setEnabled(time.isValid());
+    ui.loadTimeEdit->setEnabled(time.isValid() && m_settingsEditable);
 }
 
 void ControllerSyncWidget::setStatusText(const QString &text)

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QNetworkAddressEntry>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTime>
 #include <QTimer>
@@ -74,9 +75,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    // Every row of the controller: one in two projects has two rows.
     void setStatus(const Forvane::NodeKey &key, int status);
-    // The first row of the controller; null when no row has the key.
+    // The row of the controller; null when no row has the key.
     const Row *rowOf(const Forvane::NodeKey &key) const;
     static QString statusText(int status);
 
@@ -89,8 +89,8 @@ private:
     using Rows = boost::multi_index_container<
         Row, boost::multi_index::indexed_by<
                  boost::multi_index::random_access<>,
-                 boost::multi_index::ordered_non_unique<boost::multi_index::tag<ByKey>,
-                                                        boost::multi_index::member<Row, Forvane::NodeKey, &Row::key>>>>;
+                 boost::multi_index::ordered_unique<boost::multi_index::tag<ByKey>,
+                                                    boost::multi_index::member<Row, Forvane::NodeKey, &Row::key>>>>;
 
     void buildRows(NodeController &nodeController);
     void update(const Forvane::NodeKey &key, const std::function<void(Row &)> &change);
@@ -136,6 +136,11 @@ public:
 
     // The checkable action of "Preferences/Sync/AtSend" that the box shows.
     void setAutoLoadAction(QAction *action);
+    // The timed activation and the start when all is sent are an Admin's
+    // settings (the preferences give them to nobody else); a Schedule user
+    // still syncs but sees them closed.
+    void setSettingsEditable(bool editable);
+    bool settingsEditable() const { return m_settingsEditable; }
 
     ControllerSyncModel *controllerModel() const { return m_model; }
     Tamsel::TamselTabBarModel *tabModel() const { return m_tabs; }
@@ -154,6 +159,10 @@ protected:
 
 private:
     void onScheduleToggled(bool on);
+    // The shared action is closed while this dialog holds it closed, and
+    // opened again when the dialog lets it go.
+    void lockAutoLoadAction();
+    void releaseAutoLoadAction();
     // What the window manager's close and Escape do.
     void closeByUser();
 
@@ -167,4 +176,7 @@ private:
     bool m_waitCancelled = false;
     Tamsel::TamselTabBarModel *m_tabs = nullptr;
     ControllerSyncModel *m_model = nullptr;
+    bool m_settingsEditable = true;
+    QPointer<QAction> m_lockedAction;
+    bool m_lockedActionWasEnabled = true;
 };

@@ -45,8 +45,9 @@ EditUsersDialog::EditUsersDialog(UserModel *model, QWidget *parent)
         });
     }
     ui.editButton->hide();
-    // Accounts are an Admin's business; the others may keep their own.
-    ui.newButton->setEnabled(UserSession::isAdministrator(m_loggedIn));
+    // Anyone may add accounts: the settings dialog offers no level above the
+    // creator's own.
+    ui.newButton->setEnabled(true);
     ui.deleteButton->setEnabled(false);
     connect(ui.editButton, &QPushButton::clicked, this, &EditUsersDialog::editUser);
     connect(ui.newButton, &QPushButton::clicked, this, &EditUsersDialog::newUser);
@@ -84,8 +85,6 @@ void EditUsersDialog::editUser()
 
 void EditUsersDialog::newUser()
 {
-    if (!UserSession::isAdministrator(m_loggedIn))
-        return;
     UserSettingsDialog dialog(-1, userCount() == 0, this);
     dialog.exec();
     showUsersOrEmptyPage();

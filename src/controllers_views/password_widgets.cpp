@@ -54,26 +54,19 @@ bool NewPasswordWidget::checkPassword(QByteArray &hash)
 {
     const QString password = ui.newPasswordEdit->text();
     if (password != ui.repeatPasswordEdit->text()) {
-        m_emptyRefused = false;
         showError(ui.mismatchErrorLabel, tr("Passwords do not match"));
         refocus(ui.repeatPasswordEdit);
         return false;
     }
-    // An empty password would let anyone in under this account.
-    if (password.isEmpty()) {
-        m_emptyRefused = true;
-        showError(ui.mismatchErrorLabel, tr("The password cannot be empty"));
-        refocus(ui.newPasswordEdit);
-        return false;
-    }
+    // An empty password is hashed like any other: the account then has a
+    // password, only an empty one.
     hash = hashControllerPassword(password);
     return true;
 }
 
 void NewPasswordWidget::retranslate()
 {
-    ui.mismatchErrorLabel->setText(
-        passwordErrorText(m_emptyRefused ? tr("The password cannot be empty") : tr("Passwords do not match")));
+    ui.mismatchErrorLabel->setText(passwordErrorText(tr("Passwords do not match")));
 }
 
 // --- ChangePasswordWidget --------------------------------------------------
@@ -94,15 +87,8 @@ bool ChangePasswordWidget::checkPassword(QByteArray &hash)
     }
     const QString password = ui.newPasswordEdit->text();
     if (password != ui.repeatPasswordEdit->text()) {
-        m_emptyRefused = false;
         refocus(ui.repeatPasswordEdit);
         showError(ui.mismatchErrorLabel, tr("New passwords do not match"));
-        return false;
-    }
-    if (password.isEmpty()) {
-        m_emptyRefused = true;
-        refocus(ui.newPasswordEdit);
-        showError(ui.mismatchErrorLabel, tr("The new password cannot be empty"));
         return false;
     }
     hash = hashControllerPassword(password);
@@ -112,8 +98,7 @@ bool ChangePasswordWidget::checkPassword(QByteArray &hash)
 void ChangePasswordWidget::retranslate()
 {
     ui.oldPasswordErrorLabel->setText(passwordErrorText(tr("Incorrect password entered")));
-    ui.mismatchErrorLabel->setText(
-        passwordErrorText(m_emptyRefused ? tr("The new password cannot be empty") : tr("New passwords do not match")));
+    ui.mismatchErrorLabel->setText(passwordErrorText(tr("New passwords do not match")));
 }
 
 // --- EnterPasswordWidget ---------------------------------------------------

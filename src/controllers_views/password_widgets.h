@@ -28,7 +28,7 @@ public:
     virtual bool checkPassword(QByteArray &hash) = 0;
 };
 
-// Two entries of a new password that must agree and may not be empty.
+// Two entries of a new password that must agree; empty ones agree too.
 class NewPasswordWidget : public Talvik::TranslatableWidget<AbstractPasswordWidget, Ui::NewPasswordWidget>
 {
     Q_OBJECT
@@ -39,9 +39,6 @@ public:
     void retranslate() override;
 
     const Ui::NewPasswordWidget &form() const { return ui; }
-
-private:
-    bool m_emptyRefused = false;
 };
 
 // The old password, checked against the stored digest, and a new one typed
@@ -56,9 +53,6 @@ public:
     void retranslate() override;
 
     const Ui::ChangePasswordWidget &form() const { return ui; }
-
-private:
-    bool m_emptyRefused = false;
 };
 
 // One password, checked against the stored digest; the digest is left as

@@ -383,8 +383,10 @@ void ProjectsViewWidget::retranslate()
         return;
     m_projectModel->refreshNames();
     m_controllerModel->refreshNames();
-    m_selectedKeys.clear();
-    m_selectedProjects.reset();
+    // The rows stay selected through the new names: what the actions work on
+    // is read from them again, so that no action is left enabled over an
+    // emptied selection.
+    onSelectionChanged();
 }
 
 void ProjectsViewWidget::applyHasProjects()

@@ -37,7 +37,8 @@ bool saveAndCloseLocation();
 // Whether the logged-in user may edit or delete the account: an Admin, or
 // nobody logged in, may edit every account; everyone else only their own.
 bool canEditUser(const LoggedInUser &user, qint32 targetUserId);
-// Whether the logged-in user may add accounts and manage the others.
+// Whether the logged-in user may manage every account: an Admin, or nobody
+// logged in (a location without users).
 bool isAdministrator(const LoggedInUser &user);
 
 } // namespace UserSession

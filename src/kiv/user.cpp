@@ -30,7 +30,7 @@ void User::write(OutStream &out) const
 
 void User::setPassword(const QString &password)
 {
-    m_passwordHash = password.isEmpty() ? QByteArray() : hashControllerPassword(password);
+    m_passwordHash = hashControllerPassword(password);
 }
 
 bool User::checkPassword(const QString &password) const

@@ -37,7 +37,7 @@ public:
     const QByteArray &getPasswordHash() const { return m_passwordHash; }
     void setPasswordHash(const QByteArray &hash) { m_passwordHash = hash; }
     bool hasPassword() const { return !m_passwordHash.isEmpty(); }
-    // Keeps the digest of the password; an empty password removes it.
+    // Keeps the digest of the password, an empty one as any other.
     void setPassword(const QString &password);
     // Whether the entered password matches; false for a user without one.
     bool checkPassword(const QString &password) const;

@@ -16,10 +16,13 @@
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/array_iterator.h"
 #include "talvik_core/archive/undo_controller.h"
+#include "talvik_core/core/log.h"
+#include "talvik_core/core/prompt.h"
 #include "talvik_widgets/input/search_field.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDrag>
 #include <QHBoxLayout>
@@ -276,6 +279,39 @@ void ProjectContentsWidget::retranslate()
         for (int g = 0; g < project->rowCount(); ++g) {
             QStandardItem *group = project->child(g);
             group->setText(kindOf(group->index()) == PixelMatricesGroup ? tr("Pixel Matrices") : tr("Controllers"));
+        }
+        renameOutputs(project);
+    }
+}
+
+void ProjectContentsWidget::renameOutputs(QStandardItem *projectRow)
+{
+    // Unnamed matrices and controllers, and the content targets, are named
+    // in the interface's language.
+    const auto revision = Archive::getConstObject<Kiv::Project>(projectRow->data(IdRole).toUInt());
+    if (!revision)
+        return;
+    const qint32 database = Kiv::databaseIdForProject(revision->getProjectUuid());
+    if (database == -1)
+        return;
+    const quint32 db = quint32(database);
+    for (int g = 0; g < projectRow->rowCount(); ++g) {
+        QStandardItem *group = projectRow->child(g);
+        for (int r = 0; r < group->rowCount(); ++r) {
+            QStandardItem *row = group->child(r);
+            const quint32 id = row->data(IdRole).toUInt();
+            switch (kindOf(row->index())) {
+            case PixelMatrixRow: row->setText(Forvane::pixelMatrixDisplayName(id, nullptr, db)); break;
+            case ControllerRow:
+                row->setText(Forvane::getControllerDisplayName(id, true, 0, nullptr, db));
+                for (int o = 0; o < row->rowCount(); ++o) {
+                    QStandardItem *output = row->child(o);
+                    output->setText(outputText(output->data(IdRole).toUInt(),
+                                               quint8(output->data(ContentTargetRole).toInt()), database));
+                }
+                break;
+            default: break;
+            }
         }
     }
 }
@@ -651,9 +687,22 @@ void ProjectContentsWidget::addToPanorama()
     const qint64 size = getOutputSize(projectId, outputId, target);
     const QSize outputSize(int(size & 0xffffffff), int(size >> 32));
     // An output that cannot be found has no size to place.
-    if (outputSize.width() < 1 || outputSize.height() < 1 || outputSize.width() > maximumPanoramaDimension ||
-        outputSize.height() > maximumPanoramaDimension)
+    if (outputSize.width() < 1 || outputSize.height() < 1) {
+        logLine(LogLevel::Warning, "Add to Panorama: output %u (target %u) of project %d has no size to place",
+                outputId, unsigned(target), projectId);
         return;
+    }
+    // Placed, it would grow the panorama past what a panorama can be.
+    if (outputSize.width() > maximumPanoramaDimension || outputSize.height() > maximumPanoramaDimension) {
+        Talvik::showWarning(tr("Add to Panorama"),
+                            tr("The output is %1 x %2 pixels, too large to place on a panorama.")
+                                .arg(outputSize.width())
+                                .arg(outputSize.height()),
+                            QCoreApplication::translate("QObject", "The maximum panorama dimensions are %1 x %2")
+                                .arg(maximumPanoramaDimension)
+                                .arg(maximumPanoramaDimension));
+        return;
+    }
     pushChecked(new CreatePanoramaContentInstanceCommand(m_metaData, qint32(m_currentPanoramaId), projectId, outputId,
                                                          QPoint(0, 0), outputSize, target));
     m_selection->clearSelection();

@@ -162,6 +162,9 @@ private:
     void addProject(const Kiv::Project &project, bool withPlacements);
     void removeProject(quint32 projectId);
     void buildChildren(QStandardItem *projectRow, const Kiv::Project &project);
+    // Gives the rows whose texts come from the imported project their text
+    // in the current language again.
+    void renameOutputs(QStandardItem *projectRow);
     void addContentInstance(const Kiv::PanoramaContentInstance &instance);
     void removeContentInstance(quint32 instanceId);
     QStandardItem *outputRowFor(const Kiv::PanoramaContentInstance &instance) const;

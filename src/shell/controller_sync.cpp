@@ -6,6 +6,7 @@
 #include "shell/gui/issues_widget.h"
 #include "shell/gui/orvello_gui.h"
 #include "shell/kiv_preferences.h"
+#include "shell/orvello_app.h"
 
 #include <QApplication>
 
@@ -20,6 +21,11 @@ ControllerSync::ControllerSync(NodeController &nodeController, Preferences &pref
         dialog->form().issuesList->setItemDelegate(new IssuesDelegate(dialog->form().issuesList));
         if (auto *table = qobject_cast<KivPreferences *>(&preferences))
             dialog->setAutoLoadAction(table->action(SyncPreference::SyncAtSend));
+        // The same rule as the preferences dialog's: Schedule users sync but
+        // leave the sync settings to an Admin.
+        const OrvelloApp *app = OrvelloApp::instance();
+        const int level = app ? app->currentAccessLevel() : 255;
+        dialog->setSettingsEditable(level == 0 || level == 255);
         return dialog;
     });
 }

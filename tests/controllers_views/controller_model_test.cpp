@@ -318,25 +318,28 @@ TEST_F(ControllerModelTest, RefreshingNamesAnnouncesTheTextsAndHeaders)
     EXPECT_EQ(text(0, Column::ControllerColumn), std::string("C1"));
 }
 
-// The sync dialog's rows of a controller that two projects name.
-TEST_F(ControllerModelTest, TheSyncDialogKeepsARowPerProjectOfASharedController)
+// A controller that two different projects name is one controller to sync:
+// the sync dialog has one row for it, the first project's, and counts it once.
+TEST_F(ControllerModelTest, TheSyncDialogHasOneRowForASharedController)
 {
     addProject("First", {{1, {{0, "0121"}}}});
     addProject("Second", {{4, {{0, "0121"}}}, {5, {{0, "0122"}}}});
     ControllerSyncModel sync(nodeController);
-    ASSERT_EQ(sync.rowCount(), 3);
+    ASSERT_EQ(sync.rowCount(), 2);
     QSignalSpy changed(&sync, &QAbstractItemModel::dataChanged);
     sync.setStatus(keyOf("0121"), ControllerSyncModel::Syncing);
     sync.onSyncProgress(keyOf("0121"), 1, 2, 5, 10);
-    EXPECT_EQ(changed.count(), 4);
+    EXPECT_EQ(changed.count(), 2);
     int shared = 0;
     for (int row = 0; row < sync.rowCount(); ++row) {
         if (sync.index(row, 1).data().toString() != QStringLiteral("0121"))
             continue;
         ++shared;
+        EXPECT_TRUE(sync.index(row, 0).data().toString().contains(QStringLiteral("C1")))
+            << "controller 1 of the first project";
         EXPECT_EQ(sync.index(row, 3).data().value<ProgressVariant>().value, 5);
     }
-    EXPECT_EQ(shared, 2);
+    EXPECT_EQ(shared, 1);
 }
 
 TEST_F(ControllerModelTest, NodeStateTable)

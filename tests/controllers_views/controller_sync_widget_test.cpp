@@ -10,10 +10,12 @@
 #include <QStackedWidget>
 #include "orvello_test/sim_frames.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -171,6 +173,77 @@ TEST_F(SyncDialogTest, ARealSyncOfTwoControllersThenStartsTheNewProgramming)
         EXPECT_TRUE(waitUntil([&] { return sim(serial).syncCommands().size() == 2; }, 5000)) << serial.toStdString();
     EXPECT_EQ(sim("0205").syncCommands(),
               std::vector<int>({OrvelloTest::SimFrames::SyncRequest, OrvelloTest::SimFrames::SyncStart}));
+}
+
+// A second record of the same revision names the same controllers again:
+// each is still one row, asked once and counted once.
+TEST_F(SyncDialogTest, AControllerNamedByTwoProjectsIsOneRowAndCountsOnce)
+{
+    {
+        Archive::EditTransaction transaction;
+        quint32 id = Archive::noObjectId;
+        auto again = std::make_shared<Kiv::Project>(*Archive::getConstObject<Kiv::Project>(location.projectId));
+        again->setName(QStringLiteral("Stage again"));
+        Archive::addObject(Kiv::Project::arrayId, id, Archive::ObjectPtr(again), 0);
+        transaction.commit();
+    }
+    ASSERT_EQ(Archive::getArrayObjectCount(Kiv::Project::arrayId), 2u);
+    startSims({"0202", "0205"});
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->controllerModel()->rowCount(), 4);
+    EXPECT_EQ(current->form().controllerTable->model()->rowCount(), 4);
+    ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 60000))
+        << prompter.summaries().join("\n").toStdString();
+    EXPECT_EQ(current->form().statusLabel->text(), QStringLiteral("2 of 4 controllers synced"));
+    for (const QString serial : {"0202", "0205"})
+        EXPECT_EQ(sim(serial).syncCommands(), std::vector<int>({OrvelloTest::SimFrames::SyncRequest}))
+            << serial.toStdString();
+    EXPECT_EQ(statusOf("0202"), SyncStatus::Complete);
+}
+
+// The timed activation and the start when all is sent are Admin settings:
+// a dialog opened for anyone else shows them closed, changes neither and
+// gives the shared action back as it found it.
+TEST_F(SyncDialogTest, TheSyncSettingsAreClosedWhenNotEditable)
+{
+    preferences.setValue(SyncPreference::SyncAtTime, false);
+    QAction shared(QStringLiteral("Start new programming when all data has been sent to the controllers"));
+    shared.setCheckable(true);
+    QObject::connect(&shared, &QAction::toggled,
+                     [this](bool on) { preferences.setValue(SyncPreference::SyncAtSend, on); });
+    {
+        ControllerSyncWidget dialog(nodeController, preferences, nullptr);
+        dialog.setAutoLoadAction(&shared);
+        dialog.setSettingsEditable(false);
+        dialog.setScheduledTime(QTime(6, 0));
+        dialog.show();
+        Ui::ControllerSyncWidget &ui = dialog.form();
+        EXPECT_TRUE(ui.scheduleTimeEdit->isChecked()) << "the running sync's time is still shown";
+        EXPECT_FALSE(ui.scheduleTimeEdit->isEnabled());
+        EXPECT_FALSE(ui.loadTimeEdit->isEnabled());
+        EXPECT_FALSE(ui.autoLoadEdit->isEnabled());
+        EXPECT_FALSE(shared.isEnabled());
+        QTest::mouseClick(ui.scheduleTimeEdit, Qt::LeftButton);
+        QTest::mouseClick(ui.autoLoadEdit, Qt::LeftButton);
+        EXPECT_FALSE(preferences.value(SyncPreference::SyncAtTime).toBool());
+        EXPECT_FALSE(preferences.value(SyncPreference::SyncAtSend).toBool());
+        EXPECT_FALSE(shared.isChecked());
+    }
+    EXPECT_TRUE(shared.isEnabled());
+
+    ControllerSyncWidget dialog(nodeController, preferences, nullptr);
+    dialog.setAutoLoadAction(&shared);
+    dialog.setSettingsEditable(true);
+    dialog.setScheduledTime(QTime());
+    dialog.show();
+    EXPECT_TRUE(dialog.form().scheduleTimeEdit->isEnabled());
+    EXPECT_FALSE(dialog.form().loadTimeEdit->isEnabled());
+    QTest::mouseClick(dialog.form().autoLoadEdit, Qt::LeftButton);
+    EXPECT_TRUE(preferences.value(SyncPreference::SyncAtSend).toBool());
+    QTest::mouseClick(dialog.form().scheduleTimeEdit, Qt::LeftButton);
+    EXPECT_TRUE(preferences.value(SyncPreference::SyncAtTime).toBool());
+    EXPECT_TRUE(dialog.form().loadTimeEdit->isEnabled());
 }
 
 TEST_F(SyncDialogTest, ClosingTheWindowWhileSyncingStopsTheSync)

@@ -116,4 +116,20 @@ TEST_F(SyncDialogScreenshot, MidSyncAndDone)
     OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_done"), QSize(640, 400));
 }
 
+// A sync opened by a Schedule user: the timed activation and the start when
+// all is sent are shown, closed.
+TEST_F(SyncDialogScreenshot, SettingsClosedToAScheduleUser)
+{
+    ControllerSyncWidget dialog(nodeController, preferences, nullptr);
+    dialog.setSettingsEditable(false);
+    dialog.setScheduledTime(QTime(6, 0));
+    // As the sync does: the status after the dialog is shown (its form's
+    // retranslation on the first show empties the label).
+    dialog.show();
+    dialog.setStatusText(QStringLiteral("Syncing..."));
+    EXPECT_FALSE(dialog.form().scheduleTimeEdit->isEnabled());
+    EXPECT_FALSE(dialog.form().autoLoadEdit->isEnabled());
+    OrvelloTest::expectScreenshot(dialog, QStringLiteral("sync_dialog_settings_closed"), QSize(640, 400));
+}
+
 } // namespace

@@ -26,34 +26,35 @@ TEST(NewPasswordWidget, GivesTheDigestOfTwoEqualEntries)
     EXPECT_EQ(widget.form().newPasswordEdit->echoMode(), QLineEdit::Password);
 }
 
-TEST(NewPasswordWidget, RefusesDifferingOrEmptyEntriesAndLeavesTheDigest)
+TEST(NewPasswordWidget, RefusesDifferingEntriesAndLeavesTheDigest)
 {
-    struct Case
-    {
-        const char *first;
-        const char *second;
-        const char *error;
-        bool focusOnSecond;
-    };
-    const Case cases[] = {
-        {"one", "two", "Passwords do not match", true},
-        {"", "", "The password cannot be empty", false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.error);
+    const std::pair<const char *, const char *> cases[] = {{"one", "two"}, {"", "two"}, {"one", ""}};
+    for (const auto &[first, second] : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << first << "\" \"" << second << '"');
         NewPasswordWidget widget;
         widget.show();
-        widget.form().newPasswordEdit->setText(c.first);
-        widget.form().repeatPasswordEdit->setText(c.second);
+        widget.form().newPasswordEdit->setText(first);
+        widget.form().repeatPasswordEdit->setText(second);
         QByteArray hash = "old";
         EXPECT_FALSE(widget.checkPassword(hash));
         EXPECT_EQ(hash, QByteArray("old"));
         EXPECT_FALSE(widget.form().mismatchErrorLabel->isHidden());
-        EXPECT_EQ(widget.form().mismatchErrorLabel->text(), QStringLiteral("<font color='red'>%1</font>").arg(c.error));
+        EXPECT_EQ(widget.form().mismatchErrorLabel->text(),
+                  QStringLiteral("<font color='red'>Passwords do not match</font>"));
         EXPECT_TRUE(widget.form().mismatchErrorLabel->sizePolicy().retainSizeWhenHidden());
-        QLineEdit *expected = c.focusOnSecond ? widget.form().repeatPasswordEdit : widget.form().newPasswordEdit;
-        EXPECT_EQ(expected->selectedText(), expected->text());
+        EXPECT_EQ(widget.form().repeatPasswordEdit->selectedText(), widget.form().repeatPasswordEdit->text());
     }
+}
+
+// An empty password is hashed like any other text.
+TEST(NewPasswordWidget, TwoEmptyEntriesGiveTheDigestOfTheEmptyPassword)
+{
+    NewPasswordWidget widget;
+    QByteArray hash = "old";
+    ASSERT_TRUE(widget.checkPassword(hash));
+    EXPECT_EQ(hash, hashControllerPassword(QString()));
+    EXPECT_EQ(hash.size(), 32);
+    EXPECT_TRUE(widget.form().mismatchErrorLabel->isHidden());
 }
 
 TEST(ChangePasswordWidget, ChecksTheOldPasswordFirstAndKeepsEarlierErrorsShown)
@@ -77,15 +78,23 @@ TEST(ChangePasswordWidget, ChecksTheOldPasswordFirstAndKeepsEarlierErrorsShown)
     EXPECT_EQ(widget.form().mismatchErrorLabel->text(),
               QStringLiteral("<font color='red'>New passwords do not match</font>"));
 
-    widget.form().newPasswordEdit->clear();
-    widget.form().repeatPasswordEdit->clear();
-    EXPECT_FALSE(widget.checkPassword(hash)) << "a new password may not be empty";
-    EXPECT_EQ(hash, stored);
-
     widget.form().newPasswordEdit->setText("newer");
     widget.form().repeatPasswordEdit->setText("newer");
     ASSERT_TRUE(widget.checkPassword(hash));
     EXPECT_EQ(hash, hashControllerPassword("newer"));
+
+    // The empty password is a new password like any other, and can be the
+    // old one.
+    widget.form().oldPasswordEdit->setText("newer");
+    widget.form().newPasswordEdit->clear();
+    widget.form().repeatPasswordEdit->clear();
+    ASSERT_TRUE(widget.checkPassword(hash));
+    EXPECT_EQ(hash, hashControllerPassword(QString()));
+    widget.form().oldPasswordEdit->clear();
+    widget.form().newPasswordEdit->setText("again");
+    widget.form().repeatPasswordEdit->setText("again");
+    ASSERT_TRUE(widget.checkPassword(hash));
+    EXPECT_EQ(hash, hashControllerPassword("again"));
 }
 
 TEST(EnterPasswordWidget, NamesTheUserUnlessTheNameIsNull)

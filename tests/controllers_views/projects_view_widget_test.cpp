@@ -336,6 +336,46 @@ TEST_F(ProjectsViewTest, DeletingTheSelectedRowsProjectIsOneUndoStep)
     EXPECT_FALSE(page.tableContainer()->isVisible());
 }
 
+// A language change renames the rows and leaves them selected: Login and
+// Delete Project still act on them.
+TEST_F(ProjectsViewTest, AfterALanguageChangeTheActionsStillActOnTheSelectedRows)
+{
+    const QUuid project = QUuid::createUuid();
+    addProject("Show", {{1, {{0, "0171"}}}}, 1, project);
+    addProject("Other", {{1, {{0, "0172"}}}});
+    activate();
+    page.show();
+    OrvelloTest::SimController &sim = startSim("0171", 171, project, 1, secured("sesame"));
+    ASSERT_TRUE(bringOnline("0171", sim));
+    select({"0171"});
+    ASSERT_TRUE(page.loginAction()->isEnabled());
+    ASSERT_TRUE(page.deleteAction()->isEnabled());
+
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&page, &change);
+    EXPECT_EQ(page.tableView()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(page.selectedKeys().size(), 1u);
+    EXPECT_FALSE(page.webInterfaceAction()->isEnabled()) << "the controller offers no web page";
+    ASSERT_TRUE(page.loginAction()->isEnabled());
+    page.loginAction()->trigger();
+    ASSERT_NE(page.loginWidget(), nullptr);
+    EXPECT_TRUE(page.loginWidget()->isVisible());
+    page.loginWidget()->hide();
+
+    ASSERT_TRUE(page.deleteAction()->isEnabled());
+    page.deleteAction()->trigger();
+    ASSERT_EQ(page.controllerModel()->rowCount(), 1);
+    EXPECT_EQ(page.controllerModel()->entryAt(0).key.getSerial(), QStringLiteral("0172"));
+    EXPECT_EQ(UndoController::instance()->stack()->undoText(), QStringLiteral("Delete Project"));
+
+    // With nothing selected any more, nothing stays enabled over it.
+    page.tableView()->clearSelection();
+    QCoreApplication::sendEvent(&page, &change);
+    EXPECT_FALSE(page.deleteAction()->isEnabled());
+    EXPECT_FALSE(page.loginAction()->isEnabled());
+    EXPECT_FALSE(page.webInterfaceAction()->isEnabled());
+}
+
 TEST(EditUsersDialog, ClosesWithoutAModel)
 {
     EditUsersDialog dialog(nullptr);

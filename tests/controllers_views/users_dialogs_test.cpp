@@ -69,9 +69,9 @@ TEST_F(UsersDialogs, TheLoggedInLevelDecidesWhichActionsARowOffers)
     const quint32 own = addUser("Me", User::Override, 3, "m");
     const ActionCase cases[] = {
         // level, own row, New..., Edit..., Delete
-        {255, false, true, true, true},  {255, true, true, true, true},   {0, false, true, true, true},
-        {0, true, true, true, true},     {1, false, false, false, false}, {1, true, false, true, true},
-        {2, false, false, false, false}, {2, true, false, true, true},
+        {255, false, true, true, true}, {255, true, true, true, true},  {0, false, true, true, true},
+        {0, true, true, true, true},    {1, false, true, false, false}, {1, true, true, true, true},
+        {2, false, true, false, false}, {2, true, true, true, true},
     };
     for (const ActionCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << (c.ownRow ? " own row" : " other row"));
@@ -169,7 +169,125 @@ TEST_F(UsersDialogs, DeletingAnotherUserLeavesTheRestAndShowsTheEmptyPageWhenNon
     EXPECT_EQ(dialog.form().emptyLabel->text(), QStringLiteral("No users available"));
 }
 
-TEST_F(UsersDialogs, TheFirstUserIsAnAdminWithANonEmptyPasswordAndIsSelected)
+// What each level does through the dialogs, as its user clicks: New...
+// adds a user at most at the creator's own level (an empty password is a
+// password like any other), Edit... changes the own account, and another's
+// account is neither edited nor deleted below Admin.
+TEST_F(UsersDialogs, EveryLevelAddsUsersUpToItsOwnLevelAndKeepsItsOwnAccount)
+{
+    const quint32 ana = addUser("Ana", User::Admin, 1, "a");
+    const quint32 ben = addUser("Ben", User::Schedule, 2, "b");
+    const struct
+    {
+        quint8 level;
+        quint8 highestOffered;
+        bool managesOthers;
+    } cases[] = {{User::Admin, User::Admin, true},
+                 {User::Schedule, User::Schedule, false},
+                 {User::Override, User::Override, false}};
+    quint8 number = 10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.level));
+        const quint32 me = addUser(QStringLiteral("Me %1").arg(c.level), c.level, number++, "m");
+        UserSession::setCurrent(qint32(me), c.level);
+        EditUsersDialog dialog(&model);
+        dialog.show();
+
+        const QString newName = QStringLiteral("New %1").arg(c.level);
+        {
+            ModalDriver driver;
+            driver.then([&](QWidget *modal) {
+                auto *settings = qobject_cast<UserSettingsDialog *>(modal);
+                ASSERT_NE(settings, nullptr) << modal->metaObject()->className();
+                QComboBox *combo = settings->form().accessLevelCombo;
+                ASSERT_GT(combo->count(), 0);
+                EXPECT_EQ(combo->itemData(0).toInt(), int(c.highestOffered));
+                combo->setCurrentIndex(0);
+                settings->form().nameEdit->setText(newName);
+                QTest::mouseClick(settings->form().applyButton, Qt::LeftButton);
+            });
+            ASSERT_TRUE(dialog.form().newButton->isEnabled());
+            QTest::mouseClick(dialog.form().newButton, Qt::LeftButton);
+            EXPECT_EQ(driver.pending(), 0u);
+        }
+        const QModelIndex added = dialog.usersTable()->currentIndex();
+        ASSERT_TRUE(added.isValid());
+        const auto created = user(added.data(ArchiveObjectModel::ObjectIdRole).toUInt());
+        ASSERT_TRUE(created);
+        EXPECT_EQ(created->getName(), newName);
+        EXPECT_EQ(created->getAccessLevel(), c.highestOffered);
+        EXPECT_EQ(created->getPasswordHash(), hashControllerPassword(QString()));
+
+        // The own account: renamed and, below Admin, set to the lowest level.
+        select(dialog, me);
+        ASSERT_TRUE(dialog.form().editButton->isEnabled());
+        {
+            ModalDriver driver;
+            driver.then([&](QWidget *modal) {
+                auto *settings = qobject_cast<UserSettingsDialog *>(modal);
+                ASSERT_NE(settings, nullptr);
+                settings->form().nameEdit->setText(QStringLiteral("Renamed %1").arg(c.level));
+                QComboBox *combo = settings->form().accessLevelCombo;
+                combo->setCurrentIndex(combo->findData(int(User::Override)));
+                QTest::mouseClick(settings->form().applyButton, Qt::LeftButton);
+            });
+            QTest::mouseClick(dialog.form().editButton, Qt::LeftButton);
+            EXPECT_EQ(driver.pending(), 0u);
+        }
+        EXPECT_EQ(user(me)->getName(), QStringLiteral("Renamed %1").arg(c.level));
+        EXPECT_EQ(user(me)->getAccessLevel(), User::Override);
+        EXPECT_EQ(user(me)->getPasswordHash(), hashControllerPassword("m")) << "the password stays";
+
+        // Another's account.
+        select(dialog, ben);
+        EXPECT_EQ(dialog.form().editButton->isEnabled(), c.managesOthers);
+        EXPECT_EQ(dialog.form().deleteButton->isEnabled(), c.managesOthers);
+        if (!c.managesOthers) {
+            ModalDriver driver;
+            dialog.editUser();
+            dialog.deleteUser();
+            EXPECT_TRUE(driver.seen().isEmpty());
+            EXPECT_TRUE(user(ben));
+            EXPECT_EQ(user(ben)->getName(), QStringLiteral("Ben"));
+        }
+    }
+    EXPECT_EQ(user(ana)->getAccessLevel(), User::Admin);
+    EXPECT_FALSE(prompter.hasUnscriptedPrompts());
+}
+
+// A user from an older file has no password: renaming and re-levelling it
+// goes through with the password fields left empty, which stores the digest
+// of the empty password; that user then logs in with an empty entry.
+TEST_F(UsersDialogs, AUserWithoutAPasswordIsRenamedAndRelevelled)
+{
+    const quint32 ana = addUser("Ana", User::Admin, 1, "a");
+    const struct
+    {
+        const char *name;
+        bool byAdmin;
+        quint8 level;
+    } cases[] = {{"an Admin re-levels it", true, User::Schedule}, {"its user renames it", false, User::Override}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint32 old = addUser("Old", User::Override, 2);
+        ASSERT_FALSE(user(old)->hasPassword());
+        UserSession::setCurrent(qint32(c.byAdmin ? ana : old), c.byAdmin ? User::Admin : User::Override);
+        UserSettingsDialog dialog(qint32(old), false);
+        dialog.show();
+        EXPECT_FALSE(dialog.passwordWidget()->isHidden());
+        EXPECT_TRUE(dialog.form().changePasswordButton->isHidden());
+        dialog.form().nameEdit->setText(QStringLiteral("Older"));
+        QComboBox *combo = dialog.form().accessLevelCombo;
+        combo->setCurrentIndex(combo->findData(int(c.level)));
+        QTest::mouseClick(dialog.form().applyButton, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(user(old)->getName(), QStringLiteral("Older"));
+        EXPECT_EQ(user(old)->getAccessLevel(), c.level);
+        EXPECT_EQ(user(old)->getPasswordHash(), hashControllerPassword(QString()));
+    }
+}
+
+TEST_F(UsersDialogs, TheFirstUserIsAnAdminAndIsSelected)
 {
     EditUsersDialog dialog(&model);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Users"));
@@ -184,10 +302,10 @@ TEST_F(UsersDialogs, TheFirstUserIsAnAdminWithANonEmptyPasswordAndIsSelected)
         EXPECT_FALSE(settings->form().accessLevelCombo->isEnabled());
         EXPECT_EQ(settings->form().nameEdit->placeholderText(), QStringLiteral("User 1"));
         EXPECT_TRUE(settings->form().changePasswordButton->isHidden());
-        settings->form().applyButton->click();
-        EXPECT_TRUE(settings->isVisible()) << "an empty password is refused";
         auto *password = static_cast<NewPasswordWidget *>(settings->passwordWidget());
         password->form().newPasswordEdit->setText("pw");
+        settings->form().applyButton->click();
+        EXPECT_TRUE(settings->isVisible()) << "entries that differ are refused";
         password->form().repeatPasswordEdit->setText("pw");
         settings->form().applyButton->click();
     });

@@ -44,8 +44,12 @@ TEST(UserTest, KeepsOnlyThePasswordDigest)
     EXPECT_FALSE(user.checkPassword(QStringLiteral("wharf-Light")));
     EXPECT_FALSE(writeObjectBody(user).contains(QStringLiteral("wharf-light").toUtf8()));
 
+    // An empty password is a password: its digest is kept and checked.
     user.setPassword(QString());
-    EXPECT_FALSE(user.hasPassword());
+    EXPECT_TRUE(user.hasPassword());
+    EXPECT_EQ(user.getPasswordHash(), hashControllerPassword(QString()));
+    EXPECT_TRUE(user.checkPassword(QString()));
+    EXPECT_FALSE(user.checkPassword(QStringLiteral("wharf-light")));
 }
 
 // Files before the digest held the password itself; it is dropped, and the

@@ -1,6 +1,7 @@
 #include "panorama_canvas_test_support.h"
 
 #include "panorama_views/panorama_actions.h"
+#include "kiv/project_database_source.h"
 #include "panorama_views/project_contents_widget.h"
 #include "talvik_widgets/input/search_field.h"
 
@@ -9,7 +10,9 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -132,6 +135,109 @@ TEST_F(ProjectContentsTest, AddToPanoramaPlacesTheOutputAtTheOriginAndSelectsItI
     selectRows({row({0, 0})});
     EXPECT_FALSE(panel().addAction()->isEnabled());
     EXPECT_FALSE(PanoramaActions::removeFromPanorama()->isEnabled());
+}
+
+// Wider than a panorama can be: nothing is placed, and the user is told why.
+TEST_F(ProjectContentsTest, AnOutputTooLargeForAPanoramaIsRefusedWithAReason)
+{
+    const struct
+    {
+        QSize size;
+        bool placed;
+    } cases[] = {{{16385, 1080}, false}, {{1920, 16385}, false}, {{16384, 16384}, true}};
+    const qint32 database =
+        Kiv::databaseIdForProject(Archive::getConstObject<Kiv::Project>(quint32(projectId()))->getProjectUuid());
+    ASSERT_NE(database, -1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << " x " << c.size.height());
+        {
+            Archive::EditTransaction transaction{quint32(database)};
+            auto *composition = Archive::editObject(Forvane::Composition::arrayId, compositionId, quint32(database))
+                                    .as<Forvane::Composition>();
+            ASSERT_NE(composition, nullptr);
+            Forvane::ContentTarget side;
+            side.setSize(c.size);
+            composition->removeContentTarget(1);
+            composition->addContentTarget(1, side);
+            transaction.commit();
+        }
+        prompter.clear();
+        canvas();
+        selectRows({sideOutputRow()});
+        ASSERT_TRUE(panel().addAction()->isEnabled());
+        panel().addAction()->trigger();
+        EXPECT_EQ(undoStack().count(), c.placed ? 1 : 0);
+        if (c.placed) {
+            EXPECT_EQ(prompter.count(), 0u);
+            undoStack().undo();
+            undoStack().clear();
+            continue;
+        }
+        const auto warnings = prompter.prompts(Talvik::PromptSeverity::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings.front().message.title, QStringLiteral("Add to Panorama"));
+        EXPECT_EQ(warnings.front().message.text,
+                  QStringLiteral("The output is %1 x %2 pixels, too large to place on a panorama.")
+                      .arg(c.size.width())
+                      .arg(c.size.height()));
+        EXPECT_EQ(warnings.front().message.informativeText,
+                  QStringLiteral("The maximum panorama dimensions are 16384 x 16384"));
+    }
+}
+
+// Names the imported project leaves to the interface (an unnamed matrix or
+// controller, the content targets) follow a language change.
+TEST_F(ProjectContentsTest, UnnamedRowsAndContentTargetsFollowALanguageChange)
+{
+    const qint32 database =
+        Kiv::databaseIdForProject(Archive::getConstObject<Kiv::Project>(quint32(projectId()))->getProjectUuid());
+    ASSERT_NE(database, -1);
+    {
+        Archive::EditTransaction transaction{quint32(database)};
+        Archive::editObject(Forvane::PixelMatrix::arrayId, matrixId, quint32(database))
+            .as<Forvane::PixelMatrix>()
+            ->setName(QString());
+        Archive::editObject(Forvane::Controller::arrayId, serverId, quint32(database))
+            .as<Forvane::Controller>()
+            ->setName(QString());
+        transaction.commit();
+    }
+    canvas();
+    EXPECT_EQ(matrixRow().data().toString(), QStringLiteral("Pixel Matrix 1"));
+    EXPECT_TRUE(row({0, 1, 0}).data().toString().startsWith(QStringLiteral("1: Controller 1")))
+        << row({0, 1, 0}).data().toString().toStdString();
+    EXPECT_TRUE(mainOutputRow().data().toString().endsWith(QStringLiteral(" - Primary")))
+        << mainOutputRow().data().toString().toStdString();
+
+    struct French : QTranslator
+    {
+        QString translate(const char *context, const char *source, const char *, int) const override
+        {
+            static const std::map<std::pair<QByteArray, QByteArray>, QString> texts = {
+                {{"QObject", "Pixel Matrix"}, QStringLiteral("Matrice de pixels")},
+                {{"QObject", "Controller"}, QStringLiteral("Contrôleur")},
+                {{"QObject", "Primary"}, QStringLiteral("Principale")},
+                {{"QObject", "Secondary"}, QStringLiteral("Secondaire")},
+                {{"ProjectContentsWidget", "Pixel Matrices"}, QStringLiteral("Matrices de pixels")},
+            };
+            const auto found = texts.find({QByteArray(context), QByteArray(source)});
+            return found == texts.end() ? QString() : found->second;
+        }
+        bool isEmpty() const override { return false; }
+    } translator;
+    QCoreApplication::installTranslator(&translator);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&panel(), &change);
+    EXPECT_EQ(row({0, 0}).data().toString(), QStringLiteral("Matrices de pixels"));
+    EXPECT_EQ(matrixRow().data().toString(), QStringLiteral("Matrice de pixels 1"));
+    EXPECT_TRUE(row({0, 1, 0}).data().toString().startsWith(QStringLiteral("1: Contrôleur 1")))
+        << row({0, 1, 0}).data().toString().toStdString();
+    EXPECT_TRUE(mainOutputRow().data().toString().endsWith(QStringLiteral(" - Principale")))
+        << mainOutputRow().data().toString().toStdString();
+    EXPECT_TRUE(sideOutputRow().data().toString().endsWith(QStringLiteral(" - Secondaire")));
+    QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::sendEvent(&panel(), &change);
+    EXPECT_EQ(matrixRow().data().toString(), QStringLiteral("Pixel Matrix 1"));
 }
 
 TEST_F(ProjectContentsTest, EveryInstanceOfAnOutputIsSelectedAndRemovedWithItsRow)

@@ -195,3 +195,39 @@ TEST_F(Activation, TheSyncActionShowsTheSyncDialog)
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(sync->manager().dialog(), nullptr);
 }
+
+// A Schedule user may sync, but the sync settings in its dialog are an
+// Admin's, as in the preferences: closed to them, open to an Admin and to
+// everyone in a location without users.
+TEST_F(Activation, TheSyncDialogOpensItsSettingsToAdminsOnly)
+{
+    ASSERT_TRUE(app().newProject());
+    addProject();
+    QAction *atSend = KivPreferences::instance().action(KivPreferences::SyncAtSend);
+    ASSERT_NE(atSend, nullptr);
+    const struct
+    {
+        int level;
+        bool editable;
+    } cases[] = {{0, true}, {1, false}, {255, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.level);
+        app().setCurrentUser(c.level == 255 ? -1 : 3, c.level);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(app().syncAction()->isEnabled());
+        app().syncAction()->trigger();
+        auto *sync = dynamic_cast<ControllerSync *>(app().syncManager());
+        ASSERT_NE(sync, nullptr);
+        auto *dialog = dynamic_cast<ControllerSyncWidget *>(sync->manager().dialog());
+        ASSERT_NE(dialog, nullptr) << m_prompter.summaries().join("\n").toStdString();
+        EXPECT_EQ(dialog->settingsEditable(), c.editable);
+        EXPECT_EQ(dialog->form().scheduleTimeEdit->isEnabled(), c.editable);
+        EXPECT_EQ(dialog->form().autoLoadEdit->isEnabled(), c.editable);
+        EXPECT_EQ(atSend->isEnabled(), c.editable);
+        const QPointer<ControllerSyncWidget> guard(dialog);
+        dialog->form().closeButton->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(guard.isNull());
+        EXPECT_TRUE(atSend->isEnabled()) << "the shared action is given back";
+    }
+}

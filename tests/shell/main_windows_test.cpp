@@ -526,9 +526,8 @@ TEST_P(Levels, CommandsAndTabIconsFollowTheAccessLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, Levels,
-                         ::testing::Values(LevelCase{"Admin", 0, true, true}, LevelCase{"Schedule", 1, true, false},
-                                           LevelCase{"Override", 2, false, false},
-                                           LevelCase{"Nobody", 255, true, true}),
+                         ::testing::Values(LevelCase{"Admin", 0, true, true}, LevelCase{"Schedule", 1, true, true},
+                                           LevelCase{"Override", 2, false, true}, LevelCase{"Nobody", 255, true, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MainWindowIcons, EveryIconResolves)

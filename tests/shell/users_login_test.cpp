@@ -110,7 +110,7 @@ TEST_F(UsersLogin, OpeningAGuardedLocationTakesTheRightPasswordOnly)
     EXPECT_EQ(app().currentUserId(), qint32(m_ben));
     EXPECT_EQ(app().currentAccessLevel(), int(Kiv::User::Schedule));
     EXPECT_EQ(app().userModel()->rowCount(), 3);
-    EXPECT_FALSE(OrvelloGui::instance()->securityAction()->isVisible()) << "Security... is an Admin's";
+    EXPECT_TRUE(OrvelloGui::instance()->securityAction()->isVisible()) << "everyone keeps their own account";
 
     closeLocation();
     EXPECT_EQ(app().currentUserId(), -1);

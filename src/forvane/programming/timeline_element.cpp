@@ -234,16 +234,16 @@ namespace {
 
 // Elements are also read and compared apart from any database (the clipboard
 // form, the tests of the stored layouts): there nothing is found.
-Archive::ObjectPtr committedObject(quint32 arrayId, quint32 objectId)
+Archive::ObjectPtr committedObject(quint32 arrayId, quint32 objectId, quint32 databaseId)
 {
-    if (!Archive::findArray(arrayId))
+    if (!Archive::findArray(arrayId, databaseId))
         return {};
-    return Archive::getObject(arrayId, objectId);
+    return Archive::getObject(arrayId, objectId, databaseId);
 }
 
 } // namespace
 
-std::pair<qint32, qint32> TimelineEl::frameSource() const
+std::pair<qint32, qint32> TimelineEl::frameSource(quint32 databaseId) const
 {
     constexpr qint32 pixelMatrixArray = 8;
     constexpr qint32 recordingArray = 55;
@@ -251,11 +251,11 @@ std::pair<qint32, qint32> TimelineEl::frameSource() const
     if (type == PresetType::recording)
         return {recordingArray, recordingId()};
     if ((isFrameRenderedType(type) || type == PresetType::media) && needsFrameArray())
-        return {pixelMatrixArray, pixelMatrixOfRows()};
+        return {pixelMatrixArray, pixelMatrixOfRows(databaseId)};
     return {-1, -1};
 }
 
-qint32 TimelineEl::pixelMatrixOfRows() const
+qint32 TimelineEl::pixelMatrixOfRows(quint32 databaseId) const
 {
     if (linkedRows.size() != 1)
         return -1;
@@ -264,12 +264,12 @@ qint32 TimelineEl::pixelMatrixOfRows() const
     case FixOrGroupKey::PixelMatrix: return qint32(key.number());
     case FixOrGroupKey::Group: {
         // A pixel-matrix group names its matrix in its pair reference.
-        const Archive::ObjectPtr object = committedObject(Group::arrayId, key.number());
+        const Archive::ObjectPtr object = committedObject(Group::arrayId, key.number(), databaseId);
         const Group *group = object.as<Group>();
         return group && group->isPairReference() ? qint32(group->getPairFirst()) : -1;
     }
     case FixOrGroupKey::Space: {
-        const Archive::ObjectPtr object = committedObject(Space::arrayId, key.number());
+        const Archive::ObjectPtr object = committedObject(Space::arrayId, key.number(), databaseId);
         const Space *space = object.as<Space>();
         return space ? qint32(space->reference) : -1;
     }

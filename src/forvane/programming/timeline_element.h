@@ -52,11 +52,14 @@ public:
     void apply(const TimelineEl &tmpl);
 
     // Whether the preset is rendered ahead into a frame array, and from
-    // what: (array id, object id), both -1 for none.
+    // what: (array id, object id), both -1 for none. The groups and spaces
+    // of the rows are looked up in the database given (0: the current
+    // default one).
     bool needsFrameArray() const;
-    std::pair<qint32, qint32> frameSource() const;
-    // The pixel matrix of the single row (a pixel matrix row), else -1.
-    qint32 pixelMatrixOfRows() const;
+    std::pair<qint32, qint32> frameSource(quint32 databaseId = 0) const;
+    // The pixel matrix the single row drives: a pixel matrix row's own, a
+    // pixel-matrix group's or a space's; else -1.
+    qint32 pixelMatrixOfRows(quint32 databaseId = 0) const;
     // The recording a "Recording" element plays, else -1.
     qint32 recordingId() const;
     bool framesDiffer(const TimelineEl &other) const;

@@ -68,6 +68,16 @@ ControllerSyncManager::ControllerSyncManager(NodeController &nodeController, Pre
     connect(&m_preferences, &Preferences::valueChanged, this, &ControllerSyncManager::onPreferenceChanged);
     connect(&m_silenceTimer, &QTimer::timeout, this, &ControllerSyncManager::checkSilence);
     setSilenceTimeout(defaultSilenceTimeoutMs);
+    // The stored choice holds from the start: a later tick of the same box
+    // stores nothing new and so tells nobody.
+    readScheduledTime();
+}
+
+void ControllerSyncManager::readScheduledTime()
+{
+    m_scheduledTime = m_preferences.value(SyncPreference::SyncAtTime).toBool()
+                          ? m_preferences.value(SyncPreference::SyncScheduleTime).toTime()
+                          : QTime();
 }
 
 ControllerSyncManager::~ControllerSyncManager()
@@ -236,7 +246,9 @@ bool ControllerSyncManager::prepareControllers()
             manifestUrl.setPath(QLatin1Char('/') + content.relativeFilePath(folder + QStringLiteral("sync_manifest")));
             for (const auto &[replication, serial] : controller->getSerialNumbers()) {
                 const NodeKey key = controller->nodeKey(replication);
-                if (isEligible(key, uuid, revision))
+                // A controller named twice (two records of one revision)
+                // is still one controller to ask.
+                if (isEligible(key, uuid, revision) && findTarget(m_pending, key) == m_pending.end())
                     m_pending.push_back({key, manifestUrl});
             }
         }
@@ -422,9 +434,7 @@ void ControllerSyncManager::onPreferenceChanged(unsigned int id, const QVariant 
     switch (id) {
     case SyncPreference::SyncAtTime:
     case SyncPreference::SyncScheduleTime:
-        m_scheduledTime = m_preferences.value(SyncPreference::SyncAtTime).toBool()
-                              ? m_preferences.value(SyncPreference::SyncScheduleTime).toTime()
-                              : QTime();
+        readScheduledTime();
         if (dialog())
             armSchedule();
         else

@@ -97,6 +97,8 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // The activation time the two preferences give; invalid when off.
+    void readScheduledTime();
     bool prepareControllers();
     bool publishFolder(const QString &folder, const QStringList &patterns, const QString &prefix);
     bool isEligible(const Forvane::NodeKey &key, const QUuid &project, quint32 revision) const;

@@ -3,6 +3,7 @@
 #include "forvane/output/controller.h"
 #include "forvane/project/layout.h"
 #include "forvane/timeline/timeline.h"
+#include "forvane/timeline/timeline_editing.h"
 #include "project_loading/repair/output_repair_helpers.h"
 #include "project_loading/repair/repair_context.h"
 #include "project_loading/repair/repair_steps.h"
@@ -35,29 +36,26 @@ QSize canvasOf(const Forvane::Controller &controller, uint32_t databaseId)
     return size;
 }
 
-// The fragments that play on a controller now play on its new composition.
-// A timeline is copied for writing only when one of its fragments changes.
-void assignCompositions(const std::map<quint32, quint32> &compositions, uint32_t databaseId)
+// The fragments that play on a controller now play on its new composition,
+// by the timeline's own operation. A timeline is copied for writing only
+// when one of its fragments changes.
+void assignCompositions(const std::map<quint16, qint32> &compositions, uint32_t databaseId)
 {
     for (Archive::EditArrayIterator<Forvane::Timeline> timelines(databaseId); timelines.advance();) {
-        Archive::EditObjectPtr<Forvane::Timeline> edited;
-        for (const Forvane::TimelineFragment &fragment : timelines->elements()) {
-            const Forvane::TimelineEl &element = fragment.getTimelineEl();
-            if (element.linkedRows.empty())
-                continue;
-            const Forvane::FixOrGroupKey &target = *element.linkedRows.begin();
-            if (target.kind() != Forvane::FixOrGroupKey::Controller)
-                continue;
-            const auto made = compositions.find(target.number());
-            if (made == compositions.end() || element.composition == qint32(made->second))
-                continue;
-            if (!edited)
-                edited = timelines.edit();
-            if (!edited)
-                break;
-            if (Forvane::TimelineFragment *copy = edited->editElements().find(fragment.getId()))
-                copy->getTimelineEl().composition = qint32(made->second);
-        }
+        const bool changes =
+            std::any_of(timelines->elements().begin(), timelines->elements().end(),
+                        [&compositions](const Forvane::TimelineFragment &fragment) {
+                            const Forvane::TimelineEl &element = fragment.getTimelineEl();
+                            if (element.linkedRows.empty() ||
+                                element.linkedRows.begin()->kind() != Forvane::FixOrGroupKey::Controller)
+                                return false;
+                            const auto made = compositions.find(quint16(element.linkedRows.begin()->number()));
+                            return made != compositions.end() && element.composition != made->second;
+                        });
+        if (!changes)
+            continue;
+        if (const Archive::EditObjectPtr<Forvane::Timeline> edited = timelines.edit())
+            Forvane::TimelineEditor(*edited).applyControllerCompositions(compositions);
     }
 }
 
@@ -80,7 +78,7 @@ void makeControllerCompositions(RepairContext &context)
 {
     using namespace CompositionRepair;
     const uint32_t databaseId = context.databaseId;
-    std::map<quint32, quint32> made;
+    std::map<quint16, qint32> made;
     for (auto controllers = Archive::openArray<Forvane::Controller>(databaseId, true); controllers.advance();) {
         const Forvane::Controller &controller = *controllers;
         if (controller.getKind() != 4)
@@ -93,7 +91,8 @@ void makeControllerCompositions(RepairContext &context)
         composition.addContentTarget(0, output);
         quint32 id = Archive::noObjectId;
         Archive::addObject(Forvane::Composition::arrayId, id, record, databaseId);
-        made[controllers.objectId()] = id;
+        // Controller keys carry the controller's id in 16 bits.
+        made[quint16(controllers.objectId())] = qint32(id);
     }
     if (!made.empty())
         assignCompositions(made, databaseId);

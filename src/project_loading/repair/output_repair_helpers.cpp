@@ -1,13 +1,11 @@
 #include "project_loading/repair/output_repair_helpers.h"
 
 #include "forvane/fixtures/pixture.h"
-#include "forvane/group/group.h"
 #include "forvane/output/controller.h"
 #include "forvane/output/frame_array.h"
 #include "forvane/output/output_mask.h"
 #include "forvane/output/universe.h"
 #include "forvane/programming/timeline_element.h"
-#include "forvane/project/space.h"
 #include "forvane/timeline/timeline.h"
 #include "project_loading/repair/repair_context.h"
 #include "project_loading/repair/repair_steps.h"
@@ -23,7 +21,6 @@ namespace ProjectRepair {
 
 namespace {
 
-using Forvane::FixOrGroupKey;
 using Forvane::PixtureContainer;
 
 // Capacity by container id; when two controllers name one container the
@@ -98,30 +95,21 @@ void setOldFrameArrayReferences(uint16_t version, uint32_t databaseId)
         for (const Forvane::TimelineFragment &fragment : timelines->elements()) {
             if (fragment.getFrameArrayId() == Forvane::TimelineFragment::noFrameArray)
                 continue;
-            const qint32 target = elementTargetNumber(fragment.getTimelineEl(), databaseId);
+            const std::pair<qint32, qint32> source = oldFrameArraySource(fragment.getTimelineEl(), databaseId);
             if (const auto frames = Archive::editObject<Forvane::FrameArray>(fragment.getFrameArrayId(), databaseId))
-                frames->setSource(Forvane::FrameArray::pixelMatrixArray, target);
+                frames->setSource(source.first, source.second);
         }
     }
 }
 
-qint32 elementTargetNumber(const Forvane::TimelineEl &element, uint32_t databaseId)
+std::pair<qint32, qint32> oldFrameArraySource(const Forvane::TimelineEl &element, uint32_t databaseId)
 {
-    if (element.linkedRows.size() != 1)
-        return -1;
-    const FixOrGroupKey key = *element.linkedRows.begin();
-    switch (key.kind()) {
-    case FixOrGroupKey::PixelMatrix: return key.number();
-    case FixOrGroupKey::Group: {
-        const auto group = Archive::getConstObject<Forvane::Group>(key.number(), databaseId);
-        return group ? group->getHeader().getNumber() : -1;
-    }
-    case FixOrGroupKey::Space: {
-        const auto space = Archive::getConstObject<Forvane::Space>(key.number(), databaseId);
-        return space ? space->header.getNumber() : -1;
-    }
-    default: return -1;
-    }
+    // The element answers from what it plays and where; an element whose
+    // preset names no source still drew its frames on its pixel matrix.
+    const std::pair<qint32, qint32> source = element.frameSource(databaseId);
+    if (source.first != -1)
+        return source;
+    return {Forvane::FrameArray::pixelMatrixArray, element.pixelMatrixOfRows(databaseId)};
 }
 
 quint32 addControllerUniverse(uint32_t databaseId, quint32 controllerId, quint16 outputIndex)

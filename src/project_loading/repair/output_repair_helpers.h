@@ -16,6 +16,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <utility>
 
 class LegacyStreamedData;
 
@@ -45,13 +46,15 @@ void resizeOldPixtureContainers(uint16_t version, uint32_t databaseId, const Leg
 // below 112 and 120 to 124).
 bool frameArraysLackReferences(uint16_t version);
 // For those formats, every frame array that a timeline element plays takes
-// the pixel-matrix kind (8) and the element's target number as reference.
-// A frame array that does not exist is left alone.
+// the element's source as reference (oldFrameArraySource). A frame array
+// that does not exist is left alone.
 void setOldFrameArrayReferences(uint16_t version, uint32_t databaseId);
 
-// The number an element's single target carries: a pixel matrix's id, a
-// group's or a space's number; -1 for any other target or more than one.
-qint32 elementTargetNumber(const Forvane::TimelineEl &element, uint32_t databaseId);
+// (array, object) an old frame array was rendered from: the element's own
+// frame source (the pixel matrix its single row drives, directly, through a
+// pixel-matrix group or a space; a recording's), and for a preset that names
+// none the pixel matrix of its row (-1 when there is none).
+std::pair<qint32, qint32> oldFrameArraySource(const Forvane::TimelineEl &element, uint32_t databaseId);
 
 // Adds a universe of the controller for its output (0 or 1) and gives the id
 // the archive chose.

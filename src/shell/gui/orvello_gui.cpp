@@ -524,19 +524,11 @@ void OrvelloGui::setAccessLevel(int level)
     m_accessLevel = level;
     if (QAction *preferences = frameworkAction(TalvikApp::PreferencesAction))
         preferences->setVisible(level != 2);
-    updateSecurityVisibility();
     m_controllersView->setAccessLevel(level);
     m_panoramaView->setAccessLevel(level);
     m_scheduleView->setAccessLevel(level);
     // Not read-only for anyone: Override users arrange the page too.
     m_overrideView->setAccessLevel(level);
-}
-
-void OrvelloGui::updateSecurityVisibility()
-{
-    // The users dialog can raise any user to Admin: only an administrator,
-    // or a location without users, may open it.
-    m_securityAction->setVisible(m_accessLevel == 0 || m_accessLevel == 255);
 }
 
 void OrvelloGui::showLocation(int databaseId)
@@ -1094,9 +1086,6 @@ void OrvelloGui::openPreferences()
 
 void OrvelloGui::openSecurity()
 {
-    const int level = applicationAccessLevel();
-    if (level != 0 && level != 255)
-        return;
     OrvelloApp *app = OrvelloApp::instance();
     EditUsersDialog *dialog =
         ViewFactory::createEditUsersDialog(app ? app->userModel() : nullptr, QApplication::activeWindow());

@@ -173,7 +173,6 @@ private:
     void createViews(ProgressHandler &progress);
     void createMenuBar(WindowEntry &entry);
     void retranslateMenus(WindowEntry &entry);
-    void updateSecurityVisibility();
     OrvelloViewTabBar *createViewTabBar(int kind);
     void detachView(QWidget *window);
     void attachView(int kind, QWidget *window, WindowEntry &entry);

@@ -470,6 +470,49 @@ TEST_F(SyncProcedure, TheScheduledTimeFiresOnceItHasComeEvenBetweenTicks)
     EXPECT_FALSE(manager.isScheduleTimerRunning());
 }
 
+// After a restart the stored choice holds: the dialog shows it ticked and
+// the new programming starts at the stored time without the box being
+// touched again (ticking it again would store nothing new and tell nobody).
+TEST_F(SyncProcedure, ATimeStoredBeforeARestartIsArmedByTheNextManager)
+{
+    preferences.setValue(SyncPreference::SyncScheduleTime, QTime(14, 30));
+    preferences.setValue(SyncPreference::SyncAtTime, true);
+    startSims(std::vector<Answer>(5, Answer::Succeed));
+
+    // The application as it starts again: a table read from the stored
+    // settings and a manager made after it.
+    Preferences stored(OrvelloTest::SettingsScope::organisation(), settings.application(), SoftwareVersion());
+    SyncPreference::addPreferences(stored);
+    ASSERT_TRUE(stored.value(SyncPreference::SyncAtTime).toBool());
+    ControllerSyncManager restarted(nodeController, stored);
+    EXPECT_EQ(restarted.scheduledTime(), QTime(14, 30));
+    restarted.setDialogFactory([this](NodeController &) {
+        auto *dialog = new ScriptedDialog(log, waitResult);
+        current = dialog;
+        return dialog;
+    });
+    const QDate today(2026, 12, 16);
+    QDateTime now(today, QTime(14, 29, 50));
+    restarted.setClock([&] { return now; });
+
+    ASSERT_TRUE(restarted.sync());
+    EXPECT_EQ(log.scheduledTime, QTime(14, 30)) << "the dialog shows the box ticked at the stored time";
+    ASSERT_TRUE(waitUntil([&] { return log.syncedCount == 5; }, 5000));
+    now = QDateTime(today, QTime(14, 30, 1));
+    restarted.checkSchedule();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(current.isNull()) << "the new programming started at the stored time";
+    for (const QString &serial : allSerials)
+        EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).back() == NetMessage::SyncStart; }, 5000))
+            << serial.toStdString();
+
+    // Turned off before the restart: nothing is armed.
+    stored.setValue(SyncPreference::SyncAtTime, false);
+    Preferences storedOff(OrvelloTest::SettingsScope::organisation(), settings.application(), SoftwareVersion());
+    SyncPreference::addPreferences(storedOff);
+    EXPECT_EQ(ControllerSyncManager(nodeController, storedOff).scheduledTime(), QTime());
+}
+
 TEST_F(SyncProcedure, ControllersNotReadyForTheProjectAreLeftOut)
 {
     struct Case

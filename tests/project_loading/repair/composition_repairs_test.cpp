@@ -4,7 +4,9 @@
 #include "forvane/output/composition.h"
 #include "forvane/output/controller.h"
 #include "forvane/output/frame_array.h"
+#include "forvane/group/group.h"
 #include "forvane/project/layout.h"
+#include "forvane/project/space.h"
 #include "forvane/timeline/timeline.h"
 #include "orvello_test/run_tool.h"
 
@@ -275,6 +277,62 @@ TEST(CompositionRepairsTest, OldFrameArraysTakeTheirElementsPixelMatrix)
         EXPECT_EQ(frames->getSourceArray(), c.set ? Forvane::FrameArray::pixelMatrixArray : -1) << c.version;
         EXPECT_EQ(frames->getSourceObject(), c.set ? 12 : -1) << c.version;
         EXPECT_FALSE(database.get<Forvane::FrameArray>(9));
+    }
+}
+
+// A whole old project through the load's repair sequence: the fragments on
+// a media server play on its new composition, and the frame arrays drawn on
+// a pixel-matrix group or a space name the pixel matrix that the timeline
+// element itself answers for its row, in this project's own database.
+TEST(CompositionRepairsTest, ARepairedOldProjectAsksItsElementsWhatTheirFramesShow)
+{
+    RepairDatabase database;
+    database.createDefaults();
+    commitController(database, 2, 4, Forvane::Controller::noId);
+    Forvane::Group matrixGroup;
+    matrixGroup.setHeader(NumberedName(77, "Matrix group"));
+    matrixGroup.setPairFirst(14);
+    database.commit(matrixGroup, 8);
+    Forvane::Space room;
+    room.header = NumberedName(55, "Room");
+    room.reference = 15;
+    database.commit(room, 3);
+    Forvane::Timeline timeline;
+    const std::pair<FixOrGroupKey, quint32> rows[] = {
+        {FixOrGroupKey::make(FixOrGroupKey::Group, 8), 1},
+        {FixOrGroupKey::make(FixOrGroupKey::Space, 3), 2},
+        {FixOrGroupKey::make(FixOrGroupKey::Controller, 2), Forvane::TimelineFragment::noFrameArray},
+    };
+    for (const auto &[row, frameArrayId] : rows) {
+        Forvane::TimelineEl element;
+        element.setPresetType(203);
+        element.linkedRows.insert(row);
+        auto fragment = std::make_unique<Forvane::TimelineFragment>(element, frameArrayId, 0, 100, 0, 0);
+        ASSERT_TRUE(timeline.addElement(fragment));
+    }
+    database.commit(timeline, 0);
+    database.commit(Forvane::FrameArray(), 1);
+    database.commit(Forvane::FrameArray(), 2);
+
+    database.runSequence(81);
+
+    const auto repaired = database.get<Forvane::Timeline>(0);
+    ASSERT_TRUE(repaired);
+    const auto compositions = compositionsOf(database);
+    ASSERT_EQ(compositions.size(), 1u);
+    for (const Forvane::TimelineFragment &fragment : repaired->elements()) {
+        const Forvane::TimelineEl &element = fragment.getTimelineEl();
+        const FixOrGroupKey row = *element.linkedRows.begin();
+        SCOPED_TRACE(int(row.kind()));
+        if (row.kind() == FixOrGroupKey::Controller) {
+            EXPECT_EQ(element.composition, qint32(compositions[0].first));
+            continue;
+        }
+        const auto frames = database.get<Forvane::FrameArray>(fragment.getFrameArrayId());
+        ASSERT_TRUE(frames);
+        const std::pair<qint32, qint32> source{frames->getSourceArray(), frames->getSourceObject()};
+        EXPECT_EQ(source, element.frameSource(database.id()));
+        EXPECT_EQ(source.second, row.kind() == FixOrGroupKey::Group ? 14 : 15);
     }
 }
 

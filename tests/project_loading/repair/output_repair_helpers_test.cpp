@@ -9,6 +9,7 @@
 #include "forvane/output/frame_array.h"
 #include "forvane/output/output_mask.h"
 #include "forvane/output/universe.h"
+#include "forvane/project/space.h"
 #include "forvane/timeline/timeline.h"
 #include "project_loading/repair/output_repair_helpers.h"
 
@@ -118,20 +119,33 @@ TEST(OutputRepairHelpersTest, PixtureTablesOfAnyLength)
     EXPECT_FALSE(database.get<PixtureContainer>(7));
 }
 
-void addElement(Forvane::Timeline &timeline, std::initializer_list<FixOrGroupKey> rows, quint32 frameArrayId)
+void addElement(Forvane::Timeline &timeline, std::initializer_list<FixOrGroupKey> rows, quint32 frameArrayId,
+                qint32 presetType = -1, qint32 recording = -1)
 {
     Forvane::TimelineEl element;
+    if (presetType != -1)
+        element.setPresetType(presetType);
+    if (recording != -1)
+        element.params.payload()->setNumber("recording", recording);
     element.linkedRows = rows;
     auto fragment = std::make_unique<Forvane::TimelineFragment>(element, frameArrayId, 0, 100, 0, 0);
     ASSERT_TRUE(timeline.addElement(fragment));
 }
 
-TEST(OutputRepairHelpersTest, OldFrameArraysTakeTheirElementsTarget)
+// An old frame array takes what its element was drawn from: the pixel
+// matrix its row drives (directly, through a pixel-matrix group or a
+// space, never the group's or the space's own number), or its recording.
+TEST(OutputRepairHelpersTest, OldFrameArraysTakeTheirElementsSource)
 {
     const auto pixelMatrix = FixOrGroupKey::make(FixOrGroupKey::PixelMatrix, 12);
-    const auto group = FixOrGroupKey::make(FixOrGroupKey::Group, 8);
+    const auto matrixGroup = FixOrGroupKey::make(FixOrGroupKey::Group, 8);
+    const auto plainGroup = FixOrGroupKey::make(FixOrGroupKey::Group, 7);
     const auto missingGroup = FixOrGroupKey::make(FixOrGroupKey::Group, 9);
+    const auto space = FixOrGroupKey::make(FixOrGroupKey::Space, 3);
     const auto fixture = FixOrGroupKey::make(FixOrGroupKey::Fixture, 2);
+    const auto controller = FixOrGroupKey::make(FixOrGroupKey::Controller, 1);
+    constexpr qint32 starfield = 203;
+    constexpr qint32 recording = 15;
 
     struct Case
     {
@@ -142,24 +156,37 @@ TEST(OutputRepairHelpersTest, OldFrameArraysTakeTheirElementsTarget)
         SCOPED_TRACE(c.version);
         RepairDatabase database;
         Forvane::Group numbered;
-        numbered.setHeader(NumberedName(77, "Group"));
+        numbered.setHeader(NumberedName(77, "Matrix group"));
+        numbered.setPairFirst(14);
         database.commit(numbered, 8);
+        Forvane::Group plain;
+        plain.setHeader(NumberedName(78, "Fixtures"));
+        database.commit(plain, 7);
+        Forvane::Space room;
+        room.header = NumberedName(55, "Room");
+        room.reference = 15;
+        database.commit(room, 3);
         Forvane::Timeline timeline;
         addElement(timeline, {pixelMatrix}, 1);
-        addElement(timeline, {group}, 2);
+        addElement(timeline, {matrixGroup}, 2);
         addElement(timeline, {missingGroup}, 3);
         addElement(timeline, {pixelMatrix, fixture}, 4);
+        addElement(timeline, {matrixGroup}, 5, starfield);
+        addElement(timeline, {space}, 6, starfield);
+        addElement(timeline, {plainGroup}, 7, starfield);
+        addElement(timeline, {controller}, 8, recording, 17);
         addElement(timeline, {pixelMatrix}, Forvane::TimelineFragment::noFrameArray);
         addElement(timeline, {pixelMatrix}, 40);
         database.commit(timeline, 0);
-        for (const quint32 id : {1u, 2u, 3u, 4u, 5u})
+        for (quint32 id = 1; id <= 8; ++id)
             database.commit(Forvane::FrameArray(), id);
 
         database.run(c.version,
                      [](RepairContext &context) { setOldFrameArrayReferences(context.version, context.databaseId); });
 
-        const std::pair<qint32, qint32> expected[] = {{8, 12}, {8, 77}, {8, -1}, {8, -1}, {-1, -1}};
-        for (quint32 id = 1; id <= 5; ++id) {
+        const std::pair<qint32, qint32> expected[] = {{8, 12}, {8, 14}, {8, -1}, {8, -1},
+                                                      {8, 14}, {8, 15}, {8, -1}, {55, 17}};
+        for (quint32 id = 1; id <= 8; ++id) {
             const auto frames = database.get<Forvane::FrameArray>(id);
             const auto want = c.repaired ? expected[id - 1] : std::pair<qint32, qint32>(-1, -1);
             EXPECT_EQ(frames->getSourceArray(), want.first) << id;
