@@ -11,6 +11,7 @@
 #include "orvello_test/netns.h"
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/wait_until.h"
+#include "orvello_test/forged_discovery.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,6 +38,8 @@ using OrvelloTest::NetnsPair;
 using OrvelloTest::NetnsScope;
 using OrvelloTest::SimController;
 using OrvelloTest::SimOptions;
+using OrvelloTest::discoveryReply;
+using OrvelloTest::udpSocketBoundTo;
 
 namespace {
 
@@ -154,37 +157,6 @@ qint64 threadCpuNanoseconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// A discovery reply written from the packet layout: version 1, kind 2, the
-// length, the text and its NUL, then the byte that makes the sum zero.
-QByteArray discoveryReply(const QByteArray &text)
-{
-    const int length = int(text.size()) + 6;
-    QByteArray packet;
-    packet.append(char(1)).append(char(2)).append(char(length >> 8)).append(char(length & 0xFF));
-    packet.append(text).append('\0');
-    quint8 sum = 0;
-    for (char c : packet)
-        sum = quint8(sum + quint8(c));
-    packet.append(char(quint8(-sum)));
-    return packet;
-}
-
-int udpSocketBoundTo(quint32 address, quint16 port)
-{
-    const int handle = socket(AF_INET, SOCK_DGRAM, 0);
-    const int on = 1;
-    setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(address);
-    local.sin_port = htons(port);
-    if (bind(handle, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
-        close(handle);
-        return -1;
-    }
-    return handle;
 }
 
 // Replies at the given rate, each naming a new controller, from 64 source

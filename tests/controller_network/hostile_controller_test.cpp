@@ -11,6 +11,7 @@
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/sim_frames.h"
 #include "orvello_test/wait_until.h"
+#include "orvello_test/forged_discovery.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,12 +30,9 @@ using OrvelloTest::SimOptions;
 using OrvelloTest::waitUntil;
 namespace SimFrames = OrvelloTest::SimFrames;
 
-namespace {
+using OrvelloTest::openDescriptors;
 
-int openDescriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
-}
+namespace {
 
 // Lets the event loop delete what was scheduled for deletion.
 void runDeferredDeletes()

@@ -15,6 +15,7 @@
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/sim_frames.h"
 #include "orvello_test/wait_until.h"
+#include "orvello_test/forged_discovery.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,6 +47,9 @@ using Forvane::NodeKey;
 using OrvelloTest::NetnsPair;
 using OrvelloTest::NetnsScope;
 using OrvelloTest::waitUntil;
+using OrvelloTest::discoveryReply;
+using OrvelloTest::openDescriptors;
+using OrvelloTest::udpSocketBoundTo;
 
 namespace {
 
@@ -93,26 +97,6 @@ private:
     qint64 m_longestWall = 0;
 };
 
-int openDescriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
-}
-
-QByteArray discoveryReply(const QByteArray &text)
-{
-    // Version 1, kind 2 (reply), length, the text and its NUL, then the byte
-    // that makes the sum zero.
-    const int length = int(text.size()) + 6;
-    QByteArray packet;
-    packet.append(char(1)).append(char(2)).append(char(length >> 8)).append(char(length & 0xFF));
-    packet.append(text).append('\0');
-    quint8 sum = 0;
-    for (char c : packet)
-        sum = quint8(sum + quint8(c));
-    packet.append(char(quint8(-sum)));
-    return packet;
-}
-
 // A session frame: the magic, type, length, flags, spare, then the payload.
 QByteArray sessionFrame(quint16 type, const QByteArray &payload)
 {
@@ -122,22 +106,6 @@ QByteArray sessionFrame(quint16 type, const QByteArray &payload)
     frame.append(char(length >> 8)).append(char(length & 0xFF));
     frame.append(4, '\0');
     return frame + payload;
-}
-
-int udpSocketBoundTo(quint32 address, quint16 port)
-{
-    const int handle = socket(AF_INET, SOCK_DGRAM, 0);
-    const int on = 1;
-    setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(address);
-    local.sin_port = htons(port);
-    if (bind(handle, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
-        close(handle);
-        return -1;
-    }
-    return handle;
 }
 
 quint32 ipv4(const char *text)

@@ -11,6 +11,7 @@
 
 #include "orvello_test/netns.h"
 #include "orvello_test/wait_until.h"
+#include "orvello_test/forged_discovery.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,44 +36,11 @@ using namespace ShellTest;
 using OrvelloTest::NetnsPair;
 using OrvelloTest::NetnsScope;
 using OrvelloTest::waitUntil;
+using OrvelloTest::discoveryReply;
+using OrvelloTest::openDescriptors;
+using OrvelloTest::udpSocketBoundTo;
 
 namespace {
-
-int openDescriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
-}
-
-QByteArray discoveryReply(const QByteArray &text)
-{
-    // Version 1, kind 2 (reply), the length, the text and its NUL, then the
-    // byte that makes the sum zero.
-    const int length = int(text.size()) + 6;
-    QByteArray packet;
-    packet.append(char(1)).append(char(2)).append(char(length >> 8)).append(char(length & 0xFF));
-    packet.append(text).append('\0');
-    quint8 sum = 0;
-    for (char c : packet)
-        sum = quint8(sum + quint8(c));
-    packet.append(char(quint8(-sum)));
-    return packet;
-}
-
-int udpSocketBoundTo(quint32 address, quint16 port)
-{
-    const int handle = socket(AF_INET, SOCK_DGRAM, 0);
-    const int on = 1;
-    setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(address);
-    local.sin_port = htons(port);
-    if (bind(handle, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
-        close(handle);
-        return -1;
-    }
-    return handle;
-}
 
 // The soft limit of open files for the scope, given back at its end.
 class OpenFilesLimit

@@ -23,6 +23,7 @@
 #include "orvello_test/screenshot.h"
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/sim_frames.h"
+#include "orvello_test/forged_discovery.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -50,6 +51,9 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+
+using OrvelloTest::discoveryReply;
+using OrvelloTest::udpSocketBoundTo;
 
 namespace {
 
@@ -772,42 +776,6 @@ TEST_F(Program, TheOverridePageShowsItsButtonsAndItsEditMode)
     EXPECT_EQ(code, 0);
 }
 
-namespace {
-
-QByteArray discoveryReply(const QString &text)
-{
-    // Version 1, kind 2 (reply), the length, the text and its NUL, then the
-    // byte that makes the sum zero.
-    const QByteArray bytes = text.toLatin1();
-    const int length = int(bytes.size()) + 6;
-    QByteArray packet;
-    packet.append(char(1)).append(char(2)).append(char(length >> 8)).append(char(length & 0xFF));
-    packet.append(bytes).append('\0');
-    quint8 sum = 0;
-    for (char c : packet)
-        sum = quint8(sum + quint8(c));
-    packet.append(char(quint8(-sum)));
-    return packet;
-}
-
-int udpSocketBoundTo(quint32 address, quint16 port)
-{
-    const int handle = socket(AF_INET, SOCK_DGRAM, 0);
-    const int on = 1;
-    setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(address);
-    local.sin_port = htons(port);
-    if (bind(handle, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
-        close(handle);
-        return -1;
-    }
-    return handle;
-}
-
-} // namespace
-
 // The program in a network namespace of the test's own, on the far side of
 // which a hostile controller answers its discovery: it takes a session,
 // changes its device type from answer to answer, floods the session with
@@ -876,15 +844,16 @@ TEST_F(Program, AHostileControllerOnTheNetworkCannotEndTheProgram)
                     const QByteArray reply =
                         discoveryReply(QStringLiteral("(type=%1),(serial=0666),(version=2.16.4),(subnet=24),(port=%2)")
                                            .arg(QString::fromLatin1(type))
-                                           .arg(port));
+                                           .arg(port)
+                                           .toLatin1());
                     sendto(answer, reply.constData(), size_t(reply.size()), 0,
                            reinterpret_cast<const sockaddr *>(&requester), sizeof requester);
                 }
             }
             if (!heard || forged >= 15000)
                 continue;
-            const QByteArray reply =
-                discoveryReply(QStringLiteral("(type=KMQ),(serial=F%1),(version=2.16.4),(subnet=24),(port=9)").arg(n));
+            const QByteArray reply = discoveryReply(
+                QStringLiteral("(type=KMQ),(serial=F%1),(version=2.16.4),(subnet=24),(port=9)").arg(n).toLatin1());
             sendto(sources[size_t(n % kSources)], reply.constData(), size_t(reply.size()), 0,
                    reinterpret_cast<const sockaddr *>(&requester), sizeof requester);
             ++forged;

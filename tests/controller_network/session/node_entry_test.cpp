@@ -5,6 +5,7 @@
 
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/wait_until.h"
+#include "orvello_test/forged_discovery.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -23,6 +24,7 @@
 using OrvelloTest::SimController;
 using OrvelloTest::SimOptions;
 using OrvelloTest::waitUntil;
+using OrvelloTest::openDescriptors;
 
 namespace {
 
@@ -47,11 +49,6 @@ std::shared_ptr<QBuffer> bufferWith(const QByteArray &bytes)
     buffer->setData(bytes);
     buffer->open(QIODevice::ReadWrite);
     return buffer;
-}
-
-int openDescriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
 // A loopback port that nothing listens on: connects to it are refused.
