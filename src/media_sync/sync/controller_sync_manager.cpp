@@ -83,6 +83,10 @@ void ControllerSyncManager::readScheduledTime()
 ControllerSyncManager::~ControllerSyncManager()
 {
     stopScheduleTimer();
+    // The dialog belongs to the sync and shows the node controller's nodes: it
+    // goes with the manager, at once, as a deferred deletion never runs once
+    // the event loop has ended.
+    delete m_dialogObject.data();
 }
 
 void ControllerSyncManager::setSilenceTimeout(int milliseconds)

@@ -785,6 +785,25 @@ TEST_F(SyncProcedure, WithoutViewsTheHeadlessDialogFollowsTheSync)
     EXPECT_EQ(commandsOf("0002").back(), NetMessage::SyncStart);
 }
 
+// A finished sync's dialog waits for Activate; a manager that goes first
+// takes it along rather than leaving it to watch a node controller that may
+// go next.
+TEST_F(SyncProcedure, TheManagerTakesAnOpenDialogWithIt)
+{
+    {
+        ControllerSyncManager other(nodeController, preferences);
+        other.setDialogFactory([this](NodeController &) {
+            auto *dialog = new ScriptedDialog(log, waitResult);
+            current = dialog;
+            return dialog;
+        });
+        EXPECT_TRUE(other.sync());
+        EXPECT_EQ(log.syncedCount, 0);
+        ASSERT_FALSE(current.isNull());
+    }
+    EXPECT_TRUE(current.isNull());
+}
+
 } // namespace
 
 #include "controller_sync_manager_test.moc"

@@ -85,3 +85,13 @@ extern "C" int clone(int (*function)(void *), void *stack, int flags, void *argu
     return real(function, stack, flags, argument, parentTid, tls, childTid);
 }
 #endif
+
+#ifdef __SANITIZE_ADDRESS__
+// LeakSanitizer: libdbus keeps its connection's buffers to the end of the
+// process (only dbus_shutdown frees them, which Qt D-Bus never calls), so
+// every program that touched the session bus reported them at exit.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+#endif
