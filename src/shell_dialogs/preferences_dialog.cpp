@@ -305,6 +305,11 @@ KivPreferencesWidget::KivPreferencesWidget(int accessLevel, PreferenceTable tabl
 
 KivPreferencesWidget::~KivPreferencesWidget()
 {
+    // Hidden here, while this is still whole: a field with an edit still
+    // pending finishes it when the dialog goes and writes the preference
+    // through this widget, as Close would. Left to ~QDialog, that write would
+    // run on a destroyed widget and the edit be lost.
+    hide();
     if (m_syncAtSendAction)
         m_syncAtSendAction->setEnabled(m_syncAtSendWasEnabled);
 }

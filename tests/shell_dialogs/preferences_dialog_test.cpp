@@ -6,6 +6,7 @@
 
 #include "orvello_test/scripted_prompter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using Talvik::PromptButton;
 
@@ -320,6 +323,24 @@ TEST_F(PreferencesDialogTest, CloseEndsTheDialogWithTheChangesKept)
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(preferences.value(KivPreferences::NumBackupsToKeep), QVariant(7));
+}
+
+// A dialog destroyed while open (its window closing with it) keeps the edit
+// still pending in the focused field, as Close does.
+TEST_F(PreferencesDialogTest, AnEditPendingWhenTheDialogGoesIsKept)
+{
+    KivPreferences preferences;
+    auto dialog = std::make_unique<KivPreferencesWidget>(0, preferenceTableOf(preferences));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QTimeEdit *field = dialog->form().syncTimeEdit;
+    QApplication::setActiveWindow(dialog.get());
+    field->setFocus();
+    field->setTime(QTime(4, 45));
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_NE(preferences.value(KivPreferences::SyncScheduleTime), QVariant(QTime(4, 45)));
+    dialog.reset();
+    EXPECT_EQ(preferences.value(KivPreferences::SyncScheduleTime), QVariant(QTime(4, 45)));
 }
 
 // Every language's name shows whole in the closed list.
