@@ -209,7 +209,9 @@ void ColourSlider::paintEvent(QPaintEvent *)
     gradient.setStops(isEnabled() ? m_stops : m_greyStops);
     painter.fillRect(horizontal ? QRect(0, 1, w, h - 2) : QRect(1, 0, w - 2, h), gradient);
 
-    if (!hasLevel())
+    // A level that is no number (a colour component without a value) has no
+    // place on the slider; converting it to a pixel would be undefined.
+    if (!hasLevel() || !std::isfinite(m_level))
         return;
     const int p = markerPosition(m_level);
     constexpr int side = 3;
