@@ -317,6 +317,33 @@ TEST_F(Program, ALocationNamedAtTheStartOpensWithoutTheDialogAndQuitsCleanly)
     EXPECT_EQ(code, 0);
 }
 
+// The open location serves its content to the controllers. Quit takes the
+// window away first, then the process ends without waiting out the web
+// server's idle polls; the program runs where the loopback carries no
+// traffic, so nothing can knock the server awake.
+TEST_F(Program, QuitWithALocationServingEndsTheProcessAfterTheWindowGoes)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("serving.ovl"));
+    ASSERT_TRUE(writeLocation(path));
+    QProcess &program = starts.start({path});
+    const QString pattern = QStringLiteral("^Controllers - serving\\.ovl - Orvello");
+    const QString window = waitForWindow(pattern);
+    ASSERT_FALSE(window.isEmpty());
+
+    typeKeys(window, QStringLiteral("ctrl+q"));
+    bool gone = false;
+    for (int waited = 0; waited < 20000 && !gone; waited += 50) {
+        gone = windows(pattern).isEmpty();
+        if (!gone)
+            QTest::qWait(50);
+    }
+    ASSERT_TRUE(gone) << "the window stayed after Quit";
+    int code = -2;
+    ASSERT_TRUE(finished(program, &code)) << "the process outlived its window";
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(Program, ASecondCopyHandsItsFileOverOrBringsTheRunningOneForward)
 {
     Starts starts;

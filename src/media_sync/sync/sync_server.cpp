@@ -17,6 +17,7 @@
 #include <civetweb.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 #include <limits>
@@ -272,13 +274,51 @@ void knockUntil(const std::atomic<bool> &done, const QHostAddress &address, quin
     }
 }
 
+// The descriptor of this process's socket listening on the address and
+// port, or -1. CivetWeb does not hand its listening sockets out.
+int listeningDescriptor(const QHostAddress &address, quint16 port)
+{
+    DIR *folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return -1;
+    const int own = ::dirfd(folder);
+    int found = -1;
+    while (const dirent *entry = ::readdir(folder)) {
+        char *end = nullptr;
+        const long descriptor = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || descriptor == own)
+            continue;
+        int listening = 0;
+        socklen_t listeningSize = sizeof listening;
+        sockaddr_in bound{};
+        socklen_t boundSize = sizeof bound;
+        if (::getsockopt(int(descriptor), SOL_SOCKET, SO_ACCEPTCONN, &listening, &listeningSize) == 0 &&
+            listening != 0 && ::getsockname(int(descriptor), reinterpret_cast<sockaddr *>(&bound), &boundSize) == 0 &&
+            bound.sin_family == AF_INET && ntohs(bound.sin_port) == port &&
+            ntohl(bound.sin_addr.s_addr) == address.toIPv4Address()) {
+            found = int(descriptor);
+            break;
+        }
+    }
+    ::closedir(folder);
+    return found;
+}
+
 // CivetWeb's master thread looks at its stop flag only between polls of the
-// listening sockets, seconds apart while nobody connects; a connection
-// attempt during the stop wakes it at once.
+// listening sockets, seconds apart while nobody connects. Shutting the
+// listening socket down wakes that poll at once whether or not the loopback
+// carries traffic (in a network namespace of its own it may not); the master
+// still owns and closes the descriptor. Where the socket cannot be found, a
+// connection attempt during the stop wakes it instead.
 void closePromptly(CivetServer &server, const QHostAddress &address)
 {
     const std::vector<int> ports = server.getListeningPorts();
     if (ports.empty() || address.protocol() != QAbstractSocket::IPv4Protocol) {
+        server.close();
+        return;
+    }
+    const int listening = listeningDescriptor(address, quint16(ports.front()));
+    if (listening >= 0 && ::shutdown(listening, SHUT_RD) == 0) {
         server.close();
         return;
     }
