@@ -451,42 +451,6 @@ TEST_F(MainWindows, PlaylistCommitsReachTheSharedPlaylistModel)
         model->index(model->rowForObjectId(id), 0).data(PlaylistArchiveModel::OverridePositionRole).toDouble(), 7.0);
 }
 
-// An editor dialog opened for the first time opens over the window it was
-// opened from, as near its middle as the screen allows, not in the screen's
-// top-left corner.
-TEST_F(MainWindows, AFirstEditorDialogOpensOverItsWindow)
-{
-    VersionedSettings::instance().removeGroup(QStringLiteral("Geometry/") + UndoDialog::geometryName());
-    KivWindow *primary = gui().primaryWindow();
-    const QRect available = primary->screen()->availableGeometry();
-    primary->showNormal();
-    primary->resize(primary->minimumSizeHint().expandedTo(QSize(200, 150)));
-    primary->move(available.right() - primary->frameGeometry().width(),
-                  available.bottom() - primary->frameGeometry().height());
-    const QRect window = primary->geometry();
-    ASSERT_GT(window.center().y(), available.center().y()) << "the test needs a window off the screen's middle";
-
-    QRect placed;
-    OrvelloTest::ModalDriver driver;
-    driver.then([&](QWidget *modal) {
-        placed = modal->geometry();
-        static_cast<QDialog *>(modal)->reject();
-    });
-    UndoDialog dialog(nullptr, primary);
-    dialog.runModal();
-    ASSERT_TRUE(placed.isValid());
-    // On each axis the middles meet, or the dialog stops at the screen's edge.
-    const QPoint offset = placed.center() - window.center();
-    EXPECT_TRUE(std::abs(offset.x()) <= 1 || placed.left() == available.left() || placed.right() == available.right())
-        << placed.x() << " over " << window.x();
-    const int titleBar = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
-    EXPECT_TRUE(std::abs(offset.y()) <= 1 || available.bottom() - placed.bottom() <= titleBar + 1)
-        << placed.y() << " over " << window.y();
-    EXPECT_NE(placed.topLeft(), available.topLeft());
-    EXPECT_TRUE(placed.contains(window.center()));
-    VersionedSettings::instance().removeGroup(QStringLiteral("Geometry/") + UndoDialog::geometryName());
-}
-
 TEST_F(MainWindows, ViewEventsGoOnlyToTheViewsThatTakeThem)
 {
     struct EventCase

@@ -147,7 +147,9 @@ void takeBack(QObject *owner)
 bool isBracketScript(const QString &text)
 {
     bool cjk = false;
-    for (const QChar c : text) {
+    // The shortcut after a tab is no part of the words.
+    for (const QChar c :
+         QStringView(text).left(text.contains(QLatin1Char('\t')) ? text.indexOf(QLatin1Char('\t')) : text.size())) {
         if (c.script() == QChar::Script_Latin)
             return false;
         cjk = cjk || c.script() == QChar::Script_Han || c.script() == QChar::Script_Hiragana ||
