@@ -65,7 +65,7 @@ TEST(AccessKeyAssignment, GivesEachTextAFreeKeyPreferringTheStartOfAWord)
                  // Chinese and Japanese texts take a free key in brackets, before
                  // an ellipsis and a shortcut; texts in Latin letters never do.
                  {{"&Aide", "ファイル", "開く...\tCtrl+O", "保存…", "Édition"},
-                  {"&Aide", "ファイル(&B)", "開く(&C)...\tCtrl+O", "保存(&D)…", "É&dition"}},
+                  {"&Aide", "ファイル(&B)", "開く(&C)...\tCtrl+O", "保存(&D)…", "Éd&ition"}},
                  {{"打开", "N"}, {"打开(&A)", "&N"}},
                  {{"", "Éa"}, {"", "É&a"}},
                  // Upper and lower case are one key.
