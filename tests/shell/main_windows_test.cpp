@@ -756,7 +756,7 @@ TEST_F(MainWindows, ALanguageSwitchRenamesTabsTitlesAndMenusEverywhere)
         EXPECT_EQ(tabs->tab(0)->text, QStringLiteral("<Controllers>"));
         EXPECT_EQ(tabs->tab(3)->text, QStringLiteral("<Override>"));
         EXPECT_TRUE(plainTitle(window).startsWith(QLatin1Char('<'))) << plainTitle(window).toStdString();
-        EXPECT_EQ(window->findChild<QMenu *>(QStringLiteral("HelpMenu"))->title(), QStringLiteral("<Help>(&H)"));
+        EXPECT_EQ(window->findChild<QMenu *>(QStringLiteral("HelpMenu"))->title(), QStringLiteral("<&Help>"));
     }
     EXPECT_TRUE(plainTitle(gui().primaryWindow()).endsWith(QStringLiteral("<[Primary Window]>")));
     EXPECT_EQ(gui().securityAction()->text(), QStringLiteral("<Security...>"));
