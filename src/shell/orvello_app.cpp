@@ -48,6 +48,7 @@
 #include "talvik_core/core/prompt.h"
 #include "talvik_widgets/dialogs/message_box_prompter.h"
 #include "talvik_widgets/popover/popover.h"
+#include "talvik_widgets/wheel_focus.h"
 
 #include <QAction>
 #include <QCommandLineParser>
@@ -135,6 +136,7 @@ OrvelloApp::OrvelloApp(int &argc, char **argv) : TalvikApp(argc, argv)
     // Before any window: the launch dialog and the first messages have
     // their keys as the menus of the main windows do.
     AccessKeys::install(*this);
+    WheelFocus::install(*this);
 
     // A copy that is refused, or asked only for its help, must not start a
     // socket or a thread: the key and the command line come first.

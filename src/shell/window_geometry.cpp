@@ -97,6 +97,13 @@ void restoreWindowGeometry(VersionedSettings &settings, QWidget *widget, const Q
         size = size.boundedTo(area.size());
         defaultRect = centred(size, area);
     }
+    // A dialog met for the first time opens over the window it belongs to,
+    // not at the corner of the screen its default place names.
+    if (QWidget *parent = widget->parentWidget();
+        parent && !settings.value(prefix + QStringLiteral("Position")).isValid()) {
+        const QWidget *window = parent->window();
+        defaultRect = centred(defaultRect.size(), window->isVisible() ? window->geometry() : defaultRect);
+    }
     const QPoint position = settings.value(prefix + QStringLiteral("Position"), defaultRect.topLeft()).toPoint();
     const QSize size = settings.value(prefix + QStringLiteral("Size"), defaultRect.size()).toSize();
     const bool maximised = settings.value(prefix + QStringLiteral("Maximised"), false).toBool();

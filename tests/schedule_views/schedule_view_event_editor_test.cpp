@@ -11,6 +11,7 @@
 #include "schedule_views/scheduled_event_edit_widget.h"
 #include "shell_views_kit/object_edit_request_event.h"
 #include "kiv/operations/media_command_event.h"
+#include "talvik_widgets/wheel_focus.h"
 
 #include <QScopeGuard>
 #include <QUndoStack>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -244,6 +246,95 @@ TEST_F(ScheduleViewEventEditor, EveryFieldIsReachedAtTheFirstSize)
             view.editScheduledEvent(int(c.event));
         EXPECT_TRUE(checked);
     }
+}
+
+// The wheel turned over the editor to scroll it down must not change the
+// fields that pass under the pointer (a duration of three hours became
+// none); a field the user has clicked into takes the wheel as before.
+TEST_F(ScheduleViewEventEditor, TheWheelScrollsPastFieldsWithoutTheFocus)
+{
+    WheelFocus::install(*qApp);
+    const qint32 playlist = addPlaylist();
+    const quint32 id = storeEvent(wallClock(2026, 3, 13, 12), 3 * 3600, playlist);
+    PlaylistArchiveModel playlists;
+    ScheduleViewWidget view(nullptr, &playlists);
+    prompter.clear();
+    prompter.answer(Talvik::PromptButton::Discard);
+
+    bool checked = false;
+    whenDialogOpens([&](UndoDialog &dialog) {
+        const auto close = qScopeGuard([&] {
+            dialog.cancelButton()->click();
+            if (dialog.isVisible())
+                dialog.done(QDialog::Rejected);
+        });
+        auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
+        ASSERT_TRUE(item);
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ScheduleEditWidget *editor = item->editWidget();
+        auto *area = qobject_cast<QScrollArea *>(editor->parentWidget()->parentWidget());
+        ASSERT_TRUE(area);
+        const Ui::ScheduleEditWidget &form = editor->form();
+        // Weekly, so that the form is taller than the dialog.
+        QComboBox *kind = form.recurrenceWidget->kindBox();
+        kind->setFocus();
+        for (int i = 0; i < kind->count() && kind->currentText() != "Weekly"; ++i)
+            QTest::keyClick(kind, Qt::Key_Down);
+        ASSERT_EQ(kind->currentText(), "Weekly");
+        ASSERT_TRUE(QTest::qWaitFor([area] { return area->verticalScrollBar()->maximum() > 0; }, 5000));
+        area->verticalScrollBar()->setValue(0);
+        form.startDateEdit->setFocus();
+
+        // One notch down over the field, handed as the application hands
+        // a wheel from the window system: to the widget under the pointer,
+        // then to each parent until one takes it (a wheel sent from a test is
+        // not passed on).
+        const auto turnDownOver = [](QWidget *field) {
+            const QPoint centre = field->rect().center();
+            QWidget *under = field->childAt(centre) ? field->childAt(centre) : field;
+            const QPoint global = field->mapToGlobal(centre);
+            for (QWidget *w = under; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+                const QPointF local = w->mapFromGlobal(global);
+                QWheelEvent wheel(local, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                wheel.setAccepted(false);
+                if (QApplication::sendEvent(w, &wheel) && wheel.isAccepted())
+                    return;
+            }
+        };
+        QTimeEdit *hours = editor->durationEdit()->timeBox();
+        QSpinBox *days = editor->durationEdit()->daysBox();
+        ASSERT_EQ(hours->time(), QTime(3, 0));
+        const struct
+        {
+            const char *name;
+            QWidget *field;
+        } fields[] = {{"duration time", hours}, {"duration days", days}, {"recurrence kind", kind}};
+        for (const auto &f : fields) {
+            SCOPED_TRACE(f.name);
+            ASSERT_FALSE(f.field->hasFocus());
+            EXPECT_EQ(f.field->focusPolicy(), Qt::StrongFocus);
+            const int scrolled = area->verticalScrollBar()->value();
+            turnDownOver(f.field);
+            EXPECT_GT(area->verticalScrollBar()->value(), scrolled) << "the form scrolls";
+            area->verticalScrollBar()->setValue(0);
+        }
+        EXPECT_EQ(hours->time(), QTime(3, 0));
+        EXPECT_EQ(days->value(), 0);
+        EXPECT_EQ(kind->currentText(), "Weekly");
+
+        // Clicked into, the field takes the wheel.
+        QTest::mouseClick(hours, Qt::LeftButton, {}, QPoint(4, hours->height() / 2));
+        ASSERT_TRUE(hours->hasFocus());
+        const int scrolled = area->verticalScrollBar()->value();
+        turnDownOver(hours);
+        EXPECT_LT(hours->time(), QTime(3, 0));
+        EXPECT_EQ(area->verticalScrollBar()->value(), scrolled);
+        checked = true;
+    });
+    view.editScheduledEvent(int(id));
+    EXPECT_TRUE(checked);
 }
 
 } // namespace

@@ -61,12 +61,37 @@ TEST(AccessKeyAssignment, GivesEachTextAFreeKeyPreferringTheStartOfAWord)
                  // part of the text.
                  {{"Sound && Light", "Stop\tS"}, {"&Sound && Light", "S&top\tS"}},
                  // Letters a keyboard layout may lack are not chosen.
-                 {{"ファイル", "Été"}, {"ファイル", "É&té"}},
+                 {{"Été", "É"}, {"É&té", "É"}},
+                 // Chinese and Japanese texts take a free key in brackets, before
+                 // an ellipsis and a shortcut; texts in Latin letters never do.
+                 {{"&Aide", "ファイル", "開く...\tCtrl+O", "保存…", "Édition"},
+                  {"&Aide", "ファイル(&B)", "開く(&C)...\tCtrl+O", "保存(&D)…", "Éd&ition"}},
+                 {{"打开", "N"}, {"打开(&A)", "&N"}},
                  {{"", "Éa"}, {"", "É&a"}},
                  // Upper and lower case are one key.
                  {{"a", "A"}, {"&a", "A"}}};
     for (const auto &c : cases)
         EXPECT_EQ(AccessKeys::assign(c.texts), c.keyed) << c.texts.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Menu titles keep their key in every language where they can: in brackets
+// only after Chinese and Japanese titles, a letter of their own words in the
+// others.
+TEST(AccessKeyAssignment, AMenuTitleKeepsItsKeyInItsLanguagesForm)
+{
+    const struct
+    {
+        const char *title;
+        char key;
+        const char *keyed;
+    } cases[] = {{"File", 'F', "&File"},       {"Recent Locations", 'R', "&Recent Locations"},
+                 {"Fichier", 'F', "&Fichier"}, {"Édition", 'E', "É&dition"},
+                 {"Aide", 'H', "&Aide"},       {"Bearbeiten", 'E', "B&earbeiten"},
+                 {"編集", 'E', "編集(&E)"},    {"ファイル", 'F', "ファイル(&F)"},
+                 {"文件", 'F', "文件(&F)"},    {"&Edit", 'E', "&Edit"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(AccessKeys::titleWithKey(QString::fromUtf8(c.title), QLatin1Char(c.key)), QString::fromUtf8(c.keyed))
+            << c.title;
 }
 
 // The keys of the texts, and the texts that have none although they could.

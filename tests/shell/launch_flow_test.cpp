@@ -10,6 +10,7 @@
 #include "orvello_test/modal_driver.h"
 #include "orvello_test/wait_until.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
 #include "shell/gui/kiv_window.h"
@@ -181,6 +182,35 @@ INSTANTIATE_TEST_SUITE_P(Places, WindowGeometry,
                                            GeometryCase{"DetachedScreen", QPoint(-5000, 9000), true},
                                            GeometryCase{"NothingStored", QPoint(), false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A dialog with nothing stored opens centred over the window it belongs to,
+// wherever that window is, and not at its default place's corner; a place
+// the user gave it comes back.
+TEST(DialogGeometry, AFirstDialogOpensOverItsWindow)
+{
+    VersionedSettings &settings = VersionedSettings::instance();
+    const QString name = QStringLiteral("Dialog over its window");
+    settings.removeGroup(QStringLiteral("Geometry/") + name);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(QRect(available.topLeft() + QPoint(available.width() / 3, available.height() / 3),
+                             QSize(available.width() / 2, available.height() / 2)));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QDialog dialog(&window);
+    const QSize size(available.width() / 4, available.height() / 4);
+    restoreWindowGeometry(settings, &dialog, name, QRect(QPoint(0, 0), size));
+    EXPECT_EQ(dialog.size(), size);
+    EXPECT_LE((dialog.geometry().center() - window.geometry().center()).manhattanLength(), 1)
+        << dialog.x() << "," << dialog.y() << " over " << window.x() << "," << window.y();
+
+    const QPoint moved = available.topLeft() + QPoint(20, 40);
+    dialog.move(moved);
+    saveWindowGeometry(settings, &dialog, name);
+    QDialog again(&window);
+    restoreWindowGeometry(settings, &again, name, QRect(QPoint(0, 0), size));
+    EXPECT_EQ(again.pos(), moved);
+}
 
 namespace {
 

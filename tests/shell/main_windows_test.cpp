@@ -1,4 +1,7 @@
 #include "shell_application.h"
+#include "orvello_test/modal_driver.h"
+#include "application_framework/settings/versioned_settings.h"
+#include "edit_commands_widgets/undo_dialog.h"
 
 #include "application_framework/gui/app/talvik_app.h"
 #include "application_framework/settings/recent_files.h"
@@ -48,6 +51,8 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -751,7 +756,7 @@ TEST_F(MainWindows, ALanguageSwitchRenamesTabsTitlesAndMenusEverywhere)
         EXPECT_EQ(tabs->tab(0)->text, QStringLiteral("<Controllers>"));
         EXPECT_EQ(tabs->tab(3)->text, QStringLiteral("<Override>"));
         EXPECT_TRUE(plainTitle(window).startsWith(QLatin1Char('<'))) << plainTitle(window).toStdString();
-        EXPECT_EQ(window->findChild<QMenu *>(QStringLiteral("HelpMenu"))->title(), QStringLiteral("<Help>(&H)"));
+        EXPECT_EQ(window->findChild<QMenu *>(QStringLiteral("HelpMenu"))->title(), QStringLiteral("<&Help>"));
     }
     EXPECT_TRUE(plainTitle(gui().primaryWindow()).endsWith(QStringLiteral("<[Primary Window]>")));
     EXPECT_EQ(gui().securityAction()->text(), QStringLiteral("<Security...>"));

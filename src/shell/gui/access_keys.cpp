@@ -142,7 +142,62 @@ void takeBack(QObject *owner)
     }
 }
 
+// Chinese and Japanese texts: their letters carry no key, which goes after
+// the text in brackets instead ("ファイル(&F)").
+bool isBracketScript(const QString &text)
+{
+    bool cjk = false;
+    // The shortcut after a tab is no part of the words.
+    for (const QChar c :
+         QStringView(text).left(text.contains(QLatin1Char('\t')) ? text.indexOf(QLatin1Char('\t')) : text.size())) {
+        if (c.script() == QChar::Script_Latin)
+            return false;
+        cjk = cjk || c.script() == QChar::Script_Han || c.script() == QChar::Script_Hiragana ||
+              c.script() == QChar::Script_Katakana;
+    }
+    return cjk;
+}
+
+// The text with "(&key)" after its words, before any ellipsis and the
+// shortcut after a tab.
+QString bracketed(const QString &text, QChar key)
+{
+    qsizetype end = text.contains(QLatin1Char('\t')) ? text.indexOf(QLatin1Char('\t')) : text.size();
+    for (const QString &ellipsis : {QStringLiteral("..."), QStringLiteral("\u2026")}) {
+        if (QStringView(text).left(end).endsWith(ellipsis)) {
+            end -= ellipsis.size();
+            break;
+        }
+    }
+    return QString(text).insert(end, QStringLiteral("(&") + key.toUpper() + QLatin1Char(')'));
+}
+
+std::optional<QChar> freeBracketKey(const QSet<QChar> &taken)
+{
+    for (const char c : "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
+        if (c && !taken.contains(QLatin1Char(c)))
+            return QLatin1Char(c);
+    return std::nullopt;
+}
+
 } // namespace
+
+QString titleWithKey(const QString &title, QChar key)
+{
+    if (!keyOf(title).isNull() || title.isEmpty())
+        return title;
+    if (isBracketScript(title))
+        return bracketed(title, key);
+    // The key's own letter where the words have it, else one of theirs: a
+    // French "Édition" has no E that a keyboard types as one.
+    QSet<QChar> taken;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (QLatin1Char(c) != key.toUpper())
+            taken.insert(QLatin1Char(c));
+    if (const auto position = freePosition(title, taken))
+        return QString(title).insert(*position, QLatin1Char('&'));
+    return assign({title}).constFirst();
+}
 
 QChar keyOf(const QString &text)
 {
@@ -166,7 +221,15 @@ QStringList assign(const QStringList &texts)
             taken.insert(key);
     QStringList keyed;
     for (const QString &text : texts) {
-        const std::optional<qsizetype> position = keyOf(text).isNull() ? freePosition(text, taken) : std::nullopt;
+        const bool free = keyOf(text).isNull();
+        const std::optional<qsizetype> position = free ? freePosition(text, taken) : std::nullopt;
+        if (!position && free && isBracketScript(text)) {
+            if (const auto key = freeBracketKey(taken)) {
+                taken.insert(*key);
+                keyed.append(bracketed(text, *key));
+                continue;
+            }
+        }
         if (!position) {
             keyed.append(text);
             continue;

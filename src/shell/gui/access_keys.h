@@ -24,9 +24,16 @@ QChar keyOf(const QString &text);
 // The texts with an access key each where one can be given: a text that has
 // one keeps it; another takes the first letter of one of its words, else any
 // of its letters or digits, not taken by an entry before it. Only ASCII
-// letters and digits are chosen, which every keyboard layout can type; a
-// text without one (a Japanese one, say) stays without a key.
+// letters and digits are chosen, which every keyboard layout can type. A
+// Chinese or Japanese text, which has none, takes a free one in brackets
+// after its words ("開く(&A)..."), as menus in those languages show it;
+// another text without one stays without a key.
 QStringList assign(const QStringList &texts);
+
+// A menu title with the key it keeps in every language: before the key's
+// letter in the title's words, in brackets after a Chinese or Japanese
+// title ("ファイル(&F)"), else before a letter of the title's own words.
+QString titleWithKey(const QString &title, QChar key);
 
 // Gives the menu or dialog that is about to show its keys (QEvent::Show) and
 // takes them back when it hides (QEvent::Hide). For the application-wide

@@ -31,6 +31,7 @@
 #include "shell/gui/view_factory.h"
 #include "shell/orvello_app.h"
 #include "shell/product_identity.h"
+#include "shell/gui/access_keys.h"
 #include "shell/window_geometry.h"
 #include "shell_dialogs/about_widget.h"
 #include "shell_dialogs/feedback_widget.h"
@@ -380,18 +381,6 @@ void OrvelloGui::createViews(ProgressHandler &progress)
 
 namespace {
 
-// A menu title with its access key (Alt + the key opens the menu): before
-// the key's letter where the title starts with it, else after the title in
-// brackets, as Japanese and Chinese menus show it ("ファイル(&F)").
-QString withAccessKey(const QString &title, QChar key)
-{
-    if (title.contains(QLatin1Char('&')))
-        return title;
-    if (title.startsWith(key, Qt::CaseInsensitive))
-        return QLatin1Char('&') + title;
-    return title + QStringLiteral("(&") + key + QLatin1Char(')');
-}
-
 // The recent locations, filled each time the submenu opens, so that it
 // never shows a list that has changed since.
 QMenu *createRecentMenu(QMenu *fileMenu)
@@ -456,14 +445,14 @@ void OrvelloGui::createMenuBar(WindowEntry &entry)
 void OrvelloGui::retranslateMenus(WindowEntry &entry)
 {
     if (entry.fileMenu) {
-        entry.fileMenu->setTitle(withAccessKey(tr("File"), QLatin1Char('F')));
+        entry.fileMenu->setTitle(AccessKeys::titleWithKey(tr("File"), QLatin1Char('F')));
         if (auto *recent = entry.fileMenu->findChild<QMenu *>(QStringLiteral("RecentMenu")))
-            recent->setTitle(withAccessKey(tr("Recent Locations"), QLatin1Char('R')));
+            recent->setTitle(AccessKeys::titleWithKey(tr("Recent Locations"), QLatin1Char('R')));
     }
     if (entry.editMenu)
-        entry.editMenu->setTitle(withAccessKey(tr("Edit"), QLatin1Char('E')));
+        entry.editMenu->setTitle(AccessKeys::titleWithKey(tr("Edit"), QLatin1Char('E')));
     if (entry.helpMenu)
-        entry.helpMenu->setTitle(withAccessKey(tr("Help"), QLatin1Char('H')));
+        entry.helpMenu->setTitle(AccessKeys::titleWithKey(tr("Help"), QLatin1Char('H')));
 }
 
 void OrvelloGui::retranslate()
