@@ -38,6 +38,7 @@ using OrvelloTest::NetnsPair;
 using OrvelloTest::NetnsScope;
 using OrvelloTest::SimController;
 using OrvelloTest::SimOptions;
+using OrvelloTest::awaitDiscoveryRequest;
 using OrvelloTest::discoveryReply;
 using OrvelloTest::udpSocketBoundTo;
 
@@ -201,16 +202,7 @@ void BM_DiscoveryReplyFlood(benchmark::State &state)
         membership.imr_interface.s_addr =
             htonl(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)).toIPv4Address());
         setsockopt(handle, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership);
-        pollfd waiting{handle, POLLIN, 0};
-        for (int attempt = 0; attempt < 200 && !heard; ++attempt) {
-            if (poll(&waiting, 1, 100) <= 0)
-                continue;
-            char packet[64];
-            socklen_t size = sizeof requester;
-            if (recvfrom(handle, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&requester), &size) >= 2 &&
-                packet[1] == 1)
-                heard = true;
-        }
+        heard = awaitDiscoveryRequest(handle, requester, 200);
         close(handle);
     });
     NodeController controller;

@@ -47,6 +47,7 @@ using Forvane::NodeKey;
 using OrvelloTest::NetnsPair;
 using OrvelloTest::NetnsScope;
 using OrvelloTest::waitUntil;
+using OrvelloTest::awaitDiscoveryRequest;
 using OrvelloTest::discoveryReply;
 using OrvelloTest::openDescriptors;
 using OrvelloTest::udpSocketBoundTo;
@@ -126,16 +127,7 @@ std::optional<sockaddr_in> startAndHearRequest(const NetnsPair &pair, NodeContro
         membership.imr_multiaddr.s_addr = htonl(0xEFC02607u);
         membership.imr_interface.s_addr = htonl(ipv4(NetnsPair::kAddressB));
         setsockopt(handle, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership);
-        pollfd waiting{handle, POLLIN, 0};
-        for (int attempt = 0; attempt < 200 && !heard; ++attempt) {
-            if (poll(&waiting, 1, 100) <= 0)
-                continue;
-            char packet[64];
-            socklen_t size = sizeof requester;
-            if (recvfrom(handle, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&requester), &size) >= 2 &&
-                packet[1] == 1)
-                heard = true;
-        }
+        heard = awaitDiscoveryRequest(handle, requester, 200);
         close(handle);
     });
     controller.start();
@@ -203,16 +195,7 @@ TEST_F(HostileDiscovery, AFloodOfForgedRepliesNeitherStallsTheThreadNorGrowsTheT
         membership.imr_interface.s_addr = htonl(ipv4(NetnsPair::kAddressB));
         setsockopt(listener, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership);
         sockaddr_in requester{};
-        pollfd waiting{listener, POLLIN, 0};
-        for (int attempt = 0; attempt < 200 && !heardRequest; ++attempt) {
-            if (poll(&waiting, 1, 100) <= 0)
-                continue;
-            char packet[64];
-            socklen_t size = sizeof requester;
-            if (recvfrom(listener, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&requester), &size) >= 2 &&
-                packet[1] == 1)
-                heardRequest = true;
-        }
+        heardRequest = awaitDiscoveryRequest(listener, requester, 200);
         close(listener);
         if (heardRequest) {
             std::vector<int> sources;

@@ -36,6 +36,7 @@ using namespace ShellTest;
 using OrvelloTest::NetnsPair;
 using OrvelloTest::NetnsScope;
 using OrvelloTest::waitUntil;
+using OrvelloTest::awaitDiscoveryRequest;
 using OrvelloTest::discoveryReply;
 using OrvelloTest::openDescriptors;
 using OrvelloTest::udpSocketBoundTo;
@@ -118,16 +119,7 @@ TEST(ControllerFlood, ForgedControllersTakeNoDescriptorsTheSavesNeed)
             htonl(QHostAddress(QString::fromLatin1(NetnsPair::kAddressB)).toIPv4Address());
         setsockopt(listener, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership);
         sockaddr_in requester{};
-        pollfd waiting{listener, POLLIN, 0};
-        for (int attempt = 0; attempt < 300 && !heard && !stop; ++attempt) {
-            if (poll(&waiting, 1, 100) <= 0)
-                continue;
-            char packet[64];
-            socklen_t size = sizeof requester;
-            if (recvfrom(listener, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&requester), &size) >= 2 &&
-                packet[1] == 1)
-                heard = true;
-        }
+        heard = awaitDiscoveryRequest(listener, requester, 300, &stop);
         close(listener);
         if (!heard)
             return;

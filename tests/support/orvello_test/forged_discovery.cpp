@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,6 +39,22 @@ int udpSocketBoundTo(quint32 address, quint16 port)
         return -1;
     }
     return handle;
+}
+
+bool awaitDiscoveryRequest(int listener, sockaddr_in &requester, int attempts, const std::atomic<bool> *stop)
+{
+    pollfd waiting{listener, POLLIN, 0};
+    for (int attempt = 0; attempt < attempts && !(stop && *stop); ++attempt) {
+        if (poll(&waiting, 1, 100) <= 0)
+            continue;
+        char packet[64];
+        socklen_t size = sizeof requester;
+        // Byte 1 is the kind: 1 a request, 2 a reply.
+        if (recvfrom(listener, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&requester), &size) >= 2 &&
+            packet[1] == 1)
+            return true;
+    }
+    return false;
 }
 
 int openDescriptors()
