@@ -22,6 +22,7 @@
 #include "media_sync/playlist_feedback_manager.h"
 #include "net/network_interfaces.h"
 #include "os/build_secrets.h"
+#include "os/heap_retention.h"
 #include "os/open_files_limit.h"
 #include "os/system_log.h"
 #include "media_sync/sync/sync_server.h"
@@ -99,6 +100,10 @@ OrvelloApp *OrvelloApp::create(int &argc, char **argv)
 {
     if (g_instance)
         return g_instance;
+    // Before the first thread: previews, thumbnails and syncs start decoder
+    // and worker threads, and without the bound the memory they freed stays
+    // with the process for the rest of the session.
+    Os::boundHeapRetention();
     g_instance = new OrvelloApp(argc, argv);
     if (g_instance->isUnique())
         return g_instance;
