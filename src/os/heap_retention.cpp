@@ -2,7 +2,17 @@
 
 #include <QtGlobal>
 
-#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+// Under a sanitizer its own allocator stands in for the C library's and
+// refuses these settings.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORVELLO_SANITIZED_MALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ORVELLO_SANITIZED_MALLOC 1
+#endif
+#endif
+
+#if defined(Q_OS_LINUX) && defined(__GLIBC__) && !defined(ORVELLO_SANITIZED_MALLOC)
 #include <malloc.h>
 #define ORVELLO_GLIBC_MALLOC 1
 #endif
