@@ -932,3 +932,111 @@ TEST_F(Program, AHostileControllerOnTheNetworkCannotEndTheProgram)
     ASSERT_TRUE(finished(program, &code));
     EXPECT_EQ(code, 0);
 }
+
+// The program quits while a controller floods its session with frames, and
+// again just after a controller that flooded closed the session mid-frame:
+// each time the process ends cleanly, with its code 0, not by a signal.
+TEST_F(Program, QuittingWhileAControllerFloodsItsSessionEndsCleanly)
+{
+    QString why;
+    auto pair = OrvelloTest::NetnsPair::create(&why);
+    if (!pair)
+        GTEST_SKIP() << why.toStdString();
+    const QHostAddress sideB(QString::fromLatin1(OrvelloTest::NetnsPair::kAddressB));
+
+    // The controller's discovery replies, naming the port of the one that
+    // stands now.
+    std::atomic<quint16> simPort = 0;
+    std::atomic<bool> stop = false;
+    std::thread network([&] {
+        OrvelloTest::NetnsScope inB(pair->nameB());
+        const int listener = udpSocketBoundTo(INADDR_ANY, 38007);
+        ip_mreq membership{};
+        membership.imr_multiaddr.s_addr = htonl(0xEFC02607u);
+        membership.imr_interface.s_addr = htonl(sideB.toIPv4Address());
+        setsockopt(listener, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership);
+        const int answer = udpSocketBoundTo(sideB.toIPv4Address(), 0);
+        pollfd waiting{listener, POLLIN, 0};
+        while (!stop) {
+            if (poll(&waiting, 1, 100) <= 0)
+                continue;
+            char packet[64];
+            sockaddr_in from{};
+            socklen_t size = sizeof from;
+            if (recvfrom(listener, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&from), &size) < 2 ||
+                packet[1] != 1)
+                continue;
+            const QByteArray reply =
+                discoveryReply(QStringLiteral("(type=KMQ),(serial=0667),(version=2.16.4),(subnet=24),(port=%1)")
+                                   .arg(simPort.load())
+                                   .toLatin1());
+            sendto(answer, reply.constData(), size_t(reply.size()), 0, reinterpret_cast<const sockaddr *>(&from),
+                   sizeof from);
+        }
+        close(answer);
+        close(listener);
+    });
+    struct Joiner
+    {
+        std::atomic<bool> &stop;
+        std::thread &thread;
+        ~Joiner()
+        {
+            stop = true;
+            thread.join();
+        }
+    } joiner{stop, network};
+
+    struct Case
+    {
+        const char *when;
+        int floodMs;
+        bool duringFlood;
+    };
+    const Case cases[] = {
+        {"during the flood", 120000, true},
+        {"during the flood, again", 120000, true},
+        {"just after the close mid-frame", 1500, false},
+        {"just after the close mid-frame, again", 1500, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.when);
+        OrvelloTest::SimOptions options;
+        options.serial = QStringLiteral("0667");
+        options.hostile.floodFrame = OrvelloTest::SimFrames::nodeStatus(QUuid::createUuid(), 1) +
+                                     OrvelloTest::SimFrames::authSession(4, 0x1234) +
+                                     OrvelloTest::SimFrames::frame(0x7FF0, QByteArray(64, 'x'));
+        options.hostile.floodMs = c.floodMs;
+        options.hostile.closeAfterFlood = true;
+        std::unique_ptr<OrvelloTest::SimController> sim;
+        {
+            OrvelloTest::NetnsScope inB(pair->nameB());
+            sim = std::make_unique<OrvelloTest::SimController>(options);
+            ASSERT_TRUE(sim->listen(sideB));
+        }
+        simPort = sim->port();
+
+        Starts starts;
+        QProcess &program = starts.start({}, pair->nameA());
+        const QString dialog = waitForWindow(QStringLiteral("^Orvello - "));
+        ASSERT_FALSE(dialog.isEmpty());
+        typeKeys(dialog, QStringLiteral("ctrl+n"));
+        const QString window = waitForWindow(QStringLiteral("^Controllers - Unsaved - Orvello \\[Primary Window\\]"));
+        ASSERT_FALSE(window.isEmpty());
+
+        const auto ready = [&] {
+            return c.duringFlood ? sim->isFlooding() && sim->floodBytes() > 1000000
+                                 : sim->floodBytes() > 0 && !sim->isFlooding();
+        };
+        for (int waited = 0; waited < 40000 && !ready() && program.state() == QProcess::Running; waited += 20)
+            QTest::qWait(20);
+        ASSERT_TRUE(ready()) << "sessions " << sim->acceptedCount() << ", flood bytes " << sim->floodBytes();
+        ASSERT_EQ(program.state(), QProcess::Running) << "the program ended under the flood";
+
+        typeKeys(window, QStringLiteral("ctrl+q"));
+        int code = -2;
+        ASSERT_TRUE(finished(program, &code));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        EXPECT_EQ(code, 0);
+    }
+}
