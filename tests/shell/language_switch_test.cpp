@@ -12,6 +12,7 @@
 #include "kiv/product_identity.h"
 #include "orvello_test/temp_dir.h"
 #include "orvello_test/modal_driver.h"
+#include "orvello_test/screenshot.h"
 #include "playlist_views/playlist_picker_widget.h"
 #include "schedule_views/schedule_view_widget.h"
 #include "schedule_views/scheduled_event_edit_widget.h"
@@ -34,6 +35,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -362,6 +367,17 @@ TEST_F(LanguageSwitch, TheEventEditorOpenedAfterTheSwitchShowsNoEnglish)
         for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
             if (button->isVisibleTo(dialog))
                 texts.append(button->text());
+        }
+        // On a real X server, the dialog as the user sees it.
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QTest::qWaitForWindowExposed(dialog)) {
+            QCoreApplication::processEvents();
+            const QRect frame = dialog->frameGeometry();
+            const QImage shown =
+                dialog->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+            EXPECT_FALSE(OrvelloTest::isFlatColour(shown));
+            QDir().mkpath(OrvelloTest::screenshotDirectory());
+            EXPECT_TRUE(
+                shown.save(QDir(OrvelloTest::screenshotDirectory()).filePath(QStringLiteral("event_editor_fr.png"))));
         }
         if (auto *picker = dialog->findChild<PlaylistPickerWidget *>()) {
             for (QAbstractButton *button :
