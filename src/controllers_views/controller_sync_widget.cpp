@@ -19,6 +19,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTimeEdit>
 
@@ -223,6 +226,14 @@ QVariant ControllerSyncModel::data(const QModelIndex &index, int role) const
     }
 }
 
+void ControllerSyncModel::retranslate()
+{
+    translateStatusTexts();
+    emit headerDataChanged(Qt::Horizontal, 0, columnCountOfRows - 1);
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 3), index(rowCount() - 1, 3));
+}
+
 const ControllerSyncModel::Row *ControllerSyncModel::rowOf(const NodeKey &key) const
 {
     const auto &byKey = m_rows.get<ByKey>();
@@ -267,6 +278,11 @@ void ControllerSyncDelegate::paint(QPainter *painter, const QStyleOptionViewItem
 }
 
 // ---- ControllerSyncWidget ----
+
+QString ControllerSyncWidget::autoLoadText()
+{
+    return tr("Start new programming when all data has been sent to the controllers");
+}
 
 ControllerSyncWidget::ControllerSyncWidget(NodeController &nodeController, Preferences &preferences,
                                            AbstractIssueTracker *issues, QWidget *parent)
@@ -318,7 +334,6 @@ ControllerSyncWidget::ControllerSyncWidget(NodeController &nodeController, Prefe
     ui.controllerTable->setModel(proxy);
     ui.controllerTable->sortByColumn(0, Qt::AscendingOrder);
     QHeaderView *header = ui.controllerTable->horizontalHeader();
-    header->resizeSections(QHeaderView::ResizeToContents);
     header->setStretchLastSection(true);
     header->setHighlightSections(false);
 
@@ -328,7 +343,7 @@ ControllerSyncWidget::ControllerSyncWidget(NodeController &nodeController, Prefe
     ui.loadTimeEdit->setTime(m_preferences.value(SyncPreference::SyncScheduleTime).toTime());
     // The application's own action for the preference comes through
     // setAutoLoadAction; until then one of the dialog's keeps the same value.
-    auto *atSend = new QAction(tr("Start new programming when all data has been sent to the controllers"), this);
+    auto *atSend = new QAction(autoLoadText(), this);
     atSend->setCheckable(true);
     atSend->setChecked(m_preferences.value(SyncPreference::SyncAtSend).toBool());
     connect(atSend, &QAction::toggled, this,
@@ -352,6 +367,8 @@ ControllerSyncWidget::ControllerSyncWidget(NodeController &nodeController, Prefe
     m_timeEditor.setCommitFunction([this](unsigned int, const QTime &time, unsigned) {
         m_preferences.setValue(SyncPreference::SyncScheduleTime, time);
     });
+
+    fitToRows();
 
     m_overlay = new ProgressOverlayWidget(this);
     m_overlay->hide();
@@ -434,7 +451,37 @@ void ControllerSyncWidget::setScheduledTime(const QTime &time)
 
 void ControllerSyncWidget::setStatusText(const QString &text)
 {
+    m_statusText = text;
+    m_syncedCount = -1;
     ui.statusLabel->setText(text);
+}
+
+QString ControllerSyncWidget::statusText() const
+{
+    if (m_syncedCount < 0)
+        return m_statusText;
+    return tr("%1 of %2 controllers synced").arg(m_syncedCount).arg(m_model->rowCount());
+}
+
+void ControllerSyncWidget::retranslate()
+{
+    // The first polish may come before the constructor made the parts.
+    if (!m_model)
+        return;
+    m_tabs->setTabText(0, tr("Controllers"));
+    m_tabs->setTabText(1, tr("Issues"));
+    ui.cancelButton->setDescription(tr("Stop syncing data to the controllers"));
+    ui.activateButton->setDescription(tr("Instruct controllers to load and run the new data."));
+    ui.closeButton->setDescription(tr("Close the dialog without loading the new data on the controllers."));
+    if (QAction *action = ui.autoLoadEdit->action()) {
+        // The application retranslates its own action; the stand-in is ours.
+        if (action->parent() == this)
+            action->setText(autoLoadText());
+        ui.autoLoadEdit->setText(action->text());
+    }
+    ui.statusLabel->setText(statusText());
+    m_model->retranslate();
+    fitToRows();
 }
 
 bool ControllerSyncWidget::waitForBackgroundTasks()
@@ -460,12 +507,39 @@ void ControllerSyncWidget::setControllerStatus(const NodeKey &key, int status)
 
 void ControllerSyncWidget::setSyncedCount(int count)
 {
-    ui.statusLabel->setText(tr("%1 of %2 controllers synced").arg(count).arg(m_model->rowCount()));
+    m_syncedCount = count;
+    ui.statusLabel->setText(statusText());
     ui.activateButton->setEnabled(count != 0);
     ui.autoLoadEdit->hide();
     ui.activateButton->show();
     ui.closeButton->show();
     ui.cancelButton->hide();
+}
+
+void ControllerSyncWidget::fitToRows()
+{
+    QTableView *table = ui.controllerTable;
+    QHeaderView *header = table->horizontalHeader();
+    header->resizeSections(QHeaderView::ResizeToContents);
+    const auto *view = static_cast<const QAbstractItemView *>(table);
+    int needed = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < header->count(); ++column) {
+        if (!header->isSectionHidden(column))
+            needed += std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column));
+    }
+    // The margins of the layouts between the table and the window.
+    for (QWidget *widget = table; widget && widget != this; widget = widget->parentWidget()) {
+        if (QLayout *layout = widget->parentWidget() ? widget->parentWidget()->layout() : nullptr) {
+            const QMargins margins = layout->contentsMargins();
+            needed += margins.left() + margins.right();
+        }
+    }
+    int room = needed;
+    if (const QScreen *shownOn = screen())
+        room = shownOn->availableGeometry().width() * 9 / 10;
+    const int wanted = std::min(needed, room);
+    if (width() < wanted)
+        resize(wanted, height());
 }
 
 void ControllerSyncWidget::showEvent(QShowEvent *event)

@@ -79,6 +79,8 @@ public:
     // The row of the controller; null when no row has the key.
     const Row *rowOf(const Forvane::NodeKey &key) const;
     static QString statusText(int status);
+    // The header and the status texts again, in the language now in use.
+    void retranslate();
 
 public slots:
     void onSyncProgress(const Forvane::NodeKey &key, int fileNumber, int fileCount, int value, int maximum);
@@ -148,11 +150,15 @@ public:
     Ui::ControllerSyncWidget &form() { return ui; }
     GatedEditor<unsigned int, QTime> &timeEditor() { return m_timeEditor; }
 
+    // The words of the status line, for the count once there is one.
+    QString statusText() const;
+
 signals:
     void activateClicked();
     void cancelClicked();
 
 protected:
+    void retranslate() override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
@@ -165,6 +171,10 @@ private:
     void releaseAutoLoadAction();
     // What the window manager's close and Escape do.
     void closeByUser();
+    static QString autoLoadText();
+    // Widens the window, as far as its screen lets it, until every column
+    // shows its texts whole: the reasons a controller is not ready are long.
+    void fitToRows();
 
     NodeController &m_nodeController;
     Preferences &m_preferences;
@@ -177,6 +187,10 @@ private:
     Tamsel::TamselTabBarModel *m_tabs = nullptr;
     ControllerSyncModel *m_model = nullptr;
     bool m_settingsEditable = true;
+    // What the status line says, kept for its retranslation (which resets
+    // the form's label): the sync's own text until the count is known (-1).
+    QString m_statusText;
+    int m_syncedCount = -1;
     QPointer<QAction> m_lockedAction;
     bool m_lockedActionWasEnabled = true;
 };

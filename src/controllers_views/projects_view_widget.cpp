@@ -303,6 +303,10 @@ void ProjectsViewWidget::createWidgets()
                     }
                 }
             });
+    // Rows that come later (a project's controllers, a renamed project)
+    // bring texts the columns were not fitted to.
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &ProjectsViewWidget::fitColumns);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &ProjectsViewWidget::fitColumns);
     QHeaderView *header = m_table->horizontalHeader();
     header->setSortIndicator(0, Qt::AscendingOrder);
     header->setHighlightSections(false);
@@ -378,7 +382,7 @@ void ProjectsViewWidget::retranslate()
     Talvik::setActionToolTip(m_manageAction, QKeySequence(Qt::CTRL | Qt::Key_G),
                              tr("Find and edit the %1 projects").arg(sibling));
     m_caption->setText(m_readOnly ? tr("Project - Read Only") : tr("Project"));
-    fitColumnsToHeaders();
+    fitColumns();
     if (!m_active)
         return;
     m_projectModel->refreshNames();
@@ -412,6 +416,7 @@ void ProjectsViewWidget::activate(ProgressHandler &progress)
     applyHasProjects();
     const auto state = viewState();
     restoreColumnState(state.get());
+    fitColumns();
     if (m_nodeController) {
         m_nodeConnections = {
             connect(m_nodeController, &NodeController::nodeFound, this, &ProjectsViewWidget::updateActions),
@@ -456,6 +461,7 @@ void ProjectsViewWidget::onProjectsArrayChanged(const Archive::ArrayChange<Kiv::
     m_projectModel->onProjectArrayChanged(change);
     m_controllerModel->onProjectArrayChanged(change);
     applyHasProjects();
+    fitColumns();
 }
 
 void ProjectsViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &change)
@@ -467,16 +473,28 @@ void ProjectsViewWidget::onUiStateChanged(const Archive::ObjectChangeSignal &cha
     restoreColumnState(state.get());
 }
 
-void ProjectsViewWidget::fitColumnsToHeaders()
+void ProjectsViewWidget::fitColumns()
 {
     // Headers like "Serial Number" or "Correct Revision" are wider than a
-    // default column, in English already. Only widened, and not stored: a
-    // width the user chose is restored over this one.
+    // default column, in English already, and so are most project names.
+    // Only widened, and not stored. One very long name takes at most a third
+    // of the table, so that the columns after it stay in view.
     QHeaderView *header = m_table->horizontalHeader();
+    const auto state = m_active ? viewState() : Archive::ConstObjectPtr<Kiv::ProjectViewState>();
+    const int room = m_table->isVisible() ? m_table->viewport()->width() : 1024;
     const bool restoring = std::exchange(m_restoring, true);
-    for (int column = 0; column < header->count(); ++column)
-        if (header->sectionSize(column) < header->sectionSizeHint(column))
-            header->resizeSection(column, header->sectionSizeHint(column));
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const int id = columnId(column);
+        if (id != 0 && state && state->getColumnWidth(quint16(id)) >= 0)
+            continue;
+        const int headerWidth = header->sectionSizeHint(column);
+        const int wanted = std::max(
+            headerWidth, std::min(static_cast<QAbstractItemView *>(m_table)->sizeHintForColumn(column), room / 3));
+        if (header->sectionSize(column) < wanted)
+            header->resizeSection(column, wanted);
+    }
     m_restoring = restoring;
 }
 

@@ -130,7 +130,10 @@ private:
     void createWidgets();
     void applyHasProjects();
     // Widens the columns whose header text would be cut off.
-    void fitColumnsToHeaders();
+    // Widens the columns to their headers and their cells, so that project
+    // names and statuses show whole while the page has room; a column whose
+    // width the user stored keeps it.
+    void fitColumns();
     void restoreColumnState(const Kiv::ProjectViewState *state);
     void saveColumnWidth(int logicalIndex, int oldSize, int newSize);
     void saveColumnSort(int logicalIndex, Qt::SortOrder order);

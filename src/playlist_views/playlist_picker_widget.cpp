@@ -10,6 +10,7 @@
 #include "talvik_core/archive/array_change.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QListView>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -86,7 +87,12 @@ void SummaryVisitor::visit(Kiv::IntensityPlayAction &action)
 
 SummaryViewDelegate::SummaryViewDelegate(const QFont &font, QObject *parent) : QStyledItemDelegate(parent), m_font(font)
 {
-    const QFontMetrics metrics(font);
+    measureLabels();
+}
+
+void SummaryViewDelegate::measureLabels()
+{
+    const QFontMetrics metrics(m_font);
     int widest = 0;
     for (const auto &[kind, mode] : labelledKinds)
         widest = std::max(widest, metrics.horizontalAdvance(PlayActionTypeModel::typeText(kind, mode)));
@@ -124,7 +130,8 @@ PlaylistPickerWidget::PlaylistPickerWidget(Kiv::MediaMetaDataSource *delegateMod
     : QWidget(parent), m_summary(new QStandardItemModel(this))
 {
     ui.setupUi(this);
-    ui.verticalLayout->insertWidget(0, new Tamsel::TamselTabTitle(tr("Playlist"), this));
+    m_title = new Tamsel::TamselTabTitle(tr("Playlist"), this);
+    ui.verticalLayout->insertWidget(0, m_title);
     const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
     ui.gridLayout->setContentsMargins(margin, 0, margin, 0);
     ui.verticalLayout->setContentsMargins(0, 0, 0, 0);
@@ -134,16 +141,13 @@ PlaylistPickerWidget::PlaylistPickerWidget(Kiv::MediaMetaDataSource *delegateMod
     ui.summaryView->setWrapping(true);
     ui.summaryView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui.summaryView->setIconSize(QSize(fontHeight, fontHeight));
-    auto *delegate = new SummaryViewDelegate(font(), ui.summaryView);
-    // Cells of 200 pixels leave a wide font's label column no room for the
-    // clip or timeline name beside it.
-    const int cellWidth = std::max(200, fontHeight + delegate->labelColumnWidth() + summaryTextWidth);
-    ui.summaryView->setGridSize(QSize(cellWidth, fontHeight + 2));
+    m_delegate = new SummaryViewDelegate(font(), ui.summaryView);
+    applySummaryGrid();
     ui.summaryView->setUniformItemSizes(true);
     ui.summaryView->setSelectionMode(QAbstractItemView::NoSelection);
     ui.summaryView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui.summaryView->setFrameShape(QFrame::NoFrame);
-    ui.summaryView->setItemDelegate(delegate);
+    ui.summaryView->setItemDelegate(m_delegate);
 
     if (playlistSortModel)
         ui.playlistPicker->setModel(playlistSortModel);
@@ -159,6 +163,29 @@ PlaylistPickerWidget::PlaylistPickerWidget(Kiv::MediaMetaDataSource *delegateMod
     connect(ui.playlistPicker, &QComboBox::activated, this, &PlaylistPickerWidget::onActivated);
     ui.editButton->setEnabled(false);
     ui.duplicateButton->setEnabled(false);
+}
+
+void PlaylistPickerWidget::applySummaryGrid()
+{
+    const int fontHeight = fontMetrics().height();
+    // Cells of 200 pixels leave a wide font's label column no room for the
+    // clip or timeline name beside it.
+    const int cellWidth = std::max(200, fontHeight + m_delegate->labelColumnWidth() + summaryTextWidth);
+    ui.summaryView->setGridSize(QSize(cellWidth, fontHeight + 2));
+}
+
+void PlaylistPickerWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui.retranslateUi(this);
+        m_title->setText(tr("Playlist"));
+        m_delegate->measureLabels();
+        applySummaryGrid();
+        // The headings and the names a missing clip falls back on are texts
+        // of the language too.
+        refreshSummary();
+    }
+    QWidget::changeEvent(event);
 }
 
 void PlaylistPickerWidget::onActivated(int)

@@ -10,6 +10,10 @@
 
 class QAbstractItemModel;
 
+namespace Tamsel {
+class TamselTabTitle;
+} // namespace Tamsel
+
 namespace Archive {
 template<class T>
 class ArrayChange;
@@ -58,6 +62,8 @@ public:
     SummaryViewDelegate(const QFont &font, QObject *parent);
 
     int labelColumnWidth() const { return m_labelWidth; }
+    // The labels are the language's: measured again when it changes.
+    void measureLabels();
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
@@ -98,10 +104,18 @@ signals:
     void editButtonClicked();
     void playlistChanged();
 
+protected:
+    // The scheduled-event editor is built once, with the page: its picker
+    // must follow a later change of language like the rest of the dialog.
+    void changeEvent(QEvent *event) override;
+
 private:
     void onActivated(int index);
+    void applySummaryGrid();
 
     Ui::PlaylistPickerWidget ui;
+    Tamsel::TamselTabTitle *m_title = nullptr;
+    SummaryViewDelegate *m_delegate = nullptr;
     QStandardItemModel *m_summary;
     qint32 m_currentPlaylist = -1;
     bool m_readOnly = false;

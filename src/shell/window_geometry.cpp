@@ -3,6 +3,7 @@
 #include "application_framework/settings/versioned_settings.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -98,11 +99,16 @@ void restoreWindowGeometry(VersionedSettings &settings, QWidget *widget, const Q
         defaultRect = centred(size, area);
     }
     // A dialog met for the first time opens over the window it belongs to,
-    // not at the corner of the screen its default place names.
+    // not at the corner of the screen its default place names. Its layout
+    // widens it to what its contents need when it is first shown, keeping
+    // the top left: the size it will be shown at is the one to centre.
     if (QWidget *parent = widget->parentWidget();
         parent && !settings.value(prefix + QStringLiteral("Position")).isValid()) {
+        if (QLayout *layout = widget->layout())
+            layout->activate();
+        const QSize size = defaultRect.size().expandedTo(widget->minimumSize());
         const QWidget *window = parent->window();
-        defaultRect = centred(defaultRect.size(), window->isVisible() ? window->geometry() : defaultRect);
+        defaultRect = centred(size, window->isVisible() ? window->geometry() : defaultRect);
     }
     const QPoint position = settings.value(prefix + QStringLiteral("Position"), defaultRect.topLeft()).toPoint();
     const QSize size = settings.value(prefix + QStringLiteral("Size"), defaultRect.size()).toSize();

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,73 @@ TEST_F(SyncDialogTest, TheSyncSettingsAreClosedWhenNotEditable)
     QTest::mouseClick(dialog.form().scheduleTimeEdit, Qt::LeftButton);
     EXPECT_TRUE(preferences.value(SyncPreference::SyncAtTime).toBool());
     EXPECT_TRUE(dialog.form().loadTimeEdit->isEnabled());
+}
+
+// Marks the dialog's texts, as a language whose words the test can tell.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        const QByteArray where(context);
+        if (where == "ControllerSyncWidget" || where == "ControllerSyncModel")
+            return QStringLiteral("T:") + QString::fromUtf8(sourceText);
+        return {};
+    }
+};
+
+void switchLanguage(QTranslator *translator, bool install)
+{
+    if (install)
+        QCoreApplication::installTranslator(translator);
+    else
+        QCoreApplication::removeTranslator(translator);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+// A change of language while the dialog is open, during the sync and at its
+// end: the status line says the same in the new language instead of going
+// blank, and the rows' statuses, the headers and the tabs follow.
+TEST_F(SyncDialogTest, ALanguageChangeKeepsTheStatusLine)
+{
+    startSims({"0202", "0205"});
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(current);
+    Ui::ControllerSyncWidget &ui = current->form();
+    EXPECT_EQ(ui.statusLabel->text(), QStringLiteral("Syncing..."));
+    MarkingTranslator marking;
+    switchLanguage(&marking, true);
+    EXPECT_EQ(ui.statusLabel->text(), QStringLiteral("Syncing...")) << "the sync's own words stay until it says more";
+    switchLanguage(&marking, false);
+
+    ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 60000))
+        << prompter.summaries().join("\n").toStdString();
+    EXPECT_EQ(ui.statusLabel->text(), QStringLiteral("2 of 4 controllers synced"));
+    switchLanguage(&marking, true);
+    EXPECT_EQ(ui.statusLabel->text(), QStringLiteral("T:%1 of %2 controllers synced").arg(2).arg(4));
+    EXPECT_EQ(current->tabModel()->tabText(0), QStringLiteral("T:Controllers"));
+    QAbstractItemModel *rows = ui.controllerTable->model();
+    EXPECT_EQ(rows->headerData(3, Qt::Horizontal).toString(), QStringLiteral("T:Status"));
+    QStringList statuses;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        statuses.append(rows->index(row, 3).data().toString());
+    EXPECT_TRUE(statuses.contains(QStringLiteral("T:Sync complete"))) << statuses.join(", ").toStdString();
+    EXPECT_TRUE(statuses.contains(QStringLiteral("T:This controller is offline"))) << statuses.join(", ").toStdString();
+
+    switchLanguage(&marking, false);
+    EXPECT_EQ(ui.statusLabel->text(), QStringLiteral("2 of 4 controllers synced"));
+    EXPECT_EQ(rows->index(0, 3).data().toString().startsWith(QStringLiteral("T:")), false);
+}
+
+// The status set before the dialog is first shown survives the form's
+// retranslation that the first show runs.
+TEST_F(SyncDialogTest, TheStatusSetBeforeTheFirstShowStays)
+{
+    ControllerSyncWidget dialog(nodeController, preferences, nullptr);
+    dialog.setStatusText(QStringLiteral("Preparing..."));
+    dialog.show();
+    EXPECT_EQ(dialog.form().statusLabel->text(), QStringLiteral("Preparing..."));
 }
 
 TEST_F(SyncDialogTest, ClosingTheWindowWhileSyncingStopsTheSync)

@@ -11,12 +11,37 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
 using Column = ControllerModel::Column;
+
+// Each cell's text, with its icon, fits its column: nothing is cut off.
+void expectColumnShowsTextsWhole(QTableView &table, int column)
+{
+    QAbstractItemModel *model = table.model();
+    const QFontMetrics metrics(table.font());
+    const int margin = table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
+    const int iconWidth = table.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &table) + 2 * margin;
+    const QString header = model->headerData(column, Qt::Horizontal).toString();
+    int shown = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, column);
+        const QString text = index.data().toString();
+        if (text.isEmpty())
+            continue;
+        ++shown;
+        const int needed =
+            metrics.horizontalAdvance(text) + 2 * margin + (index.data(Qt::DecorationRole).isNull() ? 0 : iconWidth);
+        EXPECT_LE(needed, table.columnWidth(column))
+            << header.toStdString() << ": \"" << text.toStdString() << "\" is cut off";
+    }
+    EXPECT_GT(shown, 0) << header.toStdString() << " shows no text";
+}
 using OrvelloTest::SimOptions;
 using OrvelloTest::waitUntil;
 
@@ -66,8 +91,8 @@ protected:
 TEST_F(ControllersPageScreenshot, ControllersOnlineAndOffline)
 {
     const QUuid show = QUuid::createUuid();
-    addProject("Main show", {{1, {{0, "0301"}, {1, "0302"}}}, {2, {{0, "0303"}}}, {3, {{0, "0304"}}}, {4, {{0, ""}}}},
-               4, show);
+    addProject("Main show of the summer season",
+               {{1, {{0, "0301"}, {1, "0302"}}}, {2, {{0, "0303"}}}, {3, {{0, "0304"}}}, {4, {{0, ""}}}}, 4, show);
     addProject("Foyer", {{1, {{0, "0305"}}}});
     ProgressHandler progress;
     page.activate(progress);
@@ -78,8 +103,10 @@ TEST_F(ControllersPageScreenshot, ControllersOnlineAndOffline)
     ASSERT_TRUE(bringOnline("0301", right));
     ASSERT_TRUE(bringOnline("0302", older));
     ASSERT_TRUE(bringOnline("0303", secured));
-    page.tableView()->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
-    OrvelloTest::expectScreenshot(window(), QStringLiteral("controllers_page_online_offline"), QSize(1400, 360));
+    // The page fits its columns itself, at a window size users have.
+    OrvelloTest::expectScreenshot(window(), QStringLiteral("controllers_page_online_offline"), QSize(1280, 360));
+    expectColumnShowsTextsWhole(*page.tableView(), Column::ProjectColumn);
+    expectColumnShowsTextsWhole(*page.tableView(), Column::ControllerColumn);
 }
 
 TEST_F(ControllersPageScreenshot, WithoutProjects)
@@ -114,6 +141,22 @@ TEST_F(SyncDialogScreenshot, MidSyncAndDone)
         sim(serial).sendFrame(OrvelloTest::SimFrames::syncProgress(OrvelloTest::SimFrames::SyncComplete, 0, 0, 10, 10));
     ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 10000));
     OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_done"), QSize(640, 400));
+}
+
+// The reasons a controller is not ready are long sentences: the dialog
+// opens wide enough to show them whole, at the size it gives itself.
+TEST_F(SyncDialogScreenshot, TheReasonsAControllerIsNotReadyShowWhole)
+{
+    startSims({"0202"}, SimOptions::SyncAnswer::Silence);
+    startSims({"0205"}, SimOptions::SyncAnswer::Silence, [](SimOptions &options) { options.projectRevision = 7; });
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(current);
+    ASSERT_EQ(current->controllerModel()->rowOf(SyncTest::keyOf("0205"))->status,
+              int(ControllerSyncModel::WrongRevision));
+    OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_not_ready"), current->size());
+    EXPECT_LE(current->width(), current->screen()->availableGeometry().width());
+    expectColumnShowsTextsWhole(*current->form().controllerTable, 0);
+    expectColumnShowsTextsWhole(*current->form().controllerTable, 3);
 }
 
 // A sync opened by a Schedule user: the timed activation and the start when

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -116,7 +117,8 @@ protected:
     // Simulated controllers for the serials, each on its own 127.0.0.k,
     // running the location's project; waits until the node controller
     // knows their project.
-    void startSims(const QStringList &serials, SimOptions::SyncAnswer answer = SimOptions::SyncAnswer::Fetch)
+    void startSims(const QStringList &serials, SimOptions::SyncAnswer answer = SimOptions::SyncAnswer::Fetch,
+                   const std::function<void(SimOptions &)> &adjust = {})
     {
         QSet<QString> addresses;
         for (const QString &serial : serials) {
@@ -128,6 +130,8 @@ protected:
             options.syncDelayMs = 100;
             fetchFolders.push_back(std::make_unique<OrvelloTest::TempDir>());
             options.fetchFolder = fetchFolders.back()->path();
+            if (adjust)
+                adjust(options);
             sims.push_back(std::make_unique<SimController>(options));
             ASSERT_TRUE(sims.back()->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(serial.toInt()))));
             addresses.insert(sims.back()->address().toString() + ":" + QString::number(sims.back()->port()));

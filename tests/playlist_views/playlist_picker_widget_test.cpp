@@ -2,6 +2,8 @@
 
 #include "playlist_test_support.h"
 
+#include "application_framework/gui/tabs/tamsel_tab_bar.h"
+#include "application_framework/gui/tabs/tamsel_tab_bar_model.h"
 #include "controllers_views/play_action_type_model.h"
 #include "controllers_views/playlist_archive_model.h"
 #include "controllers_views/playlist_sort_model.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <climits>
 
@@ -263,6 +266,52 @@ TEST_F(PlaylistPickerTest, TheLabelColumnHoldsTheWidestTypeLabel)
     // icon and label column keeps its room.
     const int cell = std::max(200, metrics.height() + widest + 12 + PlaylistPickerWidget::summaryTextWidth);
     EXPECT_EQ(widget.form().summaryView->gridSize(), QSize(cell, metrics.height() + 2));
+}
+
+// Marks the picker's texts, as a language whose words the test can tell.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (QByteArray(context) == "PlaylistPickerWidget")
+            return QStringLiteral("T:") + QString::fromUtf8(sourceText);
+        return {};
+    }
+};
+
+// The event editor makes its picker once: a later change of language
+// reaches its buttons, its title and the summary's headings.
+TEST_F(PlaylistPickerTest, ALanguageChangeReachesTheButtonsAndHeadings)
+{
+    const qint32 sections = playlistWith([&](Kiv::Playlist &p) {
+        p.addSection(Kiv::Playlist::Start);
+        append(p, Kiv::DelayPlayAction(1000), Kiv::Playlist::Start);
+        append(p, Kiv::DelayPlayAction(2000));
+    });
+    PlaylistPickerWidget &widget = picker();
+    widget.setCurrentPlaylist(sections);
+    EXPECT_EQ(widget.form().newButton->text(), QStringLiteral("New..."));
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    const Ui::PlaylistPickerWidget &form = widget.form();
+    EXPECT_EQ((QStringList{form.newButton->text(), form.duplicateButton->text(), form.editButton->text()}),
+              (QStringList{"T:New...", "T:Duplicate and edit...", "T:Edit..."}));
+    EXPECT_EQ(form.label->text(), QStringLiteral("T:Playlist"));
+    auto *title = widget.findChild<Tamsel::TamselTabTitle *>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("T:Playlist"));
+    const QStandardItemModel &model = *widget.summaryModel();
+    ASSERT_GT(model.rowCount(), 0);
+    EXPECT_EQ(model.index(0, 0).data(SummaryVisitor::TextRole).toString(), QStringLiteral("T:- Start - "));
+    EXPECT_TRUE(form.editButton->isEnabled()) << "the buttons keep their state";
+
+    QCoreApplication::removeTranslator(&marking);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(form.newButton->text(), QStringLiteral("New..."));
+    EXPECT_EQ(model.index(0, 0).data(SummaryVisitor::TextRole).toString(), QStringLiteral("- Start - "));
 }
 
 } // namespace

@@ -11,7 +11,14 @@
 #include "kiv/date_time_mask_summary.h"
 #include "kiv/product_identity.h"
 #include "orvello_test/temp_dir.h"
+#include "orvello_test/modal_driver.h"
+#include "orvello_test/screenshot.h"
+#include "playlist_views/playlist_picker_widget.h"
+#include "schedule_views/schedule_view_widget.h"
 #include "schedule_views/scheduled_event_edit_widget.h"
+#include "scheduling/event/scheduled_event.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/edit_transaction.h"
 #include "scheduling/event/recurrence_rule.h"
 #include "shell/gui/issues_widget.h"
 #include "shell/gui/kiv_window.h"
@@ -28,6 +35,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -316,6 +327,71 @@ TEST_F(LanguageSwitch, TheMainWindowAndEachViewShowNoEnglish)
     expectFrench(menuTexts, "the tool bar's menu");
     expectFrench({gui().issuesAction()->text()}, "the tool bar");
     EXPECT_EQ(gui().issuesAction()->text(), QStringLiteral("Afficher les problèmes..."));
+}
+
+// The schedule's event editor is made with its page, in the language of the
+// start; the user switches to French later and opens an event: every button
+// of the dialog, the playlist picker's included, speaks French.
+TEST_F(LanguageSwitch, TheEventEditorOpenedAfterTheSwitchShowsNoEnglish)
+{
+    ASSERT_TRUE(app().newProject());
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    Kiv::MediaMetaDataSource *metaData = EditCommands::mediaMetaDataSource();
+    ASSERT_NE(metaData, nullptr);
+    auto *create = new CreatePlaylistCommand(*metaData);
+    UndoController::instance()->push(create);
+    ASSERT_GE(create->playlistId(), 0);
+    quint32 eventId = Archive::noObjectId;
+    {
+        const int database = Archive::getCurrentDatabaseId();
+        Archive::EditTransaction transaction(database);
+        auto event = std::make_shared<Scheduling::Event>();
+        Scheduling::Extent extent;
+        extent.setStartDate(QDate(2026, 6, 15));
+        extent.setStartTime(QTime(20, 0));
+        extent.setDuration(3600);
+        event->setExtent(extent);
+        event->setDataObjectId(create->playlistId());
+        Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), database);
+        transaction.commit();
+    }
+    app().setLanguage(QStringLiteral("fr-FR"));
+    QCoreApplication::processEvents();
+
+    QStringList texts;
+    QStringList pickerButtons;
+    OrvelloTest::ModalDriver driver;
+    driver.then([&](QWidget *dialog) {
+        texts = visibleTexts(dialog);
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            if (button->isVisibleTo(dialog))
+                texts.append(button->text());
+        }
+        // On a real X server, the dialog as the user sees it.
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QTest::qWaitForWindowExposed(dialog)) {
+            QCoreApplication::processEvents();
+            const QRect frame = dialog->frameGeometry();
+            const QImage shown =
+                dialog->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+            EXPECT_FALSE(OrvelloTest::isFlatColour(shown));
+            QDir().mkpath(OrvelloTest::screenshotDirectory());
+            EXPECT_TRUE(
+                shown.save(QDir(OrvelloTest::screenshotDirectory()).filePath(QStringLiteral("event_editor_fr.png"))));
+        }
+        if (auto *picker = dialog->findChild<PlaylistPickerWidget *>()) {
+            for (QAbstractButton *button :
+                 {picker->form().newButton, picker->form().duplicateButton, picker->form().editButton})
+                pickerButtons.append(button->text());
+        }
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    schedule->editScheduledEvent(int(eventId));
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(texts.isEmpty()) << "the editor did not open";
+    EXPECT_EQ(pickerButtons, (QStringList{QStringLiteral("Nouveau..."), QStringLiteral("Dupliquer et modifier..."),
+                                          QStringLiteral("Modifier...")}));
+    expectFrench(texts, "the event editor");
 }
 
 TEST_F(LanguageSwitch, TheIssuesListShowsNoEnglish)

@@ -1,5 +1,6 @@
 #include "shell_application.h"
 #include "orvello_test/modal_driver.h"
+#include "orvello_test/screenshot.h"
 #include "application_framework/settings/versioned_settings.h"
 #include "edit_commands_widgets/undo_dialog.h"
 
@@ -22,6 +23,9 @@
 #include "media_library_views/media_library_widget.h"
 #include "panorama_views/panorama_view_widget.h"
 #include "schedule_views/schedule_view_widget.h"
+#include "scheduling/event/scheduled_event.h"
+#include "edit_commands/edit_hooks.h"
+#include "edit_commands/playlist_commands.h"
 #include "media_sync/media/ffmpeg_media_probe.h"
 #include "playlist_views/override_view_widget.h"
 #include "talvik_core/archive/archive_project.h"
@@ -51,6 +55,9 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
@@ -449,6 +456,81 @@ TEST_F(MainWindows, PlaylistCommitsReachTheSharedPlaylistModel)
     QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(
         model->index(model->rowForObjectId(id), 0).data(PlaylistArchiveModel::OverridePositionRole).toDouble(), 7.0);
+}
+
+// The schedule's event editor, opened from the Schedule page of a main
+// window that stands away from the screen's corner, opens centred over that
+// window on both axes, at the size it is shown with: the editor's contents
+// make it taller than its default place.
+TEST_F(MainWindows, TheEventEditorOpensCentredOverItsWindow)
+{
+    VersionedSettings::instance().removeGroup(QStringLiteral("Geometry/") + UndoDialog::geometryName());
+    KivWindow *primary = gui().primaryWindow();
+    gui().tabBar(primary)->selectTab(2);
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    Kiv::MediaMetaDataSource *metaData = EditCommands::mediaMetaDataSource();
+    ASSERT_NE(metaData, nullptr);
+    auto *create = new CreatePlaylistCommand(*metaData);
+    UndoController::instance()->push(create);
+    ASSERT_GE(create->playlistId(), 0);
+    quint32 eventId = Archive::noObjectId;
+    {
+        const int database = Archive::getCurrentDatabaseId();
+        Archive::EditTransaction transaction(database);
+        auto event = std::make_shared<Scheduling::Event>();
+        Scheduling::Extent extent;
+        extent.setStartDate(QDate(2026, 6, 15));
+        extent.setStartTime(QTime(20, 0));
+        extent.setDuration(3600);
+        event->setExtent(extent);
+        event->setDataObjectId(create->playlistId());
+        Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), database);
+        transaction.commit();
+    }
+
+    const QRect available = primary->screen()->availableGeometry();
+    primary->showNormal();
+    primary->setGeometry(QRect(available.topLeft() + QPoint(available.width() / 8, available.height() / 10),
+                               QSize(available.width() * 5 / 8, available.height() * 3 / 4)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(primary));
+    const QRect window = primary->geometry();
+    ASSERT_NE(window.center(), available.center()) << "the test needs a window off the screen's middle";
+
+    QRect placed;
+    QSize defaultSize;
+    OrvelloTest::ModalDriver driver;
+    driver.then([&](QWidget *modal) {
+        // Once the window system has it, at the size it keeps.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+        QCoreApplication::processEvents();
+        placed = modal->geometry();
+        defaultSize = UndoDialog::defaultGeometry().size();
+        // On a real X server, the screen as the user sees it.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            const QImage screen = primary->screen()->grabWindow(0).toImage();
+            EXPECT_FALSE(OrvelloTest::isFlatColour(screen));
+            QDir().mkpath(OrvelloTest::screenshotDirectory());
+            EXPECT_TRUE(screen.save(
+                QDir(OrvelloTest::screenshotDirectory()).filePath(QStringLiteral("event_editor_over_its_window.png"))));
+        }
+        static_cast<QDialog *>(modal)->reject();
+    });
+    schedule->editScheduledEvent(int(eventId));
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(placed.isValid()) << "the editor did not open";
+    if (!available.contains(placed)) {
+        // The offscreen platform's screen is smaller than the editor; the
+        // test runs again on a real X server (shell_dialog_placement_test).
+        GTEST_SKIP() << "a screen of " << available.width() << "x" << available.height()
+                     << " cannot hold the editor of " << placed.width() << "x" << placed.height();
+    }
+    const QPoint offset = placed.center() - window.center();
+    EXPECT_LE(std::abs(offset.x()), 1) << placed.x() << "," << placed.width() << " over " << window.x() << ","
+                                       << window.width();
+    EXPECT_LE(std::abs(offset.y()), 1) << placed.y() << "," << placed.height() << " over " << window.y() << ","
+                                       << window.height() << " (default height " << defaultSize.height() << ")";
+    VersionedSettings::instance().removeGroup(QStringLiteral("Geometry/") + UndoDialog::geometryName());
 }
 
 TEST_F(MainWindows, ViewEventsGoOnlyToTheViewsThatTakeThem)

@@ -248,6 +248,67 @@ TEST_F(FileDialogsTest, WithoutTheDocumentsFolderTheSaveDialogProposesNoName)
     EXPECT_EQ(directory, QFileInfo(documents).absolutePath());
 }
 
+// Every dialog opens in a folder that is there, with nothing typed in its
+// name box, whether or not the documents folder exists yet, and whether the
+// place comes from the standard folder or from a remembered file whose
+// folder went away.
+TEST_F(FileDialogsTest, EveryDialogOpensInAFolderWithAnEmptyNameBox)
+{
+    const QString gone = folder().filePath("home/Shows/old/gone.ovl");
+    struct Case
+    {
+        const char *name;
+        std::function<void()> open;
+    };
+    const Case dialogs[] = {
+        {"open", [] { Talvik::getOpenFileName(nullptr, QStringLiteral("File/Where")); }},
+        {"open several", [] { Talvik::getOpenFileNames(nullptr, QStringLiteral("File/Where")); }},
+        {"folder", [] { Talvik::getExistingDirectory(nullptr, QStringLiteral("File/Where")); }},
+        {"save", [] { Talvik::getSaveFileName(nullptr, "Save", "Orvello Location", "ovl", QString(), "File/Where"); }},
+    };
+    struct Place
+    {
+        const char *name;
+        bool documentsExist;
+        QString remembered;
+        QString expectedFolder;
+    };
+    const QString home = QFileInfo(documents).absolutePath();
+    const Place places[] = {
+        {"the documents folder", true, QString(), documents},
+        {"no documents folder yet", false, QString(), home},
+        {"a remembered file whose folders went away", true, gone, home},
+    };
+    for (const Place &place : places) {
+        if (place.documentsExist)
+            ASSERT_TRUE(QDir().mkpath(documents));
+        else
+            ASSERT_TRUE(QDir(documents).removeRecursively());
+        if (place.remembered.isEmpty())
+            scope.store().remove("File/Where");
+        else
+            scope.store().setValue("File/Where", place.remembered);
+        for (const Case &dialog : dialogs) {
+            SCOPED_TRACE(std::string(place.name) + ", " + dialog.name);
+            QString directory;
+            QString typedName = QStringLiteral("(no name box)");
+            ModalDriver driver;
+            driver.then([&](QWidget *modal) {
+                auto *fileDialog = qobject_cast<QFileDialog *>(modal);
+                ASSERT_TRUE(fileDialog);
+                directory = fileDialog->directory().absolutePath();
+                if (auto *edit = fileDialog->findChild<QLineEdit *>("fileNameEdit"))
+                    typedName = edit->text();
+                fileDialog->reject();
+            });
+            dialog.open();
+            EXPECT_TRUE(driver.unexpected().isEmpty());
+            EXPECT_EQ(typedName, QString());
+            EXPECT_EQ(directory, place.expectedFolder);
+        }
+    }
+}
+
 TEST_F(FileDialogsTest, TheSaveDialogStartsInTheRememberedFolderWithTheDefaultName)
 {
     const QString old = file("shows/old.ovl");

@@ -58,6 +58,17 @@ QString nearestExistingFolder(const QString &folder)
     return info.isDir() ? info.absoluteFilePath() : QDir::homePath();
 }
 
+// Where a dialog opens: an existing file stays (the dialog preselects it),
+// anything else becomes the nearest existing folder. The dialog reads a path
+// that is not there as the name to propose, so a fresh account's missing
+// "Documents" would stand typed in the name box.
+QString openableStart(const QString &path)
+{
+    if (path.isEmpty() || QFileInfo(path).isFile())
+        return path;
+    return nearestExistingFolder(path);
+}
+
 // Runs the dialog and gives the chosen files; none when cancelled.
 QStringList runDialog(QFileDialog &dialog, QString *selectedFilter)
 {
@@ -73,7 +84,7 @@ QStringList runDialog(QFileDialog &dialog, QString *selectedFilter)
 QStringList openFiles(QWidget *parent, const RememberedPath &path, const QString &dir, const QString &caption,
                       const QString &filter, QString *selectedFilter, QFileDialog::FileMode mode)
 {
-    QFileDialog dialog(parent, caption, dir.isEmpty() ? startFolder(path, false) : dir, filter);
+    QFileDialog dialog(parent, caption, openableStart(dir.isEmpty() ? startFolder(path, false) : dir), filter);
     dialog.setFileMode(mode);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     const QStringList files = runDialog(dialog, selectedFilter);
@@ -169,7 +180,7 @@ QStringList getOpenFileNames(QWidget *parent, const RememberedPath &path, const 
 
 QString getExistingDirectory(QWidget *parent, const RememberedPath &path, const QString &dir, const QString &caption)
 {
-    QFileDialog dialog(parent, caption, dir.isEmpty() ? startFolder(path, true) : dir);
+    QFileDialog dialog(parent, caption, nearestExistingFolder(dir.isEmpty() ? startFolder(path, true) : dir));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     const QString chosen = runDialog(dialog, nullptr).value(0);
