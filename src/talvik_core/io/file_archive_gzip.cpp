@@ -8,7 +8,7 @@ namespace FileArchiveDetail {
 
 namespace {
 
-constexpr std::size_t OutputSize = 64 * 1024;
+constexpr std::size_t OutputSize = 256 * 1024;
 // 15-bit window with the gzip wrapper, whose trailer zlib then checks.
 constexpr int GzipWindowBits = 15 + 16;
 

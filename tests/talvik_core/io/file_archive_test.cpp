@@ -776,6 +776,55 @@ TEST(FileArchiveUnpack, DamagedArchivesFail)
     }
 }
 
+// Files come straight from the archive's blocks into place: a sparse entry
+// keeps its holes as zeros, a hole at its end included, and files of
+// folders that take turns in the archive each land in their own folder.
+TEST(FileArchiveUnpack, SparseEntriesAndInterleavedFoldersRestoreEveryByte)
+{
+    TempDir temp;
+    const QByteArray head = randomBytes(5000, 11);
+    const QByteArray middle = randomBytes(70000, 12);
+    constexpr qint64 middleAt = qint64(1) << 20;
+    constexpr qint64 sparseSize = qint64(3) << 20;
+    {
+        QFile file(temp.filePath("source/holes.bin"));
+        QDir().mkpath(temp.filePath("source"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(head), head.size());
+        ASSERT_TRUE(file.seek(middleAt));
+        ASSERT_EQ(file.write(middle), middle.size());
+        ASSERT_TRUE(file.resize(sparseSize));
+    }
+    // Larger than the blocks the stream is decoded in, so that one file
+    // takes many blocks.
+    temp.writeFile("source/a/big.bin", randomBytes(3 << 20, 13));
+    temp.writeFile("source/a/one.txt", "a one");
+    temp.writeFile("source/b/one.txt", "b one");
+    temp.writeFile("source/a/two.txt", "a two");
+    temp.writeFile("source/a/b/deep.txt", "a b deep");
+    temp.writeFile("source/b/two.txt", QByteArray());
+    const QStringList order{"holes.bin",    "a/one.txt", "b/one.txt", "a/big.bin",
+                            "a/b/deep.txt", "a/two.txt", "b/two.txt"};
+    const QString archivePath = temp.filePath("mixed.tgz");
+    QStringList arguments{"--sparse", "--format=posix",       "--no-recursion", "-czf", archivePath,
+                          "-C",       temp.filePath("source")};
+    arguments += order;
+    const ToolResult tar = runTool("tar", arguments);
+    ASSERT_EQ(tar.exitCode, 0) << tar.errors.toStdString();
+
+    const QString target = temp.filePath("out");
+    ASSERT_TRUE(FileArchive::extractArchive(archivePath, target)) << errorText().toStdString();
+    for (const QString &name : order) {
+        QFile original(temp.filePath("source/" + name));
+        QFile unpacked(target + "/" + name);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << name.toStdString();
+        ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(unpacked.size(), original.size()) << name.toStdString();
+        EXPECT_TRUE(unpacked.readAll() == original.readAll()) << name.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(target + "/holes.bin").size(), sparseSize);
+}
+
 TEST(FileArchiveUnpack, ExtractsOneEntryByItsExactName)
 {
     TempDir temp;
