@@ -155,7 +155,14 @@ public:
     // The same for an id (read back as a quint32 value; none clears it):
     // the loader hands every record its object id, and a variant set and
     // cleared per record costs more than reading many a record.
-    void setContextId(int index, std::optional<quint32> id);
+    void setContextId(int index, std::optional<quint32> id)
+    {
+        if (index >= 0 && std::size_t(index) < m_contextIds.size() && !m_contextHeld[std::size_t(index)]) [[likely]] {
+            m_contextIds[std::size_t(index)] = id;
+            return;
+        }
+        setContextIdSlowly(index, id);
+    }
 
     virtual bool isValid() const = 0;
     virtual qint64 readInt64() = 0;
@@ -359,6 +366,7 @@ private:
         InStream &m_in;
     };
     [[noreturn]] static void throwTooDeep();
+    void setContextIdSlowly(int index, std::optional<quint32> id);
 
     template<class T>
     static std::unique_ptr<T> castObject(std::unique_ptr<Archive::ObjectBase> object)
@@ -376,6 +384,9 @@ private:
     QList<QVariant> m_context;
     // Ids set with setContextId, for the first slots.
     std::array<std::optional<quint32>, 2> m_contextIds;
+    // Whether m_context holds a value in those slots, which an id set there
+    // must then clear.
+    std::array<bool, 2> m_contextHeld{};
     int m_nesting = 0;
 };
 
