@@ -776,6 +776,74 @@ TEST(FileArchiveUnpack, DamagedArchivesFail)
     }
 }
 
+// The gzip checksum and length of every member are checked, also when a
+// member's trailer is split across the blocks a read function hands out:
+// stored data with one letter changed is still valid deflate, so only the
+// checksum tells it from the original. gzip's own members end the file with
+// their trailers (libarchive pads its output after the trailer).
+TEST(FileArchiveUnpack, GzipTrailersAreCheckedAcrossBlocksAndMembers)
+{
+    TempDir temp;
+    const QString folder = makeSampleFolder(temp);
+    const QByteArray markerText("the original content of the marker");
+    temp.writeFile("archive.dreb/marker.txt", markerText);
+    const QString storedPath = temp.filePath("stored.tgz");
+    ASSERT_TRUE(
+        packFolder(folder, storedPath, QByteArray(), FileArchive::TarGzipFormat, FileArchive::StoredGzipCompression));
+    QByteArray stored = TempDir::readFile(storedPath);
+    const qsizetype marker = stored.indexOf(markerText);
+    ASSERT_GE(marker, 0);
+    stored[marker + 4] = char(stored[marker + 4] ^ 0x01);
+
+    const QString gzipPath = temp.filePath("gzip.tgz");
+    const ToolResult tar = runTool("tar", {"-czf", gzipPath, "-C", temp.path(), "archive.dreb"});
+    ASSERT_EQ(tar.exitCode, 0) << tar.errors.toStdString();
+    const QByteArray good = TempDir::readFile(gzipPath);
+    temp.writeFile("more.txt", "one more member");
+    const ToolResult gzip = runTool("gzip", {"-c", temp.filePath("more.txt")});
+    ASSERT_EQ(gzip.exitCode, 0) << gzip.errors.toStdString();
+    const QByteArray member = gzip.output;
+    ASSERT_GT(member.size(), 8);
+
+    // Bit 0 of the byte that many bytes before the end.
+    auto changed = [](QByteArray bytes, qsizetype fromEnd) {
+        bytes[bytes.size() - fromEnd] = char(bytes[bytes.size() - fromEnd] ^ 0x01);
+        return bytes;
+    };
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool unpacks;
+    };
+    const std::vector<Case> cases{
+        {"good", good, true},
+        {"stored data changed", stored, false},
+        {"checksum changed", changed(good, 8), false},
+        {"length changed", changed(good, 2), false},
+        {"second member", good + member, true},
+        {"second member's checksum changed", good + changed(member, 6), false},
+    };
+    for (const Case &c : cases) {
+        for (const qsizetype blockSize : {qsizetype(3), qsizetype(1) << 20}) {
+            SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(blockSize));
+            qsizetype offset = 0;
+            const auto read = [&](const void **block) -> std::int64_t {
+                const qsizetype size = std::min(blockSize, c.bytes.size() - offset);
+                *block = c.bytes.constData() + offset;
+                offset += size;
+                return size;
+            };
+            const QString target = temp.filePath(QString("out-%1-%2").arg(c.name).arg(blockSize));
+            EXPECT_EQ(FileArchive::extractArchive(read, target), c.unpacks) << errorText().toStdString();
+            if (c.unpacks)
+                EXPECT_EQ(TempDir::readFile(target + "/archive.dreb/marker.txt"), markerText);
+            else
+                EXPECT_NE(FileArchive::lastError(), 0);
+        }
+    }
+}
+
 // Files come straight from the archive's blocks into place: a sparse entry
 // keeps its holes as zeros, a hole at its end included, and files of
 // folders that take turns in the archive each land in their own folder.
