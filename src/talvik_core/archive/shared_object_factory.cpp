@@ -58,10 +58,10 @@ std::shared_ptr<ObjectBase> createSharedObject(quint32 code)
 
 std::shared_ptr<ObjectBase> readSharedObject(InStream &in)
 {
-    const quint32 code = in.peekTag();
+    const quint32 code = in.fastPeekTag();
     if (code == TypeCode::Null) {
-        in.beginTag(TypeCode::Null);
-        in.endTag(TypeCode::Null);
+        in.fastBeginTag(TypeCode::Null);
+        in.fastEndTag(TypeCode::Null);
         return nullptr;
     }
     std::shared_ptr<ObjectBase> object = createSharedObject(code);
