@@ -156,7 +156,9 @@ void BM_SaveAfterOneChange(benchmark::State &state)
 BENCHMARK(BM_SaveAfterOneChange)->Unit(benchmark::kMillisecond);
 
 // The same rows in SQLite: one table per array, read back whole into a
-// vector per table, as a program that kept its records there would.
+// vector per table, as a program that kept its records there would. The
+// connection is used by one thread only, so it is opened without SQLite's
+// own mutexes, as such a program would open it; our load takes its locks.
 struct SampleRow
 {
     qint32 id = 0;
@@ -199,7 +201,8 @@ std::vector<std::vector<SampleRow>> readSqlite(const QString &path)
 {
     std::vector<std::vector<SampleRow>> tables(kArrays);
     sqlite3 *db = nullptr;
-    checkSqlite(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    checkSqlite(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr),
+                db);
     for (uint32_t arrayId = 0; arrayId < kArrays; ++arrayId) {
         const QByteArray sql = QStringLiteral("SELECT id, value, label FROM array_%1").arg(arrayId).toUtf8();
         sqlite3_stmt *select = nullptr;

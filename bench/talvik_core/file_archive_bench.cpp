@@ -7,9 +7,9 @@
 // The tools run as child processes: their CPU time is read from the
 // children's rusage, ours from our own. Unpacking is measured with and
 // without the flush at the end on both sides, as our unpack promises that a
-// finished unpack is on disk: ours waits for the files and folders it wrote
-// (their write-back started as each file was written), the tools flush the
-// target's whole file system by `sync -f` afterwards.
+// finished unpack is on disk. Both sides pay the same flush: ours ends with
+// a flush of the target's file system (the write-back of each file started
+// as it was written), the tools are followed by `sync -f`, the same flush.
 //
 // The counters carry the figures; "ratio" counters are our time divided by
 // the faster tool's (the target is at most 1.2 for unpacking).

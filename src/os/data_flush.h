@@ -1,8 +1,9 @@
 #pragma once
 
-// Putting written data on the disk file by file, instead of flushing the
-// whole file system: a save or an unpack starts the write-back of each file
-// as it goes and waits for exactly its own files at the end.
+// Putting written data on the disk file by file: a save or an unpack starts
+// the write-back of each file as it goes, so that the disk is busy while the
+// rest is written. A save then waits for exactly its own files; an unpack,
+// with thousands of files, ends with one flush of the file system instead.
 
 namespace Os {
 

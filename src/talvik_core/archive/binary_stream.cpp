@@ -568,7 +568,10 @@ private:
     BinaryInStream &m_in;
 };
 
-BinaryInStream::BinaryInStream() = default;
+BinaryInStream::BinaryInStream()
+{
+    m_endTagsEmpty = true;
+}
 
 BinaryInStream::~BinaryInStream()
 {
@@ -873,7 +876,11 @@ QString BinaryInStream::makeText(const char *bigEndian, qsizetype units)
         m_textBlockUsed = 0;
     }
     char16_t *text = m_textBlock.data() + m_textBlockUsed;
-    qFromBigEndian<char16_t>(bigEndian, units, text);
+    // Inline: for a dozen letters Qt's out-of-line swap costs more than the
+    // swapping.
+    const auto *bytes = reinterpret_cast<const uchar *>(bigEndian);
+    for (qsizetype i = 0; i < units; ++i)
+        text[i] = char16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]);
     text[units] = u'\0';
     m_textBlockUsed += units + 1;
     m_textBlock.d_ptr()->ref();

@@ -209,8 +209,7 @@ private:
     // read position in them. From a sequential device: the bytes peeked
     // but not yet consumed.
     QByteArray m_data;
-    const char *m_cursor = nullptr;
-    const char *m_end = nullptr;
+    // The read position and end are InStream's m_cursor and m_end.
     QIODevice *m_device = nullptr;
     std::array<char, 16> m_pending{};
     int m_dataStreamVersion = 0;

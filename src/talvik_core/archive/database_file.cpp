@@ -72,9 +72,9 @@ bool readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idL
 {
     bool kept = true;
     in.readFramed(TypeCode::ObjectBase, [&] {
-        const quint32 id = in.readUInt32();
-        const quint32 sequence = in.readUInt32();
-        const quint32 time = in.readUInt32();
+        const quint32 id = in.fastReadUInt32();
+        const quint32 sequence = in.fastReadUInt32();
+        const quint32 time = in.fastReadUInt32();
         // Ids only ever come from the array's allocator, so they stay below
         // its capacity; anything beyond is damage that would otherwise grow
         // the slot table without bound.

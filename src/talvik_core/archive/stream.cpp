@@ -25,21 +25,24 @@ void InStream::setContextValue(int index, const QVariant &value)
 {
     if (index < 0)
         return;
-    if (std::size_t(index) < m_contextIds.size())
+    if (std::size_t(index) < m_contextIds.size()) {
         m_contextIds[index].reset();
+        m_contextHeld[index] = value.isValid();
+    }
     while (m_context.size() <= index)
         m_context.append(QVariant());
     m_context[index] = value;
 }
 
-void InStream::setContextId(int index, std::optional<quint32> id)
+void InStream::setContextIdSlowly(int index, std::optional<quint32> id)
 {
     if (index < 0 || std::size_t(index) >= m_contextIds.size()) {
         setContextValue(index, id ? QVariant::fromValue<quint32>(*id) : QVariant());
         return;
     }
     m_contextIds[index] = id;
-    if (index < m_context.size() && m_context.at(index).isValid())
+    m_contextHeld[index] = false;
+    if (index < m_context.size())
         m_context[index] = QVariant();
 }
 

@@ -18,6 +18,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QtEndian>
 #include <QStringList>
 #include <QTime>
 #include <QUuid>
@@ -155,7 +156,14 @@ public:
     // The same for an id (read back as a quint32 value; none clears it):
     // the loader hands every record its object id, and a variant set and
     // cleared per record costs more than reading many a record.
-    void setContextId(int index, std::optional<quint32> id);
+    void setContextId(int index, std::optional<quint32> id)
+    {
+        if (index >= 0 && std::size_t(index) < m_contextIds.size() && !m_contextHeld[std::size_t(index)]) [[likely]] {
+            m_contextIds[std::size_t(index)] = id;
+            return;
+        }
+        setContextIdSlowly(index, id);
+    }
 
     virtual bool isValid() const = 0;
     virtual qint64 readInt64() = 0;
@@ -200,6 +208,39 @@ public:
     virtual quint32 peekTag() = 0;
     bool nextTagIs(quint32 code) { return peekTag() == code; }
 
+    // The same as beginTag, endTag, readUInt32 and peekTag, without a virtual
+    // call while the next bytes of a binary stream are in memory: a load makes
+    // several of these per record, and the calls cost about as much as the
+    // reading.
+    void fastBeginTag(quint32 code)
+    {
+        if (m_end - m_cursor >= 2 && qFromBigEndian<quint16>(m_cursor) == code) [[likely]] {
+            m_cursor += 2;
+            return;
+        }
+        beginTag(code);
+    }
+    void fastEndTag(quint32 code)
+    {
+        if (!m_endTagsEmpty)
+            endTag(code);
+    }
+    quint32 fastReadUInt32()
+    {
+        if (m_end - m_cursor >= 4) [[likely]] {
+            const quint32 value = qFromBigEndian<quint32>(m_cursor);
+            m_cursor += 4;
+            return value;
+        }
+        return readUInt32();
+    }
+    quint32 fastPeekTag()
+    {
+        if (m_end - m_cursor >= 2) [[likely]]
+            return qFromBigEndian<quint16>(m_cursor);
+        return peekTag();
+    }
+
     // How many bytes (or characters) are left, when the stream can tell.
     // Counts read from the stream are checked against it.
     virtual std::optional<qint64> bytesRemaining() const = 0;
@@ -220,10 +261,10 @@ public:
     template<class F>
     void readFramed(quint32 code, F &&body)
     {
-        beginTag(code);
+        fastBeginTag(code);
         NestingGuard guard(*this);
         std::forward<F>(body)();
-        endTag(code);
+        fastEndTag(code);
     }
 
     // Generic reads through StreamValue: in.read(m_name).read(m_number);
@@ -340,6 +381,14 @@ public:
         });
     }
 
+protected:
+    // A binary stream's bytes not yet read, when they are in memory (the
+    // fast reads above use them), and whether its closing tags are empty.
+    // Other streams leave them empty and false.
+    const char *m_cursor = nullptr;
+    const char *m_end = nullptr;
+    bool m_endTagsEmpty = false;
+
 private:
     class NestingGuard
     {
@@ -359,6 +408,7 @@ private:
         InStream &m_in;
     };
     [[noreturn]] static void throwTooDeep();
+    void setContextIdSlowly(int index, std::optional<quint32> id);
 
     template<class T>
     static std::unique_ptr<T> castObject(std::unique_ptr<Archive::ObjectBase> object)
@@ -376,6 +426,9 @@ private:
     QList<QVariant> m_context;
     // Ids set with setContextId, for the first slots.
     std::array<std::optional<quint32>, 2> m_contextIds;
+    // Whether m_context holds a value in those slots, which an id set there
+    // must then clear.
+    std::array<bool, 2> m_contextHeld{};
     int m_nesting = 0;
 };
 

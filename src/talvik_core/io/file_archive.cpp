@@ -32,7 +32,7 @@ thread_local QString t_lastErrorString;
 
 // Each device read hands libarchive one block; small blocks would cost a
 // device call and a callback per kilobyte of a large archive.
-constexpr std::size_t ReadBufferSize = 64 * 1024;
+constexpr std::size_t ReadBufferSize = 256 * 1024;
 
 int systemErrorOr(int fallback)
 {

@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <optional>
-#include <set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -28,7 +28,6 @@ namespace FileArchiveDetail {
 
 namespace {
 
-constexpr std::size_t CopyBufferSize = 64 * 1024;
 constexpr mode_t FolderMode = 0755;
 // Entry modes keep the owner, group and other bits but no set-id or sticky
 // bit, and never let every user of the machine change the user's files.
@@ -114,9 +113,12 @@ private:
     bool openTarget(const QString &targetFolder);
     bool extract(archive_entry *entry, const QString &name);
     std::optional<FileDescriptor> openFolders(const QStringList &path, qsizetype count, const QString &name);
+    int parentFolder(const QStringList &path, const QString &name);
+    bool noteFileSystem(int folder);
     bool extractFile(archive_entry *entry, const QStringList &path, const QString &name);
     bool clearPlace(int folder, const QByteArray &leaf, const QString &name);
     bool copyData(int fd, const QString &name);
+    bool take(std::uint64_t fileBytes, std::uint64_t bytes, const QString &name);
     bool checkClaim(archive_entry *entry, const QString &name);
     bool checkRoom(std::uint64_t fileBytes, const QString &name);
     bool checkRatio();
@@ -132,18 +134,16 @@ private:
     // and the whole blocks taken since.
     std::uint64_t m_freeBytes = 0;
     std::uint64_t m_diskBytes = 0;
-    std::vector<char> m_buffer;
-    // What the unpack wrote, relative to the target, for the flush at the
-    // end: the files, and the folders whose entries changed ("" is the
-    // target itself).
-    std::vector<QByteArray> m_writtenFiles;
-    std::set<QByteArray> m_changedFolders;
+    // The folder the last file went into: an archive lists a folder's files
+    // one after another, and walking down to it again for each would cost a
+    // few system calls per file.
+    QStringList m_parentPath;
+    FileDescriptor m_parent;
+    // One open folder on each file system the unpack wrote to, for the flush
+    // at the end.
+    std::map<dev_t, FileDescriptor> m_fileSystems;
+    QString m_targetName;
 };
-
-QByteArray joinedPath(const QStringList &path, qsizetype count)
-{
-    return QFile::encodeName(QStringList(path.begin(), path.begin() + count).join(QLatin1Char('/')));
-}
 
 bool isRegularFile(archive_entry *entry)
 {
@@ -186,40 +186,53 @@ bool Unpacker::run(const QString &targetFolder, const QString *onlyEntry)
 }
 
 // Each file's write-back was started as soon as it was written; here the
-// unpack waits for exactly what it wrote, never for the rest of the file
-// system (a whole-disk flush waited for whatever else the machine was
-// writing). File data first, then the folders that name the files, deepest
-// first: a folder's fsync commits the journal that holds the new files'
-// sizes and names and flushes the disk's cache, once for the batch.
+// unpack waits until its files, their sizes and the folders that name them
+// are on the disk. One flush of each file system written to does that for
+// the whole batch with a single journal commit and disk-cache flush, where a
+// sync of each file would pay both for every file (seconds for a few
+// thousand files). It also waits for whatever else is being written to that
+// file system, the price of not syncing file by file. A failed flush (a
+// write-back error on the file system) fails the unpack.
 bool Unpacker::flush()
 {
     if (!m_state.settings.syncOnFinish)
         return true;
-    for (const QByteArray &path : m_writtenFiles) {
-        FileDescriptor file(::openat(m_target.get(), path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (!file.isValid() || !Os::waitForData(file.get())) {
+    for (const auto &[device, folder] : m_fileSystems) {
+        if (::syncfs(folder.get()) != 0) {
             const int error = errno;
             return failSystem(
                 error, error,
-                QCoreApplication::translate("FileArchive", "Cannot flush %1 to disk").arg(QFile::decodeName(path)));
-        }
-    }
-    for (auto folder = m_changedFolders.rbegin(); folder != m_changedFolders.rend(); ++folder) {
-        FileDescriptor handle(folder->isEmpty() ? ::dup(m_target.get())
-                                                : ::openat(m_target.get(), folder->constData(),
-                                                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!handle.isValid() || ::fsync(handle.get()) != 0) {
-            const int error = errno;
-            return failSystem(error, error,
-                              QCoreApplication::translate("FileArchive", "Cannot flush the folder %1 to disk")
-                                  .arg(QFile::decodeName(*folder)));
+                QCoreApplication::translate("FileArchive", "Cannot flush the folder %1 to disk").arg(m_targetName));
         }
     }
     return true;
 }
 
+// Remembers the file system of a folder the unpack writes into.
+bool Unpacker::noteFileSystem(int folder)
+{
+    if (!m_state.settings.syncOnFinish)
+        return true;
+    struct stat status
+    {};
+    if (::fstat(folder, &status) != 0) {
+        const int error = errno;
+        return failSystem(error, error, QCoreApplication::translate("FileArchive", "Cannot open the target folder"));
+    }
+    if (m_fileSystems.count(status.st_dev) != 0)
+        return true;
+    FileDescriptor handle(::dup(folder));
+    if (!handle.isValid()) {
+        const int error = errno;
+        return failSystem(error, error, QCoreApplication::translate("FileArchive", "Cannot open the target folder"));
+    }
+    m_fileSystems.emplace(status.st_dev, std::move(handle));
+    return true;
+}
+
 bool Unpacker::openTarget(const QString &targetFolder)
 {
+    m_targetName = targetFolder;
     const QByteArray encoded = QFile::encodeName(targetFolder);
     if (!QDir().mkpath(targetFolder))
         return fail(FileArchive::CannotOpenError,
@@ -230,7 +243,8 @@ bool Unpacker::openTarget(const QString &targetFolder)
         return failSystem(FileArchive::CannotOpenError, error,
                           QCoreApplication::translate("FileArchive", "Cannot open the folder %1").arg(targetFolder));
     }
-    m_buffer.resize(CopyBufferSize);
+    if (!noteFileSystem(m_target.get()))
+        return false;
     struct statvfs space
     {};
     if (::fstatvfs(m_target.get(), &space) != 0) {
@@ -294,7 +308,9 @@ std::optional<FileDescriptor> Unpacker::openFolders(const QStringList &path, qsi
     for (qsizetype i = 0; i < count; ++i) {
         const QByteArray part = QFile::encodeName(path.at(i));
         if (::mkdirat(current.get(), part.constData(), FolderMode) == 0) {
-            m_changedFolders.insert(joinedPath(path, i));
+            // The new folder's name is written into current.
+            if (!noteFileSystem(current.get()))
+                return std::nullopt;
         } else if (errno != EEXIST) {
             const int error = errno;
             failSystem(FileArchive::CannotOpenError, error,
@@ -318,20 +334,38 @@ std::optional<FileDescriptor> Unpacker::openFolders(const QStringList &path, qsi
     return current;
 }
 
+// The open folder a file entry goes into, made when missing; -1 on failure.
+// The descriptor held stays the same folder whatever happens to its path
+// meanwhile, and nothing the unpack does removes a folder.
+int Unpacker::parentFolder(const QStringList &path, const QString &name)
+{
+    const qsizetype count = path.size() - 1;
+    if (m_parent.isValid() && m_parentPath.size() == count &&
+        std::equal(m_parentPath.begin(), m_parentPath.end(), path.begin()))
+        return m_parent.get();
+    m_parent.reset();
+    m_parentPath.clear();
+    std::optional<FileDescriptor> folder = openFolders(path, count, name);
+    if (!folder || !noteFileSystem(folder->get()))
+        return -1;
+    m_parent = std::move(*folder);
+    m_parentPath = QStringList(path.begin(), path.begin() + count);
+    return m_parent.get();
+}
+
 bool Unpacker::extractFile(archive_entry *entry, const QStringList &path, const QString &name)
 {
     if (!checkClaim(entry, name))
         return false;
-    const std::optional<FileDescriptor> folder = openFolders(path, path.size() - 1, name);
-    if (!folder)
+    const int folder = parentFolder(path, name);
+    if (folder < 0)
         return false;
     const QByteArray leaf = QFile::encodeName(path.last());
-    if (!clearPlace(folder->get(), leaf, name))
+    if (!clearPlace(folder, leaf, name))
         return false;
     // A new file rather than a truncated old one: an old file may be a hard
     // link to something outside the target.
-    FileDescriptor file(
-        ::openat(folder->get(), leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileDescriptor file(::openat(folder, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.isValid()) {
         const int error = errno;
         return failSystem(FileArchive::CannotOpenError, error,
@@ -344,12 +378,9 @@ bool Unpacker::extractFile(archive_entry *entry, const QStringList &path, const 
         const int error = errno;
         return failSystem(error, error, QCoreApplication::translate("FileArchive", "Cannot write %1").arg(name));
     }
-    if (m_state.settings.syncOnFinish) {
-        // By the time the unpack ends most of the data is on the disk.
+    // By the time the unpack ends most of the data is on the disk.
+    if (m_state.settings.syncOnFinish)
         Os::startWriteBack(file.get());
-        m_writtenFiles.push_back(joinedPath(path, path.size()));
-        m_changedFolders.insert(joinedPath(path, path.size() - 1));
-    }
     if (::close(file.release()) != 0) {
         const int error = errno;
         return failSystem(error, error, QCoreApplication::translate("FileArchive", "Cannot write %1").arg(name));
@@ -378,30 +409,63 @@ bool Unpacker::clearPlace(int folder, const QByteArray &leaf, const QString &nam
     return true;
 }
 
+// The blocks are written straight from libarchive's buffers. A gap before a
+// block (a sparse entry's hole) is left as a hole; it reads as the zeros it
+// stands for and counts towards the limits as if they were written.
 bool Unpacker::copyData(int fd, const QString &name)
 {
     std::uint64_t fileBytes = 0;
     for (;;) {
-        const la_ssize_t count = archive_read_data(m_handle, m_buffer.data(), m_buffer.size());
-        if (count < 0)
-            return failArchive(m_handle);
-        if (count == 0) {
+        const void *block = nullptr;
+        std::size_t size = 0;
+        la_int64_t offset = 0;
+        const int result = archive_read_data_block(m_handle, &block, &size, &offset);
+        if (result == ARCHIVE_EOF) {
+            // A hole at the end: the file still takes its full length.
+            if (offset > 0 && std::uint64_t(offset) > fileBytes) {
+                if (!take(fileBytes, std::uint64_t(offset) - fileBytes, name))
+                    return false;
+                fileBytes = std::uint64_t(offset);
+                if (::ftruncate(fd, off_t(fileBytes)) != 0) {
+                    const int error = errno;
+                    return failSystem(error, error,
+                                      QCoreApplication::translate("FileArchive", "Cannot write %1").arg(name));
+                }
+            }
             m_diskBytes += diskBytes(fileBytes);
             return true;
         }
-        if (std::uint64_t(count) > m_state.settings.extractLimit - m_extracted)
-            return failLimit();
-        if (!checkRoom(fileBytes + std::uint64_t(count), name))
+        if (result != ARCHIVE_OK)
+            return failArchive(m_handle);
+        // Blocks come in order; one that goes back would overwrite data.
+        if (offset < 0 || std::uint64_t(offset) < fileBytes)
+            return fail(FileArchiveDetail::MiscArchiveError,
+                        QCoreApplication::translate("FileArchive", "The archive is damaged or cannot be processed"));
+        const std::uint64_t end = std::uint64_t(offset) + size;
+        if (!take(fileBytes, end - fileBytes, name))
             return false;
-        fileBytes += std::uint64_t(count);
-        m_extracted += std::uint64_t(count);
-        if (!checkRatio())
-            return false;
-        if (!writeAll(fd, m_buffer.data(), std::size_t(count))) {
+        if (std::uint64_t(offset) > fileBytes && ::lseek(fd, off_t(offset), SEEK_SET) < 0) {
+            const int error = errno;
+            return failSystem(error, error, QCoreApplication::translate("FileArchive", "Cannot write %1").arg(name));
+        }
+        fileBytes = end;
+        if (!writeAll(fd, static_cast<const char *>(block), size)) {
             const int error = errno;
             return failSystem(error, error, QCoreApplication::translate("FileArchive", "Cannot write %1").arg(name));
         }
     }
+}
+
+// Counts bytes more of a file that holds fileBytes so far against the
+// limits, before they are written.
+bool Unpacker::take(std::uint64_t fileBytes, std::uint64_t bytes, const QString &name)
+{
+    if (bytes > m_state.settings.extractLimit - m_extracted)
+        return failLimit();
+    if (!checkRoom(fileBytes + bytes, name))
+        return false;
+    m_extracted += bytes;
+    return checkRatio();
 }
 
 // What an entry claims is checked before anything of it is written: a header

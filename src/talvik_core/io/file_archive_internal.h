@@ -134,6 +134,7 @@ private:
 
     bool fillInput(archive *handle);
     bool startMember(archive *handle);
+    bool checkTrailer(archive *handle);
     la_ssize_t inflateSome(archive *handle, const void **block);
 
     RawRead m_raw;

@@ -776,6 +776,123 @@ TEST(FileArchiveUnpack, DamagedArchivesFail)
     }
 }
 
+// The gzip checksum and length of every member are checked, also when a
+// member's trailer is split across the blocks a read function hands out:
+// stored data with one letter changed is still valid deflate, so only the
+// checksum tells it from the original. gzip's own members end the file with
+// their trailers (libarchive pads its output after the trailer).
+TEST(FileArchiveUnpack, GzipTrailersAreCheckedAcrossBlocksAndMembers)
+{
+    TempDir temp;
+    const QString folder = makeSampleFolder(temp);
+    const QByteArray markerText("the original content of the marker");
+    temp.writeFile("archive.dreb/marker.txt", markerText);
+    const QString storedPath = temp.filePath("stored.tgz");
+    ASSERT_TRUE(
+        packFolder(folder, storedPath, QByteArray(), FileArchive::TarGzipFormat, FileArchive::StoredGzipCompression));
+    QByteArray stored = TempDir::readFile(storedPath);
+    const qsizetype marker = stored.indexOf(markerText);
+    ASSERT_GE(marker, 0);
+    stored[marker + 4] = char(stored[marker + 4] ^ 0x01);
+
+    const QString gzipPath = temp.filePath("gzip.tgz");
+    const ToolResult tar = runTool("tar", {"-czf", gzipPath, "-C", temp.path(), "archive.dreb"});
+    ASSERT_EQ(tar.exitCode, 0) << tar.errors.toStdString();
+    const QByteArray good = TempDir::readFile(gzipPath);
+    temp.writeFile("more.txt", "one more member");
+    const ToolResult gzip = runTool("gzip", {"-c", temp.filePath("more.txt")});
+    ASSERT_EQ(gzip.exitCode, 0) << gzip.errors.toStdString();
+    const QByteArray member = gzip.output;
+    ASSERT_GT(member.size(), 8);
+
+    // Bit 0 of the byte that many bytes before the end.
+    auto changed = [](QByteArray bytes, qsizetype fromEnd) {
+        bytes[bytes.size() - fromEnd] = char(bytes[bytes.size() - fromEnd] ^ 0x01);
+        return bytes;
+    };
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool unpacks;
+    };
+    const std::vector<Case> cases{
+        {"good", good, true},
+        {"stored data changed", stored, false},
+        {"checksum changed", changed(good, 8), false},
+        {"length changed", changed(good, 2), false},
+        {"second member", good + member, true},
+        {"second member's checksum changed", good + changed(member, 6), false},
+    };
+    for (const Case &c : cases) {
+        for (const qsizetype blockSize : {qsizetype(3), qsizetype(1) << 20}) {
+            SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(blockSize));
+            qsizetype offset = 0;
+            const auto read = [&](const void **block) -> std::int64_t {
+                const qsizetype size = std::min(blockSize, c.bytes.size() - offset);
+                *block = c.bytes.constData() + offset;
+                offset += size;
+                return size;
+            };
+            const QString target = temp.filePath(QString("out-%1-%2").arg(c.name).arg(blockSize));
+            EXPECT_EQ(FileArchive::extractArchive(read, target), c.unpacks) << errorText().toStdString();
+            if (c.unpacks)
+                EXPECT_EQ(TempDir::readFile(target + "/archive.dreb/marker.txt"), markerText);
+            else
+                EXPECT_NE(FileArchive::lastError(), 0);
+        }
+    }
+}
+
+// Files come straight from the archive's blocks into place: a sparse entry
+// keeps its holes as zeros, a hole at its end included, and files of
+// folders that take turns in the archive each land in their own folder.
+TEST(FileArchiveUnpack, SparseEntriesAndInterleavedFoldersRestoreEveryByte)
+{
+    TempDir temp;
+    const QByteArray head = randomBytes(5000, 11);
+    const QByteArray middle = randomBytes(70000, 12);
+    constexpr qint64 middleAt = qint64(1) << 20;
+    constexpr qint64 sparseSize = qint64(3) << 20;
+    {
+        QFile file(temp.filePath("source/holes.bin"));
+        QDir().mkpath(temp.filePath("source"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(head), head.size());
+        ASSERT_TRUE(file.seek(middleAt));
+        ASSERT_EQ(file.write(middle), middle.size());
+        ASSERT_TRUE(file.resize(sparseSize));
+    }
+    // Larger than the blocks the stream is decoded in, so that one file
+    // takes many blocks.
+    temp.writeFile("source/a/big.bin", randomBytes(3 << 20, 13));
+    temp.writeFile("source/a/one.txt", "a one");
+    temp.writeFile("source/b/one.txt", "b one");
+    temp.writeFile("source/a/two.txt", "a two");
+    temp.writeFile("source/a/b/deep.txt", "a b deep");
+    temp.writeFile("source/b/two.txt", QByteArray());
+    const QStringList order{"holes.bin",    "a/one.txt", "b/one.txt", "a/big.bin",
+                            "a/b/deep.txt", "a/two.txt", "b/two.txt"};
+    const QString archivePath = temp.filePath("mixed.tgz");
+    QStringList arguments{"--sparse", "--format=posix",       "--no-recursion", "-czf", archivePath,
+                          "-C",       temp.filePath("source")};
+    arguments += order;
+    const ToolResult tar = runTool("tar", arguments);
+    ASSERT_EQ(tar.exitCode, 0) << tar.errors.toStdString();
+
+    const QString target = temp.filePath("out");
+    ASSERT_TRUE(FileArchive::extractArchive(archivePath, target)) << errorText().toStdString();
+    for (const QString &name : order) {
+        QFile original(temp.filePath("source/" + name));
+        QFile unpacked(target + "/" + name);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << name.toStdString();
+        ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(unpacked.size(), original.size()) << name.toStdString();
+        EXPECT_TRUE(unpacked.readAll() == original.readAll()) << name.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(target + "/holes.bin").size(), sparseSize);
+}
+
 TEST(FileArchiveUnpack, ExtractsOneEntryByItsExactName)
 {
     TempDir temp;
