@@ -116,9 +116,13 @@ void ControllerSyncModel::buildRows(NodeController &nodeController)
                 Row row;
                 row.key = NodeKey(Forvane::HardwareType(controller->getKind()), serial);
                 row.name = Forvane::getControllerDisplayName(controller->getObjectId(), true, 0, nullptr, database);
-                if (serials.size() > 1)
-                    row.name += QStringLiteral(" (") +
-                                Forvane::getReplicationDisplayName(replication, nullptr, database) + QLatin1Char(')');
+                if (serials.size() > 1) {
+                    // A serial kept under a number the project has no
+                    // replication for has no name to show: no empty brackets.
+                    const QString replicationName = Forvane::getReplicationDisplayName(replication, nullptr, database);
+                    if (!replicationName.isEmpty())
+                        row.name += QStringLiteral(" (") + replicationName + QLatin1Char(')');
+                }
                 const NodeInfo info = nodeController.getNodeInfo(row.key);
                 if (info.sourceAddress.ip().isNull()) {
                     row.status = Offline;

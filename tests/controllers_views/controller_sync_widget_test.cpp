@@ -3,11 +3,13 @@
 #include "sync_location.h"
 
 #include "application_framework/gui/tabs/tamsel_tab_bar_model.h"
+#include "forvane/output/project_replication.h"
 #include "kiv/issues/abstract_issue_tracker.h"
 #include "kiv/issues/issues_model.h"
 
 #include <QListView>
 #include <QStackedWidget>
+#include "orvello_test/scoped_database.h"
 #include "orvello_test/sim_frames.h"
 
 #include <QAction>
@@ -34,6 +36,14 @@ using SyncTest::SyncDialogTest;
 
 TEST_F(SyncDialogTest, RowsNameEachReplicationAndShowWhyAControllerIsNotReady)
 {
+    // Replication 1 has a name, replication 2 a record without one and
+    // replication 0 no record at all.
+    OrvelloTest::commitRecord(Forvane::ProjectReplication::arrayId,
+                              Forvane::ProjectReplication(QStringLiteral("Balcony"), QUuid::createUuid()), 1,
+                              location.projectDatabaseId);
+    OrvelloTest::commitRecord(Forvane::ProjectReplication::arrayId,
+                              Forvane::ProjectReplication(QString(), QUuid::createUuid()), 2,
+                              location.projectDatabaseId);
     startSims({"0202"});
     ControllerSyncWidget dialog(nodeController, preferences, nullptr);
     ControllerSyncModel &model = *dialog.controllerModel();
@@ -43,15 +53,18 @@ TEST_F(SyncDialogTest, RowsNameEachReplicationAndShowWhyAControllerIsNotReady)
     for (int row = 0; row < model.rowCount(); ++row)
         names.append(model.index(row, 0).data().toString());
     // Each replication of controller 1 is named after the controller and
-    // then its replication in parentheses; controller 2 has one serial and
-    // no suffix.
+    // then its replication in parentheses, unless the replication has no
+    // name to show; controller 2 has one serial and no suffix.
     QString second = model.rowOf(keyOf("0205"))->name;
     EXPECT_TRUE(second.startsWith(QStringLiteral("0: Stage 2"))) << second.toStdString();
     const QString first = QString(second).replace(QStringLiteral("Stage 2"), QStringLiteral("Stage 1"));
-    for (const QString serial : {"0202", "0203", "0204"}) {
-        const QString name = model.rowOf(keyOf(serial))->name;
-        EXPECT_EQ(name, first + QStringLiteral(" ()")) << name.toStdString();
-    }
+    const std::pair<const char *, QString> expected[] = {
+        {"0202", first},
+        {"0203", first + QStringLiteral(" (Balcony)")},
+        {"0204", first + QStringLiteral(" (Replication 2)")},
+    };
+    for (const auto &[serial, name] : expected)
+        EXPECT_EQ(model.rowOf(keyOf(QString::fromLatin1(serial)))->name, name) << serial;
     EXPECT_EQ(model.rowOf(keyOf("0202"))->status, int(Status::Ready));
     EXPECT_EQ(model.rowOf(keyOf("0205"))->status, int(Status::Offline));
     EXPECT_EQ(model.rowOf(keyOf("0202"))->address.ip().toString().toStdString(), "127.0.0.202");

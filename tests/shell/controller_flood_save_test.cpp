@@ -92,6 +92,13 @@ TEST(ControllerFlood, ForgedControllersTakeNoDescriptorsTheSavesNeed)
     const OpenFilesLimit limit(kLimit);
     ASSERT_TRUE(limit.isSet());
 
+    // The interfaces read inside the namespace are forgotten once the test
+    // has left it: later tests of this process would otherwise serve the
+    // sync server on the namespace's addresses.
+    struct InterfacesForgotten
+    {
+        ~InterfacesForgotten() { Net::clearNetworkInterfaces(); }
+    } forgotten;
     NetnsScope inA(pair->nameA());
     ASSERT_TRUE(inA.isEntered());
     Net::clearNetworkInterfaces();
