@@ -82,19 +82,32 @@ QDateTime AstronomicalEventCalculator::getSunTime(Scheduling::AstroEventKind kin
     if (static_cast<quint8>(kind) >= static_cast<quint8>(AstroEventKind::None))
         return {};
     refresh(date);
-    const CachedDay &cached = m_days[m_current];
+    CachedDay &cached = m_days[m_current];
     if (!cached.placeable)
         return {};
+    const auto index = static_cast<std::size_t>(kind);
+    const quint8 bit = quint8(1u << index);
+    // The site's own rule gives the same wall clock every time; the
+    // computer's clock, which stands in without one, may change under us.
+    if (m_timeZoneRule && (cached.converted & bit))
+        return cached.siteTimes[index];
     const Scheduling::SunTimes &times = cached.times;
+    qint32 seconds = Scheduling::noSunTime;
     switch (kind) {
-    case AstroEventKind::NauticalDawn: return siteTimeOf(cached.midnight, times.nauticalDawn);
-    case AstroEventKind::CivilDawn: return siteTimeOf(cached.midnight, times.civilDawn);
-    case AstroEventKind::Sunrise: return siteTimeOf(cached.midnight, times.sunrise);
-    case AstroEventKind::Sunset: return siteTimeOf(cached.midnight, times.sunset);
-    case AstroEventKind::CivilDusk: return siteTimeOf(cached.midnight, times.civilDusk);
-    case AstroEventKind::NauticalDusk: return siteTimeOf(cached.midnight, times.nauticalDusk);
+    case AstroEventKind::NauticalDawn: seconds = times.nauticalDawn; break;
+    case AstroEventKind::CivilDawn: seconds = times.civilDawn; break;
+    case AstroEventKind::Sunrise: seconds = times.sunrise; break;
+    case AstroEventKind::Sunset: seconds = times.sunset; break;
+    case AstroEventKind::CivilDusk: seconds = times.civilDusk; break;
+    case AstroEventKind::NauticalDusk: seconds = times.nauticalDusk; break;
     default: return {};
     }
+    QDateTime siteTime = siteTimeOf(cached.midnight, seconds);
+    if (m_timeZoneRule) {
+        cached.siteTimes[index] = siteTime;
+        cached.converted |= bit;
+    }
+    return siteTime;
 }
 
 void AstronomicalEventCalculator::refresh(const QDateTime &date)
@@ -109,6 +122,8 @@ void AstronomicalEventCalculator::refresh(const QDate &day)
     const qint64 julianDay = day.toJulianDay();
     // Consecutive days land in different slots, so an occurrence's start and
     // end days and a search over a few days stay cached together.
+    if (m_days.empty())
+        m_days.resize(cachedDays);
     const std::size_t slot = static_cast<std::size_t>(julianDay) % cachedDays;
     CachedDay &cached = m_days[slot];
     m_current = slot;
@@ -118,6 +133,7 @@ void AstronomicalEventCalculator::refresh(const QDate &day)
     const QDateTime midnight(day, QTime(0, 0), Qt::UTC);
     cached.julianDay = julianDay;
     cached.filled = day.isValid();
+    cached.converted = 0;
     cached.placeable = day.isValid() && midnight.isValid();
     cached.midnight = cached.placeable ? midnight.toMSecsSinceEpoch() : 0;
     // The controllers read the table row of the following day for a date;
@@ -147,7 +163,7 @@ void AstronomicalEventCalculator::invalidateCache()
 {
     m_cachedDate = QDate();
     m_current = 0;
-    m_days.fill(CachedDay());
+    m_days.clear();
     m_years.fill(DaylightPeriod());
     m_lastPeriod = nullptr;
 }
