@@ -220,6 +220,11 @@ QDateTime resolveAstroTime(AstronomicalEventCalculator &calculator, const AstroT
 {
     if (!isEngineDate(date))
         return {};
+    // Without a bound the date's own event is the one, as in the search.
+    if (!notBefore.isValid() && dayOffset == 0) {
+        const QDateTime sunTime = calculator.getSunTime(astro.kind, date);
+        return sunTime.isValid() ? sunTime.addSecs(astro.offset) : QDateTime();
+    }
     const QDateTime bound = notBefore.isValid() ? QDateTime(date, notBefore, Qt::UTC) : QDateTime();
     // The events of successive days advance by about a day each, so the
     // search passes the bound after a day or two, or ends on a day without

@@ -4,6 +4,7 @@
 #include "scheduling/event/engine_calendar.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <vector>
 
@@ -83,6 +84,7 @@ public:
             return;
         if (m_endType == RecurrenceEndType::Count && m_threshold > m_iterationStart)
             countBeforeThreshold();
+        reserve(expectedDates());
         RecurrenceWalk walk(rule, start, m_walkLimit);
         for (QDate date = walk.first(m_iterationStart);; date = walk.next()) {
             if (!date.isValid()) {
@@ -105,6 +107,42 @@ public:
 
 private:
     bool hasLimit() const { return m_limit != -1; }
+
+    // At most how many dates the walk lists, roughly: so that the list is
+    // allocated once rather than grown date by date. Zero when unbounded.
+    qsizetype expectedDates() const
+    {
+        constexpr qint64 most = 4096;
+        qint64 dates = most;
+        if (m_upper.isValid()) {
+            const RecurrenceRule &rule = m_series.getRecurrenceRule();
+            const qint64 days = std::max<qint64>(m_threshold.daysTo(m_upper), 0);
+            switch (rule.getType()) {
+            case RecurrenceType::Daily: dates = days / std::max<qint64>(rule.getInterval(), 1) + 1; break;
+            case RecurrenceType::Weekly: dates = (days / 7 + 1) * std::popcount(rule.getDayMask()); break;
+            case RecurrenceType::MonthlyByDay:
+            case RecurrenceType::YearlyByDay:
+                dates = (days / 28 + 1) * std::popcount(rule.getDayMask()) * std::popcount(rule.getOrdinals());
+                break;
+            default: dates = days / 28 + 1; break;
+            }
+        }
+        if (m_endType == RecurrenceEndType::Count)
+            dates = std::min(dates, m_count);
+        if (hasLimit())
+            dates = std::min<qint64>(dates, m_limit);
+        return qsizetype(std::clamp<qint64>(dates, 0, most));
+    }
+
+    void reserve(qsizetype dates)
+    {
+        if (m_keepResolved) {
+            m_occurrences.reserve(dates);
+            m_notes.reserve(std::size_t(dates));
+        } else {
+            m_dates.reserve(dates);
+        }
+    }
 
     bool wantsMore() const
     {

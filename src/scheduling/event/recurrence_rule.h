@@ -175,6 +175,7 @@ private:
     QDate found(const QDate &date);
     QDate nextInWeek();
     QDate nextInMonth();
+    void loadMonth(qint64 month);
 
     const RecurrenceRule &m_rule;
     QDate m_start;
@@ -183,10 +184,13 @@ private:
     // Weekly: the days of the mask as offsets from the start's weekday,
     // bit 0 the start's own weekday.
     quint8 m_weekOffsets = 0;
-    // Rules by month: the listed days of the month of the date found last.
+    // Rules by month: the listed days of the month of the date found last
+    // (-1: not yet worked out), and which of them comes next.
     qint64 m_month = -1;
+    qint64 m_lastMonth = 0;
     std::array<quint8, 31> m_days{};
     int m_dayCount = 0;
+    int m_nextDay = 0;
 };
 
 } // namespace Scheduling

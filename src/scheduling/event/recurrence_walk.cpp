@@ -181,10 +181,6 @@ public:
     // The listed days of a month in phase, ascending; none otherwise.
     QList<int> daysInPhase(qint64 month) const { return isMonthInPhase(month) ? daysOfMonth(month) : QList<int>(); }
 
-    // The first occurrence from the first day of the month on, for the
-    // kinds that go by months.
-    QDate fromMonth(qint64 month) const { return within(byMonths(monthDate(month, 1))); }
-
 private:
     QDate within(const QDate &found) const
     {
@@ -360,7 +356,7 @@ QDate RecurrenceRule::lastMatchOnOrBefore(const QDate &date, const QDate &start,
 // ---- one walk, date after date ----
 
 RecurrenceWalk::RecurrenceWalk(const RecurrenceRule &rule, const QDate &start, const QDate &limit)
-    : m_rule(rule), m_start(start), m_limit(effectiveLimit(limit, 1))
+    : m_rule(rule), m_start(start), m_limit(effectiveLimit(limit, 1)), m_lastMonth(monthNumber(m_limit))
 {
     if (rule.getType() == RecurrenceType::Weekly && start.isValid()) {
         for (int offset = 0; offset < 7; ++offset) {
@@ -372,6 +368,7 @@ RecurrenceWalk::RecurrenceWalk(const RecurrenceRule &rule, const QDate &start, c
 
 QDate RecurrenceWalk::first(const QDate &date)
 {
+    m_month = -1;
     return found(m_rule.firstMatchOnOrAfter(date, m_start, m_limit));
 }
 
@@ -414,24 +411,36 @@ QDate RecurrenceWalk::nextInWeek()
     return {};
 }
 
-// A later listed day of the same month, else the walk from the next month.
+// A later listed day of the same month, else the first listed day of the
+// next month in phase: what the walk from the day after finds.
 QDate RecurrenceWalk::nextInMonth()
 {
-    const RuleWalk walk(m_rule, m_start, 1, m_limit);
-    const qint64 month = monthNumber(m_last);
-    if (month != m_month) {
-        const QList<int> days = walk.daysInPhase(month);
-        m_month = month;
-        m_dayCount = 0;
-        for (int day : days)
-            m_days[std::size_t(m_dayCount++)] = quint8(day);
+    if (m_month < 0) {
+        loadMonth(monthNumber(m_last));
+        const int day = m_last.day();
+        m_nextDay = 0;
+        while (m_nextDay < m_dayCount && m_days[std::size_t(m_nextDay)] <= day)
+            ++m_nextDay;
     }
-    const int day = m_last.day();
-    for (int i = 0; i < m_dayCount; ++i) {
-        if (m_days[std::size_t(i)] > day)
-            return m_last.addDays(m_days[std::size_t(i)] - day);
+    if (m_nextDay < m_dayCount)
+        return monthDate(m_month, m_days[std::size_t(m_nextDay++)]);
+    for (qint64 month = m_month + 1; month <= m_lastMonth; ++month) {
+        loadMonth(month);
+        if (m_dayCount > 0) {
+            m_nextDay = 1;
+            return monthDate(month, m_days[0]);
+        }
     }
-    return walk.fromMonth(month + 1);
+    return {};
+}
+
+void RecurrenceWalk::loadMonth(qint64 month)
+{
+    const QList<int> days = RuleWalk(m_rule, m_start, 1, m_limit).daysInPhase(month);
+    m_month = month;
+    m_dayCount = 0;
+    for (int day : days)
+        m_days[std::size_t(m_dayCount++)] = quint8(day);
 }
 
 // ---- counting ----
