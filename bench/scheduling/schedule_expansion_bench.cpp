@@ -272,6 +272,8 @@ void expandMixedScheduleDates(benchmark::State &state)
 
 } // namespace
 
-// Six weeks (the month view) and a whole year.
-BENCHMARK(expandMixedScheduleTimes)->Arg(42)->Arg(366)->Unit(benchmark::kMillisecond);
-BENCHMARK(expandMixedScheduleDates)->Arg(42)->Arg(366)->Unit(benchmark::kMillisecond);
+// Six weeks (the month view) and a whole year. The iterations are fixed:
+// the benchmark's own clock sees only our side, and the peer's many times
+// longer runs would otherwise stretch the run for as many iterations.
+BENCHMARK(expandMixedScheduleTimes)->Arg(42)->Arg(366)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(expandMixedScheduleDates)->Arg(42)->Arg(366)->Iterations(20)->Unit(benchmark::kMillisecond);
