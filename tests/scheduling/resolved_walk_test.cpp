@@ -341,3 +341,28 @@ TEST(ResolvedWalk, CachedSunTimesMatchAFreshCalculator)
                 << site.name << " " << day.toString(Qt::ISODate).toStdString();
     }
 }
+
+TEST(ResolvedWalk, ClockTimesAreTheWallClockQtWouldMake)
+{
+    const std::pair<QDate, QTime> cases[] = {
+        {d(1, 1, 1), QTime(0, 0)},      {d(1969, 12, 31), QTime(23, 59, 59, 999)},
+        {d(1970, 1, 1), QTime(0, 0)},   {d(2024, 2, 29), QTime(12, 34, 56, 7)},
+        {d(2025, 3, 30), QTime(2, 30)}, {d(9999, 12, 31), QTime(23, 59, 59, 999)},
+    };
+    for (const auto &[date, time] : cases) {
+        const QDateTime expected(date, time, Qt::UTC);
+        Extent extent;
+        extent.setStartDate(date);
+        extent.setStartTime(time);
+        extent.setEnd(expected);
+        AstronomicalEventCalculator calculator;
+        for (const QDateTime &resolved :
+             {Extent::calculateStart(extent, calculator), Extent::calculateEnd(extent, calculator)}) {
+            EXPECT_EQ(resolved, expected) << date.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(resolved.timeSpec(), Qt::UTC);
+            EXPECT_EQ(resolved.date(), date);
+            EXPECT_EQ(resolved.time(), time);
+            EXPECT_EQ(resolved.toString(Qt::ISODateWithMs), expected.toString(Qt::ISODateWithMs));
+        }
+    }
+}
