@@ -14,11 +14,11 @@
 #include <vector>
 
 // The sun events of one site as the site's wall-clock time (a QDateTime whose
-// time zone is UTC holding the site's clock). It keeps the events of the last
-// few dates asked (an occurrence's start and end dates, the days a search
-// looks at) and the daylight-saving transitions of the last years, so asking
-// again computes nothing. Owned by one model, view or command and never
-// shared between threads.
+// time zone is UTC holding the site's clock). It keeps the events of the
+// dates of the last few years asked (a schedule resolves each of its events
+// over the same dates) and the daylight-saving transitions of the last years,
+// so asking again computes nothing. Owned by one model, view or command and
+// never shared between threads.
 class AstronomicalEventCalculator : public QObject
 {
     Q_OBJECT

@@ -109,7 +109,8 @@ private:
     bool hasLimit() const { return m_limit != -1; }
 
     // At most how many dates the walk lists, roughly: so that the list is
-    // allocated once rather than grown date by date. Zero when unbounded.
+    // allocated once rather than grown date by date. Capped for a walk that
+    // only a count or a limit ends.
     qsizetype expectedDates() const
     {
         constexpr qint64 most = 4096;

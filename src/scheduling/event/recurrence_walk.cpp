@@ -377,8 +377,8 @@ QDate RecurrenceWalk::next()
     if (!m_last.isValid())
         return {};
     switch (m_rule.getType()) {
-    // The day after an occurrence is a whole number of intervals from the
-    // start less one day: the next is one interval on.
+    // An occurrence lies a whole number of intervals from the start: the
+    // next is one interval on.
     case RecurrenceType::Daily: return found(m_last.addDays(m_rule.getInterval()));
     case RecurrenceType::Weekly: return found(nextInWeek());
     case RecurrenceType::MonthlyByDay:
