@@ -304,10 +304,13 @@ TEST(ResolvedWalk, CachedSunTimesMatchAFreshCalculator)
     const AstroEventKind kinds[] = {AstroEventKind::NauticalDawn, AstroEventKind::CivilDawn,
                                     AstroEventKind::Sunrise,      AstroEventKind::Sunset,
                                     AstroEventKind::CivilDusk,    AstroEventKind::NauticalDusk};
-    // The nights of the changes in both hemispheres and the days beside
-    // them, then the same days 1,024 days on (the same places in the
+    // A season day by day (enough for the cache to grow as it does for a
+    // schedule), the nights of the changes in both hemispheres and the days
+    // beside them, then the same days 1,024 days on (the same places in the
     // cache), then the first days again.
     QList<QDate> days;
+    for (int day = 0; day < 100; ++day)
+        days.append(d(2025, 1, 1).addDays(day));
     for (const QDate &change : {d(2025, 3, 30), d(2025, 10, 26), d(2025, 4, 6), d(2025, 10, 5), d(2025, 12, 21)}) {
         for (int offset = -1; offset <= 1; ++offset)
             days.append(change.addDays(offset));

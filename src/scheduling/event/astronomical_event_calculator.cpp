@@ -123,8 +123,13 @@ void AstronomicalEventCalculator::refresh(const QDate &day)
     // Consecutive days land in different slots, so an occurrence's start and
     // end days and a search over a few days stay cached together.
     if (m_days.empty())
-        m_days.resize(cachedDays);
-    const std::size_t slot = static_cast<std::size_t>(julianDay) % cachedDays;
+        m_days.resize(fewDays);
+    std::size_t slot = static_cast<std::size_t>(julianDay) % m_days.size();
+    if (m_days[slot].filled && m_days[slot].julianDay != julianDay && m_days.size() < manyDays &&
+        ++m_replacedDays > replacedDaysBeforeGrowing) {
+        m_days.assign(manyDays, CachedDay());
+        slot = static_cast<std::size_t>(julianDay) % manyDays;
+    }
     CachedDay &cached = m_days[slot];
     m_current = slot;
     m_cachedDate = day.isValid() ? day : QDate();
@@ -164,6 +169,7 @@ void AstronomicalEventCalculator::invalidateCache()
     m_cachedDate = QDate();
     m_current = 0;
     m_days.clear();
+    m_replacedDays = 0;
     m_years.fill(DaylightPeriod());
     m_lastPeriod = nullptr;
 }

@@ -91,10 +91,14 @@ private:
         qint64 first = 0;
         qint64 next = 0;
     };
-    // A schedule resolves every event over the same span of dates, one event
-    // after the other: the days of a few years stay cached together, so each
-    // is computed once for the whole schedule rather than once per event.
-    static constexpr std::size_t cachedDays = 1024;
+    // A calculator asked a few dates keeps a few. One that keeps being asked
+    // new ones serves a schedule, which resolves every event over the same
+    // span of dates, one event after the other: it then keeps the days of a
+    // few years, so each is computed once for the whole schedule rather than
+    // once per event.
+    static constexpr std::size_t fewDays = 8;
+    static constexpr std::size_t manyDays = 1024;
+    static constexpr int replacedDaysBeforeGrowing = 32;
     static constexpr std::size_t cachedYears = 4;
 
     void invalidateCache();
@@ -102,8 +106,10 @@ private:
     const DaylightPeriod &daylightPeriod(int year);
 
     Scheduling::SunSite m_site;
-    // Allocated on the first date asked: most calculators ask a few.
+    // Allocated on the first date asked.
     std::vector<CachedDay> m_days;
+    // Cached days replaced by another while only a few are kept.
+    int m_replacedDays = 0;
     std::size_t m_current = 0;
     std::array<DaylightPeriod, cachedYears> m_years;
     const DaylightPeriod *m_lastPeriod = nullptr;
