@@ -1,12 +1,16 @@
-// Expanding a schedule into its occurrences the way the schedule views do:
-// list each event's occurrence dates over the shown range, then resolve the
-// start and length of every occurrence at the site. Side by side with the
-// peer a user would otherwise pick: the same schedule expanded by a Python
-// program with dateutil's rrule and datetime (bench/scheduling/
-// dateutil_peer.py, run as a child process that times itself in CPU seconds).
+// Expanding a schedule into its occurrences the way the schedule model does:
+// each event's occurrences over the shown range, from the day its series
+// extent may begin before it, resolved at the site (clock times, sunrise,
+// sunset and twilights) through getResolvedOccurrences, which the model
+// calls. Side by side with what a user would otherwise write: a Python
+// program that builds python-dateutil's rrule of each event and lists its
+// dates over the range (bench/scheduling/dateutil_peer.py, a child process
+// that times itself in CPU seconds), with no time resolved at all.
 // "ratio" is Orvello's CPU time over the peer's; the target is 0.05 or less.
-// The dates-only lines list the occurrence dates alone on both sides (ours
-// still check that each occurrence resolves at the site, as listing does).
+// The dates-only lines list the occurrence dates alone against the same
+// listing (ours still check that each occurrence resolves at the site).
+// Each iteration runs both sides once, in an order drawn at random, so that
+// the load of a busy machine falls on both alike.
 
 #include "scheduling/event/astronomical_event_calculator.h"
 #include "scheduling/event/occurrence_expansion.h"
@@ -17,15 +21,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryFile>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
-#include <limits>
-#include <map>
+#include <random>
+#include <utility>
 #include <vector>
 
 using namespace Scheduling;
@@ -45,35 +48,15 @@ const char *ruleKindName(RecurrenceType type)
     }
 }
 
+// What the peer needs of an event to build its rrule: the start, the rule
+// and its end.
 QJsonObject eventJson(const Event &event)
 {
     const Extent &extent = event.getExtent();
     QJsonObject json;
     json[QStringLiteral("startDate")] = extent.getStartDate().toString(Qt::ISODate);
-    if (extent.isStartAstro()) {
-        json[QStringLiteral("astro")] = int(extent.getStartAstro().kind);
-        json[QStringLiteral("astroOffset")] = double(extent.getStartAstro().offset);
-    } else {
+    if (!extent.isStartAstro())
         json[QStringLiteral("startTime")] = extent.getStartTime().toString(Qt::ISODate);
-    }
-    QJsonObject ending;
-    switch (extent.getEndType()) {
-    case EventEndType::Duration:
-        ending[QStringLiteral("kind")] = QStringLiteral("duration");
-        ending[QStringLiteral("seconds")] = double(extent.getDuration());
-        break;
-    case EventEndType::Time:
-        ending[QStringLiteral("kind")] = QStringLiteral("time");
-        ending[QStringLiteral("at")] = extent.getEnd().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-        break;
-    case EventEndType::Astro:
-        ending[QStringLiteral("kind")] = QStringLiteral("astro");
-        ending[QStringLiteral("date")] = extent.getEndDate().toString(Qt::ISODate);
-        ending[QStringLiteral("astro")] = int(extent.getEndAstro().kind);
-        break;
-    default: ending[QStringLiteral("kind")] = QStringLiteral("none"); break;
-    }
-    json[QStringLiteral("ending")] = ending;
 
     const RecurrenceRule &rule = event.getRecurrenceRule();
     QJsonObject ruleJson;
@@ -101,66 +84,80 @@ QJsonObject eventJson(const Event &event)
     }
     json[QStringLiteral("end")] = endJson;
 
-    QJsonArray exceptions;
-    for (const DateRange &range : event.getExceptionRanges())
-        exceptions.append(QJsonArray{range.from.toString(Qt::ISODate), range.to.toString(Qt::ISODate)});
-    json[QStringLiteral("exceptions")] = exceptions;
     return json;
 }
 
-// The peer's CPU seconds of one expansion of the schedule over the days
-// (the best of a few runs), and the instances it found; zero seconds when
-// python3 or dateutil is missing.
-struct PeerResult
+// The peer, alive for one range: the schedule is sent once, then each
+// "run" lists it once and answers with its CPU seconds and its dates.
+class DateutilPeer
 {
-    double seconds = 0;
-    qint64 instances = 0;
-};
-
-PeerResult runPeer(const std::vector<Event> &events, int days, bool datesOnly)
-{
-    QJsonArray eventArray;
-    for (const Event &event : events)
-        eventArray.append(eventJson(event));
-    QJsonObject schedule;
-    schedule[QStringLiteral("site")] = QJsonObject{{QStringLiteral("latitude"), 45.75},
-                                                   {QStringLiteral("longitude"), 4.8333},
-                                                   {QStringLiteral("zone"), QStringLiteral("Europe/Paris")}};
-    schedule[QStringLiteral("first")] = SchedulingTest::mixedScheduleRangeStart.toString(Qt::ISODate);
-    schedule[QStringLiteral("days")] = days;
-    schedule[QStringLiteral("repeat")] = 3;
-    schedule[QStringLiteral("datesOnly")] = datesOnly;
-    schedule[QStringLiteral("events")] = eventArray;
-
-    QTemporaryFile input;
-    if (!input.open())
-        return {};
-    input.write(QJsonDocument(schedule).toJson(QJsonDocument::Compact));
-    input.flush();
-    const QByteArray command = "python3 '" DATEUTIL_PEER_SCRIPT "' < '" + input.fileName().toUtf8() + "'";
-    FILE *pipe = popen(command.constData(), "r");
-    if (!pipe)
-        return {};
-    PeerResult best{std::numeric_limits<double>::max(), 0};
-    double seconds = 0;
-    long long instances = 0;
-    while (std::fscanf(pipe, "%lf %lld", &seconds, &instances) == 2) {
-        if (seconds < best.seconds)
-            best = {seconds, instances};
+public:
+    DateutilPeer(const std::vector<Event> &events, int days)
+    {
+        QJsonArray eventArray;
+        for (const Event &event : events)
+            eventArray.append(eventJson(event));
+        QJsonObject schedule;
+        schedule[QStringLiteral("first")] = SchedulingTest::mixedScheduleRangeStart.toString(Qt::ISODate);
+        schedule[QStringLiteral("days")] = days;
+        schedule[QStringLiteral("events")] = eventArray;
+        m_process.setProgram(QStringLiteral("python3"));
+        m_process.setArguments({QStringLiteral(DATEUTIL_PEER_SCRIPT)});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted()) {
+            m_error = QStringLiteral("python3 could not be started");
+            return;
+        }
+        m_process.write(QJsonDocument(schedule).toJson(QJsonDocument::Compact) + '\n');
     }
-    if (pclose(pipe) != 0 || best.seconds == std::numeric_limits<double>::max())
-        return {};
-    return best;
-}
 
-const PeerResult &peerResult(const std::vector<Event> &events, int days, bool datesOnly)
-{
-    static std::map<std::pair<int, bool>, PeerResult> results;
-    const auto found = results.find({days, datesOnly});
-    if (found != results.end())
-        return found->second;
-    return results[{days, datesOnly}] = runPeer(events, days, datesOnly);
-}
+    ~DateutilPeer()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished())
+            m_process.kill();
+    }
+
+    DateutilPeer(const DateutilPeer &) = delete;
+    DateutilPeer &operator=(const DateutilPeer &) = delete;
+
+    // One listing; false (with the reason in error()) when the peer failed.
+    bool run()
+    {
+        if (!m_error.isEmpty())
+            return false;
+        m_process.write("run\n");
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(-1)) {
+                m_error = QStringLiteral("the peer stopped (python3 with dateutil missing?)");
+                return false;
+            }
+        }
+        const QList<QByteArray> fields = m_process.readLine().trimmed().split(' ');
+        bool secondsRead = false;
+        bool datesRead = false;
+        const double seconds = fields.value(0).toDouble(&secondsRead);
+        const qint64 dates = fields.value(1).toLongLong(&datesRead);
+        if (fields.size() != 2 || !secondsRead || !datesRead) {
+            m_error = QStringLiteral("the peer answered something else");
+            return false;
+        }
+        m_seconds += seconds;
+        m_dates = dates;
+        return true;
+    }
+
+    const QString &error() const { return m_error; }
+    double seconds() const { return m_seconds; }
+    qint64 dates() const { return m_dates; }
+
+private:
+    QProcess m_process;
+    QString m_error;
+    double m_seconds = 0;
+    qint64 m_dates = 0;
+};
 
 double threadCpuSeconds()
 {
@@ -169,26 +166,60 @@ double threadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// The occurrences of every event over [rangeStart, rangeStart + days).
+// The dates the schedule model asks an event's occurrences for when it shows
+// [first, last]: from as many days before as the series extent spans (an
+// occurrence that began earlier reaches into the range), up to the day after
+// the range's end, widened to the rule dates of moved occurrences that land
+// in it.
+std::pair<QDate, QDate> modelBounds(const Event &event, AstronomicalEventCalculator &calculator, const QDate &first,
+                                    const QDate &last)
+{
+    const QDate to = last.addDays(1);
+    const QDateTime start = event.calculateStart(calculator);
+    const QDateTime end = event.calculateEnd(calculator);
+    qint64 span = 0;
+    if (start.isValid() && end.isValid() && start < end)
+        span = std::max<qint64>(start.date().daysTo(end.date()) - (end.time() == QTime(0, 0) ? 1 : 0), 0);
+    QDate low = first.addDays(-span);
+    QDate high = to.addDays(1);
+    for (const auto &[ruleDate, extent] : event.getModifiedOccurrences()) {
+        const QDate lastDate = extent.getEndDate().isValid() ? extent.getEndDate() : extent.getStartDate();
+        if (extent.getStartDate() > high || lastDate < low)
+            continue;
+        low = std::min(low, ruleDate);
+        if (ruleDate >= high)
+            high = ruleDate.addDays(1);
+    }
+    return {low, high};
+}
+
+// The occurrences of every event the model turns into instances over
+// [rangeStart, rangeStart + days).
 qint64 expandSchedule(const std::vector<Event> &events, AstronomicalEventCalculator &calculator, int days)
 {
     const QDate first = SchedulingTest::mixedScheduleRangeStart;
     const QDate last = first.addDays(days - 1);
     qint64 instances = 0;
-    for (const Event &event : events)
-        SchedulingTest::expandForView(event, calculator, first, last,
-                                      [&](const SchedulingTest::ResolvedOccurrence &) { ++instances; });
+    for (const Event &event : events) {
+        const auto [low, high] = modelBounds(event, calculator, first, last);
+        for (const ResolvedOccurrence &occurrence :
+             getResolvedOccurrences(EventAndCalculator{event, calculator}, low, high, false)) {
+            if (!occurrence.extent.isNull() && occurrence.start.isValid() && occurrence.end.isValid() &&
+                occurrence.start < occurrence.end)
+                ++instances;
+        }
+    }
     return instances;
 }
 
-// The occurrence dates alone, as the views list them before resolving.
+// The occurrence dates alone.
 qint64 expandScheduleDates(const std::vector<Event> &events, AstronomicalEventCalculator &calculator, int days)
 {
     const QDate first = SchedulingTest::mixedScheduleRangeStart;
     const QDate last = first.addDays(days - 1);
     qint64 dates = 0;
     for (const Event &event : events)
-        dates += getOccurrenceDatesWithStart({event, calculator}, first.addDays(-1), last.addDays(1), false).size();
+        dates += getOccurrenceDatesWithStart({event, calculator}, first.addDays(-1), last.addDays(2), false).size();
     return dates;
 }
 
@@ -198,24 +229,35 @@ void expandMixedSchedule(benchmark::State &state, bool datesOnly)
     AstronomicalEventCalculator calculator;
     calculator.setLocation(SchedulingTest::lyon());
     const int days = int(state.range(0));
-    const PeerResult &peer = peerResult(events, days, datesOnly);
+    DateutilPeer peer(events, days);
+    std::mt19937 random(20240506);
+    std::bernoulli_distribution peerFirst(0.5);
     qint64 instances = 0;
-    const double began = threadCpuSeconds();
+    double ours = 0;
     for (auto _ : state) {
+        const bool peerBefore = peerFirst(random);
+        if (peerBefore && !peer.run()) {
+            state.SkipWithError(qPrintable(peer.error()));
+            break;
+        }
+        const double began = threadCpuSeconds();
         instances =
             datesOnly ? expandScheduleDates(events, calculator, days) : expandSchedule(events, calculator, days);
         benchmark::DoNotOptimize(instances);
+        ours += threadCpuSeconds() - began;
+        if (!peerBefore && !peer.run()) {
+            state.SkipWithError(qPrintable(peer.error()));
+            break;
+        }
     }
-    const double perExpansion = (threadCpuSeconds() - began) / double(state.iterations());
+    if (!peer.error().isEmpty())
+        return;
+    const double iterations = double(state.iterations());
     state.counters["instances"] = double(instances);
-    state.counters["events/s"] =
-        benchmark::Counter(double(events.size()), benchmark::Counter::kIsIterationInvariantRate);
-    if (peer.seconds > 0) {
-        state.counters["peer_ms"] = peer.seconds * 1e3;
-        state.counters["ratio"] = perExpansion / peer.seconds;
-    } else {
-        state.SetLabel("peer missing: python3 with dateutil");
-    }
+    state.counters["peer_dates"] = double(peer.dates());
+    state.counters["ours_ms"] = ours / iterations * 1e3;
+    state.counters["peer_ms"] = peer.seconds() / iterations * 1e3;
+    state.counters["ratio"] = ours / peer.seconds();
 }
 
 void expandMixedScheduleTimes(benchmark::State &state)
@@ -228,45 +270,10 @@ void expandMixedScheduleDates(benchmark::State &state)
     expandMixedSchedule(state, true);
 }
 
-// The peer on its own line, timed by its own CPU clock.
-void expandMixedScheduleDateutil(benchmark::State &state, bool datesOnly)
-{
-    const std::vector<Event> events = SchedulingTest::makeMixedSchedule();
-    const int days = int(state.range(0));
-    const PeerResult &peer = peerResult(events, days, datesOnly);
-    if (peer.seconds <= 0) {
-        state.SkipWithError("python3 with dateutil is missing");
-        return;
-    }
-    for (auto _ : state)
-        state.SetIterationTime(peer.seconds);
-    state.counters["instances"] = double(peer.instances);
-}
-
-void expandMixedScheduleTimesDateutil(benchmark::State &state)
-{
-    expandMixedScheduleDateutil(state, false);
-}
-
-void expandMixedScheduleDatesDateutil(benchmark::State &state)
-{
-    expandMixedScheduleDateutil(state, true);
-}
-
 } // namespace
 
-// Six weeks (the month view) and a whole year.
-BENCHMARK(expandMixedScheduleTimes)->Arg(42)->Arg(366)->Unit(benchmark::kMillisecond);
-BENCHMARK(expandMixedScheduleDates)->Arg(42)->Arg(366)->Unit(benchmark::kMillisecond);
-BENCHMARK(expandMixedScheduleTimesDateutil)
-    ->Arg(42)
-    ->Arg(366)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(expandMixedScheduleDatesDateutil)
-    ->Arg(42)
-    ->Arg(366)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// Six weeks (the month view) and a whole year. The iterations are fixed:
+// the benchmark's own clock sees only our side, and the peer's many times
+// longer runs would otherwise stretch the run for as many iterations.
+BENCHMARK(expandMixedScheduleTimes)->Arg(42)->Arg(366)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(expandMixedScheduleDates)->Arg(42)->Arg(366)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -82,19 +82,32 @@ QDateTime AstronomicalEventCalculator::getSunTime(Scheduling::AstroEventKind kin
     if (static_cast<quint8>(kind) >= static_cast<quint8>(AstroEventKind::None))
         return {};
     refresh(date);
-    const CachedDay &cached = m_days[m_current];
+    CachedDay &cached = m_days[m_current];
     if (!cached.placeable)
         return {};
+    const auto index = static_cast<std::size_t>(kind);
+    const quint8 bit = quint8(1u << index);
+    // The site's own rule gives the same wall clock every time; the
+    // computer's clock, which stands in without one, may change under us.
+    if (m_timeZoneRule && (cached.converted & bit))
+        return cached.siteTimes[index];
     const Scheduling::SunTimes &times = cached.times;
+    qint32 seconds = Scheduling::noSunTime;
     switch (kind) {
-    case AstroEventKind::NauticalDawn: return siteTimeOf(cached.midnight, times.nauticalDawn);
-    case AstroEventKind::CivilDawn: return siteTimeOf(cached.midnight, times.civilDawn);
-    case AstroEventKind::Sunrise: return siteTimeOf(cached.midnight, times.sunrise);
-    case AstroEventKind::Sunset: return siteTimeOf(cached.midnight, times.sunset);
-    case AstroEventKind::CivilDusk: return siteTimeOf(cached.midnight, times.civilDusk);
-    case AstroEventKind::NauticalDusk: return siteTimeOf(cached.midnight, times.nauticalDusk);
+    case AstroEventKind::NauticalDawn: seconds = times.nauticalDawn; break;
+    case AstroEventKind::CivilDawn: seconds = times.civilDawn; break;
+    case AstroEventKind::Sunrise: seconds = times.sunrise; break;
+    case AstroEventKind::Sunset: seconds = times.sunset; break;
+    case AstroEventKind::CivilDusk: seconds = times.civilDusk; break;
+    case AstroEventKind::NauticalDusk: seconds = times.nauticalDusk; break;
     default: return {};
     }
+    QDateTime siteTime = siteTimeOf(cached.midnight, seconds);
+    if (m_timeZoneRule) {
+        cached.siteTimes[index] = siteTime;
+        cached.converted |= bit;
+    }
+    return siteTime;
 }
 
 void AstronomicalEventCalculator::refresh(const QDateTime &date)
@@ -109,7 +122,14 @@ void AstronomicalEventCalculator::refresh(const QDate &day)
     const qint64 julianDay = day.toJulianDay();
     // Consecutive days land in different slots, so an occurrence's start and
     // end days and a search over a few days stay cached together.
-    const std::size_t slot = static_cast<std::size_t>(julianDay) % cachedDays;
+    if (m_days.empty())
+        m_days.resize(fewDays);
+    std::size_t slot = static_cast<std::size_t>(julianDay) % m_days.size();
+    if (m_days[slot].filled && m_days[slot].julianDay != julianDay && m_days.size() < manyDays &&
+        ++m_replacedDays > replacedDaysBeforeGrowing) {
+        m_days.assign(manyDays, CachedDay());
+        slot = static_cast<std::size_t>(julianDay) % manyDays;
+    }
     CachedDay &cached = m_days[slot];
     m_current = slot;
     m_cachedDate = day.isValid() ? day : QDate();
@@ -118,6 +138,7 @@ void AstronomicalEventCalculator::refresh(const QDate &day)
     const QDateTime midnight(day, QTime(0, 0), Qt::UTC);
     cached.julianDay = julianDay;
     cached.filled = day.isValid();
+    cached.converted = 0;
     cached.placeable = day.isValid() && midnight.isValid();
     cached.midnight = cached.placeable ? midnight.toMSecsSinceEpoch() : 0;
     // The controllers read the table row of the following day for a date;
@@ -147,7 +168,8 @@ void AstronomicalEventCalculator::invalidateCache()
 {
     m_cachedDate = QDate();
     m_current = 0;
-    m_days.fill(CachedDay());
+    m_days.clear();
+    m_replacedDays = 0;
     m_years.fill(DaylightPeriod());
     m_lastPeriod = nullptr;
 }
@@ -204,6 +226,11 @@ QDateTime resolveAstroTime(AstronomicalEventCalculator &calculator, const AstroT
 {
     if (!isEngineDate(date))
         return {};
+    // Without a bound the date's own event is the one, as in the search.
+    if (!notBefore.isValid() && dayOffset == 0) {
+        const QDateTime sunTime = calculator.getSunTime(astro.kind, date);
+        return sunTime.isValid() ? sunTime.addSecs(astro.offset) : QDateTime();
+    }
     const QDateTime bound = notBefore.isValid() ? QDateTime(date, notBefore, Qt::UTC) : QDateTime();
     // The events of successive days advance by about a day each, so the
     // search passes the bound after a day or two, or ends on a day without

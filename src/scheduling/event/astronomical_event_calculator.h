@@ -11,13 +11,14 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // The sun events of one site as the site's wall-clock time (a QDateTime whose
-// time zone is UTC holding the site's clock). It keeps the events of the last
-// few dates asked (an occurrence's start and end dates, the days a search
-// looks at) and the daylight-saving transitions of the last years, so asking
-// again computes nothing. Owned by one model, view or command and never
-// shared between threads.
+// time zone is UTC holding the site's clock). It keeps the events of the
+// dates of the last few years asked (a schedule resolves each of its events
+// over the same dates) and the daylight-saving transitions of the last years,
+// so asking again computes nothing. Owned by one model, view or command and
+// never shared between threads.
 class AstronomicalEventCalculator : public QObject
 {
     Q_OBJECT
@@ -64,15 +65,18 @@ public:
 
 private:
     // The events of one date as computed, in seconds from its midnight
-    // (UTC, in milliseconds since the epoch); each asked event is then
-    // brought to the site's clock on its own.
+    // (UTC, in milliseconds since the epoch), and those of them asked so far
+    // brought to the site's clock by its rule.
     struct CachedDay
     {
         qint64 julianDay = 0;
         bool filled = false;
         bool placeable = false;
+        // One bit per event kind whose site time is in siteTimes.
+        quint8 converted = 0;
         qint64 midnight = 0;
         Scheduling::SunTimes times;
+        std::array<QDateTime, 6> siteTimes;
     };
     // The daylight-saving period of one year in the site's standard time, in
     // milliseconds since the epoch.
@@ -87,7 +91,14 @@ private:
         qint64 first = 0;
         qint64 next = 0;
     };
-    static constexpr std::size_t cachedDays = 8;
+    // A calculator asked a few dates keeps a few. One that keeps being asked
+    // new ones serves a schedule, which resolves every event over the same
+    // span of dates, one event after the other: it then keeps the days of a
+    // few years, so each is computed once for the whole schedule rather than
+    // once per event.
+    static constexpr std::size_t fewDays = 8;
+    static constexpr std::size_t manyDays = 1024;
+    static constexpr int replacedDaysBeforeGrowing = 32;
     static constexpr std::size_t cachedYears = 4;
 
     void invalidateCache();
@@ -95,7 +106,10 @@ private:
     const DaylightPeriod &daylightPeriod(int year);
 
     Scheduling::SunSite m_site;
-    std::array<CachedDay, cachedDays> m_days;
+    // Allocated on the first date asked.
+    std::vector<CachedDay> m_days;
+    // Cached days replaced by another while only a few are kept.
+    int m_replacedDays = 0;
     std::size_t m_current = 0;
     std::array<DaylightPeriod, cachedYears> m_years;
     const DaylightPeriod *m_lastPeriod = nullptr;

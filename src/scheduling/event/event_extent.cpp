@@ -26,6 +26,18 @@ QDateTime siteDateTime(const QDate &date, const QTime &time)
     return QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC);
 }
 
+// QDateTime(date, time, Qt::UTC) for a date of the engine's calendar and a
+// valid time, by the milliseconds since the epoch: every occurrence of a
+// schedule is resolved through here, and Qt's general constructor goes
+// through the calendar for each.
+QDateTime wallClockAt(const QDate &date, const QTime &time)
+{
+    constexpr qint64 unixEpochJulianDay = 2440588;
+    constexpr qint64 msecsPerDay = 86400000;
+    return QDateTime::fromMSecsSinceEpoch(
+        (date.toJulianDay() - unixEpochJulianDay) * msecsPerDay + time.msecsSinceStartOfDay(), Qt::UTC);
+}
+
 } // namespace
 
 QString getEndTypeName(EventEndType type)
@@ -184,7 +196,7 @@ QDateTime Extent::calculateStart(const Extent &extent, AstronomicalEventCalculat
         return resolveAstroTime(calculator, extent.m_startAstro, extent.m_startDate);
     if (!extent.m_startTime.isValid())
         return {};
-    return QDateTime(extent.m_startDate, extent.m_startTime, Qt::UTC);
+    return wallClockAt(extent.m_startDate, extent.m_startTime);
 }
 
 QDateTime Extent::calculateEnd(const Extent &extent, AstronomicalEventCalculator &calculator)
@@ -199,7 +211,7 @@ QDateTime Extent::calculateEnd(const Extent &extent, AstronomicalEventCalculator
     case EventEndType::Time:
         if (!isEngineDate(extent.m_endDate) || !extent.m_endTime.isValid())
             return {};
-        return QDateTime(extent.m_endDate, extent.m_endTime, Qt::UTC);
+        return wallClockAt(extent.m_endDate, extent.m_endTime);
     case EventEndType::Astro: return resolveAstroTime(calculator, extent.m_endAstro, extent.m_endDate);
     case EventEndType::None: return start.isValid() ? start.addSecs(defaultSeconds) : QDateTime();
     }

@@ -4,6 +4,7 @@
 #include "scheduling/event/engine_calendar.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <vector>
 
@@ -32,15 +33,13 @@ QDate earlierOf(const QDate &a, const QDate &b)
 class Expansion
 {
 public:
-    // What the walk found out about a listed date on the way, kept when the
-    // caller wants the occurrences resolved: the extent whose validity
-    // counted it, its times, and whether a count end allows the date.
-    struct Resolved
+    // What the walk found out about a listed date on the way besides its
+    // occurrence, kept when the caller wants the occurrences resolved:
+    // whether the date's own occurrence was modified, and whether a count end
+    // allows the date.
+    struct WalkNote
     {
-        Extent extent;
         bool modified = false;
-        QDateTime start;
-        QDateTime end;
         std::optional<bool> countAllows;
     };
 
@@ -76,16 +75,18 @@ public:
         }
     }
 
-    QList<QDate> run()
+    // Lists the dates, or the occurrences when they are kept resolved.
+    void run()
     {
         const RecurrenceRule &rule = m_series.getRecurrenceRule();
         const QDate start = m_series.getStartDate();
         if (m_endType == RecurrenceEndType::Date && !m_upper.isValid())
-            return {};
+            return;
         if (m_endType == RecurrenceEndType::Count && m_threshold > m_iterationStart)
             countBeforeThreshold();
-        for (QDate date = rule.firstMatchOnOrAfter(m_iterationStart, start, m_walkLimit);;
-             date = rule.firstMatchOnOrAfter(date.addDays(1), start, m_walkLimit)) {
+        reserve(expectedDates());
+        RecurrenceWalk walk(rule, start, m_walkLimit);
+        for (QDate date = walk.first(m_iterationStart);; date = walk.next()) {
             if (!date.isValid()) {
                 if (!m_walkLimit.isValid() && wantsMore())
                     throw occurrence_expansion_error(
@@ -96,14 +97,53 @@ public:
                 break;
             process(date);
         }
-        return m_dates;
     }
 
-    // One for each date run() listed, when kept.
-    const std::vector<Resolved> &resolved() const { return m_resolved; }
+    QList<QDate> takeDates() { return std::move(m_dates); }
+    // Each listed date with the occurrence the walk resolved there (its own
+    // extent, modified or moved, and its times), when kept.
+    QList<ResolvedOccurrence> takeOccurrences() { return std::move(m_occurrences); }
+    std::vector<WalkNote> takeNotes() { return std::move(m_notes); }
 
 private:
     bool hasLimit() const { return m_limit != -1; }
+
+    // At most how many dates the walk lists, roughly: so that the list is
+    // allocated once rather than grown date by date. Capped for a walk that
+    // only a count or a limit ends.
+    qsizetype expectedDates() const
+    {
+        constexpr qint64 most = 4096;
+        qint64 dates = most;
+        if (m_upper.isValid()) {
+            const RecurrenceRule &rule = m_series.getRecurrenceRule();
+            const qint64 days = std::max<qint64>(m_threshold.daysTo(m_upper), 0);
+            switch (rule.getType()) {
+            case RecurrenceType::Daily: dates = days / std::max<qint64>(rule.getInterval(), 1) + 1; break;
+            case RecurrenceType::Weekly: dates = (days / 7 + 1) * std::popcount(rule.getDayMask()); break;
+            case RecurrenceType::MonthlyByDay:
+            case RecurrenceType::YearlyByDay:
+                dates = (days / 28 + 1) * std::popcount(rule.getDayMask()) * std::popcount(rule.getOrdinals());
+                break;
+            default: dates = days / 28 + 1; break;
+            }
+        }
+        if (m_endType == RecurrenceEndType::Count)
+            dates = std::min(dates, m_count);
+        if (hasLimit())
+            dates = std::min<qint64>(dates, m_limit);
+        return qsizetype(std::clamp<qint64>(dates, 0, most));
+    }
+
+    void reserve(qsizetype dates)
+    {
+        if (m_keepResolved) {
+            m_occurrences.reserve(dates);
+            m_notes.reserve(std::size_t(dates));
+        } else {
+            m_dates.reserve(dates);
+        }
+    }
 
     bool wantsMore() const
     {
@@ -236,7 +276,7 @@ private:
         Extent extent = found != modified.end() ? found->second : m_series.getExtent();
         if (found == modified.end())
             extent.moveToDate(date);
-        const QDateTime start = Extent::calculateStart(extent, m_calculator);
+        QDateTime start = Extent::calculateStart(extent, m_calculator);
         QDateTime end;
         if (start.isValid() && (m_keepResolved || extent.getEndType() != EventEndType::None))
             end = Extent::calculateEnd(extent, m_calculator, start);
@@ -255,12 +295,13 @@ private:
             return;
         }
         if (date >= m_threshold) {
-            m_dates.append(date);
             if (m_keepResolved) {
+                m_occurrences.append({date, date, std::move(extent), std::move(start), std::move(end)});
                 // Every rule date so far counted towards the count end, so
                 // this one is within it.
-                m_resolved.push_back({std::move(extent), found != modified.end(), start, end,
-                                      m_everyDateCounted ? std::optional(true) : std::nullopt});
+                m_notes.push_back({found != modified.end(), m_everyDateCounted ? std::optional(true) : std::nullopt});
+            } else {
+                m_dates.append(date);
             }
         }
         ++m_counted;
@@ -286,7 +327,8 @@ private:
     // then the walk's count says how far a count end lets it go.
     bool m_everyDateCounted = true;
     QList<QDate> m_dates;
-    std::vector<Resolved> m_resolved;
+    QList<ResolvedOccurrence> m_occurrences;
+    std::vector<WalkNote> m_notes;
 };
 
 bool isBetween(const QDate &date, const QDate &from, const QDate &to)
@@ -304,7 +346,9 @@ QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair, const QDate &
 {
     if (!expands(pair, to, limit))
         return {};
-    return Expansion(pair, from, to, limit).run();
+    Expansion expansion(pair, from, to, limit);
+    expansion.run();
+    return expansion.takeDates();
 }
 
 QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair)
@@ -329,12 +373,13 @@ QList<QDate> expandOccurrenceDates(const EventAndCalculator &pair, const QDate &
 
 namespace {
 
-// Whether the series' start date goes in front of the expansion's dates.
-bool addsStart(const EventSeries &series, const QList<QDate> &dates, const QDate &from, const QDate &to,
+// Whether the series' start date goes in front of the expansion's dates,
+// which list it already when startListed.
+bool addsStart(const EventSeries &series, bool startListed, const QDate &from, const QDate &to,
                bool includeExcludedStart)
 {
     const QDate start = series.getStartDate();
-    if (!start.isValid() || dates.contains(start))
+    if (!start.isValid() || startListed)
         return false;
     if (series.isExcluded(start) && !includeExcludedStart)
         return false;
@@ -366,7 +411,7 @@ QList<QDate> getOccurrenceDatesWithStart(const EventAndCalculator &pair, const Q
                                          bool includeExcludedStart)
 {
     QList<QDate> dates = expandOccurrenceDates(pair, from, to, -1);
-    if (addsStart(pair.event, dates, from, to, includeExcludedStart))
+    if (addsStart(pair.event, dates.contains(pair.event.getStartDate()), from, to, includeExcludedStart))
         dates.prepend(pair.event.getStartDate());
     return dates;
 }
@@ -375,37 +420,44 @@ QList<ResolvedOccurrence> getResolvedOccurrences(const EventAndCalculator &pair,
                                                  bool includeExcludedStart)
 {
     const EventSeries &series = pair.event;
-    QList<QDate> dates;
-    std::vector<Expansion::Resolved> walked;
+    QList<ResolvedOccurrence> occurrences;
+    std::vector<Expansion::WalkNote> notes;
     if (expands(pair, to, -1)) {
         Expansion expansion(pair, from, to, -1, true);
-        dates = expansion.run();
-        walked = expansion.resolved();
+        expansion.run();
+        occurrences = expansion.takeOccurrences();
+        notes = expansion.takeNotes();
     }
-    QList<ResolvedOccurrence> occurrences;
-    occurrences.reserve(dates.size() + 1);
-    if (addsStart(series, dates, from, to, includeExcludedStart)) {
-        const QDate start = series.getStartDate();
-        if (const auto modified = series.findModifiedOccurrence(start))
-            occurrences.append(resolve(start, *modified, start, pair.calculator));
-        else
-            occurrences.append(resolve(start, series.getExtent(), start, pair.calculator));
-    }
+    const QDate start = series.getStartDate();
     const EventSeries::MovedStarts movedStarts = series.getMovedStarts();
-    for (qsizetype i = 0; i < dates.size(); ++i) {
-        const QDate &date = dates[i];
-        Expansion::Resolved &found = walked[std::size_t(i)];
-        if (found.modified) {
-            occurrences.append({date, date, std::move(found.extent), found.start, found.end});
+    // The walk's own occurrence of a date it lists is the one that starts
+    // there unless another occurrence moved onto the date, the date is the
+    // series' start, a count end may not reach it, or an anniversary keeps
+    // the calendar day of its end: only those dates are looked up again.
+    const RecurrenceEndType endType = series.getRecurrenceEnd().getType();
+    const bool anniversaries = series.getRecurrenceRule().getType() == RecurrenceType::Yearly;
+    for (qsizetype i = 0; i < occurrences.size(); ++i) {
+        ResolvedOccurrence &occurrence = occurrences[i];
+        const Expansion::WalkNote &note = notes[std::size_t(i)];
+        if (note.modified)
             continue;
-        }
-        const auto [extent, ruleDate] = series.findOccurrenceStartingOn(date, movedStarts, found.countAllows);
+        const bool countAllows = endType != RecurrenceEndType::Count || note.countAllows == std::optional(true);
+        if (countAllows && !anniversaries && occurrence.date != start && !movedStarts.contains(occurrence.date))
+            continue;
+        auto [extent, ruleDate] = series.findOccurrenceStartingOn(occurrence.date, movedStarts, note.countAllows);
         // Mostly the occurrence the walk resolved; not where another moved
         // onto the date or an anniversary keeps the day of its end.
-        if (extent.isNull() || !(extent == found.extent))
-            occurrences.append(resolve(date, extent, ruleDate, pair.calculator));
+        if (extent.isNull() || !(extent == occurrence.extent))
+            occurrence = resolve(occurrence.date, extent, ruleDate, pair.calculator);
         else
-            occurrences.append({date, ruleDate, std::move(found.extent), found.start, found.end});
+            occurrence.ruleDate = ruleDate;
+    }
+    const bool startListed = !occurrences.isEmpty() && occurrences.first().date == start;
+    if (addsStart(series, startListed, from, to, includeExcludedStart)) {
+        if (const auto modified = series.findModifiedOccurrence(start))
+            occurrences.prepend(resolve(start, *modified, start, pair.calculator));
+        else
+            occurrences.prepend(resolve(start, series.getExtent(), start, pair.calculator));
     }
     return occurrences;
 }

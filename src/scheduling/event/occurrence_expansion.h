@@ -83,3 +83,6 @@ int countOccurrences(const EventAndCalculator &pair, const QDate &from, const QD
 QDate getLastOccurrenceDate(const EventAndCalculator &pair, const QDate &from, const QDate &to);
 
 } // namespace Scheduling
+
+// Every member moves by its bytes, so a growing list of them does too.
+Q_DECLARE_TYPEINFO(Scheduling::ResolvedOccurrence, Q_RELOCATABLE_TYPE);

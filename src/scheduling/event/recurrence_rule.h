@@ -155,6 +155,44 @@ private:
     std::array<quint8, 4> m_data{};
 };
 
+// The occurrences of a series' rule in ascending order: first() gives what
+// firstMatchOnOrAfter gives, and each next() what it gives from the day after
+// the date found last, with the pattern of that date's week or month worked
+// out once rather than again for each date. The rule must outlive the walk.
+class RecurrenceWalk
+{
+public:
+    RecurrenceWalk(const RecurrenceRule &rule, const QDate &start, const QDate &limit = QDate());
+
+    // The first occurrence on or after date, never past the limit; invalid
+    // when there is none.
+    QDate first(const QDate &date);
+    // The occurrence after the one found last; invalid when there is none,
+    // and from then on.
+    QDate next();
+
+private:
+    QDate found(const QDate &date);
+    QDate nextInWeek();
+    QDate nextInMonth();
+    void loadMonth(qint64 month);
+
+    const RecurrenceRule &m_rule;
+    QDate m_start;
+    QDate m_limit;
+    QDate m_last;
+    // Weekly: the days of the mask as offsets from the start's weekday,
+    // bit 0 the start's own weekday.
+    quint8 m_weekOffsets = 0;
+    // Rules by month: the listed days of the month of the date found last
+    // (-1: not yet worked out), and which of them comes next.
+    qint64 m_month = -1;
+    qint64 m_lastMonth = 0;
+    std::array<quint8, 31> m_days{};
+    int m_dayCount = 0;
+    int m_nextDay = 0;
+};
+
 } // namespace Scheduling
 
 Q_DECLARE_METATYPE(Scheduling::RecurrenceRule)

@@ -178,6 +178,9 @@ public:
         return count;
     }
 
+    // The listed days of a month in phase, ascending; none otherwise.
+    QList<int> daysInPhase(qint64 month) const { return isMonthInPhase(month) ? daysOfMonth(month) : QList<int>(); }
+
 private:
     QDate within(const QDate &found) const
     {
@@ -348,6 +351,96 @@ QDate RecurrenceRule::lastMatchOnOrBefore(const QDate &date, const QDate &start,
     if (!canWalk(*this, date, start))
         return {};
     return RuleWalk(*this, start, -1, limit).from(date);
+}
+
+// ---- one walk, date after date ----
+
+RecurrenceWalk::RecurrenceWalk(const RecurrenceRule &rule, const QDate &start, const QDate &limit)
+    : m_rule(rule), m_start(start), m_limit(effectiveLimit(limit, 1)), m_lastMonth(monthNumber(m_limit))
+{
+    if (rule.getType() == RecurrenceType::Weekly && start.isValid()) {
+        for (int offset = 0; offset < 7; ++offset) {
+            if (isWeekdayInMask(start.addDays(offset), rule.getDayMask()))
+                m_weekOffsets |= quint8(1u << offset);
+        }
+    }
+}
+
+QDate RecurrenceWalk::first(const QDate &date)
+{
+    m_month = -1;
+    return found(m_rule.firstMatchOnOrAfter(date, m_start, m_limit));
+}
+
+QDate RecurrenceWalk::next()
+{
+    if (!m_last.isValid())
+        return {};
+    switch (m_rule.getType()) {
+    // An occurrence lies a whole number of intervals from the start: the
+    // next is one interval on.
+    case RecurrenceType::Daily: return found(m_last.addDays(m_rule.getInterval()));
+    case RecurrenceType::Weekly: return found(nextInWeek());
+    case RecurrenceType::MonthlyByDay:
+    case RecurrenceType::MonthlyByDate:
+    case RecurrenceType::YearlyByDate:
+    case RecurrenceType::YearlyByDay: return found(nextInMonth());
+    default: return found(m_rule.firstMatchOnOrAfter(m_last.addDays(1), m_start, m_limit));
+    }
+}
+
+QDate RecurrenceWalk::found(const QDate &date)
+{
+    m_last = date.isValid() && date <= m_limit ? date : QDate();
+    return m_last;
+}
+
+// A later day of the same week when the mask has one, else the first day of
+// the mask in the next week in phase.
+QDate RecurrenceWalk::nextInWeek()
+{
+    const int offset = int(floorMod(m_start.daysTo(m_last), 7));
+    for (int later = offset + 1; later < 7; ++later) {
+        if (m_weekOffsets & (1u << later))
+            return m_last.addDays(later - offset);
+    }
+    for (int first = 0; first < 7; ++first) {
+        if (m_weekOffsets & (1u << first))
+            return m_last.addDays(qint64(m_rule.getInterval()) * 7 - offset + first);
+    }
+    return {};
+}
+
+// A later listed day of the same month, else the first listed day of the
+// next month in phase: what the walk from the day after finds.
+QDate RecurrenceWalk::nextInMonth()
+{
+    if (m_month < 0) {
+        loadMonth(monthNumber(m_last));
+        const int day = m_last.day();
+        m_nextDay = 0;
+        while (m_nextDay < m_dayCount && m_days[std::size_t(m_nextDay)] <= day)
+            ++m_nextDay;
+    }
+    if (m_nextDay < m_dayCount)
+        return monthDate(m_month, m_days[std::size_t(m_nextDay++)]);
+    for (qint64 month = m_month + 1; month <= m_lastMonth; ++month) {
+        loadMonth(month);
+        if (m_dayCount > 0) {
+            m_nextDay = 1;
+            return monthDate(month, m_days[0]);
+        }
+    }
+    return {};
+}
+
+void RecurrenceWalk::loadMonth(qint64 month)
+{
+    const QList<int> days = RuleWalk(m_rule, m_start, 1, m_limit).daysInPhase(month);
+    m_month = month;
+    m_dayCount = 0;
+    for (int day : days)
+        m_days[std::size_t(m_dayCount++)] = quint8(day);
 }
 
 // ---- counting ----
