@@ -77,6 +77,9 @@ protected:
     // unboundedDuration.
     virtual qint64 getAutomaticDuration(const EventInstance &instance);
     virtual bool hasAutomaticDuration(const EventInstance &instance);
+    // False only when no instance of the event can have an automatic
+    // duration (hasAutomaticDuration false for each).
+    virtual bool mayHaveAutomaticDuration(const Event &event);
     // Rule dates before the range whose occurrences may still reach into it.
     virtual std::optional<QList<QDate>> getExtraDates(const Event &event, const QDate &from);
     virtual bool eventDetailsChanged(const Event &oldEvent, const Event &newEvent);
@@ -92,6 +95,8 @@ private:
     static Extent ownOccurrenceOn(const EventSeries &event, const QDate &date);
     bool replaceEventInstances(const Event &event);
     void resolveAutomaticDurations(const std::vector<const EventInstance *> &instances);
+    // The instances of those events, in the instance order.
+    void resolveAutomaticDurationsOf(const std::vector<quint32> &eventIds);
 
     quint32 m_arrayId;
     AstronomicalEventCalculator *m_calculator;

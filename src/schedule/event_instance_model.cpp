@@ -9,6 +9,8 @@
 
 #include <QTime>
 
+#include <algorithm>
+
 EventInstanceModel::EventInstanceModel(Kiv::MediaMetaDataSource *mediaClipModel, PlaylistLengths *playlistLengths,
                                        QObject *parent)
     // The base only keeps the calculator's address until populate runs.
@@ -64,6 +66,17 @@ bool EventInstanceModel::hasAutomaticDuration(const Scheduling::EventInstance &i
     // expansion flag keeps would otherwise count as open-ended and take the
     // playlist's length instead of its own.
     return event->getOccurrenceExtent(instance.getOccurrenceDate()).getEndType() == Scheduling::EventEndType::None;
+}
+
+bool EventInstanceModel::mayHaveAutomaticDuration(const Scheduling::Event &event)
+{
+    // Each occurrence's extent is the event's own or a modified one.
+    if (event.getExtent().getEndType() == Scheduling::EventEndType::None)
+        return true;
+    const auto &modified = event.getModifiedOccurrences();
+    return std::any_of(modified.begin(), modified.end(), [](const auto &occurrence) {
+        return occurrence.second.getEndType() == Scheduling::EventEndType::None;
+    });
 }
 
 std::optional<QList<QDate>> EventInstanceModel::getExtraDates(const Scheduling::Event &event, const QDate &from)

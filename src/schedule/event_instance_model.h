@@ -47,6 +47,7 @@ public:
 protected:
     qint64 getAutomaticDuration(const Scheduling::EventInstance &instance) override;
     bool hasAutomaticDuration(const Scheduling::EventInstance &instance) override;
+    bool mayHaveAutomaticDuration(const Scheduling::Event &event) override;
     std::optional<QList<QDate>> getExtraDates(const Scheduling::Event &event, const QDate &from) override;
     bool eventDetailsChanged(const Scheduling::Event &oldEvent, const Scheduling::Event &newEvent) override;
 
