@@ -70,7 +70,7 @@ void ArchiveModel::populate(const QDate &from, const QDate &to)
     std::vector<quint32> openEnded;
     try {
         Archive::ArrayHandle events = Archive::getArray(m_arrayId);
-        while (events.next()) {
+        while (!m_abandoned && events.next()) {
             if (const auto *event = events.current().as<Event>()) {
                 if (addEventInstances(*event, from, to) && mayHaveAutomaticDuration(*event))
                     openEnded.push_back(event->getObjectId());

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -63,6 +64,11 @@ public:
     bool addEventInstances(const Event &event, const QDate &from, const QDate &to);
     void updateAutomaticDurations();
 
+    // Stops an expansion under way on another thread after the event it is
+    // at; the model then holds part of its range and is only fit to go.
+    void abandonExpansion() { m_abandoned = true; }
+    bool isExpansionAbandoned() const { return m_abandoned; }
+
     // The committed event of the array, or for id -1 the copy last handed to
     // updateEvent; empty when gone.
     Archive::ConstObjectPtr<Event> findEvent(quint32 eventId) const;
@@ -109,6 +115,7 @@ private:
     // of times, and every read takes the archive's locks.
     bool m_resolving = false;
     mutable std::unordered_map<quint32, Archive::ConstObjectPtr<Event>> m_resolvingEvents;
+    std::atomic<bool> m_abandoned{false};
 };
 
 // Whether two events run at the same times: extents, rules, recurrence ends,

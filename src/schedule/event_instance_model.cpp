@@ -36,7 +36,29 @@ qint64 EventInstanceModel::getPlaylistLength(const Scheduling::Event &event)
     const auto cached = m_playlistLengths->find(playlistId);
     if (cached != m_playlistLengths->end() && cached->second != computeAgain)
         return cached->second;
+    if (m_knownLengthsOnly) {
+        // A playlist that is gone has no length on any thread.
+        if (Archive::getConstObject<Kiv::Playlist>(quint32(playlistId)))
+            m_lackedLength = true;
+        return 0;
+    }
     return computePlaylistLength(playlistId);
+}
+
+void EventInstanceModel::useKnownLengthsOnly(const PlaylistLengths &known)
+{
+    m_ownLengths = known;
+    m_playlistLengths = &m_ownLengths;
+    m_knownLengthsOnly = true;
+    m_lackedLength = false;
+}
+
+void EventInstanceModel::useSharedLengths(PlaylistLengths *playlistLengths)
+{
+    m_ownLengths.clear();
+    m_playlistLengths = playlistLengths ? playlistLengths : &m_ownLengths;
+    m_knownLengthsOnly = false;
+    m_lackedLength = false;
 }
 
 qint64 EventInstanceModel::computePlaylistLength(qint32 playlistId)

@@ -28,7 +28,6 @@
 #include <QScopeGuard>
 #include <QStaticText>
 #include <QTextOption>
-#include <QTimer>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -90,12 +89,8 @@ std::pair<QColor, QColor> AbstractScheduleView::tagColours(int tag)
     return playlistTagColours(tag);
 }
 
-AbstractScheduleView::AbstractScheduleView(ScheduleViewOwner *owner, QWidget *parent)
-    : QWidget(parent), m_owner(owner), m_prepareNeighbours(new QTimer(this))
+AbstractScheduleView::AbstractScheduleView(ScheduleViewOwner *owner, QWidget *parent) : QWidget(parent), m_owner(owner)
 {
-    m_prepareNeighbours->setSingleShot(true);
-    m_prepareNeighbours->setInterval(0);
-    connect(m_prepareNeighbours, &QTimer::timeout, this, &AbstractScheduleView::prepareNeighbourPages);
     setFocusPolicy(Qt::WheelFocus);
     setAcceptDrops(true);
     setMinimumSize(600, 400);
@@ -109,10 +104,8 @@ void AbstractScheduleView::setModel(ScheduleModel *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     clearBuckets();
-    if (!m_model) {
-        m_prepareNeighbours->stop();
+    if (!m_model)
         return;
-    }
     m_model->setOverlapCounting(m_computeOverlaps);
     connect(m_model, &ScheduleModel::itemsChanged, this, &AbstractScheduleView::onItemsChanged);
     connect(m_model, &ScheduleModel::minorChange, this, qOverload<>(&QWidget::update));
@@ -224,8 +217,13 @@ void AbstractScheduleView::setDate(const QDate &date)
 void AbstractScheduleView::updateModelRange(const QDate &first)
 {
     const auto [from, to] = modelRange(first);
+    // The model expands the pages on either side on other threads while
+    // this page is shown, laid out and painted, so that a step to either
+    // takes no expansion. Asked for first, they start before the work of
+    // the step; the first page of a model has no neighbours before it shows.
+    prepareNeighbourPages();
     m_model->setRange(from, to);
-    m_prepareNeighbours->start();
+    prepareNeighbourPages();
 }
 
 std::pair<QDateTime, QDateTime> AbstractScheduleView::modelRange(const QDate &first) const

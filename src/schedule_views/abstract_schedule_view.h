@@ -22,7 +22,6 @@ class Preferences;
 class QDrag;
 class QMimeData;
 class QPainter;
-class QTimer;
 class UndoController;
 
 template<class T>
@@ -248,7 +247,4 @@ private:
     // among the items, and whether only the preview was placed since.
     const ItemsBefore *m_itemsBefore = nullptr;
     bool m_previewPlaced = false;
-    // Once the event loop is idle after a page change, the pages on either
-    // side are expanded ahead, so that a step to them takes no expansion.
-    QTimer *m_prepareNeighbours;
 };
