@@ -13,11 +13,11 @@
 #include <optional>
 
 // The sun events of one site as the site's wall-clock time (a QDateTime whose
-// time zone is UTC holding the site's clock). It keeps the events of the last
-// few dates asked (an occurrence's start and end dates, the days a search
-// looks at) and the daylight-saving transitions of the last years, so asking
-// again computes nothing. Owned by one model, view or command and never
-// shared between threads.
+// time zone is UTC holding the site's clock). It keeps the events of the
+// dates asked lately (a calendar page's, an occurrence's start and end
+// dates, the days a search looks at) and the daylight-saving transitions of
+// the last years, so asking again computes nothing. Owned by one model, view
+// or command and never shared between threads.
 class AstronomicalEventCalculator : public QObject
 {
     Q_OBJECT
@@ -87,7 +87,10 @@ private:
         qint64 first = 0;
         qint64 next = 0;
     };
-    static constexpr std::size_t cachedDays = 8;
+    // A calendar page's dates and the days around them: an expansion asks
+    // for them event after event, and a smaller cache computes every date
+    // again for each event at sunset.
+    static constexpr std::size_t cachedDays = 64;
     static constexpr std::size_t cachedYears = 4;
 
     void invalidateCache();
