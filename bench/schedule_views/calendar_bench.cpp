@@ -2,8 +2,9 @@
 // daily at a clock time and half daily at sunset (with offsets) at Lyon, on
 // the offscreen platform: a month's and a week's navigation are to take
 // 30 ms and 15 ms at most, one step of an event drag and one paint 8 ms.
-// Each time is the user's: the step, then the event loop until idle (the
-// expansion of the neighbour pages it starts, the paint of the shown view).
+// Each time is the user's: the step (with any wait for its page, which the
+// step before began to expand on another thread), then the event loop until
+// idle (the paint of the shown view).
 
 #include "schedule_bench_location.h"
 #include "view_action.h"
@@ -63,8 +64,9 @@ void settle(benchmark::State &state, OrvelloBench::PaintCount &paints)
         state.SkipWithError("the view was not painted");
 }
 
-// ">>" page after page, as a user clicks through: each page was expanded
-// ahead while the loop was idle after the one before, which expands the next.
+// ">>" page after page, as a user clicks through at once: each page began to
+// expand on another thread when the one before was shown, and the step waits
+// for what is left of it.
 void forwardSteps(benchmark::State &state, AbstractScheduleView &view, ScheduleModel &model)
 {
     OrvelloBench::PaintCount paints(QCoreApplication::instance());
@@ -120,7 +122,7 @@ void BM_WeekJump(benchmark::State &state)
 BENCHMARK(BM_WeekJump)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Steps of a drag of one daily event across the week: each re-expands the
-// moved copy, lays the columns out again and paints them.
+// moved copy, places it and paints where it was and is.
 void BM_DragMoveStep(benchmark::State &state)
 {
     Calendar calendar;

@@ -5,8 +5,9 @@
 // step of its own navigation strip in the week and in the month view (the
 // strip, the date button and the tool bar following the calendar). The
 // calendar's own targets hold for the steps: 15 ms a week, 30 ms a month.
-// Each time is the user's: the action, then the event loop until idle (the
-// deferred layout, the neighbour pages' expansion, the paint of the page).
+// Each time is the user's: the action (with any wait for the page, expanded
+// ahead on another thread), then the event loop until idle (the deferred
+// layout, the paint of the page).
 
 #include "schedule_bench_location.h"
 #include "view_action.h"

@@ -63,17 +63,24 @@ Archive::ConstObjectPtr<Event> ArchiveModel::findEvent(quint32 eventId) const
 
 void ArchiveModel::populate(const QDate &from, const QDate &to)
 {
+    // Only the instances of events that may run open-ended can take an
+    // automatic duration; asking every instance of a page costs an event
+    // look-up and an extent copy each, for nothing in a schedule whose
+    // events all have their ends.
+    std::vector<quint32> openEnded;
     try {
         Archive::ArrayHandle events = Archive::getArray(m_arrayId);
-        while (events.next()) {
-            if (const auto *event = events.current().as<Event>())
-                addEventInstances(*event, from, to);
+        while (!m_abandoned && events.next()) {
+            if (const auto *event = events.current().as<Event>()) {
+                if (addEventInstances(*event, from, to) && mayHaveAutomaticDuration(*event))
+                    openEnded.push_back(event->getObjectId());
+            }
         }
     } catch (const std::exception &error) {
         // The schedule then shows what was read so far rather than nothing.
         logLine(LogLevel::Error, "The scheduled events could not be read for the schedule: %s", error.what());
     }
-    updateAutomaticDurations();
+    resolveAutomaticDurationsOf(openEnded);
     afterPopulate();
     emit scheduleChanged();
 }
@@ -181,6 +188,20 @@ void ArchiveModel::updateAutomaticDurations()
     instances.reserve(getInstanceCount());
     for (const EventInstance &instance : instancesInOrder())
         instances.push_back(&instance);
+    resolveAutomaticDurations(instances);
+}
+
+void ArchiveModel::resolveAutomaticDurationsOf(const std::vector<quint32> &eventIds)
+{
+    std::vector<const EventInstance *> instances;
+    for (quint32 eventId : eventIds) {
+        for (const EventInstance *instance : getInstancesOfEvent(eventId))
+            instances.push_back(instance);
+    }
+    // In the instance order, as a walk over all instances meets them.
+    const EventInstanceOrder less;
+    std::sort(instances.begin(), instances.end(),
+              [&less](const EventInstance *a, const EventInstance *b) { return less(*a, *b); });
     resolveAutomaticDurations(instances);
 }
 
@@ -302,6 +323,11 @@ qint64 ArchiveModel::getAutomaticDuration(const EventInstance &)
 }
 
 bool ArchiveModel::hasAutomaticDuration(const EventInstance &)
+{
+    return false;
+}
+
+bool ArchiveModel::mayHaveAutomaticDuration(const Event &)
 {
     return false;
 }

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -63,6 +64,11 @@ public:
     bool addEventInstances(const Event &event, const QDate &from, const QDate &to);
     void updateAutomaticDurations();
 
+    // Stops an expansion under way on another thread after the event it is
+    // at; the model then holds part of its range and is only fit to go.
+    void abandonExpansion() { m_abandoned = true; }
+    bool isExpansionAbandoned() const { return m_abandoned; }
+
     // The committed event of the array, or for id -1 the copy last handed to
     // updateEvent; empty when gone.
     Archive::ConstObjectPtr<Event> findEvent(quint32 eventId) const;
@@ -77,6 +83,9 @@ protected:
     // unboundedDuration.
     virtual qint64 getAutomaticDuration(const EventInstance &instance);
     virtual bool hasAutomaticDuration(const EventInstance &instance);
+    // False only when no instance of the event can have an automatic
+    // duration (hasAutomaticDuration false for each).
+    virtual bool mayHaveAutomaticDuration(const Event &event);
     // Rule dates before the range whose occurrences may still reach into it.
     virtual std::optional<QList<QDate>> getExtraDates(const Event &event, const QDate &from);
     virtual bool eventDetailsChanged(const Event &oldEvent, const Event &newEvent);
@@ -92,6 +101,8 @@ private:
     static Extent ownOccurrenceOn(const EventSeries &event, const QDate &date);
     bool replaceEventInstances(const Event &event);
     void resolveAutomaticDurations(const std::vector<const EventInstance *> &instances);
+    // The instances of those events, in the instance order.
+    void resolveAutomaticDurationsOf(const std::vector<quint32> &eventIds);
 
     quint32 m_arrayId;
     AstronomicalEventCalculator *m_calculator;
@@ -104,6 +115,7 @@ private:
     // of times, and every read takes the archive's locks.
     bool m_resolving = false;
     mutable std::unordered_map<quint32, Archive::ConstObjectPtr<Event>> m_resolvingEvents;
+    std::atomic<bool> m_abandoned{false};
 };
 
 // Whether two events run at the same times: extents, rules, recurrence ends,

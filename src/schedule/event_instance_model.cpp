@@ -9,6 +9,8 @@
 
 #include <QTime>
 
+#include <algorithm>
+
 EventInstanceModel::EventInstanceModel(Kiv::MediaMetaDataSource *mediaClipModel, PlaylistLengths *playlistLengths,
                                        QObject *parent)
     // The base only keeps the calculator's address until populate runs.
@@ -34,7 +36,29 @@ qint64 EventInstanceModel::getPlaylistLength(const Scheduling::Event &event)
     const auto cached = m_playlistLengths->find(playlistId);
     if (cached != m_playlistLengths->end() && cached->second != computeAgain)
         return cached->second;
+    if (m_knownLengthsOnly) {
+        // A playlist that is gone has no length on any thread.
+        if (Archive::getConstObject<Kiv::Playlist>(quint32(playlistId)))
+            m_lackedLength = true;
+        return 0;
+    }
     return computePlaylistLength(playlistId);
+}
+
+void EventInstanceModel::useKnownLengthsOnly(const PlaylistLengths &known)
+{
+    m_ownLengths = known;
+    m_playlistLengths = &m_ownLengths;
+    m_knownLengthsOnly = true;
+    m_lackedLength = false;
+}
+
+void EventInstanceModel::useSharedLengths(PlaylistLengths *playlistLengths)
+{
+    m_ownLengths.clear();
+    m_playlistLengths = playlistLengths ? playlistLengths : &m_ownLengths;
+    m_knownLengthsOnly = false;
+    m_lackedLength = false;
 }
 
 qint64 EventInstanceModel::computePlaylistLength(qint32 playlistId)
@@ -64,6 +88,17 @@ bool EventInstanceModel::hasAutomaticDuration(const Scheduling::EventInstance &i
     // expansion flag keeps would otherwise count as open-ended and take the
     // playlist's length instead of its own.
     return event->getOccurrenceExtent(instance.getOccurrenceDate()).getEndType() == Scheduling::EventEndType::None;
+}
+
+bool EventInstanceModel::mayHaveAutomaticDuration(const Scheduling::Event &event)
+{
+    // Each occurrence's extent is the event's own or a modified one.
+    if (event.getExtent().getEndType() == Scheduling::EventEndType::None)
+        return true;
+    const auto &modified = event.getModifiedOccurrences();
+    return std::any_of(modified.begin(), modified.end(), [](const auto &occurrence) {
+        return occurrence.second.getEndType() == Scheduling::EventEndType::None;
+    });
 }
 
 std::optional<QList<QDate>> EventInstanceModel::getExtraDates(const Scheduling::Event &event, const QDate &from)

@@ -44,9 +44,18 @@ public:
     // it holds a current value.
     qint64 getPlaylistLength(const Scheduling::Event &event);
 
+    // For an expansion on another thread: the lengths come from a copy of
+    // the cache alone, as the metadata source belongs to the main thread;
+    // a length the copy lacks makes the expansion incomplete. The shared
+    // cache again once the model is back.
+    void useKnownLengthsOnly(const PlaylistLengths &known);
+    void useSharedLengths(PlaylistLengths *playlistLengths);
+    bool lackedLength() const { return m_lackedLength; }
+
 protected:
     qint64 getAutomaticDuration(const Scheduling::EventInstance &instance) override;
     bool hasAutomaticDuration(const Scheduling::EventInstance &instance) override;
+    bool mayHaveAutomaticDuration(const Scheduling::Event &event) override;
     std::optional<QList<QDate>> getExtraDates(const Scheduling::Event &event, const QDate &from) override;
     bool eventDetailsChanged(const Scheduling::Event &oldEvent, const Scheduling::Event &newEvent) override;
 
@@ -57,4 +66,6 @@ private:
     Kiv::MediaMetaDataSource *m_mediaClipModel;
     PlaylistLengths m_ownLengths;
     PlaylistLengths *m_playlistLengths;
+    bool m_knownLengthsOnly = false;
+    bool m_lackedLength = false;
 };

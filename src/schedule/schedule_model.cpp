@@ -6,18 +6,36 @@
 #include "scheduling/event/location_data.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/array_change.h"
+#include "talvik_core/core/log.h"
 
 #include <QSignalBlocker>
 #include <QTime>
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
 #include <functional>
+#include <future>
 #include <queue>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+// The model is the page's own until the expansion is over; the future's
+// end waits for it, so it goes first.
+struct ScheduleModel::PendingPage
+{
+    std::pair<QDateTime, QDateTime> range;
+    std::unique_ptr<EventInstanceModel> instances;
+    // Whether the expansion came out complete.
+    std::future<bool> expanded;
+};
+
 namespace {
 
+// The views ask for the pages on either side of the shown one, and of the
+// one they go to before they show it: the page they go to is not given up.
+constexpr std::size_t pendingPageLimit = 3;
 constexpr qint64 secondsPerDay = 86400;
 constexpr quint32 previewEventId = Scheduling::EventInstance::unstoredEventId;
 
@@ -49,6 +67,7 @@ ScheduleModel::ScheduleModel(Kiv::MediaMetaDataSource *mediaClipModel, QObject *
 
 ScheduleModel::~ScheduleModel()
 {
+    abandonPendingPages();
     // Items point into the instance model.
     m_items.clear();
     m_keptPages.clear();
@@ -99,6 +118,8 @@ std::vector<ScheduleModel::KeptPage>::iterator ScheduleModel::findKeptPage(const
 
 bool ScheduleModel::takeKeptPage(const QDateTime &from, const QDateTime &to)
 {
+    const std::pair<QDateTime, QDateTime> range{from, to};
+    settlePendingPages(true, &range);
     const auto kept = findKeptPage(from, to);
     if (kept == m_keptPages.end())
         return false;
@@ -120,17 +141,77 @@ void ScheduleModel::prepareRange(const QDateTime &from, const QDateTime &to)
 {
     if (!m_instanceModel->isRangeValid() || !from.isValid() || !to.isValid() || from > to)
         return;
+    settlePendingPages(false);
+    const std::pair<QDateTime, QDateTime> range{from, to};
+    const bool underWay = std::any_of(m_pendingPages.begin(), m_pendingPages.end(),
+                                      [&range](const auto &page) { return page->range == range; });
     if ((m_instanceModel->getRangeStart() == from && m_instanceModel->getRangeEnd() == to) ||
-        findKeptPage(from, to) != m_keptPages.end())
+        findKeptPage(from, to) != m_keptPages.end() || underWay)
         return;
-    std::unique_ptr<EventInstanceModel> model = instanceModelLeaving(keptPageLimit - 1);
-    {
-        const QSignalBlocker blocker(model.get());
-        model->setRange(from, to);
+    // Pages asked for before and still under way were the neighbours of a
+    // page left by now.
+    while (m_pendingPages.size() >= pendingPageLimit) {
+        m_pendingPages.front()->instances->abandonExpansion();
+        m_pendingPages.front()->expanded.wait();
+        m_pendingPages.erase(m_pendingPages.begin());
     }
-    // The items wait for the page to be shown: the overlap counting may
-    // change until then.
-    m_keptPages.push_back(KeptPage{std::move(model), {}, false, false});
+    // A page's expansion would otherwise hold up the event loop after each
+    // step, while the user waits for the step's paint; on another thread it
+    // runs beside the step's layout and paint. The items wait for the page
+    // to be shown: the overlap counting may change until then.
+    auto page = std::make_unique<PendingPage>();
+    page->range = range;
+    page->instances = instanceModelLeaving(keptPageLimit - 1 - m_pendingPages.size());
+    EventInstanceModel *expanding = page->instances.get();
+    // Nobody hears the model until it is back on this thread.
+    expanding->blockSignals(true);
+    expanding->useKnownLengthsOnly(*m_playlistLengths);
+    try {
+        page->expanded = std::async(std::launch::async, [expanding, from, to] {
+            try {
+                expanding->setRange(from, to);
+            } catch (const std::exception &error) {
+                logLine(LogLevel::Warning, "A schedule page could not be expanded ahead: %s", error.what());
+                return false;
+            }
+            return !expanding->lackedLength() && !expanding->isExpansionAbandoned();
+        });
+    } catch (const std::system_error &error) {
+        // The page is then expanded when it is shown.
+        logLine(LogLevel::Warning, "No thread to expand a schedule page ahead: %s", error.what());
+        return;
+    }
+    m_pendingPages.push_back(std::move(page));
+}
+
+void ScheduleModel::settlePendingPages(bool wait, const std::pair<QDateTime, QDateTime> *range) const
+{
+    for (auto it = m_pendingPages.begin(); it != m_pendingPages.end();) {
+        PendingPage &page = **it;
+        const bool waitForIt = wait && (!range || page.range == *range);
+        if (!waitForIt && page.expanded.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        const bool complete = page.expanded.get();
+        page.instances->useSharedLengths(m_playlistLengths.get());
+        page.instances->blockSignals(false);
+        // An incomplete page is expanded afresh if it is shown.
+        if (complete)
+            m_keptPages.push_back(KeptPage{std::move(page.instances), {}, false, false});
+        it = m_pendingPages.erase(it);
+    }
+    while (m_keptPages.size() > keptPageLimit)
+        m_keptPages.erase(m_keptPages.begin());
+}
+
+void ScheduleModel::abandonPendingPages()
+{
+    for (const auto &page : m_pendingPages)
+        page->instances->abandonExpansion();
+    for (const auto &page : m_pendingPages)
+        page->expanded.wait();
+    m_pendingPages.clear();
 }
 
 std::unique_ptr<EventInstanceModel> ScheduleModel::instanceModelLeaving(std::size_t pageCount)
@@ -157,8 +238,15 @@ bool ScheduleModel::keepShownPage()
     return true;
 }
 
+std::size_t ScheduleModel::getKeptPageCount() const
+{
+    settlePendingPages(true);
+    return m_keptPages.size();
+}
+
 std::vector<std::pair<QDateTime, QDateTime>> ScheduleModel::getKeptRanges() const
 {
+    settlePendingPages(true);
     std::vector<std::pair<QDateTime, QDateTime>> ranges;
     ranges.reserve(m_keptPages.size());
     for (const KeptPage &page : m_keptPages)
@@ -168,6 +256,7 @@ std::vector<std::pair<QDateTime, QDateTime>> ScheduleModel::getKeptRanges() cons
 
 void ScheduleModel::dropKeptPages()
 {
+    abandonPendingPages();
     m_keptPages.clear();
 }
 

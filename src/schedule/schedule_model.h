@@ -78,8 +78,9 @@ public:
     ~ScheduleModel() override;
 
     void setRange(const QDateTime &from, const QDateTime &to);
-    // Expands the range ahead, to be kept for a setRange to it, unless it is
-    // shown or kept already. Emits nothing; nothing without a shown range.
+    // Expands the range ahead on another thread, to be kept for a setRange
+    // to it (which waits for it), unless it is shown, kept or under way
+    // already. Emits nothing; nothing without a shown range.
     void prepareRange(const QDateTime &from, const QDateTime &to);
     // From 00:00:00 of `from` to 23:59:59 of `to`.
     void setDateRange(const QDate &from, const QDate &to);
@@ -103,8 +104,8 @@ public:
 
     const ItemsInOrder &items() const { return m_items; }
     // Pages expanded before and kept for a return to them, least recently
-    // shown first (tests).
-    std::size_t getKeptPageCount() const { return m_keptPages.size(); }
+    // shown first, once the pages under way are done (tests).
+    std::size_t getKeptPageCount() const;
     std::vector<std::pair<QDateTime, QDateTime>> getKeptRanges() const;
     quint64 getItemCount() const { return m_items.size(); }
     EventInstanceModel &getInstanceModel() const { return *m_instanceModel; }
@@ -139,7 +140,14 @@ private:
         bool overlapCounting = false;
     };
 
+    // A page expanded ahead on another thread.
+    struct PendingPage;
+
     std::unique_ptr<EventInstanceModel> makeInstanceModel();
+    // Keeps the pages whose expansion ended, when complete; waits for the
+    // one of that range (all of them without a range) when `wait`.
+    void settlePendingPages(bool wait, const std::pair<QDateTime, QDateTime> *range = nullptr) const;
+    void abandonPendingPages();
     std::vector<KeptPage>::iterator findKeptPage(const QDateTime &from, const QDateTime &to);
     // Shows the kept page of that range again; false when none is kept.
     bool takeKeptPage(const QDateTime &from, const QDateTime &to);
@@ -179,6 +187,7 @@ private:
     Kiv::MediaMetaDataSource *m_mediaClipModel;
     // The site last set, for the instance models made for other pages.
     std::unique_ptr<LocationData> m_location;
-    // Least recently shown first.
-    std::vector<KeptPage> m_keptPages;
+    // Least recently shown first. The pages under way join them when read.
+    mutable std::vector<KeptPage> m_keptPages;
+    mutable std::vector<std::unique_ptr<PendingPage>> m_pendingPages;
 };

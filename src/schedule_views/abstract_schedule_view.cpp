@@ -28,10 +28,10 @@
 #include <QScopeGuard>
 #include <QStaticText>
 #include <QTextOption>
-#include <QTimer>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -89,12 +89,8 @@ std::pair<QColor, QColor> AbstractScheduleView::tagColours(int tag)
     return playlistTagColours(tag);
 }
 
-AbstractScheduleView::AbstractScheduleView(ScheduleViewOwner *owner, QWidget *parent)
-    : QWidget(parent), m_owner(owner), m_prepareNeighbours(new QTimer(this))
+AbstractScheduleView::AbstractScheduleView(ScheduleViewOwner *owner, QWidget *parent) : QWidget(parent), m_owner(owner)
 {
-    m_prepareNeighbours->setSingleShot(true);
-    m_prepareNeighbours->setInterval(0);
-    connect(m_prepareNeighbours, &QTimer::timeout, this, &AbstractScheduleView::prepareNeighbourPages);
     setFocusPolicy(Qt::WheelFocus);
     setAcceptDrops(true);
     setMinimumSize(600, 400);
@@ -108,12 +104,10 @@ void AbstractScheduleView::setModel(ScheduleModel *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     clearBuckets();
-    if (!m_model) {
-        m_prepareNeighbours->stop();
+    if (!m_model)
         return;
-    }
     m_model->setOverlapCounting(m_computeOverlaps);
-    connect(m_model, &ScheduleModel::itemsChanged, this, &AbstractScheduleView::refreshLayout);
+    connect(m_model, &ScheduleModel::itemsChanged, this, &AbstractScheduleView::onItemsChanged);
     connect(m_model, &ScheduleModel::minorChange, this, qOverload<>(&QWidget::update));
     setDate(pageDate());
 }
@@ -122,6 +116,80 @@ void AbstractScheduleView::refreshLayout()
 {
     layoutItems();
     update();
+}
+
+void AbstractScheduleView::onItemsChanged()
+{
+    if (m_itemsBefore && placePreviewOnly(*m_itemsBefore)) {
+        m_previewPlaced = true;
+        return;
+    }
+    refreshLayout();
+}
+
+bool AbstractScheduleView::placePreview(const std::vector<const Item *> &)
+{
+    return false;
+}
+
+bool AbstractScheduleView::placePreviewOnly(const ItemsBefore &before)
+{
+    const ScheduleModel::ItemsInOrder &items = m_model->items();
+    std::vector<const Item *> previews;
+    std::vector<std::size_t> previewPositions;
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        if (isPreview(items[position])) {
+            previews.push_back(&items[position]);
+            previewPositions.push_back(position);
+        }
+    }
+    // The other items are the same ones in the same order, at new places
+    // wherever preview items came or went before them.
+    if (items.size() - previews.size() != before.count - before.previews.size())
+        return false;
+    const auto oldFirst = reinterpret_cast<std::uintptr_t>(before.first);
+    for (std::vector<const Item *> &column : m_buckets) {
+        std::size_t kept = 0;
+        for (const Item *item : column) {
+            const std::size_t oldPosition = (reinterpret_cast<std::uintptr_t>(item) - oldFirst) / sizeof(Item);
+            if (oldPosition >= before.count)
+                return false;
+            const auto oldPreviewsBefore =
+                std::lower_bound(before.previews.begin(), before.previews.end(), oldPosition);
+            if (oldPreviewsBefore != before.previews.end() && *oldPreviewsBefore == oldPosition)
+                continue;
+            // The rank among the other items, then past the new preview
+            // items up to it.
+            std::size_t position = oldPosition - std::size_t(oldPreviewsBefore - before.previews.begin());
+            for (std::size_t previewPosition : previewPositions) {
+                if (previewPosition > position)
+                    break;
+                ++position;
+            }
+            column[kept++] = &items[position];
+        }
+        column.resize(kept);
+    }
+    return placePreview(previews);
+}
+
+QRegion AbstractScheduleView::previewRegion() const
+{
+    QRegion region;
+    if (!m_model)
+        return region;
+    // The outline reaches a pixel beyond each segment; the dotted one of a
+    // selection a little further.
+    constexpr int outline = 2;
+    for (const Item &item : m_model->items()) {
+        if (!isPreview(item))
+            continue;
+        if (!item.rect.isNull())
+            region += item.rect.adjusted(-outline, -outline, outline, outline);
+        for (const QRect &rect : item.dayRects)
+            region += rect.adjusted(-outline, -outline, outline, outline);
+    }
+    return region;
 }
 
 QVariant AbstractScheduleView::preference(quint32 id, const QVariant &fallback) const
@@ -149,8 +217,13 @@ void AbstractScheduleView::setDate(const QDate &date)
 void AbstractScheduleView::updateModelRange(const QDate &first)
 {
     const auto [from, to] = modelRange(first);
+    // The model expands the pages on either side on other threads while
+    // this page is shown, laid out and painted, so that a step to either
+    // takes no expansion. Asked for first, they start before the work of
+    // the step; the first page of a model has no neighbours before it shows.
+    prepareNeighbourPages();
     m_model->setRange(from, to);
-    m_prepareNeighbours->start();
+    prepareNeighbourPages();
 }
 
 std::pair<QDateTime, QDateTime> AbstractScheduleView::modelRange(const QDate &first) const
@@ -436,9 +509,9 @@ void AbstractScheduleView::drawItem(QPainter &painter, const Item &item, bool pr
         segments.append(rect);
     if (segments.isEmpty())
         return;
-    if (!m_exposed.isNull()) {
+    if (!m_exposed.isEmpty()) {
         const bool seen = std::any_of(segments.begin(), segments.end(),
-                                      [this](const QRect &rect) { return rect.intersects(m_exposed); });
+                                      [this](const QRect &rect) { return m_exposed.intersects(rect); });
         if (!seen)
             return;
     }
@@ -680,17 +753,35 @@ QDateTime AbstractScheduleView::dropStartTime() const
     return QDateTime(m_cursorTime.date().addDays(-m_dragDayOffset), time, Qt::UTC);
 }
 
-void AbstractScheduleView::previewOperation(AbstractOperation<Scheduling::Event> &operation)
+QRegion AbstractScheduleView::previewOperation(AbstractOperation<Scheduling::Event> &operation)
 {
     if (!m_draggedCopy || !m_model)
-        return;
+        return rect();
     if (!operation.validate(*m_draggedCopy)) {
         removePreview();
-        return;
+        return rect();
     }
+    // A step of a drag changes the preview alone: the other items keep
+    // their layout, and only where the preview was and is gets painted,
+    // rather than the whole view laid out and painted for every step.
+    const QRegion was = previewRegion();
+    ItemsBefore before;
+    const ScheduleModel::ItemsInOrder &items = m_model->items();
+    before.first = items.data();
+    before.count = items.size();
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        if (isPreview(items[position]))
+            before.previews.push_back(position);
+    }
+    m_itemsBefore = &before;
+    m_previewPlaced = false;
+    const auto done = qScopeGuard([this] { m_itemsBefore = nullptr; });
     operation.apply(*m_draggedCopy);
     m_model->updateEvent(*m_draggedCopy);
     operation.revert(*m_draggedCopy);
+    if (!m_previewPlaced)
+        return rect();
+    return was + previewRegion();
 }
 
 bool AbstractScheduleView::runEventOperation(UndoController *controller, int eventId,
@@ -747,11 +838,12 @@ void AbstractScheduleView::dragMoveEvent(QDragMoveEvent *event)
     }
     const QPoint point = event->position().toPoint();
     updateCursorTime(point);
+    QRegion changed = rect();
     if (m_cursorTime.isValid()) {
         m_showCursorTime = true;
         if (m_dragKind == EventDrag) {
             MoveScheduledEventOp move(dropStartTime(), true);
-            previewOperation(move);
+            changed = previewOperation(move);
         } else if (m_dragKind == PlaylistDrag) {
             if (const Item *item = itemAt(point, m_cursorTime)) {
                 m_showCursorTime = false;
@@ -769,7 +861,7 @@ void AbstractScheduleView::dragMoveEvent(QDragMoveEvent *event)
             m_selectedEventId = -1;
         removePreview();
     }
-    update();
+    update(changed);
 }
 
 void AbstractScheduleView::dragLeaveEvent(QDragLeaveEvent *)

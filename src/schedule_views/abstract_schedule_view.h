@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStaticText>
 #include <QPoint>
+#include <QRegion>
 #include <QUuid>
 #include <QWidget>
 
@@ -21,7 +22,6 @@ class Preferences;
 class QDrag;
 class QMimeData;
 class QPainter;
-class QTimer;
 class UndoController;
 
 template<class T>
@@ -164,8 +164,13 @@ protected:
 
     QDateTime dropStartTime() const;
     // Applies the operation to the dragged copy, lets the model expand it
-    // as the preview, and takes it back.
-    void previewOperation(AbstractOperation<Scheduling::Event> &operation);
+    // as the preview, and takes it back. The part of the view to paint
+    // again: where the preview was and is, or all of it.
+    QRegion previewOperation(AbstractOperation<Scheduling::Event> &operation);
+    // Places the preview's items after the model changed them alone, the
+    // other items keeping their places: no other item makes room for the
+    // preview. False when the view lays out all its items for a preview.
+    virtual bool placePreview(const std::vector<const Item *> &previews);
     void removePreview();
     void resetDrag();
     static bool runEventOperation(UndoController *controller, int eventId,
@@ -193,10 +198,26 @@ protected:
     int m_selectedEventId = -1;
     QDate m_firstDate;
     bool m_swallowNextRelease = false;
-    // The part being painted; items outside it are not drawn. Null: all.
-    QRect m_exposed;
+    // The part being painted; items outside it are not drawn. Empty: all.
+    QRegion m_exposed;
 
 private:
+    void onItemsChanged();
+    // What the preview's items cover, with their outlines.
+    QRegion previewRegion() const;
+    // The items as they were before the model expanded the preview again.
+    struct ItemsBefore
+    {
+        const Item *first = nullptr;
+        std::size_t count = 0;
+        // Positions of the preview's items, ascending.
+        std::vector<std::size_t> previews;
+    };
+    // After the model changed the preview's items alone: the other items
+    // keep the places the last layout gave them (the buckets follow them to
+    // their new addresses) and only the preview is placed. False when the
+    // view must lay everything out.
+    bool placePreviewOnly(const ItemsBefore &before);
     void prepareNeighbourPages();
     void drawItem(QPainter &painter, const Item &item, bool preview, const QFontMetrics &metrics, int twoLineLimit,
                   bool showEndTimes);
@@ -222,7 +243,8 @@ private:
     int m_noLabelWidth = 0;
     std::function<QUuid()> m_clipboardId;
     std::function<void(QDrag &)> m_dragRunner;
-    // Once the event loop is idle after a page change, the pages on either
-    // side are expanded ahead, so that a step to them takes no expansion.
-    QTimer *m_prepareNeighbours;
+    // While the model expands the preview: the positions its items had
+    // among the items, and whether only the preview was placed since.
+    const ItemsBefore *m_itemsBefore = nullptr;
+    bool m_previewPlaced = false;
 };

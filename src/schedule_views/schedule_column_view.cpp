@@ -297,6 +297,17 @@ void ScheduleColumnView::layoutItems()
         m_header->setOutOfViewTagsDirty();
 }
 
+bool ScheduleColumnView::placePreview(const std::vector<const Item *> &previews)
+{
+    // The preview takes the whole column over the other items, as a full
+    // layout places it.
+    for (const Item *item : previews)
+        placeItem(*item, 1, 0);
+    if (m_header)
+        m_header->setOutOfViewTagsDirty();
+    return true;
+}
+
 void ScheduleColumnView::placeItem(const Item &item, int laneCount, int lane)
 {
     const int laneWidth = (m_columnWidth - 2 * m_laneMargin) / laneCount;
@@ -376,7 +387,7 @@ void ScheduleColumnView::paintEvent(QPaintEvent *event)
                              dayLabel(firstColumnDate().addDays(column + 1)));
         }
     }
-    m_exposed = event->rect();
+    m_exposed = event->region();
     drawItems(&painter, true);
     drawCursorTime(&painter);
 }
@@ -551,8 +562,10 @@ void ScheduleColumnView::mouseMoveEvent(QMouseEvent *event)
             removePreview();
         } else {
             setCursor(Qt::SizeVerCursor);
-            if (const auto operation = resizeOperation())
-                previewOperation(*operation);
+            if (const auto operation = resizeOperation()) {
+                update(previewOperation(*operation));
+                return;
+            }
         }
         update();
         return;

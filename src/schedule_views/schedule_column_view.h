@@ -54,6 +54,7 @@ public:
 protected:
     void updateCursorTime(const QPoint &point) override;
     void layoutItems() override;
+    bool placePreview(const std::vector<const Item *> &previews) override;
     void beginDrag(const QPoint &press, const Item *item) override;
     void endDrag() override;
     std::pair<QDateTime, QDateTime> modelRange(const QDate &first) const override;

@@ -312,7 +312,7 @@ void ScheduleGridView::paintEvent(QPaintEvent *event)
         painter.drawLine(0, y + m_cellHeight, width(), y + m_cellHeight);
         y += m_cellHeight;
     }
-    m_exposed = event->rect();
+    m_exposed = event->region();
     drawItems(&painter, false);
     drawCursorTime(&painter);
     painter.setPen(m_textColour);

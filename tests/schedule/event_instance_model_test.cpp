@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -222,6 +223,43 @@ TEST_F(EventInstanceModelTest, OpenEndsLastAsLongAsTheirPlaylist)
     EXPECT_FALSE(seconds.count(noPlaylist));
     EXPECT_FALSE(seconds.count(gonePlaylist));
     EXPECT_EQ(lengths, (EventInstanceModel::PlaylistLengths{{qint32(shortList), 60}, {qint32(longList), 600}}));
+}
+
+TEST_F(EventInstanceModelTest, OccurrenceWithoutEndTakesThePlaylistLengthWhateverTheEventHas)
+{
+    // A page resolves open ends only for events that may have one: an
+    // occurrence's own open end counts as much as the event's.
+    durations.durations = {{1, 300000}};
+    const qint32 playlist = qint32(location.addPlaylist(playlistOf(1, "Five minutes", {1})));
+    Scheduling::Event timed = timedEvent(at(2024, 5, 1, 8), 3600, RecurrenceRule::makeDaily(1), playlist);
+    Scheduling::Extent openOccurrence;
+    openOccurrence.setStartDate(QDate(2024, 5, 2));
+    openOccurrence.setStartTime(QTime(9, 0));
+    timed.setModifiedOccurrence(QDate(2024, 5, 2), openOccurrence);
+    const quint32 timedId = location.addEvent(timed);
+    Scheduling::Event open = openEvent(at(2024, 5, 1, 20), playlist, RecurrenceRule::makeDaily(1));
+    Scheduling::Extent timedOccurrence = open.getExtent();
+    timedOccurrence.moveToDate(QDate(2024, 5, 2));
+    timedOccurrence.setDuration(1200);
+    open.setModifiedOccurrence(QDate(2024, 5, 2), timedOccurrence);
+    const quint32 openId = location.addEvent(open);
+
+    model.setDateRange(QDate(2024, 5, 1), QDate(2024, 5, 3));
+    std::map<std::pair<quint32, QDateTime>, qint64> seconds;
+    for (const EventInstance &instance : model.instancesInOrder())
+        seconds[{instance.getEventId(), instance.getStart()}] = instance.getDuration();
+    const std::map<std::pair<quint32, QDateTime>, qint64> expected = {
+        {{timedId, at(2024, 5, 1, 8)}, 3600},
+        {{timedId, at(2024, 5, 2, 9)}, 300},
+        {{timedId, at(2024, 5, 3, 8)}, 3600},
+        {{openId, at(2024, 5, 1, 20)}, 300},
+        {{openId, at(2024, 5, 2, 20)}, 1200},
+        {{openId, at(2024, 5, 3, 20)}, 300},
+        // The range ends at 00:00 of the day after, whose date is expanded too.
+        {{timedId, at(2024, 5, 4, 8)}, 3600},
+        {{openId, at(2024, 5, 4, 20)}, 300},
+    };
+    EXPECT_EQ(seconds, expected);
 }
 
 TEST_F(EventInstanceModelTest, LengthMarkedForRecomputationIsComputedAgain)

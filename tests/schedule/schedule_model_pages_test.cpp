@@ -253,6 +253,80 @@ TEST(ScheduleModelPagesTest, ChangesShowOnTheReturnToAKeptPage)
     }
 }
 
+// A page is expanded ahead on another thread; a change made while that
+// expansion may still run shows on the page all the same.
+TEST(ScheduleModelPagesTest, ChangesMadeWhileAPageIsExpandedAheadShowOnIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Schedule &)> change;
+    };
+    const Case cases[] = {
+        {"event moved",
+         [](Schedule &s) {
+             s.location.editEvent(s.open, [](Scheduling::Event &event) {
+                 Scheduling::Extent extent = event.getExtent();
+                 extent.setStartTime(QTime(7, 0));
+                 event.setExtent(extent);
+             });
+             s.forwardEvents();
+         }},
+        {"event removed",
+         [](Schedule &s) {
+             s.location.removeEvent(s.sunset);
+             s.forwardEvents();
+         }},
+        {"playlist length",
+         [](Schedule &s) {
+             s.location.editPlaylist(s.loop, [](Kiv::Playlist &list) {
+                 list.insertPlayAction(Kiv::MediaPlayAction(2), Kiv::Playlist::Main, 0xFFFFFFFFu);
+             });
+             s.forwardPlaylists();
+         }},
+        {"site",
+         [](Schedule &s) {
+             s.site = SchedulingTest::longyearbyen();
+             s.model.setLocation(s.site);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Schedule schedule;
+        showPage(schedule.model, pageA);
+        const std::vector<Shown> before = schedule.freshPage(pageC);
+        preparePage(schedule.model, pageC);
+        c.change(schedule);
+        showPage(schedule.model, pageC);
+        const std::vector<Shown> fresh = schedule.freshPage(pageC);
+        EXPECT_NE(fresh, before);
+        EXPECT_EQ(shownBy(schedule.model), fresh);
+    }
+}
+
+// The expansion ahead takes playlist lengths from the cache alone; without
+// one it needs, the page is expanded when it is shown.
+TEST(ScheduleModelPagesTest, APageAheadLackingAPlaylistLengthIsExpandedWhenShown)
+{
+    Schedule schedule;
+    ScheduleModel &model = schedule.model;
+    showPage(model, pageA);
+    // Only a timed event plays it: a rename drops its length from the cache.
+    schedule.location.editPlaylist(schedule.other, [](Kiv::Playlist &list) { list.setUserName("Renamed"); });
+    schedule.forwardPlaylists();
+    ASSERT_FALSE(model.getPlaylistLengths().count(qint32(schedule.other)));
+    preparePage(model, pageC);
+    EXPECT_EQ(model.getKeptPageCount(), 0u);
+    showPage(model, pageC);
+    EXPECT_EQ(shownBy(model), schedule.freshPage(pageC));
+    // The page's own expansion measured it for the next.
+    EXPECT_TRUE(model.getPlaylistLengths().count(qint32(schedule.other)));
+    preparePage(model, pageB);
+    EXPECT_EQ(model.getKeptPageCount(), 2u);
+    showPage(model, pageB);
+    EXPECT_EQ(shownBy(model), schedule.freshPage(pageB));
+}
+
 // The drag preview's copy belongs to the page the drag runs over: a page
 // left with it is expanded afresh on the return.
 TEST(ScheduleModelPagesTest, APageLeftWithTheDragPreviewIsNotKept)

@@ -183,10 +183,10 @@ TEST_F(CalendarKeptPagesTest, ChangesMadeOnAnotherPageShowOnTheReturn)
     }
 }
 
-// Once the event loop is idle, the pages on either side of the shown one are
+// From a page change on, the pages on either side of the shown one are
 // expanded ahead: a step either way shows one of them, as a fresh expansion
 // would show it.
-TEST_F(CalendarKeptPagesTest, ThePagesOnEitherSideAreExpandedAheadWhenIdle)
+TEST_F(CalendarKeptPagesTest, ThePagesOnEitherSideAreExpandedAhead)
 {
     const qint32 playlist = addPlaylist();
     Scheduling::Event daily = *Scheduling::makeEvent(wallClock(2025, 2, 20, 10), 3600).as<Scheduling::Event>();
@@ -204,7 +204,6 @@ TEST_F(CalendarKeptPagesTest, ThePagesOnEitherSideAreExpandedAheadWhenIdle)
             calendar().setDate(QDate(2025, 3, 3));
             const ScheduleModel &model = *calendar().model();
             const auto shown = model.getInstanceModel().getRange();
-            ASSERT_EQ(model.getKeptPageCount(), 0u);
             ASSERT_TRUE(QTest::qWaitFor([&] { return (model.getKeptPageCount()) == (std::size_t(2)); }, 10000))
                 << "waiting for: model.getKeptPageCount() == std::size_t(2)";
             const auto kept = model.getKeptRanges();

@@ -10,11 +10,16 @@
 #include <QContextMenuEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -282,6 +287,92 @@ TEST_F(ScheduleColumnViewTest, DraggingAnOccurrenceMovesTheSeriesAndControlCopie
     EXPECT_EQ(EditCommandsTest::undoStack().text(1), QStringLiteral("Add New Scheduled Event"));
     EXPECT_TRUE(itemsOf(model, Scheduling::EventInstance::unstoredEventId).empty());
     EXPECT_EQ(view.selectedEventId(), -1);
+}
+
+// Each step of a drag moves the preview alone: only where it was and is gets
+// painted, the other items stay where a full layout puts them, and the view
+// on screen is the picture a full paint draws.
+TEST_F(ScheduleColumnViewTest, ADragStepPaintsOnlyWhereThePreviewWasAndIs)
+{
+    minuteScale();
+    const auto daily = [&](const QDateTime &start, qint64 seconds) {
+        Scheduling::Event event = *Scheduling::makeEvent(start, seconds).as<Scheduling::Event>();
+        event.setRecurrenceRule(Scheduling::RecurrenceRule::makeDaily(1));
+        event.setRecurrenceEnd(Scheduling::RecurrenceEnd());
+        return storeEvent(event);
+    };
+    const quint32 dragged = daily(at(monday, 9), 3600);
+    // Side by side with it, and one running past the end of its column.
+    daily(at(monday, 9, 30), 3600);
+    daily(at(monday, 10), 7200);
+    daily(at(monday, 22), 8 * 3600);
+    reload(view);
+    const std::size_t instances = itemsOf(model, dragged).size();
+
+    struct Paints : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                regions.push_back(static_cast<QPaintEvent *>(event)->region());
+            return false;
+        }
+        std::vector<QRegion> regions;
+    } paints;
+    view.installEventFilter(&paints);
+    const auto layoutOf = [&] {
+        std::vector<std::tuple<quint32, QDateTime, QRect, QList<QRect>, const ScheduleModelItem *>> layout;
+        for (const ScheduleModelItem &item : model.items()) {
+            const QPoint centre = item.rect.isNull() ? item.dayRects.value(0).center() : item.rect.center();
+            layout.emplace_back(item.getEventId(), item.instance->getStart(), item.rect, item.dayRects,
+                                view.itemAt(centre, view.timeAt(centre)));
+        }
+        return layout;
+    };
+
+    const QPoint press = pointAt(at(monday.addDays(1), 9, 10), 10);
+    const QDateTime targets[] = {at(monday.addDays(3), 12), at(monday.addDays(1), 8), at(monday.addDays(5), 23),
+                                 at(monday, 9, 45)};
+    int steps = 0;
+    view.setDragRunner([&](QDrag &drag) {
+        QDragEnterEvent enter(press, Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &enter);
+        for (const QDateTime &target : targets) {
+            SCOPED_TRACE(qPrintable(target.toString(Qt::ISODate)));
+            // Whatever was due before the step is painted first.
+            view.repaint();
+            paints.regions.clear();
+            QDragMoveEvent move(pointAt(target, 10), Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&view, &move);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.empty(); }, 10000))
+                << "waiting for the step's paint";
+            ++steps;
+            const auto previews = itemsOf(model, Scheduling::EventInstance::unstoredEventId);
+            ASSERT_FALSE(previews.empty());
+            QRegion painted;
+            for (const QRegion &region : paints.regions)
+                painted += region;
+            const auto covers = [&painted](const QRect &rect) { return QRegion(rect).subtracted(painted).isEmpty(); };
+            EXPECT_FALSE(covers(view.rect())) << "the whole view was painted";
+            for (const ScheduleModelItem *preview : previews) {
+                // Beyond the last column it is not shown at all.
+                const QRect shown = preview->rect & view.rect();
+                EXPECT_TRUE(shown.isEmpty() || covers(shown));
+            }
+            EXPECT_EQ(view.screen()->grabWindow(view.winId()).toImage(), view.grab().toImage())
+                << "the screen differs from a full paint";
+            const auto stepped = layoutOf();
+            view.refreshLayout();
+            EXPECT_EQ(stepped, layoutOf()) << "a full layout places the items elsewhere";
+        }
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(&view, &leave);
+    });
+    sendMouse(&view, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    moveMouse(&view, press + QPoint(0, 30), Qt::LeftButton);
+    EXPECT_EQ(steps, int(std::size(targets)));
+    EXPECT_TRUE(itemsOf(model, Scheduling::EventInstance::unstoredEventId).empty());
+    EXPECT_EQ(itemsOf(model, dragged).size(), instances);
 }
 
 // An instance that began before the first column shows only its
