@@ -43,8 +43,28 @@ void PanoramaItem::syncLayering()
         for (const QGraphicsView *view : scene()->views())
             layered = layered || qobject_cast<const PanoramaPlanView *>(view);
     }
-    if (layered != isLayered())
-        setFlag(ItemHasNoContents, layered);
+    if (layered == m_layered)
+        return;
+    m_layered = layered;
+    applyContentsFlag();
+}
+
+void PanoramaItem::setCarried(bool carried)
+{
+    if (carried == m_carried)
+        return;
+    m_carried = carried;
+    applyContentsFlag();
+    // Back in the scene's hands: its pixels are the scene's to paint again.
+    if (!carried && !m_layered)
+        update();
+}
+
+void PanoramaItem::applyContentsFlag()
+{
+    const bool hidden = m_layered || m_carried;
+    if (bool(flags() & ItemHasNoContents) != hidden)
+        setFlag(ItemHasNoContents, hidden);
 }
 
 void PanoramaItem::tellViews(const QRectF &area, bool layer) const
