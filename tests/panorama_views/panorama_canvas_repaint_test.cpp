@@ -4,10 +4,12 @@
 
 #include "panorama_canvas_test_support.h"
 
+#include "orvello_test/screenshot.h"
 #include "panorama_views/panorama_plan_view.h"
 #include "talvik_widgets/plan/plan_view.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDir>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -212,6 +214,10 @@ TEST_F(PanoramaCanvasRepaintTest, ALargeSelectionDraggedAsOnePictureShowsWhatAFu
         settle();
     }
     EXPECT_TRUE(plan().isCarryingSelection()) << "the selection moves as one picture";
+    // Kept to be looked at: the carried picture over the grid and the frame.
+    QDir().mkpath(OrvelloTest::screenshotDirectory());
+    EXPECT_TRUE(shownPlan().save(QDir(OrvelloTest::screenshotDirectory())
+                                     .filePath(QStringLiteral("panorama_canvas_large_selection_dragged.png"))));
     expectShownIsRepainted("a drag of every item, held");
     for (int step = 5; step <= 8; ++step) {
         mouse(QEvent::MouseMove, grab + QPointF(17, 11) * step, Qt::LeftButton);
