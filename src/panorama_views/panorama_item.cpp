@@ -10,6 +10,8 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QStyleOptionGraphicsItem>
 
 namespace {
@@ -219,9 +221,69 @@ QRectF PanoramaItem::boundingRect() const
     return QRectF(m_rect.left(), m_rect.top(), m_rect.right() - m_rect.left() + 1, m_rect.bottom() - m_rect.top() + 1);
 }
 
+namespace {
+
+// A selected item's look at one size on the device, made once: its dotted
+// outline four pixels wide goes through the dash stroker, which costs many
+// times a fill, and a band or a move can select or repaint thousands of
+// items of a few sizes at once.
+constexpr int selectedOutlineReach = 3;
+
+QPixmap selectedLook(const QSize &size, const QColor &fill, bool drawBody, const QPen &bodyPen,
+                     QPainter::RenderHints hints)
+{
+    const QString key = QStringLiteral("panorama-item-selected:%1x%2:%3:%4")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(fill.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(drawBody ? 1 : 0);
+    QPixmap look;
+    if (QPixmapCache::find(key, &look))
+        return look;
+    look = QPixmap(size + QSize(2 * selectedOutlineReach, 2 * selectedOutlineReach));
+    look.fill(Qt::transparent);
+    QPainter painter(&look);
+    painter.setRenderHints(hints);
+    painter.translate(selectedOutlineReach, selectedOutlineReach);
+    const QRectF body(0, 0, size.width(), size.height());
+    if (drawBody) {
+        painter.setPen(bodyPen);
+        painter.setBrush(QBrush(fill, Qt::SolidPattern));
+        painter.drawRect(body);
+    }
+    QPen outline(Qt::darkGray, 4, Qt::DotLine);
+    outline.setCosmetic(true);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(body);
+    painter.end();
+    QPixmapCache::insert(key, look);
+    return look;
+}
+
+} // namespace
+
 void PanoramaItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
     const bool selected = option->state & QStyle::State_Selected;
+    // In the widget's own pixels: the world transform leaves out where the
+    // widget sits in its window.
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QTransform device = painter->worldTransform() * QTransform::fromScale(ratio, ratio);
+    if (selected && device.type() <= QTransform::TxScale) {
+        QColor fill = m_fillColour;
+        fill.setAlpha(100);
+        QPen pen = m_pen;
+        pen.setColor(fill);
+        const QRectF area = device.mapRect(boundingRect());
+        const QRect whole = area.toRect();
+        const QPixmap look = selectedLook(whole.size(), fill, data(drawBodyKey).toBool(), pen, painter->renderHints());
+        painter->save();
+        painter->setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        painter->drawPixmap(whole.topLeft() - QPoint(selectedOutlineReach, selectedOutlineReach), look);
+        painter->restore();
+        return;
+    }
     QColor fill = m_fillColour;
     QPen pen = m_pen;
     if (selected) {
