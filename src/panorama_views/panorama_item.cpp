@@ -14,6 +14,8 @@
 #include <QPixmapCache>
 #include <QStyleOptionGraphicsItem>
 
+#include <iterator>
+
 namespace {
 
 QPen cosmeticPen(const QColor &colour)
@@ -228,15 +230,21 @@ namespace {
 // times a fill, and a band or a move can select or repaint thousands of
 // items of a few sizes at once.
 constexpr int selectedOutlineReach = 3;
+constexpr int largestCachedLook = 256;
 
 QPixmap selectedLook(const QSize &size, const QColor &fill, bool drawBody, const QPen &bodyPen,
                      QPainter::RenderHints hints)
 {
-    const QString key = QStringLiteral("panorama-item-selected:%1x%2:%3:%4")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(fill.rgba(), 8, 16, QLatin1Char('0'))
-                            .arg(drawBody ? 1 : 0);
+    // Made without formatting: a paint looks up thousands.
+    // Code units copied as they are, never decoded.
+    const QChar parts[] = {QChar(u'P'),
+                           QChar(char16_t(size.width())),
+                           QChar(char16_t(size.height())),
+                           QChar(char16_t(fill.rgba() >> 16)),
+                           QChar(char16_t(fill.rgba() & 0xffff)),
+                           QChar(char16_t(drawBody ? 1 : 0)),
+                           QChar(char16_t(int(hints)))};
+    const QString key(parts, qsizetype(std::size(parts)));
     QPixmap look;
     if (QPixmapCache::find(key, &look))
         return look;
@@ -270,13 +278,14 @@ void PanoramaItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
     // widget sits in its window.
     const qreal ratio = painter->device()->devicePixelRatioF();
     const QTransform device = painter->worldTransform() * QTransform::fromScale(ratio, ratio);
-    if (selected && device.type() <= QTransform::TxScale) {
+    // Large items are few and would make large pictures: drawn directly.
+    const QRect whole = device.mapRect(boundingRect()).toRect();
+    if (selected && device.type() <= QTransform::TxScale && whole.width() <= largestCachedLook &&
+        whole.height() <= largestCachedLook) {
         QColor fill = m_fillColour;
         fill.setAlpha(100);
         QPen pen = m_pen;
         pen.setColor(fill);
-        const QRectF area = device.mapRect(boundingRect());
-        const QRect whole = area.toRect();
         const QPixmap look = selectedLook(whole.size(), fill, data(drawBodyKey).toBool(), pen, painter->renderHints());
         painter->save();
         painter->setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));

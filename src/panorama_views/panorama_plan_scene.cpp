@@ -991,7 +991,9 @@ void PanoramaPlanScene::rubberBandSelect(const QPointF &anchor, const QPointF &c
     if (band.width() == 0 || band.height() == 0)
         band = QRectF(anchor, QSizeF(1, 1));
     BitSet hits(selectionSize);
-    for (QGraphicsItem *candidate : items(band, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform())) {
+    // Content items' shapes are their rectangles: the bounding test is the
+    // same answer without a path per item.
+    for (QGraphicsItem *candidate : items(band, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder, QTransform())) {
         if (candidate->type() != PanoramaItem::Type || candidate == m_dropPreview)
             continue;
         if (!(modifiers & Qt::AltModifier) && !band.contains(candidate->mapRectToScene(candidate->boundingRect())))
