@@ -107,7 +107,7 @@ public:
             [this](const Archive::ObjectChangeSignal &change) { canvas->onViewStateChanged(change); });
         canvas->activate();
         // The plan takes 1920 by 1080 beside the project contents panel.
-        auto *splitter = qobject_cast<QSplitter *>(plan().parentWidget());
+        auto *splitter = canvas->findChild<QSplitter *>(QStringLiteral("panoramaLeftSplitter"));
         canvas->resize(260 + splitter->handleWidth() + 1920, 1080);
         canvas->show();
         splitter->setSizes({260, 1920});

@@ -10,7 +10,11 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QStyleOptionGraphicsItem>
+
+#include <iterator>
 
 namespace {
 
@@ -43,8 +47,28 @@ void PanoramaItem::syncLayering()
         for (const QGraphicsView *view : scene()->views())
             layered = layered || qobject_cast<const PanoramaPlanView *>(view);
     }
-    if (layered != isLayered())
-        setFlag(ItemHasNoContents, layered);
+    if (layered == m_layered)
+        return;
+    m_layered = layered;
+    applyContentsFlag();
+}
+
+void PanoramaItem::setCarried(bool carried)
+{
+    if (carried == m_carried)
+        return;
+    m_carried = carried;
+    applyContentsFlag();
+    // Back in the scene's hands: its pixels are the scene's to paint again.
+    if (!carried && !m_layered)
+        update();
+}
+
+void PanoramaItem::applyContentsFlag()
+{
+    const bool hidden = m_layered || m_carried;
+    if (bool(flags() & ItemHasNoContents) != hidden)
+        setFlag(ItemHasNoContents, hidden);
 }
 
 void PanoramaItem::tellViews(const QRectF &area, bool layer) const
@@ -199,9 +223,76 @@ QRectF PanoramaItem::boundingRect() const
     return QRectF(m_rect.left(), m_rect.top(), m_rect.right() - m_rect.left() + 1, m_rect.bottom() - m_rect.top() + 1);
 }
 
+namespace {
+
+// A selected item's look at one size on the device, made once: its dotted
+// outline four pixels wide goes through the dash stroker, which costs many
+// times a fill, and a band or a move can select or repaint thousands of
+// items of a few sizes at once.
+constexpr int selectedOutlineReach = 3;
+constexpr int largestCachedLook = 256;
+
+QPixmap selectedLook(const QSize &size, const QColor &fill, bool drawBody, const QPen &bodyPen,
+                     QPainter::RenderHints hints)
+{
+    // Made without formatting: a paint looks up thousands.
+    // Code units copied as they are, never decoded.
+    const QChar parts[] = {QChar(u'P'),
+                           QChar(char16_t(size.width())),
+                           QChar(char16_t(size.height())),
+                           QChar(char16_t(fill.rgba() >> 16)),
+                           QChar(char16_t(fill.rgba() & 0xffff)),
+                           QChar(char16_t(drawBody ? 1 : 0)),
+                           QChar(char16_t(int(hints)))};
+    const QString key(parts, qsizetype(std::size(parts)));
+    QPixmap look;
+    if (QPixmapCache::find(key, &look))
+        return look;
+    look = QPixmap(size + QSize(2 * selectedOutlineReach, 2 * selectedOutlineReach));
+    look.fill(Qt::transparent);
+    QPainter painter(&look);
+    painter.setRenderHints(hints);
+    painter.translate(selectedOutlineReach, selectedOutlineReach);
+    const QRectF body(0, 0, size.width(), size.height());
+    if (drawBody) {
+        painter.setPen(bodyPen);
+        painter.setBrush(QBrush(fill, Qt::SolidPattern));
+        painter.drawRect(body);
+    }
+    QPen outline(Qt::darkGray, 4, Qt::DotLine);
+    outline.setCosmetic(true);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(body);
+    painter.end();
+    QPixmapCache::insert(key, look);
+    return look;
+}
+
+} // namespace
+
 void PanoramaItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
     const bool selected = option->state & QStyle::State_Selected;
+    // In the widget's own pixels: the world transform leaves out where the
+    // widget sits in its window.
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QTransform device = painter->worldTransform() * QTransform::fromScale(ratio, ratio);
+    // Large items are few and would make large pictures: drawn directly.
+    const QRect whole = device.mapRect(boundingRect()).toRect();
+    if (selected && device.type() <= QTransform::TxScale && whole.width() <= largestCachedLook &&
+        whole.height() <= largestCachedLook) {
+        QColor fill = m_fillColour;
+        fill.setAlpha(100);
+        QPen pen = m_pen;
+        pen.setColor(fill);
+        const QPixmap look = selectedLook(whole.size(), fill, data(drawBodyKey).toBool(), pen, painter->renderHints());
+        painter->save();
+        painter->setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        painter->drawPixmap(whole.topLeft() - QPoint(selectedOutlineReach, selectedOutlineReach), look);
+        painter->restore();
+        return;
+    }
     QColor fill = m_fillColour;
     QPen pen = m_pen;
     if (selected) {

@@ -41,7 +41,11 @@ public:
     // own and paints it from there; the scene then skips the item
     // (ItemHasNoContents) and the item tells the view what it changes.
     void syncLayering();
-    bool isLayered() const { return flags() & ItemHasNoContents; }
+    bool isLayered() const { return m_layered; }
+    // While a large selection is dragged the view carries it as one picture:
+    // the scene skips the item, and the item's moves repaint nothing.
+    void setCarried(bool carried);
+    bool isCarried() const { return m_carried; }
 
     const QRect &rect() const { return m_rect; }
     quint32 instanceId() const { return m_instanceId; }
@@ -71,7 +75,11 @@ private:
     void changed(const QRectF &before);
     void tellViews(const QRectF &area, bool layer) const;
 
+    void applyContentsFlag();
+
     QRect m_rect;
+    bool m_layered = false;
+    bool m_carried = false;
     quint32 m_instanceId = Archive::noObjectId;
     quint32 m_panoramaId = Archive::noObjectId;
     qint32 m_databaseId = -1;

@@ -9,6 +9,7 @@
 #include "kiv/view_states.h"
 #include "panorama_views/panorama_actions.h"
 #include "panorama_views/panorama_item.h"
+#include "panorama_views/panorama_plan_view.h"
 #include "panorama_views/panorama_resizing.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/array_iterator.h"
@@ -34,6 +35,10 @@
 #include <vector>
 
 namespace {
+
+// Past this many changed items in one change set, their bounding rectangle
+// is repainted instead of each.
+constexpr std::size_t mostSeparateRepaints = 32;
 
 const QString projectContentMimeType = QStringLiteral("application/x-com-quentacontrols-projectcontentdata");
 
@@ -220,6 +225,7 @@ void PanoramaPlanScene::reset()
 
 void PanoramaPlanScene::rebuild()
 {
+    carrySelection(false);
     if (m_panoramaId == Archive::noObjectId) {
         m_moveAnchor = nullptr;
         for (auto &[id, item] : m_items) {
@@ -261,6 +267,8 @@ void PanoramaPlanScene::onContentArrayChanged(const Archive::ArrayChange<Kiv::Pa
 {
     if (m_panoramaId == Archive::noObjectId)
         return;
+    // The items are about to change under the carried picture.
+    carrySelection(false);
     for (const auto &added : change.added()) {
         if (quint32(added->getPanoramaId()) == m_panoramaId)
             addItem(*added);
@@ -269,10 +277,21 @@ void PanoramaPlanScene::onContentArrayChanged(const Archive::ArrayChange<Kiv::Pa
         if (quint32(removed->getPanoramaId()) == m_panoramaId)
             removeContentItem(removed->getObjectId());
     }
+    // A move of thousands asks for one repaint of the area they cover:
+    // each rectangle apart costs a region union in every view.
+    std::vector<QRectF> changedAreas;
     for (const auto &[oldRecord, newRecord] : change.modified()) {
         if (quint32(oldRecord->getPanoramaId()) == m_panoramaId)
-            updateItem(*newRecord);
+            updateItem(*newRecord, changedAreas);
     }
+    if (changedAreas.size() > mostSeparateRepaints) {
+        QRectF all;
+        for (const QRectF &area : changedAreas)
+            all |= area;
+        changedAreas = {all};
+    }
+    for (const QRectF &area : changedAreas)
+        invalidate(area, QGraphicsScene::AllLayers);
     recomputeContentBounds();
 }
 
@@ -317,7 +336,7 @@ void PanoramaPlanScene::removeContentItem(quint32 id)
     clearContentSelection();
 }
 
-void PanoramaPlanScene::updateItem(const Kiv::PanoramaContentInstance &instance)
+void PanoramaPlanScene::updateItem(const Kiv::PanoramaContentInstance &instance, std::vector<QRectF> &changedAreas)
 {
     const quint32 id = instance.getObjectId();
     PanoramaItem *item = contentItem(id);
@@ -330,7 +349,7 @@ void PanoramaPlanScene::updateItem(const Kiv::PanoramaContentInstance &instance)
         item->setZValue(nextStackingOrder());
         m_lockedSelection.set(id, instance.getLocked());
     }
-    invalidate(before | item->sceneBoundingRect(), QGraphicsScene::AllLayers);
+    changedAreas.push_back(before | item->sceneBoundingRect());
 }
 
 void PanoramaPlanScene::recomputeContentBounds()
@@ -734,6 +753,8 @@ bool PanoramaPlanScene::moveItemsBy(QPointF &offset, Qt::KeyboardModifiers modif
     if (offset.isNull())
         return false;
     const QPointF total = clampMoveDelta(offset);
+    if (m_selection.count() >= carriedSelection)
+        carrySelection(true);
     for (const std::size_t id : BitVector::setBits(m_selection)) {
         PanoramaItem *item = contentItem(quint32(id));
         const auto base = m_moveBaseRects.find(quint32(id));
@@ -770,7 +791,19 @@ bool PanoramaPlanScene::applyMove(QPointF &offset, int, bool final)
 
 void PanoramaPlanScene::moveFinished()
 {
+    carrySelection(false);
     m_moveAnchor = nullptr;
+}
+
+void PanoramaPlanScene::carrySelection(bool carry)
+{
+    if (carry == m_carrying)
+        return;
+    m_carrying = carry;
+    for (QGraphicsView *view : views()) {
+        if (auto *plan = qobject_cast<PanoramaPlanView *>(view))
+            plan->carrySelection(carry);
+    }
 }
 
 // ---- resizing ----
@@ -958,7 +991,9 @@ void PanoramaPlanScene::rubberBandSelect(const QPointF &anchor, const QPointF &c
     if (band.width() == 0 || band.height() == 0)
         band = QRectF(anchor, QSizeF(1, 1));
     BitSet hits(selectionSize);
-    for (QGraphicsItem *candidate : items(band, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform())) {
+    // Content items' shapes are their rectangles: the bounding test is the
+    // same answer without a path per item.
+    for (QGraphicsItem *candidate : items(band, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder, QTransform())) {
         if (candidate->type() != PanoramaItem::Type || candidate == m_dropPreview)
             continue;
         if (!(modifiers & Qt::AltModifier) && !band.contains(candidate->mapRectToScene(candidate->boundingRect())))
@@ -967,15 +1002,20 @@ void PanoramaPlanScene::rubberBandSelect(const QPointF &anchor, const QPointF &c
         if (id < selectionSize && (candidate->flags() & QGraphicsItem::ItemIsSelectable))
             hits.set(id);
     }
+    // Only the items whose state changes are touched: selecting raises an
+    // item to the top, and a band over thousands moves on every pointer step.
     if (phase == SelectionFinished) {
-        selectSet(hits - m_savedSelection, AddToSelection);
+        const BitSet added = (hits - m_savedSelection) - m_selection;
+        if (added.any())
+            selectSet(added, AddToSelection);
         m_rubberBandHits.reset();
         m_rubberBandStart = true;
         return;
     }
     const BitSet dropped = m_rubberBandHits - hits;
-    if (hits.any())
-        selectSet(hits, AddToSelection);
+    const BitSet added = hits - m_selection;
+    if (added.any())
+        selectSet(added, AddToSelection);
     if (dropped.any())
         selectSet(dropped, RemoveFromSelection);
     m_rubberBandHits = hits;

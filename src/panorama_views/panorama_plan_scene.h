@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class PanoramaItem;
 
@@ -69,6 +70,9 @@ class PanoramaPlanScene : public Talvik::PlanScene
 public:
     static constexpr std::size_t selectionSize = 5000;
     static constexpr int resizingState = 129;
+    // From this many selected items on, a drag moves them as one picture
+    // that the view carries; fewer are cheaper to draw each time.
+    static constexpr std::size_t carriedSelection = 64;
     enum SelectOperation { AddToSelection, RemoveFromSelection, ReplaceSelection };
 
     explicit PanoramaPlanScene(Kiv::MediaMetaDataSource &metaData, QObject *parent = nullptr);
@@ -158,7 +162,8 @@ private:
     void rebuild();
     void addItem(const Kiv::PanoramaContentInstance &instance);
     void removeContentItem(quint32 instanceId);
-    void updateItem(const Kiv::PanoramaContentInstance &instance);
+    void updateItem(const Kiv::PanoramaContentInstance &instance, std::vector<QRectF> &changedAreas);
+    void carrySelection(bool carry);
     void recomputeContentBounds();
     void setCropEnabled();
 
@@ -202,6 +207,7 @@ private:
     bool m_resizePending = false;
     int m_resizeGesture = 0;
     PanoramaItem *m_moveAnchor = nullptr;
+    bool m_carrying = false;
     quint32 m_pendingSoleSelection = Archive::noObjectId;
     bool m_emptyPress = false;
     bool m_suppressReport = false;

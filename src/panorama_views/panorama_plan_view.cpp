@@ -115,6 +115,7 @@ PanoramaPlanView::~PanoramaPlanView()
     // Frames still in flight are posted to this view; none may be painted
     // from a renderer that is going away.
     m_renderer.clear();
+    dropCarried();
     // A scene that outlives its view draws all its content again.
     if (QGraphicsScene *shown = scene()) {
         setScene(nullptr);
@@ -136,6 +137,8 @@ void PanoramaPlanView::setPlanScene(Talvik::PlanScene *scene)
     // panorama's frame must not be clipped to it.
     m_itemClipPath = QPainterPath();
     QGraphicsScene *previous = this->scene();
+    if (previous != scene)
+        dropCarried();
     Talvik::PlanView::setPlanScene(scene);
     if (previous != this->scene()) {
         // The scene left behind draws all its content again.
@@ -176,9 +179,127 @@ void PanoramaPlanView::contentItemChanged(const QRectF &sceneArea, bool layer)
     scene()->invalidate(sceneArea.adjusted(-reach, -reach, reach, reach), QGraphicsScene::BackgroundLayer);
 }
 
+void PanoramaPlanView::carrySelection(bool carry)
+{
+    if (!carry) {
+        dropCarried();
+        return;
+    }
+    auto *panorama = qobject_cast<PanoramaPlanScene *>(scene());
+    if (!panorama || isCarryingSelection())
+        return;
+    const QRectF frame = panorama->selectionFrame();
+    const QRect area =
+        mapFromScene(frame).boundingRect().adjusted(-outlineReach, -outlineReach, outlineReach + 1, outlineReach + 1);
+    // A selection reaching far past the window would make a picture larger
+    // than drawing its items costs; it stays with the scene.
+    const qint64 shown = qint64(viewport()->width()) * viewport()->height();
+    if (area.isEmpty() || qint64(area.width()) * area.height() > 4 * shown)
+        return;
+    const qreal ratio = viewport()->devicePixelRatioF();
+    QPixmap picture(area.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHints(renderHints());
+    const QTransform toPicture = viewportTransform() * QTransform::fromTranslate(-area.left(), -area.top());
+    QStyleOptionGraphicsItem option;
+    const double reach = outlineReach / std::max(transform().m11(), 1e-6);
+    std::vector<PanoramaItem *> carried;
+    // Bottom first, as the scene stacks them.
+    for (QGraphicsItem *item : panorama->items(frame.adjusted(-reach, -reach, reach, reach),
+                                               Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
+        if (item->type() != PanoramaItem::Type || !item->isSelected() || !item->isVisible())
+            continue;
+        auto *content = static_cast<PanoramaItem *>(item);
+        if (content->isLayered() || content->instanceId() == Archive::noObjectId ||
+            panorama->contentItem(content->instanceId()) != content)
+            continue;
+        option.state = QStyle::State_Selected;
+        if (item->isEnabled())
+            option.state |= QStyle::State_Enabled;
+        option.exposedRect = item->boundingRect();
+        option.rect = option.exposedRect.toAlignedRect();
+        painter.setWorldTransform(item->sceneTransform() * toPicture);
+        item->paint(&painter, &option, viewport());
+        carried.push_back(content);
+    }
+    painter.end();
+    if (carried.empty())
+        return;
+    m_carried = picture;
+    m_carriedMadeAt = area;
+    m_carriedShown = area;
+    m_carriedTransform = viewportTransform();
+    m_carriedAnchor = carried.front()->instanceId();
+    m_carriedAnchorAt = carried.front()->boundingRect().topLeft();
+    m_carriedIds.clear();
+    for (PanoramaItem *content : carried) {
+        m_carriedIds.push_back(content->instanceId());
+        content->setCarried(true);
+    }
+}
+
+QRect PanoramaPlanView::carriedArea() const
+{
+    const auto *panorama = qobject_cast<const PanoramaPlanScene *>(scene());
+    const PanoramaItem *anchor = panorama ? panorama->contentItem(m_carriedAnchor) : nullptr;
+    if (!anchor)
+        return m_carriedMadeAt;
+    const QPointF moved =
+        m_carriedTransform.map(anchor->boundingRect().topLeft()) - m_carriedTransform.map(m_carriedAnchorAt);
+    return m_carriedMadeAt.translated(moved.toPoint());
+}
+
+void PanoramaPlanView::dropCarried()
+{
+    if (!isCarryingSelection())
+        return;
+    viewport()->update(m_carriedShown);
+    m_carried = QPixmap();
+    // Each item paints itself again where it now is.
+    if (const auto *panorama = qobject_cast<const PanoramaPlanScene *>(scene())) {
+        for (const quint32 id : m_carriedIds) {
+            if (PanoramaItem *item = panorama->contentItem(id))
+                item->setCarried(false);
+        }
+    }
+    m_carriedIds.clear();
+    m_carriedAnchor = quint32(-1);
+}
+
+void PanoramaPlanView::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    if (isCarryingSelection()) {
+        painter->save();
+        painter->resetTransform();
+        painter->drawPixmap(carriedArea().topLeft(), m_carried);
+        painter->restore();
+    }
+    Talvik::PlanView::drawForeground(painter, rect);
+}
+
 void PanoramaPlanView::checkSelectionFrame()
 {
     m_frameCheckPending = false;
+    if (isCarryingSelection()) {
+        // The picture holds what was selected when it was made: any other
+        // selection is the scene's to draw.
+        const auto *panorama = qobject_cast<const PanoramaPlanScene *>(scene());
+        bool same = panorama && panorama->selection().count() == m_carriedIds.size();
+        for (std::size_t i = 0; same && i < m_carriedIds.size(); ++i)
+            same = m_carriedIds[i] < panorama->selection().size() && panorama->selection().test(m_carriedIds[i]);
+        if (!same) {
+            dropCarried();
+        } else {
+            const QRect area = carriedArea();
+            if (area != m_carriedShown) {
+                viewport()->update(m_carriedShown);
+                viewport()->update(area);
+                m_carriedShown = area;
+            }
+        }
+    }
     // The scene draws a frame round a selection of more than one item; the
     // frame's old and new edges must be repainted when it changes.
     QRectF frame;
@@ -241,6 +362,7 @@ void PanoramaPlanView::onContentsArrayChanged(const Archive::ArrayChange<Kiv::Pa
 {
     m_minimapScene->applyContentsChange(change);
     m_itemClipPath = QPainterPath();
+    dropCarried();
     // The cached background holds the preview clipped to the old places.
     if (m_renderer.newestIndex() >= 0)
         repaintBackground();
@@ -313,6 +435,12 @@ void PanoramaPlanView::paintEvent(QPaintEvent *event)
         resetCachedContent();
     }
     m_cacheMends = 0;
+    // The picture was made for the view as it was: a scroll or a zoom hands
+    // its items back to the scene, which paints them where they are.
+    if (isCarryingSelection() && viewportTransform() != m_carriedTransform) {
+        dropCarried();
+        viewport()->update();
+    }
     Talvik::PlanView::paintEvent(event);
 }
 

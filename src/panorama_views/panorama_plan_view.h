@@ -6,10 +6,12 @@
 
 #include <QGraphicsScene>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QTransform>
 
 #include <cstddef>
 #include <map>
+#include <vector>
 
 namespace Kiv {
 class Panorama;
@@ -65,6 +67,11 @@ public:
     // From the layered items: the scene area to repaint, and whether the
     // layer itself shows it. Any change may move the selection's frame.
     void contentItemChanged(const QRectF &sceneArea, bool layer);
+    // From the scene: a large selection starts or stops moving. While it
+    // moves the view paints it as one picture made at the start, shifted by
+    // the distance moved, instead of thousands of items each step.
+    void carrySelection(bool carry);
+    bool isCarryingSelection() const { return !m_carried.isNull(); }
 
     MediaWidgets::BasicPreviewRenderer *previewRenderer() { return &m_renderer; }
     PanoramaMinimapScene *minimapScene() const { return m_minimapScene; }
@@ -80,6 +87,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
     void applyItemVisibility();
@@ -89,6 +97,8 @@ private:
     void relayer(QGraphicsScene *scene);
     void checkSelectionFrame();
     void updateFrameEdges(const QRectF &frame);
+    void dropCarried();
+    QRect carriedArea() const;
 
     // The transform the background cache was painted with, and the mends
     // asked of it since the last paint.
@@ -97,6 +107,16 @@ private:
     // The selection's frame as last painted, in scene coordinates.
     QRectF m_shownFrame;
     bool m_frameCheckPending = false;
+    // The carried selection: its picture, the viewport area it was made
+    // for, the transform and the anchor item's place then, the items in it
+    // and the area last asked to be painted.
+    QPixmap m_carried;
+    QRect m_carriedMadeAt;
+    QTransform m_carriedTransform;
+    quint32 m_carriedAnchor = quint32(-1);
+    QPointF m_carriedAnchorAt;
+    std::vector<quint32> m_carriedIds;
+    QRect m_carriedShown;
     QPainterPath m_itemClipPath;
     int m_previewMode = 3;
     bool m_resizing = false;

@@ -33,6 +33,7 @@
 #include "shell/kiv_preferences.h"
 #include "shell/location_sync.h"
 #include "shell/product_identity.h"
+#include "shell/startup_timing.h"
 #include "media_library_views/media_clip_model.h"
 #include "media_library_views/media_clip_model_kiv_project_strategy.h"
 #include "shell_views_kit/object_edit_request_event.h"
@@ -131,6 +132,7 @@ bool OrvelloApp::isDeveloperMode()
 
 OrvelloApp::OrvelloApp(int &argc, char **argv) : TalvikApp(argc, argv)
 {
+    StartupTiming::stageDone("application");
     // The settings file and the working folders are named after these.
     setOrganizationName(ProductIdentity::organisationName());
     setApplicationName(ProductIdentity::productName());
@@ -159,6 +161,7 @@ OrvelloApp::OrvelloApp(int &argc, char **argv) : TalvikApp(argc, argv)
         return;
     }
     createServices();
+    StartupTiming::stageDone("services");
     listenForOtherStarts(*m_singleInstance);
     postEvent(this, new ApplicationLaunchedEvent(m_commandLineLocation.isEmpty()), Qt::HighEventPriority);
     if (!m_commandLineLocation.isEmpty())
@@ -232,8 +235,6 @@ void OrvelloApp::createServices()
     // sync dialog) come from these tables.
     installDeviceModelTables();
     m_nodeController = std::make_unique<NodeController>();
-    if (options().startControllerNetwork)
-        m_nodeController->start();
     PlaylistFeedbackManager::create(m_nodeController.get());
     KivPreferences &preferences = KivPreferences::instance();
     if (const LocationSync::Factory &factory = LocationSync::factory())
@@ -414,6 +415,7 @@ void OrvelloApp::launch(bool showDialog)
     if (!isLaunched()) {
         announceDevelopmentSecrets();
         applicationLaunched(progress);
+        StartupTiming::stageDone("launched");
     }
     progress.advance();
     OrvelloGui::setPreferencesDialogRunner(&OrvelloApp::runPreferencesDialog);
@@ -427,8 +429,18 @@ void OrvelloApp::launch(bool showDialog)
     progress.popStage();
 }
 
+void OrvelloApp::startControllerNetwork()
+{
+    if (m_networkStarted || !m_servicesBuilt)
+        return;
+    m_networkStarted = true;
+    if (options().startControllerNetwork)
+        m_nodeController->start();
+}
+
 void OrvelloApp::ensureGui()
 {
+    startControllerNetwork();
     if (OrvelloGui::instance() || !m_servicesBuilt)
         return;
     ProgressHandler progress;
@@ -454,6 +466,8 @@ void OrvelloApp::showLaunchDialog()
                            Qt::CustomizeWindowHint);
     restoreWindowGeometry(settings, dialog.get(), QStringLiteral("LaunchDialog"), QRect());
     OnScreenThen buildGui(dialog.get(), [this] {
+        StartupTiming::firstPaintDone();
+        startControllerNetwork();
         if (!m_exitRequested)
             ensureGui();
     });

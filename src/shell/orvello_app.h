@@ -150,6 +150,10 @@ private:
     void launch(bool showDialog);
     // Builds the GUI singleton with its views unless it exists.
     void ensureGui();
+    // The controller network starts once the first window is on screen (or
+    // when the views are built, whichever comes first): its sockets and
+    // threads are not needed to draw the launch dialog.
+    void startControllerNetwork();
     void updateSyncAction();
     void startSyncServer();
     void offerProjectUpdates();
@@ -178,5 +182,6 @@ private:
     QAction *m_syncAction = nullptr;
     QString m_commandLineLocation;
     bool m_servicesBuilt = false;
+    bool m_networkStarted = false;
     bool m_exitRequested = false;
 };

@@ -2,6 +2,7 @@
 
 #include "shell/orvello_app.h"
 #include "shell/product_identity.h"
+#include "shell/startup_timing.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/prompt.h"
 
@@ -33,6 +34,7 @@ int reportStartFailure(int &argc, char **argv, const QString &what)
 
 int runOrvello(int &argc, char **argv, const ApplicationMaker &make)
 {
+    StartupTiming::begin();
     OrvelloApp *app = nullptr;
     try {
         app = make(argc, argv);

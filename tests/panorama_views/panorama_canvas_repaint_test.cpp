@@ -4,9 +4,12 @@
 
 #include "panorama_canvas_test_support.h"
 
+#include "orvello_test/screenshot.h"
+#include "panorama_views/panorama_plan_view.h"
 #include "talvik_widgets/plan/plan_view.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDir>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -32,7 +35,7 @@ protected:
         settle();
     }
 
-    Talvik::PlanView &plan() { return *canvas().planView(); }
+    PanoramaPlanView &plan() { return *canvas().planView(); }
 
     // The event loop until nothing is left to do now: the paints the
     // gestures asked for are in the window's backing store.
@@ -165,6 +168,78 @@ TEST_F(PanoramaCanvasRepaintTest, WhatTheWindowShowsIsWhatAFullRepaintShows)
     EXPECT_EQ(geometryOf(side).topLeft(), QPoint(900, 100));
     expectShownIsRepainted("a move in the archive");
     EXPECT_EQ(geometryOf(wide).size(), QSize(960, 540));
+}
+
+// Enough content that a drag of all of it is carried as one picture: a
+// band selects everything (checked while still held), a drag moves it all
+// (checked between its steps and after the release), and an undo puts it
+// back.
+TEST_F(PanoramaCanvasRepaintTest, ALargeSelectionDraggedAsOnePictureShowsWhatAFullRepaintShows)
+{
+    const quint32 panoramaId = addPanorama(QSize(1920, 1080), 0xff303338);
+    commitEdit([&] {
+        auto *panorama = Archive::editObject(Kiv::Panorama::arrayId, panoramaId).as<Kiv::Panorama>();
+        panorama->setGridVisible(true);
+        panorama->setGridColour(0xff50565e);
+        panorama->setGridSpacing(120);
+    });
+    constexpr int columns = 10;
+    constexpr int rows = 8;
+    static_assert(std::size_t(columns * rows) >= PanoramaPlanScene::carriedSelection);
+    std::vector<quint32> ids;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            ids.push_back(place(panoramaId, {100 + column * 150, 100 + row * 100}, {130, 90},
+                                quint8((row * columns + column) % 8)));
+    }
+    ASSERT_NO_FATAL_FAILURE(showCanvas(panoramaId));
+
+    mouse(QEvent::MouseButtonPress, QPointF(1900, 1060), Qt::LeftButton);
+    settle();
+    mouse(QEvent::MouseMove, QPointF(1500, 800), Qt::LeftButton);
+    settle();
+    mouse(QEvent::MouseMove, QPointF(40, 40), Qt::LeftButton);
+    settle();
+    expectShownIsRepainted("a band over every item, held");
+    mouse(QEvent::MouseButtonRelease, QPointF(40, 40), Qt::NoButton);
+    settle();
+    ASSERT_EQ(scene(panoramaId).selection().count(), ids.size()) << "the band selected every item";
+    expectShownIsRepainted("a band over every item");
+
+    const QPointF grab(165, 145);
+    mouse(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+    settle();
+    for (int step = 1; step <= 4; ++step) {
+        mouse(QEvent::MouseMove, grab + QPointF(17, 11) * step, Qt::LeftButton);
+        settle();
+    }
+    EXPECT_TRUE(plan().isCarryingSelection()) << "the selection moves as one picture";
+    // Kept to be looked at: the carried picture over the grid and the frame.
+    QDir().mkpath(OrvelloTest::screenshotDirectory());
+    EXPECT_TRUE(shownPlan().save(QDir(OrvelloTest::screenshotDirectory())
+                                     .filePath(QStringLiteral("panorama_canvas_large_selection_dragged.png"))));
+    expectShownIsRepainted("a drag of every item, held");
+    for (int step = 5; step <= 8; ++step) {
+        mouse(QEvent::MouseMove, grab + QPointF(17, 11) * step, Qt::LeftButton);
+        settle();
+    }
+    mouse(QEvent::MouseButtonRelease, grab + QPointF(136, 88), Qt::NoButton);
+    settle();
+    EXPECT_FALSE(plan().isCarryingSelection()) << "the items paint themselves again";
+    const QPoint moved = geometryOf(ids.front()).topLeft() - QPoint(100, 100);
+    EXPECT_FALSE(moved.isNull()) << "the drag moved the items";
+    EXPECT_EQ(geometryOf(ids.back()).topLeft(), QPoint(1450, 800) + moved) << "all by the same distance";
+    expectShownIsRepainted("a drag of every item");
+
+    undoStack().undo();
+    settle();
+    EXPECT_EQ(geometryOf(ids.front()).topLeft(), QPoint(100, 100));
+    expectShownIsRepainted("the drag's undo");
+
+    // Nothing selected: every item back in the background.
+    click(QPointF(1900, 1060));
+    EXPECT_TRUE(scene(panoramaId).selection().none());
+    expectShownIsRepainted("a click on empty canvas");
 }
 
 } // namespace
