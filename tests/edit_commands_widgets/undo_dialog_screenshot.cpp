@@ -32,8 +32,9 @@ TEST_F(UndoDialogScreenshot, NewPlaylist)
     QApplication::setFont(Tamsel::TamselStyle::standardFont);
 
     NoMetaData metaData;
-    UndoDialog dialog(&metaData);
+    // The editor outlives the dialog, as the views' editors do.
     QLabel editor(QStringLiteral("Playlist editor"));
+    UndoDialog dialog(&metaData);
     editor.setAlignment(Qt::AlignCenter);
     dialog.setContentWidget(&editor);
     ASSERT_TRUE(dialog.controller().createPlaylist());

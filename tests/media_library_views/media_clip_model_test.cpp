@@ -182,7 +182,8 @@ TEST_F(MediaClipModelTest, FoldersSortFirstInNaturalOrderAndSearchFindsClipsFirs
     filter.setFilterFixedString(QStringLiteral("CLIP"));
     EXPECT_EQ(names(filter), (QStringList{"Clip 1 deep", "Clip 9", "clip 10", "Clip 2 inside"}));
     EXPECT_FALSE(filter.flags(filter.index(0, 0)) & Qt::ItemIsDropEnabled);
-    EXPECT_FALSE(filter.canDropMimeData(new QMimeData, Qt::CopyAction, -1, 0, QModelIndex()));
+    const QMimeData nothing;
+    EXPECT_FALSE(filter.canDropMimeData(&nothing, Qt::CopyAction, -1, 0, QModelIndex()));
 
     filter.setRecursive(false);
     filter.setFilterFixedString(QString());

@@ -503,7 +503,10 @@ TEST_F(OverridePage, ARefusedDragPutsTheButtonsBack)
         }
         QTest::mouseRelease(page.get(), Qt::LeftButton, {}, at);
     };
-    // The names in the page's first cells, as drawn where they are.
+    // The names in the page's first cells, as drawn where they are. A button
+    // still sliding back into its cell counts as none: a press lands on
+    // whichever button is under it at that moment, and on a loaded machine
+    // the slide can outlast the first check.
     const auto shownNames = [&] {
         auto *grid = root()->findChild<QQuickItem *>(QStringLiteral("grid"));
         QStringList names;
@@ -512,6 +515,10 @@ TEST_F(OverridePage, ARefusedDragPutsTheButtonsBack)
             QMetaObject::invokeMethod(grid, "itemAt", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(qreal, cell(n).x()),
                                       Q_ARG(qreal, cell(n).y()));
             QString name;
+            if (delegate && delegate->x() != n * grid->property("cellWidth").toReal()) {
+                names << name;
+                continue;
+            }
             for (QObject *child : delegate ? delegate->findChildren<QObject *>() : QList<QObject *>()) {
                 const QString text = child->property("text").toString();
                 if (text.startsWith(QLatin1Char('P')))

@@ -52,8 +52,9 @@ TEST_P(PlaylistEditorScreenshot, ShowsEveryKindOfAction)
                                         timelineAction(Kiv::TimelinePlayAction::Start, -1, QStringLiteral("Finale"))),
                                    {}, true, true, 3);
 
-    UndoDialog dialog(&metaData);
+    // The editor outlives the dialog, as the view's editor does.
     PlaylistEditorWidget page(&clips);
+    UndoDialog dialog(&metaData);
     page.setClipboardIdSource([this] { return clipboard; });
     page.setProjectItemModels(&triggers, &timelines);
     dialog.setContentWidget(&page);

@@ -52,6 +52,11 @@
 #include <memory>
 #include <thread>
 
+#ifdef __SANITIZE_ADDRESS__
+// The test main's list (orvello_test/sanitizer_defaults.h).
+extern "C" const char *__lsan_default_suppressions();
+#endif
+
 using OrvelloTest::discoveryReply;
 using OrvelloTest::udpSocketBoundTo;
 
@@ -154,6 +159,18 @@ public:
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_root.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("HOME"), m_root.filePath(QStringLiteral("home")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+#ifdef __SANITIZE_ADDRESS__
+        // The program is no test program: LeakSanitizer gives it none of the
+        // test mains' suppressions (libdbus's buffers) unless told here.
+        QFile suppressions(m_root.filePath(QStringLiteral("lsan.supp")));
+        EXPECT_TRUE(suppressions.open(QIODevice::WriteOnly));
+        suppressions.write(__lsan_default_suppressions());
+        suppressions.close();
+        const QString lsanOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                           (lsanOptions.isEmpty() ? QString() : lsanOptions + QLatin1Char(':')) +
+                               QStringLiteral("suppressions=") + suppressions.fileName());
+#endif
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         QStringList all{QStringLiteral("-rn"), QStringLiteral("sh"), QStringLiteral("-c"),
@@ -172,7 +189,10 @@ public:
         return *m_processes.back();
     }
 
-    QString path(const QString &name) const { return m_root.filePath(name); }
+    QString path(const QString &name) const
+    {
+        return m_root.filePath(name);
+    }
 
 private:
     QTemporaryDir m_root;

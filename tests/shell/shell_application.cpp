@@ -43,6 +43,24 @@ const OrvelloTest::ApplicationFactory factory([](int &, char **argv) -> std::uni
     return made;
 });
 
+// The program ends as orvello's own entry ends it: the windows go before the
+// application object whose services they use (the test main then deletes
+// that object); otherwise every window, with its views' script engines, was
+// still alive at exit.
+class WindowsGoFirst : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        if (!OrvelloApp::instance())
+            return;
+        closeLocation();
+        OrvelloGui::destroyInstance();
+    }
+};
+
+[[maybe_unused]] ::testing::Environment *const windowsGoFirst = ::testing::AddGlobalTestEnvironment(new WindowsGoFirst);
+
 } // namespace
 
 void ensureLaunched()

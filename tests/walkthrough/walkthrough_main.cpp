@@ -1,5 +1,6 @@
 #include "orvello_test/sanitizer_defaults.h"
 
+#include "shell/gui/orvello_gui.h"
 #include "shell/kiv_preferences.h"
 #include "shell/orvello_app.h"
 
@@ -45,5 +46,9 @@ int main(int argc, char **argv)
     KivPreferences::instance().setValue(KivPreferences::WebServerPort, 0);
     KivPreferences::instance().setValue(KivPreferences::WebServerAddress, QStringLiteral("127.0.0.1"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int code = RUN_ALL_TESTS();
+    // As orvello's own entry ends: the windows go before the application
+    // whose services they use.
+    OrvelloGui::destroyInstance();
+    return code;
 }
