@@ -646,10 +646,6 @@ Supprimez l&apos;adresse si aucun contrôleur n&apos;est routé.</translation>
         <translation>L&apos;archive ne contient aucun fichier %1</translation>
     </message>
     <message>
-        <source>Cannot flush %1 to disk</source>
-        <translation>Impossible d&apos;écrire %1 sur le disque</translation>
-    </message>
-    <message>
         <source>Cannot flush the folder %1 to disk</source>
         <translation>Impossible d&apos;écrire le dossier %1 sur le disque</translation>
     </message>

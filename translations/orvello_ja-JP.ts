@@ -646,10 +646,6 @@ Remove the address if no controller is routed.</source>
         <translation>アーカイブにファイル %1 がありません</translation>
     </message>
     <message>
-        <source>Cannot flush %1 to disk</source>
-        <translation>%1 をディスクに書き出せません</translation>
-    </message>
-    <message>
         <source>Cannot flush the folder %1 to disk</source>
         <translation>フォルダー %1 をディスクに書き出せません</translation>
     </message>

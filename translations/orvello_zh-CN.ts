@@ -646,10 +646,6 @@ Remove the address if no controller is routed.</source>
         <translation>归档中没有文件 %1</translation>
     </message>
     <message>
-        <source>Cannot flush %1 to disk</source>
-        <translation>无法将 %1 写入磁盘</translation>
-    </message>
-    <message>
         <source>Cannot flush the folder %1 to disk</source>
         <translation>无法将文件夹 %1 写入磁盘</translation>
     </message>
