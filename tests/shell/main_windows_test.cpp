@@ -469,25 +469,8 @@ TEST_F(MainWindows, TheEventEditorOpensCentredOverItsWindow)
     gui().tabBar(primary)->selectTab(2);
     auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
     ASSERT_NE(schedule, nullptr);
-    Kiv::MediaMetaDataSource *metaData = EditCommands::mediaMetaDataSource();
-    ASSERT_NE(metaData, nullptr);
-    auto *create = new CreatePlaylistCommand(*metaData);
-    UndoController::instance()->push(create);
-    ASSERT_GE(create->playlistId(), 0);
-    quint32 eventId = Archive::noObjectId;
-    {
-        const int database = Archive::getCurrentDatabaseId();
-        Archive::EditTransaction transaction(database);
-        auto event = std::make_shared<Scheduling::Event>();
-        Scheduling::Extent extent;
-        extent.setStartDate(QDate(2026, 6, 15));
-        extent.setStartTime(QTime(20, 0));
-        extent.setDuration(3600);
-        event->setExtent(extent);
-        event->setDataObjectId(create->playlistId());
-        Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), database);
-        transaction.commit();
-    }
+    const quint32 eventId = addEventPlayingANewPlaylist();
+    ASSERT_NE(eventId, Archive::noObjectId);
 
     const QRect available = primary->screen()->availableGeometry();
     primary->showNormal();

@@ -4,6 +4,13 @@
 #include "shell/kiv_preferences.h"
 #include "shell/gui/orvello_gui.h"
 
+#include "edit_commands/edit_hooks.h"
+#include "edit_commands/playlist_commands.h"
+#include "scheduling/event/scheduled_event.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "talvik_core/archive/undo_controller.h"
+
 #include "orvello_test/application_factory.h"
 
 #include <QCoreApplication>
@@ -101,6 +108,30 @@ bool saveNewLocation(OrvelloTest::ScriptedPrompter &prompter, const QString &pat
         return false;
     prompter.answerSaveFile(path);
     return app().saveProject() && QFile::exists(path);
+}
+
+quint32 addEventPlayingANewPlaylist()
+{
+    Kiv::MediaMetaDataSource *metaData = EditCommands::mediaMetaDataSource();
+    if (metaData == nullptr)
+        return Archive::noObjectId;
+    auto *create = new CreatePlaylistCommand(*metaData);
+    UndoController::instance()->push(create);
+    if (create->playlistId() < 0)
+        return Archive::noObjectId;
+    quint32 eventId = Archive::noObjectId;
+    const int database = Archive::getCurrentDatabaseId();
+    Archive::EditTransaction transaction(database);
+    auto event = std::make_shared<Scheduling::Event>();
+    Scheduling::Extent extent;
+    extent.setStartDate(QDate(2026, 6, 15));
+    extent.setStartTime(QTime(20, 0));
+    extent.setDuration(3600);
+    event->setExtent(extent);
+    event->setDataObjectId(create->playlistId());
+    Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), database);
+    transaction.commit();
+    return eventId;
 }
 
 } // namespace ShellTest

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QtGlobal>
 
 namespace ShellTest {
 
@@ -30,5 +31,10 @@ void closeLocation();
 
 // A new location saved as the file; true when it is open and saved.
 bool saveNewLocation(OrvelloTest::ScriptedPrompter &prompter, const QString &path);
+
+// A new playlist, undoable as the user makes one, and a one-hour event at
+// 20:00 on 15 June 2026 that plays it: the event's id, or Archive's
+// no-object id when either could not be made.
+quint32 addEventPlayingANewPlaylist();
 
 } // namespace ShellTest
