@@ -287,10 +287,12 @@ void PanoramaItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
         QPen pen = m_pen;
         pen.setColor(fill);
         const QPixmap look = selectedLook(whole.size(), fill, data(drawBodyKey).toBool(), pen, painter->renderHints());
-        painter->save();
+        // Only the transform changes: a whole save and restore of the
+        // painter's state costs more than the picture's copy.
+        const QTransform world = painter->worldTransform();
         painter->setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
         painter->drawPixmap(whole.topLeft() - QPoint(selectedOutlineReach, selectedOutlineReach), look);
-        painter->restore();
+        painter->setWorldTransform(world);
         return;
     }
     QColor fill = m_fillColour;

@@ -368,8 +368,9 @@ void PanoramaPlanView::onContentsArrayChanged(const Archive::ArrayChange<Kiv::Pa
     if (m_renderer.newestIndex() >= 0)
         repaintBackground();
     // Items made for new instances draw their bodies; the mode says
-    // whether they may.
-    applyItemVisibility();
+    // whether they may. The others keep what the mode gave them.
+    if (!change.added().empty())
+        applyItemVisibility();
 }
 
 void PanoramaPlanView::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &)
