@@ -232,7 +232,9 @@ namespace {
 constexpr int selectedOutlineReach = 3;
 constexpr int largestCachedLook = 256;
 
-QPixmap selectedLook(const QSize &size, const QColor &fill, bool drawBody, const QPen &bodyPen,
+// The body's outline is the item's pen in the fill's colour; it is made
+// only when the look is, as a pen changed per paint costs an allocation.
+QPixmap selectedLook(const QSize &size, const QColor &fill, bool drawBody, const QPen &itemPen,
                      QPainter::RenderHints hints)
 {
     // Made without formatting: a paint looks up thousands.
@@ -255,6 +257,8 @@ QPixmap selectedLook(const QSize &size, const QColor &fill, bool drawBody, const
     painter.translate(selectedOutlineReach, selectedOutlineReach);
     const QRectF body(0, 0, size.width(), size.height());
     if (drawBody) {
+        QPen bodyPen = itemPen;
+        bodyPen.setColor(fill);
         painter.setPen(bodyPen);
         painter.setBrush(QBrush(fill, Qt::SolidPattern));
         painter.drawRect(body);
@@ -284,13 +288,14 @@ void PanoramaItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
         whole.height() <= largestCachedLook) {
         QColor fill = m_fillColour;
         fill.setAlpha(100);
-        QPen pen = m_pen;
-        pen.setColor(fill);
-        const QPixmap look = selectedLook(whole.size(), fill, data(drawBodyKey).toBool(), pen, painter->renderHints());
-        painter->save();
+        const QPixmap look =
+            selectedLook(whole.size(), fill, data(drawBodyKey).toBool(), m_pen, painter->renderHints());
+        // Only the transform changes: a whole save and restore of the
+        // painter's state costs more than the picture's copy.
+        const QTransform world = painter->worldTransform();
         painter->setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
         painter->drawPixmap(whole.topLeft() - QPoint(selectedOutlineReach, selectedOutlineReach), look);
-        painter->restore();
+        painter->setWorldTransform(world);
         return;
     }
     QColor fill = m_fillColour;

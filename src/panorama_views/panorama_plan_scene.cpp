@@ -107,6 +107,7 @@ PanoramaPlanScene::PanoramaPlanScene(Kiv::MediaMetaDataSource &metaData, QObject
     : Talvik::PlanScene(parent),
       m_metaData(metaData),
       m_compositor(std::make_shared<Talvik::LayerCompositor>()),
+      m_itemIndex(selectionSize, nullptr),
       m_selection(selectionSize),
       m_lockedSelection(selectionSize),
       m_rubberBandHits(selectionSize),
@@ -138,10 +139,13 @@ PanoramaPlanScene::~PanoramaPlanScene()
     for (auto &[id, item] : m_items)
         delete item;
     m_items.clear();
+    std::fill(m_itemIndex.begin(), m_itemIndex.end(), nullptr);
 }
 
 PanoramaItem *PanoramaPlanScene::contentItem(quint32 instanceId) const
 {
+    if (instanceId < m_itemIndex.size())
+        return m_itemIndex[instanceId];
     const auto found = m_items.find(instanceId);
     return found == m_items.end() ? nullptr : found->second;
 }
@@ -233,6 +237,7 @@ void PanoramaPlanScene::rebuild()
             delete item;
         }
         m_items.clear();
+        std::fill(m_itemIndex.begin(), m_itemIndex.end(), nullptr);
         recomputeContentBounds();
         return;
     }
@@ -242,6 +247,7 @@ void PanoramaPlanScene::rebuild()
             if (m_moveAnchor == it->second)
                 m_moveAnchor = nullptr;
             delete it->second;
+            indexItem(it->first, nullptr);
             it = m_items.erase(it);
             continue;
         }
@@ -256,6 +262,7 @@ void PanoramaPlanScene::rebuild()
         auto *item = new PanoramaItem;
         item->setFromInstance(*it);
         m_items.emplace(it.objectId(), item);
+        indexItem(it.objectId(), item);
         QGraphicsScene::addItem(item);
     }
     setCropEnabled();
@@ -303,6 +310,7 @@ void PanoramaPlanScene::addItem(const Kiv::PanoramaContentInstance &instance)
     auto *item = new PanoramaItem;
     item->setFromInstance(instance);
     m_items.emplace(id, item);
+    indexItem(id, item);
     QGraphicsScene::addItem(item);
     PanoramaActions::cropToContents()->setEnabled(true);
     m_suppressReport = false;
@@ -325,6 +333,7 @@ void PanoramaPlanScene::removeContentItem(quint32 id)
             m_moveAnchor = nullptr;
         delete found->second;
         m_items.erase(found);
+        indexItem(id, nullptr);
     }
     m_moveBaseRects.erase(id);
     m_resizeBaseRects.erase(id);
@@ -334,6 +343,12 @@ void PanoramaPlanScene::removeContentItem(quint32 id)
         m_pendingSoleSelection = Archive::noObjectId;
     m_emptyPress = false;
     clearContentSelection();
+}
+
+void PanoramaPlanScene::indexItem(quint32 instanceId, PanoramaItem *item)
+{
+    if (instanceId < m_itemIndex.size())
+        m_itemIndex[instanceId] = item;
 }
 
 void PanoramaPlanScene::updateItem(const Kiv::PanoramaContentInstance &instance, std::vector<QRectF> &changedAreas)
@@ -456,16 +471,19 @@ void PanoramaPlanScene::setSelectedContents(const BitSet &given)
     const BitSet selection = given;
     m_suppressReport = true;
     clearContentSelection();
+    bool added = false;
     for (const std::size_t id : BitVector::setBits(selection)) {
         if (!contentItem(quint32(id)) || id >= selectionSize || m_selection.test(id))
             continue;
         selectId(quint32(id));
-        // Each add that changes the selection reports it; the report lifts
-        // the suppression, so the adds after it report too.
-        m_suppressReport = false;
-        emit sceneSelectionChanged(m_panoramaId, m_selection);
+        added = true;
     }
+    // One report for the whole selection: the panel answers each report by
+    // selecting every reported row again, so a report per item made a
+    // select-all of thousands cost their square.
     m_suppressReport = false;
+    if (added)
+        emit sceneSelectionChanged(m_panoramaId, m_selection);
 }
 
 void PanoramaPlanScene::onInternalSelectionChange()
@@ -992,14 +1010,15 @@ void PanoramaPlanScene::rubberBandSelect(const QPointF &anchor, const QPointF &c
         band = QRectF(anchor, QSizeF(1, 1));
     BitSet hits(selectionSize);
     // Content items' shapes are their rectangles: the bounding test is the
-    // same answer without a path per item.
-    for (QGraphicsItem *candidate : items(band, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder, QTransform())) {
-        if (candidate->type() != PanoramaItem::Type || candidate == m_dropPreview)
+    // same answer without a path per item. The hits are a set, so the items
+    // are walked as they are kept: a scene query over thousands sorts them
+    // all by stacking first.
+    const bool touching = modifiers & Qt::AltModifier;
+    for (const auto &[id, candidate] : m_items) {
+        if (id >= selectionSize || !candidate->isVisible() || !(candidate->flags() & QGraphicsItem::ItemIsSelectable))
             continue;
-        if (!(modifiers & Qt::AltModifier) && !band.contains(candidate->mapRectToScene(candidate->boundingRect())))
-            continue;
-        const quint32 id = static_cast<PanoramaItem *>(candidate)->instanceId();
-        if (id < selectionSize && (candidate->flags() & QGraphicsItem::ItemIsSelectable))
+        const QRectF rect = candidate->sceneBoundingRect();
+        if (touching ? band.intersects(rect) : band.contains(rect))
             hits.set(id);
     }
     // Only the items whose state changes are touched: selecting raises an

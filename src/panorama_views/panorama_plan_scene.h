@@ -162,6 +162,7 @@ private:
     void rebuild();
     void addItem(const Kiv::PanoramaContentInstance &instance);
     void removeContentItem(quint32 instanceId);
+    void indexItem(quint32 instanceId, PanoramaItem *item);
     void updateItem(const Kiv::PanoramaContentInstance &instance, std::vector<QRectF> &changedAreas);
     void carrySelection(bool carry);
     void recomputeContentBounds();
@@ -194,6 +195,9 @@ private:
     std::shared_ptr<Talvik::ImageLayer> m_imageLayer;
     quint32 m_panoramaId = Archive::noObjectId;
     std::map<quint32, PanoramaItem *> m_items;
+    // The same items by instance below the selection's size: a gesture over
+    // thousands looks each up several times.
+    std::vector<PanoramaItem *> m_itemIndex;
     BitSet m_selection;
     BitSet m_lockedSelection;
     BitSet m_rubberBandHits;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -367,8 +368,9 @@ void PanoramaPlanView::onContentsArrayChanged(const Archive::ArrayChange<Kiv::Pa
     if (m_renderer.newestIndex() >= 0)
         repaintBackground();
     // Items made for new instances draw their bodies; the mode says
-    // whether they may.
-    applyItemVisibility();
+    // whether they may. The others keep what the mode gave them.
+    if (!change.added().empty())
+        applyItemVisibility();
 }
 
 void PanoramaPlanView::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &)
@@ -411,11 +413,24 @@ void PanoramaPlanView::paintLayeredItems(QPainter *painter, const QRectF &rect)
         return;
     const QTransform view = painter->worldTransform();
     const double reach = outlineReach / std::max(transform().m11(), 1e-6);
+    const QRectF area = rect.adjusted(-reach, -reach, reach, reach);
+    // A large selection leaves little or nothing in the layer, and the
+    // scene's query sorts every item it finds by stacking before this walk
+    // skips them: it is asked only when a layered item is there to paint.
+    // The items are grown a pixel, as an empty one still shows its outline.
+    if (const auto *panorama = qobject_cast<const PanoramaPlanScene *>(scene())) {
+        const auto &items = panorama->contentItems();
+        if (std::none_of(items.begin(), items.end(), [&](const auto &entry) {
+                const PanoramaItem *item = entry.second;
+                return item->isLayered() && item->isVisible() &&
+                       area.intersects(item->sceneBoundingRect().adjusted(-1, -1, 1, 1));
+            }))
+            return;
+    }
     QStyleOptionGraphicsItem option;
     option.state = isEnabled() ? QStyle::State_Enabled : QStyle::State_None;
     painter->save();
-    for (QGraphicsItem *item : scene()->items(rect.adjusted(-reach, -reach, reach, reach),
-                                              Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
+    for (QGraphicsItem *item : scene()->items(area, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
         if (item->type() != PanoramaItem::Type || !static_cast<PanoramaItem *>(item)->isLayered() || !item->isVisible())
             continue;
         painter->setWorldTransform(item->sceneTransform() * view);

@@ -242,4 +242,55 @@ TEST_F(PanoramaCanvasRepaintTest, ALargeSelectionDraggedAsOnePictureShowsWhatAFu
     expectShownIsRepainted("a click on empty canvas");
 }
 
+// Bands over part of a large panel of content: the items they select leave
+// the background for the scene, the others stay in it, and the band with
+// Alt takes what it only touches. A band that selects everything leaves the
+// background with nothing of the layer in it.
+TEST_F(PanoramaCanvasRepaintTest, BandsOverPartOfTheContentShowWhatAFullRepaintShows)
+{
+    const quint32 panoramaId = addPanorama(QSize(1920, 1080), 0xff303338);
+    constexpr int columns = 12;
+    constexpr int rows = 9;
+    std::vector<quint32> ids;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            ids.push_back(place(panoramaId, {60 + column * 150, 60 + row * 110}, {120, 80},
+                                quint8((row * columns + column) % 8)));
+    }
+    ASSERT_NO_FATAL_FAILURE(showCanvas(panoramaId));
+
+    const auto band = [&](const QPointF &from, const QPointF &to, Qt::KeyboardModifiers modifiers = {}) {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+        settle();
+        mouse(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton, modifiers);
+        settle();
+        mouse(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
+        settle();
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
+        settle();
+    };
+    // The band encloses the first three columns of the first four rows.
+    band(QPointF(40, 40), QPointF(500, 490));
+    EXPECT_EQ(scene(panoramaId).selection().count(), 12u) << "the band selected only what it encloses";
+    EXPECT_TRUE(scene(panoramaId).selection().test(ids[0]));
+    EXPECT_FALSE(scene(panoramaId).selection().test(ids[3]));
+    expectShownIsRepainted("a band over part of the content");
+
+    // With Alt the band takes what it touches: the fourth column too.
+    band(QPointF(40, 40), QPointF(530, 490), Qt::AltModifier);
+    EXPECT_EQ(scene(panoramaId).selection().count(), 16u) << "the band with Alt took what it touches";
+    EXPECT_TRUE(scene(panoramaId).selection().test(ids[3]));
+    expectShownIsRepainted("a band with Alt");
+
+    band(QPointF(1910, 1070), QPointF(10, 10));
+    EXPECT_EQ(scene(panoramaId).selection().count(), ids.size());
+    expectShownIsRepainted("a band over everything");
+
+    // A plain band over empty canvas clears the selection: all back in the
+    // background.
+    band(QPointF(1880, 1060), QPointF(1860, 1040));
+    EXPECT_TRUE(scene(panoramaId).selection().none());
+    expectShownIsRepainted("a band over empty canvas");
+}
+
 } // namespace

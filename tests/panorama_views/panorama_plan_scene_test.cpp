@@ -510,6 +510,34 @@ TEST_F(PanoramaPlanSceneTest, EscapeInThePlanViewClearsTheSelectionWithoutARepor
     EXPECT_TRUE(reports.isEmpty());
 }
 
+// Select all in the project contents panel hands the scene every item at
+// once: the panel hears back one report of the whole selection, not one
+// per item.
+TEST_F(PanoramaPlanSceneTest, ASelectionFromThePanelIsReportedOnceWhole)
+{
+    std::vector<quint32> placed;
+    BitSet given(PanoramaPlanScene::selectionSize);
+    for (int i = 0; i < 6; ++i) {
+        placed.push_back(place(panoramaId, {i * 120, 0}, {100, 100}));
+        given.set(placed.back());
+    }
+    QSignalSpy reports(&scene(panoramaId), &PanoramaPlanScene::sceneSelectionChanged);
+    scene(panoramaId).setSelectedContents(given);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(ids(reports.front().at(1).value<BitSet>()), placed);
+    EXPECT_EQ(ids(scene(panoramaId).selection()), placed);
+
+    // The same selection again changes nothing, yet the panel still hears
+    // it once; an empty one is not reported.
+    reports.clear();
+    scene(panoramaId).setSelectedContents(given);
+    EXPECT_EQ(reports.size(), 1);
+    reports.clear();
+    scene(panoramaId).setSelectedContents(BitSet());
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(scene(panoramaId).selection().none());
+}
+
 TEST_F(PanoramaPlanSceneTest, OverlappingContentIsOfferedHighestStackingFirst)
 {
     const quint32 a = place(panoramaId, {0, 0}, {100, 100});
