@@ -7,6 +7,7 @@
 #include "kiv/panorama.h"
 #include "kiv/resource_manager.h"
 #include "kiv/view_states.h"
+#include "panorama_views/output_placement.h"
 #include "panorama_views/panorama_actions.h"
 #include "panorama_views/panorama_item.h"
 #include "panorama_views/panorama_plan_view.h"
@@ -1152,8 +1153,8 @@ void PanoramaPlanScene::dropEvent(QGraphicsSceneDragDropEvent *event)
     }
     // An output whose size could not be found must not be stored as a
     // wrapped 65535 nor grow the panorama past what panoramas can be.
-    const bool sizeValid = m_drop.width >= 1 && m_drop.height >= 1 && m_drop.width <= maximumPanoramaDimension &&
-                           m_drop.height <= maximumPanoramaDimension;
+    const bool sizeValid = PanoramaPlacement::outputCanBePlaced(QSize(m_drop.width, m_drop.height), m_drop.projectId,
+                                                                m_drop.outputId, m_drop.contentTarget);
     QPoint position(0, 0);
     if (m_dropPreview) {
         const QRectF scene = sceneRect();

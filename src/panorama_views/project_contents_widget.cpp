@@ -11,6 +11,7 @@
 #include "kiv/project_database_source.h"
 #include "kiv/project_revision.h"
 #include "kiv/view_states.h"
+#include "panorama_views/output_placement.h"
 #include "panorama_views/panorama_actions.h"
 #include "record_kit/enum_names.h"
 #include "talvik_core/archive/archive_api.h"
@@ -686,23 +687,8 @@ void ProjectContentsWidget::addToPanorama()
     const qint32 projectId = qint32(projectRowOf(index).data(IdRole).toUInt());
     const qint64 size = getOutputSize(projectId, outputId, target);
     const QSize outputSize(int(size & 0xffffffff), int(size >> 32));
-    // An output that cannot be found has no size to place.
-    if (outputSize.width() < 1 || outputSize.height() < 1) {
-        logLine(LogLevel::Warning, "Add to Panorama: output %u (target %u) of project %d has no size to place",
-                outputId, unsigned(target), projectId);
+    if (!PanoramaPlacement::outputCanBePlaced(outputSize, projectId, qint32(outputId), target))
         return;
-    }
-    // Placed, it would grow the panorama past what a panorama can be.
-    if (outputSize.width() > maximumPanoramaDimension || outputSize.height() > maximumPanoramaDimension) {
-        Talvik::showWarning(tr("Add to Panorama"),
-                            tr("The output is %1 x %2 pixels, too large to place on a panorama.")
-                                .arg(outputSize.width())
-                                .arg(outputSize.height()),
-                            QCoreApplication::translate("QObject", "The maximum panorama dimensions are %1 x %2")
-                                .arg(maximumPanoramaDimension)
-                                .arg(maximumPanoramaDimension));
-        return;
-    }
     pushChecked(new CreatePanoramaContentInstanceCommand(m_metaData, qint32(m_currentPanoramaId), projectId, outputId,
                                                          QPoint(0, 0), outputSize, target));
     m_selection->clearSelection();

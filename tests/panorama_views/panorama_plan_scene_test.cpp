@@ -301,14 +301,26 @@ TEST_F(PanoramaPlanSceneTest, AnOversizeDropGrowsThePanoramaAndOneUndoShrinksIt)
 
 TEST_F(PanoramaPlanSceneTest, DropsOfUnknownOrRefusedOutputsChangeNothingAndSelectNothingLater)
 {
-    // An output whose size could not be found.
+    // An output whose size could not be found: the log says so, the user is
+    // not asked about something the drag never showed.
+    prompter.clear();
     dropAt({500, 500}, projectContent(projectId(), 0, -1, -1, qint32(compositionId)));
     EXPECT_EQ(undoStack().count(), 0);
     EXPECT_FALSE(scene(panoramaId).selectsNextAdded());
-    // Larger than any panorama may be.
+    EXPECT_EQ(prompter.count(), 0u);
+    // Larger than any panorama may be: refused with the reason, as Add to
+    // Panorama refuses it.
     dropAt({500, 500}, projectContent(projectId(), 0, 20000, 100, qint32(compositionId)));
     EXPECT_EQ(undoStack().count(), 0);
     EXPECT_EQ(panoramaSize(panoramaId), QSize(1920, 1080));
+    const auto warnings = prompter.prompts(Talvik::PromptSeverity::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings.front().message.title, QStringLiteral("Add to Panorama"));
+    EXPECT_EQ(warnings.front().message.text,
+              QStringLiteral("The output is 20000 x 100 pixels, too large to place on a panorama."));
+    EXPECT_EQ(warnings.front().message.informativeText,
+              QStringLiteral("The maximum panorama dimensions are 16384 x 16384"));
+    prompter.clear();
     // A project the location does not hold: the command refuses.
     dropAt({500, 500}, projectContent(projectId() + 7, 0, 100, 100, qint32(compositionId)));
     EXPECT_EQ(undoStack().count(), 0);
