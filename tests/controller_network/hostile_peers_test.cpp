@@ -7,7 +7,6 @@
 #include "controller_network/devices/device_model_tables.h"
 #include "controller_network/discovery/discovery_controller.h"
 #include "controller_network/node_controller.h"
-#include "net/network_interfaces.h"
 #include "talvik_core/core/clock.h"
 
 #include "orvello_test/log_capture.h"
@@ -162,13 +161,8 @@ protected:
             GTEST_SKIP() << why.toStdString();
         inA = std::make_unique<NetnsScope>(pair->nameA());
         ASSERT_TRUE(inA->isEntered());
-        Net::clearNetworkInterfaces();
     }
-    void TearDown() override
-    {
-        inA.reset();
-        Net::clearNetworkInterfaces();
-    }
+    void TearDown() override { inA.reset(); }
 
     std::unique_ptr<NetnsPair> pair;
     std::unique_ptr<NetnsScope> inA;

@@ -8,7 +8,6 @@
 #include "controller_network/messages/session_messages.h"
 #include "controller_network/node_controller.h"
 #include "message_bytes.h"
-#include "net/network_interfaces.h"
 #include "talvik_core/core/clock.h"
 #include "talvik_core/core/password_hash.h"
 
@@ -889,7 +888,6 @@ protected:
             GTEST_SKIP() << why.toStdString();
         inA = std::make_unique<NetnsScope>(pair->nameA());
         ASSERT_TRUE(inA->isEntered());
-        Net::clearNetworkInterfaces();
         controller = std::make_unique<NodeController>();
         controller->setClock(clock.function());
         events.attach(*controller);
@@ -900,7 +898,6 @@ protected:
         controller.reset();
         sim.reset();
         inA.reset();
-        Net::clearNetworkInterfaces();
     }
 
     // A sim in B whose discovery replies carry the text.

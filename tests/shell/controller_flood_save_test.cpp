@@ -7,7 +7,6 @@
 
 #include "controller_network/devices/device_model_tables.h"
 #include "controller_network/node_controller.h"
-#include "net/network_interfaces.h"
 
 #include "orvello_test/netns.h"
 #include "orvello_test/wait_until.h"
@@ -92,16 +91,8 @@ TEST(ControllerFlood, ForgedControllersTakeNoDescriptorsTheSavesNeed)
     const OpenFilesLimit limit(kLimit);
     ASSERT_TRUE(limit.isSet());
 
-    // The interfaces read inside the namespace are forgotten once the test
-    // has left it: later tests of this process would otherwise serve the
-    // sync server on the namespace's addresses.
-    struct InterfacesForgotten
-    {
-        ~InterfacesForgotten() { Net::clearNetworkInterfaces(); }
-    } forgotten;
     NetnsScope inA(pair->nameA());
     ASSERT_TRUE(inA.isEntered());
-    Net::clearNetworkInterfaces();
     NodeController controller;
     int found = 0;
     QObject::connect(&controller, &NodeController::nodeFound, [&] { ++found; });

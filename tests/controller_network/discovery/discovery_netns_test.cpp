@@ -73,9 +73,6 @@ protected:
             GTEST_SKIP() << why.toStdString();
         inA = std::make_unique<NetnsScope>(pair->nameA());
         ASSERT_TRUE(inA->isEntered());
-        // The interface cache is process-wide; indexes of other namespaces
-        // must not stand for ours.
-        Net::clearNetworkInterfaces();
         indexA = int(if_nametoindex(NetnsPair::kInterfaceA));
         ASSERT_GT(indexA, 0);
     }
@@ -83,7 +80,6 @@ protected:
     {
         discovery.stop();
         inA.reset();
-        Net::clearNetworkInterfaces();
     }
 
     void startCollecting()

@@ -1,5 +1,7 @@
 #include "orvello_test/netns.h"
 
+#include "net/network_interfaces.h"
+
 #include <QProcess>
 
 #include <fcntl.h>
@@ -119,6 +121,7 @@ NetnsScope::NetnsScope(const QString &name)
         ::close(target);
     if (!m_entered)
         ADD_FAILURE() << "cannot enter the network namespace " << name.toStdString();
+    Net::clearNetworkInterfaces();
 }
 
 NetnsScope::~NetnsScope()
@@ -127,6 +130,7 @@ NetnsScope::~NetnsScope()
         ADD_FAILURE() << "cannot return to the test's own network namespace";
     if (m_original != -1)
         ::close(m_original);
+    Net::clearNetworkInterfaces();
 }
 
 } // namespace OrvelloTest

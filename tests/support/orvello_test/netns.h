@@ -56,7 +56,9 @@ bool runIp(const QStringList &arguments, QString *output = nullptr);
 // made) and back when the scope ends. Sockets keep the namespace in which
 // they were made, so a test can make some in A and some in B and use them
 // all from its own thread. Interface queries (getifaddrs, ioctl on a socket
-// made inside, QNetworkInterface) see the namespace the thread is in.
+// made inside, QNetworkInterface) see the namespace the thread is in; the
+// application's process-wide interface list is forgotten on the way in and
+// on the way out, so neither side serves the other's addresses.
 class NetnsScope
 {
 public:
