@@ -6,7 +6,8 @@
 // under a second with 1,000 of them.
 //
 // Each iteration connects, sends a GET of a 64 KiB file and reads the reply
-// to its end, on loopback.
+// to its end, on loopback. Among clients that do not read, the timed client
+// is another device than theirs: it comes from 127.0.0.2.
 
 #include "application_framework/settings/preferences.h"
 #include "media_sync/sync/sync_content_folders.h"
@@ -59,12 +60,21 @@ sockaddr_in loopback(quint16 port)
     return target;
 }
 
-// The whole reply's size, or -1.
-long fetch(quint16 port)
+// The whole reply's size, or -1; from the given loopback address, or any.
+long fetch(quint16 port, const char *from = nullptr)
 {
     const int socketFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socketFd < 0)
         return -1;
+    if (from) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &local.sin_addr);
+        if (::bind(socketFd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+            ::close(socketFd);
+            return -1;
+        }
+    }
     const sockaddr_in target = loopback(port);
     long total = -1;
     const char request[] = "GET /common/file.bin HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
@@ -260,7 +270,7 @@ void BM_NewClientAmongClientsThatDoNotRead(benchmark::State &state)
     }
 
     for (auto _ : state) {
-        if (fetch(served.port()) <= 64 * 1024)
+        if (fetch(served.port(), "127.0.0.2") <= 64 * 1024)
             state.SkipWithError("no whole reply");
     }
 

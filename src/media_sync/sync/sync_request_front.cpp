@@ -18,6 +18,7 @@
 #include <cstring>
 #include <list>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -84,6 +85,9 @@ struct Connection
     bool clientEof = false;
     bool closed = false;
     bool holdsSlot = false;
+    // The client's address: connections from one address share the bound
+    // and the workers with those from every other.
+    uint32_t peer = 0;
     Clock::time_point accepted;
     // The header deadline while reading, the idle or closing deadline after.
     Clock::time_point deadline;
@@ -195,6 +199,13 @@ private:
     }
     int held() const { return int(m_all.size()) - m_closing; }
     void count();
+    Connection *roomMaker(Clock::time_point turn) const;
+    void holding(const Connection &connection, int change);
+    int workersOf(const Connection &connection) const
+    {
+        const auto share = m_shares.find(connection.peer);
+        return share == m_shares.end() ? 0 : share->second.workers;
+    }
     void setListening(bool on);
     void acceptFrom(int listener);
     bool makeRoom(Clock::time_point turn, bool forDescriptor);
@@ -233,10 +244,27 @@ private:
     // Whole requests waiting for a worker, in arrival order.
     std::list<Connection *> m_queue;
     std::vector<Connection *> m_holders;
+    // Per client address: connections held (not closing) and workers held.
+    struct Share
+    {
+        int held = 0;
+        int workers = 0;
+    };
+    std::unordered_map<uint32_t, Share> m_shares;
     int m_reading = 0;
     int m_closing = 0;
     std::vector<Connection *> m_dropped;
 };
+
+// Keeps each client address's share of the connections held and of the
+// workers.
+void Loop::holding(const Connection &connection, int change)
+{
+    Share &share = m_shares[connection.peer];
+    share.held += change;
+    if (share.held <= 0 && share.workers <= 0)
+        m_shares.erase(connection.peer);
+}
 
 void Loop::count()
 {
@@ -258,22 +286,41 @@ void Loop::setListening(bool on)
     }
 }
 
-// The connection that has moved nothing for longest makes room, as long as
-// it was there before this turn's accepts: one accepted now has not been
-// read yet. For a descriptor, a connection that only closes after its reply
-// goes first.
+// Room is made by the client address that holds the most connections, so
+// that one address cannot push every other out: of its connections, the
+// one that has moved nothing for longest, as long as it was there before
+// this turn's accepts (one accepted now has not been read yet). With one
+// connection per address that is the oldest of all.
+Connection *Loop::roomMaker(Clock::time_point turn) const
+{
+    int most = 0;
+    for (const auto &entry : m_shares)
+        most = std::max(most, entry.second.held);
+    for (Connection *connection : m_byAge) {
+        const auto share = m_shares.find(connection->peer);
+        if (share == m_shares.end() || share->second.held != most)
+            continue;
+        // The age order is the order of last moves: every later connection
+        // of that address moved in this turn too.
+        if (connection->lastProgress >= turn || connection->accepted >= turn)
+            return nullptr;
+        return connection;
+    }
+    return nullptr;
+}
+
+// For a descriptor, a connection that only closes after its reply goes
+// first.
 bool Loop::makeRoom(Clock::time_point turn, bool forDescriptor)
 {
     if (forDescriptor && !m_closingList.empty()) {
         drop(*m_closingList.front());
         return true;
     }
-    if (m_byAge.empty())
+    Connection *connection = roomMaker(turn);
+    if (!connection)
         return false;
-    Connection &oldest = *m_byAge.front();
-    if (oldest.lastProgress >= turn || oldest.accepted >= turn)
-        return false;
-    drop(oldest, true);
+    drop(*connection, true);
     return true;
 }
 
@@ -296,7 +343,10 @@ void Loop::acceptFrom(int listener)
             m_resumeAccepting = Clock::now() + AcceptPause;
             return;
         }
-        const int client = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const int client =
+            ::accept4(listener, reinterpret_cast<sockaddr *>(&from), &fromLength, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (client < 0) {
             const int error = errno;
             if (error == EMFILE || error == ENFILE) {
@@ -311,11 +361,13 @@ void Loop::acceptFrom(int listener)
         }
         auto *connection = new Connection;
         connection->client = client;
+        connection->peer = from.sin_addr.s_addr;
         connection->accepted = turn;
         connection->lastProgress = turn;
         connection->deadline = turn + std::chrono::milliseconds(m_limits.headerTimeoutMs);
         m_all.insert(connection);
         connection->agePlace = m_byAge.insert(m_byAge.end(), connection);
+        holding(*connection, 1);
         ++m_reading;
         count();
         // A request that came with the connection is taken now, before a
@@ -380,6 +432,7 @@ void Loop::drop(Connection &connection, bool abort)
         m_closingList.erase(connection.agePlace);
     } else {
         m_byAge.erase(connection.agePlace);
+        holding(connection, -1);
     }
     // Taken out of the epoll set by hand: a child process started meanwhile
     // may still share the sockets until it runs its program, and closing
@@ -480,8 +533,19 @@ void Loop::admit()
             drop(*holder, true);
             continue;
         }
-        Connection &connection = *m_queue.front();
-        m_queue.pop_front();
+        // The earliest request of the address that holds the fewest workers:
+        // a crowd from one address takes its turns after everyone else's.
+        auto next = m_queue.begin();
+        int fewest = workersOf(**next);
+        for (auto place = std::next(next); place != m_queue.end() && fewest > 0; ++place) {
+            const int workers = workersOf(**place);
+            if (workers < fewest) {
+                next = place;
+                fewest = workers;
+            }
+        }
+        Connection &connection = **next;
+        m_queue.erase(next);
         startRelay(connection);
     }
 }
@@ -492,6 +556,10 @@ void Loop::releaseSlot(Connection &connection)
         return;
     connection.holdsSlot = false;
     m_holders.erase(std::find(m_holders.begin(), m_holders.end(), &connection));
+    Share &share = m_shares[connection.peer];
+    --share.workers;
+    if (share.held <= 0 && share.workers <= 0)
+        m_shares.erase(connection.peer);
     count();
 }
 
@@ -500,6 +568,7 @@ void Loop::startRelay(Connection &connection)
     connection.stage = Stage::Relaying;
     connection.holdsSlot = true;
     m_holders.push_back(&connection);
+    ++m_shares[connection.peer].workers;
     const Clock::time_point now = Clock::now();
     connection.slotSince = now;
     connection.lastTaken = now;
@@ -632,6 +701,7 @@ void Loop::finish(Connection &connection)
     connection.stage = Stage::Closing;
     ++m_closing;
     m_byAge.erase(connection.agePlace);
+    holding(connection, -1);
     connection.agePlace = m_closingList.insert(m_closingList.end(), &connection);
     releaseSlot(connection);
     closeFd(connection.back);

@@ -25,7 +25,10 @@
 // Bounds: a header must arrive within the header deadline and fit the
 // header size; a connection that moves no byte for the idle deadline is
 // closed. At most `backSlots` requests (the web server's workers) are handed
-// on at once; the others wait here in arrival order. A reply that outgrows
+// on at once; the others wait here, and a worker that comes free goes to the
+// earliest request of the client address that holds the fewest workers, so
+// that many connections from one device cannot keep the controllers out. A
+// reply that outgrows
 // the window keeps its worker only while no other request waits: then one
 // whose client is not taking it loses its worker (and its connection) to
 // the waiting request, those whose clients have taken nothing for the idle
@@ -35,8 +38,9 @@
 // reads and drops what the client still sends until the client closes, and
 // no longer counts as held. The connections held at once are bounded so
 // that they never take the descriptors the rest of the program needs; when
-// the bound is reached, the connection that has waited longest makes room,
-// never one accepted in the same turn.
+// the bound is reached, the connection that has waited longest of the
+// address that holds the most makes room, never one accepted in the same
+// turn.
 class SyncRequestFront
 {
 public:

@@ -73,6 +73,15 @@ public:
     RawClient(const RawClient &) = delete;
     RawClient &operator=(const RawClient &) = delete;
     RawClient(RawClient &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    RawClient &operator=(RawClient &&other) noexcept
+    {
+        if (this != &other) {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
 
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
@@ -933,6 +942,68 @@ TEST_F(SyncServerTest, AtTheConnectionBoundTheLongestWaitingMakesRoom)
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
         const Reply reply = get("/common/small.bin", {"--max-time", "30"});
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, "small-bytes");
+    }
+}
+
+// One device that keeps the front at its connection bound, asking again as
+// soon as it is cut off and reading nothing, does not keep a client from
+// another address out: the crowded address makes the room and takes its
+// turns for a worker after the others.
+TEST_F(SyncServerTest, OneAddressAtTheBoundCannotKeepAnotherOut)
+{
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit lowered = before;
+    lowered.rlim_cur = std::min<rlim_t>(before.rlim_cur, 640);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const auto restoreLimit = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
+    const int bound = int(lowered.rlim_cur / 4);
+
+    content("common/large.bin", noise(8 * 1024 * 1024, 9));
+    content("common/small.bin", "small-bytes");
+    ASSERT_TRUE(server().start());
+
+    const auto askForLarge = [&] {
+        RawClient client(server().port());
+        const int small = 4096;
+        if (client.isOpen()) {
+            ::setsockopt(client.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+            client.send(getRequest("/common/large.bin"));
+        }
+        return client;
+    };
+    std::vector<RawClient> crowd;
+    for (int i = 0; i < bound * 2; ++i)
+        crowd.push_back(askForLarge());
+    std::atomic<bool> done{false};
+    std::atomic<int> asked{0};
+    std::thread crowdThread([&] {
+        std::vector<pollfd> waits(crowd.size());
+        while (!done) {
+            for (std::size_t i = 0; i < crowd.size(); ++i)
+                waits[i] = {crowd[i].fd(), POLLRDHUP, 0};
+            ::poll(waits.data(), waits.size(), 10);
+            for (std::size_t i = 0; i < crowd.size() && !done; ++i) {
+                if (crowd[i].isOpen() && !(waits[i].revents & (POLLERR | POLLHUP | POLLRDHUP)))
+                    continue;
+                crowd[i] = askForLarge();
+                ++asked;
+            }
+        }
+    });
+    const auto stopCrowd = qScopeGuard([&] {
+        done = true;
+        crowdThread.join();
+    });
+    // The crowd fills the bound and is being cut off and asking again.
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return server().heldConnections() >= bound - 1 && asked.load() >= bound; },
+                                       60000));
+
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const Reply reply = get("/common/small.bin", {"--interface", "127.0.0.2", "--max-time", "30"});
         EXPECT_EQ(reply.status, 200);
         EXPECT_EQ(reply.body, "small-bytes");
     }
