@@ -326,6 +326,15 @@ void stop()
     if (!builder)
         return;
     QThreadPool *pool = builder->pool.exchange(nullptr);
+    {
+        // The builds under way give up as they do for a cancel (a running
+        // transcoder is ended within its poll), so that quitting does not
+        // wait for them to finish.
+        std::unique_lock lock(builder->mutex);
+        for (const Job &job : builder->buildQueue)
+            if (job->taken)
+                job->restart = true;
+    }
     builder->semaphore.release(pool->maxThreadCount());
     pool->waitForDone();
     delete pool;

@@ -412,4 +412,39 @@ TEST_F(RenditionTest, TheQueueBuildsNewResourcesAndRemovesTheOutputsOfDeletedOne
     PlaylistBuilder::stop();
 }
 
+// Quitting stops the build: a transcoder under way is ended, not waited for.
+TEST_F(RenditionTest, StoppingTheBuildEndsARunningTranscoder)
+{
+    const QString source = clip("clip.mov", {.width = 160, .height = 120, .seconds = 0.2});
+    ASSERT_FALSE(source.isEmpty());
+    standIn("echo partial > \"$out\"\nexec sleep 60");
+    const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 80, 60});
+    auto record = std::make_shared<Kiv::MediaResource>();
+    record->setKey(Kiv::MediaResourceKey(1, 2, instance.getObjectId()));
+    const QUuid uuid = QUuid::createUuid();
+    record->setUuid(uuid);
+    record->setMediaClipId(m_location.addClip(source));
+    const QString folder = m_location.controllerFolder(controllerId);
+
+    PlaylistBuilder::start();
+    PlaylistBuilder::onMediaResourcesChanged(Archive::ArrayChangeSignal(
+        0, Kiv::MediaResource::arrayId,
+        std::make_shared<const Archive::ArrayChangeSet>(std::initializer_list<Archive::ArrayObjectChange>{
+            {1, Archive::ObjectPtr(std::shared_ptr<Archive::ObjectBase>(record)), {}}})));
+    const bool started = OrvelloTest::waitUntil(
+        [&] { return !QDir(folder).entryList({uuid.toString() + "*"}, QDir::Files | QDir::Hidden).isEmpty(); }, 30000);
+
+    std::atomic<bool> stopped{false};
+    std::thread stopping([&] {
+        PlaylistBuilder::stop();
+        stopped = true;
+    });
+    // Far less than the stand-in's minute.
+    const bool quick = OrvelloTest::waitUntil([&] { return stopped.load(); }, 20000);
+    stopping.join();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(quick) << "stopping waited for the transcoder";
+    EXPECT_EQ(QDir(folder).entryList({uuid.toString() + "*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
 } // namespace
