@@ -221,6 +221,26 @@
 <context>
     <name>ControllerSyncManager</name>
     <message>
+        <source>%1: the media file cannot be read.</source>
+        <translation>%1 : le fichier média est illisible.</translation>
+    </message>
+    <message>
+        <source>%1: its panorama is missing or has no area.</source>
+        <translation>%1 : son panorama est introuvable ou n&apos;a pas de surface.</translation>
+    </message>
+    <message>
+        <source>%1: the video for the controller could not be made.</source>
+        <translation>%1 : la vidéo destinée au contrôleur n&apos;a pas pu être créée.</translation>
+    </message>
+    <message>
+        <source>%1: the video for the controller could not be made (%2).</source>
+        <translation>%1 : la vidéo destinée au contrôleur n&apos;a pas pu être créée (%2).</translation>
+    </message>
+    <message>
+        <source>Some media could not be prepared for the controllers. The controllers that play it are not synced.</source>
+        <translation>Certains médias n&apos;ont pas pu être préparés pour les contrôleurs. Les contrôleurs qui les lisent ne sont pas synchronisés.</translation>
+    </message>
+    <message>
         <source>A sync is already being prepared; wait for it or stop it first.</source>
         <translation>Une synchronisation est déjà en préparation ; attendez-la ou arrêtez-la d&apos;abord.</translation>
     </message>

@@ -221,6 +221,26 @@
 <context>
     <name>ControllerSyncManager</name>
     <message>
+        <source>%1: the media file cannot be read.</source>
+        <translation>%1: メディアファイルを読み込めません。</translation>
+    </message>
+    <message>
+        <source>%1: its panorama is missing or has no area.</source>
+        <translation>%1: パノラマが見つからないか、領域がありません。</translation>
+    </message>
+    <message>
+        <source>%1: the video for the controller could not be made.</source>
+        <translation>%1: コントローラー用のビデオを作成できませんでした。</translation>
+    </message>
+    <message>
+        <source>%1: the video for the controller could not be made (%2).</source>
+        <translation>%1: コントローラー用のビデオを作成できませんでした (%2)。</translation>
+    </message>
+    <message>
+        <source>Some media could not be prepared for the controllers. The controllers that play it are not synced.</source>
+        <translation>一部のメディアをコントローラー用に準備できませんでした。それを再生するコントローラーは同期されません。</translation>
+    </message>
+    <message>
         <source>A sync is already being prepared; wait for it or stop it first.</source>
         <translation>同期はすでに準備中です。完了を待つか、先に停止してください。</translation>
     </message>

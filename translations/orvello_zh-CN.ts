@@ -221,6 +221,26 @@
 <context>
     <name>ControllerSyncManager</name>
     <message>
+        <source>%1: the media file cannot be read.</source>
+        <translation>%1：无法读取媒体文件。</translation>
+    </message>
+    <message>
+        <source>%1: its panorama is missing or has no area.</source>
+        <translation>%1：其全景缺失或没有面积。</translation>
+    </message>
+    <message>
+        <source>%1: the video for the controller could not be made.</source>
+        <translation>%1：无法为控制器生成视频。</translation>
+    </message>
+    <message>
+        <source>%1: the video for the controller could not be made (%2).</source>
+        <translation>%1：无法为控制器生成视频（%2）。</translation>
+    </message>
+    <message>
+        <source>Some media could not be prepared for the controllers. The controllers that play it are not synced.</source>
+        <translation>部分媒体无法为控制器准备好。播放这些媒体的控制器未同步。</translation>
+    </message>
+    <message>
         <source>A sync is already being prepared; wait for it or stop it first.</source>
         <translation>同步正在准备中；请等待其完成或先停止它。</translation>
     </message>

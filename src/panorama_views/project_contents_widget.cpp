@@ -225,12 +225,11 @@ ProjectContentsWidget::ProjectContentsWidget(Kiv::MediaMetaDataSource &metaData,
     buttonLayout->addStretch();
 
     m_search = new Talvik::SearchField(this);
-    // Typed text is plain text: a bracket or a dot must not change what it
-    // finds, nor make the pattern invalid.
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_filter->setFilterRegularExpression(
-            QRegularExpression(QRegularExpression::escape(text), QRegularExpression::CaseInsensitiveOption));
-    });
+    // The typed text is a pattern ("^Wall", "Facade|Front"); the model keeps
+    // its case-insensitive option with each new pattern, and a pattern that
+    // is not (yet) valid hides nothing.
+    connect(m_search, &QLineEdit::textChanged, m_filter,
+            qOverload<const QString &>(&QSortFilterProxyModel::setFilterRegularExpression));
 
     m_view = new ProjectContentsItemView(this);
     m_view->setModel(m_filter);

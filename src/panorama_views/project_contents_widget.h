@@ -45,8 +45,9 @@ public:
     std::function<bool(const QModelIndex &)> usedOnCurrentPanorama;
 };
 
-// Plain-text filter over the row texts, and the switch that hides rows not
-// used on the current panorama.
+// A regular-expression filter over the row texts (an invalid pattern hides
+// nothing; a row stays while anything below it matches), and the switch that
+// hides rows not used on the current panorama.
 class ProjectContentsFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT

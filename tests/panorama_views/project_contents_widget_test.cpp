@@ -9,7 +9,9 @@
 #include <QDataStream>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 #include <QTranslator>
 
 #include <map>
@@ -291,29 +293,86 @@ TEST_F(ProjectContentsTest, DragDataCarriesTheOutputAndItsSize)
     EXPECT_EQ(ProjectContentsWidget::getOutputSize(projectId(), compositionId, 5), (qint64(-1) << 32) | 0xffffffff);
 }
 
-TEST_F(ProjectContentsTest, TheFilterTakesPlainTextAndCanHideUnusedRows)
+// The texts the filtered tree shows, depth first, indented by level.
+QStringList shownRows(const QAbstractItemModel &model, const QModelIndex &parent = {}, const QString &indent = {})
+{
+    QStringList rows;
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        const QModelIndex index = model.index(r, 0, parent);
+        rows.append(indent + index.data().toString());
+        rows += shownRows(model, index, indent + "  ");
+    }
+    return rows;
+}
+
+TEST_F(ProjectContentsTest, TheFilterTakesATypedPatternAndCanHideUnusedRows)
 {
     canvas();
     ProjectContentsFilterModel &filter = *panel().filterModel();
-    panel().searchField()->setText(QStringLiteral("Facade"));
-    ASSERT_EQ(filter.rowCount(), 1);
-    const QModelIndex project = filter.index(0, 0);
-    ASSERT_EQ(filter.rowCount(project), 1) << "the matrix group only";
-    EXPECT_EQ(filter.index(0, 0, project).data().toString(), QStringLiteral("Pixel Matrices"));
+    QWidget *window = panel().window();
+    window->resize(320, 480);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    Talvik::SearchField *field = panel().searchField();
+    QTest::mouseClick(field, Qt::LeftButton);
+    const QStringList everything = shownRows(filter);
+    ASSERT_EQ(everything.size(), 7) << everything.join('\n').toStdString();
+    const QString show = row({0}).data().toString();
+    const QString matrices = "  " + row({0, 0}).data().toString();
+    const QString facade = "    " + matrixRow().data().toString();
+    const QString controllers = "  " + row({0, 1}).data().toString();
+    const QString server = "    " + row({0, 1, 0}).data().toString();
+    const QString wallMain = mainOutputRow().data().toString();
+    const QString wallSide = sideOutputRow().data().toString();
+    ASSERT_TRUE(wallMain.startsWith("1: Wall - ") && wallSide.startsWith("1: Wall - "))
+        << everything.join('\n').toStdString();
 
-    // Characters a pattern would read specially are found as typed.
-    panel().searchField()->setText(QStringLiteral("Wall ("));
-    EXPECT_EQ(filter.rowCount(), 0);
-    panel().searchField()->setText(QStringLiteral("Harbour"));
-    ASSERT_EQ(filter.rowCount(), 1);
-    EXPECT_EQ(filter.rowCount(filter.index(0, 0)), 0) << "only the project's name matched";
-    panel().searchField()->clear();
+    struct Case
+    {
+        QString typed;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        // Any case, and a row stays while anything below it matches.
+        {"facade", {show, matrices, facade}},
+        {"^1: wall - ", {show, controllers, server, "      " + wallMain, "      " + wallSide}},
+        {"Fac|" + QRegularExpression::escape(wallSide),
+         {show, matrices, facade, controllers, server, "      " + wallSide}},
+        {"harbour", {show}},
+        {"F.c.de", {show, matrices, facade}},
+        {"no such row", {}},
+        // Not a valid pattern (yet): nothing is filtered out.
+        {"Wall (", everything},
+        {"[", everything},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        // Select what was typed before and type over it, as a user does.
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, c.typed);
+        ASSERT_EQ(field->text(), c.typed);
+        EXPECT_EQ(shownRows(filter), c.shown) << shownRows(filter).join('\n').toStdString();
+    }
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(shownRows(filter), everything);
 
-    panel().hideUnusedRowsAction()->setChecked(true);
+    auto *hideUnused = panel().findChild<QToolButton *>("hideUnusedRowsButton");
+    ASSERT_TRUE(hideUnused);
+    QTest::mouseClick(hideUnused, Qt::LeftButton);
+    ASSERT_TRUE(panel().hideUnusedRowsAction()->isChecked());
     EXPECT_EQ(filter.rowCount(), 0);
     place(panoramaId, {0, 0}, {640, 360}, 1);
-    ASSERT_EQ(filter.rowCount(), 1);
-    panel().hideUnusedRowsAction()->setChecked(false);
+    EXPECT_EQ(shownRows(filter), (QStringList{show, controllers, server, "      " + wallSide}));
+    // Both at once: the pattern among the used rows only.
+    QTest::keyClicks(field, "facade");
+    EXPECT_EQ(filter.rowCount(), 0);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "facade|wall");
+    EXPECT_EQ(shownRows(filter), (QStringList{show, controllers, server, "      " + wallSide}));
+    QTest::mouseClick(hideUnused, Qt::LeftButton);
+    EXPECT_FALSE(panel().hideUnusedRowsAction()->isChecked());
+    window->hide();
 }
 
 TEST_F(ProjectContentsTest, ReadOnlyPanelsNeitherSelectNorRemove)

@@ -75,6 +75,20 @@ struct BuilderState
     BuildFunction buildFunction;
 };
 
+// Kept apart from the pool's state: a failure outlives a stopped pool until
+// the next one rebuilds, and tests build without a pool.
+struct FailureBook
+{
+    std::mutex mutex;
+    std::map<QUuid, BuildFailure> failures;
+};
+
+FailureBook &failureBook()
+{
+    static FailureBook book;
+    return book;
+}
+
 std::unique_ptr<BuilderState> &stateSlot()
 {
     static std::unique_ptr<BuilderState> state;
@@ -378,6 +392,8 @@ void rebuildAll()
     if (!builder)
         return;
     sweepContentFolders(currentResourceKeys());
+    // Every output is built again and says again whether it failed.
+    forgetAllBuildFailures();
     for (Archive::ArrayIterator<MediaResource> it(Archive::getArray(MediaResource::arrayId, locationDatabase));
          it.advance();)
         enqueue(findOrCreateJob(*builder, it->getKey()), it->getUuid(), qint32(it->getMediaClipId()));
@@ -479,12 +495,47 @@ Job findJob(const Kiv::MediaResourceKey &owner)
 
 void deleteKeyFiles(const QString &folder, const QUuid &key)
 {
+    forgetBuildFailure(key);
     const QString prefix = key.toString() + QLatin1Char('.');
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
         if (name.startsWith(prefix))
             QFile::remove(dir.filePath(name));
     }
+}
+
+void recordBuildFailure(const BuildFailure &failure)
+{
+    FailureBook &book = failureBook();
+    std::unique_lock lock(book.mutex);
+    book.failures[failure.key] = failure;
+}
+
+void forgetBuildFailure(const QUuid &key)
+{
+    if (key.isNull())
+        return;
+    FailureBook &book = failureBook();
+    std::unique_lock lock(book.mutex);
+    book.failures.erase(key);
+}
+
+void forgetAllBuildFailures()
+{
+    FailureBook &book = failureBook();
+    std::unique_lock lock(book.mutex);
+    book.failures.clear();
+}
+
+std::vector<BuildFailure> buildFailures()
+{
+    FailureBook &book = failureBook();
+    std::unique_lock lock(book.mutex);
+    std::vector<BuildFailure> list;
+    list.reserve(book.failures.size());
+    for (const auto &entry : book.failures)
+        list.push_back(entry.second);
+    return list;
 }
 
 void setBuildFunctionForTesting(BuildFunction buildFunction)

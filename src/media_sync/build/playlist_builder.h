@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Kiv {
 class PanoramaContentInstance;
@@ -119,8 +120,35 @@ int pendingTaskCount();
 Job findJob(const Kiv::MediaResourceKey &owner);
 
 // Removes the files of the folder named by the key with braces, a dot and any
-// suffix. Failures are not an error: the next build or sweep tries again.
+// suffix, and forgets a failed build of the key. Failures are not an error:
+// the next build or sweep tries again.
 void deleteKeyFiles(const QString &folder, const QUuid &key);
+
+// An output that could not be built: its controller would play nothing where
+// the clip is due, so the sync leaves that controller out and says why.
+struct BuildFailure
+{
+    enum Reason {
+        ClipUnreadable, // the clip's file cannot be opened as video
+        NoPanoramaArea, // the content's panorama is missing or has no area
+        TranscoderFailed, // the transcoder failed or made an unusable file
+    };
+    QUuid key;
+    // The controller folder the output belongs in; ends with "/".
+    QString folder;
+    // The clip's file name, for people.
+    QString clipName;
+    Reason reason = TranscoderFailed;
+    // What went wrong, as the log says it; may be empty.
+    QString detail;
+};
+// Any thread. A build of the key records its failure, replacing the one
+// before; a new build, or the removal of the key's files, forgets it.
+void recordBuildFailure(const BuildFailure &failure);
+void forgetBuildFailure(const QUuid &key);
+void forgetAllBuildFailures();
+// Any thread. The failures on record, in no particular order.
+std::vector<BuildFailure> buildFailures();
 
 // The rendition of a clip for a content instance on a video output: the part
 // of the clip the instance covers, cropped, as MPEG-2 in the controller

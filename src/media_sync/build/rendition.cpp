@@ -6,6 +6,7 @@
 #include "kiv/panorama.h"
 #include "kiv/resource_path_lookup.h"
 #include "media_sync/build/content_output.h"
+#include "media_sync/media/libav_input.h"
 #include "media_sync/media/video_reader.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/core/log.h"
@@ -14,9 +15,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <optional>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -52,15 +59,104 @@ std::optional<ClipVideo> readClipVideo(const QString &path)
     return video;
 }
 
+// The container a rendition is written in, named to ffmpeg, and the demuxer
+// that reads it back. ffmpeg would pick the muxer from the output name, whose
+// suffix is the clip's; where that muxer cannot hold MPEG-2 video (a picture
+// format writes each packet as an image file of its own), or there is none,
+// the rendition is the bare MPEG-2 stream, the bytes that muxer would have
+// written for a still. The check reads it with the demuxer named here, never
+// by the suffix: an MPEG-2 stream under ".png" is no PNG.
+struct RenditionFormat
+{
+    QString muxer;
+    // Empty: the demuxer is found from the file's contents.
+    QString demuxer;
+};
+
+RenditionFormat renditionFormat(const QString &suffix)
+{
+    static const RenditionFormat bareStream{QStringLiteral("mpeg2video"), QStringLiteral("mpegvideo")};
+    // WebM admits no MPEG-2 video; the controllers read Matroska, of which it
+    // is a subset, under the same name.
+    if (suffix.compare(QLatin1String("webm"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("matroska"), QStringLiteral("matroska")};
+    if (suffix.isEmpty())
+        return bareStream;
+    const QByteArray name = QByteArrayLiteral("rendition.") + suffix.toUtf8();
+    const AVOutputFormat *muxer = av_guess_format(nullptr, name.constData(), nullptr);
+    if (!muxer || (muxer->flags & AVFMT_NOFILE) != 0 ||
+        avformat_query_codec(muxer, AV_CODEC_ID_MPEG2VIDEO, FF_COMPLIANCE_NORMAL) == 0)
+        return bareStream;
+    const QString muxerName = QString::fromLatin1(muxer->name);
+    if (muxerName == bareStream.muxer)
+        return bareStream;
+    // A demuxer of the muxer's name reads what it wrote (mov, mp4, avi,
+    // matroska, mpeg, mpegts, asf); the few muxers without one are probed.
+    return {muxerName, av_find_input_format(muxer->name) ? muxerName : QString()};
+}
+
+// What a finished rendition holds, read without decoding. A bare stream
+// states no duration: its frames are counted.
+std::optional<ClipVideo> readRendition(const QString &path, const QString &demuxer)
+{
+    const AVInputFormat *input = nullptr;
+    if (!demuxer.isEmpty()) {
+        input = av_find_input_format(demuxer.toLatin1().constData());
+        if (!input)
+            return std::nullopt;
+    }
+    AVFormatContext *format = nullptr;
+    if (MediaInput::openLocalFile(&format, path, input) < 0)
+        return std::nullopt;
+    const auto closeFormat = qScopeGuard([&format] { avformat_close_input(&format); });
+    if (MediaInput::findStreamInfo(format) < 0)
+        return std::nullopt;
+    int videoStream = -1;
+    for (unsigned i = 0; i < format->nb_streams && videoStream < 0; ++i) {
+        const AVStream *stream = format->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            videoStream = int(i);
+    }
+    if (videoStream < 0)
+        return std::nullopt;
+    const AVStream *stream = format->streams[videoStream];
+    ClipVideo video;
+    video.size = QSize(stream->codecpar->width, stream->codecpar->height);
+    const AVRational rate = stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0 ? stream->avg_frame_rate
+                                                                                             : stream->r_frame_rate;
+    video.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
+    if (stream->duration != AV_NOPTS_VALUE && stream->time_base.den != 0)
+        video.durationMs = av_rescale(stream->duration, int64_t(stream->time_base.num) * 1000, stream->time_base.den);
+    else if (format->duration != AV_NOPTS_VALUE)
+        video.durationMs = format->duration / 1000;
+    if (video.durationMs > 0) {
+        video.frameCount = stream->nb_frames != 0 ? stream->nb_frames
+                                                  : int64_t(video.frameRate * double(video.durationMs) / 1000.0 + 0.5);
+        return video;
+    }
+    AVPacket *packet = av_packet_alloc();
+    if (!packet)
+        return std::nullopt;
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == videoStream)
+            ++video.frameCount;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    video.durationMs = int64_t(double(video.frameCount) * 1000.0 / (video.frameRate > 0 ? video.frameRate : 25.0));
+    return video;
+}
+
 // ffmpeg ends with success on a clip cut short behind an intact header: it
 // reports the decode errors and writes the frames it got. The rendition must
 // last as long as the clip says it does, give or take a few frames (the
 // encoder may round the frame rate to one MPEG-2 allows).
-std::optional<QString> checkRendition(const ClipVideo &source, const QString &renditionPath)
+std::optional<QString> checkRendition(const ClipVideo &source, const QString &renditionPath,
+                                      const RenditionFormat &format)
 {
-    const std::optional<ClipVideo> made = readClipVideo(renditionPath);
+    const std::optional<ClipVideo> made = readRendition(renditionPath, format.demuxer);
     if (!made)
-        return QStringLiteral("the transcoder's output cannot be read");
+        return QStringLiteral("the transcoder's output cannot be read as %1").arg(format.muxer);
     // A still picture or a clip that states no duration has nothing to
     // measure against.
     if (source.durationMs <= 0)
@@ -81,33 +177,29 @@ std::optional<QString> checkRendition(const ClipVideo &source, const QString &re
 }
 
 // Where the transcoder writes until its output is checked: a name the
-// controllers never fetch and that still ends in the clip's suffix, from
-// which ffmpeg picks the container. Removing the key's files removes it too.
+// controllers never fetch that still ends in the clip's suffix. Removing the
+// key's files removes it too.
 QString partialPath(const QString &folder, const QUuid &key, const QString &suffix)
 {
     return folder + key.toString() + QStringLiteral(".partial.") + suffix;
 }
 
 QStringList transcoderArguments(const QString &clipPath, const QString &filter, int matrixCoefficients,
-                                const QString &outputPath, const QString &suffix)
+                                const QString &outputPath, const RenditionFormat &format)
 {
     // The clip comes from the user: nothing but local files is opened for it,
     // whatever its contents name.
     // clang-format off
-    QStringList arguments{"-protocol_whitelist", "file",
-                          "-i", clipPath,
-                          "-c:v", "mpeg2video",
-                          "-qscale:v", "4",
-                          "-vf", filter,
-                          "-bsf", QStringLiteral("mpeg2_metadata=matrix_coefficients=%1").arg(matrixCoefficients),
-                          "-an"};
+    return {"-protocol_whitelist", "file",
+            "-i", clipPath,
+            "-c:v", "mpeg2video",
+            "-qscale:v", "4",
+            "-vf", filter,
+            "-bsf", QStringLiteral("mpeg2_metadata=matrix_coefficients=%1").arg(matrixCoefficients),
+            "-an",
+            "-f", format.muxer,
+            "-y", outputPath};
     // clang-format on
-    // WebM admits no MPEG-2 video; the controllers read Matroska, of which it
-    // is a subset, under the same name.
-    if (suffix.compare(QLatin1String("webm"), Qt::CaseInsensitive) == 0)
-        arguments += {"-f", "matroska"};
-    arguments << "-y" << outputPath;
-    return arguments;
 }
 
 enum class TranscodeResult { Done, Failed, Cancelled };
@@ -195,29 +287,39 @@ void buildRendition(const BuildRequest &request, const Kiv::PanoramaContentInsta
 
     deleteKeyFiles(output->folder, job.builtKey);
     job.builtKey = request.key;
+    forgetBuildFailure(request.key);
+    const QString clipName = QFileInfo(storedPath).fileName();
+    // The controllers of the output would play nothing where the clip is
+    // due: the sync has to know, and the user with it.
+    const auto fail = [&](BuildFailure::Reason reason, const QString &detail = QString()) {
+        recordBuildFailure({request.key, output->folder, clipName, reason, detail});
+    };
 
     const std::optional<ClipVideo> video = readClipVideo(clipPath);
     if (!video) {
         logLine(LogLevel::Warning, "rendition %s: cannot read the clip %s", qUtf8Printable(request.key.toString()),
                 qUtf8Printable(storedPath));
+        fail(BuildFailure::ClipUnreadable);
         return;
     }
     const QString filter = filterString(video->size, instance);
     if (filter.isEmpty()) {
         logLine(LogLevel::Warning, "rendition %s: the content's panorama is missing or empty",
                 qUtf8Printable(request.key.toString()));
+        fail(BuildFailure::NoPanoramaArea);
         return;
     }
 
     const QString suffix = Kiv::mediaFileSuffix(storedPath);
+    const RenditionFormat format = renditionFormat(suffix);
     const QString outputPath = output->folder + request.key.toString() + QLatin1Char('.') + suffix;
     const QString writingPath = partialPath(output->folder, request.key, suffix);
     QDir().mkpath(output->folder);
     QString failure;
     TranscodeResult result = runTranscoder(
-        transcoderArguments(clipPath, filter, video->matrixCoefficients, writingPath, suffix), job, failure);
+        transcoderArguments(clipPath, filter, video->matrixCoefficients, writingPath, format), job, failure);
     if (result == TranscodeResult::Done) {
-        if (const std::optional<QString> fault = checkRendition(*video, writingPath)) {
+        if (const std::optional<QString> fault = checkRendition(*video, writingPath, format)) {
             failure = *fault;
             result = TranscodeResult::Failed;
         } else {
@@ -231,11 +333,13 @@ void buildRendition(const BuildRequest &request, const Kiv::PanoramaContentInsta
     // A partial file under a current name would be published and played.
     QFile::remove(writingPath);
     QFile::remove(outputPath);
-    if (result == TranscodeResult::Cancelled)
+    if (result == TranscodeResult::Cancelled) {
         logLine(LogLevel::Info, "rendition %s: cancelled", qUtf8Printable(request.key.toString()));
-    else
-        logLine(LogLevel::Error, "rendition %s of %s failed: %s", qUtf8Printable(request.key.toString()),
-                qUtf8Printable(storedPath), qUtf8Printable(failure));
+        return;
+    }
+    logLine(LogLevel::Error, "rendition %s of %s failed: %s", qUtf8Printable(request.key.toString()),
+            qUtf8Printable(storedPath), qUtf8Printable(failure));
+    fail(BuildFailure::TranscoderFailed, failure);
 }
 
 } // namespace PlaylistBuilder

@@ -4,6 +4,7 @@
 #include "controller_network/node_controller.h"
 #include "forvane/output/controller.h"
 #include "kiv/project_revision.h"
+#include "media_sync/build/playlist_builder.h"
 #include "media_sync/sync/controller_sync_dialog.h"
 #include "media_sync/sync/headless_sync_dialog.h"
 #include "media_sync/sync/sync_server.h"
@@ -133,6 +134,7 @@ Talvik::Result<> ControllerSyncManager::sync()
     m_synced.clear();
     m_silent.clear();
     m_placeGiven.clear();
+    m_failedToBuild.clear();
     m_silenceTimer.stop();
 
     const Talvik::Result<QUrl> address = serverAddress();
@@ -207,9 +209,29 @@ Talvik::Result<> ControllerSyncManager::sync()
     return Talvik::success();
 }
 
+QString ControllerSyncManager::failureText(const PlaylistBuilder::BuildFailure &failure)
+{
+    switch (failure.reason) {
+    case PlaylistBuilder::BuildFailure::ClipUnreadable:
+        return tr("%1: the media file cannot be read.").arg(failure.clipName);
+    case PlaylistBuilder::BuildFailure::NoPanoramaArea:
+        return tr("%1: its panorama is missing or has no area.").arg(failure.clipName);
+    case PlaylistBuilder::BuildFailure::TranscoderFailed: break;
+    }
+    if (failure.detail.isEmpty())
+        return tr("%1: the video for the controller could not be made.").arg(failure.clipName);
+    return tr("%1: the video for the controller could not be made (%2).").arg(failure.clipName, failure.detail);
+}
+
 bool ControllerSyncManager::prepareControllers()
 {
     ForvaneProjectStore &store = ForvaneProjectStore::instance();
+    // A controller missing an output would play nothing where its clip is
+    // due: it is not synced, and the user learns which media failed.
+    std::map<QString, std::vector<PlaylistBuilder::BuildFailure>> failedOutputs;
+    for (PlaylistBuilder::BuildFailure &failure : PlaylistBuilder::buildFailures())
+        failedOutputs[QDir::cleanPath(failure.folder)].push_back(std::move(failure));
+    QStringList failureTexts;
     const QDir content(store.contentFolderPath());
     if (!publishFolder(store.commonFolderPath(), {QStringLiteral("*.vesk")}, QStringLiteral("archive.vesk")))
         return false;
@@ -231,6 +253,23 @@ bool ControllerSyncManager::prepareControllers()
              controller.advance();) {
             const quint32 index = controller.objectId();
             const QString folder = store.controllerFolderPath(uuid, qint32(index));
+            if (const auto failed = failedOutputs.find(QDir::cleanPath(folder)); failed != failedOutputs.end()) {
+                for (const PlaylistBuilder::BuildFailure &failure : failed->second) {
+                    logLine(LogLevel::Warning, "sync: controller %u is left out: the output %s of %s failed", index,
+                            qUtf8Printable(failure.key.toString()), qUtf8Printable(failure.clipName));
+                    failureTexts.append(failureText(failure));
+                }
+                failedOutputs.erase(failed);
+                for (const auto &[replication, serial] : controller->getSerialNumbers()) {
+                    const NodeKey key = controller->nodeKey(replication);
+                    if (!isEligible(key, uuid, revision))
+                        continue;
+                    m_failedToBuild.push_back(key);
+                    if (ControllerSyncDialog *open = dialog())
+                        open->setControllerStatus(key, SyncStatus::Failed);
+                }
+                continue;
+            }
             if (!QDir(folder).exists())
                 continue;
             const QString target = folder + QStringLiteral(".kiv_project");
@@ -256,6 +295,21 @@ bool ControllerSyncManager::prepareControllers()
                     m_pending.push_back({key, manifestUrl});
             }
         }
+    }
+    // The same controller named by a second record of a revision has its
+    // output failed there: it is not asked here either.
+    std::erase_if(m_pending, [this](const SyncTarget &target) {
+        return std::find(m_failedToBuild.begin(), m_failedToBuild.end(), target.key) != m_failedToBuild.end();
+    });
+    if (!failureTexts.isEmpty()) {
+        failureTexts.removeDuplicates();
+        Talvik::PromptMessage message;
+        message.severity = Talvik::PromptSeverity::Error;
+        message.title = QCoreApplication::applicationName();
+        message.text = tr("Some media could not be prepared for the controllers. The controllers that play it are "
+                          "not synced.");
+        message.informativeText = failureTexts.join(QLatin1Char('\n'));
+        Talvik::prompter().message(message);
     }
     return true;
 }

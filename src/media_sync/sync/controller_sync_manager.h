@@ -20,6 +20,9 @@
 
 class ControllerSyncDialog;
 class NodeController;
+namespace PlaylistBuilder {
+struct BuildFailure;
+}
 class Preferences;
 
 // Runs a sync of the open location to its controllers: publishes the
@@ -82,6 +85,9 @@ public:
     const std::vector<SyncTarget> &pendingControllers() const { return m_pending; }
     const std::vector<SyncTarget> &activeControllers() const { return m_active; }
     const std::vector<SyncTarget> &syncedControllers() const { return m_synced; }
+    // Eligible controllers left out of this sync because one of their
+    // outputs could not be built.
+    const std::vector<Forvane::NodeKey> &unbuiltControllers() const { return m_failedToBuild; }
     QTime scheduledTime() const { return m_scheduledTime; }
     QUrl serverUrl() const { return m_serverUrl; }
     ControllerSyncDialog *dialog() const;
@@ -100,6 +106,7 @@ private:
     // The activation time the two preferences give; invalid when off.
     void readScheduledTime();
     bool prepareControllers();
+    static QString failureText(const PlaylistBuilder::BuildFailure &failure);
     bool publishFolder(const QString &folder, const QStringList &patterns, const QString &prefix);
     bool isEligible(const Forvane::NodeKey &key, const QUuid &project, quint32 revision) const;
     void sendNextSyncRequest();
@@ -118,6 +125,7 @@ private:
     std::vector<SyncTarget> m_pending;
     std::vector<SyncTarget> m_active;
     std::vector<SyncTarget> m_synced;
+    std::vector<Forvane::NodeKey> m_failedToBuild;
     int m_scheduleTimerId = INT_MAX;
     QTime m_scheduledTime;
     // The moment the scheduled time next comes; invalid when none is set.

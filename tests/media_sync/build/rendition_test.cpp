@@ -3,6 +3,7 @@
 #include "build_location.h"
 #include "kiv/content_instance.h"
 #include "kiv/panorama.h"
+#include "kiv/resource_path_lookup.h"
 #include "orvello_test/log_capture.h"
 #include "orvello_test/media_clips.h"
 #include "orvello_test/scoped_database.h"
@@ -23,6 +24,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <thread>
@@ -30,6 +32,14 @@
 #include <csignal>
 
 namespace {
+
+std::string logged(const OrvelloTest::LogCapture &log)
+{
+    std::string text;
+    for (const std::string &line : log.texts())
+        text += line;
+    return text;
+}
 
 OrvelloTest::ScopedDatabase makeLocation()
 {
@@ -187,6 +197,82 @@ TEST_F(RenditionTest, MakesCroppedMpeg2VideoWithTheClipsColourSpaceAndContainerA
     }
 }
 
+// A still, and a clip of one frame, under any name: the rendition is MPEG-2
+// video under the clip's own name and suffix. Where the suffix names a
+// picture format (or nothing), the file is the bare MPEG-2 stream, which no
+// reader may take for a picture.
+TEST_F(RenditionTest, StillsOneFrameClipsAndEveryNameGiveMpeg2UnderTheClipsName)
+{
+    enum class Source { Still, OneFrameClip };
+    struct Case
+    {
+        QString fileName;
+        Source source;
+        QString container; // as ffprobe names it, read with demuxer
+        QString demuxer; // empty: ffprobe's own choice
+    };
+    const Case cases[] = {
+        {"still.png", Source::Still, "mpegvideo", "mpegvideo"},
+        {"still.jpg", Source::Still, "mpegvideo", "mpegvideo"},
+        {"STILL.JPEG", Source::Still, "mpegvideo", "mpegvideo"},
+        {"still.bmp", Source::Still, "mpegvideo", "mpegvideo"},
+        {"one.mp4", Source::OneFrameClip, "mov,mp4,m4a,3gp,3g2,mj2", ""},
+        {"one.mkv", Source::OneFrameClip, "matroska,webm", ""},
+        {"one.avi", Source::OneFrameClip, "avi", ""},
+        // No suffix: a Matroska clip named without one.
+        {"one", Source::OneFrameClip, "mpegvideo", "mpegvideo"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fileName.toStdString());
+        QString source;
+        if (c.source == Source::Still) {
+            source = OrvelloTest::makeStillImage(m_clips.path(), c.fileName, 160, 120);
+        } else {
+            const QString made = clip(c.fileName.contains('.') ? c.fileName : c.fileName + ".mkv",
+                                      {.width = 160, .height = 120, .seconds = 0.04});
+            source = m_clips.filePath(c.fileName);
+            if (!made.isEmpty() && made != source && !QFile::rename(made, source))
+                source.clear();
+        }
+        ASSERT_FALSE(source.isEmpty());
+
+        const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {80, 0, 80, 60});
+        PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
+        const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
+        OrvelloTest::LogCapture log;
+        PlaylistBuilder::buildRendition(request, instance, job);
+
+        const QString folder = m_location.controllerFolder(controllerId);
+        // Named as the clip's file is stored, which the resource manager may
+        // have renamed.
+        const Archive::ObjectPtr handle = Archive::getObject(Forvane::MediaClip::locationArrayId, request.mediaClipId);
+        const auto *stored = handle.as<Forvane::MediaClip>();
+        ASSERT_TRUE(stored);
+        const QString storedPath = Kiv::findResourcePath(stored->getSourceResourceKey());
+        EXPECT_EQ(QFileInfo(storedPath).suffix().toLower(),
+                  QFileInfo(c.fileName).suffix().toLower().replace("jpeg", "jpg"));
+        const QString name = request.key.toString() + "." + QFileInfo(storedPath).suffix();
+        EXPECT_EQ(
+            QDir(folder).entryList({request.key.toString() + "*"}, QDir::Files | QDir::Hidden).join(' ').toStdString(),
+            name.toStdString())
+            << logged(log);
+        const QJsonObject probe = OrvelloTest::probeMedia(folder + name, c.demuxer);
+        ASSERT_FALSE(probe.isEmpty()) << logged(log);
+        EXPECT_EQ(probe["format"]["format_name"].toString(), c.container);
+        const QJsonArray streams = probe["streams"].toArray();
+        ASSERT_EQ(streams.size(), 1);
+        EXPECT_EQ(streams[0]["codec_name"].toString(), "mpeg2video");
+        EXPECT_EQ(streams[0]["width"].toInt(), 80);
+        EXPECT_EQ(streams[0]["height"].toInt(), 60);
+        if (c.demuxer == "mpegvideo") {
+            // The stream starts with its sequence header, as a controller reads it.
+            EXPECT_TRUE(OrvelloTest::TempDir::readFile(folder + name).startsWith(QByteArray("\x00\x00\x01\xb3", 4)));
+        }
+        for (const PlaylistBuilder::BuildFailure &failure : PlaylistBuilder::buildFailures())
+            EXPECT_NE(failure.key, request.key) << failure.detail.toStdString();
+    }
+}
+
 TEST_F(RenditionTest, RunsTheTranscoderOnLocalFilesOnlyWithTheCropAndMatrix)
 {
     const QString source = clip("clip.webm", {.width = 320, .height = 240, .seconds = 0.2});
@@ -214,13 +300,16 @@ TEST_F(RenditionTest, AClipWithoutSuffixGivesANameEndingInADot)
     ASSERT_FALSE(made.isEmpty());
     const QString source = m_clips.filePath("clip");
     ASSERT_TRUE(QFile::rename(made, source));
-    standIn(copiesTheClip);
+    // The output is checked as the bare stream it is written as: the real
+    // transcoder makes it.
+    standIn("exec '" + PlaylistBuilder::transcoderPath() + "' \"$@\"");
     const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 160, 120});
     PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
     const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
     PlaylistBuilder::buildRendition(request, instance, job);
     const QString folder = m_location.controllerFolder(controllerId);
-    EXPECT_EQ(standInArguments().last(), folder + request.key.toString() + ".partial.");
+    EXPECT_EQ(standInArguments().mid(standInArguments().size() - 4),
+              (QStringList{"-f", "mpeg2video", "-y", folder + request.key.toString() + ".partial."}));
     EXPECT_TRUE(QFileInfo::exists(folder + request.key.toString() + "."));
 }
 
@@ -282,6 +371,19 @@ TEST_F(RenditionTest, AClipCutShortBehindItsHeaderGivesNoRenditionAndSaysWhy)
     EXPECT_EQ(QDir(m_location.controllerFolder(controllerId)).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_TRUE(log.contains("the clip may be damaged or cut short"));
     EXPECT_TRUE(log.contains("of the clip's 250 frames (10.00 s)"));
+    // The sync learns of it.
+    const std::vector<PlaylistBuilder::BuildFailure> failures = PlaylistBuilder::buildFailures();
+    const auto failed = std::find_if(failures.begin(), failures.end(),
+                                     [&](const PlaylistBuilder::BuildFailure &f) { return f.key == request.key; });
+    ASSERT_NE(failed, failures.end());
+    EXPECT_EQ(failed->folder, m_location.controllerFolder(controllerId));
+    EXPECT_EQ(failed->clipName, "long.mkv");
+    EXPECT_EQ(failed->reason, PlaylistBuilder::BuildFailure::TranscoderFailed);
+    EXPECT_TRUE(failed->detail.contains("cut short"));
+    // Its files removed, the key's failure is forgotten.
+    PlaylistBuilder::deleteKeyFiles(m_location.controllerFolder(controllerId), request.key);
+    for (const PlaylistBuilder::BuildFailure &failure : PlaylistBuilder::buildFailures())
+        EXPECT_NE(failure.key, request.key);
 }
 
 namespace {

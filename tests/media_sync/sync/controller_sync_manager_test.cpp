@@ -1,6 +1,7 @@
 // A sync end to end: a real location with an imported project, the sync web
 // server on loopback and simulated controllers on their own loopback
 // addresses that fetch with the real zsync client. The dialog is scripted.
+#include "media_sync/build/playlist_builder.h"
 #include "media_sync/sync/controller_sync_dialog.h"
 #include "media_sync/sync/controller_sync_manager.h"
 #include "media_sync/sync/headless_sync_dialog.h"
@@ -13,6 +14,7 @@
 #include "controller_network/messages/catalogue_messages.h"
 #include "controller_network/messages/session_messages.h"
 #include "controller_network/node_controller.h"
+#include "orvello_test/media_clips.h"
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/settings_scope.h"
 #include "orvello_test/sim_controller.h"
@@ -23,6 +25,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -142,6 +146,7 @@ protected:
     }
     ~SyncProcedure() override
     {
+        PlaylistBuilder::forgetAllBuildFailures();
         sims.clear();
         server().stop();
         server().setContentFolders(nullptr);
@@ -217,6 +222,17 @@ protected:
         for (const auto &target : targets)
             keys.push_back(target.key);
         return keys;
+    }
+    // The rendition of the clip for a content instance of the whole panorama
+    // on the controller's output, made by the real transcoder; its name in
+    // the controller folder.
+    QString buildRendition(quint32 controllerId, const QString &clipPath)
+    {
+        const auto instance = location.addVideoContent(controllerId, {160, 120}, {0, 0, 160, 120});
+        PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
+        const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), location.addClip(clipPath)};
+        PlaylistBuilder::buildRendition(request, instance, job);
+        return request.key.toString() + "." + QFileInfo(clipPath).suffix();
     }
     // Deleted as the dialog's own event loop would delete it.
     bool dialogClosed()
@@ -802,6 +818,89 @@ TEST_F(SyncProcedure, TheManagerTakesAnOpenDialogWithIt)
         ASSERT_FALSE(current.isNull());
     }
     EXPECT_TRUE(current.isNull());
+}
+
+// A still and a clip of one frame are played as MPEG-2 video under the
+// clip's own suffix: what a controller fetches is that file, byte for byte.
+TEST_F(SyncProcedure, StillsAndAOneFrameClipReachTheControllerAsMpeg2UnderTheClipsNames)
+{
+    OrvelloTest::TempDir clips;
+    const QStringList sources = {
+        OrvelloTest::makeStillImage(clips.path(), "still.png"),
+        OrvelloTest::makeStillImage(clips.path(), "still.jpg"),
+        OrvelloTest::makeVideoClip(clips.path(), "one.mp4", {.width = 160, .height = 120, .seconds = 0.04}),
+    };
+    QStringList built;
+    for (const QString &source : sources) {
+        ASSERT_FALSE(source.isEmpty());
+        built.append(buildRendition(2, source));
+        ASSERT_TRUE(QFileInfo::exists(location.controllerFolder(2) + built.back())) << built.back().toStdString();
+    }
+
+    startSims(std::vector<Answer>(5, Answer::Fetch));
+    EXPECT_TRUE(manager.sync());
+    ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 60000))
+        << prompter.summaries().join("\n").toStdString();
+    EXPECT_EQ(*log.syncedCount, 5);
+    EXPECT_TRUE(prompter.prompts().empty()) << prompter.summaries().join("\n").toStdString();
+    EXPECT_TRUE(manager.unbuiltControllers().empty());
+
+    const QString relative = location.controllerFolder(2).mid(location.contentFolder().size() + 1);
+    SimController &controller = sim("0005");
+    for (const QString &name : built) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(controller.fetchedFiles().contains(relative + name + ".zsync"));
+        const QString fetched = fetchFolders[3]->filePath(relative + name);
+        EXPECT_EQ(OrvelloTest::TempDir::readFile(fetched),
+                  OrvelloTest::TempDir::readFile(location.controllerFolder(2) + name));
+        const QJsonObject probe = OrvelloTest::probeMedia(fetched, name.endsWith(".mp4") ? QString() : "mpegvideo");
+        const QJsonArray streams = probe["streams"].toArray();
+        ASSERT_EQ(streams.size(), 1);
+        EXPECT_EQ(streams[0]["codec_name"].toString(), "mpeg2video");
+        EXPECT_EQ(streams[0]["width"].toInt(), 160);
+    }
+}
+
+// A clip cut short behind its header gives no rendition: the controller that
+// would play it is not asked to fetch, its row says it failed, the user is
+// told which media failed, and the others sync and start as usual.
+TEST_F(SyncProcedure, AnOutputThatCannotBeBuiltIsAnIssueAndItsControllerIsNotSynced)
+{
+    OrvelloTest::TempDir clips;
+    const QString source =
+        OrvelloTest::makeVideoClip(clips.path(), "long.mkv", {.width = 160, .height = 120, .seconds = 10});
+    ASSERT_FALSE(source.isEmpty());
+    QFile file(source);
+    ASSERT_TRUE(file.resize(file.size() / 10));
+    const QString name = buildRendition(3, source);
+    ASSERT_FALSE(QFileInfo::exists(location.controllerFolder(3) + name));
+
+    startSims(std::vector<Answer>(5, Answer::Fetch));
+    EXPECT_TRUE(manager.sync());
+    ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 60000))
+        << prompter.summaries().join("\n").toStdString();
+    EXPECT_EQ(*log.syncedCount, 4);
+    EXPECT_EQ(log.statuses[keyOf("0006")], std::vector<int>({SyncStatus::Failed}));
+    EXPECT_EQ(manager.unbuiltControllers(), std::vector<NodeKey>({keyOf("0006")}));
+    EXPECT_TRUE(commandsOf("0006").empty());
+    EXPECT_TRUE(sim("0006").fetchedFiles().isEmpty());
+    const std::vector<NodeKey> synced = keysOf(manager.syncedControllers());
+    EXPECT_EQ(synced.size(), 4u);
+    EXPECT_EQ(std::count(synced.begin(), synced.end(), keyOf("0006")), 0);
+
+    const auto errors = prompter.prompts(Talvik::PromptSeverity::Error);
+    ASSERT_EQ(errors.size(), 1u) << prompter.summaries().join("\n").toStdString();
+    EXPECT_EQ(errors[0].message.text, "Some media could not be prepared for the controllers. The controllers that "
+                                      "play it are not synced.");
+    EXPECT_TRUE(errors[0].message.informativeText.startsWith("long.mkv: the video for the controller could not be "
+                                                             "made ("))
+        << errors[0].message.informativeText.toStdString();
+
+    ASSERT_TRUE(current);
+    current->pressActivate();
+    for (const char *serial : {"0002", "0003", "0004", "0005"})
+        EXPECT_TRUE(waitUntil([&] { return commandsOf(serial).size() == 2; }, 3000)) << serial;
+    EXPECT_TRUE(commandsOf("0006").empty());
 }
 
 } // namespace

@@ -217,9 +217,12 @@ QString makeAudioClip(const QString &folder, const QString &fileName, double sec
     return runFfmpeg({"-f", "lavfi", "-i", source, "-ac", QString::number(channels)}, output);
 }
 
-QJsonObject probeMedia(const QString &path)
+QJsonObject probeMedia(const QString &path, const QString &format)
 {
-    const ToolResult result = runTool("ffprobe", {"-v", "error", "-show_format", "-show_streams", "-of", "json", path});
+    QStringList arguments{"-v", "error", "-show_format", "-show_streams", "-of", "json"};
+    if (!format.isEmpty())
+        arguments << "-f" << format;
+    const ToolResult result = runTool("ffprobe", arguments << path);
     if (result.exitCode != 0)
         return {};
     return QJsonDocument::fromJson(result.output).object();

@@ -66,8 +66,9 @@ QString makeAudioClip(const QString &folder, const QString &fileName, double sec
                       int channels = 2);
 
 // ffprobe's view of a file: {"streams": [...], "format": {...}}; empty when
-// ffprobe fails.
-QJsonObject probeMedia(const QString &path);
+// ffprobe fails. The file is read with the demuxer named ("mpegvideo": a bare
+// MPEG-2 stream), else with the one ffprobe picks.
+QJsonObject probeMedia(const QString &path, const QString &format = {});
 // The first stream of that type ("video", "audio") that is not a cover
 // picture; empty when none.
 QJsonObject probeStream(const QString &path, const QString &codecType);
