@@ -281,8 +281,29 @@ void BM_NewClientAmongClientsThatDoNotRead(benchmark::State &state)
             ::close(socketFd);
 }
 
+// A location's close stops the server, often soon after its open started
+// it: the stop must not wait for the web server's idle poll (2 s).
+void BM_StartThenStop(benchmark::State &state)
+{
+    ServedFolder served;
+    if (!served.isRunning()) {
+        state.SkipWithError("the server does not start");
+        return;
+    }
+    SyncServer &server = SyncServer::instance();
+    server.stop();
+    for (auto _ : state) {
+        if (!server.start()) {
+            state.SkipWithError("the server does not start again");
+            break;
+        }
+        server.stop();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_StartThenStop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewClientAmongSlowConnections)->Arg(0)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewClientAmongClientsThatDoNotRead)
     ->ArgNames({"clients", "slowly"})

@@ -318,10 +318,20 @@ bool moveToLocalSocket(int descriptor, const std::string &path)
         return false;
     }
     ::close(local);
-    // The master thread may be waiting on the port itself: woken, it finds
-    // the local socket in its place.
+    // The master thread may be waiting on the port itself. A wait keeps
+    // listening to what it began with, so the port's shutdown wakes it, and
+    // it then looks at the local socket in its place: a connection waiting
+    // there makes it take that one and wait anew on the local socket, where
+    // its stop can wake it. Without one it would sleep on until its poll
+    // timed out, and a stop in those two seconds would wait for that.
+    const int nudge = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (nudge >= 0 && ::connect(nudge, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        logLine(LogLevel::Notice, "sync server: cannot wake the web server on its private socket: %s",
+                qUtf8Printable(FileUtils::systemErrorString(errno)));
     ::shutdown(old, SHUT_RDWR);
     ::close(old);
+    if (nudge >= 0)
+        ::close(nudge);
     return true;
 }
 
