@@ -940,17 +940,20 @@ void NodeController::dispatch(NodeEntry &entry, QByteArrayView frame)
     }
     case NetMessage::SyncProgress: {
         const auto progress = NetMessage::readSyncProgress(frame);
-        if (!key || !progress)
+        // Told for the controller that was asked: the sync's listeners know
+        // it by that key, whatever the device calls itself meanwhile.
+        const std::optional<NodeKey> asked = entry.syncKey ? entry.syncKey : key;
+        if (!asked || !progress)
             return;
         if (progress->kind == NetMessage::SyncInProgress)
-            emit nodeOrvelloSyncProgress(*key, int(progress->progress), int(progress->total),
+            emit nodeOrvelloSyncProgress(*asked, int(progress->progress), int(progress->total),
                                          int(progress->fileProgress), int(progress->fileTotal));
         else if (progress->kind == NetMessage::SyncFailed)
             // A failure carries no counts; unequal ones tell the listeners
             // it did not succeed.
-            emit nodeOrvelloSyncComplete(*key, 0, 1);
+            emit nodeOrvelloSyncComplete(*asked, 0, 1);
         else
-            emit nodeOrvelloSyncComplete(*key, int(progress->progress), int(progress->total));
+            emit nodeOrvelloSyncComplete(*asked, int(progress->progress), int(progress->total));
         return;
     }
     case NetMessage::PlaylistState:
@@ -1201,25 +1204,46 @@ bool NodeController::sendMessage(const NodeKey &key, const NetMessage::Buffer &m
     return sendOnSession(key, message);
 }
 
+NodeEntry *NodeController::syncEntryOf(const NodeKey &key) const
+{
+    if (NodeEntry *entry = entryOf(key))
+        return entry;
+    // Asked under this key and named otherwise since: the table may hold it
+    // under the other name, or (when that name is taken) only the address.
+    for (const auto &[other, entry] : m_nodes)
+        if (entry->syncKey == key)
+            return entry;
+    for (const auto &[address, direct] : m_directAddresses)
+        if (NodeEntry *entry = direct.entry.data(); entry && entry->syncKey == key)
+            return entry;
+    return nullptr;
+}
+
 bool NodeController::requestSync(const NodeKey &key, const QString &serverUrl, const QString &manifestUrl, quint16 port)
 {
     NetMessage::Buffer buffer;
     NetMessage::buildSyncRequest(buffer, {serverUrl, manifestUrl, port});
-    return sendOnSession(key, buffer);
+    NodeEntry *entry = entryOf(key);
+    if (!entry || !entry->sendFrame(buffer))
+        return false;
+    entry->syncKey = key;
+    return true;
 }
 
 bool NodeController::startNewProgramming(const NodeKey &key)
 {
     NetMessage::Buffer buffer;
     NetMessage::buildSyncControl(buffer, 1);
-    return sendOnSession(key, buffer);
+    NodeEntry *entry = syncEntryOf(key);
+    return entry && entry->sendFrame(buffer);
 }
 
 bool NodeController::cancelSync(const NodeKey &key)
 {
     NetMessage::Buffer buffer;
     NetMessage::buildSyncControl(buffer, 2);
-    return sendOnSession(key, buffer);
+    NodeEntry *entry = syncEntryOf(key);
+    return entry && entry->sendFrame(buffer);
 }
 
 bool NodeController::sendPlaylistOverride(const NodeKey &key, const QUuid &project, quint32 playlist, bool on,

@@ -280,6 +280,9 @@ private:
 
     qint64 now() const { return m_clock(); }
     NodeEntry *entryOf(const Forvane::NodeKey &key) const;
+    // The session a sync was asked of under the key, also while the device
+    // names itself otherwise; else the key's own.
+    NodeEntry *syncEntryOf(const Forvane::NodeKey &key) const;
     std::optional<Forvane::NodeKey> keyOf(const NodeEntry *entry) const;
     QString nameOf(const Forvane::NodeKey &key, const NodeEntry *entry = nullptr) const;
     bool isReadyEntry(const NodeEntry &entry) const;

@@ -2,6 +2,7 @@
 
 #include "controller_network/messages/net_message.h"
 #include "controller_network/session/node_info.h"
+#include "forvane/output/node_key.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -89,6 +90,10 @@ public:
     quint32 multicastKey = 0;
     quint32 sessionKey = 0;
     quint32 groups = 0;
+    // The controller a sync was last asked of on this session. Its reports
+    // belong to that controller even while the device names itself
+    // otherwise (another serial or type) for a moment.
+    std::optional<Forvane::NodeKey> syncKey;
 
     bool hasHandshake() const { return m_handshake; }
     bool isConnected() const { return info.has(NodeInfo::Connected); }
