@@ -105,6 +105,8 @@ public:
     // Nothing while connecting or connected. False when no attempt is under
     // way afterwards: the budget had no room, or the socket failed at once.
     bool connectTo(const QString &host, quint16 port);
+    // Whether the last connection attempt found no room in the budget.
+    bool waitsForSocket() const { return m_waitsForSocket; }
     // Writes the frame (its length field's worth) when the session is ready.
     bool sendFrame(QByteArrayView frame);
     bool sendFrame(const NetMessage::Buffer &buffer);
@@ -173,6 +175,7 @@ private:
     // that an entry without a session holds no descriptor.
     QTcpSocket *m_socket = nullptr;
     std::shared_ptr<SessionSocketBudget> m_budget;
+    bool m_waitsForSocket = false;
     FrameHandler m_frameHandler;
 
     void dropForViolation(const char *what);
