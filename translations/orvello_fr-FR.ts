@@ -122,6 +122,14 @@
 <context>
     <name>ControllerModel</name>
     <message>
+        <source>Waiting for a free connection</source>
+        <translation>En attente d'une connexion libre</translation>
+    </message>
+    <message>
+        <source>More controllers are reached at typed addresses than the open-files limit leaves room for. This one is connected as soon as another connection ends.</source>
+        <translation>Plus de contrôleurs sont joints à des adresses saisies que la limite de fichiers ouverts ne le permet. Celui-ci est connecté dès qu'une autre connexion se termine.</translation>
+    </message>
+    <message>
         <source>Project</source>
         <translation>Projet</translation>
     </message>

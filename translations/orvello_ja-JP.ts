@@ -122,6 +122,14 @@
 <context>
     <name>ControllerModel</name>
     <message>
+        <source>Waiting for a free connection</source>
+        <translation>空き接続を待っています</translation>
+    </message>
+    <message>
+        <source>More controllers are reached at typed addresses than the open-files limit leaves room for. This one is connected as soon as another connection ends.</source>
+        <translation>入力したアドレスで接続するコントローラーが、開けるファイル数の上限を超えています。このコントローラーは、他の接続が終わりしだい接続されます。</translation>
+    </message>
+    <message>
         <source>Project</source>
         <translation>プロジェクト</translation>
     </message>

@@ -122,6 +122,14 @@
 <context>
     <name>ControllerModel</name>
     <message>
+        <source>Waiting for a free connection</source>
+        <translation>正在等待空闲连接</translation>
+    </message>
+    <message>
+        <source>More controllers are reached at typed addresses than the open-files limit leaves room for. This one is connected as soon as another connection ends.</source>
+        <translation>通过输入地址连接的控制器数量超过了打开文件数上限所允许的数量。其他连接结束后将立即连接此控制器。</translation>
+    </message>
+    <message>
         <source>Project</source>
         <translation>项目</translation>
     </message>

@@ -5,7 +5,6 @@
 #include "controller_network/messages/further_messages.h"
 #include "controller_network/messages/session_messages.h"
 #include "net/socket.h"
-#include "os/open_files_limit.h"
 #include "talvik_core/core/clock.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/password_hash.h"
@@ -84,8 +83,10 @@ NodeController::NodeController(QObject *parent)
     : QObject(parent),
       m_discovery(new DiscoveryController(this)),
       m_clock(&millisecondsSinceBoot),
-      m_sessionSockets(std::make_shared<SessionSocketBudget>(kMaxSessionSockets))
+      m_sessionSockets(std::make_shared<SessionSocketBudget>(kMaxSessionSockets)),
+      m_typedSockets(std::make_shared<SessionSocketBudget>(Net::kMaxTypedAddressSockets))
 {
+    setPeerDescriptorShares(Net::currentPeerDescriptorShares());
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &NodeController::onWaitTimeout);
 }
@@ -112,10 +113,15 @@ QUdpSocket *NodeController::bindDatagramSocket(const QHostAddress &address)
     return socket;
 }
 
+void NodeController::setPeerDescriptorShares(const Net::PeerDescriptorShares &shares)
+{
+    m_sessionSockets->setLimit(std::max(1, shares.discoveredSessions));
+    m_typedSockets->setLimit(std::max(1, shares.typedAddresses));
+}
+
 void NodeController::start()
 {
-    if (const auto openFiles = Os::openFilesLimit())
-        m_sessionSockets->setLimit(int(std::clamp<long long>(*openFiles / 4, 1, kMaxSessionSockets)));
+    setPeerDescriptorShares(Net::currentPeerDescriptorShares());
     QUdpSocket *group = bindDatagramSocket(QHostAddress(kGroupAddress));
     if (group->state() != QAbstractSocket::BoundState)
         qDebug("failed to bind pUdpSocket");
@@ -645,29 +651,53 @@ void NodeController::tick()
     NetMessage::buildKeepAlive(keepAlive);
     NetMessage::Buffer infoRequest;
     NetMessage::buildNodeInfoRequest(infoRequest);
-    for (auto &[address, direct] : m_directAddresses) {
-        if (NodeEntry *entry = direct.entry.data()) {
-            if (entry->isConnected()) {
-                entry->sendFrame(keepAlive);
-                // Asked here, once per tick, rather than on every answer: a
-                // prompt controller would otherwise be asked as fast as it
-                // answers.
-                entry->sendFrame(infoRequest);
-            } else if (!entry->info.has(NodeInfo::Connecting) &&
-                       qint64(std::min<quint32>(direct.attempts, 5)) * 60000 < current - direct.lastAttempt) {
-                ++direct.attempts;
-                direct.lastAttempt = current;
-                direct.found = false;
-                entry->connectTo(address.first, quint16(address.second));
-            }
-        } else if (!direct.answered || current - direct.lastAttempt > 300000) {
-            direct.entry = makeDirectEntry(address);
-            direct.attempts = 1;
-            direct.lastAttempt = current;
-            direct.found = false;
-            direct.answered = false;
+    using Direct = std::pair<const DirectKey, DirectEntry>;
+    std::vector<Direct *> waiting;
+    std::vector<Direct *> due;
+    for (Direct &item : m_directAddresses) {
+        DirectEntry &direct = item.second;
+        NodeEntry *entry = direct.entry.data();
+        if (!entry) {
+            if (!direct.answered || current - direct.lastAttempt >= kDirectRetryMs)
+                due.push_back(&item);
+        } else if (entry->isConnected()) {
+            entry->sendFrame(keepAlive);
+            // Asked here, once per tick, rather than on every answer: a
+            // prompt controller would otherwise be asked as fast as it
+            // answers.
+            entry->sendFrame(infoRequest);
+        } else if (direct.waiting) {
+            waiting.push_back(&item);
+        } else if (!entry->info.has(NodeInfo::Connecting) &&
+                   qint64(std::min<quint32>(direct.attempts, 5)) * 60000 < current - direct.lastAttempt) {
+            due.push_back(&item);
         }
     }
+    // Those that wait for a socket have theirs first, in the order they
+    // began to wait, as far as the share has room; the rest that are due
+    // then try or join the wait.
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const Direct *a, const Direct *b) { return a->second.waitingSince < b->second.waitingSince; });
+    for (Direct *item : waiting) {
+        if (m_typedSockets->used() >= m_typedSockets->limit())
+            break;
+        item->second.lastAttempt = current;
+        connectDirect(item->first, item->second);
+    }
+    for (Direct *item : due) {
+        DirectEntry &direct = item->second;
+        if (direct.entry) {
+            ++direct.attempts;
+        } else {
+            direct.entry = makeDirectEntry(item->first);
+            direct.attempts = 1;
+            direct.answered = false;
+        }
+        direct.lastAttempt = current;
+        direct.found = false;
+        connectDirect(item->first, direct);
+    }
+    announceWaitingChange();
 }
 
 void NodeController::reportAged()
@@ -709,51 +739,90 @@ void NodeController::reportAged()
 NodeEntry *NodeController::makeDirectEntry(const DirectKey &address)
 {
     NodeEntry *entry = makeEntry(true);
-    // The user's own addresses: however many sessions forged replies ask
-    // for, these keep theirs.
-    entry->setSocketBudget(nullptr);
+    // The user's own addresses have a share of their own: however many
+    // sessions forged replies ask for, these keep theirs.
+    entry->setSocketBudget(m_typedSockets);
     entry->info.flags = NodeInfo::Direct;
     entry->info.host = address.first;
-    entry->connectTo(address.first, quint16(address.second));
     return entry;
+}
+
+void NodeController::connectDirect(const DirectKey &address, DirectEntry &direct)
+{
+    NodeEntry *entry = direct.entry.data();
+    if (!entry)
+        return;
+    entry->connectTo(address.first, quint16(address.second));
+    const bool waiting = entry->waitsForSocket();
+    if (waiting == direct.waiting)
+        return;
+    direct.waiting = waiting;
+    if (waiting)
+        direct.waitingSince = now();
+    m_waitingChanged = true;
+}
+
+void NodeController::announceWaitingChange()
+{
+    if (std::exchange(m_waitingChanged, false))
+        emit directAddressesWaitingChanged();
+}
+
+std::optional<NodeController::DirectKey> NodeController::directKeyOf(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    DirectKey address;
+    if (parts.size() == 1) {
+        address = {text, kFirstPort};
+    } else if (parts.size() == 2) {
+        bool ok = false;
+        const uint port = parts[1].toUInt(&ok);
+        if (!ok || port == 0 || port > 65535)
+            return std::nullopt;
+        address = {parts[0], port};
+    } else {
+        return std::nullopt;
+    }
+    if (address.first.isEmpty())
+        return std::nullopt;
+    return address;
+}
+
+bool NodeController::isDirectAddressWaiting(const QString &text) const
+{
+    const std::optional<DirectKey> address = directKeyOf(text);
+    if (!address)
+        return false;
+    const auto found = m_directAddresses.find(*address);
+    return found != m_directAddresses.end() && found->second.waiting;
 }
 
 void NodeController::setDirectAddresses(const QSet<QString> &texts)
 {
     std::map<DirectKey, DirectEntry> old = std::exchange(m_directAddresses, {});
     for (const QString &text : texts) {
-        const QStringList parts = text.split(QLatin1Char(':'));
-        DirectKey address;
-        if (parts.size() == 1) {
-            address = {text, kFirstPort};
-        } else if (parts.size() == 2) {
-            bool ok = false;
-            const uint port = parts[1].toUInt(&ok);
-            if (!ok || port == 0 || port > 65535)
-                continue;
-            address = {parts[0], port};
-        } else {
+        const std::optional<DirectKey> address = directKeyOf(text);
+        if (!address || m_directAddresses.count(*address))
             continue;
-        }
-        if (address.first.isEmpty() || m_directAddresses.count(address))
-            continue;
-        if (const auto kept = old.find(address); kept != old.end()) {
+        if (const auto kept = old.find(*address); kept != old.end()) {
             m_directAddresses.insert(old.extract(kept));
             continue;
         }
-        DirectEntry direct;
-        direct.entry = makeDirectEntry(address);
+        DirectEntry &direct = m_directAddresses[*address];
+        direct.entry = makeDirectEntry(*address);
         direct.lastAttempt = now();
-        m_directAddresses.emplace(address, direct);
+        connectDirect(*address, direct);
     }
     // An address's session that the table holds stays with the table; any
     // other goes, socket and all.
     for (auto &[address, direct] : old) {
+        m_waitingChanged = m_waitingChanged || direct.waiting;
         if (NodeEntry *entry = direct.entry.data(); entry && !keyOf(entry)) {
             entry->resetSession();
             entry->deleteLater();
         }
     }
+    announceWaitingChange();
 }
 
 void NodeController::onNodeInfo(NodeEntry &entry, QByteArrayView frame)
@@ -940,17 +1009,20 @@ void NodeController::dispatch(NodeEntry &entry, QByteArrayView frame)
     }
     case NetMessage::SyncProgress: {
         const auto progress = NetMessage::readSyncProgress(frame);
-        if (!key || !progress)
+        // Told for the controller that was asked: the sync's listeners know
+        // it by that key, whatever the device calls itself meanwhile.
+        const std::optional<NodeKey> asked = entry.syncKey ? entry.syncKey : key;
+        if (!asked || !progress)
             return;
         if (progress->kind == NetMessage::SyncInProgress)
-            emit nodeOrvelloSyncProgress(*key, int(progress->progress), int(progress->total),
+            emit nodeOrvelloSyncProgress(*asked, int(progress->progress), int(progress->total),
                                          int(progress->fileProgress), int(progress->fileTotal));
         else if (progress->kind == NetMessage::SyncFailed)
             // A failure carries no counts; unequal ones tell the listeners
             // it did not succeed.
-            emit nodeOrvelloSyncComplete(*key, 0, 1);
+            emit nodeOrvelloSyncComplete(*asked, 0, 1);
         else
-            emit nodeOrvelloSyncComplete(*key, int(progress->progress), int(progress->total));
+            emit nodeOrvelloSyncComplete(*asked, int(progress->progress), int(progress->total));
         return;
     }
     case NetMessage::PlaylistState:
@@ -1201,25 +1273,46 @@ bool NodeController::sendMessage(const NodeKey &key, const NetMessage::Buffer &m
     return sendOnSession(key, message);
 }
 
+NodeEntry *NodeController::syncEntryOf(const NodeKey &key) const
+{
+    if (NodeEntry *entry = entryOf(key))
+        return entry;
+    // Asked under this key and named otherwise since: the table may hold it
+    // under the other name, or (when that name is taken) only the address.
+    for (const auto &[other, entry] : m_nodes)
+        if (entry->syncKey == key)
+            return entry;
+    for (const auto &[address, direct] : m_directAddresses)
+        if (NodeEntry *entry = direct.entry.data(); entry && entry->syncKey == key)
+            return entry;
+    return nullptr;
+}
+
 bool NodeController::requestSync(const NodeKey &key, const QString &serverUrl, const QString &manifestUrl, quint16 port)
 {
     NetMessage::Buffer buffer;
     NetMessage::buildSyncRequest(buffer, {serverUrl, manifestUrl, port});
-    return sendOnSession(key, buffer);
+    NodeEntry *entry = entryOf(key);
+    if (!entry || !entry->sendFrame(buffer))
+        return false;
+    entry->syncKey = key;
+    return true;
 }
 
 bool NodeController::startNewProgramming(const NodeKey &key)
 {
     NetMessage::Buffer buffer;
     NetMessage::buildSyncControl(buffer, 1);
-    return sendOnSession(key, buffer);
+    NodeEntry *entry = syncEntryOf(key);
+    return entry && entry->sendFrame(buffer);
 }
 
 bool NodeController::cancelSync(const NodeKey &key)
 {
     NetMessage::Buffer buffer;
     NetMessage::buildSyncControl(buffer, 2);
-    return sendOnSession(key, buffer);
+    NodeEntry *entry = syncEntryOf(key);
+    return entry && entry->sendFrame(buffer);
 }
 
 bool NodeController::sendPlaylistOverride(const NodeKey &key, const QUuid &project, quint32 playlist, bool on,

@@ -5,6 +5,7 @@
 #include "controller_network/messages/catalogue_messages.h"
 #include "controller_network/session/node_entry.h"
 #include "forvane/output/node_key.h"
+#include "net/peer_descriptor_budget.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -91,16 +92,26 @@ public:
     // would add more are dropped until some are lost, so that forged replies
     // cannot grow the table without bound.
     static constexpr std::size_t kMaxNodes = 1024;
-    // Sockets that sessions with discovered controllers hold at once, or a
-    // quarter of the process's open-files limit where that is less: the
-    // table's cap is far above what a site has, and forged replies must not
-    // take the descriptors that the location's files and the views need.
-    // Controllers at the addresses the user gave are not counted.
-    static constexpr int kMaxSessionSockets = 256;
-    // The bound in force, taken at start() from the limit then.
+    // Sockets that sessions with discovered controllers hold at once, and
+    // those with controllers at the addresses the user typed: each kind's
+    // share of the process's open-files limit (net/peer_descriptor_budget.h),
+    // so that neither forged replies nor a long list of addresses can take
+    // the descriptors that the location's files and the views need. The
+    // table's cap is far above what a site has.
+    static constexpr int kMaxSessionSockets = Net::kMaxDiscoveredSessionSockets;
+    // How long an address whose device is no playback controller waits
+    // before it is tried again: as long as a first failed attempt.
+    static constexpr qint64 kDirectRetryMs = 60000;
+    // The bounds in force, taken at construction and again at start() from
+    // the limit then; tests may give others. Sessions that hold sockets keep
+    // them: a lower bound takes effect as they end.
+    void setPeerDescriptorShares(const Net::PeerDescriptorShares &shares);
     int sessionSocketLimit() const { return m_sessionSockets->limit(); }
-    // Sockets that sessions with discovered controllers hold now.
+    int typedAddressSocketLimit() const { return m_typedSockets->limit(); }
+    // Sockets that sessions with discovered controllers, and with typed
+    // addresses, hold now.
     int sessionSocketsInUse() const { return m_sessionSockets->used(); }
+    int typedAddressSocketsInUse() const { return m_typedSockets->used(); }
 
     explicit NodeController(QObject *parent = nullptr);
     ~NodeController() override;
@@ -211,6 +222,10 @@ public:
 
     // Texts "host" (port 38008) or "host:port"; others are ignored.
     void setDirectAddresses(const QSet<QString> &texts);
+    // Whether the address (a text as above) waits for a socket: the typed
+    // addresses' share is taken, and it gets one, in the order they began to
+    // wait, as soon as one is free.
+    bool isDirectAddressWaiting(const QString &text) const;
 
     // One pass of the 2500 ms tick; public for tests that drive the clock.
     void tick();
@@ -242,6 +257,8 @@ signals:
     // The controller's link to the online service is down or was reset:
     // whoever talks to the service should ask it again.
     void requestAerwynPoll();
+    // Some typed address began or ended waiting for a socket.
+    void directAddressesWaitingChanged();
 
 public slots:
     void onUdpReadyRead();
@@ -258,8 +275,12 @@ private:
         qint64 lastAttempt = 0;
         bool found = false;
         bool answered = false;
+        // No socket was free for it, since then.
+        bool waiting = false;
+        qint64 waitingSince = 0;
     };
     using DirectKey = std::pair<QString, quint32>;
+    static std::optional<DirectKey> directKeyOf(const QString &text);
     struct UuidListRequest
     {
         // Owned here: the session fills it until the request ends.
@@ -280,6 +301,9 @@ private:
 
     qint64 now() const { return m_clock(); }
     NodeEntry *entryOf(const Forvane::NodeKey &key) const;
+    // The session a sync was asked of under the key, also while the device
+    // names itself otherwise; else the key's own.
+    NodeEntry *syncEntryOf(const Forvane::NodeKey &key) const;
     std::optional<Forvane::NodeKey> keyOf(const NodeEntry *entry) const;
     QString nameOf(const Forvane::NodeKey &key, const NodeEntry *entry = nullptr) const;
     bool isReadyEntry(const NodeEntry &entry) const;
@@ -322,6 +346,9 @@ private:
 
     NodeEntry *makeEntry(bool handshake);
     NodeEntry *makeDirectEntry(const DirectKey &address);
+    // A connection attempt of the address's entry, or its wait for a socket.
+    void connectDirect(const DirectKey &address, DirectEntry &direct);
+    void announceWaitingChange();
     void announce(const Forvane::NodeKey &key);
     void dispatch(NodeEntry &entry, QByteArrayView frame);
     void onNodeInfo(NodeEntry &entry, QByteArrayView frame);
@@ -360,6 +387,8 @@ private:
     bool m_announcementScheduled = false;
     std::map<int, QList<QNetworkAddressEntry>> m_interfaceAddresses;
     std::shared_ptr<SessionSocketBudget> m_sessionSockets;
+    std::shared_ptr<SessionSocketBudget> m_typedSockets;
+    bool m_waitingChanged = false;
     std::deque<AgedNode> m_aged;
     qint64 m_agedAt = 0;
     bool m_agedScheduled = false;

@@ -183,6 +183,12 @@ void ControllerModel::activateProject(ProgressHandler &)
             connect(m_nodeController, &NodeController::nodeAuthenticated, this, &ControllerModel::nodeAuthenticated),
             connect(m_nodeController, &NodeController::nodeUnauthenticated, this,
                     &ControllerModel::nodeUnauthenticated),
+            connect(m_nodeController, &NodeController::directAddressesWaitingChanged, this,
+                    [this] {
+                        if (rowCount() > 0)
+                            emit dataChanged(index(0, StatusColumn), index(rowCount() - 1, StatusColumn),
+                                             {Qt::DisplayRole, Qt::ToolTipRole});
+                    }),
         };
     }
     publishDirectAddresses();
@@ -541,6 +547,20 @@ const ControllerModel::ControllerEntry &ControllerModel::entryAt(int row) const
     return m_entries[std::size_t(row)];
 }
 
+QString ControllerModel::addressOf(const ControllerEntry &entry)
+{
+    const auto project = Archive::getConstObject<Kiv::Project>(quint32(entry.projectId));
+    return project ? project->getControllerAddress(quint32(entry.controllerId), quint32(entry.replication)) : QString();
+}
+
+bool ControllerModel::waitsForConnection(const ControllerEntry &entry) const
+{
+    if (!m_nodeController || entry.state == Online)
+        return false;
+    const QString address = addressOf(entry);
+    return !address.isEmpty() && m_nodeController->isDirectAddressWaiting(address);
+}
+
 QVariant ControllerModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount() || index.column() < 0 ||
@@ -567,6 +587,9 @@ QVariant ControllerModel::data(const QModelIndex &index, int role) const
         }
     }
     case Qt::ToolTipRole:
+        if (index.column() == StatusColumn && waitsForConnection(entry))
+            return tr("More controllers are reached at typed addresses than the open-files limit leaves room for. "
+                      "This one is connected as soon as another connection ends.");
         if (index.column() != CorrectRevisionColumn || (entry.flags & CorrectRevision))
             return {};
         if (!(entry.flags & CorrectProject))
@@ -586,12 +609,9 @@ QVariant ControllerModel::data(const QModelIndex &index, int role) const
     case ControllerColumn: return entry.controllerName;
     case TypeColumn: return entry.key.getModelName(0, false);
     case SerialColumn: return entry.key.getSerial();
-    case AddressColumn: {
-        const auto project = Archive::getConstObject<Kiv::Project>(quint32(entry.projectId));
-        return project ? project->getControllerAddress(quint32(entry.controllerId), quint32(entry.replication))
-                       : QString();
-    }
+    case AddressColumn: return addressOf(entry);
     case OnlineColumn: return hasSerial ? stateText(entry.state) : QVariant();
+    case StatusColumn: return waitsForConnection(entry) ? tr("Waiting for a free connection") : QVariant();
     case FirmwareColumn: return entry.state != Offline ? SoftwareVersion::toString(entry.firmware) : QVariant();
     case CorrectProjectColumn:
         if (!online)

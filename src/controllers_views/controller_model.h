@@ -35,8 +35,9 @@ class Project;
 // of the location, with the live state the node controller reports for the
 // device behind it. Publishes how many are online, switches each
 // controller's playlist feedback with whether it runs the expected revision,
-// hands the typed-in addresses to the node controller, and turns edits of
-// the Address column into undoable commands. GUI thread only.
+// hands the typed-in addresses to the node controller (a row whose address
+// waits for a free connection says so in its Status column), and turns edits
+// of the Address column into undoable commands. GUI thread only.
 class ControllerModel : public QAbstractTableModel, public ModelHelper
 {
     Q_OBJECT
@@ -134,6 +135,10 @@ private:
     using Update = std::function<bool(ControllerEntry &entry)>;
 
     void fillRows(const Kiv::Project &project, const std::function<void(ControllerEntry &&)> &add);
+    // The address typed for the row's controller; empty when none.
+    static QString addressOf(const ControllerEntry &entry);
+    // Its typed address waits for a socket: the Status column says so.
+    bool waitsForConnection(const ControllerEntry &entry) const;
     void applyNodeEvent(const Forvane::NodeKey &key, int firstColumn, int lastColumn, const Update &update);
     bool refreshState(ControllerEntry &entry);
     bool checkAuthentication(ControllerEntry &entry);

@@ -111,7 +111,7 @@ TEST(HostileController, AnEntryThatChangesIdentityIsReplacedSafely)
             const int answers = sim.nodeInfoAnswers();
             controller->tick();
             runDeferredDeletes();
-            // After a type that gets no session the address waits minutes.
+            // After a type that gets no session the address waits a minute.
             if (!waitUntil([&] { return sim.nodeInfoAnswers() > answers; }, 3000))
                 break;
             ASSERT_TRUE(waitUntil([&] { return identities.found.size() + identities.lost.size() > 0; }, 3000));

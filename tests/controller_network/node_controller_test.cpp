@@ -7,6 +7,7 @@
 #include "controller_network/messages/further_messages.h"
 #include "controller_network/messages/session_messages.h"
 #include "controller_network/node_controller.h"
+#include "net/peer_descriptor_budget.h"
 #include "message_bytes.h"
 #include "talvik_core/core/clock.h"
 #include "talvik_core/core/password_hash.h"
@@ -180,6 +181,93 @@ TEST_F(DirectControllers, AttemptsBackOffByTheMinute)
         waitUntil([] { return false; }, 100);
         EXPECT_EQ(sim.acceptedCount(), step.attempts) << step.offset;
     }
+}
+
+// A device at the address that says it is no playback controller is let go
+// and tried again after a minute, as a failed attempt is, not after five.
+TEST_F(DirectControllers, AnAddressOfAnotherKindOfDeviceIsTriedAgainWithinTheMinute)
+{
+    SimOptions options;
+    options.deviceType = 7;
+    SimController &sim = addSim(65, options);
+    controller.setDirectAddresses({textOf(sim)});
+    ASSERT_TRUE(waitUntil([&] { return sim.nodeInfoAnswers() == 1 && sim.connectionCount() == 0; }, 5000));
+    EXPECT_TRUE(controller.getAllNodeInfo().empty());
+    struct Step
+    {
+        qint64 offset;
+        int accepted;
+    } steps[] = {{30000, 1}, {NodeController::kDirectRetryMs + 100, 2}};
+    for (const Step &step : steps) {
+        clock.offset = step.offset;
+        controller.tick();
+        waitUntil([&] { return sim.acceptedCount() == step.accepted; }, 1000);
+        waitUntil([] { return false; }, 100);
+        EXPECT_EQ(sim.acceptedCount(), step.accepted) << step.offset;
+    }
+    EXPECT_LE(NodeController::kDirectRetryMs, 60000);
+}
+
+// Typed addresses past their share of the descriptors wait, and take the
+// sockets that sessions give up in the order they began to wait.
+TEST_F(DirectControllers, AddressesPastTheirShareWaitTheirTurn)
+{
+    Net::PeerDescriptorShares shares = Net::currentPeerDescriptorShares();
+    shares.typedAddresses = 2;
+    controller.setPeerDescriptorShares(shares);
+    std::vector<SimController *> four;
+    QSet<QString> texts;
+    for (int host = 66; host < 70; ++host) {
+        four.push_back(&addSim(host));
+        texts.insert(textOf(*four.back()));
+    }
+    std::vector<int> waitingSignals;
+    QObject::connect(&controller, &NodeController::directAddressesWaitingChanged, [&] { waitingSignals.push_back(1); });
+    controller.setDirectAddresses(texts);
+    const auto waiting = [&] {
+        std::vector<SimController *> list;
+        for (SimController *sim : four)
+            if (controller.isDirectAddressWaiting(textOf(*sim)))
+                list.push_back(sim);
+        return list;
+    };
+    ASSERT_EQ(waiting().size(), 2u);
+    EXPECT_EQ(waitingSignals.size(), 1u);
+    EXPECT_EQ(controller.typedAddressSocketsInUse(), 2);
+    for (SimController *sim : four) {
+        const bool waits = controller.isDirectAddressWaiting(textOf(*sim));
+        EXPECT_TRUE(waitUntil([&] { return sim->acceptedCount() == (waits ? 0 : 1); }, 3000));
+    }
+    // Ticks change nothing while the share is taken.
+    controller.tick();
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(waiting().size(), 2u);
+
+    // One session ends: one that waited takes its socket at the next tick,
+    // before the ended one is tried again.
+    const std::vector<SimController *> waitedBefore = waiting();
+    const auto ending = std::find_if(
+        four.begin(), four.end(), [&](SimController *sim) { return !controller.isDirectAddressWaiting(textOf(*sim)); });
+    ASSERT_NE(ending, four.end());
+    ASSERT_TRUE(waitReady(keyOf((*ending)->options().serial)));
+    (*ending)->options().refuseSessions = true;
+    ASSERT_TRUE(dropAndWaitLost(**ending, keyOf((*ending)->options().serial)));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            controller.tick();
+            return waiting().size() == 1;
+        },
+        5000));
+    const int served = std::count_if(waitedBefore.begin(), waitedBefore.end(),
+                                     [](SimController *sim) { return sim->acceptedCount() == 1; });
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::count_if(waitedBefore.begin(), waitedBefore.end(),
+                                 [](SimController *sim) { return sim->acceptedCount() == 1; }) == 1;
+        },
+        3000))
+        << served;
+    EXPECT_LE(controller.typedAddressSocketsInUse(), 2);
 }
 
 TEST_F(DirectControllers, SilentControllersAreLostAtTheFirstTickPastTenSeconds)

@@ -4,14 +4,25 @@
 
 #include "application_framework/gui/notifications/notification_controller.h"
 #include "controllers_views/controller_sync_widget.h"
+#include "orvello_test/forged_discovery.h"
 #include "orvello_test/sim_frames.h"
+#include "orvello_test/temp_dir.h"
+#include "net/peer_descriptor_budget.h"
 #include "edit_commands/project_commands.h"
 
 #include <QBrush>
+#include <QCoreApplication>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -368,6 +379,108 @@ TEST_F(ControllerModelTest, NodeStateTable)
         info.aerwynTexts[0] = item.presence;
         EXPECT_EQ(ControllerModel::nodeState(info), item.state) << item.what;
     }
+}
+
+// More typed addresses than their share of a lowered open-files limit: the
+// sessions stay within the share, the rest of the limit stays free for the
+// location's files, the rows past the share say they wait, and each gets
+// its turn at the next tick once another address gives its connection up.
+TEST_F(ControllerModelTest, RowsOfAddressesPastTheSessionsShareSayTheyWait)
+{
+    // Lowered only around the part under test, and to what the fixture holds
+    // now and a few hundred more: the location's files stay open and the
+    // shares stay small.
+    const int baseline = OrvelloTest::openDescriptors();
+    const rlim_t lowered = rlim_t(baseline + 200);
+    const Net::PeerDescriptorShares shares = Net::peerDescriptorShares((long long)lowered);
+    const int share = shares.typedAddresses;
+    const int past = 6;
+    std::map<quint32, std::map<quint32, QString>> controllers;
+    // Four replications a controller: the project's table of controllers is
+    // shorter than the rows wanted.
+    for (int i = 0; i < share + past; ++i)
+        controllers[quint32(i / 4 + 1)][quint32(i % 4)] = QStringLiteral("%1").arg(i + 1001);
+    addProject("Crowd", controllers);
+    activate();
+    ASSERT_EQ(model.rowCount(), share + past);
+    // One listener on every loopback address takes every session, each row
+    // at an address of its own. All answer as one controller, which the
+    // table takes in once; the other sessions stay as they are.
+    OrvelloTest::SimOptions options;
+    options.serial = QStringLiteral("0999");
+    options.sessionGroups = NetMessage::authenticatedGroup;
+    OrvelloTest::SimController crowd(options);
+    ASSERT_TRUE(crowd.listen(QHostAddress::AnyIPv4));
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_LT(lowered, saved.rlim_cur) << "the limit is already lower than the test needs";
+    rlimit low = saved;
+    low.rlim_cur = lowered;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &saved); });
+    nodeController.setPeerDescriptorShares(Net::currentPeerDescriptorShares());
+    ASSERT_EQ(nodeController.typedAddressSocketLimit(), share);
+
+    for (int row = 0; row < model.rowCount(); ++row)
+        ASSERT_TRUE(model.setData(model.index(row, Column::AddressColumn),
+                                  QStringLiteral("127.0.3.%1:%2").arg(row + 1).arg(crowd.port()), Qt::EditRole))
+            << row;
+    const QString waitingText = QStringLiteral("Waiting for a free connection");
+    const auto waitingRows = [&] {
+        std::vector<int> rows;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, Column::StatusColumn).data().toString() == waitingText)
+                rows.push_back(row);
+        return rows;
+    };
+    ASSERT_TRUE(waitUntil([&] { return crowd.connectionCount() == share; }, 20000)) << crowd.connectionCount();
+    EXPECT_EQ(nodeController.typedAddressSocketsInUse(), share);
+    EXPECT_EQ(waitingRows().size(), std::size_t(past));
+    for (int row : waitingRows()) {
+        EXPECT_FALSE(model.index(row, Column::StatusColumn).data(Qt::ToolTipRole).toString().isEmpty());
+        EXPECT_TRUE(nodeController.isDirectAddressWaiting(QString::fromStdString(text(row, Column::AddressColumn))));
+    }
+
+    // The sessions and the crowd's end of each are all that was added: the
+    // rest of the limit is there for a save's files.
+    const int held = OrvelloTest::openDescriptors();
+    EXPECT_LE(held, baseline + 2 * share + 16);
+    OrvelloTest::TempDir folder;
+    std::vector<std::unique_ptr<QFile>> files;
+    for (int i = 0; i < int(shares.reserve) / 2; ++i) {
+        files.push_back(std::make_unique<QFile>(folder.filePath(QStringLiteral("f%1").arg(i))));
+        ASSERT_TRUE(files.back()->open(QIODevice::WriteOnly)) << i << " of " << shares.reserve / 2;
+    }
+    files.clear();
+
+    // Three addresses that had a session are given up: three of those that
+    // wait get theirs at the next tick, the others still wait. (The table's
+    // one keeps its session until it falls silent.)
+    const QString tableHost = nodeController.getNodeInfo(keyOf(QStringLiteral("0999"))).host;
+    std::vector<int> connectedRows;
+    for (int row = 0; row < model.rowCount() && connectedRows.size() < 3; ++row) {
+        const QString address = QString::fromStdString(text(row, Column::AddressColumn));
+        if (model.index(row, Column::StatusColumn).data().toString().isEmpty() &&
+            !address.startsWith(tableHost + QLatin1Char(':')))
+            connectedRows.push_back(row);
+    }
+    ASSERT_EQ(connectedRows.size(), 3u);
+    for (int row : connectedRows)
+        ASSERT_TRUE(model.setData(model.index(row, Column::AddressColumn), QString(), Qt::EditRole));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            // The sessions given up go as the application's event loop
+            // would delete them; the edits ran outside any event.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            nodeController.tick();
+            return waitingRows().size() == std::size_t(past - 3);
+        },
+        10000))
+        << waitingRows().size() << " rows wait, " << nodeController.typedAddressSocketsInUse() << " sockets of "
+        << share << " in use";
+    EXPECT_TRUE(waitUntil([&] { return crowd.connectionCount() == share; }, 10000)) << crowd.connectionCount();
+    EXPECT_LE(nodeController.typedAddressSocketsInUse(), share);
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include <QTimeEdit>
 #include <QTranslator>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -187,6 +189,74 @@ TEST_F(SyncDialogTest, ARealSyncOfTwoControllersThenStartsTheNewProgramming)
         EXPECT_TRUE(waitUntil([&] { return sim(serial).syncCommands().size() == 2; }, 5000)) << serial.toStdString();
     EXPECT_EQ(sim("0205").syncCommands(),
               std::vector<int>({OrvelloTest::SimFrames::SyncRequest, OrvelloTest::SimFrames::SyncStart}));
+}
+
+// Controllers that name themselves otherwise (one another serial, one
+// another type) from the moment they are asked until after their report are
+// still the controllers that were asked: their progress and completion reach
+// their rows, the sync ends, and Activate and Stop reach them by the name
+// they were asked under.
+TEST_F(SyncDialogTest, ControllersNamedOtherwiseWhileTheySyncStillCountAsTheOnesAsked)
+{
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 2);
+    const NodeKey otherSerial = keyOf("7202");
+    const NodeKey otherType(Forvane::HardwareType(2), QStringLiteral("0205"));
+    startSims({"0202", "0205"}, SimOptions::SyncAnswer::Fetch, [](SimOptions &options) {
+        if (options.serial == QStringLiteral("0202"))
+            options.hostile.serialWhileSyncing = QStringLiteral("7202");
+        else
+            options.hostile.deviceTypeWhileSyncing = 2;
+    });
+    std::set<NodeKey> found, reported;
+    QObject::connect(&nodeController, &NodeController::nodeFound, [&](const NodeKey &key) { found.insert(key); });
+    QObject::connect(&nodeController, &NodeController::nodeOrvelloSyncProgress,
+                     [&](const NodeKey &key) { reported.insert(key); });
+    QObject::connect(&nodeController, &NodeController::nodeOrvelloSyncComplete,
+                     [&](const NodeKey &key) { reported.insert(key); });
+
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 60000))
+        << prompter.summaries().join("\n").toStdString();
+    EXPECT_EQ(current->form().statusLabel->text(), QStringLiteral("2 of 4 controllers synced"));
+    EXPECT_EQ(statusOf("0202"), SyncStatus::Complete);
+    EXPECT_EQ(statusOf("0205"), SyncStatus::Complete);
+    EXPECT_EQ(sim("0202").fetchedFiles(), SyncServer::manifest(folders, location.projectUuid, 1));
+    EXPECT_EQ(sim("0205").fetchedFiles(), SyncServer::manifest(folders, location.projectUuid, 2));
+    EXPECT_TRUE(found.count(otherSerial) && found.count(otherType)) << "the other names were taken in";
+    EXPECT_EQ(reported, std::set<NodeKey>({keyOf("0202"), keyOf("0205")}));
+    ASSERT_FALSE(progressSeen.empty());
+
+    // Activate as soon as the sync ends, whatever they call themselves now.
+    current->form().activateButton->click();
+    EXPECT_TRUE(dialogGone());
+    for (const QString serial : {"0202", "0205"}) {
+        EXPECT_TRUE(waitUntil([&] { return sim(serial).syncCommands().size() == 2; }, 5000)) << serial.toStdString();
+        EXPECT_EQ(sim(serial).syncCommands(),
+                  std::vector<int>({OrvelloTest::SimFrames::SyncRequest, OrvelloTest::SimFrames::SyncStart}));
+    }
+
+    // Stopped while both go by their other names: the cancel reaches them.
+    ASSERT_TRUE(waitUntil(
+        [&] { return nodeController.hasNode(keyOf("0202")) && nodeController.hasNode(keyOf("0205")); }, 10000));
+    for (auto &each : sims) {
+        each->options().syncAnswer = SimOptions::SyncAnswer::Silence;
+        each->options().hostile.renameMs = 600000;
+        each->sendStatus();
+    }
+    for (const QString serial : {"0202", "0205"})
+        ASSERT_TRUE(waitUntil(
+            [&] { return nodeController.getNodeInfo(keyOf(serial)).status.statusUuid == location.projectUuid; },
+            10000));
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(
+        waitUntil([&] { return nodeController.hasNode(otherSerial) && nodeController.hasNode(otherType); }, 10000));
+    ASSERT_TRUE(current);
+    current->form().cancelButton->click();
+    EXPECT_TRUE(dialogGone());
+    for (const QString serial : {"0202", "0205"})
+        EXPECT_TRUE(waitUntil(
+            [&] { return sim(serial).syncCommands().back() == int(OrvelloTest::SimFrames::SyncCancel); }, 5000))
+            << serial.toStdString();
 }
 
 // A second record of the same revision names the same controllers again:

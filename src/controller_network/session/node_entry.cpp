@@ -81,7 +81,8 @@ bool NodeEntry::connectTo(const QString &host, quint16 port)
     if (info.has(NodeInfo::Connecting | NodeInfo::Connected))
         return true;
     releaseSocket();
-    if (m_budget && !m_budget->take())
+    m_waitsForSocket = m_budget && !m_budget->take();
+    if (m_waitsForSocket)
         return false;
     info.flags |= NodeInfo::Connecting;
     m_socket = makeSocket();

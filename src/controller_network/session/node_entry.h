@@ -2,6 +2,7 @@
 
 #include "controller_network/messages/net_message.h"
 #include "controller_network/session/node_info.h"
+#include "forvane/output/node_key.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -89,6 +90,10 @@ public:
     quint32 multicastKey = 0;
     quint32 sessionKey = 0;
     quint32 groups = 0;
+    // The controller a sync was last asked of on this session. Its reports
+    // belong to that controller even while the device names itself
+    // otherwise (another serial or type) for a moment.
+    std::optional<Forvane::NodeKey> syncKey;
 
     bool hasHandshake() const { return m_handshake; }
     bool isConnected() const { return info.has(NodeInfo::Connected); }
@@ -100,6 +105,8 @@ public:
     // Nothing while connecting or connected. False when no attempt is under
     // way afterwards: the budget had no room, or the socket failed at once.
     bool connectTo(const QString &host, quint16 port);
+    // Whether the last connection attempt found no room in the budget.
+    bool waitsForSocket() const { return m_waitsForSocket; }
     // Writes the frame (its length field's worth) when the session is ready.
     bool sendFrame(QByteArrayView frame);
     bool sendFrame(const NetMessage::Buffer &buffer);
@@ -168,6 +175,7 @@ private:
     // that an entry without a session holds no descriptor.
     QTcpSocket *m_socket = nullptr;
     std::shared_ptr<SessionSocketBudget> m_budget;
+    bool m_waitsForSocket = false;
     FrameHandler m_frameHandler;
 
     void dropForViolation(const char *what);

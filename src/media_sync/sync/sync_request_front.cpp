@@ -1,5 +1,6 @@
 #include "media_sync/sync/sync_request_front.h"
 
+#include "net/peer_descriptor_budget.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 
@@ -7,7 +8,6 @@
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -845,13 +845,16 @@ int SyncRequestFront::connectionBound(const Limits &limits)
 {
     if (limits.maxConnections > 0)
         return limits.maxConnections;
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return 4096;
-    // A held connection takes one descriptor here, and the few handed on a
-    // second here and one in the web server: a quarter of the limit leaves
-    // the most of it to the rest of the program.
-    return int(std::clamp<rlim_t>(limit.rlim_cur / 4, 16, 4096));
+    return connectionBound(Net::currentPeerDescriptorShares().webFront, limits.backSlots);
+}
+
+int SyncRequestFront::connectionBound(int descriptors, int backSlots)
+{
+    // Each connection held takes one descriptor, and as many again may be
+    // closing after their reply; a request handed on takes a second here and
+    // a third in the web server, for at most backSlots of them at once.
+    const int forConnections = descriptors - 2 * std::max(1, backSlots);
+    return std::max(kMinConnectionBound, forConnections / 2);
 }
 
 std::optional<quint16> SyncRequestFront::start(const QList<QHostAddress> &addresses, quint16 port,
@@ -896,7 +899,8 @@ std::optional<quint16> SyncRequestFront::start(const QList<QHostAddress> &addres
     m_limits = limits;
     m_limits.backSlots = std::max(1, m_limits.backSlots);
     m_limits.replyWindowBytes = std::max(4096, m_limits.replyWindowBytes);
-    const int connectionLimit = connectionBound(limits);
+    const int connectionLimit = connectionBound(m_limits);
+    m_bound = connectionLimit;
     m_thread = std::thread([this, connectionLimit] {
         Loop loop(m_listeners, m_wakeFd, m_backPath, m_limits, connectionLimit,
                   Counters{m_connections, m_waiting, m_handedOn});

@@ -49,7 +49,8 @@ public:
         int headerTimeoutMs = 10000;
         int idleTimeoutMs = 60000;
         int maxHeaderBytes = 16384;
-        // 0: a quarter of the process's descriptor limit, at most 4096.
+        // 0: what the web front's share of the process's descriptors
+        // (net/peer_descriptor_budget.h) holds with the back slots' own.
         int maxConnections = 0;
         // Requests handed to the web server at once.
         int backSlots = 8;
@@ -87,8 +88,13 @@ public:
     // Requests handed to the web server whose reply has not fully arrived.
     int handedOnCount() const { return m_handedOn.load(); }
 
-    // The bound on the connections held at once for the descriptor limit.
+    // The bound on the connections held at once for the descriptor limit,
+    // and for a number of descriptors; never below kMinConnectionBound.
+    static constexpr int kMinConnectionBound = 8;
     static int connectionBound(const Limits &limits);
+    static int connectionBound(int descriptors, int backSlots);
+    // The bound of the running front.
+    int bound() const { return m_bound; }
 
 private:
     std::vector<int> m_listeners;
@@ -99,4 +105,5 @@ private:
     std::atomic<int> m_connections{0};
     std::atomic<int> m_waiting{0};
     std::atomic<int> m_handedOn{0};
+    int m_bound = 0;
 };

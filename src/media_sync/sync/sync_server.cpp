@@ -352,6 +352,11 @@ int SyncServer::heldConnections() const
     return m_front ? m_front->connectionCount() : 0;
 }
 
+int SyncServer::connectionBound() const
+{
+    return m_front && m_front->isRunning() ? m_front->bound() : 0;
+}
+
 Talvik::Result<> SyncServer::start()
 {
     const int configuredPort = m_preferences ? m_preferences->value(SyncPreference::WebServerPort).toInt() : 20080;
@@ -427,8 +432,8 @@ Talvik::Result<> SyncServer::start()
     m_front = std::move(front);
     m_boundAddresses = addresses;
     m_port = *bound;
-    logLine(LogLevel::Info, "sync server: serving %s on port %u with %d workers", qUtf8Printable(root),
-            unsigned(m_port), threads);
+    logLine(LogLevel::Info, "sync server: serving %s on port %u with %d workers, holding at most %d connections",
+            qUtf8Printable(root), unsigned(m_port), threads, m_front->bound());
     return Talvik::success();
 }
 

@@ -74,6 +74,8 @@ public:
     QList<QHostAddress> boundAddresses() const { return m_boundAddresses; }
     // The connections the front holds now, waiting or served; 0 when stopped.
     int heldConnections() const;
+    // The connections the front may hold at once; 0 when stopped.
+    int connectionBound() const;
     // The web server's worker threads for a number of simultaneous syncs.
     static int workerCount(int simultaneousSyncs);
 

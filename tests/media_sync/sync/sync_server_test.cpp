@@ -1,8 +1,10 @@
 #include "media_sync/sync/sync_content_folders.h"
+#include "media_sync/sync/sync_request_front.h"
 #include "media_sync/sync/sync_server.h"
 #include "media_sync/zsync/zsync_maker.h"
 
 #include "application_framework/settings/preferences.h"
+#include "net/peer_descriptor_budget.h"
 #include "orvello_test/run_tool.h"
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/settings_scope.h"
@@ -460,8 +462,9 @@ TEST_F(SyncServerTest, TheZsyncClientFetchesAlongsideAThousandSlowConnections)
 {
     constexpr int slowCount = 1000;
     // Both ends of every connection are in this process, and the server
-    // holds connections up to a quarter of the limit.
-    constexpr rlim_t needed = 4 * slowCount + 1024;
+    // holds connections up to its share of the limit (half of a third of
+    // three quarters, less the workers').
+    constexpr rlim_t needed = 12 * 1024;
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
     if (before.rlim_max != RLIM_INFINITY && before.rlim_max < needed)
@@ -482,6 +485,7 @@ TEST_F(SyncServerTest, TheZsyncClientFetchesAlongsideAThousandSlowConnections)
     ASSERT_TRUE(makeZsyncFile(path, QFileInfo(path).fileName(), {relative.toUtf8()}));
     content("common/a.zsync", "control");
     ASSERT_TRUE(server().start());
+    ASSERT_GE(server().connectionBound(), slowCount);
 
     std::vector<int> slow;
     std::atomic<bool> done{false};
@@ -912,18 +916,22 @@ INSTANTIATE_TEST_SUITE_P(Crowds, SyncServerCrowdTest,
 // longer counts.
 TEST_F(SyncServerTest, AtTheConnectionBoundTheLongestWaitingMakesRoom)
 {
-    // A low limit: the bound is a quarter of it.
+    // A low limit: the bound is what the front's share of it holds.
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
     rlimit lowered = before;
     lowered.rlim_cur = std::min<rlim_t>(before.rlim_cur, 512);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
     const auto restoreLimit = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
-    const int bound = int(lowered.rlim_cur / 4);
 
     content("common/large.bin", noise(8 * 1024 * 1024, 9));
     content("common/small.bin", "small-bytes");
     ASSERT_TRUE(server().start());
+    const int bound = server().connectionBound();
+    EXPECT_EQ(bound, SyncRequestFront::connectionBound(
+                         Net::peerDescriptorShares((long long)lowered.rlim_cur).webFront,
+                         SyncServer::workerCount(preferences.value(SyncPreference::SimultaneousSyncNum).toInt())));
+    EXPECT_LE(bound, int(lowered.rlim_cur / 8));
 
     std::vector<RawClient> held;
     for (int i = 0; i < bound; ++i) {
@@ -947,6 +955,7 @@ TEST_F(SyncServerTest, AtTheConnectionBoundTheLongestWaitingMakesRoom)
     }
 }
 
+<<<<<<< HEAD
 // One device that keeps the front at its connection bound, asking again as
 // soon as it is cut off and reading nothing, does not keep a client from
 // another address out: the crowded address makes the room and takes its
@@ -959,11 +968,11 @@ TEST_F(SyncServerTest, OneAddressAtTheBoundCannotKeepAnotherOut)
     lowered.rlim_cur = std::min<rlim_t>(before.rlim_cur, 640);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
     const auto restoreLimit = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
-    const int bound = int(lowered.rlim_cur / 4);
 
     content("common/large.bin", noise(8 * 1024 * 1024, 9));
     content("common/small.bin", "small-bytes");
     ASSERT_TRUE(server().start());
+    const int bound = server().connectionBound();
 
     const auto askForLarge = [&] {
         RawClient client(server().port());
@@ -1007,6 +1016,40 @@ TEST_F(SyncServerTest, OneAddressAtTheBoundCannotKeepAnotherOut)
         EXPECT_EQ(reply.status, 200);
         EXPECT_EQ(reply.body, "small-bytes");
     }
+=======
+// The front's connections, with a second descriptor for each that closes
+// after its reply and two for each request handed on, stay within the web
+// front's share of the descriptors.
+TEST(SyncRequestFrontBound, TheConnectionsFitTheFrontsShareOfTheDescriptors)
+{
+    struct Case
+    {
+        int descriptors;
+        int backSlots;
+        int bound;
+    } cases[] = {
+        // The share at a limit of 1,024, with the default and the most workers.
+        {256, 8, 120},
+        {256, 68, 60},
+        // At 512 with two simultaneous syncs.
+        {85, 6, 36},
+        // Never below the minimum, however small the share.
+        {10, 8, SyncRequestFront::kMinConnectionBound},
+        {8192, 8, 4088},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.descriptors) + " descriptors, " + std::to_string(c.backSlots) + " workers");
+        const int bound = SyncRequestFront::connectionBound(c.descriptors, c.backSlots);
+        EXPECT_EQ(bound, c.bound);
+        if (bound > SyncRequestFront::kMinConnectionBound)
+            EXPECT_LE(2 * bound + 2 * c.backSlots, c.descriptors);
+    }
+    SyncRequestFront::Limits limits;
+    EXPECT_EQ(SyncRequestFront::connectionBound(limits),
+              SyncRequestFront::connectionBound(Net::currentPeerDescriptorShares().webFront, limits.backSlots));
+    limits.maxConnections = 5;
+    EXPECT_EQ(SyncRequestFront::connectionBound(limits), 5);
+>>>>>>> fdbudget
 }
 
 } // namespace

@@ -211,6 +211,50 @@ void SimController::startFlood(QTcpSocket *socket)
     timer->start(0);
 }
 
+QByteArray SimController::nodeInfoFrame()
+{
+    const SimOptions::Hostile &hostile = m_options.hostile;
+    quint8 type = nodeInfoType();
+    QString serial = m_options.serial;
+    if (m_renamed) {
+        type = hostile.deviceTypeWhileSyncing.value_or(type);
+        serial = hostile.serialWhileSyncing.value_or(serial);
+    }
+    return SimFrames::nodeInfo(type, m_options.variant, serial, m_options.version, m_options.prefixLength);
+}
+
+void SimController::renameForSync(QTcpSocket *socket)
+{
+    const SimOptions::Hostile &hostile = m_options.hostile;
+    if (!hostile.serialWhileSyncing && !hostile.deviceTypeWhileSyncing)
+        return;
+    m_renamed = true;
+    m_renameTimeUp = false;
+    // A controller that stays silent never reports; its name comes back on
+    // time all the same.
+    m_syncReported = m_options.syncAnswer == SimOptions::SyncAnswer::Silence;
+    reply(socket, nodeInfoFrame());
+    QTimer::singleShot(hostile.renameMs, this, [this] {
+        m_renameTimeUp = true;
+        restoreNameIfDue();
+    });
+}
+
+void SimController::restoreNameIfDue()
+{
+    if (!m_renamed || !m_renameTimeUp || !m_syncReported)
+        return;
+    m_renamed = false;
+    sendFrame(nodeInfoFrame());
+}
+
+void SimController::reportSync(QTcpSocket *socket, const QByteArray &frame)
+{
+    reply(socket, frame);
+    m_syncReported = true;
+    restoreNameIfDue();
+}
+
 quint8 SimController::nodeInfoType()
 {
     const SimOptions::Hostile &hostile = m_options.hostile;
@@ -267,10 +311,7 @@ void SimController::handleFrame(QTcpSocket *socket, const QByteArray &frame)
         return;
     }
     switch (type) {
-    case SimFrames::NodeInfoRequest:
-        reply(socket, SimFrames::nodeInfo(nodeInfoType(), m_options.variant, m_options.serial, m_options.version,
-                                          m_options.prefixLength));
-        return;
+    case SimFrames::NodeInfoRequest: reply(socket, nodeInfoFrame()); return;
     case SimFrames::Authentication:
         if (SimFrames::subCommandOf(frame) == SimFrames::AuthLogin && m_options.grantedGroups) {
             const bool right = !m_options.acceptLogin || m_options.acceptLogin(frame, m_options.sessionKey);
@@ -366,10 +407,14 @@ void SimController::answerSync(QTcpSocket *socket, QByteArrayView frame)
     using Answer = SimOptions::SyncAnswer;
     // Starting the new programming has no answer; a cancel ends the fetch.
     const int command = SimFrames::subCommandOf(frame);
-    if (command == SimFrames::SyncCancel)
+    if (command == SimFrames::SyncCancel) {
         delete std::exchange(m_fetch, nullptr);
+        m_syncReported = true;
+        restoreNameIfDue();
+    }
     if (command != SimFrames::SyncRequest)
         return;
+    renameForSync(socket);
     if (m_options.syncAnswer == Answer::Fetch) {
         startFetch(socket, frame);
         return;
@@ -389,13 +434,13 @@ void SimController::answerSync(QTcpSocket *socket, QByteArrayView frame)
     const QByteArray answer = report == SimFrames::SyncFailed ? SimFrames::syncProgress(report, 0, 0, 0, 0)
                                                               : SimFrames::syncProgress(report, 0, 0, progress, total);
     if (m_options.syncAnswer != Answer::Delay) {
-        reply(socket, answer);
+        reportSync(socket, answer);
         return;
     }
     const QPointer<QTcpSocket> target(socket);
     QTimer::singleShot(m_options.syncDelayMs, this, [this, target, answer] {
         if (target)
-            reply(target, answer);
+            reportSync(target, answer);
     });
 }
 
@@ -502,9 +547,14 @@ void SimController::endFetch(bool success)
 {
     Fetch *fetch = std::exchange(m_fetch, nullptr);
     const quint32 files = success ? quint32(fetch->files.size()) : 0;
-    if (fetch->socket)
-        reply(fetch->socket,
-              SimFrames::syncProgress(success ? SimFrames::SyncComplete : SimFrames::SyncFailed, 0, 0, files, files));
+    const QByteArray report =
+        SimFrames::syncProgress(success ? SimFrames::SyncComplete : SimFrames::SyncFailed, 0, 0, files, files);
+    if (fetch->socket) {
+        reportSync(fetch->socket, report);
+    } else {
+        m_syncReported = true;
+        restoreNameIfDue();
+    }
     // Called from the fetch's own reply and process handlers.
     QTimer::singleShot(0, [fetch] { delete fetch; });
 }

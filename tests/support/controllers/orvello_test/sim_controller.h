@@ -86,6 +86,14 @@ struct SimOptions
         int floodMs = 0;
         // When the flood ends: half a frame, then the connection is closed.
         bool closeAfterFlood = false;
+        // When a sync request comes, the controller names itself with this
+        // serial and device type instead (each where set): at once, in a
+        // NODE_INFO of its own, and in every answer, for renameMs and at
+        // least until it has sent its report of that sync. Then it names
+        // itself as before, again in a NODE_INFO of its own.
+        std::optional<QString> serialWhileSyncing;
+        std::optional<quint8> deviceTypeWhileSyncing;
+        int renameMs = 1500;
     };
     Hostile hostile;
     // RESULT with the code after a request of the type, on the session or
@@ -153,6 +161,12 @@ private:
     void onDatagrams();
     // The answer to a sync request, as the options say.
     void answerSync(QTcpSocket *socket, QByteArrayView frame);
+    // The end of a sync, complete or failed.
+    void reportSync(QTcpSocket *socket, const QByteArray &frame);
+    // Hostile mode: the other name while a sync runs.
+    void renameForSync(QTcpSocket *socket);
+    void restoreNameIfDue();
+    QByteArray nodeInfoFrame();
     void startFetch(QTcpSocket *socket, QByteArrayView frame);
     void fetchNext();
     void endFetch(bool success);
@@ -174,6 +188,11 @@ private:
     int m_accepted = 0;
     int m_nodeInfoAnswers = 0;
     bool m_loginGranted = false;
+    // Hostile mode: named otherwise for a sync, and what must pass before
+    // the usual name returns.
+    bool m_renamed = false;
+    bool m_renameTimeUp = false;
+    bool m_syncReported = false;
     std::size_t m_nextType = 0;
     qint64 m_floodBytes = 0;
     int m_flooding = 0;
