@@ -158,7 +158,6 @@ struct Counters
 {
     std::atomic<int> &connections;
     std::atomic<int> &waiting;
-    std::atomic<int> &handedOn;
 };
 
 class Loop
@@ -185,7 +184,6 @@ public:
             delete connection;
         m_counters.connections = 0;
         m_counters.waiting = 0;
-        m_counters.handedOn = 0;
         closeFd(m_epoll);
     }
 
@@ -270,7 +268,6 @@ void Loop::count()
 {
     m_counters.connections = held();
     m_counters.waiting = m_reading;
-    m_counters.handedOn = int(m_holders.size());
 }
 
 void Loop::setListening(bool on)
@@ -902,8 +899,7 @@ std::optional<quint16> SyncRequestFront::start(const QList<QHostAddress> &addres
     const int connectionLimit = connectionBound(m_limits);
     m_bound = connectionLimit;
     m_thread = std::thread([this, connectionLimit] {
-        Loop loop(m_listeners, m_wakeFd, m_backPath, m_limits, connectionLimit,
-                  Counters{m_connections, m_waiting, m_handedOn});
+        Loop loop(m_listeners, m_wakeFd, m_backPath, m_limits, connectionLimit, Counters{m_connections, m_waiting});
         loop.run();
     });
     return bound;

@@ -85,8 +85,6 @@ public:
     // header.
     int connectionCount() const { return m_connections.load(); }
     int waitingCount() const { return m_waiting.load(); }
-    // Requests handed to the web server whose reply has not fully arrived.
-    int handedOnCount() const { return m_handedOn.load(); }
 
     // The bound on the connections held at once for the descriptor limit,
     // and for a number of descriptors; never below kMinConnectionBound.
@@ -104,6 +102,5 @@ private:
     std::thread m_thread;
     std::atomic<int> m_connections{0};
     std::atomic<int> m_waiting{0};
-    std::atomic<int> m_handedOn{0};
     int m_bound = 0;
 };
