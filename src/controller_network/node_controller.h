@@ -322,6 +322,9 @@ private:
 
     NodeEntry *makeEntry(bool handshake);
     NodeEntry *makeDirectEntry(const DirectKey &address);
+    // The connected session of the table that was made for the address;
+    // null when none.
+    NodeEntry *tableSessionAt(const DirectKey &address) const;
     void announce(const Forvane::NodeKey &key);
     void dispatch(NodeEntry &entry, QByteArrayView frame);
     void onNodeInfo(NodeEntry &entry, QByteArrayView frame);

@@ -15,6 +15,7 @@
 #include "application_framework/gui/password/password_widget.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 #include "orvello_test/array_changes.h"
+#include "orvello_test/sim_frames.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -437,4 +438,86 @@ TEST_F(ProjectsViewTest, TheDeleteKeyInTheTableDeletesTheSelectedProject)
     ASSERT_EQ(page.controllerModel()->rowCount(), 1);
     EXPECT_EQ(page.controllerModel()->entryAt(0).key.getSerial(), QStringLiteral("0162"));
     EXPECT_EQ(UndoController::instance()->stack()->undoText(), QStringLiteral("Delete Project"));
+}
+
+namespace {
+
+// What the row of the serial shows in the columns of the controller's state.
+QStringList stateColumns(QTableView *table, const QString &serial)
+{
+    const QAbstractItemModel *model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, Column::SerialColumn).data().toString() != serial)
+            continue;
+        QStringList texts;
+        for (const int column : {Column::OnlineColumn, Column::CorrectProjectColumn, Column::CorrectRevisionColumn,
+                                 Column::LocationDataColumn})
+            texts.append(model->index(row, column).data().toString());
+        return texts;
+    }
+    return {};
+}
+
+} // namespace
+
+// The location is closed and opened again in the same run while its
+// controllers run on. Each of them tells what it runs as soon as a session
+// opens, before it is asked anything. Both openings show the controllers as
+// running the right project and revision, and the reopening reuses the
+// sessions the first one opened rather than opening a second one beside each.
+TEST_F(ProjectsViewTest, AReopenedLocationShowsItsControllersAsAFreshStartDoes)
+{
+    const QUuid project = QUuid::createUuid();
+    addProject("Show", {{1, {{0, "0171"}, {1, "0172"}}}}, 3, project);
+    const auto tellsAtOnce = [](OrvelloTest::SimOptions &options) { options.statusOnConnect = true; };
+    std::vector<OrvelloTest::SimController *> running{&startSim("0171", 171, project, 3, tellsAtOnce),
+                                                      &startSim("0172", 172, project, 3, tellsAtOnce)};
+    const QStringList expected{QStringLiteral("Online"), QStringLiteral("Correct"), QStringLiteral("Correct"),
+                               QStringLiteral("Not loaded")};
+
+    activate();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QTableView *table = page.tableView();
+    // The user types each controller's address into its row.
+    for (OrvelloTest::SimController *sim : running) {
+        const QString serial = sim->options().serial;
+        QModelIndex cell;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (table->model()->index(row, Column::SerialColumn).data().toString() == serial)
+                cell = table->model()->index(row, Column::AddressColumn);
+        }
+        ASSERT_TRUE(cell.isValid()) << serial.toStdString();
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+        auto *editor = table->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, addressOf(*sim));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return cell.data().toString() == addressOf(*sim); }, 5000));
+    }
+    for (OrvelloTest::SimController *sim : running) {
+        const QString serial = sim->options().serial;
+        EXPECT_TRUE(waitUntil([&] { return stateColumns(table, serial) == expected; }, 10000))
+            << "first opening, " << serial.toStdString() << ": "
+            << stateColumns(table, serial).join(", ").toStdString();
+    }
+
+    page.deactivate();
+    for (OrvelloTest::SimController *sim : running)
+        EXPECT_EQ(sim->acceptedCount(), 1);
+    activate();
+    for (OrvelloTest::SimController *sim : running) {
+        const QString serial = sim->options().serial;
+        EXPECT_TRUE(waitUntil([&] { return stateColumns(table, serial) == expected; }, 10000))
+            << "reopened, " << serial.toStdString() << ": " << stateColumns(table, serial).join(", ").toStdString();
+        // A frame sent now goes out after any connection the reopening
+        // started: once the controller has it, a second session would have
+        // been accepted too.
+        const int before = sim->countOf(NetMessage::PlaylistFeedback);
+        ASSERT_TRUE(nodeController.setPlaylistFeedback(keyOf(serial), project, true));
+        ASSERT_TRUE(waitUntil([&] { return sim->countOf(NetMessage::PlaylistFeedback) > before; }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sim->acceptedCount(), 1) << serial.toStdString() << ": the reopening opened a second session";
+        EXPECT_EQ(stateColumns(table, serial), expected) << serial.toStdString();
+    }
 }
