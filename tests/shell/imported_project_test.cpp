@@ -4,6 +4,7 @@
 #include "kiv/operations/project_revisions.h"
 #include "kiv/project_database_source.h"
 #include "kiv/project_revision.h"
+#include "controllers_views/projects_view_widget.h"
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/orvello_gui.h"
 #include "talvik_core/archive/edit_transaction.h"
@@ -31,6 +32,8 @@
 #include <initializer_list>
 #include <vector>
 #include <QUndoStack>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -288,4 +291,131 @@ TEST_F(ImportedProject, OneSaveOfAnImportedProjectIsOfferedOnce)
     const auto *project = stored.as<Kiv::Project>();
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(project->getRevision(), 2u);
+}
+
+namespace {
+
+// The file cut inside its packed contents, as a copy that stopped short.
+// The packer pads its compressed stream with zeros to a whole block: the
+// cut goes a little before the stream's last byte, not into the padding.
+bool cutShort(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    qsizetype end = bytes.size();
+    while (end > 0 && bytes[end - 1] == '\0')
+        --end;
+    return end > 64 && file.resize(end - 64);
+}
+
+// A later modification time, as a writer's last step leaves it.
+bool touchLater(const QString &path, int seconds)
+{
+    QFile file(path);
+    const QDateTime written = QFileInfo(path).lastModified();
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(written.addSecs(seconds), QFileDevice::FileModificationTime);
+}
+
+bool anyPromptSays(const OrvelloTest::ScriptedPrompter &prompter, const QString &text)
+{
+    for (const auto &prompt : prompter.prompts()) {
+        if (prompt.message.text.contains(text) || prompt.message.informativeText.contains(text) ||
+            prompt.message.detailedText.contains(text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The show is saved again as it was: the location is not asked to update
+// anything. Then the file is damaged in place: the one question that
+// change brings is answered Update, and the damaged file is refused with
+// its cause; the location keeps its revision.
+TEST_F(ImportedProject, AShowSavedAgainUnchangedAsksNothingAndADamagedOneIsRefusedWithItsCause)
+{
+    const QString projectFile = m_temp.filePath(QStringLiteral("again.fv2"));
+    ASSERT_TRUE(writeShow(projectFile, 4, {3}));
+    const QString path = locationWithProject(projectFile);
+    ASSERT_TRUE(app().openProjectFile(path));
+    QEvent activate(QEvent::ApplicationActivate);
+
+    ProjectChangeCounter changes;
+    m_prompter.clear();
+    m_prompter.answer(PromptButton::Yes);
+    ASSERT_TRUE(writeShow(projectFile, 4, {3}));
+    ASSERT_TRUE(touchLater(projectFile, 2));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return changes.count > 0; }));
+    QCoreApplication::sendEvent(&app(), &activate);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_prompter.prompts().empty()) << m_prompter.summaries().join('\n').toStdString();
+
+    const int before = changes.count;
+    ASSERT_TRUE(cutShort(projectFile));
+    ASSERT_TRUE(touchLater(projectFile, 4));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return changes.count > before; }));
+    QCoreApplication::sendEvent(&app(), &activate);
+    QCoreApplication::processEvents();
+    const auto questions = m_prompter.prompts(Talvik::PromptSeverity::Question);
+    ASSERT_EQ(questions.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(questions.front().message.title, QStringLiteral("Project modified"));
+    const auto warnings = m_prompter.prompts(Talvik::PromptSeverity::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().message.text.startsWith(QStringLiteral("It wasn't possible to import the selected")))
+        << warnings.front().message.text.toStdString();
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(projectFile));
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(QStringLiteral("Failed to read the project contents")))
+        << warnings.front().message.detailedText.toStdString();
+    EXPECT_FALSE(anyPromptSays(m_prompter, QStringLiteral("up to date")));
+
+    Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId);
+    ASSERT_TRUE(projects.next());
+    const Archive::ObjectPtr stored = Archive::getObject(Kiv::Project::arrayId, projects.current()->getObjectId());
+    ASSERT_NE(stored.as<Kiv::Project>(), nullptr);
+    EXPECT_EQ(stored.as<Kiv::Project>()->getRevision(), 4u);
+}
+
+// A copy of the show that stopped short, chosen with the Controllers page's
+// Load button: the header still names the revision the location holds, but
+// the file is refused with its cause rather than called up to date.
+TEST_F(ImportedProject, ATruncatedCopyOfTheShowIsRefusedWithItsCause)
+{
+    const QString projectFile = m_temp.filePath(QStringLiteral("whole.fv2"));
+    ASSERT_TRUE(writeShow(projectFile, 2, {3, 4}));
+    const QString path = locationWithProject(projectFile);
+    ASSERT_TRUE(app().openProjectFile(path));
+    const QString copy = m_temp.filePath(QStringLiteral("copy.fv2"));
+    ASSERT_TRUE(QFile::copy(projectFile, copy));
+    ASSERT_TRUE(cutShort(copy));
+
+    ProjectsViewWidget *page = nullptr;
+    for (KivWindow *window : OrvelloGui::instance()->windows()) {
+        if (!page)
+            page = window->findChild<ProjectsViewWidget *>();
+    }
+    ASSERT_NE(page, nullptr);
+    QToolButton *load = nullptr;
+    for (QToolButton *button : page->toolbarWidget()->findChildren<QToolButton *>()) {
+        if (button->defaultAction() == page->importAction())
+            load = button;
+    }
+    ASSERT_NE(load, nullptr);
+    ASSERT_TRUE(load->isEnabled());
+    m_prompter.clear();
+    m_prompter.answerFiles({copy});
+    QTest::mouseClick(load, Qt::LeftButton);
+
+    const auto warnings = m_prompter.prompts(Talvik::PromptSeverity::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().message.text.startsWith(QStringLiteral("It wasn't possible to import the selected")))
+        << warnings.front().message.text.toStdString();
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(copy));
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(QStringLiteral("Failed to read the project contents")))
+        << warnings.front().message.detailedText.toStdString();
+    EXPECT_FALSE(anyPromptSays(m_prompter, QStringLiteral("up to date")));
+    EXPECT_EQ(UndoController::instance()->stack()->count(), 0);
 }
