@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QUndoStack>
+#include <QScopeGuard>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -520,4 +522,58 @@ TEST_F(ProjectsViewTest, AReopenedLocationShowsItsControllersAsAFreshStartDoes)
         EXPECT_EQ(sim->acceptedCount(), 1) << serial.toStdString() << ": the reopening opened a second session";
         EXPECT_EQ(stateColumns(table, serial), expected) << serial.toStdString();
     }
+}
+
+// The page in a window with a button after it, as the main window's Help
+// button follows the page. After a login, and after a cancelled one, the
+// user goes on in the table, not on the button that comes next.
+TEST_F(ProjectsViewTest, AfterTheLoginOverlayTheFocusIsBackInTheTable)
+{
+    const QUuid project = QUuid::createUuid();
+    addProject("Show", {{1, {{0, "0181"}}}}, 1, project);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    page.setParent(&window);
+    // The page is the fixture's: it leaves the window before the window
+    // goes, however the test ends.
+    const auto release = qScopeGuard([this] {
+        page.hide();
+        page.setParent(nullptr);
+    });
+    layout->addWidget(&page);
+    auto *help = new QPushButton(QStringLiteral("Help"), &window);
+    layout->addWidget(help);
+    window.resize(900, 480);
+    activate();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    OrvelloTest::SimController &sim = startSim("0181", 181, project, 1, secured("sesame"));
+    ASSERT_TRUE(bringOnline("0181", sim));
+    QTableView *table = page.tableView();
+
+    for (const bool cancelled : {true, false}) {
+        const QModelIndex cell = table->model()->index(0, Column::SerialColumn);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+        ASSERT_TRUE(waitUntil([&] { return page.loginAction()->isEnabled(); }, 10000));
+        page.loginAction()->trigger();
+        NodeLoginWidget *login = page.loginWidget();
+        ASSERT_NE(login, nullptr);
+        ASSERT_TRUE(login->isVisible());
+        login->passwordEdit()->lineEdit()->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return login->passwordEdit()->lineEdit()->hasFocus(); }, 5000));
+        if (cancelled) {
+            QTest::mouseClick(login->cancelButton(), Qt::LeftButton);
+        } else {
+            QTest::keyClicks(login->userEdit(), QStringLiteral("admin"));
+            QTest::keyClicks(login->passwordEdit()->lineEdit(), QStringLiteral("sesame"));
+            QTest::keyClick(login->passwordEdit()->lineEdit(), Qt::Key_Return);
+        }
+        EXPECT_FALSE(login->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), table)
+            << (cancelled ? "cancelled: " : "logged in: ")
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        EXPECT_FALSE(help->hasFocus());
+    }
+    EXPECT_TRUE(nodeController.isAuthenticated(keyOf("0181")));
 }

@@ -4,7 +4,9 @@
 #include "kiv/operations/project_revisions.h"
 #include "kiv/project_database_source.h"
 #include "kiv/project_revision.h"
+#include "controllers_views/controller_model.h"
 #include "controllers_views/projects_view_widget.h"
+#include "talvik_widgets/popover/popover_widget_action.h"
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/orvello_gui.h"
 #include "talvik_core/archive/edit_transaction.h"
@@ -32,6 +34,9 @@
 #include <initializer_list>
 #include <vector>
 #include <QUndoStack>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -418,4 +423,73 @@ TEST_F(ImportedProject, ATruncatedCopyOfTheShowIsRefusedWithItsCause)
         << warnings.front().message.detailedText.toStdString();
     EXPECT_FALSE(anyPromptSays(m_prompter, QStringLiteral("up to date")));
     EXPECT_EQ(UndoController::instance()->stack()->count(), 0);
+}
+
+// On the Controllers page: Manage is offered only once there is a project to
+// manage, and F2 in the table edits the current cell (the Address) as in any
+// table, where elsewhere it still brings up the Panorama page.
+TEST_F(ImportedProject, ManageWaitsForAProjectAndF2EditsTheControllersAddress)
+{
+    const QString projectFile = m_temp.filePath(QStringLiteral("serials.fv2"));
+    OrvelloTest::ProjectFileSpec spec;
+    spec.header.revision = 1;
+    spec.fill = [](uint32_t databaseId) {
+        Forvane::Controller controller;
+        controller.setKind(1);
+        controller.setSerialNumber(0, QStringLiteral("0301"));
+        OrvelloTest::commitRecord(Forvane::Controller::arrayId, controller, 3, databaseId);
+    };
+    ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
+    ASSERT_TRUE(app().newProject());
+    KivWindow *window = OrvelloGui::instance()->primaryWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(OrvelloGui::instance()->windowViewKind(window), 0);
+    auto *page = window->findChild<ProjectsViewWidget *>();
+    ASSERT_NE(page, nullptr);
+    const auto buttonOf = [page](QAction *action) -> QToolButton * {
+        for (QToolButton *button : page->toolbarWidget()->findChildren<QToolButton *>()) {
+            if (button->defaultAction() == action)
+                return button;
+        }
+        return nullptr;
+    };
+    QToolButton *manage = buttonOf(page->manageAction());
+    ASSERT_NE(manage, nullptr);
+    EXPECT_FALSE(manage->isEnabled()) << "no project: nothing to manage";
+
+    m_prompter.answerFiles({projectFile});
+    QTest::mouseClick(buttonOf(page->importAction()), Qt::LeftButton);
+    ASSERT_EQ(Archive::getArrayObjectCount(Kiv::Project::arrayId), 1u);
+    EXPECT_TRUE(manage->isEnabled());
+
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTableView *table = page->tableView();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return table->isVisible(); }));
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    const auto clickCell = [table](int column) {
+        const QModelIndex cell = table->model()->index(0, column);
+        table->scrollTo(cell);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+        table->setFocus();
+        return cell;
+    };
+    const QModelIndex address = clickCell(ControllerModel::AddressColumn);
+    ASSERT_EQ(table->currentIndex(), address);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return table->hasFocus(); }));
+    QTest::keyClick(table, Qt::Key_F2);
+    auto *editor = table->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr) << "F2 opens no editor";
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(OrvelloGui::instance()->windowViewKind(window), 0) << "F2 left the Controllers page";
+    QTest::keyClicks(editor, QStringLiteral("10.0.0.31"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return address.data().toString() == QStringLiteral("10.0.0.31"); }));
+
+    // A cell with nothing to edit leaves the key to the page shortcut.
+    clickCell(ControllerModel::SerialColumn);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return table->hasFocus(); }));
+    QTest::keyClick(table, Qt::Key_F2);
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return OrvelloGui::instance()->windowViewKind(window) == 1; }));
 }
