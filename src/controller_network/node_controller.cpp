@@ -797,6 +797,17 @@ bool NodeController::isDirectAddressWaiting(const QString &text) const
     return found != m_directAddresses.end() && found->second.waiting;
 }
 
+NodeEntry *NodeController::tableSessionAt(const DirectKey &address) const
+{
+    for (const auto &[key, entry] : m_nodes) {
+        const NodeInfo &info = entry->info;
+        if (info.has(NodeInfo::Direct) && entry->isConnected() && info.host == address.first &&
+            quint32(info.port) == address.second)
+            return entry;
+    }
+    return nullptr;
+}
+
 void NodeController::setDirectAddresses(const QSet<QString> &texts)
 {
     std::map<DirectKey, DirectEntry> old = std::exchange(m_directAddresses, {});
@@ -806,6 +817,18 @@ void NodeController::setDirectAddresses(const QSet<QString> &texts)
             continue;
         if (const auto kept = old.find(*address); kept != old.end()) {
             m_directAddresses.insert(old.extract(kept));
+            continue;
+        }
+        // The address was given up while its session stayed with the table
+        // (a location closed and opened again): that session serves it
+        // again. A second one would stand unregistered beside it until the
+        // first fell silent and was lost, and the controller would come
+        // back as found anew, its status already told.
+        if (NodeEntry *held = tableSessionAt(*address)) {
+            DirectEntry &direct = m_directAddresses[*address];
+            direct.entry = held;
+            direct.lastAttempt = now();
+            direct.found = true;
             continue;
         }
         DirectEntry &direct = m_directAddresses[*address];

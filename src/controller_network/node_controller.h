@@ -349,6 +349,9 @@ private:
     // A connection attempt of the address's entry, or its wait for a socket.
     void connectDirect(const DirectKey &address, DirectEntry &direct);
     void announceWaitingChange();
+    // The connected session of the table that was made for the address;
+    // null when none.
+    NodeEntry *tableSessionAt(const DirectKey &address) const;
     void announce(const Forvane::NodeKey &key);
     void dispatch(NodeEntry &entry, QByteArrayView frame);
     void onNodeInfo(NodeEntry &entry, QByteArrayView frame);

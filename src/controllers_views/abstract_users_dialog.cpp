@@ -26,6 +26,10 @@ AbstractUsersDialog::AbstractUsersDialog(UserModel *model, QWidget *parent)
     m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The level's header and names differ in length from one language to
+    // the next ("Niveau d'accès", "オーバーライド"): the column takes
+    // whatever its texts need, the names the rest.
+    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setHighlightSections(false);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) { onCurrentChanged(current, previous); });

@@ -151,13 +151,7 @@ void ControllerModel::fillRows(const Kiv::Project &project, const std::function<
                         entry.flags |= Authenticated;
                     else
                         queueStoredLogin(entry.key);
-                    entry.controllerRevision = qint32(info.status.statusNumber7);
-                    entry.lastLoad = qint64(info.status.statusNumber8);
-                    if (info.status.statusUuid == entry.projectUuid) {
-                        entry.flags |= CorrectProject;
-                        if (entry.controllerRevision == entry.expectedRevision)
-                            entry.flags |= CorrectRevision;
-                    }
+                    takeStatus(entry, info);
                     requestFeedback(entry, feedbackWanted(entry));
                 }
             }
@@ -441,6 +435,12 @@ bool ControllerModel::refreshState(ControllerEntry &entry)
             ++m_onlineCount;
             if (!m_nodeController->isAuthenticated(entry.key))
                 queueStoredLogin(entry.key);
+            // The controller may have told what it runs before it was
+            // taken into the table (a session that opened while the
+            // location was closed, say): that status changes no more, so
+            // no later report would bring the columns up to date.
+            takeStatus(entry, info);
+            requestFeedback(entry, feedbackWanted(entry));
         } else {
             // The controller forgets the feedback with its session.
             m_feedbackOn.erase(entry.key);
@@ -477,16 +477,21 @@ bool ControllerModel::checkProject(ControllerEntry &entry)
     const NodeInfo info = m_nodeController->getNodeInfo(entry.key);
     const quint32 before = entry.flags;
     const qint64 lastLoadBefore = entry.lastLoad;
+    takeStatus(entry, info);
+    requestFeedback(entry, feedbackWanted(entry));
+    return before != entry.flags || lastLoadBefore != entry.lastLoad;
+}
+
+void ControllerModel::takeStatus(ControllerEntry &entry, const NodeInfo &info)
+{
     entry.flags &= ~quint32(CorrectProject | CorrectRevision);
     entry.controllerRevision = qint32(info.status.statusNumber7);
+    entry.lastLoad = qint64(info.status.statusNumber8);
     if (info.status.statusUuid == entry.projectUuid) {
         entry.flags |= CorrectProject;
         if (entry.controllerRevision == entry.expectedRevision)
             entry.flags |= CorrectRevision;
     }
-    requestFeedback(entry, feedbackWanted(entry));
-    entry.lastLoad = qint64(info.status.statusNumber8);
-    return before != entry.flags || lastLoadBefore != entry.lastLoad;
 }
 
 void ControllerModel::nodeLostOrFound(const NodeKey &key)

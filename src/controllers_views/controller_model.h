@@ -143,6 +143,8 @@ private:
     bool refreshState(ControllerEntry &entry);
     bool checkAuthentication(ControllerEntry &entry);
     bool checkProject(ControllerEntry &entry);
+    // The project, revision and last load the controller's status reports.
+    static void takeStatus(ControllerEntry &entry, const NodeInfo &info);
     void requestFeedback(const ControllerEntry &entry, bool on);
     void queueStoredLogin(const Forvane::NodeKey &key);
     void runStoredLogins();

@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -319,6 +320,9 @@ void ProjectsViewWidget::createWidgets()
     m_deleteAction->setShortcut(QKeySequence::Delete);
     m_deleteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_table->addAction(m_deleteAction);
+    // F2 edits the current cell, as in any table, before the window's
+    // shortcut for the same key takes it.
+    m_table->installEventFilter(this);
 
     m_emptyState = new QWidget;
     m_emptyState->setObjectName(QStringLiteral("emptyStateWidget"));
@@ -401,7 +405,8 @@ void ProjectsViewWidget::applyHasProjects()
     } catch (const std::exception &error) {
         logLine(LogLevel::Error, "Controllers: counting the projects: %s", error.what());
     }
-    m_manageAction->setEnabled(count != 0);
+    m_hasProjects = count != 0;
+    m_manageAction->setEnabled(!m_readOnly && m_hasProjects);
     m_table->setColumnHidden(ControllerModel::ReplicationColumn, false);
     m_tableContainer->setVisible(count != 0);
     m_emptyState->setVisible(count == 0);
@@ -429,6 +434,8 @@ void ProjectsViewWidget::deactivate()
 {
     record(QStringLiteral("deactivate"));
     m_active = false;
+    m_hasProjects = false;
+    m_manageAction->setEnabled(false);
     m_projectModel->deactivateProject();
     m_controllerModel->deactivateProject();
     m_selectedKeys.clear();
@@ -599,7 +606,8 @@ void ProjectsViewWidget::updateActions()
 {
     const bool editable = !m_readOnly;
     const int keys = int(m_selectedKeys.size());
-    m_manageAction->setEnabled(editable);
+    // Without a project the popover would list nothing.
+    m_manageAction->setEnabled(editable && m_hasProjects);
     m_importAction->setEnabled(editable);
     m_deleteAction->setEnabled(editable && m_selectedRows > 0);
     m_loginAction->setEnabled(editable && keys == 1 && m_rowsNeedingLogin == 1);
@@ -639,6 +647,10 @@ void ProjectsViewWidget::authenticateNode()
         m_loginWidget->setObjectName(QStringLiteral("nodeLoginWidget"));
         m_loginWidget->setLoginHandler(
             [this](const NodeKey &key, const QString &user, const QString &password) { onLogin(key, user, password); });
+        // The overlay hides with the focus in it, which would then go on to
+        // whatever follows in the window; the user goes on in the table.
+        connect(m_loginWidget, &NodeLoginWidget::accepted, this, &ProjectsViewWidget::focusTable);
+        connect(m_loginWidget, &NodeLoginWidget::rejected, this, &ProjectsViewWidget::focusTable);
     }
     m_loginWidget->setNode(*m_selectedKeys.begin());
     m_loginWidget->show();
@@ -655,6 +667,26 @@ void ProjectsViewWidget::onLogin(const NodeKey &key, const QString &user, const 
     });
     if (!stored)
         logLine(LogLevel::Error, "Controllers: the login to %s could not be remembered", qPrintable(key.getSerial()));
+}
+
+void ProjectsViewWidget::focusTable()
+{
+    if (m_table->isVisible())
+        m_table->setFocus(Qt::OtherFocusReason);
+}
+
+bool ProjectsViewWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table && event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QModelIndex current = m_table->currentIndex();
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && current.isValid() &&
+            (current.flags() & Qt::ItemIsEditable)) {
+            event->accept();
+            return true;
+        }
+    }
+    return Talvik::TranslatableWidget<QWidget>::eventFilter(watched, event);
 }
 
 void ProjectsViewWidget::openWebInterface()

@@ -118,6 +118,9 @@ public:
 
     void retranslate() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 public slots:
     void importProject();
     void deleteProjects();
@@ -140,6 +143,7 @@ private:
     void onNotification(const QUuid &id);
     void onLogin(const Forvane::NodeKey &key, const QString &user, const QString &password);
     void record(const QString &call);
+    void focusTable();
 
     MediaClipModel *m_mediaClipModel;
     NodeController *m_nodeController;
@@ -167,6 +171,7 @@ private:
     bool m_restoring = false;
     bool m_saving = false;
     bool m_active = false;
+    bool m_hasProjects = false;
     int m_accessLevel = 255;
     int m_observerKey = 0;
     NodeLoginWidget *m_loginWidget = nullptr;

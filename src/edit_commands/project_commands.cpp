@@ -18,10 +18,12 @@
 #include "talvik_core/core/log.h"
 #include "talvik_core/core/progress_tracker.h"
 #include "talvik_core/core/prompt.h"
+#include "talvik_core/io/file_archive.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <exception>
 #include <map>
@@ -106,6 +108,47 @@ void ProjectStoreChanges::release()
             logLine(LogLevel::Error, "Project database %d could not be unloaded", databaseId);
     }
     clear();
+}
+
+QString projectContentsDamage(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return translated(QT_TRANSLATE_NOOP("QObject", "Failed to open the project file: %1")).arg(file.errorString());
+    ProjectHeader header;
+    QString readError;
+    if (header.read(&file, readError) < 0)
+        return translated(QT_TRANSLATE_NOOP("QObject", "The project header is not valid: %1")).arg(readError);
+    // The archive reads on from where the header left the file. Unpacked
+    // aside as the loader unpacks it: every entry's data is read, so a copy
+    // cut short anywhere fails here as it would there.
+    const QTemporaryDir unpacked;
+    FileArchive archive;
+    if (unpacked.isValid() && archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) &&
+        archive.extractAll(unpacked.path()))
+        return QString();
+    logString(LogLevel::Warning,
+              QStringLiteral("The packed contents of %1 cannot be read: %2").arg(path, FileArchive::lastErrorString()));
+    return translated(QT_TRANSLATE_NOOP("QObject", "Failed to read the project contents"));
+}
+
+bool holdsLoadedRevision(const QString &path)
+{
+    ProjectHeader header;
+    {
+        QFile file(path);
+        QString readError;
+        if (!file.open(QIODevice::ReadOnly) || header.read(&file, readError) < 0 || header.uuid.isNull())
+            return false;
+    }
+    const qint32 held = Kiv::databaseIdForProject(header.uuid);
+    if (held < 0)
+        return false;
+    const quint32 projectId = Kiv::UsageTracker::getProjectForDatabase(held);
+    if (projectId == Archive::noObjectId)
+        return false;
+    const Archive::ConstObjectPtr<Kiv::Project> project = committedProject(qint32(projectId));
+    return project && project->getRevision() == quint32(header.revision) && projectContentsDamage(path).isEmpty();
 }
 
 QString projectFileOf(const Kiv::Project &project)
@@ -413,8 +456,14 @@ bool ImportForvaneProjectsCommand::precheck()
                                                                 "Internal error - couldn't find existing project"));
                     continue;
                 }
-                if (project->getRevision() == entry.revision)
+                if (project->getRevision() == entry.revision) {
+                    // Nothing to update, unless the file is a damaged copy:
+                    // that is refused with its cause, as a file that is no
+                    // project is, never taken for the revision it names.
+                    if (const QString damage = projectContentsDamage(path); !damage.isEmpty())
+                        errors[path] = damage;
                     continue;
+                }
                 entry.projectId = qint32(projectId);
                 entry.databaseId = held;
                 entry.replaces = true;

@@ -46,6 +46,16 @@ private:
 // one, else the path it was imported from. Sees the running edit.
 QString projectFileOf(const Kiv::Project &project);
 
+// Why the packed contents behind a project file's header cannot be read to
+// their end (a truncated or otherwise damaged copy); empty when they can.
+// Reads the whole file.
+QString projectContentsDamage(const QString &path);
+
+// Whether the file holds, whole, the very revision of its project that the
+// location has loaded: saved again without a change, it offers nothing to
+// update.
+bool holdsLoadedRevision(const QString &path);
+
 // Removes project revisions with the content placed from them and unloads
 // their databases; the undo loads them again from the location's copies of
 // their files. The controller outputs are rebuilt after every run, as after

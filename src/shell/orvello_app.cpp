@@ -531,7 +531,12 @@ void OrvelloApp::offerProjectUpdates()
     // and activations arrive.
     if (m_changedProjectPaths.isEmpty() || documentActionsHeld() || !m_offeredProjectPaths.isEmpty())
         return;
-    const QStringList paths = std::exchange(m_changedProjectPaths, {});
+    QStringList paths = std::exchange(m_changedProjectPaths, {});
+    // A file saved again as it was (or the later touch of a save already
+    // taken) holds the revision the location has: nothing to offer.
+    paths.removeIf([](const QString &path) { return holdsLoadedRevision(path); });
+    if (paths.isEmpty())
+        return;
     m_offeredProjectPaths = paths;
     askToUpdateProjects(paths);
     m_offeredProjectPaths.clear();

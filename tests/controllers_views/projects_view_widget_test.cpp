@@ -15,6 +15,7 @@
 #include "application_framework/gui/password/password_widget.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 #include "orvello_test/array_changes.h"
+#include "orvello_test/sim_frames.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -28,6 +29,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QUndoStack>
+#include <QScopeGuard>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -437,4 +440,140 @@ TEST_F(ProjectsViewTest, TheDeleteKeyInTheTableDeletesTheSelectedProject)
     ASSERT_EQ(page.controllerModel()->rowCount(), 1);
     EXPECT_EQ(page.controllerModel()->entryAt(0).key.getSerial(), QStringLiteral("0162"));
     EXPECT_EQ(UndoController::instance()->stack()->undoText(), QStringLiteral("Delete Project"));
+}
+
+namespace {
+
+// What the row of the serial shows in the columns of the controller's state.
+QStringList stateColumns(QTableView *table, const QString &serial)
+{
+    const QAbstractItemModel *model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, Column::SerialColumn).data().toString() != serial)
+            continue;
+        QStringList texts;
+        for (const int column : {Column::OnlineColumn, Column::CorrectProjectColumn, Column::CorrectRevisionColumn,
+                                 Column::LocationDataColumn})
+            texts.append(model->index(row, column).data().toString());
+        return texts;
+    }
+    return {};
+}
+
+} // namespace
+
+// The location is closed and opened again in the same run while its
+// controllers run on. Each of them tells what it runs as soon as a session
+// opens, before it is asked anything. Both openings show the controllers as
+// running the right project and revision, and the reopening reuses the
+// sessions the first one opened rather than opening a second one beside each.
+TEST_F(ProjectsViewTest, AReopenedLocationShowsItsControllersAsAFreshStartDoes)
+{
+    const QUuid project = QUuid::createUuid();
+    addProject("Show", {{1, {{0, "0171"}, {1, "0172"}}}}, 3, project);
+    const auto tellsAtOnce = [](OrvelloTest::SimOptions &options) { options.statusOnConnect = true; };
+    std::vector<OrvelloTest::SimController *> running{&startSim("0171", 171, project, 3, tellsAtOnce),
+                                                      &startSim("0172", 172, project, 3, tellsAtOnce)};
+    const QStringList expected{QStringLiteral("Online"), QStringLiteral("Correct"), QStringLiteral("Correct"),
+                               QStringLiteral("Not loaded")};
+
+    activate();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QTableView *table = page.tableView();
+    // The user types each controller's address into its row.
+    for (OrvelloTest::SimController *sim : running) {
+        const QString serial = sim->options().serial;
+        QModelIndex cell;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (table->model()->index(row, Column::SerialColumn).data().toString() == serial)
+                cell = table->model()->index(row, Column::AddressColumn);
+        }
+        ASSERT_TRUE(cell.isValid()) << serial.toStdString();
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+        auto *editor = table->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, addressOf(*sim));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return cell.data().toString() == addressOf(*sim); }, 5000));
+    }
+    for (OrvelloTest::SimController *sim : running) {
+        const QString serial = sim->options().serial;
+        EXPECT_TRUE(waitUntil([&] { return stateColumns(table, serial) == expected; }, 10000))
+            << "first opening, " << serial.toStdString() << ": "
+            << stateColumns(table, serial).join(", ").toStdString();
+    }
+
+    page.deactivate();
+    for (OrvelloTest::SimController *sim : running)
+        EXPECT_EQ(sim->acceptedCount(), 1);
+    activate();
+    for (OrvelloTest::SimController *sim : running) {
+        const QString serial = sim->options().serial;
+        EXPECT_TRUE(waitUntil([&] { return stateColumns(table, serial) == expected; }, 10000))
+            << "reopened, " << serial.toStdString() << ": " << stateColumns(table, serial).join(", ").toStdString();
+        // A frame sent now goes out after any connection the reopening
+        // started: once the controller has it, a second session would have
+        // been accepted too.
+        const int before = sim->countOf(NetMessage::PlaylistFeedback);
+        ASSERT_TRUE(nodeController.setPlaylistFeedback(keyOf(serial), project, true));
+        ASSERT_TRUE(waitUntil([&] { return sim->countOf(NetMessage::PlaylistFeedback) > before; }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sim->acceptedCount(), 1) << serial.toStdString() << ": the reopening opened a second session";
+        EXPECT_EQ(stateColumns(table, serial), expected) << serial.toStdString();
+    }
+}
+
+// The page in a window with a button after it, as the main window's Help
+// button follows the page. After a login, and after a cancelled one, the
+// user goes on in the table, not on the button that comes next.
+TEST_F(ProjectsViewTest, AfterTheLoginOverlayTheFocusIsBackInTheTable)
+{
+    const QUuid project = QUuid::createUuid();
+    addProject("Show", {{1, {{0, "0181"}}}}, 1, project);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    page.setParent(&window);
+    // The page is the fixture's: it leaves the window before the window
+    // goes, however the test ends.
+    const auto release = qScopeGuard([this] {
+        page.hide();
+        page.setParent(nullptr);
+    });
+    layout->addWidget(&page);
+    auto *help = new QPushButton(QStringLiteral("Help"), &window);
+    layout->addWidget(help);
+    window.resize(900, 480);
+    activate();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    OrvelloTest::SimController &sim = startSim("0181", 181, project, 1, secured("sesame"));
+    ASSERT_TRUE(bringOnline("0181", sim));
+    QTableView *table = page.tableView();
+
+    for (const bool cancelled : {true, false}) {
+        const QModelIndex cell = table->model()->index(0, Column::SerialColumn);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+        ASSERT_TRUE(waitUntil([&] { return page.loginAction()->isEnabled(); }, 10000));
+        page.loginAction()->trigger();
+        NodeLoginWidget *login = page.loginWidget();
+        ASSERT_NE(login, nullptr);
+        ASSERT_TRUE(login->isVisible());
+        login->passwordEdit()->lineEdit()->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return login->passwordEdit()->lineEdit()->hasFocus(); }, 5000));
+        if (cancelled) {
+            QTest::mouseClick(login->cancelButton(), Qt::LeftButton);
+        } else {
+            QTest::keyClicks(login->userEdit(), QStringLiteral("admin"));
+            QTest::keyClicks(login->passwordEdit()->lineEdit(), QStringLiteral("sesame"));
+            QTest::keyClick(login->passwordEdit()->lineEdit(), Qt::Key_Return);
+        }
+        EXPECT_FALSE(login->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), table)
+            << (cancelled ? "cancelled: " : "logged in: ")
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        EXPECT_FALSE(help->hasFocus());
+    }
+    EXPECT_TRUE(nodeController.isAuthenticated(keyOf("0181")));
 }

@@ -4,6 +4,9 @@
 #include "kiv/operations/project_revisions.h"
 #include "kiv/project_database_source.h"
 #include "kiv/project_revision.h"
+#include "controllers_views/controller_model.h"
+#include "controllers_views/projects_view_widget.h"
+#include "talvik_widgets/popover/popover_widget_action.h"
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/orvello_gui.h"
 #include "talvik_core/archive/edit_transaction.h"
@@ -31,6 +34,11 @@
 #include <initializer_list>
 #include <vector>
 #include <QUndoStack>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -288,4 +296,200 @@ TEST_F(ImportedProject, OneSaveOfAnImportedProjectIsOfferedOnce)
     const auto *project = stored.as<Kiv::Project>();
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(project->getRevision(), 2u);
+}
+
+namespace {
+
+// The file cut inside its packed contents, as a copy that stopped short.
+// The packer pads its compressed stream with zeros to a whole block: the
+// cut goes a little before the stream's last byte, not into the padding.
+bool cutShort(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    qsizetype end = bytes.size();
+    while (end > 0 && bytes[end - 1] == '\0')
+        --end;
+    return end > 64 && file.resize(end - 64);
+}
+
+// A later modification time, as a writer's last step leaves it.
+bool touchLater(const QString &path, int seconds)
+{
+    QFile file(path);
+    const QDateTime written = QFileInfo(path).lastModified();
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(written.addSecs(seconds), QFileDevice::FileModificationTime);
+}
+
+bool anyPromptSays(const OrvelloTest::ScriptedPrompter &prompter, const QString &text)
+{
+    for (const auto &prompt : prompter.prompts()) {
+        if (prompt.message.text.contains(text) || prompt.message.informativeText.contains(text) ||
+            prompt.message.detailedText.contains(text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The show is saved again as it was: the location is not asked to update
+// anything. Then the file is damaged in place: the one question that
+// change brings is answered Update, and the damaged file is refused with
+// its cause; the location keeps its revision.
+TEST_F(ImportedProject, AShowSavedAgainUnchangedAsksNothingAndADamagedOneIsRefusedWithItsCause)
+{
+    const QString projectFile = m_temp.filePath(QStringLiteral("again.fv2"));
+    ASSERT_TRUE(writeShow(projectFile, 4, {3}));
+    const QString path = locationWithProject(projectFile);
+    ASSERT_TRUE(app().openProjectFile(path));
+    QEvent activate(QEvent::ApplicationActivate);
+
+    ProjectChangeCounter changes;
+    m_prompter.clear();
+    m_prompter.answer(PromptButton::Yes);
+    ASSERT_TRUE(writeShow(projectFile, 4, {3}));
+    ASSERT_TRUE(touchLater(projectFile, 2));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return changes.count > 0; }));
+    QCoreApplication::sendEvent(&app(), &activate);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_prompter.prompts().empty()) << m_prompter.summaries().join('\n').toStdString();
+
+    const int before = changes.count;
+    ASSERT_TRUE(cutShort(projectFile));
+    ASSERT_TRUE(touchLater(projectFile, 4));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return changes.count > before; }));
+    QCoreApplication::sendEvent(&app(), &activate);
+    QCoreApplication::processEvents();
+    const auto questions = m_prompter.prompts(Talvik::PromptSeverity::Question);
+    ASSERT_EQ(questions.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(questions.front().message.title, QStringLiteral("Project modified"));
+    const auto warnings = m_prompter.prompts(Talvik::PromptSeverity::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().message.text.startsWith(QStringLiteral("It wasn't possible to import the selected")))
+        << warnings.front().message.text.toStdString();
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(projectFile));
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(QStringLiteral("Failed to read the project contents")))
+        << warnings.front().message.detailedText.toStdString();
+    EXPECT_FALSE(anyPromptSays(m_prompter, QStringLiteral("up to date")));
+
+    Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId);
+    ASSERT_TRUE(projects.next());
+    const Archive::ObjectPtr stored = Archive::getObject(Kiv::Project::arrayId, projects.current()->getObjectId());
+    ASSERT_NE(stored.as<Kiv::Project>(), nullptr);
+    EXPECT_EQ(stored.as<Kiv::Project>()->getRevision(), 4u);
+}
+
+// A copy of the show that stopped short, chosen with the Controllers page's
+// Load button: the header still names the revision the location holds, but
+// the file is refused with its cause rather than called up to date.
+TEST_F(ImportedProject, ATruncatedCopyOfTheShowIsRefusedWithItsCause)
+{
+    const QString projectFile = m_temp.filePath(QStringLiteral("whole.fv2"));
+    ASSERT_TRUE(writeShow(projectFile, 2, {3, 4}));
+    const QString path = locationWithProject(projectFile);
+    ASSERT_TRUE(app().openProjectFile(path));
+    const QString copy = m_temp.filePath(QStringLiteral("copy.fv2"));
+    ASSERT_TRUE(QFile::copy(projectFile, copy));
+    ASSERT_TRUE(cutShort(copy));
+
+    ProjectsViewWidget *page = nullptr;
+    for (KivWindow *window : OrvelloGui::instance()->windows()) {
+        if (!page)
+            page = window->findChild<ProjectsViewWidget *>();
+    }
+    ASSERT_NE(page, nullptr);
+    QToolButton *load = nullptr;
+    for (QToolButton *button : page->toolbarWidget()->findChildren<QToolButton *>()) {
+        if (button->defaultAction() == page->importAction())
+            load = button;
+    }
+    ASSERT_NE(load, nullptr);
+    ASSERT_TRUE(load->isEnabled());
+    m_prompter.clear();
+    m_prompter.answerFiles({copy});
+    QTest::mouseClick(load, Qt::LeftButton);
+
+    const auto warnings = m_prompter.prompts(Talvik::PromptSeverity::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().message.text.startsWith(QStringLiteral("It wasn't possible to import the selected")))
+        << warnings.front().message.text.toStdString();
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(copy));
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(QStringLiteral("Failed to read the project contents")))
+        << warnings.front().message.detailedText.toStdString();
+    EXPECT_FALSE(anyPromptSays(m_prompter, QStringLiteral("up to date")));
+    EXPECT_EQ(UndoController::instance()->stack()->count(), 0);
+}
+
+// On the Controllers page: Manage is offered only once there is a project to
+// manage, and F2 in the table edits the current cell (the Address) as in any
+// table, where elsewhere it still brings up the Panorama page.
+TEST_F(ImportedProject, ManageWaitsForAProjectAndF2EditsTheControllersAddress)
+{
+    const QString projectFile = m_temp.filePath(QStringLiteral("serials.fv2"));
+    OrvelloTest::ProjectFileSpec spec;
+    spec.header.revision = 1;
+    spec.fill = [](uint32_t databaseId) {
+        Forvane::Controller controller;
+        controller.setKind(1);
+        controller.setSerialNumber(0, QStringLiteral("0301"));
+        OrvelloTest::commitRecord(Forvane::Controller::arrayId, controller, 3, databaseId);
+    };
+    ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
+    ASSERT_TRUE(app().newProject());
+    KivWindow *window = OrvelloGui::instance()->primaryWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(OrvelloGui::instance()->windowViewKind(window), 0);
+    auto *page = window->findChild<ProjectsViewWidget *>();
+    ASSERT_NE(page, nullptr);
+    const auto buttonOf = [page](QAction *action) -> QToolButton * {
+        for (QToolButton *button : page->toolbarWidget()->findChildren<QToolButton *>()) {
+            if (button->defaultAction() == action)
+                return button;
+        }
+        return nullptr;
+    };
+    QToolButton *manage = buttonOf(page->manageAction());
+    ASSERT_NE(manage, nullptr);
+    EXPECT_FALSE(manage->isEnabled()) << "no project: nothing to manage";
+
+    m_prompter.answerFiles({projectFile});
+    QTest::mouseClick(buttonOf(page->importAction()), Qt::LeftButton);
+    ASSERT_EQ(Archive::getArrayObjectCount(Kiv::Project::arrayId), 1u);
+    EXPECT_TRUE(manage->isEnabled());
+
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTableView *table = page->tableView();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return table->isVisible(); }));
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    const auto clickCell = [table](int column) {
+        const QModelIndex cell = table->model()->index(0, column);
+        table->scrollTo(cell);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+        table->setFocus();
+        return cell;
+    };
+    const QModelIndex address = clickCell(ControllerModel::AddressColumn);
+    ASSERT_EQ(table->currentIndex(), address);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return table->hasFocus(); }));
+    QTest::keyClick(table, Qt::Key_F2);
+    auto *editor = table->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr) << "F2 opens no editor";
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(OrvelloGui::instance()->windowViewKind(window), 0) << "F2 left the Controllers page";
+    QTest::keyClicks(editor, QStringLiteral("10.0.0.31"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return address.data().toString() == QStringLiteral("10.0.0.31"); }));
+
+    // A cell with nothing to edit leaves the key to the page shortcut.
+    clickCell(ControllerModel::SerialColumn);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return table->hasFocus(); }));
+    QTest::keyClick(table, Qt::Key_F2);
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return OrvelloGui::instance()->windowViewKind(window) == 1; }));
 }

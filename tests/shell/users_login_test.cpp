@@ -15,6 +15,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -212,6 +215,62 @@ TEST_F(UsersLogin, DeletingOnesOwnAccountSavesAndClosesAndLocksThatUserOut)
     });
     EXPECT_FALSE(app().openProjectFile(m_path));
     EXPECT_EQ(again.pending(), 0u);
+}
+
+// The access level column of the login and security dialogs shows its
+// header and every level whole in each language, however long the words.
+TEST_F(UsersLogin, TheAccessLevelColumnFitsItsTextsInEveryLanguage)
+{
+    makeGuardedLocation();
+    const auto english = qScopeGuard([] { app().setLanguage(QString()); });
+    // The column holds its header and its cells, and the header is the
+    // language's own.
+    const auto levelColumnFits = [](QTableView *table, const QString &language) {
+        QHeaderView *header = table->horizontalHeader();
+        const QString title = table->model()->headerData(1, Qt::Horizontal).toString();
+        const QString where = language + QStringLiteral(" \"") + title + QStringLiteral("\"");
+        if (!language.isEmpty())
+            EXPECT_NE(title, QStringLiteral("Access Level")) << where.toStdString();
+        EXPECT_GE(header->sectionSize(1), header->sectionSizeHint(1)) << where.toStdString();
+        EXPECT_GE(header->sectionSize(1), static_cast<QAbstractItemView *>(table)->sizeHintForColumn(1))
+            << where.toStdString();
+        const QFontMetrics metrics(table->font());
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QString level = table->model()->index(row, 1).data().toString();
+            EXPECT_GT(header->sectionSize(1), metrics.horizontalAdvance(level))
+                << (where + QStringLiteral(": ") + level).toStdString();
+        }
+    };
+    for (const QString language : {"", "fr-FR", "ja-JP"}) {
+        app().setLanguage(language);
+        {
+            ModalDriver driver;
+            driver
+                .then([&](QWidget *modal) {
+                    auto *login = qobject_cast<LoginUsersDialog *>(modal);
+                    ASSERT_NE(login, nullptr) << modal->metaObject()->className();
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
+                    levelColumnFits(login->usersTable(), language);
+                    loginAs(m_cy)(modal);
+                })
+                .then(typePasswords({"cy"}));
+            ASSERT_TRUE(app().openProjectFile(m_path)) << language.toStdString();
+            EXPECT_EQ(driver.pending(), 0u);
+        }
+        {
+            ModalDriver driver;
+            driver.then([&](QWidget *modal) {
+                auto *dialog = qobject_cast<EditUsersDialog *>(modal);
+                ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                levelColumnFits(dialog->usersTable(), language);
+                dialog->reject();
+            });
+            OrvelloGui::instance()->securityAction()->trigger();
+            EXPECT_EQ(driver.pending(), 0u);
+        }
+        closeLocation();
+    }
 }
 
 } // namespace

@@ -160,6 +160,8 @@ void SimController::onNewConnection()
             if (m_options.hostile.floodMs > 0 && !m_options.hostile.floodFrame.isEmpty())
                 startFlood(socket);
         }
+        if (m_options.statusOnConnect)
+            reply(socket, SimFrames::nodeStatus(m_options.projectUuid, m_options.projectRevision));
     }
 }
 

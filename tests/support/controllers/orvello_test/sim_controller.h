@@ -54,6 +54,9 @@ struct SimOptions
     int loginDelayMs = 0;
     QUuid projectUuid;
     quint32 projectRevision = 0;
+    // NODE_STATUS on every new connection, before anything is asked, as a
+    // controller that tells at once what it runs.
+    bool statusOnConnect = false;
     SyncAnswer syncAnswer = SyncAnswer::Succeed;
     int syncDelayMs = 500;
     // Where Fetch puts the fetched files, each under its manifest path
