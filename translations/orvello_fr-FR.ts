@@ -1817,7 +1817,7 @@ Veuillez la fermer et réessayer.</translation>
     </message>
     <message>
         <source>About %1</source>
-        <translation>À propos de %1</translation>
+        <translation>À propos d&apos;%1</translation>
     </message>
     <message>
         <source>Syncing to the controllers is not available in this version.</source>
@@ -1852,7 +1852,7 @@ Veuillez la fermer et réessayer.</translation>
     <name>OrvelloGui</name>
     <message>
         <source>About %1</source>
-        <translation>À propos de %1</translation>
+        <translation>À propos d&apos;%1</translation>
     </message>
     <message>
         <source>Unsaved</source>
@@ -2515,6 +2515,34 @@ Veuillez la fermer et réessayer.</translation>
     <message>
         <source>Media</source>
         <translation>Médias</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Panorama</source>
+        <translation>Panorama</translation>
+    </message>
+    <message>
+        <source>Playlist properties</source>
+        <translation>Propriétés de la playlist</translation>
+    </message>
+    <message>
+        <source>Loop main playlist</source>
+        <translation>Boucler la playlist principale</translation>
+    </message>
+    <message>
+        <source>Playlist Editor</source>
+        <translation>Éditeur de playlist</translation>
+    </message>
+    <message>
+        <source>Drag actions or media above to create a playlist</source>
+        <translation>Glissez des actions ou des médias ci-dessus pour créer une playlist</translation>
+    </message>
+    <message>
+        <source>Set loop behaviour</source>
+        <translation>Définir le bouclage</translation>
     </message>
 </context>
 <context>

@@ -2514,6 +2514,34 @@ Please close it and try again.</source>
         <source>Media</source>
         <translation>メディア</translation>
     </message>
+    <message>
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>Panorama</source>
+        <translation>パノラマ</translation>
+    </message>
+    <message>
+        <source>Playlist properties</source>
+        <translation>プレイリストのプロパティ</translation>
+    </message>
+    <message>
+        <source>Loop main playlist</source>
+        <translation>メインプレイリストをループ</translation>
+    </message>
+    <message>
+        <source>Playlist Editor</source>
+        <translation>プレイリストエディター</translation>
+    </message>
+    <message>
+        <source>Drag actions or media above to create a playlist</source>
+        <translation>上にアクションまたはメディアをドラッグしてプレイリストを作成</translation>
+    </message>
+    <message>
+        <source>Set loop behaviour</source>
+        <translation>ループ動作を設定</translation>
+    </message>
 </context>
 <context>
     <name>PlaylistItemEditorWidget</name>

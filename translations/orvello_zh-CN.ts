@@ -2514,6 +2514,34 @@ Please close it and try again.</source>
         <source>Media</source>
         <translation>媒体</translation>
     </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Panorama</source>
+        <translation>全景</translation>
+    </message>
+    <message>
+        <source>Playlist properties</source>
+        <translation>播放列表属性</translation>
+    </message>
+    <message>
+        <source>Loop main playlist</source>
+        <translation>循环主播放列表</translation>
+    </message>
+    <message>
+        <source>Playlist Editor</source>
+        <translation>播放列表编辑器</translation>
+    </message>
+    <message>
+        <source>Drag actions or media above to create a playlist</source>
+        <translation>将动作或媒体拖到上方以创建播放列表</translation>
+    </message>
+    <message>
+        <source>Set loop behaviour</source>
+        <translation>设置循环方式</translation>
+    </message>
 </context>
 <context>
     <name>PlaylistItemEditorWidget</name>

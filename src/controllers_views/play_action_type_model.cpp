@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QEvent>
 #include <QMimeData>
 
 #include <array>
@@ -87,6 +88,28 @@ PlayActionTypeModel::PlayActionTypeModel(QObject *parent) : QStandardItemModel(p
 {
     for (const TypeRow &row : typeRows)
         addTypeRow(row.kind, row.mode);
+    // Only the application hears of a language change; no model does.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
+}
+
+void PlayActionTypeModel::retranslate()
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        QStandardItem *entry = item(row);
+        const QVariant mode = entry->data(ModeRole);
+        const QString text = typeText(int(entry->data(KindRole).toUInt()),
+                                      mode.isValid() ? std::optional<int>(int(mode.toUInt())) : std::nullopt);
+        if (entry->text() != text)
+            entry->setText(text);
+    }
+}
+
+bool PlayActionTypeModel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance())
+        retranslate();
+    return QStandardItemModel::eventFilter(watched, event);
 }
 
 void PlayActionTypeModel::addTypeRow(int kind, std::optional<int> mode)

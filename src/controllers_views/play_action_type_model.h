@@ -51,6 +51,14 @@ public:
     static QString typeText(int kind, std::optional<int> mode = std::nullopt);
     static QIcon typeIcon(int kind, std::optional<int> mode = std::nullopt);
 
+    // Sets every row's text again in the current language. Runs by itself
+    // on each language change: the palette and the type boxes of the rows
+    // that share the model follow through dataChanged.
+    void retranslate();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void addTypeRow(int kind, std::optional<int> mode);
 

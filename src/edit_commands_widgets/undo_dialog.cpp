@@ -7,6 +7,7 @@
 #include "talvik_core/core/prompt.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -137,6 +138,19 @@ void UndoDialog::updateButtons()
     m_saveButton->setEnabled(enabled);
     m_applyButton->setEnabled(enabled);
     m_cancelButton->setText(enabled ? tr("Cancel") : tr("Close"));
+}
+
+void UndoDialog::changeEvent(QEvent *event)
+{
+    // A language switch while the dialog is open: the buttons and the
+    // default name of the playlist in the title follow it.
+    if (event->type() == QEvent::LanguageChange) {
+        m_saveButton->setText(tr("Save"));
+        m_applyButton->setText(tr("Apply"));
+        updateButtons();
+        updateWindowTitle();
+    }
+    QDialog::changeEvent(event);
 }
 
 void UndoDialog::updateWindowTitle()

@@ -76,6 +76,7 @@ public slots:
     void updateWindowTitle();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

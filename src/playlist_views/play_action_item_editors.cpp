@@ -172,6 +172,13 @@ void ValueOrTextWidget::setCompleter(QCompleter *completer)
     m_lineEdit->setPlaceholderText(tr("Press tab for suggestions..."));
 }
 
+void ValueOrTextWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && m_lineEdit->completer())
+        m_lineEdit->setPlaceholderText(tr("Press tab for suggestions..."));
+    QWidget::changeEvent(event);
+}
+
 void ValueOrTextWidget::focusAndSelect()
 {
     if (m_mode == TextMode) {
@@ -468,8 +475,7 @@ ReferencePlaylistItemEditorBase::ReferencePlaylistItemEditorBase(QWidget *parent
 void ReferencePlaylistItemEditorBase::setUpReference(ValueOrTextWidget *edit, QAbstractItemModel *proxyModel)
 {
     m_edit = edit;
-    edit->setValueLabel(tr("Number"));
-    edit->setTextLabel(tr("Name"));
+    labelSegments();
     edit->setRange(1, 65535);
     m_completer = new QCompleter(this);
     m_completer->setCompletionRole(Qt::DisplayRole);
@@ -483,6 +489,21 @@ void ReferencePlaylistItemEditorBase::setUpReference(ValueOrTextWidget *edit, QA
     connect(edit, &ValueOrTextWidget::textChanged, this, &ReferencePlaylistItemEditorBase::onTextChanged);
     connect(m_completer, qOverload<const QString &>(&QCompleter::activated), this,
             &ReferencePlaylistItemEditorBase::onTextChanged);
+}
+
+void ReferencePlaylistItemEditorBase::labelSegments()
+{
+    if (!m_edit)
+        return;
+    m_edit->setValueLabel(tr("Number"));
+    m_edit->setTextLabel(tr("Name"));
+}
+
+void ReferencePlaylistItemEditorBase::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        labelSegments();
+    AbstractPlaylistItemEditor::changeEvent(event);
 }
 
 void ReferencePlaylistItemEditorBase::focusEditor()

@@ -102,6 +102,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void onSegmentChanged(int index);
@@ -242,8 +243,10 @@ protected:
     virtual qint32 storedNumber() const = 0;
     virtual QString storedName() const = 0;
     virtual void commitReference(qint32 number, const QString &name) = 0;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void labelSegments();
     void onValueChanged(int value);
     void onTextChanged(const QString &text);
 

@@ -127,8 +127,8 @@ void Ui::PlaylistEditorWidget::setupUi(QWidget *form)
 void Ui::PlaylistEditorWidget::retranslateUi(QWidget *form)
 {
     form->setWindowTitle(text("Form"));
-    label->setText(text("Name"));
-    label_2->setText(text("Panorama"));
+    label->setText(QCoreApplication::translate("PlaylistEditorWidget", "Name"));
+    label_2->setText(QCoreApplication::translate("PlaylistEditorWidget", "Panorama"));
     loopButton->setText(text("..."));
     propertiesButton->setText(text("..."));
 }
@@ -218,14 +218,17 @@ PlaylistEditorWidget::~PlaylistEditorWidget()
 void PlaylistEditorWidget::retranslate()
 {
     // Texts set in the constructor, kept in step with the language.
-    ui.propertiesButton->setToolTip(text("Playlist properties"));
-    ui.loopButton->setToolTip(text("Loop main playlist"));
-    m_title->setText(text("Playlist Editor"));
+    ui.propertiesButton->setToolTip(tr("Playlist properties"));
+    ui.loopButton->setToolTip(tr("Loop main playlist"));
+    m_title->setText(tr("Playlist Editor"));
     for (int i = 0; i < m_sectionModel->count(); ++i)
         m_sectionModel->setTabText(i, text(sectionTabs[i].text));
     for (int i = 0; i < m_browserModel->count(); ++i)
         m_browserModel->setTabText(i, text(browserTabs[i]));
-    m_hint->setText(text("Drag actions or media above to create a playlist"));
+    m_hint->setText(tr("Drag actions or media above to create a playlist"));
+    // An unnamed playlist shows its default name, in the language of the
+    // time, as the name field's placeholder.
+    updateProperties();
 }
 
 void PlaylistEditorWidget::setMediaClipModel(QAbstractItemModel *mediaClipModel)
@@ -436,7 +439,7 @@ void PlaylistEditorWidget::onLoopToggled(bool checked)
     if (m_playlistId == -1)
         return;
     pushPropertyCommand<Kiv::Playlist>(m_controller, quint32(m_playlistId), checked, &Kiv::Playlist::isLoopEnabled,
-                                       &Kiv::Playlist::setLoopEnabled, text("Set loop behaviour"), true);
+                                       &Kiv::Playlist::setLoopEnabled, tr("Set loop behaviour"), true);
 }
 
 void PlaylistEditorWidget::onPanoramaActivated(int index)

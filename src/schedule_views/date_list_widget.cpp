@@ -1,6 +1,7 @@
 #include "schedule_views/date_list_widget.h"
 
 #include "schedule_views/astronomical_time_widget.h"
+#include "schedule_views/date_format.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -80,9 +81,8 @@ DateListWidget::~DateListWidget()
 void DateListWidget::setDates(const QList<QDate> &dates)
 {
     m_list->clear();
-    const QLocale locale;
     for (const QDate &date : dates) {
-        auto *item = new QListWidgetItem(locale.toString(date, QStringLiteral("dd/MM/yyyy")), m_list);
+        auto *item = new QListWidgetItem(scheduleDateText(date), m_list);
         item->setData(Qt::UserRole, date);
     }
 }
@@ -101,6 +101,11 @@ void DateListWidget::retranslate()
     m_addButton->setToolTip(QCoreApplication::translate("DateListWidget", "Add a new exception"));
     m_removeButton->setToolTip(QCoreApplication::translate("DateListWidget", "Remove the selected exception"));
     m_confirmButton->setText(QCoreApplication::translate("DateListWidget", "Add"));
+    applyScheduleDateFormat(m_dateBox);
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem *item = m_list->item(row);
+        item->setText(scheduleDateText(item->data(Qt::UserRole).toDate()));
+    }
 }
 
 void DateListWidget::keyPressEvent(QKeyEvent *event)

@@ -3,6 +3,7 @@
 #include "edit_commands/scheduled_event_commands.h"
 #include "kiv/view_states.h"
 #include "schedule/scheduled_event_helpers.h"
+#include "schedule_views/date_format.h"
 #include "scheduling/event/astronomical_event_calculator.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/database_registry.h"
@@ -74,6 +75,9 @@ void RemoveScheduleRangeWidget::retranslate()
     m_toLabel->setText(QCoreApplication::translate("RemoveScheduleRangeWidget", "To:"));
     m_countTitle->setText(QCoreApplication::translate("RemoveScheduleRangeWidget", "Events in range:"));
     m_remove->setText(QCoreApplication::translate("RemoveScheduleRangeWidget", "Remove"));
+    // The dates in the language's own words and order, also after a switch.
+    for (QDateEdit *edit : {m_fromEdit, m_toEdit})
+        applyScheduleDateFormat(edit);
 }
 
 void RemoveScheduleRangeWidget::showEvent(QShowEvent *event)

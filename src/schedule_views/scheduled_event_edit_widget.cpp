@@ -12,6 +12,7 @@
 #include "media_sync/media/media_metadata_provider.h"
 #include "schedule/scheduled_event_edits.h"
 #include "schedule_views/astronomical_time_widget.h"
+#include "schedule_views/date_format.h"
 #include "schedule_views/date_list_widget.h"
 #include "schedule_views/duration_widget.h"
 #include "schedule_views/recurrence_widget.h"
@@ -109,11 +110,6 @@ QWidget *pageFor(QWidget *control)
     return page;
 }
 
-QString shortDateFormat()
-{
-    return QLocale::system().dateFormat(QLocale::ShortFormat);
-}
-
 } // namespace
 
 ScheduleEditWidget::ScheduleEditWidget(MediaClipModel *model, QWidget *parent)
@@ -143,11 +139,9 @@ ScheduleEditWidget::ScheduleEditWidget(MediaClipModel *model, QWidget *parent)
     m_startTime->setDisplayFormat(QStringLiteral("hh:mm:ss"));
     m_startTime->setTimeSpec(Qt::UTC);
     m_startTime->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    m_fixedEnd->setDisplayFormat(shortDateFormat() + QStringLiteral(" hh:mm:ss"));
     m_fixedEnd->setTimeSpec(Qt::UTC);
     m_fixedEnd->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_duration->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    ui.startDateEdit->setDisplayFormat(shortDateFormat());
     ui.startDateEdit->setTimeSpec(Qt::UTC);
     ui.recurrenceEndEdit->setTimeSpec(Qt::UTC);
 
@@ -200,6 +194,9 @@ void ScheduleEditWidget::retranslate()
     for (std::size_t i = 0; i < endKindTexts.size(); ++i)
         ui.endTypeEdit->setSegmentText(int(i), translated(endKindTexts[i]));
     m_automaticEnd->setText(translated(automaticEndText));
+    applyScheduleDateFormat(ui.startDateEdit);
+    applyScheduleDateFormat(ui.recurrenceEndEdit);
+    applyScheduleDateFormat(m_fixedEnd, QStringLiteral("hh:mm:ss"));
     // The form has just put its placeholder into the description; the panel
     // is first polished when it shows, usually after the event was loaded.
     if (const auto event = currentEvent())

@@ -34,12 +34,14 @@ DstRuleFields toFields(const DaylightSavingRule &rule)
     return fields;
 }
 
-// The hemisphere entries carry 0 and 1; a coordinate with any other byte
-// (an unset one) selects none.
+// The hemisphere entries carry 0 (north, east) and 1. A stored coordinate
+// reads any other byte as south or west, except an unset one, whose 0 degrees
+// this form reads back as north and east: the boxes show what the fields hold.
 void selectHemisphere(QComboBox *box, quint8 hemisphere)
 {
     const QSignalBlocker blocker(box);
-    box->setCurrentIndex(box->findData(int(hemisphere)));
+    const bool firstEntry = hemisphere == 0 || hemisphere == GeoCoord::unsetHemisphere;
+    box->setCurrentIndex(box->findData(firstEntry ? 0 : 1));
 }
 
 void setSpinValue(QSpinBox *spinBox, int value)

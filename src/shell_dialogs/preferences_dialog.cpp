@@ -21,6 +21,7 @@
 #include <QHostAddress>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QSpinBox>
@@ -262,6 +263,10 @@ KivPreferencesWidget::KivPreferencesWidget(int accessLevel, PreferenceTable tabl
     connect(ui.closeButton, &QPushButton::clicked, this, &QDialog::accept);
     // The names in their own scripts, whole, whatever the style measures.
     ui.languageEdit->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A choice here rewords the whole interface: a wheel turned over the
+    // dialog must not make it, nor take the focus to it.
+    ui.languageEdit->setFocusPolicy(Qt::StrongFocus);
+    ui.languageEdit->installEventFilter(this);
 
     const bool general = accessLevel == kAdmin || accessLevel == kNobody;
     const bool schedule = general || accessLevel == kSchedule;
@@ -328,8 +333,30 @@ void KivPreferencesWidget::bindSyncAtSend()
 void KivPreferencesWidget::showEvent(QShowEvent *event)
 {
     loadValues();
+    // The dialog opens on the first field the user may edit, not on the
+    // language, where an arrow key would switch the whole interface. QDialog
+    // gives the focus to what is chosen here when it shows.
+    if (!event->spontaneous()) {
+        for (QWidget *field : std::initializer_list<QWidget *>{ui.backupEdit, ui.addressEdit, ui.portEdit,
+                                                               ui.simultaneousSyncEdit, ui.scheduleStartTimeEdit}) {
+            if (field->isEnabled()) {
+                field->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
     // QDialog's own handling places the dialog over its parent.
     TranslatableWidget::showEvent(event);
+}
+
+bool KivPreferencesWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui.languageEdit && event->type() == QEvent::Wheel && !ui.languageEdit->hasFocus()) {
+        // Left to the dialog, which has nothing to scroll.
+        event->ignore();
+        return true;
+    }
+    return TranslatableWidget::eventFilter(watched, event);
 }
 
 void KivPreferencesWidget::loadValues()

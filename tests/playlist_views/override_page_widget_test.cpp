@@ -450,6 +450,88 @@ TEST_F(OverridePage, ClicksOnTheButtonsFollowTheMode)
     EXPECT_EQ(undoStack().count(), 0);
 }
 
+namespace {
+
+// The messages Qt Quick logs while it lives, for a test to read.
+class QuickMessages
+{
+public:
+    QuickMessages()
+    {
+        caught().clear();
+        previous() = qInstallMessageHandler(&QuickMessages::handler);
+    }
+    ~QuickMessages() { qInstallMessageHandler(previous()); }
+    QuickMessages(const QuickMessages &) = delete;
+    QuickMessages &operator=(const QuickMessages &) = delete;
+
+    static QStringList &caught()
+    {
+        static QStringList messages;
+        return messages;
+    }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type != QtDebugMsg)
+            caught().append(message);
+        if (previous())
+            previous()(type, context, message);
+    }
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler kept = nullptr;
+        return kept;
+    }
+};
+
+} // namespace
+
+// Buttons with and without a picture, selected and unselected in edit mode
+// and then taken off the page: the image provider is only ever asked for a
+// picture it can give, and nothing is logged as failed.
+TEST_F(OverridePage, SelectingButtonsInEditModeAsksOnlyForPicturesThatExist)
+{
+    const std::vector<quint32> ids = addPlaylists(3);
+    OrvelloTest::TempDir folder;
+    const QString path = folder.path() + QStringLiteral("/button.png");
+    QImage picture(50, 50, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 0, 200));
+    ASSERT_TRUE(picture.save(path));
+    commitEdit(
+        [&] { Archive::editObject(Kiv::Playlist::arrayId, ids[1]).as<Kiv::Playlist>()->setBackgroundImagePath(path); });
+    const QuickMessages messages;
+    makePage();
+    page->resize(1000, 800);
+    page->show();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    const auto cell = [](int n) { return QPoint(125 + 250 * n, 100); };
+
+    page->setEditMode(true);
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, cell(0));
+    QTest::mouseClick(page.get(), Qt::LeftButton, Qt::ControlModifier, cell(1));
+    QTest::mouseClick(page.get(), Qt::LeftButton, Qt::ControlModifier, cell(2));
+    ASSERT_EQ(page->selectionModel()->selectedIndexes().size(), 3);
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, cell(1));
+    // The picture shows on its selected button.
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+        const QColor shown = page->grabFramebuffer().pixelColor(cell(1));
+        return shown.blue() - std::max(shown.red(), shown.green()) > 60;
+    })) << page->grabFramebuffer().pixelColor(cell(1)).name().toStdString();
+    // The selected rows go while they are shown.
+    commitEdit([&] {
+        for (quint32 id : ids)
+            Archive::removeObject(Kiv::Playlist::arrayId, Archive::editObject(Kiv::Playlist::arrayId, id));
+    });
+    playlists.loadPlaylists();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return page->pageModel()->rowCount() == 0; }));
+    page->setEditMode(false);
+    QCoreApplication::processEvents();
+    for (const QString &message : QuickMessages::caught())
+        EXPECT_FALSE(message.contains(QStringLiteral("image://"))) << message.toStdString();
+}
+
 // Dragging the first button onto the third with the mouse: the page reorders
 // its cells while the button moves and reports the rows on release.
 TEST_F(OverridePage, DraggingAButtonOntoAnotherMovesItThere)

@@ -3,6 +3,8 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QLocale>
 #include <QPushButton>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -16,8 +18,22 @@ namespace {
 
 const QList<QDate> threeDates{QDate(2026, 1, 5), QDate(2026, 2, 14), QDate(2026, 12, 31)};
 
+// Sets the default locale, the interface language's, for one test.
+class DefaultLocale
+{
+public:
+    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(m_kept); }
+    DefaultLocale(const DefaultLocale &) = delete;
+    DefaultLocale &operator=(const DefaultLocale &) = delete;
+
+private:
+    QLocale m_kept;
+};
+
 TEST(DateListWidget, ListsTheDatesInTheOrderGiven)
 {
+    const DefaultLocale british(QLocale(QLocale::English, QLocale::UnitedKingdom));
     DateListWidget widget;
     widget.setDates(threeDates);
     widget.setDates({QDate(2027, 3, 1), QDate(2026, 1, 5)});
@@ -27,6 +43,40 @@ TEST(DateListWidget, ListsTheDatesInTheOrderGiven)
     EXPECT_EQ(widget.list()->item(1)->data(Qt::UserRole).toDate(), QDate(2026, 1, 5));
     EXPECT_FALSE(widget.removeButton()->isEnabled());
     EXPECT_EQ(widget.addButton()->toolTip(), "Add a new exception");
+}
+
+// The dates read as the event editor's date fields do: the short form of
+// the interface's language, in its order, also for the dates already listed
+// when the language changes, and in the date box of the add pop-up.
+TEST(DateListWidget, TheDatesFollowTheLanguagesShortForm)
+{
+    struct Case
+    {
+        QLocale locale;
+        const char *text;
+    };
+    const Case cases[] = {
+        {QLocale::c(), "1 Mar 2027"},
+        {QLocale(QLocale::French), "01/03/2027"},
+        {QLocale(QLocale::Japanese), "2027/03/01"},
+        // The year stays whole where the language's short form cuts it.
+        {QLocale(QLocale::English, QLocale::UnitedStates), "3/1/2027"},
+    };
+    const DefaultLocale start(QLocale::c());
+    DateListWidget listed;
+    listed.setDates({QDate(2027, 3, 1)});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        QLocale::setDefault(c.locale);
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&listed, &change);
+        EXPECT_EQ(listed.list()->item(0)->text(), c.text) << "listed before the switch";
+        DateListWidget fresh;
+        fresh.setDates({QDate(2027, 3, 1)});
+        EXPECT_EQ(fresh.list()->item(0)->text(), c.text);
+        fresh.dateBox()->setDate(QDate(2027, 3, 1));
+        EXPECT_EQ(fresh.dateBox()->text(), c.text);
+    }
 }
 
 // Only exactly one selected date is offered for removal, by the button or

@@ -5,6 +5,8 @@
 #include "controllers_views/playlist_sort_model.h"
 #include "edit_commands/dialog/apply_command.h"
 #include "edit_commands/dialog/dialog_undo_controller.h"
+#include "edit_commands/property_commands.h"
+#include "kiv/view_states.h"
 #include "application_framework/gui/views/splitter_geometry_manager.h"
 #include "edit_commands_widgets/undo_dialog.h"
 #include "media_library_views/media_library_widget.h"
@@ -43,6 +45,7 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -587,6 +590,53 @@ TEST_F(SchedulePage, CalendarLocaleDialogSetsThePreviewSite)
     EXPECT_EQ(site.latitude.degrees, 33);
     undoStack().undo();
     EXPECT_EQ(committedSingleton<Kiv::ScheduleViewState>()->getPreviewLocation(), original);
+}
+
+// The dialog shows the hemispheres of the stored site before any city is
+// chosen: N and E for a site not set yet (0 degrees), S and W for Sydney's
+// latitude with a western longitude.
+TEST_F(SchedulePage, CalendarLocaleDialogShowsTheHemispheresOfTheStoredSite)
+{
+    CityModel cities(QStringLiteral(":/geo"));
+    TimeZoneModel zones(QStringLiteral(":/geo"));
+    LocationData south;
+    south.latitude = GeoCoord{1, 33, 52, 4};
+    south.longitude = GeoCoord{1, 70, 40, 0};
+    struct Case
+    {
+        const char *what;
+        std::optional<LocationData> stored;
+        QString northSouth;
+        QString eastWest;
+    };
+    const Case cases[] = {{"no site yet", std::nullopt, QStringLiteral("N"), QStringLiteral("E")},
+                          {"south and west", south, QStringLiteral("S"), QStringLiteral("W")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.stored) {
+            ASSERT_TRUE(pushPropertyCommand<Kiv::ScheduleViewState>(
+                nullptr, Kiv::ScheduleViewState::objectId, *c.stored, &Kiv::ScheduleViewState::getPreviewLocation,
+                &Kiv::ScheduleViewState::setPreviewLocation, QString(), false));
+        }
+        QString northSouth;
+        QString eastWest;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
+            if (auto *location = dialog->findChild<LocationWidget *>()) {
+                northSouth = location->form().headingFromEquatorEdit->currentText();
+                eastWest = location->form().headingFromPrimeMeridianEdit->currentText();
+            }
+            dialog->reject();
+        });
+        answer.start(10);
+        ScheduleViewWidget::showCalendarLocaleDialog(&cities, &zones);
+        EXPECT_EQ(northSouth, c.northSouth);
+        EXPECT_EQ(eastWest, c.eastWest);
+    }
 }
 
 } // namespace

@@ -500,6 +500,46 @@ TEST_F(ScheduleEditWidgetTest, ExceptionsAreAddedAndRemovedThroughTheList)
     EXPECT_EQ(storedEvent(id), daily);
 }
 
+// The start date, the recurrence's end and the exceptions read alike: the
+// short form of the interface's language, in its order, after each switch of
+// language, each date field wide enough for its text.
+TEST_F(ScheduleEditWidgetTest, TheDatesReadAlikeInTheLanguagesOrder)
+{
+    Scheduling::Event daily = storedEvent(storeEvent(wallClock(2026, 3, 12, 12), 3600));
+    daily.setRecurrenceRule(RecurrenceRule::makeDaily(1));
+    daily.setRecurrenceEndDate(QDate(2026, 3, 31));
+    daily.addException(Scheduling::DateRange(QDate(2026, 3, 20), QDate(2026, 3, 20)));
+    widget.setEvent(int(storeEvent(daily)));
+    widget.resize(widget.sizeHint().expandedTo(QSize(400, 700)));
+    widget.show();
+    struct Case
+    {
+        QLocale locale;
+        const char *start;
+        const char *end;
+        const char *exception;
+    };
+    const Case cases[] = {
+        {QLocale::c(), "12 Mar 2026", "31 Mar 2026", "20 Mar 2026"},
+        {QLocale(QLocale::Japanese), "2026/03/12", "2026/03/31", "2026/03/20"},
+        {QLocale(QLocale::French), "12/03/2026", "31/03/2026", "20/03/2026"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start);
+        QLocale::setDefault(c.locale);
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&widget, &change);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ui().startDateEdit->text(), c.start);
+        EXPECT_EQ(ui().recurrenceEndEdit->text(), c.end);
+        ASSERT_EQ(widget.exceptionList()->list()->count(), 1);
+        EXPECT_EQ(widget.exceptionList()->list()->item(0)->text(), c.exception);
+        for (QDateEdit *field : {ui().startDateEdit, ui().recurrenceEndEdit})
+            EXPECT_GE(field->width(), field->sizeHint().width()) << field->objectName().toStdString();
+    }
+    EXPECT_EQ(undoStack().count(), 0) << "a new form is no edit";
+}
+
 // ---- translation ----
 
 class PrefixTranslator : public QTranslator

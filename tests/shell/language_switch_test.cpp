@@ -5,6 +5,9 @@
 #include "shell_application.h"
 
 #include "application_framework/gui/app/talvik_app.h"
+#include "application_framework/gui/tabs/tamsel_tab_bar.h"
+#include "application_framework/gui/tabs/tamsel_tab_bar_model.h"
+#include "controllers_views/play_action_type_model.h"
 #include "edit_commands/edit_hooks.h"
 #include "edit_commands/playlist_commands.h"
 #include "forvane/triggers/date_time_mask.h"
@@ -13,7 +16,12 @@
 #include "orvello_test/temp_dir.h"
 #include "orvello_test/modal_driver.h"
 #include "orvello_test/screenshot.h"
+#include "edit_commands/play_action_operations.h"
+#include "kiv/play_action.h"
+#include "playlist_views/playlist_editor.h"
+#include "playlist_views/playlist_editor_widget.h"
 #include "playlist_views/playlist_picker_widget.h"
+#include "schedule_views/remove_schedule_range_widget.h"
 #include "schedule_views/schedule_view_widget.h"
 #include "schedule_views/scheduled_event_edit_widget.h"
 #include "scheduling/event/scheduled_event.h"
@@ -27,12 +35,14 @@
 #include "talvik_core/archive/location_header.h"
 #include "talvik_core/archive/undo_controller.h"
 #include "talvik_core/io/file_archive.h"
+#include "talvik_widgets/popover/popover.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -49,11 +59,15 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QToolButton>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -254,6 +268,39 @@ QStringList visibleTexts(QWidget *window)
     return texts;
 }
 
+// What a window shows beyond its controls' captions: the titles and tabs of
+// the tab strips, the palette of play actions and the dates of date fields.
+QStringList shownTexts(QWidget *window)
+{
+    QStringList texts = visibleTexts(window);
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(window))
+            continue;
+        if (auto *title = qobject_cast<Tamsel::TamselTabTitle *>(widget)) {
+            texts.append(title->text());
+        } else if (auto *dates = qobject_cast<QDateTimeEdit *>(widget)) {
+            texts.append(dates->text());
+        } else if (auto *list = qobject_cast<QAbstractItemView *>(widget);
+                   list && qobject_cast<PlayActionTypeModel *>(list->model())) {
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                texts.append(list->model()->index(row, 0).data().toString());
+        }
+    }
+    // The tab strips of the playlist editor name its sections and browsers;
+    // the other strips name the user's panoramas.
+    for (PlaylistEditorWidget *editor : window->findChildren<PlaylistEditorWidget *>()) {
+        if (!editor->isVisibleTo(window))
+            continue;
+        for (Tamsel::TamselTabBar *bar : editor->findChildren<Tamsel::TamselTabBar *>()) {
+            if (!bar->isVisibleTo(window) || !bar->model())
+                continue;
+            for (int i = 0; i < bar->model()->count(); ++i)
+                texts.append(bar->model()->tabText(i));
+        }
+    }
+    return texts;
+}
+
 class LanguageSwitch : public ::testing::Test
 {
 protected:
@@ -261,16 +308,26 @@ protected:
     {
         ensureLaunched();
         ASSERT_FALSE(m_french.isEmpty());
-        // Dates and days the locale spells out are French by the locale.
-        const QLocale french(QLocale::French);
-        for (int i = 1; i <= 12; ++i) {
-            for (QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat}) {
-                m_french.addWords(french.monthName(i, format));
-                m_french.addWords(french.standaloneMonthName(i, format));
-                if (i <= 7) {
-                    m_french.addWords(french.dayName(i, format));
-                    m_french.addWords(french.standaloneDayName(i, format));
+        ASSERT_FALSE(m_japanese.isEmpty());
+        // Dates and days the locale spells out are the language's by the
+        // locale.
+        for (auto [catalogue, language] : {std::pair{&m_french, QLocale::French}, {&m_japanese, QLocale::Japanese}}) {
+            const QLocale locale(language);
+            for (int i = 1; i <= 12; ++i) {
+                for (QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat}) {
+                    catalogue->addWords(locale.monthName(i, format));
+                    catalogue->addWords(locale.standaloneMonthName(i, format));
+                    if (i <= 7) {
+                        catalogue->addWords(locale.dayName(i, format));
+                        catalogue->addWords(locale.standaloneDayName(i, format));
+                    }
                 }
+            }
+            // Languages written without spaces join a date's parts into one
+            // word ("18日金曜日"): the words of every date of a year.
+            for (QDate date(2026, 1, 1); date.year() == 2026; date = date.addDays(1)) {
+                for (QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat})
+                    catalogue->addWords(locale.toString(date, format));
             }
         }
         // The product names are no translations.
@@ -291,6 +348,7 @@ protected:
     }
 
     Catalogue m_french{QStringLiteral(ORVELLO_SOURCE_DIR "/translations/orvello_fr-FR.ts")};
+    Catalogue m_japanese{QStringLiteral(ORVELLO_SOURCE_DIR "/translations/orvello_ja-JP.ts")};
     QStringList m_names;
     OrvelloTest::ScriptedPrompter m_prompter;
 };
@@ -327,6 +385,229 @@ TEST_F(LanguageSwitch, TheMainWindowAndEachViewShowNoEnglish)
     expectFrench(menuTexts, "the tool bar's menu");
     expectFrench({gui().issuesAction()->text()}, "the tool bar");
     EXPECT_EQ(gui().issuesAction()->text(), QStringLiteral("Afficher les problèmes..."));
+}
+
+// The user switches the language while the pages, the remove-range pop-up
+// and the playlist editor with its rows are open: English, Japanese, English
+// again, French. At each step every text of each of them is the language's,
+// and back in English each shows what it showed before the switches.
+TEST_F(LanguageSwitch, EveryOpenPageAndEditorFollowsEachSwitch)
+{
+    app().setLanguage(QString());
+    ASSERT_TRUE(app().newProject());
+    KivWindow *window = gui().primaryWindow();
+    ASSERT_NE(window, nullptr);
+    window->resize(1366, 768);
+    window->show();
+    OrvelloViewTabBar *tabs = gui().tabBar(window);
+    ASSERT_NE(tabs, nullptr);
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    const quint32 eventId = addEventPlayingANewPlaylist();
+    ASSERT_NE(eventId, Archive::noObjectId);
+    const qint32 playlistId =
+        Archive::ConstObjectPtr<Scheduling::Event>(Archive::getObject(Scheduling::Event::arrayId, eventId))
+            ->getDataObjectId();
+    // Rows whose type boxes, fields and hints the editor words.
+    const Kiv::DelayPlayAction delay(5);
+    const Kiv::TriggerPlayAction trigger;
+    for (const Kiv::PlayAction *action : std::initializer_list<const Kiv::PlayAction *>{&delay, &trigger})
+        runPlaylistOperation(nullptr, playlistId, std::make_unique<InsertPlayActionOp>(*action, Kiv::Playlist::Main));
+    // What the undo history names was worded when it was done.
+    UndoController::instance()->clear();
+
+    struct Step
+    {
+        const char *language;
+        const Catalogue *catalogue; // none: English, as first shown
+    };
+    const Step steps[] = {{"", nullptr}, {"ja-JP", &m_japanese}, {"", nullptr}, {"fr-FR", &m_french}};
+    struct Place
+    {
+        std::string where;
+        std::function<QStringList()> texts;
+    };
+    const auto switchThrough = [&](const std::vector<Place> &places) {
+        std::map<std::string, QStringList> english;
+        for (const Step &step : steps) {
+            app().setLanguage(QString::fromLatin1(step.language));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+            QCoreApplication::processEvents();
+            const std::string language = *step.language ? step.language : "English";
+            for (const Place &place : places) {
+                const QStringList texts = place.texts();
+                EXPECT_FALSE(texts.isEmpty()) << place.where;
+                if (!step.catalogue) {
+                    const auto [first, isFirst] = english.try_emplace(place.where, texts);
+                    if (!isFirst) {
+                        EXPECT_EQ(texts.join(QLatin1Char('\n')).toStdString(),
+                                  first->second.join(QLatin1Char('\n')).toStdString())
+                            << place.where << " back in English";
+                    }
+                    continue;
+                }
+                for (const QString &text : texts) {
+                    EXPECT_TRUE(step.catalogue->accepts(text, m_names))
+                        << place.where << " in " << language << " shows \"" << text.toStdString() << '"';
+                }
+            }
+        }
+    };
+
+    std::vector<Place> places;
+    for (int kind = 0; kind < 4; ++kind) {
+        places.push_back({"view " + std::to_string(kind), [&, kind] {
+                              tabs->selectTab(kind);
+                              QCoreApplication::processEvents();
+                              return shownTexts(window);
+                          }});
+    }
+    // The pop-up as the user opens it, from the Schedule page's tool bar.
+    places.push_back({"the remove-range pop-up", [&] {
+                          tabs->selectTab(2);
+                          QCoreApplication::processEvents();
+                          QToolButton *button = nullptr;
+                          for (QToolButton *candidate : window->findChildren<QToolButton *>()) {
+                              if (candidate->defaultAction() == schedule->rangeAction() && candidate->isVisible())
+                                  button = candidate;
+                          }
+                          if (!button) {
+                              ADD_FAILURE() << "the Schedule page's tool bar has no range button";
+                              return QStringList();
+                          }
+                          QTest::mouseClick(button, Qt::LeftButton);
+                          RemoveScheduleRangeWidget *range = schedule->rangeWidget();
+                          if (!QTest::qWaitFor([&] { return range->isVisible(); }, 5000)) {
+                              ADD_FAILURE() << "the pop-up did not open";
+                              return QStringList();
+                          }
+                          EXPECT_EQ(range->toEdit()->date(), QDate::currentDate().addDays(-1));
+                          const QStringList texts = shownTexts(range);
+                          Talvik::Popover::close(range);
+                          return texts;
+                      }});
+    switchThrough(places);
+
+    // The playlist editor, open in its dialog while the language changes.
+    OrvelloTest::ModalDriver driver;
+    bool opened = false;
+    driver.then([&](QWidget *dialog) {
+        opened = true;
+        auto *editor = dialog->findChild<PlaylistEditorWidget *>();
+        EXPECT_NE(editor, nullptr);
+        if (editor) {
+            EXPECT_GE(editor->actionList()->findChildren<QComboBox *>().size(), 2);
+            // The panorama choice lists the user's panoramas by name.
+            for (int i = 0; i < editor->panoramaEdit()->count(); ++i)
+                m_names.append(editor->panoramaEdit()->itemText(i));
+        }
+        switchThrough({{"the playlist editor", [dialog] { return shownTexts(dialog); }}});
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    EXPECT_TRUE(schedule->editPlaylist(quint32(playlistId)));
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// A window as the user sees it, kept under the name: read back from the X
+// server when there is one, painted by the window itself on the offscreen
+// platform.
+void keepScreenshot(QWidget &window, const QString &name, QSize size)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        OrvelloTest::expectScreenshot(window, name, size);
+    } else {
+        window.setFixedSize(size);
+        window.show();
+        QCoreApplication::processEvents();
+        const QImage shown = window.grab().toImage();
+        EXPECT_FALSE(OrvelloTest::isFlatColour(shown)) << name.toStdString();
+        QDir().mkpath(OrvelloTest::screenshotDirectory());
+        EXPECT_TRUE(shown.save(QDir(OrvelloTest::screenshotDirectory()).filePath(name + QStringLiteral(".png"))));
+    }
+    window.setMinimumSize(0, 0);
+    window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+} // namespace
+
+// Each page, the event editor and the playlist editor on its Media tab, in
+// each language, on a 1024 x 768 and a 1366 x 768 screen, kept as
+// "language_<view or editor>_<language>_<width>.png" to be looked at.
+TEST_F(LanguageSwitch, EachPageAndEditorInEachLanguageOnTwoScreens)
+{
+    app().setLanguage(QString());
+    ASSERT_TRUE(app().newProject());
+    KivWindow *window = gui().primaryWindow();
+    ASSERT_NE(window, nullptr);
+    OrvelloViewTabBar *tabs = gui().tabBar(window);
+    ASSERT_NE(tabs, nullptr);
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    const quint32 eventId = addEventPlayingANewPlaylist();
+    ASSERT_NE(eventId, Archive::noObjectId);
+    const qint32 playlistId =
+        Archive::ConstObjectPtr<Scheduling::Event>(Archive::getObject(Scheduling::Event::arrayId, eventId))
+            ->getDataObjectId();
+    const Kiv::DelayPlayAction delay(5);
+    runPlaylistOperation(nullptr, playlistId, std::make_unique<InsertPlayActionOp>(delay, Kiv::Playlist::Main));
+    for (const char *language : {"en", "fr-FR", "ja-JP", "zh-CN"}) {
+        app().setLanguage(qstrcmp(language, "en") == 0 ? QString() : QString::fromLatin1(language));
+        QCoreApplication::processEvents();
+        for (const QSize screen : {QSize(1024, 768), QSize(1366, 768)}) {
+            const QString suffix = QStringLiteral("_%1_%2").arg(QString::fromLatin1(language)).arg(screen.width());
+            for (int kind = 0; kind < 4; ++kind) {
+                tabs->selectTab(kind);
+                QCoreApplication::processEvents();
+                keepScreenshot(*window, QStringLiteral("language_view%1").arg(gui().windowViewKind(window)) + suffix,
+                               screen);
+            }
+            OrvelloTest::ModalDriver driver;
+            driver.then([&](QWidget *dialog) {
+                if (auto *editor = dialog->findChild<PlaylistEditorWidget *>()) {
+                    // The Media tab of the browsers.
+                    for (Tamsel::TamselTabBar *bar : editor->findChildren<Tamsel::TamselTabBar *>()) {
+                        if (bar->model() && bar->model()->count() == 2 && bar->isVisible())
+                            bar->model()->setCurrentIndex(1);
+                    }
+                }
+                keepScreenshot(*dialog, QStringLiteral("language_playlist_editor") + suffix, screen);
+                static_cast<QDialog *>(dialog)->reject();
+            });
+            EXPECT_TRUE(schedule->editPlaylist(quint32(playlistId)));
+            driver.then([&](QWidget *dialog) {
+                keepScreenshot(*dialog, QStringLiteral("language_event_editor") + suffix,
+                               dialog->sizeHint().expandedTo(QSize(600, 600)).boundedTo(screen));
+                static_cast<QDialog *>(dialog)->reject();
+            });
+            schedule->editScheduledEvent(int(eventId));
+            EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(QLatin1Char('\n')).toStdString();
+        }
+    }
+    window->hide();
+}
+
+// French elides "de" before the vowel the product's name starts with, in the
+// Help menu and in the about box's title alike.
+TEST_F(LanguageSwitch, TheFrenchAboutEntryElidesBeforeTheProductName)
+{
+    ASSERT_TRUE(app().newProject());
+    app().setLanguage(QStringLiteral("fr-FR"));
+    QCoreApplication::processEvents();
+    KivWindow *window = gui().primaryWindow();
+    ASSERT_NE(window, nullptr);
+    const QString about = QStringLiteral("À propos d'") + QCoreApplication::applicationName();
+    QStringList entries;
+    for (const QString &text : visibleTexts(window)) {
+        if (readable(text).startsWith(QStringLiteral("À propos")))
+            entries.append(readable(text));
+    }
+    ASSERT_FALSE(entries.isEmpty()) << "no about entry in the menus";
+    for (const QString &entry : entries)
+        EXPECT_EQ(entry, about);
+    EXPECT_EQ(QCoreApplication::translate("OrvelloGui", "About %1").arg(QCoreApplication::applicationName()), about);
 }
 
 // The schedule's event editor is made with its page, in the language of the

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimeEdit>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,46 @@ TEST_P(PreferencesByLevelTest, UnknownStoredLanguageShowsEnglish)
     dialog.show();
     EXPECT_EQ(dialog.form().languageEdit->currentText(), QStringLiteral("English")) << level.name;
     EXPECT_EQ(preferences.value(KivPreferences::Language), QVariant(QStringLiteral("fr-fr"))) << level.name;
+}
+
+// The dialog opens on the first field the user may edit. The language list
+// answers the wheel and the arrow keys only once the user went to it: a wheel
+// turned over the dialog, or an arrow key pressed on opening, never switches
+// the whole interface.
+TEST_P(PreferencesByLevelTest, OpensOnTheFirstFieldAndTheLanguageWaitsForTheFocus)
+{
+    const LevelCase level = GetParam();
+    KivPreferences preferences;
+    KivPreferencesWidget dialog(level.accessLevel, preferenceTableOf(preferences));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    Ui::KivPreferencesWidget &ui = dialog.form();
+    QWidget *first = level.general ? static_cast<QWidget *>(ui.backupEdit) : ui.scheduleStartTimeEdit;
+    ASSERT_NE(dialog.focusWidget(), nullptr) << level.name;
+    EXPECT_EQ(dialog.focusWidget(), first) << level.name << " " << dialog.focusWidget()->objectName().toStdString();
+
+    QSignalSpy changes(&preferences, &Preferences::valueChanged);
+    const QString shown = ui.languageEdit->currentText();
+    QTest::keyClick(&dialog, Qt::Key_Down);
+    QTest::keyClick(&dialog, Qt::Key_Up);
+    const QPoint inside = ui.languageEdit->rect().center();
+    for (const int delta : {-120, -120, 120}) {
+        QWheelEvent wheel(inside, ui.languageEdit->mapToGlobal(inside), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(ui.languageEdit, &wheel);
+    }
+    EXPECT_EQ(ui.languageEdit->currentText(), shown) << level.name;
+    EXPECT_EQ(ui.languageEdit->hasFocus(), false) << level.name;
+    for (const QList<QVariant> &change : changes)
+        EXPECT_NE(change.at(0).toUInt(), unsigned(KivPreferences::Language)) << level.name;
+    if (!level.general)
+        return;
+
+    // Gone to by the user, the list takes the keys and the wheel.
+    ui.languageEdit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ui.languageEdit, Qt::Key_Down);
+    EXPECT_NE(ui.languageEdit->currentText(), shown);
+    EXPECT_EQ(preferences.value(KivPreferences::Language), ui.languageEdit->currentData()) << level.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, PreferencesByLevelTest, ::testing::ValuesIn(kLevels),

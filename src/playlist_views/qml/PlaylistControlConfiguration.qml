@@ -172,9 +172,10 @@ Rectangle {
 
                             anchors.fill: parent
                             // The path is encoded: "#", "?" and "%" are file
-                            // name characters, not parts of the URL.
+                            // name characters, not parts of the URL. A row
+                            // being taken away reads no picture: no path.
                             source: "image://playlist_button/" + (selected ? "checked" : "not_checked")
-                                    + encodeURIComponent(model.imageSource)
+                                    + encodeURIComponent(model.imageSource ? model.imageSource : "")
                             sourceSize.width: gridButton.width
                             sourceSize.height: gridButton.height
                         }

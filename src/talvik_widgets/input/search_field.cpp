@@ -44,7 +44,8 @@ bool isUndoOrRedo(QKeyEvent *event)
 
 SearchField::SearchField(QWidget *parent) : QLineEdit(parent)
 {
-    setPlaceholderText(tr("Search"));
+    m_defaultPlaceholder = tr("Search");
+    setPlaceholderText(m_defaultPlaceholder);
     setClearButtonEnabled(true);
     loadIcon();
 }
@@ -129,7 +130,13 @@ bool SearchField::event(QEvent *event)
         }
         break;
     }
-    case QEvent::LanguageChange: setPlaceholderText(tr("Search")); break;
+    case QEvent::LanguageChange:
+        // An owner that put a placeholder of its own ("Search in Media")
+        // words it again itself, before its children hear of the change.
+        if (placeholderText() == m_defaultPlaceholder)
+            setPlaceholderText(tr("Search"));
+        m_defaultPlaceholder = tr("Search");
+        break;
     case QEvent::StyleChange: loadIcon(); break;
     default: break;
     }

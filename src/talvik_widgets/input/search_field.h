@@ -32,6 +32,8 @@ private:
     int frameWidth() const;
 
     QPixmap m_icon;
+    // The placeholder this field gave itself, in the language of the time.
+    QString m_defaultPlaceholder;
 };
 
 } // namespace Talvik
