@@ -53,6 +53,11 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
     // controls can share.
     auto *controller = new Talvik::PlanTransformController(m_planView);
     controller->setZoomRange(1, 1600);
+    // Zoom in and out go from step to step; the wheel and the pinch zoom
+    // continuously by a tenth.
+    controller->zoomPresets = {10, 25, 50, 75, 100, 125, 150, 200, 400, 800, 1600};
+    controller->zoomStep = 10;
+    controller->setZoomLevel(100);
     m_planView->setTransformController(controller);
     connect(controller, &Talvik::PlanTransformController::zoomLevelChanged, this,
             [this](double percent) { storeZoom(percent); });
@@ -84,14 +89,7 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
 
-    // Escape drops a drop preview, ends what the pointer was doing and clears
-    // the selection; a rubber band takes the key first and only ends.
-    auto *escape =
-        new QShortcut(QKeySequence(Qt::Key_Escape), m_planView, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (m_active && m_manager->currentPanoramaId() != Archive::noObjectId)
-            m_manager->sceneFor(m_manager->currentPanoramaId())->resetInteraction();
-    });
+    setEscapeScope(m_planView);
     connect(m_manager, &PanoramaSceneManager::currentPanoramaChanged, this, [this] { showCurrentPanorama(); });
     connect(m_manager, &PanoramaSceneManager::contentSelectionChanged, m_contents,
             &ProjectContentsWidget::setContentSelection);
@@ -100,6 +98,21 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
                 if (panoramaId != Archive::noObjectId)
                     m_manager->sceneFor(panoramaId)->setSelectedContents(ids);
             });
+}
+
+void PanoramaCanvas::setEscapeScope(QWidget *scope)
+{
+    delete m_escape;
+    // Escape drops a drop preview, ends what the pointer was doing and clears
+    // the selection; a rubber band takes the key first and only ends.
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), scope, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(m_escape, &QShortcut::activated, this, &PanoramaCanvas::cancelInteraction);
+}
+
+void PanoramaCanvas::cancelInteraction()
+{
+    if (m_active && m_manager->currentPanoramaId() != Archive::noObjectId)
+        m_manager->sceneFor(m_manager->currentPanoramaId())->resetInteraction();
 }
 
 Talvik::PlanTransformController *PanoramaCanvas::transformController() const

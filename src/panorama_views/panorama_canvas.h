@@ -3,6 +3,7 @@
 #include "talvik_core/archive/array_change.h"
 #include "talvik_core/archive/object_base.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -18,6 +19,7 @@ class Project;
 } // namespace Kiv
 
 class PanoramaPlanView;
+class QShortcut;
 class QSplitter;
 class QToolButton;
 class QWidgetAction;
@@ -68,6 +70,10 @@ public:
     // The project contents' pane title, worded by the page.
     Tamsel::TamselTabTitle *contentsTitle() const { return m_contentsTitle; }
     QSplitter *splitter() const { return m_splitter; }
+    // Where the focus must be for Escape to end the plan's interaction and
+    // clear its selection: the plan itself unless the owner widens it.
+    void setEscapeScope(QWidget *scope);
+    void cancelInteraction();
 
 private:
     // The view state's current panorama; none shows the placeholder.
@@ -88,6 +94,7 @@ private:
     QToolButton *m_newPanoramaButton = nullptr;
     Tamsel::TamselTabTitle *m_contentsTitle = nullptr;
     QSplitter *m_splitter;
+    QPointer<QShortcut> m_escape;
     bool m_active = false;
     bool m_restoring = false;
     quint32 m_shownPanorama = quint32(-1);

@@ -57,6 +57,9 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     if (auto *heading = findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
         heading->hide();
     m_canvas = new PanoramaCanvas(mediaClipModel ? mediaClipModel->metaDataProvider() : nullptr, this);
+    // Escape leaves the plan's interaction and selection wherever in the page
+    // the focus is.
+    m_canvas->setEscapeScope(this);
     setUpPanels(mediaClipModel);
     setUpPanoramaEditing(mediaClipModel);
     m_mediaLibrary = new MediaLibraryWidget(std::make_unique<KivMediaLibrary::ObjectFolderStrategy>());
@@ -155,6 +158,10 @@ void PanoramaViewWidget::setUpToolBarAndShortcuts()
     toolBar->addSeparator();
     toolBar->addActions({controller->zoomInAction(), controller->zoomOutAction(), plan->zoomToFitAction(),
                          controller->zoomActualAction()});
+    // The controller enables zoom in and out by the level alone, after each
+    // change of it.
+    connect(controller, &Talvik::PlanTransformController::zoomLevelChanged, this,
+            &PanoramaViewWidget::updateZoomActions);
     auto *zoomLevel = new Talvik::PlanZoomLevelAction(controller);
     zoomLevel->setParent(this);
     toolBar->addAction(zoomLevel);
@@ -211,6 +218,26 @@ void PanoramaViewWidget::updateActions()
     m_managePanoramasAction->setEnabled(editable);
     m_deletePanoramaAction->setEnabled(editable && hasPanorama);
     m_panoramaPropertiesAction->setEnabled(editable && hasPanorama);
+    updateZoomActions();
+}
+
+bool PanoramaViewWidget::hasOpenTabs() const
+{
+    if (!isActive() || !locationDatabaseOpen())
+        return false;
+    const Archive::ConstObjectPtr<Kiv::PanoramaViewState> state(
+        Archive::getObject(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId));
+    return state && !state->getTabIds().empty();
+}
+
+void PanoramaViewWidget::updateZoomActions()
+{
+    // Without a panorama on show there is nothing for the zoom to act on.
+    const bool hasTabs = hasOpenTabs();
+    Talvik::PlanTransformController *controller = m_canvas->transformController();
+    controller->zoomInAction()->setEnabled(hasTabs && controller->maximumZoom() > controller->zoomLevel());
+    controller->zoomOutAction()->setEnabled(hasTabs && controller->zoomLevel() > controller->minimumZoom());
+    m_canvas->planView()->zoomToFitAction()->setEnabled(hasTabs);
 }
 
 void PanoramaViewWidget::updateCaption()

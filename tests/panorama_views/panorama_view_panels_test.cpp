@@ -11,6 +11,7 @@
 #include "panorama_views/panorama_plan_view.h"
 #include "panorama_views/panorama_properties_widget.h"
 #include "panorama_views/panorama_scene_manager.h"
+#include "panorama_views/project_contents_widget.h"
 #include "application_framework/gui/tabs/tamsel_tab_bar.h"
 #include "application_framework/gui/views/splitter_geometry_manager.h"
 #include "media_library_views/media_library_widget.h"
@@ -29,7 +30,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -44,8 +47,11 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -148,6 +154,36 @@ protected:
         QCoreApplication::sendEvent(plan->viewport(), &event);
         answer.stop();
         return shownChecked;
+    }
+
+    // Narrows the tool bar until its last actions go to the overflow, opens
+    // the overflow menu with its button as the user does and hands the menu
+    // to the given function before it is closed (unless the function chose
+    // an entry). False when no menu opened.
+    bool withOverflowMenu(const std::function<void(QMenu &)> &use, int width = 260)
+    {
+        auto *toolBar = static_cast<QToolBar *>(view->toolbarWidget());
+        toolBar->resize(width, toolBar->sizeHint().height());
+        auto *extension = toolBar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        if (!extension || !OrvelloTest::waitUntil([&] { return extension->isVisible(); }))
+            return false;
+        bool opened = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            answer.stop();
+            opened = true;
+            use(*menu);
+            if (menu->isVisible())
+                menu->close();
+        });
+        answer.start(5);
+        QTest::mouseClick(extension, Qt::LeftButton);
+        OrvelloTest::waitUntil([&] { return !answer.isActive(); });
+        answer.stop();
+        return opened;
     }
 
     void openPanoramaProperties()
@@ -413,6 +449,163 @@ TEST_F(PanoramaViewPanelsTest, ThePanesHaveTheirTitlesAndTheSplittersRememberThe
     QMetaObject::invokeMethod(right, "splitterMoved", Q_ARG(int, 450), Q_ARG(int, 1));
     EXPECT_EQ(splitters.size(right), right->sizes().value(0));
     EXPECT_NE(splitters.size(right), 600);
+}
+
+// Zoom in and out go from step to step of the tool bar's zoom box; with no
+// panorama open they and Zoom To Fit rest, whatever the level is set to.
+TEST_F(PanoramaViewPanelsTest, ZoomInAndOutStepThroughThePresetsAndRestWithoutATab)
+{
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    openTabs({qint32(stage)}, qint32(stage));
+    activate();
+    window->resize(1600, 600);
+    auto *toolBar = static_cast<QToolBar *>(view->toolbarWidget());
+    toolBar->resize(1600, toolBar->sizeHint().height());
+    Talvik::PlanTransformController *controller = view->canvas()->transformController();
+    QAction *fit = view->canvas()->planView()->zoomToFitAction();
+    auto *zoomIn = qobject_cast<QToolButton *>(toolBar->widgetForAction(controller->zoomInAction()));
+    auto *zoomOut = qobject_cast<QToolButton *>(toolBar->widgetForAction(controller->zoomOutAction()));
+    auto *zoomFit = qobject_cast<QToolButton *>(toolBar->widgetForAction(fit));
+    auto *zoomBox = toolBar->findChild<QComboBox *>(QStringLiteral("zoomComboBox"));
+    ASSERT_TRUE(zoomIn && zoomOut && zoomFit && zoomBox);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return zoomBox->isVisible() && zoomIn->isVisible(); }));
+    const auto typeLevel = [&](const char *level) {
+        zoomBox->lineEdit()->setFocus();
+        zoomBox->lineEdit()->selectAll();
+        QTest::keyClicks(zoomBox->lineEdit(), QString::fromLatin1(level));
+        QTest::keyClick(zoomBox->lineEdit(), Qt::Key_Return);
+    };
+    EXPECT_EQ(controller->zoomLevel(), 100);
+    EXPECT_EQ(zoomBox->lineEdit()->text(), QStringLiteral("100"));
+
+    const struct
+    {
+        const char *from;
+        QToolButton *button;
+        double to;
+        bool inEnabledAfter;
+    } steps[] = {{"100", zoomIn, 125, true},   {"110", zoomIn, 125, true},   {"110", zoomOut, 100, true},
+                 {"800", zoomIn, 1600, false}, {"1600", zoomOut, 800, true}, {"12", zoomOut, 10, true},
+                 {"1", zoomIn, 10, true},      {"5", zoomOut, 5, true}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(std::string(step.from) + (step.button == zoomIn ? " in" : " out"));
+        typeLevel(step.from);
+        ASSERT_EQ(controller->zoomLevel(), QByteArray(step.from).toDouble());
+        QTest::mouseClick(step.button, Qt::LeftButton);
+        EXPECT_EQ(controller->zoomLevel(), step.to);
+        EXPECT_EQ(zoomBox->lineEdit()->text(), QString::number(step.to));
+        EXPECT_EQ(zoomIn->isEnabled(), step.inEnabledAfter);
+    }
+    // At the top, zoom in does nothing.
+    typeLevel("1600");
+    controller->zoomIn();
+    EXPECT_EQ(controller->zoomLevel(), 1600);
+    EXPECT_FALSE(zoomIn->isEnabled());
+    typeLevel("100");
+
+    // Every tab closed: nothing to zoom, however the level changes.
+    view->tabBarModel()->closeTab(0);
+    ASSERT_TRUE(tabs().empty());
+    for (const char *level : {"100", "200", "1600", "1"}) {
+        SCOPED_TRACE(level);
+        typeLevel(level);
+        EXPECT_FALSE(zoomIn->isEnabled());
+        EXPECT_FALSE(zoomOut->isEnabled());
+        EXPECT_FALSE(zoomFit->isEnabled());
+    }
+    typeLevel("100");
+
+    // A panorama picked from the list opens a tab: the zoom works again.
+    emit view->managementWidget()->panoramaSelected(stage);
+    ASSERT_EQ(tabs().size(), 1u);
+    EXPECT_TRUE(zoomIn->isEnabled());
+    EXPECT_TRUE(zoomOut->isEnabled());
+    EXPECT_TRUE(zoomFit->isEnabled());
+    QTest::mouseClick(zoomIn, Qt::LeftButton);
+    EXPECT_EQ(controller->zoomLevel(), 125);
+
+    view->deactivate();
+    EXPECT_FALSE(zoomIn->isEnabled());
+    EXPECT_FALSE(zoomFit->isEnabled());
+}
+
+// The zoom box that the tool bar's overflow menu makes shows the level as
+// the tool bar's own box does: a whole percent.
+TEST_F(PanoramaViewPanelsTest, TheZoomBoxInTheOverflowShowsTheLevelAsTheToolBarDoes)
+{
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    openTabs({qint32(stage)}, qint32(stage));
+    activate();
+    PanoramaPlanView *plan = view->canvas()->planView();
+    Talvik::PlanTransformController *controller = view->canvas()->transformController();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    plan->setFocus();
+    QTest::keyClick(plan, Qt::Key_F, Qt::ControlModifier);
+    // Fitting makes a level between whole percents, unless the window
+    // happens to make a whole one; pinching does too.
+    if (controller->zoomLevel() == std::round(controller->zoomLevel()))
+        controller->setZoomLevel(20.78125);
+    const double level = controller->zoomLevel();
+    ASSERT_NE(level, std::round(level));
+    const QString shown = QString::number(std::round(level));
+
+    // The tool bar is too narrow for the zoom box: it goes to the overflow.
+    QString overflowText;
+    bool overflowHadBox = false;
+    ASSERT_TRUE(withOverflowMenu([&](QMenu &menu) {
+        for (auto *box : menu.findChildren<QComboBox *>(QStringLiteral("zoomComboBox"))) {
+            overflowHadBox = true;
+            overflowText = box->lineEdit()->text();
+        }
+    }));
+    ASSERT_TRUE(overflowHadBox);
+    EXPECT_EQ(overflowText, shown);
+    for (auto *box : view->toolbarWidget()->findChildren<QComboBox *>(QStringLiteral("zoomComboBox")))
+        EXPECT_EQ(box->lineEdit()->text(), shown);
+}
+
+// Escape ends the plan's interaction and clears its selection wherever in
+// the page the focus is, but the tab name being edited keeps its own Escape.
+TEST_F(PanoramaViewPanelsTest, EscapeAnywhereInThePageClearsThePlansSelection)
+{
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    const quint32 a = addInstance(stage, QPoint(100, 100), QSize(400, 300));
+    openTabs({qint32(stage)}, qint32(stage));
+    activate();
+    view->resize(1200, 700);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    PanoramaPlanView *plan = view->canvas()->planView();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return plan->viewport()->width() > 300; }));
+    plan->zoomToFit();
+    const auto select = [&] {
+        QTest::mouseClick(plan->viewport(), Qt::LeftButton, {}, plan->mapFromScene(QPointF(300, 250)));
+        return scene(stage).selection().test(a);
+    };
+    auto *x = view->propertiesWidget()->findChild<Talvik::DeltaSpinBox *>("xEditSpinBox");
+    ASSERT_NE(x, nullptr);
+    QWidget *places[] = {plan, x, view->canvas()->projectContents()->treeView(),
+                         view->canvas()->projectContents()->searchField(), view->mediaLibrary()->itemView()};
+    for (QWidget *place : places) {
+        SCOPED_TRACE(place->metaObject()->className());
+        ASSERT_TRUE(select());
+        place->setFocus();
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return place->hasFocus(); }));
+        QTest::keyClick(place, Qt::Key_Escape);
+        EXPECT_TRUE(scene(stage).selection().none());
+    }
+
+    // Escape while a tab's name is edited ends only the edit.
+    ASSERT_TRUE(select());
+    Tamsel::TamselTabBar *bar = view->tabBar();
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    ASSERT_TRUE(bar->isEditing());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Foyer"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(bar->isEditing());
+    EXPECT_EQ(view->tabBarModel()->tabText(0), QStringLiteral("Stage"));
+    EXPECT_TRUE(scene(stage).selection().test(a));
 }
 
 // A read-only page starts no drag from its media library, and frees what
