@@ -73,11 +73,12 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
     placeholderLayout->addStretch();
 
     auto *plan = new QWidget;
-    auto *planLayout = new QVBoxLayout(plan);
-    planLayout->setContentsMargins(0, 0, 0, 0);
-    planLayout->setSpacing(0);
-    planLayout->addWidget(m_planView, 1);
-    planLayout->addWidget(m_placeholder, 1);
+    plan->setObjectName(QStringLiteral("panoramaPlanColumn"));
+    m_planColumn = new QVBoxLayout(plan);
+    m_planColumn->setContentsMargins(0, 0, 0, 0);
+    m_planColumn->setSpacing(0);
+    m_planColumn->addWidget(m_planView, 1);
+    m_planColumn->addWidget(m_placeholder, 1);
 
     m_splitter->addWidget(Tamsel::createTabTitleContainer(m_contents, QString(), nullptr, &m_contentsTitle));
     m_splitter->addWidget(plan);
@@ -164,6 +165,18 @@ void PanoramaCanvas::setNewPanoramaAction(QWidgetAction *action)
     m_newPanoramaButton->setObjectName(QStringLiteral("newPanoramaButton"));
     m_newPanoramaButton->setAutoRaise(true);
     static_cast<QBoxLayout *>(m_placeholder->layout())->insertWidget(1, m_newPanoramaButton, 0, Qt::AlignTop);
+}
+
+void PanoramaCanvas::setTabBar(QWidget *tabBar)
+{
+    if (!tabBar || m_planColumn->indexOf(tabBar) >= 0)
+        return;
+    // The tabs name the panoramas the plan shows: they head its column, a
+    // little apart from it, and leave the panels beside it their full height.
+    auto *gap = new QWidget;
+    gap->setMinimumHeight(4);
+    m_planColumn->insertWidget(0, tabBar);
+    m_planColumn->insertWidget(1, gap);
 }
 
 void PanoramaCanvas::showCurrentPanorama()

@@ -22,6 +22,7 @@ class PanoramaPlanView;
 class QShortcut;
 class QSplitter;
 class QToolButton;
+class QVBoxLayout;
 class QWidgetAction;
 
 namespace Tamsel {
@@ -67,6 +68,8 @@ public:
     QWidget *placeholder() const { return m_placeholder; }
     QToolButton *newPanoramaButton() const { return m_newPanoramaButton; }
     void setNewPanoramaAction(QWidgetAction *action);
+    // The open panoramas' tabs, put above the plan in its column.
+    void setTabBar(QWidget *tabBar);
     // The project contents' pane title, worded by the page.
     Tamsel::TamselTabTitle *contentsTitle() const { return m_contentsTitle; }
     QSplitter *splitter() const { return m_splitter; }
@@ -94,6 +97,7 @@ private:
     QToolButton *m_newPanoramaButton = nullptr;
     Tamsel::TamselTabTitle *m_contentsTitle = nullptr;
     QSplitter *m_splitter;
+    QVBoxLayout *m_planColumn;
     QPointer<QShortcut> m_escape;
     bool m_active = false;
     bool m_restoring = false;

@@ -288,8 +288,7 @@ void PanoramaViewWidget::setUpPanels(MediaClipModel *mediaClipModel)
     toolBar->addAction(manageAction);
     m_managePanoramasAction = manageAction;
 
-    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
-        box->insertWidget(0, m_tabBar);
+    m_canvas->setTabBar(m_tabBar);
 }
 
 void PanoramaViewWidget::setUpPanoramaEditing(MediaClipModel *mediaClipModel)

@@ -222,6 +222,48 @@ TEST_F(PanoramaViewPanelsTest, TheTabsShowTheStoredOpenPanoramasAndFollowTheirNa
     EXPECT_EQ(PanoramaLocation::tabs().size(), 1u) << "closing the location leaves the stored tabs";
 }
 
+// The tabs head the plan's column only: the project contents on the left
+// and the right-hand column reach up to the page's top beside them. With no
+// tab open they stay there above the new-panorama button.
+TEST_F(PanoramaViewPanelsTest, TheTabsHeadThePlansColumnBetweenTheSidePanels)
+{
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    const quint32 foyer = addPanorama(QSize(800, 600), QStringLiteral("Foyer"));
+    openTabs({qint32(stage), qint32(foyer)}, qint32(stage));
+    activate();
+    view->resize(1200, 700);
+    PanoramaCanvas *canvas = view->canvas();
+    Tamsel::TamselTabBar *bar = view->tabBar();
+    PanoramaPlanView *plan = canvas->planView();
+    QWidget *contents = canvas->splitter()->widget(0);
+    QWidget *side = view->splitter()->widget(1);
+    const auto inPage = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(view.get(), QPoint(0, 0)), widget->size());
+    };
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return inPage(side).left() > 800 && plan->isVisible(); }));
+    for (const bool withTabs : {true, false}) {
+        SCOPED_TRACE(withTabs);
+        const QRect tabs = inPage(bar);
+        const QRect planArea = inPage(withTabs ? static_cast<QWidget *>(plan) : canvas->placeholder());
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(tabs.left(), planArea.left());
+        EXPECT_EQ(tabs.right(), planArea.right());
+        EXPECT_LE(tabs.bottom(), planArea.top());
+        EXPECT_GT(tabs.left(), inPage(contents).right()) << "the tabs pass over the project contents";
+        EXPECT_LT(tabs.right(), inPage(side).left()) << "the tabs pass over the right-hand column";
+        EXPECT_EQ(inPage(contents).top(), tabs.top());
+        EXPECT_EQ(inPage(side).top(), tabs.top());
+        if (withTabs) {
+            EXPECT_EQ(bar->tabAt(bar->tabRect(1).center().x()), 1);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+            EXPECT_EQ(currentTab(), qint32(foyer)) << "a click on a tab shows its panorama";
+            while (view->tabBarModel()->count() > 0)
+                view->tabBarModel()->closeTab(0);
+            ASSERT_TRUE(OrvelloTest::waitUntil([&] { return canvas->placeholder()->isVisible(); }));
+        }
+    }
+}
+
 TEST_F(PanoramaViewPanelsTest, ThePopoversCreateDuplicateAndDeletePanoramasThatOpenAsTabs)
 {
     activate();
