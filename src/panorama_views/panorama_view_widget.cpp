@@ -168,6 +168,8 @@ void PanoramaViewWidget::setUpToolBarAndShortcuts()
     toolBar->addAction(plan->showMinimapAction());
     toolBar->addSeparator();
     toolBar->addActions({PanoramaActions::snapToContent(), PanoramaActions::indicateLockedItems()});
+    toolBar->addSeparator();
+    toolBar->addAction(PanoramaActions::cropToContents());
 
     const auto shortcut = [this](const QKeySequence &keys, auto &&slot) {
         auto *made = new QShortcut(keys, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);

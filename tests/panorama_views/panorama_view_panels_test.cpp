@@ -186,6 +186,26 @@ protected:
         return opened;
     }
 
+    // The overflow's entry of that text: whether it was shown enabled, after
+    // choosing it when it was; nothing when the menu has no such entry.
+    std::optional<bool> chooseFromOverflow(const QString &text)
+    {
+        std::optional<bool> shownEnabled;
+        withOverflowMenu([&](QMenu &menu) {
+            for (QAction *action : menu.actions()) {
+                if (action->text() != text)
+                    continue;
+                shownEnabled = action->isEnabled();
+                if (action->isEnabled()) {
+                    menu.setActiveAction(action);
+                    QTest::keyClick(&menu, Qt::Key_Return);
+                }
+                return;
+            }
+        });
+        return shownEnabled;
+    }
+
     void openPanoramaProperties()
     {
         QTest::mouseClick(toolButton("panoramaPropertiesAction"), Qt::LeftButton);
@@ -404,6 +424,53 @@ TEST_F(PanoramaViewPanelsTest, CropAndSnapAreReachedFromEveryControlThatShowsThe
     EXPECT_TRUE(box->isChecked());
     PanoramaActions::snapToGrid()->setChecked(false);
     EXPECT_FALSE(scene(stage).snapToGridCells());
+}
+
+// "Crop Size to Contents" is also in the plan's own menu and in the tool bar
+// (where a narrow window puts it in the overflow); like the other editing
+// commands it rests for the read-only levels and without a panorama.
+TEST_F(PanoramaViewPanelsTest, CropSizeToContentsIsInThePlansMenuAndTheToolBarsOverflow)
+{
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    const quint32 a = addInstance(stage, QPoint(100, 50), QSize(200, 100));
+    addInstance(stage, QPoint(400, 300), QSize(100, 100));
+    openTabs({qint32(stage)}, qint32(stage));
+    activate();
+    const QString crop = QStringLiteral("Crop Size to Contents");
+    const struct
+    {
+        const char *where;
+        std::function<std::optional<bool>()> choose;
+    } places[] = {
+        {"plan menu",
+         [&] {
+             // The menu's entry of a command that is not checkable shows unchecked.
+             return chooseFromPlanMenu({1000, 800}, crop).has_value() ? std::optional<bool>(true) : std::nullopt;
+         }},
+        {"overflow", [&] { return chooseFromOverflow(crop); }}};
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.where);
+        ASSERT_EQ(place.choose(), std::optional<bool>(true));
+        ASSERT_EQ(undoStack().count(), 1);
+        EXPECT_EQ(undoStack().text(0), QStringLiteral("Set Panorama size to contents"));
+        EXPECT_EQ(panorama(stage)->getSize(), QSize(400, 350));
+        EXPECT_EQ(geometryOf(a), QRect(0, 0, 200, 100));
+        undoStack().undo();
+        undoStack().clear();
+        EXPECT_EQ(panorama(stage)->getSize(), QSize(1920, 1080));
+    }
+
+    // Read only: shown, resting.
+    view->setAccessLevel(1);
+    EXPECT_EQ(chooseFromOverflow(crop), std::optional<bool>(false));
+    view->setAccessLevel(0);
+    EXPECT_TRUE(PanoramaActions::cropToContents()->isEnabled());
+
+    // No panorama open.
+    view->tabBarModel()->closeTab(0);
+    ASSERT_TRUE(tabs().empty());
+    EXPECT_EQ(chooseFromOverflow(crop), std::optional<bool>(false));
+    EXPECT_EQ(panorama(stage)->getSize(), QSize(1920, 1080));
 }
 
 // With every tab closed no plan is shown and nothing can be edited; zoom
