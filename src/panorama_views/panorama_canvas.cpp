@@ -85,7 +85,9 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 2);
     m_splitter->setSizes({260, 1000});
-    SplitterGeometryManager::instance()->addSplitter(m_splitter, 1, QStringLiteral("Panorama/LeftSplitterWidth"), 100);
+    // The width of the project contents is what the user sets; the plan
+    // takes what the window leaves, whatever its size at the next start.
+    SplitterGeometryManager::instance()->addSplitter(m_splitter, 0, QStringLiteral("Panorama/LeftSplitterWidth"), 100);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);

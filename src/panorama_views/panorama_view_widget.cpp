@@ -94,7 +94,10 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     m_splitter->addWidget(m_canvas);
     m_splitter->addWidget(side);
     m_splitter->setStretchFactor(0, 1);
-    SplitterGeometryManager::instance()->addSplitter(m_splitter, 0, QStringLiteral("Panorama/RightSplitterWidth"), 100);
+    m_splitter->setStretchFactor(1, 0);
+    // As on the left, the right-hand column keeps the width the user gave
+    // it and the plan takes the rest.
+    SplitterGeometryManager::instance()->addSplitter(m_splitter, 1, QStringLiteral("Panorama/RightSplitterWidth"), 100);
     if (auto *box = qobject_cast<QBoxLayout *>(layout()))
         box->addWidget(m_splitter, 1);
     m_canvas->setNewPanoramaAction(static_cast<QWidgetAction *>(m_newPanoramaAction));

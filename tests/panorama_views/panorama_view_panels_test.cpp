@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -539,25 +540,26 @@ TEST_F(PanoramaViewPanelsTest, ThePanesHaveTheirTitlesAndTheSplittersRememberThe
                   QKeySequence(Qt::CTRL | Qt::Key_I).toString(QKeySequence::NativeText));
     EXPECT_EQ(view->newPanoramaAction()->iconText(), QStringLiteral("New..."));
 
-    // Widths stored by an earlier run come back; a moved splitter is stored.
+    // The columns' widths stored by an earlier run come back; a moved
+    // splitter is stored.
     SplitterGeometryManager &splitters = *SplitterGeometryManager::instance();
     QSplitter *left = view->canvas()->splitter();
     QSplitter *right = view->splitter();
     ASSERT_EQ(splitters.size(left), 100);
     ASSERT_EQ(splitters.size(right), 100);
-    settings.store().setValue(QStringLiteral("Panorama/LeftSplitterWidth"), 500);
-    settings.store().setValue(QStringLiteral("Panorama/RightSplitterWidth"), 600);
+    settings.store().setValue(QStringLiteral("Panorama/LeftSplitterWidth"), 200);
+    settings.store().setValue(QStringLiteral("Panorama/RightSplitterWidth"), 300);
     splitters.restoreSizes();
-    EXPECT_EQ(splitters.size(left), 500);
-    EXPECT_EQ(splitters.size(right), 600);
-    EXPECT_GT(left->sizes().value(1), left->sizes().value(0));
-    EXPECT_GT(right->sizes().value(0), right->sizes().value(1));
+    EXPECT_EQ(splitters.size(left), 200);
+    EXPECT_EQ(splitters.size(right), 300);
+    EXPECT_EQ(left->sizes().value(0), 200);
+    EXPECT_EQ(right->sizes().value(1), 300);
     // Pages of earlier tests left their registrations behind under the same
     // keys, so what is saved is not this page's alone: the width taken is.
     right->setSizes({450, 350});
     QMetaObject::invokeMethod(right, "splitterMoved", Q_ARG(int, 450), Q_ARG(int, 1));
-    EXPECT_EQ(splitters.size(right), right->sizes().value(0));
-    EXPECT_NE(splitters.size(right), 600);
+    EXPECT_EQ(splitters.size(right), right->sizes().value(1));
+    EXPECT_NE(splitters.size(right), 300);
 }
 
 // Zoom in and out go from step to step of the tool bar's zoom box; with no
@@ -715,6 +717,82 @@ TEST_F(PanoramaViewPanelsTest, EscapeAnywhereInThePageClearsThePlansSelection)
     EXPECT_FALSE(bar->isEditing());
     EXPECT_EQ(view->tabBarModel()->tabText(0), QStringLiteral("Stage"));
     EXPECT_TRUE(scene(stage).selection().test(a));
+}
+
+// The columns' widths are what the user left them at when the window went:
+// a new window on the same settings shows them exactly so, and stores them
+// again unchanged.
+TEST_F(PanoramaViewPanelsTest, TheColumnWidthsComeBackAfterARestart)
+{
+    OrvelloTest::SettingsScope settings;
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    openTabs({qint32(stage)}, qint32(stage));
+    SplitterGeometryManager &splitters = *SplitterGeometryManager::instance();
+    const QSize windowSize(1366, 740);
+    const auto inPage = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(view.get(), QPoint(0, 0)), widget->size());
+    };
+    // As the application starts: the page is made, the stored widths are
+    // restored, then the window is shown.
+    const auto start = [&] {
+        splitters.restoreSizes();
+        ProgressHandler progress;
+        view->activate(progress);
+        view->resize(windowSize);
+        view->show();
+        return QTest::qWaitForWindowExposed(view.get()) &&
+               OrvelloTest::waitUntil([&] { return view->canvas()->planView()->isVisible(); });
+    };
+    // The handle dragged by the pointer until the column edge is at x.
+    const auto drag = [&](QSplitter *splitter, int x) {
+        QSplitterHandle *handle = splitter->handle(1);
+        const QPoint grip = handle->mapToGlobal(handle->rect().center());
+        const int distance = x - inPage(handle).left();
+        const auto send = [handle](QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+                                   Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(handle->mapFromGlobal(global)), QPointF(global), button, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+        for (int step = 1; step <= 5; ++step)
+            send(QEvent::MouseMove, grip + QPoint(distance * step / 5, 0), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, grip + QPoint(distance, 0), Qt::LeftButton, Qt::NoButton);
+    };
+    const auto leftColumnEnd = [&] { return inPage(view->canvas()->splitter()->widget(0)).right(); };
+    const auto rightColumnStart = [&] { return inPage(view->splitter()->widget(1)).left(); };
+
+    const struct
+    {
+        int leftEnd;
+        int rightStart;
+    } sessions[] = {{424, 920}, {300, 1010}, {520, 880}};
+    ASSERT_TRUE(start());
+    for (const auto &session : sessions) {
+        SCOPED_TRACE(session.leftEnd);
+        drag(view->canvas()->splitter(), session.leftEnd + 1);
+        drag(view->splitter(), session.rightStart - 1);
+        const int leftEnd = leftColumnEnd();
+        const int rightStart = rightColumnStart();
+        ASSERT_NEAR(leftEnd, session.leftEnd, 3);
+        ASSERT_NEAR(rightStart, session.rightStart, 3);
+        // Quit: the application stores the widths and the page goes.
+        splitters.saveSizes();
+        const QVariant storedLeft = settings.store().value(QStringLiteral("Panorama/LeftSplitterWidth"));
+        const QVariant storedRight = settings.store().value(QStringLiteral("Panorama/RightSplitterWidth"));
+        view->deactivate();
+        view->toolbarWidget()->setParent(nullptr);
+        view.reset();
+        settings.restart(SoftwareVersion());
+
+        view = std::make_unique<PanoramaViewWidget>(nullptr);
+        ASSERT_TRUE(start());
+        EXPECT_EQ(leftColumnEnd(), leftEnd);
+        EXPECT_EQ(rightColumnStart(), rightStart);
+        splitters.saveSizes();
+        EXPECT_EQ(settings.store().value(QStringLiteral("Panorama/LeftSplitterWidth")), storedLeft);
+        EXPECT_EQ(settings.store().value(QStringLiteral("Panorama/RightSplitterWidth")), storedRight);
+    }
 }
 
 // A read-only page starts no drag from its media library, and frees what
