@@ -385,6 +385,8 @@ void PanoramaViewWidget::setAccessLevel(int level)
     const bool editable = !isReadOnly();
     m_propertiesWidget->setEnabled(editable);
     m_tabBarModel->closable = m_tabBarModel->movable = m_tabBarModel->editable = editable;
+    // Close buttons come or go with the rights: the tabs are measured anew.
+    m_tabBar->updateTabSizes();
     // The Schedule level keeps the media library as it is; only the
     // Override level gets it restricted.
     const bool restrictedLibrary = level == 2;

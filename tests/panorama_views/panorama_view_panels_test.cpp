@@ -285,6 +285,42 @@ TEST_F(PanoramaViewPanelsTest, TheTabsHeadThePlansColumnBetweenTheSidePanels)
     }
 }
 
+// A login changes whether the tabs have close buttons: they are measured
+// again at once, so that a name never shows cut between its edges and the
+// button (as "'anorama :" for "Panorama 1").
+TEST_F(PanoramaViewPanelsTest, TheTabsAreMeasuredAgainAfterALogin)
+{
+    const quint32 stage = addPanorama(QSize(1920, 1080));
+    const quint32 foyer = addPanorama(QSize(800, 600), QStringLiteral("Foyer with a longer name"));
+    openTabs({qint32(stage), qint32(foyer)}, qint32(stage));
+    const struct
+    {
+        int before;
+        int after;
+    } logins[] = {{1, 0}, {2, 0}, {0, 1}, {0, 2}, {1, 255}};
+    for (const auto &login : logins) {
+        SCOPED_TRACE(std::to_string(login.before) + " then " + std::to_string(login.after));
+        // The location opens for the user of the last session, then another
+        // logs in.
+        view->setAccessLevel(login.before);
+        activate();
+        Tamsel::TamselTabBar *bar = view->tabBar();
+        ASSERT_EQ(view->tabBarModel()->count(), 2);
+        view->setAccessLevel(login.after);
+        Tamsel::TamselTabBar measured;
+        measured.setFont(bar->font());
+        measured.setModel(view->tabBarModel());
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(bar->tabRect(i).width(), measured.tabRect(i).width())
+                << view->tabBarModel()->tabText(i).toStdString();
+        measured.setModel(nullptr);
+        view->deactivate();
+        view->toolbarWidget()->setParent(nullptr);
+        window.reset();
+    }
+    view->setAccessLevel(0);
+}
+
 TEST_F(PanoramaViewPanelsTest, ThePopoversCreateDuplicateAndDeletePanoramasThatOpenAsTabs)
 {
     activate();

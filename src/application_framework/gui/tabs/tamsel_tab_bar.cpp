@@ -310,6 +310,15 @@ void TamselTabBar::onCurrentChanged()
     update();
 }
 
+void TamselTabBar::updateTabSizes()
+{
+    cancelEdit();
+    recalculateWidths();
+    ensureTabVisible(-1);
+    updateGeometry();
+    update();
+}
+
 void TamselTabBar::onTabCountChanged()
 {
     cancelEdit();
