@@ -53,6 +53,11 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
     // controls can share.
     auto *controller = new Talvik::PlanTransformController(m_planView);
     controller->setZoomRange(1, 1600);
+    // Zoom in and out go from step to step; the wheel and the pinch zoom
+    // continuously by a tenth.
+    controller->zoomPresets = {10, 25, 50, 75, 100, 125, 150, 200, 400, 800, 1600};
+    controller->zoomStep = 10;
+    controller->setZoomLevel(100);
     m_planView->setTransformController(controller);
     connect(controller, &Talvik::PlanTransformController::zoomLevelChanged, this,
             [this](double percent) { storeZoom(percent); });
@@ -68,30 +73,26 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
     placeholderLayout->addStretch();
 
     auto *plan = new QWidget;
-    auto *planLayout = new QVBoxLayout(plan);
-    planLayout->setContentsMargins(0, 0, 0, 0);
-    planLayout->setSpacing(0);
-    planLayout->addWidget(m_planView, 1);
-    planLayout->addWidget(m_placeholder, 1);
+    plan->setObjectName(QStringLiteral("panoramaPlanColumn"));
+    m_planColumn = new QVBoxLayout(plan);
+    m_planColumn->setContentsMargins(0, 0, 0, 0);
+    m_planColumn->setSpacing(0);
+    m_planColumn->addWidget(m_planView, 1);
+    m_planColumn->addWidget(m_placeholder, 1);
 
     m_splitter->addWidget(Tamsel::createTabTitleContainer(m_contents, QString(), nullptr, &m_contentsTitle));
     m_splitter->addWidget(plan);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 2);
     m_splitter->setSizes({260, 1000});
-    SplitterGeometryManager::instance()->addSplitter(m_splitter, 1, QStringLiteral("Panorama/LeftSplitterWidth"), 100);
+    // The width of the project contents is what the user sets; the plan
+    // takes what the window leaves, whatever its size at the next start.
+    SplitterGeometryManager::instance()->addSplitter(m_splitter, 0, QStringLiteral("Panorama/LeftSplitterWidth"), 100);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
 
-    // Escape drops a drop preview, ends what the pointer was doing and clears
-    // the selection; a rubber band takes the key first and only ends.
-    auto *escape =
-        new QShortcut(QKeySequence(Qt::Key_Escape), m_planView, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (m_active && m_manager->currentPanoramaId() != Archive::noObjectId)
-            m_manager->sceneFor(m_manager->currentPanoramaId())->resetInteraction();
-    });
+    setEscapeScope(m_planView);
     connect(m_manager, &PanoramaSceneManager::currentPanoramaChanged, this, [this] { showCurrentPanorama(); });
     connect(m_manager, &PanoramaSceneManager::contentSelectionChanged, m_contents,
             &ProjectContentsWidget::setContentSelection);
@@ -100,6 +101,21 @@ PanoramaCanvas::PanoramaCanvas(Kiv::MediaMetaDataSource *metaData, QWidget *pare
                 if (panoramaId != Archive::noObjectId)
                     m_manager->sceneFor(panoramaId)->setSelectedContents(ids);
             });
+}
+
+void PanoramaCanvas::setEscapeScope(QWidget *scope)
+{
+    delete m_escape;
+    // Escape drops a drop preview, ends what the pointer was doing and clears
+    // the selection; a rubber band takes the key first and only ends.
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), scope, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(m_escape, &QShortcut::activated, this, &PanoramaCanvas::cancelInteraction);
+}
+
+void PanoramaCanvas::cancelInteraction()
+{
+    if (m_active && m_manager->currentPanoramaId() != Archive::noObjectId)
+        m_manager->sceneFor(m_manager->currentPanoramaId())->resetInteraction();
 }
 
 Talvik::PlanTransformController *PanoramaCanvas::transformController() const
@@ -151,6 +167,18 @@ void PanoramaCanvas::setNewPanoramaAction(QWidgetAction *action)
     m_newPanoramaButton->setObjectName(QStringLiteral("newPanoramaButton"));
     m_newPanoramaButton->setAutoRaise(true);
     static_cast<QBoxLayout *>(m_placeholder->layout())->insertWidget(1, m_newPanoramaButton, 0, Qt::AlignTop);
+}
+
+void PanoramaCanvas::setTabBar(QWidget *tabBar)
+{
+    if (!tabBar || m_planColumn->indexOf(tabBar) >= 0)
+        return;
+    // The tabs name the panoramas the plan shows: they head its column, a
+    // little apart from it, and leave the panels beside it their full height.
+    auto *gap = new QWidget;
+    gap->setMinimumHeight(4);
+    m_planColumn->insertWidget(0, tabBar);
+    m_planColumn->insertWidget(1, gap);
 }
 
 void PanoramaCanvas::showCurrentPanorama()

@@ -3,6 +3,7 @@
 #include "talvik_core/archive/array_change.h"
 #include "talvik_core/archive/object_base.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -18,8 +19,10 @@ class Project;
 } // namespace Kiv
 
 class PanoramaPlanView;
+class QShortcut;
 class QSplitter;
 class QToolButton;
+class QVBoxLayout;
 class QWidgetAction;
 
 namespace Tamsel {
@@ -65,9 +68,15 @@ public:
     QWidget *placeholder() const { return m_placeholder; }
     QToolButton *newPanoramaButton() const { return m_newPanoramaButton; }
     void setNewPanoramaAction(QWidgetAction *action);
+    // The open panoramas' tabs, put above the plan in its column.
+    void setTabBar(QWidget *tabBar);
     // The project contents' pane title, worded by the page.
     Tamsel::TamselTabTitle *contentsTitle() const { return m_contentsTitle; }
     QSplitter *splitter() const { return m_splitter; }
+    // Where the focus must be for Escape to end the plan's interaction and
+    // clear its selection: the plan itself unless the owner widens it.
+    void setEscapeScope(QWidget *scope);
+    void cancelInteraction();
 
 private:
     // The view state's current panorama; none shows the placeholder.
@@ -88,6 +97,8 @@ private:
     QToolButton *m_newPanoramaButton = nullptr;
     Tamsel::TamselTabTitle *m_contentsTitle = nullptr;
     QSplitter *m_splitter;
+    QVBoxLayout *m_planColumn;
+    QPointer<QShortcut> m_escape;
     bool m_active = false;
     bool m_restoring = false;
     quint32 m_shownPanorama = quint32(-1);

@@ -212,7 +212,7 @@ void PanoramaPlanScene::showPanorama(quint32 panoramaId)
 
 void PanoramaPlanScene::setCropEnabled()
 {
-    PanoramaActions::cropToContents()->setEnabled(!m_items.empty());
+    PanoramaActions::cropToContents()->setEnabled(!m_items.empty() && !m_readOnly);
 }
 
 void PanoramaPlanScene::reset()
@@ -313,7 +313,7 @@ void PanoramaPlanScene::addItem(const Kiv::PanoramaContentInstance &instance)
     m_items.emplace(id, item);
     indexItem(id, item);
     QGraphicsScene::addItem(item);
-    PanoramaActions::cropToContents()->setEnabled(true);
+    PanoramaActions::cropToContents()->setEnabled(!m_readOnly);
     m_suppressReport = false;
     if (m_selectNextAdded) {
         m_selectNextAdded = false;
@@ -523,6 +523,7 @@ void PanoramaPlanScene::setReadOnly(bool readOnly)
     PanoramaActions::snapToContent()->setEnabled(!readOnly);
     PanoramaActions::snapToGrid()->setEnabled(!readOnly);
     PanoramaActions::indicateLockedItems()->setEnabled(!readOnly);
+    setCropEnabled();
 }
 
 // ---- commands ----
@@ -1059,6 +1060,8 @@ void PanoramaPlanScene::showContextMenu(QGraphicsSceneContextMenuEvent *event)
     menu.addAction(PanoramaActions::snapToContent());
     menu.addAction(PanoramaActions::snapToGrid());
     menu.addAction(PanoramaActions::indicateLockedItems());
+    menu.addSeparator();
+    menu.addAction(PanoramaActions::cropToContents());
     menu.exec(event->screenPos());
 }
 

@@ -459,9 +459,22 @@ void PanoramaPlanView::paintEvent(QPaintEvent *event)
     Talvik::PlanView::paintEvent(event);
 }
 
+void PanoramaPlanView::scrollContentsBy(int dx, int dy)
+{
+    Talvik::PlanView::scrollContentsBy(dx, dy);
+    // The message stays in the middle of the window while the plan under it
+    // moves: the scrolled background cache and the moved pixels would carry
+    // it along, and only the uncovered strip would be drawn afresh.
+    if (m_messageShown) {
+        resetCachedContent();
+        viewport()->update();
+    }
+}
+
 void PanoramaPlanView::paintBackdrop(QPainter *painter, const QRectF &rect)
 {
     if (m_renderer.newestIndex() < 0 || !scene()) {
+        m_messageShown = false;
         QGraphicsView::drawBackground(painter, rect);
         return;
     }
@@ -496,9 +509,13 @@ void PanoramaPlanView::paintBackdrop(QPainter *painter, const QRectF &rect)
         painter->fillRect(area, veil);
     }
     painter->restore();
+    m_messageShown = image.isNull();
     if (image.isNull()) {
+        // Written whole wherever the paint is clipped to, so that a part
+        // repainted later meets the rest of it in the same place.
         painter->save();
         painter->resetTransform();
+        painter->setClipping(false);
         painter->setPen(Qt::black);
         painter->drawText(QRect(0, 0, viewport()->width(), viewport()->height()), Qt::AlignCenter,
                           tr("Unable to preview media"));

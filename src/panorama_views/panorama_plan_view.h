@@ -86,6 +86,7 @@ protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
 
@@ -120,6 +121,8 @@ private:
     QPainterPath m_itemClipPath;
     int m_previewMode = 3;
     bool m_resizing = false;
+    // The last paint wrote "Unable to preview media" across the window.
+    bool m_messageShown = false;
     quint32 m_panoramaId = quint32(-1);
     PanoramaMinimapScene *m_minimapScene;
     MediaWidgets::BasicPreviewRenderer m_renderer;

@@ -80,7 +80,10 @@ void PanoramaSceneManager::setCurrentPanorama(quint32 panoramaId)
         PanoramaPlanScene *scene = sceneFor(panoramaId);
         connect(scene, &PanoramaPlanScene::sceneSelectionChanged, this, &PanoramaSceneManager::contentSelectionChanged,
                 Qt::UniqueConnection);
-        PanoramaActions::cropToContents()->setEnabled(!scene->contentItems().empty());
+        PanoramaActions::cropToContents()->setEnabled(!scene->contentItems().empty() && !m_readOnly);
+    } else {
+        // The tool bar shows it with no panorama open too.
+        PanoramaActions::cropToContents()->setEnabled(false);
     }
     showSnapToGridOf(panoramaId);
     if (changed)
@@ -105,6 +108,7 @@ void PanoramaSceneManager::clear()
     }
     m_scenes.clear();
     m_currentPanoramaId = Archive::noObjectId;
+    PanoramaActions::cropToContents()->setEnabled(false);
     showSnapToGridOf(Archive::noObjectId);
 }
 
@@ -116,6 +120,9 @@ void PanoramaSceneManager::setReadOnly(bool readOnly)
     PanoramaActions::snapToContent()->setEnabled(!readOnly);
     PanoramaActions::snapToGrid()->setEnabled(!readOnly);
     PanoramaActions::indicateLockedItems()->setEnabled(!readOnly);
+    const auto current = m_scenes.find(m_currentPanoramaId);
+    PanoramaActions::cropToContents()->setEnabled(!readOnly && current != m_scenes.end() &&
+                                                  !current->second->contentItems().empty());
 }
 
 void PanoramaSceneManager::onPanoramaArrayChanged(const Archive::ArrayChange<Kiv::Panorama> &change)
@@ -147,8 +154,6 @@ void PanoramaSceneManager::onViewStateChanged(const Archive::ObjectChangeSignal 
 
 void PanoramaSceneManager::resizePanoramaToContent()
 {
-    // The action follows the scene's content, not the user's rights; a
-    // read-only user reaches it from the properties pop-up all the same.
     if (m_readOnly || m_currentPanoramaId == Archive::noObjectId)
         return;
     sceneFor(m_currentPanoramaId)->cropToContents();

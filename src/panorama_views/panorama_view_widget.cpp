@@ -57,6 +57,9 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     if (auto *heading = findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
         heading->hide();
     m_canvas = new PanoramaCanvas(mediaClipModel ? mediaClipModel->metaDataProvider() : nullptr, this);
+    // Escape leaves the plan's interaction and selection wherever in the page
+    // the focus is.
+    m_canvas->setEscapeScope(this);
     setUpPanels(mediaClipModel);
     setUpPanoramaEditing(mediaClipModel);
     m_mediaLibrary = new MediaLibraryWidget(std::make_unique<KivMediaLibrary::ObjectFolderStrategy>());
@@ -91,7 +94,10 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     m_splitter->addWidget(m_canvas);
     m_splitter->addWidget(side);
     m_splitter->setStretchFactor(0, 1);
-    SplitterGeometryManager::instance()->addSplitter(m_splitter, 0, QStringLiteral("Panorama/RightSplitterWidth"), 100);
+    m_splitter->setStretchFactor(1, 0);
+    // As on the left, the right-hand column keeps the width the user gave
+    // it and the plan takes the rest.
+    SplitterGeometryManager::instance()->addSplitter(m_splitter, 1, QStringLiteral("Panorama/RightSplitterWidth"), 100);
     if (auto *box = qobject_cast<QBoxLayout *>(layout()))
         box->addWidget(m_splitter, 1);
     m_canvas->setNewPanoramaAction(static_cast<QWidgetAction *>(m_newPanoramaAction));
@@ -155,12 +161,18 @@ void PanoramaViewWidget::setUpToolBarAndShortcuts()
     toolBar->addSeparator();
     toolBar->addActions({controller->zoomInAction(), controller->zoomOutAction(), plan->zoomToFitAction(),
                          controller->zoomActualAction()});
+    // The controller enables zoom in and out by the level alone, after each
+    // change of it.
+    connect(controller, &Talvik::PlanTransformController::zoomLevelChanged, this,
+            &PanoramaViewWidget::updateZoomActions);
     auto *zoomLevel = new Talvik::PlanZoomLevelAction(controller);
     zoomLevel->setParent(this);
     toolBar->addAction(zoomLevel);
     toolBar->addAction(plan->showMinimapAction());
     toolBar->addSeparator();
     toolBar->addActions({PanoramaActions::snapToContent(), PanoramaActions::indicateLockedItems()});
+    toolBar->addSeparator();
+    toolBar->addAction(PanoramaActions::cropToContents());
 
     const auto shortcut = [this](const QKeySequence &keys, auto &&slot) {
         auto *made = new QShortcut(keys, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -211,6 +223,26 @@ void PanoramaViewWidget::updateActions()
     m_managePanoramasAction->setEnabled(editable);
     m_deletePanoramaAction->setEnabled(editable && hasPanorama);
     m_panoramaPropertiesAction->setEnabled(editable && hasPanorama);
+    updateZoomActions();
+}
+
+bool PanoramaViewWidget::hasOpenTabs() const
+{
+    if (!isActive() || !locationDatabaseOpen())
+        return false;
+    const Archive::ConstObjectPtr<Kiv::PanoramaViewState> state(
+        Archive::getObject(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId));
+    return state && !state->getTabIds().empty();
+}
+
+void PanoramaViewWidget::updateZoomActions()
+{
+    // Without a panorama on show there is nothing for the zoom to act on.
+    const bool hasTabs = hasOpenTabs();
+    Talvik::PlanTransformController *controller = m_canvas->transformController();
+    controller->zoomInAction()->setEnabled(hasTabs && controller->maximumZoom() > controller->zoomLevel());
+    controller->zoomOutAction()->setEnabled(hasTabs && controller->zoomLevel() > controller->minimumZoom());
+    m_canvas->planView()->zoomToFitAction()->setEnabled(hasTabs);
 }
 
 void PanoramaViewWidget::updateCaption()
@@ -261,8 +293,7 @@ void PanoramaViewWidget::setUpPanels(MediaClipModel *mediaClipModel)
     toolBar->addAction(manageAction);
     m_managePanoramasAction = manageAction;
 
-    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
-        box->insertWidget(0, m_tabBar);
+    m_canvas->setTabBar(m_tabBar);
 }
 
 void PanoramaViewWidget::setUpPanoramaEditing(MediaClipModel *mediaClipModel)
@@ -354,6 +385,8 @@ void PanoramaViewWidget::setAccessLevel(int level)
     const bool editable = !isReadOnly();
     m_propertiesWidget->setEnabled(editable);
     m_tabBarModel->closable = m_tabBarModel->movable = m_tabBarModel->editable = editable;
+    // Close buttons come or go with the rights: the tabs are measured anew.
+    m_tabBar->updateTabSizes();
     // The Schedule level keeps the media library as it is; only the
     // Override level gets it restricted.
     const bool restrictedLibrary = level == 2;

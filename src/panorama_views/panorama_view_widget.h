@@ -87,6 +87,8 @@ private:
     void showCurrentPanoramaProperties();
     void setUpToolBarAndShortcuts();
     void updateActions();
+    void updateZoomActions();
+    bool hasOpenTabs() const;
     void updateCaption();
     void retranslateTexts();
     quint32 currentPanoramaId() const;

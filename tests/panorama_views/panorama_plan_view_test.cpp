@@ -23,7 +23,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QScrollBar>
 #include <QSlider>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <QToolBar>
 #include <QtTest/QTest>
@@ -424,6 +426,49 @@ TEST_F(PanoramaPreviewOnPlanTest, ABrokenClipShowsAMessageInsteadOfHanging)
     controls.previewClip(clip);
     ASSERT_TRUE(OrvelloTest::waitUntil([&] { return controls.transportControls()->slider()->value() > 200; }, 30000))
         << "a good clip plays after a broken one";
+}
+
+// The message of a clip that cannot be decoded stays whole in the middle of
+// the window while the plan under it scrolls, though only the uncovered
+// strip of the plan is drawn again.
+TEST_F(PanoramaPreviewOnPlanTest, TheMessageOfABrokenClipStaysWholeThroughScrolls)
+{
+    const QString broken = dir.filePath(QStringLiteral("broken.mp4"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    PanoramaPreviewControls &controls = *view->previewControls();
+    controls.previewClip(addClip(QStringLiteral("Broken"), broken));
+    plan().setPreviewMode(PreviewPanoramaOnly);
+    std::thread decoder([&] { plan().previewRenderer()->renderFrame(0, Image(), {}); });
+    decoder.join();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return plan().previewRenderer()->shownIndex() >= 0; }));
+    // Held on the failed frame, zoomed in so that the plan scrolls.
+    controller().setZoomLevel(400);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return plan().verticalScrollBar()->maximum() > 200; }));
+    plan().viewport()->repaint();
+
+    const QPoint middle = plan().viewport()->rect().center();
+    const struct
+    {
+        QPoint delta;
+        Qt::KeyboardModifiers modifiers;
+    } scrolls[] = {{{0, -120}, {}}, {{0, 120}, {}}, {{0, -360}, {}}, {{0, -120}, Qt::ShiftModifier}};
+    for (const auto &scroll : scrolls) {
+        SCOPED_TRACE(scroll.delta.y());
+        const int before = plan().verticalScrollBar()->value() + plan().horizontalScrollBar()->value();
+        QWheelEvent wheel(middle, plan().viewport()->mapToGlobal(middle), QPoint(), scroll.delta, Qt::NoButton,
+                          scroll.modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(plan().viewport(), &wheel);
+        ASSERT_NE(plan().verticalScrollBar()->value() + plan().horizontalScrollBar()->value(), before);
+        const QImage shown = plan().viewport()->grab().toImage();
+        plan().resetCachedContent();
+        const QImage fresh = plan().viewport()->grab().toImage();
+        EXPECT_EQ(shown, fresh) << "the message was carried along or cut by the scroll";
+    }
+    plan().previewRenderer()->clear();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "panorama_views/panorama_plan_view.h"
 #include "panorama_views/panorama_properties_widget.h"
 #include "panorama_views/panorama_scene_manager.h"
+#include "panorama_views/project_contents_widget.h"
 #include "application_framework/gui/tabs/tamsel_tab_bar.h"
 #include "application_framework/gui/views/splitter_geometry_manager.h"
 #include "media_library_views/media_library_widget.h"
@@ -29,9 +30,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -44,8 +48,11 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -150,6 +157,56 @@ protected:
         return shownChecked;
     }
 
+    // Narrows the tool bar until its last actions go to the overflow, opens
+    // the overflow menu with its button as the user does and hands the menu
+    // to the given function before it is closed (unless the function chose
+    // an entry). False when no menu opened.
+    bool withOverflowMenu(const std::function<void(QMenu &)> &use, int width = 260)
+    {
+        auto *toolBar = static_cast<QToolBar *>(view->toolbarWidget());
+        toolBar->resize(width, toolBar->sizeHint().height());
+        auto *extension = toolBar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        if (!extension || !OrvelloTest::waitUntil([&] { return extension->isVisible(); }))
+            return false;
+        bool opened = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            answer.stop();
+            opened = true;
+            use(*menu);
+            if (menu->isVisible())
+                menu->close();
+        });
+        answer.start(5);
+        QTest::mouseClick(extension, Qt::LeftButton);
+        OrvelloTest::waitUntil([&] { return !answer.isActive(); });
+        answer.stop();
+        return opened;
+    }
+
+    // The overflow's entry of that text: whether it was shown enabled, after
+    // choosing it when it was; nothing when the menu has no such entry.
+    std::optional<bool> chooseFromOverflow(const QString &text)
+    {
+        std::optional<bool> shownEnabled;
+        withOverflowMenu([&](QMenu &menu) {
+            for (QAction *action : menu.actions()) {
+                if (action->text() != text)
+                    continue;
+                shownEnabled = action->isEnabled();
+                if (action->isEnabled()) {
+                    menu.setActiveAction(action);
+                    QTest::keyClick(&menu, Qt::Key_Return);
+                }
+                return;
+            }
+        });
+        return shownEnabled;
+    }
+
     void openPanoramaProperties()
     {
         QTest::mouseClick(toolButton("panoramaPropertiesAction"), Qt::LeftButton);
@@ -184,6 +241,84 @@ TEST_F(PanoramaViewPanelsTest, TheTabsShowTheStoredOpenPanoramasAndFollowTheirNa
     EXPECT_EQ(tabs->count(), 0);
     EXPECT_EQ(view->panoramaModel()->rowCount(), 0);
     EXPECT_EQ(PanoramaLocation::tabs().size(), 1u) << "closing the location leaves the stored tabs";
+}
+
+// The tabs head the plan's column only: the project contents on the left
+// and the right-hand column reach up to the page's top beside them. With no
+// tab open they stay there above the new-panorama button.
+TEST_F(PanoramaViewPanelsTest, TheTabsHeadThePlansColumnBetweenTheSidePanels)
+{
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    const quint32 foyer = addPanorama(QSize(800, 600), QStringLiteral("Foyer"));
+    openTabs({qint32(stage), qint32(foyer)}, qint32(stage));
+    activate();
+    view->resize(1200, 700);
+    PanoramaCanvas *canvas = view->canvas();
+    Tamsel::TamselTabBar *bar = view->tabBar();
+    PanoramaPlanView *plan = canvas->planView();
+    QWidget *contents = canvas->splitter()->widget(0);
+    QWidget *side = view->splitter()->widget(1);
+    const auto inPage = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(view.get(), QPoint(0, 0)), widget->size());
+    };
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return inPage(side).left() > 800 && plan->isVisible(); }));
+    for (const bool withTabs : {true, false}) {
+        SCOPED_TRACE(withTabs);
+        const QRect tabs = inPage(bar);
+        const QRect planArea = inPage(withTabs ? static_cast<QWidget *>(plan) : canvas->placeholder());
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(tabs.left(), planArea.left());
+        EXPECT_EQ(tabs.right(), planArea.right());
+        EXPECT_LE(tabs.bottom(), planArea.top());
+        EXPECT_GT(tabs.left(), inPage(contents).right()) << "the tabs pass over the project contents";
+        EXPECT_LT(tabs.right(), inPage(side).left()) << "the tabs pass over the right-hand column";
+        EXPECT_EQ(inPage(contents).top(), tabs.top());
+        EXPECT_EQ(inPage(side).top(), tabs.top());
+        if (withTabs) {
+            EXPECT_EQ(bar->tabAt(bar->tabRect(1).center().x()), 1);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+            EXPECT_EQ(currentTab(), qint32(foyer)) << "a click on a tab shows its panorama";
+            while (view->tabBarModel()->count() > 0)
+                view->tabBarModel()->closeTab(0);
+            ASSERT_TRUE(OrvelloTest::waitUntil([&] { return canvas->placeholder()->isVisible(); }));
+        }
+    }
+}
+
+// A login changes whether the tabs have close buttons: they are measured
+// again at once, so that a name never shows cut between its edges and the
+// button (as "'anorama :" for "Panorama 1").
+TEST_F(PanoramaViewPanelsTest, TheTabsAreMeasuredAgainAfterALogin)
+{
+    const quint32 stage = addPanorama(QSize(1920, 1080));
+    const quint32 foyer = addPanorama(QSize(800, 600), QStringLiteral("Foyer with a longer name"));
+    openTabs({qint32(stage), qint32(foyer)}, qint32(stage));
+    const struct
+    {
+        int before;
+        int after;
+    } logins[] = {{1, 0}, {2, 0}, {0, 1}, {0, 2}, {1, 255}};
+    for (const auto &login : logins) {
+        SCOPED_TRACE(std::to_string(login.before) + " then " + std::to_string(login.after));
+        // The location opens for the user of the last session, then another
+        // logs in.
+        view->setAccessLevel(login.before);
+        activate();
+        Tamsel::TamselTabBar *bar = view->tabBar();
+        ASSERT_EQ(view->tabBarModel()->count(), 2);
+        view->setAccessLevel(login.after);
+        Tamsel::TamselTabBar measured;
+        measured.setFont(bar->font());
+        measured.setModel(view->tabBarModel());
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(bar->tabRect(i).width(), measured.tabRect(i).width())
+                << view->tabBarModel()->tabText(i).toStdString();
+        measured.setModel(nullptr);
+        view->deactivate();
+        view->toolbarWidget()->setParent(nullptr);
+        window.reset();
+    }
+    view->setAccessLevel(0);
 }
 
 TEST_F(PanoramaViewPanelsTest, ThePopoversCreateDuplicateAndDeletePanoramasThatOpenAsTabs)
@@ -328,6 +463,53 @@ TEST_F(PanoramaViewPanelsTest, CropAndSnapAreReachedFromEveryControlThatShowsThe
     EXPECT_FALSE(scene(stage).snapToGridCells());
 }
 
+// "Crop Size to Contents" is also in the plan's own menu and in the tool bar
+// (where a narrow window puts it in the overflow); like the other editing
+// commands it rests for the read-only levels and without a panorama.
+TEST_F(PanoramaViewPanelsTest, CropSizeToContentsIsInThePlansMenuAndTheToolBarsOverflow)
+{
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    const quint32 a = addInstance(stage, QPoint(100, 50), QSize(200, 100));
+    addInstance(stage, QPoint(400, 300), QSize(100, 100));
+    openTabs({qint32(stage)}, qint32(stage));
+    activate();
+    const QString crop = QStringLiteral("Crop Size to Contents");
+    const struct
+    {
+        const char *where;
+        std::function<std::optional<bool>()> choose;
+    } places[] = {
+        {"plan menu",
+         [&] {
+             // The menu's entry of a command that is not checkable shows unchecked.
+             return chooseFromPlanMenu({1000, 800}, crop).has_value() ? std::optional<bool>(true) : std::nullopt;
+         }},
+        {"overflow", [&] { return chooseFromOverflow(crop); }}};
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.where);
+        ASSERT_EQ(place.choose(), std::optional<bool>(true));
+        ASSERT_EQ(undoStack().count(), 1);
+        EXPECT_EQ(undoStack().text(0), QStringLiteral("Set Panorama size to contents"));
+        EXPECT_EQ(panorama(stage)->getSize(), QSize(400, 350));
+        EXPECT_EQ(geometryOf(a), QRect(0, 0, 200, 100));
+        undoStack().undo();
+        undoStack().clear();
+        EXPECT_EQ(panorama(stage)->getSize(), QSize(1920, 1080));
+    }
+
+    // Read only: shown, resting.
+    view->setAccessLevel(1);
+    EXPECT_EQ(chooseFromOverflow(crop), std::optional<bool>(false));
+    view->setAccessLevel(0);
+    EXPECT_TRUE(PanoramaActions::cropToContents()->isEnabled());
+
+    // No panorama open.
+    view->tabBarModel()->closeTab(0);
+    ASSERT_TRUE(tabs().empty());
+    EXPECT_EQ(chooseFromOverflow(crop), std::optional<bool>(false));
+    EXPECT_EQ(panorama(stage)->getSize(), QSize(1920, 1080));
+}
+
 // With every tab closed no plan is shown and nothing can be edited; zoom
 // and pan write nothing into the view state.
 TEST_F(PanoramaViewPanelsTest, WithEveryTabClosedThePlanMakesWayForTheNewPanoramaButton)
@@ -394,25 +576,259 @@ TEST_F(PanoramaViewPanelsTest, ThePanesHaveTheirTitlesAndTheSplittersRememberThe
                   QKeySequence(Qt::CTRL | Qt::Key_I).toString(QKeySequence::NativeText));
     EXPECT_EQ(view->newPanoramaAction()->iconText(), QStringLiteral("New..."));
 
-    // Widths stored by an earlier run come back; a moved splitter is stored.
+    // The columns' widths stored by an earlier run come back; a moved
+    // splitter is stored.
     SplitterGeometryManager &splitters = *SplitterGeometryManager::instance();
     QSplitter *left = view->canvas()->splitter();
     QSplitter *right = view->splitter();
     ASSERT_EQ(splitters.size(left), 100);
     ASSERT_EQ(splitters.size(right), 100);
-    settings.store().setValue(QStringLiteral("Panorama/LeftSplitterWidth"), 500);
-    settings.store().setValue(QStringLiteral("Panorama/RightSplitterWidth"), 600);
+    settings.store().setValue(QStringLiteral("Panorama/LeftSplitterWidth"), 200);
+    settings.store().setValue(QStringLiteral("Panorama/RightSplitterWidth"), 300);
     splitters.restoreSizes();
-    EXPECT_EQ(splitters.size(left), 500);
-    EXPECT_EQ(splitters.size(right), 600);
-    EXPECT_GT(left->sizes().value(1), left->sizes().value(0));
-    EXPECT_GT(right->sizes().value(0), right->sizes().value(1));
+    EXPECT_EQ(splitters.size(left), 200);
+    EXPECT_EQ(splitters.size(right), 300);
+    EXPECT_EQ(left->sizes().value(0), 200);
+    EXPECT_EQ(right->sizes().value(1), 300);
     // Pages of earlier tests left their registrations behind under the same
     // keys, so what is saved is not this page's alone: the width taken is.
     right->setSizes({450, 350});
     QMetaObject::invokeMethod(right, "splitterMoved", Q_ARG(int, 450), Q_ARG(int, 1));
-    EXPECT_EQ(splitters.size(right), right->sizes().value(0));
-    EXPECT_NE(splitters.size(right), 600);
+    EXPECT_EQ(splitters.size(right), right->sizes().value(1));
+    EXPECT_NE(splitters.size(right), 300);
+}
+
+// Zoom in and out go from step to step of the tool bar's zoom box; with no
+// panorama open they and Zoom To Fit rest, whatever the level is set to.
+TEST_F(PanoramaViewPanelsTest, ZoomInAndOutStepThroughThePresetsAndRestWithoutATab)
+{
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    openTabs({qint32(stage)}, qint32(stage));
+    activate();
+    window->resize(1600, 600);
+    auto *toolBar = static_cast<QToolBar *>(view->toolbarWidget());
+    toolBar->resize(1600, toolBar->sizeHint().height());
+    Talvik::PlanTransformController *controller = view->canvas()->transformController();
+    QAction *fit = view->canvas()->planView()->zoomToFitAction();
+    auto *zoomIn = qobject_cast<QToolButton *>(toolBar->widgetForAction(controller->zoomInAction()));
+    auto *zoomOut = qobject_cast<QToolButton *>(toolBar->widgetForAction(controller->zoomOutAction()));
+    auto *zoomFit = qobject_cast<QToolButton *>(toolBar->widgetForAction(fit));
+    auto *zoomBox = toolBar->findChild<QComboBox *>(QStringLiteral("zoomComboBox"));
+    ASSERT_TRUE(zoomIn && zoomOut && zoomFit && zoomBox);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return zoomBox->isVisible() && zoomIn->isVisible(); }));
+    const auto typeLevel = [&](const char *level) {
+        zoomBox->lineEdit()->setFocus();
+        zoomBox->lineEdit()->selectAll();
+        QTest::keyClicks(zoomBox->lineEdit(), QString::fromLatin1(level));
+        QTest::keyClick(zoomBox->lineEdit(), Qt::Key_Return);
+    };
+    EXPECT_EQ(controller->zoomLevel(), 100);
+    EXPECT_EQ(zoomBox->lineEdit()->text(), QStringLiteral("100"));
+
+    const struct
+    {
+        const char *from;
+        QToolButton *button;
+        double to;
+        bool inEnabledAfter;
+    } steps[] = {{"100", zoomIn, 125, true},   {"110", zoomIn, 125, true},   {"110", zoomOut, 100, true},
+                 {"800", zoomIn, 1600, false}, {"1600", zoomOut, 800, true}, {"12", zoomOut, 10, true},
+                 {"1", zoomIn, 10, true},      {"5", zoomOut, 5, true}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(std::string(step.from) + (step.button == zoomIn ? " in" : " out"));
+        typeLevel(step.from);
+        ASSERT_EQ(controller->zoomLevel(), QByteArray(step.from).toDouble());
+        QTest::mouseClick(step.button, Qt::LeftButton);
+        EXPECT_EQ(controller->zoomLevel(), step.to);
+        EXPECT_EQ(zoomBox->lineEdit()->text(), QString::number(step.to));
+        EXPECT_EQ(zoomIn->isEnabled(), step.inEnabledAfter);
+    }
+    // At the top, zoom in does nothing.
+    typeLevel("1600");
+    controller->zoomIn();
+    EXPECT_EQ(controller->zoomLevel(), 1600);
+    EXPECT_FALSE(zoomIn->isEnabled());
+    typeLevel("100");
+
+    // Every tab closed: nothing to zoom, however the level changes.
+    view->tabBarModel()->closeTab(0);
+    ASSERT_TRUE(tabs().empty());
+    for (const char *level : {"100", "200", "1600", "1"}) {
+        SCOPED_TRACE(level);
+        typeLevel(level);
+        EXPECT_FALSE(zoomIn->isEnabled());
+        EXPECT_FALSE(zoomOut->isEnabled());
+        EXPECT_FALSE(zoomFit->isEnabled());
+    }
+    typeLevel("100");
+
+    // A panorama picked from the list opens a tab: the zoom works again.
+    emit view->managementWidget()->panoramaSelected(stage);
+    ASSERT_EQ(tabs().size(), 1u);
+    EXPECT_TRUE(zoomIn->isEnabled());
+    EXPECT_TRUE(zoomOut->isEnabled());
+    EXPECT_TRUE(zoomFit->isEnabled());
+    QTest::mouseClick(zoomIn, Qt::LeftButton);
+    EXPECT_EQ(controller->zoomLevel(), 125);
+
+    view->deactivate();
+    EXPECT_FALSE(zoomIn->isEnabled());
+    EXPECT_FALSE(zoomFit->isEnabled());
+}
+
+// The zoom box that the tool bar's overflow menu makes shows the level as
+// the tool bar's own box does: a whole percent.
+TEST_F(PanoramaViewPanelsTest, TheZoomBoxInTheOverflowShowsTheLevelAsTheToolBarDoes)
+{
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    openTabs({qint32(stage)}, qint32(stage));
+    activate();
+    PanoramaPlanView *plan = view->canvas()->planView();
+    Talvik::PlanTransformController *controller = view->canvas()->transformController();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    plan->setFocus();
+    QTest::keyClick(plan, Qt::Key_F, Qt::ControlModifier);
+    // Fitting makes a level between whole percents, unless the window
+    // happens to make a whole one; pinching does too.
+    if (controller->zoomLevel() == std::round(controller->zoomLevel()))
+        controller->setZoomLevel(20.78125);
+    const double level = controller->zoomLevel();
+    ASSERT_NE(level, std::round(level));
+    const QString shown = QString::number(std::round(level));
+
+    // The tool bar is too narrow for the zoom box: it goes to the overflow.
+    QString overflowText;
+    bool overflowHadBox = false;
+    ASSERT_TRUE(withOverflowMenu([&](QMenu &menu) {
+        for (auto *box : menu.findChildren<QComboBox *>(QStringLiteral("zoomComboBox"))) {
+            overflowHadBox = true;
+            overflowText = box->lineEdit()->text();
+        }
+    }));
+    ASSERT_TRUE(overflowHadBox);
+    EXPECT_EQ(overflowText, shown);
+    for (auto *box : view->toolbarWidget()->findChildren<QComboBox *>(QStringLiteral("zoomComboBox")))
+        EXPECT_EQ(box->lineEdit()->text(), shown);
+}
+
+// Escape ends the plan's interaction and clears its selection wherever in
+// the page the focus is, but the tab name being edited keeps its own Escape.
+TEST_F(PanoramaViewPanelsTest, EscapeAnywhereInThePageClearsThePlansSelection)
+{
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    const quint32 a = addInstance(stage, QPoint(100, 100), QSize(400, 300));
+    openTabs({qint32(stage)}, qint32(stage));
+    activate();
+    view->resize(1200, 700);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    PanoramaPlanView *plan = view->canvas()->planView();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return plan->viewport()->width() > 300; }));
+    plan->zoomToFit();
+    const auto select = [&] {
+        QTest::mouseClick(plan->viewport(), Qt::LeftButton, {}, plan->mapFromScene(QPointF(300, 250)));
+        return scene(stage).selection().test(a);
+    };
+    auto *x = view->propertiesWidget()->findChild<Talvik::DeltaSpinBox *>("xEditSpinBox");
+    ASSERT_NE(x, nullptr);
+    QWidget *places[] = {plan, x, view->canvas()->projectContents()->treeView(),
+                         view->canvas()->projectContents()->searchField(), view->mediaLibrary()->itemView()};
+    for (QWidget *place : places) {
+        SCOPED_TRACE(place->metaObject()->className());
+        ASSERT_TRUE(select());
+        place->setFocus();
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return place->hasFocus(); }));
+        QTest::keyClick(place, Qt::Key_Escape);
+        EXPECT_TRUE(scene(stage).selection().none());
+    }
+
+    // Escape while a tab's name is edited ends only the edit.
+    ASSERT_TRUE(select());
+    Tamsel::TamselTabBar *bar = view->tabBar();
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    ASSERT_TRUE(bar->isEditing());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Foyer"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(bar->isEditing());
+    EXPECT_EQ(view->tabBarModel()->tabText(0), QStringLiteral("Stage"));
+    EXPECT_TRUE(scene(stage).selection().test(a));
+}
+
+// The columns' widths are what the user left them at when the window went:
+// a new window on the same settings shows them exactly so, and stores them
+// again unchanged.
+TEST_F(PanoramaViewPanelsTest, TheColumnWidthsComeBackAfterARestart)
+{
+    OrvelloTest::SettingsScope settings;
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    openTabs({qint32(stage)}, qint32(stage));
+    SplitterGeometryManager &splitters = *SplitterGeometryManager::instance();
+    const QSize windowSize(1366, 740);
+    const auto inPage = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(view.get(), QPoint(0, 0)), widget->size());
+    };
+    // As the application starts: the page is made, the stored widths are
+    // restored, then the window is shown.
+    const auto start = [&] {
+        splitters.restoreSizes();
+        ProgressHandler progress;
+        view->activate(progress);
+        view->resize(windowSize);
+        view->show();
+        return QTest::qWaitForWindowExposed(view.get()) &&
+               OrvelloTest::waitUntil([&] { return view->canvas()->planView()->isVisible(); });
+    };
+    // The handle dragged by the pointer until the column edge is at x.
+    const auto drag = [&](QSplitter *splitter, int x) {
+        QSplitterHandle *handle = splitter->handle(1);
+        const QPoint grip = handle->mapToGlobal(handle->rect().center());
+        const int distance = x - inPage(handle).left();
+        const auto send = [handle](QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+                                   Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(handle->mapFromGlobal(global)), QPointF(global), button, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+        for (int step = 1; step <= 5; ++step)
+            send(QEvent::MouseMove, grip + QPoint(distance * step / 5, 0), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, grip + QPoint(distance, 0), Qt::LeftButton, Qt::NoButton);
+    };
+    const auto leftColumnEnd = [&] { return inPage(view->canvas()->splitter()->widget(0)).right(); };
+    const auto rightColumnStart = [&] { return inPage(view->splitter()->widget(1)).left(); };
+
+    const struct
+    {
+        int leftEnd;
+        int rightStart;
+    } sessions[] = {{424, 920}, {300, 1010}, {520, 880}};
+    ASSERT_TRUE(start());
+    for (const auto &session : sessions) {
+        SCOPED_TRACE(session.leftEnd);
+        drag(view->canvas()->splitter(), session.leftEnd + 1);
+        drag(view->splitter(), session.rightStart - 1);
+        const int leftEnd = leftColumnEnd();
+        const int rightStart = rightColumnStart();
+        ASSERT_NEAR(leftEnd, session.leftEnd, 3);
+        ASSERT_NEAR(rightStart, session.rightStart, 3);
+        // Quit: the application stores the widths and the page goes.
+        splitters.saveSizes();
+        const QVariant storedLeft = settings.store().value(QStringLiteral("Panorama/LeftSplitterWidth"));
+        const QVariant storedRight = settings.store().value(QStringLiteral("Panorama/RightSplitterWidth"));
+        view->deactivate();
+        view->toolbarWidget()->setParent(nullptr);
+        view.reset();
+        settings.restart(SoftwareVersion());
+
+        view = std::make_unique<PanoramaViewWidget>(nullptr);
+        ASSERT_TRUE(start());
+        EXPECT_EQ(leftColumnEnd(), leftEnd);
+        EXPECT_EQ(rightColumnStart(), rightStart);
+        splitters.saveSizes();
+        EXPECT_EQ(settings.store().value(QStringLiteral("Panorama/LeftSplitterWidth")), storedLeft);
+        EXPECT_EQ(settings.store().value(QStringLiteral("Panorama/RightSplitterWidth")), storedRight);
+    }
 }
 
 // A read-only page starts no drag from its media library, and frees what

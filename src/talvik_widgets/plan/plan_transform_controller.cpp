@@ -13,6 +13,18 @@
 
 namespace Talvik {
 
+namespace {
+
+// The level as the zoom boxes show it: a whole percent, halves rounded away
+// from zero, whichever box (a tool bar's, or one a menu made later) shows it.
+QString levelText(double zoom)
+{
+    const double rounded = std::trunc(zoom < 0 ? zoom - 0.49999999999999994 : zoom + 0.49999999999999994);
+    return QString::number(rounded, 'g', 6);
+}
+
+} // namespace
+
 PlanTransformController::PlanTransformController(QObject *parent)
     : QObject(parent),
       m_zoomInAction(new QAction(this)),
@@ -166,7 +178,7 @@ QWidget *PlanZoomLevelAction::createWidget(QWidget *parent)
     if (current >= 0)
         combo->setCurrentIndex(current);
     else
-        combo->lineEdit()->setText(QString::number(level, 'g', 6));
+        combo->lineEdit()->setText(levelText(level));
     connect(combo, &QComboBox::textActivated, this, qOverload<const QString &>(&PlanZoomLevelAction::onZoomChange));
     connect(combo->lineEdit(), &QLineEdit::editingFinished, this, qOverload<>(&PlanZoomLevelAction::onZoomChange));
     return combo;
@@ -174,8 +186,7 @@ QWidget *PlanZoomLevelAction::createWidget(QWidget *parent)
 
 void PlanZoomLevelAction::onZoomChange(double zoom)
 {
-    const double rounded = std::trunc(zoom < 0 ? zoom - 0.49999999999999994 : zoom + 0.49999999999999994);
-    const QString text = QString::number(rounded, 'g', 6);
+    const QString text = levelText(zoom);
     for (QWidget *widget : createdWidgets()) {
         auto *combo = qobject_cast<QComboBox *>(widget);
         if (!combo || !combo->lineEdit())

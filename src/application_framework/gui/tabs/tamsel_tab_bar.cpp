@@ -310,6 +310,15 @@ void TamselTabBar::onCurrentChanged()
     update();
 }
 
+void TamselTabBar::updateTabSizes()
+{
+    cancelEdit();
+    recalculateWidths();
+    ensureTabVisible(-1);
+    updateGeometry();
+    update();
+}
+
 void TamselTabBar::onTabCountChanged()
 {
     cancelEdit();
@@ -423,6 +432,16 @@ bool TamselTabBar::eventFilter(QObject *watched, QEvent *event)
             break;
         commitEdit();
         return true;
+    case QEvent::ShortcutOverride: {
+        // The keys that end the edit are the editor's, whatever shortcut
+        // the window around it has for them.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -43,6 +43,9 @@ public:
 
     QSize sizeHint() const override;
 
+    // Measures the tabs again, as after a change of the model's permissions:
+    // a closable tab makes room for its close button.
+    void updateTabSizes();
     // Starts the in-place edit of a tab's text when the model allows it.
     void editTab(int index);
     bool isEditing() const { return m_editor != nullptr; }

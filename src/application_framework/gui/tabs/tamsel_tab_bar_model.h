@@ -51,7 +51,8 @@ public:
     virtual void setCurrentIndex(int index);
     virtual bool isTabEditable(int index) const;
 
-    // What the user may do; the owner sets these and repaints the bar itself.
+    // What the user may do; the owner sets these and has the bar measure
+    // its tabs again (TamselTabBar::updateTabSizes).
     bool closable = false;
     bool movable = false;
     bool editable = false;
