@@ -955,7 +955,6 @@ TEST_F(SyncServerTest, AtTheConnectionBoundTheLongestWaitingMakesRoom)
     }
 }
 
-<<<<<<< HEAD
 // One device that keeps the front at its connection bound, asking again as
 // soon as it is cut off and reading nothing, does not keep a client from
 // another address out: the crowded address makes the room and takes its
@@ -1016,7 +1015,8 @@ TEST_F(SyncServerTest, OneAddressAtTheBoundCannotKeepAnotherOut)
         EXPECT_EQ(reply.status, 200);
         EXPECT_EQ(reply.body, "small-bytes");
     }
-=======
+}
+
 // The front's connections, with a second descriptor for each that closes
 // after its reply and two for each request handed on, stay within the web
 // front's share of the descriptors.
@@ -1049,7 +1049,6 @@ TEST(SyncRequestFrontBound, TheConnectionsFitTheFrontsShareOfTheDescriptors)
               SyncRequestFront::connectionBound(Net::currentPeerDescriptorShares().webFront, limits.backSlots));
     limits.maxConnections = 5;
     EXPECT_EQ(SyncRequestFront::connectionBound(limits), 5);
->>>>>>> fdbudget
 }
 
 } // namespace
