@@ -135,6 +135,24 @@ QWidget *ControllerDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     return editor;
 }
 
+// The address editor is at least as wide as its hint, in every language,
+// however narrow the column: it then reaches over the next cells.
+void ControllerDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                              const QModelIndex &index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (!line || index.column() != ControllerModel::AddressColumn)
+        return;
+    const QMargins margins = line->textMargins();
+    // The line edit's own inner margins on each side, and a little room.
+    constexpr int innerMargins = 2 * 4 + 4;
+    const int wanted = line->fontMetrics().horizontalAdvance(line->placeholderText()) + margins.left() +
+                       margins.right() + innerMargins;
+    if (line->width() < wanted)
+        line->resize(wanted, line->height());
+}
+
 void ControllerDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor); line && index.column() == ControllerModel::AddressColumn) {

@@ -318,6 +318,25 @@ TEST_F(ProjectsViewTest, TheAddressEditorValidatesAndStoresThroughTheModel)
     EXPECT_EQ(UndoController::instance()->stack()->count(), 1);
 }
 
+// However narrow the Address column, its editor shows its whole hint.
+TEST_F(ProjectsViewTest, TheAddressEditorShowsItsWholeHintInANarrowColumn)
+{
+    addProject("Show", {{1, {{0, "0142"}}}});
+    activate();
+    page.show();
+    QTableView *table = page.tableView();
+    table->horizontalHeader()->resizeSection(Column::AddressColumn, 40);
+    const QModelIndex cell = table->model()->index(0, Column::AddressColumn);
+    table->setCurrentIndex(cell);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_F2);
+    auto *editor = table->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->text().isEmpty());
+    EXPECT_GT(editor->width(), editor->fontMetrics().horizontalAdvance(editor->placeholderText()));
+    QTest::keyClick(editor, Qt::Key_Escape);
+}
+
 TEST_F(ProjectsViewTest, DeletingTheSelectedRowsProjectIsOneUndoStep)
 {
     addProject("First", {{1, {{0, "0151"}}}});
