@@ -7,6 +7,7 @@
 
 #include "controller_network/devices/device_model_tables.h"
 #include "controller_network/node_controller.h"
+#include "media_sync/sync/sync_server.h"
 
 #include "orvello_test/netns.h"
 #include "orvello_test/wait_until.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,7 +25,10 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <atomic>
@@ -61,9 +66,40 @@ private:
     bool m_set = false;
 };
 
-} // namespace
+// A child process that keeps `count` connections to the address open,
+// sending nothing and reading nothing, opening another whenever one is
+// closed: web clients on the show network. Only system calls run in it.
+pid_t holdConnections(const sockaddr_in &target, int count)
+{
+    std::vector<int> held(std::size_t(count), -1);
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    // None of this process's sockets stay open in the child.
+    for (int handle = 3; handle < 4096; ++handle)
+        ::close(handle);
+    for (;;) {
+        for (int &handle : held) {
+            if (handle >= 0) {
+                pollfd wait{handle, POLLRDHUP, 0};
+                if (::poll(&wait, 1, 0) == 0)
+                    continue;
+                ::close(handle);
+            }
+            handle = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (handle >= 0 && ::connect(handle, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0) {
+                ::close(handle);
+                handle = -1;
+            }
+        }
+        ::usleep(50000);
+    }
+}
 
-TEST(ControllerFlood, ForgedControllersTakeNoDescriptorsTheSavesNeed)
+// Forged discovery replies at 1,000 a second while the location is saved
+// again and again. With `crowded`, 250 typed addresses that never answer
+// and 300 web clients that send nothing join them.
+void floodWhileSaving(bool crowded)
 {
     ensureLaunched();
     installDeviceModelTables();
@@ -91,17 +127,49 @@ TEST(ControllerFlood, ForgedControllersTakeNoDescriptorsTheSavesNeed)
     const OpenFilesLimit limit(kLimit);
     ASSERT_TRUE(limit.isSet());
 
+    // The web server takes its bound from the limit in force when it starts.
+    SyncServer &server = SyncServer::instance();
+    pid_t webClients = -1;
+    const auto endWebClients = qScopeGuard([&] {
+        if (webClients > 0) {
+            ::kill(webClients, SIGKILL);
+            ::waitpid(webClients, nullptr, 0);
+        }
+    });
+    if (crowded) {
+        server.stop();
+        ASSERT_TRUE(server.start());
+        ASSERT_FALSE(server.boundAddresses().isEmpty());
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_port = htons(server.port());
+        target.sin_addr.s_addr = htonl(server.boundAddresses().front().toIPv4Address());
+        webClients = holdConnections(target, 300);
+        ASSERT_GT(webClients, 0);
+        ASSERT_TRUE(waitUntil([&] { return server.heldConnections() >= server.connectionBound() / 2; }, 30000));
+    }
+
     NetnsScope inA(pair->nameA());
     ASSERT_TRUE(inA.isEntered());
     NodeController controller;
+    if (crowded) {
+        // An address on the link that nobody answers: each attempt holds
+        // its socket until it times out.
+        QSet<QString> typed;
+        for (int port = 20000; port < 20250; ++port)
+            typed.insert(QStringLiteral("10.213.0.250:%1").arg(port));
+        controller.setDirectAddresses(typed);
+    }
     int found = 0;
     QObject::connect(&controller, &NodeController::nodeFound, [&] { ++found; });
     int mostDescriptors = 0;
     int mostSessionSockets = 0;
+    int mostTypedSockets = 0;
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         mostDescriptors = std::max(mostDescriptors, openDescriptors());
         mostSessionSockets = std::max(mostSessionSockets, controller.sessionSocketsInUse());
+        mostTypedSockets = std::max(mostTypedSockets, controller.typedAddressSocketsInUse());
     });
     sampler.start(20);
 
@@ -165,17 +233,33 @@ TEST(ControllerFlood, ForgedControllersTakeNoDescriptorsTheSavesNeed)
         const int before = sent;
         waitUntil([&] { return sent >= before + 250 || !flooding(); }, 10000);
     }
-    RecordProperty("saves", saves);
-    RecordProperty("mostDescriptors", mostDescriptors);
-    RecordProperty("mostSessionSockets", mostSessionSockets);
+    ::testing::Test::RecordProperty("saves", saves);
+    ::testing::Test::RecordProperty("mostDescriptors", mostDescriptors);
+    ::testing::Test::RecordProperty("mostSessionSockets", mostSessionSockets);
+    ::testing::Test::RecordProperty("mostTypedSockets", mostTypedSockets);
     EXPECT_GE(saves, 4);
     EXPECT_GT(found, 500) << "the flood did not fill the table";
     EXPECT_LE(mostSessionSockets, controller.sessionSocketLimit());
     EXPECT_LE(controller.sessionSocketLimit(), int(kLimit / 4));
+    EXPECT_LE(mostTypedSockets, controller.typedAddressSocketLimit());
+    if (crowded)
+        EXPECT_GT(mostTypedSockets, 0) << "no typed address was tried";
     // The program's own descriptors, the sessions' bound and the saves' files
     // stay well under the limit.
     EXPECT_LT(mostDescriptors, int(kLimit) - 256) << "at most " << mostSessionSockets << " session sockets";
     EXPECT_TRUE(QFileInfo::exists(path));
     controller.stop();
     closeLocation();
+}
+
+} // namespace
+
+TEST(ControllerFlood, ForgedControllersTakeNoDescriptorsTheSavesNeed)
+{
+    floodWhileSaving(false);
+}
+
+TEST(ControllerFlood, TypedAddressesForgedRepliesAndWebClientsTogetherLeaveTheSavesTheirFiles)
+{
+    floodWhileSaving(true);
 }
