@@ -136,9 +136,10 @@ TEST_F(LaunchFlow, ADialogClosedWithoutALocationLeavesNoWindowBehind)
     EXPECT_EQ(app().launchDialog(), nullptr);
     EXPECT_TRUE(takeExitRequest());
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (!shownBefore.contains(widget))
+        if (!shownBefore.contains(widget)) {
             EXPECT_FALSE(widget->isVisible())
                 << widget->metaObject()->className() << " " << widget->windowTitle().toStdString();
+        }
     }
 }
 

@@ -229,8 +229,9 @@ TEST_F(UsersLogin, TheAccessLevelColumnFitsItsTextsInEveryLanguage)
         QHeaderView *header = table->horizontalHeader();
         const QString title = table->model()->headerData(1, Qt::Horizontal).toString();
         const QString where = language + QStringLiteral(" \"") + title + QStringLiteral("\"");
-        if (!language.isEmpty())
+        if (!language.isEmpty()) {
             EXPECT_NE(title, QStringLiteral("Access Level")) << where.toStdString();
+        }
         EXPECT_GE(header->sectionSize(1), header->sectionSizeHint(1)) << where.toStdString();
         EXPECT_GE(header->sectionSize(1), static_cast<QAbstractItemView *>(table)->sizeHintForColumn(1))
             << where.toStdString();

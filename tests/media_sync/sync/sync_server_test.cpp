@@ -1041,8 +1041,9 @@ TEST(SyncRequestFrontBound, TheConnectionsFitTheFrontsShareOfTheDescriptors)
         SCOPED_TRACE(std::to_string(c.descriptors) + " descriptors, " + std::to_string(c.backSlots) + " workers");
         const int bound = SyncRequestFront::connectionBound(c.descriptors, c.backSlots);
         EXPECT_EQ(bound, c.bound);
-        if (bound > SyncRequestFront::kMinConnectionBound)
+        if (bound > SyncRequestFront::kMinConnectionBound) {
             EXPECT_LE(2 * bound + 2 * c.backSlots, c.descriptors);
+        }
     }
     SyncRequestFront::Limits limits;
     EXPECT_EQ(SyncRequestFront::connectionBound(limits),
