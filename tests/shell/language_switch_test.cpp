@@ -339,6 +339,21 @@ protected:
         closeLocation();
     }
 
+    // A new location in English with an event that plays a new playlist:
+    // the event, or noObjectId; *playlistId is its playlist.
+    static quint32 newLocationWithAnEvent(qint32 *playlistId)
+    {
+        app().setLanguage(QString());
+        if (!app().newProject())
+            return Archive::noObjectId;
+        const quint32 eventId = addEventPlayingANewPlaylist();
+        if (eventId != Archive::noObjectId)
+            *playlistId =
+                Archive::ConstObjectPtr<Scheduling::Event>(Archive::getObject(Scheduling::Event::arrayId, eventId))
+                    ->getDataObjectId();
+        return eventId;
+    }
+
     void expectFrench(const QStringList &texts, const char *where) const
     {
         for (const QString &text : texts) {
@@ -393,8 +408,9 @@ TEST_F(LanguageSwitch, TheMainWindowAndEachViewShowNoEnglish)
 // and back in English each shows what it showed before the switches.
 TEST_F(LanguageSwitch, EveryOpenPageAndEditorFollowsEachSwitch)
 {
-    app().setLanguage(QString());
-    ASSERT_TRUE(app().newProject());
+    qint32 playlistId = -1;
+    const quint32 eventId = newLocationWithAnEvent(&playlistId);
+    ASSERT_NE(eventId, Archive::noObjectId);
     KivWindow *window = gui().primaryWindow();
     ASSERT_NE(window, nullptr);
     window->resize(1366, 768);
@@ -403,11 +419,6 @@ TEST_F(LanguageSwitch, EveryOpenPageAndEditorFollowsEachSwitch)
     ASSERT_NE(tabs, nullptr);
     auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
     ASSERT_NE(schedule, nullptr);
-    const quint32 eventId = addEventPlayingANewPlaylist();
-    ASSERT_NE(eventId, Archive::noObjectId);
-    const qint32 playlistId =
-        Archive::ConstObjectPtr<Scheduling::Event>(Archive::getObject(Scheduling::Event::arrayId, eventId))
-            ->getDataObjectId();
     // Rows whose type boxes, fields and hints the editor words.
     const Kiv::DelayPlayAction delay(5);
     const Kiv::TriggerPlayAction trigger;
@@ -538,19 +549,15 @@ void keepScreenshot(QWidget &window, const QString &name, QSize size)
 // "language_<view or editor>_<language>_<width>.png" to be looked at.
 TEST_F(LanguageSwitch, EachPageAndEditorInEachLanguageOnTwoScreens)
 {
-    app().setLanguage(QString());
-    ASSERT_TRUE(app().newProject());
+    qint32 playlistId = -1;
+    const quint32 eventId = newLocationWithAnEvent(&playlistId);
+    ASSERT_NE(eventId, Archive::noObjectId);
     KivWindow *window = gui().primaryWindow();
     ASSERT_NE(window, nullptr);
     OrvelloViewTabBar *tabs = gui().tabBar(window);
     ASSERT_NE(tabs, nullptr);
     auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
     ASSERT_NE(schedule, nullptr);
-    const quint32 eventId = addEventPlayingANewPlaylist();
-    ASSERT_NE(eventId, Archive::noObjectId);
-    const qint32 playlistId =
-        Archive::ConstObjectPtr<Scheduling::Event>(Archive::getObject(Scheduling::Event::arrayId, eventId))
-            ->getDataObjectId();
     const Kiv::DelayPlayAction delay(5);
     runPlaylistOperation(nullptr, playlistId, std::make_unique<InsertPlayActionOp>(delay, Kiv::Playlist::Main));
     for (const char *language : {"en", "fr-FR", "ja-JP", "zh-CN"}) {

@@ -213,6 +213,18 @@ protected:
         return reply;
     }
 
+    // Serves an 8 MiB "common/large.bin" and "common/small.bin" (whose bytes
+    // are "small-bytes"); gives the front's connection bound, or -1 when the
+    // server does not start.
+    int startServingLargeAndSmall()
+    {
+        content("common/large.bin", noise(8 * 1024 * 1024, 9));
+        content("common/small.bin", "small-bytes");
+        if (!server().start())
+            return -1;
+        return server().connectionBound();
+    }
+
     // The manifest, then the published clip fetched by the real zsync client
     // from a seed with 4 KiB changed, each request within maxSeconds.
     void expectManifestAndZsyncFetch(const QString &relative, const QByteArray &published, int maxSeconds) const
@@ -835,6 +847,37 @@ bool everyOneAnswered(const std::vector<RawClient> &clients)
     return ::poll(waits.data(), waits.size(), 0) == int(waits.size());
 }
 
+// The soft limit of open files lowered for the scope (never raised), given
+// back at its end.
+class LowerOpenFiles
+{
+public:
+    explicit LowerOpenFiles(rlim_t most)
+    {
+        m_saved.rlim_cur = RLIM_INFINITY;
+        if (::getrlimit(RLIMIT_NOFILE, &m_saved) != 0)
+            return;
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = std::min(m_saved.rlim_cur, most);
+        m_set = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+        m_limit = lowered.rlim_cur;
+    }
+    ~LowerOpenFiles()
+    {
+        if (m_set)
+            ::setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    LowerOpenFiles(const LowerOpenFiles &) = delete;
+    LowerOpenFiles &operator=(const LowerOpenFiles &) = delete;
+    bool isSet() const { return m_set; }
+    rlim_t limit() const { return m_limit; }
+
+private:
+    rlimit m_saved{};
+    rlim_t m_limit = 0;
+    bool m_set = false;
+};
+
 enum class Reading { Never, Slowly };
 
 struct Crowd
@@ -917,21 +960,14 @@ INSTANTIATE_TEST_SUITE_P(Crowds, SyncServerCrowdTest,
 TEST_F(SyncServerTest, AtTheConnectionBoundTheLongestWaitingMakesRoom)
 {
     // A low limit: the bound is what the front's share of it holds.
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-    rlimit lowered = before;
-    lowered.rlim_cur = std::min<rlim_t>(before.rlim_cur, 512);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
-    const auto restoreLimit = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
-
-    content("common/large.bin", noise(8 * 1024 * 1024, 9));
-    content("common/small.bin", "small-bytes");
-    ASSERT_TRUE(server().start());
-    const int bound = server().connectionBound();
+    const LowerOpenFiles lowered(512);
+    ASSERT_TRUE(lowered.isSet());
+    const int bound = startServingLargeAndSmall();
+    ASSERT_GT(bound, 0);
     EXPECT_EQ(bound, SyncRequestFront::connectionBound(
-                         Net::peerDescriptorShares((long long)lowered.rlim_cur).webFront,
+                         Net::peerDescriptorShares((long long)lowered.limit()).webFront,
                          SyncServer::workerCount(preferences.value(SyncPreference::SimultaneousSyncNum).toInt())));
-    EXPECT_LE(bound, int(lowered.rlim_cur / 8));
+    EXPECT_LE(bound, int(lowered.limit() / 8));
 
     std::vector<RawClient> held;
     for (int i = 0; i < bound; ++i) {
@@ -961,17 +997,10 @@ TEST_F(SyncServerTest, AtTheConnectionBoundTheLongestWaitingMakesRoom)
 // turns for a worker after the others.
 TEST_F(SyncServerTest, OneAddressAtTheBoundCannotKeepAnotherOut)
 {
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-    rlimit lowered = before;
-    lowered.rlim_cur = std::min<rlim_t>(before.rlim_cur, 640);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
-    const auto restoreLimit = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
-
-    content("common/large.bin", noise(8 * 1024 * 1024, 9));
-    content("common/small.bin", "small-bytes");
-    ASSERT_TRUE(server().start());
-    const int bound = server().connectionBound();
+    const LowerOpenFiles lowered(640);
+    ASSERT_TRUE(lowered.isSet());
+    const int bound = startServingLargeAndSmall();
+    ASSERT_GT(bound, 0);
 
     const auto askForLarge = [&] {
         RawClient client(server().port());
