@@ -181,15 +181,19 @@ public:
 #endif
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
+        // The program itself, through env when it is preloaded: unshare, sh
+        // and ip are no programs of the sanitizer's.
+        QStringList program{QStringLiteral(ORVELLO_PROGRAM)};
+#ifdef ORVELLO_PROGRAM_PRELOAD
+        program = QStringList{QStringLiteral("env"), QStringLiteral("LD_PRELOAD=" ORVELLO_PROGRAM_PRELOAD)} + program;
+#endif
         QStringList all{QStringLiteral("-rn"), QStringLiteral("sh"), QStringLiteral("-c"),
-                        QStringLiteral("ip link set lo up 2>/dev/null; exec \"$0\" \"$@\""),
-                        QStringLiteral(ORVELLO_PROGRAM)};
-        all += arguments;
+                        QStringLiteral("ip link set lo up 2>/dev/null; exec \"$0\" \"$@\"")};
+        all += program + arguments;
         if (netns.isEmpty()) {
             process->start(QStringLiteral("unshare"), all);
         } else {
-            all = QStringList{QStringLiteral("netns"), QStringLiteral("exec"), netns, QStringLiteral(ORVELLO_PROGRAM)} +
-                  arguments;
+            all = QStringList{QStringLiteral("netns"), QStringLiteral("exec"), netns} + program + arguments;
             process->start(QStringLiteral("ip"), all);
         }
         EXPECT_TRUE(process->waitForStarted(10000));

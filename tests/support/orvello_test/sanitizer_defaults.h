@@ -89,6 +89,8 @@ extern "C" int clone(int (*function)(void *), void *stack, int flags, void *argu
 #ifdef __SANITIZE_ADDRESS__
 #include "orvello_test/lsan_suppressions.h"
 
+#include <dlfcn.h>
+
 // GCC 12's runtime records each thread's dynamic TLS blocks (those of
 // libraries loaded with dlopen: Qt's plugins, Mesa's drivers) from
 // __tls_get_addr, and takes a block that starts 16 bytes into a page for one
@@ -104,6 +106,19 @@ inline constexpr char orvelloAsanOptions[] = "intercept_tls_get_addr=0";
 extern "C" const char *__asan_default_options()
 {
     return orvelloAsanOptions;
+}
+
+// Libraries stay loaded to the end of the process. Mesa's software driver,
+// which Qt's X11 support loads to learn what OpenGL offers, is unloaded when
+// the X connection closes, before the leak check: the blocks that only its
+// globals point to then read as leaks of an unknown module (two of 56 bytes
+// in every program that showed Qt Quick under Xvfb). Kept loaded, they are
+// reached from its globals, as they are all along. Nothing here counts on a
+// library going away. The program a test starts gets the same through
+// orvello_test_keep_loaded (exit/keep_loaded.cpp).
+extern "C" int dlclose(void *) noexcept
+{
+    return 0;
 }
 
 // LeakSanitizer: memory that libraries keep to the end of the process, each
