@@ -249,6 +249,14 @@
         <translation>Certains médias n&apos;ont pas pu être préparés pour les contrôleurs. Les contrôleurs qui les lisent ne sont pas synchronisés.</translation>
     </message>
     <message>
+        <source>The controllers %1 reach this computer at %2, where the sync server cannot listen. They are not synced.</source>
+        <translation>Les contrôleurs %1 joignent cet ordinateur à l&apos;adresse %2, où le serveur de synchronisation ne peut pas écouter. Ils ne sont pas synchronisés.</translation>
+    </message>
+    <message>
+        <source>Set the web server address in Preferences to an address of this computer that these controllers can reach.</source>
+        <translation>Dans les Préférences, indiquez comme adresse du serveur web une adresse de cet ordinateur que ces contrôleurs peuvent joindre.</translation>
+    </message>
+    <message>
         <source>A sync is already being prepared; wait for it or stop it first.</source>
         <translation>Une synchronisation est déjà en préparation ; attendez-la ou arrêtez-la d&apos;abord.</translation>
     </message>
@@ -403,6 +411,14 @@ Supprimez l&apos;adresse si aucun contrôleur n&apos;est routé.</translation>
     <message>
         <source>%1 of %2 controllers synced</source>
         <translation>%1 contrôleurs sur %2 synchronisés</translation>
+    </message>
+    <message>
+        <source>%1 of %2 controllers synced. %3 could not fetch the files from %4.</source>
+        <translation>%1 contrôleurs sur %2 synchronisés. %3 n&apos;ont pas pu récupérer les fichiers depuis %4.</translation>
+    </message>
+    <message>
+        <source>this computer&apos;s address on their network</source>
+        <translation>l&apos;adresse de cet ordinateur sur leur réseau</translation>
     </message>
 </context>
 <context>
@@ -5992,6 +6008,14 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
     <message>
         <source>Its private socket could not be made.</source>
         <translation>Impossible de créer son socket privé.</translation>
+    </message>
+    <message>
+        <source>The sync server is not running.</source>
+        <translation>Le serveur de synchronisation n&apos;est pas démarré.</translation>
+    </message>
+    <message>
+        <source>Only IPv4 addresses can be served.</source>
+        <translation>Seules les adresses IPv4 peuvent être servies.</translation>
     </message>
 </context>
 <context>

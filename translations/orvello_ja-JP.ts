@@ -249,6 +249,14 @@
         <translation>一部のメディアをコントローラー用に準備できませんでした。それを再生するコントローラーは同期されません。</translation>
     </message>
     <message>
+        <source>The controllers %1 reach this computer at %2, where the sync server cannot listen. They are not synced.</source>
+        <translation>コントローラー %1 は %2 でこのコンピューターに接続していますが、同期サーバーはこのアドレスで待ち受けできません。これらのコントローラーは同期されません。</translation>
+    </message>
+    <message>
+        <source>Set the web server address in Preferences to an address of this computer that these controllers can reach.</source>
+        <translation>環境設定で、Web サーバーのアドレスに、これらのコントローラーから到達できるこのコンピューターのアドレスを設定してください。</translation>
+    </message>
+    <message>
         <source>A sync is already being prepared; wait for it or stop it first.</source>
         <translation>同期はすでに準備中です。完了を待つか、先に停止してください。</translation>
     </message>
@@ -403,6 +411,14 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>%1 of %2 controllers synced</source>
         <translation>%2 台中 %1 台のコントローラーを同期しました</translation>
+    </message>
+    <message>
+        <source>%1 of %2 controllers synced. %3 could not fetch the files from %4.</source>
+        <translation>%2 台中 %1 台のコントローラーを同期しました。%3 台は %4 からファイルを取得できませんでした。</translation>
+    </message>
+    <message>
+        <source>this computer&apos;s address on their network</source>
+        <translation>ネットワーク上のこのコンピューターのアドレス</translation>
     </message>
 </context>
 <context>
@@ -5982,6 +5998,14 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>Its private socket could not be made.</source>
         <translation>プライベートソケットを作成できませんでした。</translation>
+    </message>
+    <message>
+        <source>The sync server is not running.</source>
+        <translation>同期サーバーが起動していません。</translation>
+    </message>
+    <message>
+        <source>Only IPv4 addresses can be served.</source>
+        <translation>IPv4 アドレスのみ使用できます。</translation>
     </message>
 </context>
 <context>

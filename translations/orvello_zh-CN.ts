@@ -249,6 +249,14 @@
         <translation>部分媒体无法为控制器准备好。播放这些媒体的控制器未同步。</translation>
     </message>
     <message>
+        <source>The controllers %1 reach this computer at %2, where the sync server cannot listen. They are not synced.</source>
+        <translation>控制器 %1 通过 %2 访问本计算机，但同步服务器无法在该地址上监听。这些控制器未同步。</translation>
+    </message>
+    <message>
+        <source>Set the web server address in Preferences to an address of this computer that these controllers can reach.</source>
+        <translation>请在首选项中将 Web 服务器地址设置为这些控制器可以访问的本计算机地址。</translation>
+    </message>
+    <message>
         <source>A sync is already being prepared; wait for it or stop it first.</source>
         <translation>同步正在准备中；请等待其完成或先停止它。</translation>
     </message>
@@ -403,6 +411,14 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>%1 of %2 controllers synced</source>
         <translation>%2 个控制器中已同步 %1 个</translation>
+    </message>
+    <message>
+        <source>%1 of %2 controllers synced. %3 could not fetch the files from %4.</source>
+        <translation>%2 个控制器中已同步 %1 个。%3 个无法从 %4 获取文件。</translation>
+    </message>
+    <message>
+        <source>this computer&apos;s address on their network</source>
+        <translation>本计算机在其网络上的地址</translation>
     </message>
 </context>
 <context>
@@ -5982,6 +5998,14 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>Its private socket could not be made.</source>
         <translation>无法创建其私有套接字。</translation>
+    </message>
+    <message>
+        <source>The sync server is not running.</source>
+        <translation>同步服务器未运行。</translation>
+    </message>
+    <message>
+        <source>Only IPv4 addresses can be served.</source>
+        <translation>仅支持 IPv4 地址。</translation>
     </message>
 </context>
 <context>

@@ -218,6 +218,12 @@ NodeInfo NodeController::getNodeInfo(const NodeKey &key) const
     return entry ? entry->info : NodeInfo();
 }
 
+QHostAddress NodeController::sessionLocalAddress(const NodeKey &key) const
+{
+    const NodeEntry *entry = entryOf(key);
+    return entry ? entry->localAddress() : QHostAddress();
+}
+
 std::map<NodeKey, NodeInfo> NodeController::getAllNodeInfo() const
 {
     std::map<NodeKey, NodeInfo> all;

@@ -124,6 +124,9 @@ public:
     std::vector<std::pair<QString, NodeInfo>> getNodesOfType(quint8 type, quint8 wheel) const;
     std::optional<std::pair<QString, NodeInfo>> findNodeOfType(quint8 type, quint8 wheel) const;
     bool hasNode(const Forvane::NodeKey &key) const { return m_nodes.count(key) != 0; }
+    // The address this machine has on the controller's session, the one the
+    // controller reaches it at; null without a session.
+    QHostAddress sessionLocalAddress(const Forvane::NodeKey &key) const;
     bool isReady(const Forvane::NodeKey &key) const;
     bool isUninitialised(const Forvane::NodeKey &key) const;
     // Whether the controller's last status lists the byte pair; false for a

@@ -457,6 +457,7 @@ void ControllerSyncWidget::setStatusText(const QString &text)
 {
     m_statusText = text;
     m_syncedCount = -1;
+    m_failedCount = 0;
     ui.statusLabel->setText(text);
 }
 
@@ -464,6 +465,12 @@ QString ControllerSyncWidget::statusText() const
 {
     if (m_syncedCount < 0)
         return m_statusText;
+    if (m_failedCount > 0)
+        return tr("%1 of %2 controllers synced. %3 could not fetch the files from %4.")
+            .arg(m_syncedCount)
+            .arg(m_model->rowCount())
+            .arg(m_failedCount)
+            .arg(m_failedFrom.isEmpty() ? tr("this computer's address on their network") : m_failedFrom);
     return tr("%1 of %2 controllers synced").arg(m_syncedCount).arg(m_model->rowCount());
 }
 
@@ -509,9 +516,17 @@ void ControllerSyncWidget::setControllerStatus(const NodeKey &key, int status)
     m_model->setStatus(key, status);
 }
 
+void ControllerSyncWidget::setFailedCount(int failed, const QString &fetchAddress)
+{
+    m_failedCount = failed;
+    m_failedFrom = fetchAddress;
+    ui.statusLabel->setText(statusText());
+}
+
 void ControllerSyncWidget::setSyncedCount(int count)
 {
     m_syncedCount = count;
+    m_failedCount = 0;
     ui.statusLabel->setText(statusText());
     ui.activateButton->setEnabled(count != 0);
     ui.autoLoadEdit->hide();

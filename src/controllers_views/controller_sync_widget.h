@@ -135,6 +135,7 @@ public:
     bool waitForBackgroundTasks() override;
     void setControllerStatus(const Forvane::NodeKey &key, int status) override;
     void setSyncedCount(int count) override;
+    void setFailedCount(int failed, const QString &fetchAddress) override;
 
     // The checkable action of "Preferences/Sync/AtSend" that the box shows.
     void setAutoLoadAction(QAction *action);
@@ -191,6 +192,8 @@ private:
     // the form's label): the sync's own text until the count is known (-1).
     QString m_statusText;
     int m_syncedCount = -1;
+    int m_failedCount = 0;
+    QString m_failedFrom;
     QPointer<QAction> m_lockedAction;
     bool m_lockedActionWasEnabled = true;
 };

@@ -9,6 +9,7 @@
 
 #include <QListView>
 #include <QStackedWidget>
+#include "orvello_test/netns.h"
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/sim_frames.h"
 
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTranslator>
@@ -422,6 +424,203 @@ TEST_F(SyncDialogTest, ClosingTheWindowAtTheEndStartsNothing)
     current->close();
     EXPECT_TRUE(dialogGone());
     EXPECT_EQ(sim("0202").syncCommands(), std::vector<int>({OrvelloTest::SimFrames::SyncRequest}));
+}
+
+int countOf(const std::vector<int> &commands, int command)
+{
+    return int(std::count(commands.begin(), commands.end(), command));
+}
+
+// Controllers that report a failure have ended their part: the sync ends,
+// says how many could not fetch and from where, and leaves the start of the
+// new programming to the user even with "start when all is sent" ticked:
+// Activate starts the synced ones only, Close nothing. The words follow a
+// change of language.
+TEST_F(SyncDialogTest, AfterFailuresTheSyncEndsSaysWhereFromAndStartsOnlyOnActivate)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList failing;
+        QString status;
+        bool activate; // else Close
+        QStringList started;
+    } cases[] = {
+        {"every controller fails",
+         {"0202", "0205"},
+         "0 of 4 controllers synced. 2 could not fetch the files from 127.0.0.1.",
+         false,
+         {}},
+        {"one of two fails",
+         {"0205"},
+         "1 of 4 controllers synced. 1 could not fetch the files from 127.0.0.1.",
+         true,
+         {"0202"}},
+    };
+    preferences.setValue(SyncPreference::SyncAtSend, true);
+    startSims({"0202", "0205"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString serial : {"0202", "0205"})
+            sim(serial).options().syncAnswer =
+                c.failing.contains(serial) ? SimOptions::SyncAnswer::Fail : SimOptions::SyncAnswer::Fetch;
+        std::map<QString, int> startsBefore;
+        for (const QString serial : {"0202", "0205"})
+            startsBefore[serial] = countOf(sim(serial).syncCommands(), OrvelloTest::SimFrames::SyncStart);
+        ASSERT_TRUE(manager.sync());
+        ASSERT_TRUE(current);
+        EXPECT_TRUE(current->form().autoLoadEdit->isChecked());
+        ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 60000))
+            << "the sync ends; " << current->form().statusLabel->text().toStdString();
+        Ui::ControllerSyncWidget &ui = current->form();
+        EXPECT_EQ(ui.statusLabel->text(), c.status);
+        EXPECT_FALSE(ui.cancelButton->isVisible());
+        EXPECT_TRUE(ui.activateButton->isVisible());
+        EXPECT_EQ(ui.activateButton->isEnabled(), !c.started.isEmpty());
+        for (const QString serial : {"0202", "0205"})
+            EXPECT_EQ(statusOf(serial), c.failing.contains(serial) ? SyncStatus::Failed : SyncStatus::Complete)
+                << serial.toStdString();
+        EXPECT_TRUE(prompter.prompts().empty()) << prompter.summaries().join("\n").toStdString();
+
+        MarkingTranslator marking;
+        switchLanguage(&marking, true);
+        EXPECT_EQ(ui.statusLabel->text(), "T:" + c.status);
+        switchLanguage(&marking, false);
+        EXPECT_EQ(ui.statusLabel->text(), c.status);
+
+        waitUntil([] { return false; }, 200);
+        for (const QString serial : {"0202", "0205"})
+            EXPECT_EQ(countOf(sim(serial).syncCommands(), OrvelloTest::SimFrames::SyncStart), startsBefore[serial])
+                << "nothing starts by itself after a failure";
+        QTest::mouseClick(c.activate ? ui.activateButton : ui.closeButton, Qt::LeftButton);
+        EXPECT_TRUE(dialogGone());
+        for (const QString &serial : c.started)
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    return countOf(sim(serial).syncCommands(), OrvelloTest::SimFrames::SyncStart) ==
+                           startsBefore[serial] + 1;
+                },
+                5000))
+                << serial.toStdString();
+        waitUntil([] { return false; }, 200);
+        for (const QString serial : {"0202", "0205"})
+            EXPECT_EQ(countOf(sim(serial).syncCommands(), OrvelloTest::SimFrames::SyncStart),
+                      startsBefore[serial] + (c.started.contains(serial) ? 1 : 0))
+                << serial.toStdString();
+    }
+}
+
+// With no server address set a controller fetches from the address its
+// session reaches this computer at, wherever that is: the loopback, which
+// the server always serves besides the interfaces it is given, or an
+// address that came up after the server started, which it is made to serve
+// before anyone is asked. In a network namespace of the test's own, whose
+// veth side holds the interface addresses.
+struct ReachCase
+{
+    const char *name;
+    QStringList listen; // what the server is given
+    std::map<QString, QString> simHosts; // serial to address; else 127.0.0.k
+    QStringList extraAddresses; // of the namespace's veth side
+};
+
+void PrintTo(const ReachCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SyncReachTest : public SyncDialogTest, public ::testing::WithParamInterface<ReachCase>
+{};
+
+TEST_P(SyncReachTest, EveryControllerFetchesWhereItReachesThisComputer)
+{
+    const ReachCase &c = GetParam();
+    QString why;
+    const auto pair = OrvelloTest::NetnsPair::create(&why);
+    if (!pair)
+        GTEST_SKIP() << why.toStdString();
+    for (const QString &address : c.extraAddresses)
+        ASSERT_TRUE(pair->ipInA({"addr", "add", address + "/24", "dev", OrvelloTest::NetnsPair::kInterfaceA}));
+    OrvelloTest::NetnsScope inA(pair->nameA());
+    ASSERT_TRUE(inA.isEntered());
+    QList<QHostAddress> listen;
+    for (const QString &address : c.listen)
+        listen.append(QHostAddress(address));
+    server().setListenAddresses(listen);
+    for (const auto &[serial, host] : c.simHosts)
+        simHosts[serial] = QHostAddress(host);
+    startSims({"0202", "0205"});
+
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(current);
+    ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 60000))
+        << "the sync ends; " << current->form().statusLabel->text().toStdString();
+    EXPECT_EQ(current->form().statusLabel->text(), QStringLiteral("2 of 4 controllers synced"));
+    EXPECT_TRUE(current->form().activateButton->isEnabled());
+    EXPECT_TRUE(prompter.prompts().empty()) << prompter.summaries().join("\n").toStdString();
+    for (const QString serial : {"0202", "0205"}) {
+        EXPECT_EQ(statusOf(serial), SyncStatus::Complete) << serial.toStdString();
+        EXPECT_FALSE(sim(serial).fetchedFiles().isEmpty()) << serial.toStdString();
+        EXPECT_TRUE(server().listensOn(nodeController.sessionLocalAddress(keyOf(serial)))) << serial.toStdString();
+    }
+    for (const QString &address : c.listen)
+        EXPECT_TRUE(server().listensOn(QHostAddress(address))) << address.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, SyncReachTest,
+                         ::testing::Values(ReachCase{"ControllersOnTheLoopbackWithTheServerGivenTheInterfaceOnly",
+                                                     {OrvelloTest::NetnsPair::kAddressA},
+                                                     {},
+                                                     {}},
+                                           ReachCase{
+                                               "ControllersOnInterfacesThatCameUpAfterTheServerStarted",
+                                               {},
+                                               {{"0202", OrvelloTest::NetnsPair::kAddressA}, {"0205", "10.213.0.3"}},
+                                               {"10.213.0.3"}}),
+                         [](const ::testing::TestParamInfo<ReachCase> &info) { return std::string(info.param.name); });
+
+// A controller that reaches this computer at an address where the server
+// cannot listen (here its port is another program's there) is not asked to
+// fetch: its row fails at once, the user is told which controllers, where
+// and what to do, and the others sync.
+TEST_F(SyncDialogTest, AControllerAtAnAddressTheServerCannotServeIsNotAskedAndTheUserIsToldWhy)
+{
+    QString why;
+    const auto pair = OrvelloTest::NetnsPair::create(&why);
+    if (!pair)
+        GTEST_SKIP() << why.toStdString();
+    OrvelloTest::NetnsScope inA(pair->nameA());
+    ASSERT_TRUE(inA.isEntered());
+    const QHostAddress taken(QString::fromLatin1(OrvelloTest::NetnsPair::kAddressA));
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(taken));
+    preferences.setValue(SyncPreference::WebServerPort, int(other.serverPort()));
+    simHosts["0205"] = taken;
+    startSims({"0202", "0205"});
+
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(current);
+    EXPECT_EQ(statusOf("0205"), SyncStatus::Failed);
+    const auto errors = prompter.prompts(Talvik::PromptSeverity::Error);
+    ASSERT_EQ(errors.size(), 1u) << prompter.summaries().join("\n").toStdString();
+    const QString name = keyOf("0205").getModelName(0, false) + " 0205";
+    EXPECT_EQ(errors[0].message.text, "The controllers " + name + " reach this computer at " + taken.toString() +
+                                          ", where the sync server cannot listen. They are not synced.");
+    EXPECT_TRUE(errors[0].message.informativeText.startsWith(taken.toString() + ": "))
+        << errors[0].message.informativeText.toStdString();
+    EXPECT_TRUE(errors[0].message.informativeText.endsWith(
+        "Set the web server address in Preferences to an address of this computer that these controllers can reach."))
+        << errors[0].message.informativeText.toStdString();
+
+    ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 60000))
+        << "the sync ends; " << current->form().statusLabel->text().toStdString();
+    EXPECT_EQ(current->form().statusLabel->text(),
+              "1 of 4 controllers synced. 1 could not fetch the files from " + taken.toString() + ".");
+    EXPECT_EQ(statusOf("0202"), SyncStatus::Complete);
+    EXPECT_EQ(statusOf("0205"), SyncStatus::Failed);
+    EXPECT_TRUE(sim("0205").syncCommands().empty());
+    EXPECT_FALSE(server().listensOn(taken));
+    EXPECT_EQ(manager.unreachableControllers(), std::vector<NodeKey>({keyOf("0205")}));
 }
 
 TEST_F(SyncDialogTest, WithoutProjectsNothingIsSyncedAndActivateStaysOff)

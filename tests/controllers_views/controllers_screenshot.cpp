@@ -143,6 +143,18 @@ TEST_F(SyncDialogScreenshot, MidSyncAndDone)
     OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_done"), QSize(640, 400));
 }
 
+// A sync whose controllers could not fetch ends saying how many and from
+// where, whole, with Close and Activate (off: nothing was synced).
+TEST_F(SyncDialogScreenshot, EndedWithControllersThatCouldNotFetch)
+{
+    startSims({"0202", "0205"}, SimOptions::SyncAnswer::Fail);
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 10000));
+    EXPECT_EQ(current->form().statusLabel->text(),
+              QStringLiteral("0 of 4 controllers synced. 2 could not fetch the files from 127.0.0.1."));
+    OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_failed"), QSize(640, 400));
+}
+
 // The reasons a controller is not ready are long sentences: the dialog
 // opens wide enough to show them whole, at the size it gives itself.
 TEST_F(SyncDialogScreenshot, TheReasonsAControllerIsNotReadyShowWhole)

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -114,9 +115,9 @@ protected:
 
     static SyncServer &server() { return SyncServer::instance(); }
 
-    // Simulated controllers for the serials, each on its own 127.0.0.k,
-    // running the location's project; waits until the node controller
-    // knows their project.
+    // Simulated controllers for the serials, each on its own 127.0.0.k (or
+    // where simHosts puts it), running the location's project; waits until
+    // the node controller knows their project.
     void startSims(const QStringList &serials, SimOptions::SyncAnswer answer = SimOptions::SyncAnswer::Fetch,
                    const std::function<void(SimOptions &)> &adjust = {})
     {
@@ -133,7 +134,10 @@ protected:
             if (adjust)
                 adjust(options);
             sims.push_back(std::make_unique<SimController>(options));
-            ASSERT_TRUE(sims.back()->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(serial.toInt()))));
+            const auto host = simHosts.find(serial);
+            ASSERT_TRUE(sims.back()->listen(host != simHosts.end()
+                                                ? host->second
+                                                : QHostAddress(QStringLiteral("127.0.0.%1").arg(serial.toInt()))));
             addresses.insert(sims.back()->address().toString() + ":" + QString::number(sims.back()->port()));
         }
         nodeController.setDirectAddresses(addresses);
@@ -174,6 +178,7 @@ protected:
     std::vector<ProgressVariant> progressSeen;
     std::vector<std::unique_ptr<OrvelloTest::TempDir>> fetchFolders;
     std::vector<std::unique_ptr<SimController>> sims;
+    std::map<QString, QHostAddress> simHosts;
 };
 
 } // namespace SyncTest

@@ -41,10 +41,11 @@ int main(int argc, char **argv)
         fprintf(stderr, "the application could not be made\n");
         return 2;
     }
-    // Any free port for the sync web server, which the simulated
-    // controllers reach on loopback, as a user would set it in Preferences.
+    // Any free port for the sync web server, as a user would set it in
+    // Preferences. No server address, as a new user leaves it: the
+    // simulated controllers fetch from where their sessions reach this
+    // machine, the loopback.
     KivPreferences::instance().setValue(KivPreferences::WebServerPort, 0);
-    KivPreferences::instance().setValue(KivPreferences::WebServerAddress, QStringLiteral("127.0.0.1"));
     ::testing::InitGoogleTest(&argc, argv);
     const int code = RUN_ALL_TESTS();
     // As orvello's own entry ends: the windows go before the application

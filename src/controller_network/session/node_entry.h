@@ -113,6 +113,9 @@ public:
     // Null and 0 without a connection attempt under way or made.
     QHostAddress peerAddress() const { return m_socket ? m_socket->peerAddress() : QHostAddress(); }
     quint16 peerPort() const { return m_socket ? m_socket->peerPort() : 0; }
+    // This machine's end of the session: the address the controller reaches
+    // it at. Null without a connection.
+    QHostAddress localAddress() const { return m_socket ? m_socket->localAddress() : QHostAddress(); }
     // Whether the entry holds a socket: from a connection attempt until the
     // session is reset.
     bool hasSocket() const { return m_socket != nullptr; }

@@ -42,4 +42,8 @@ public:
     // The end state: "n of m controllers synced", Activate enabled when n is
     // not 0.
     virtual void setSyncedCount(int count) = 0;
+    // After setSyncedCount, when controllers could not fetch: the status
+    // also says how many and the address they were to fetch from (empty:
+    // this computer's address on their network).
+    virtual void setFailedCount(int failed, const QString &fetchAddress) = 0;
 };

@@ -132,6 +132,9 @@ Talvik::Result<> ControllerSyncManager::sync()
     m_pending.clear();
     m_active.clear();
     m_synced.clear();
+    m_failed.clear();
+    m_unreachable.clear();
+    m_fetchAddresses.clear();
     m_silent.clear();
     m_placeGiven.clear();
     m_failedToBuild.clear();
@@ -188,6 +191,8 @@ Talvik::Result<> ControllerSyncManager::sync()
     }
 
     prepareControllers();
+    if (m_serverUrl.isEmpty() && dialog())
+        serveSessionAddresses();
     m_preparing = false;
     // Stopped while the files were being described: nothing goes out.
     if (!dialog()) {
@@ -197,7 +202,7 @@ Talvik::Result<> ControllerSyncManager::sync()
     if (m_pending.empty()) {
         m_active.clear();
         m_synced.clear();
-        m_dialog->setSyncedCount(0);
+        showResult(*m_dialog);
         return Talvik::success();
     }
     m_dialog->setStatusText(tr("Syncing..."));
@@ -348,6 +353,71 @@ bool ControllerSyncManager::publishFolder(const QString &folder, const QStringLi
     return true;
 }
 
+namespace {
+
+// The address as the user reads it: IPv4 also when the session gave it
+// IPv4-mapped.
+QString addressText(const QHostAddress &address)
+{
+    bool ipv4 = false;
+    const quint32 value = address.toIPv4Address(&ipv4);
+    return ipv4 ? QHostAddress(value).toString() : address.toString();
+}
+
+} // namespace
+
+void ControllerSyncManager::serveSessionAddresses()
+{
+    SyncServer &server = SyncServer::instance();
+    // Why the server cannot listen at each address tried, and who is left
+    // out there.
+    std::map<QString, QString> refused;
+    std::map<QString, QStringList> leftOut;
+    for (auto target = m_pending.begin(); target != m_pending.end();) {
+        const QHostAddress local = m_nodeController.sessionLocalAddress(target->key);
+        // Without a session the request cannot go out either.
+        if (local.isNull()) {
+            ++target;
+            continue;
+        }
+        m_fetchAddresses[target->key] = local;
+        const QString address = addressText(local);
+        if (!refused.count(address)) {
+            const Talvik::Result<> listening = server.listenAlsoOn(local);
+            if (listening) {
+                ++target;
+                continue;
+            }
+            refused[address] = listening.error();
+        }
+        logLine(LogLevel::Warning, "sync: controller %s reaches this machine at %s, where the server cannot listen",
+                qUtf8Printable(target->key.getSerial()), qUtf8Printable(address));
+        leftOut[address].append(target->key.getModelName(0, false) + QLatin1Char(' ') + target->key.getSerial());
+        m_unreachable.push_back(target->key);
+        if (ControllerSyncDialog *open = dialog())
+            open->setControllerStatus(target->key, SyncStatus::Failed);
+        target = m_pending.erase(target);
+    }
+    if (leftOut.empty())
+        return;
+    QStringList names, addresses, reasons;
+    for (const auto &[address, controllers] : leftOut) {
+        names += controllers;
+        addresses.append(address);
+        reasons.append(address + QStringLiteral(": ") + refused[address]);
+    }
+    Talvik::PromptMessage message;
+    message.severity = Talvik::PromptSeverity::Error;
+    message.title = QCoreApplication::applicationName();
+    message.text = tr("The controllers %1 reach this computer at %2, where the sync server cannot listen. They are "
+                      "not synced.")
+                       .arg(names.join(QStringLiteral(", ")), addresses.join(QStringLiteral(", ")));
+    message.informativeText = reasons.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                              tr("Set the web server address in Preferences to an address of this computer that "
+                                 "these controllers can reach.");
+    Talvik::prompter().message(message);
+}
+
 void ControllerSyncManager::sendNextSyncRequest()
 {
     const SyncTarget target = m_pending.front();
@@ -392,10 +462,10 @@ void ControllerSyncManager::onSyncComplete(const NodeKey &key, int progress, int
         return;
     m_silent.erase(key);
     const bool success = progress == total;
-    if (success) {
-        m_synced.push_back(*active);
-        m_active.erase(active);
-    }
+    // Either way its fetch has ended; a later report of a failed one is not
+    // heard.
+    (success ? m_synced : m_failed).push_back(*active);
+    m_active.erase(active);
     if (ControllerSyncDialog *open = dialog())
         open->setControllerStatus(key, success ? SyncStatus::Complete : SyncStatus::Failed);
     if (!m_pending.empty()) {
@@ -403,16 +473,45 @@ void ControllerSyncManager::onSyncComplete(const NodeKey &key, int progress, int
             sendNextSyncRequest();
         return;
     }
-    if (!m_active.empty())
+    endIfDone();
+}
+
+void ControllerSyncManager::endIfDone()
+{
+    if (m_preparing || !m_pending.empty() || !m_active.empty())
         return;
     ControllerSyncDialog *open = dialog();
     if (!open)
         return;
-    if (m_preferences.value(SyncPreference::SyncAtSend).toBool()) {
-        activateIfDone();
+    if (m_failed.empty() && m_unreachable.empty() && m_preferences.value(SyncPreference::SyncAtSend).toBool()) {
+        activateIfDone(false);
         return;
     }
-    open->setSyncedCount(int(m_synced.size()));
+    showResult(*open);
+}
+
+void ControllerSyncManager::showResult(ControllerSyncDialog &dialog)
+{
+    dialog.setSyncedCount(int(m_synced.size()));
+    if (const std::size_t failed = m_failed.size() + m_unreachable.size(); failed != 0)
+        dialog.setFailedCount(int(failed), failedSource());
+}
+
+QString ControllerSyncManager::failedSource() const
+{
+    if (!m_serverUrl.isEmpty())
+        return m_serverUrl.toString();
+    QStringList addresses;
+    const auto add = [&](const NodeKey &key) {
+        if (const auto found = m_fetchAddresses.find(key); found != m_fetchAddresses.end())
+            if (const QString text = addressText(found->second); !addresses.contains(text))
+                addresses.append(text);
+    };
+    for (const SyncTarget &target : m_failed)
+        add(target.key);
+    for (const NodeKey &key : m_unreachable)
+        add(key);
+    return addresses.join(QStringLiteral(", "));
 }
 
 void ControllerSyncManager::onSyncProgress(const NodeKey &key)
@@ -426,8 +525,10 @@ void ControllerSyncManager::onStopClicked()
     // Those not asked yet never will be: a report of a stopped controller
     // must not start the next one.
     m_pending.clear();
-    for (const SyncTarget &target : m_active)
-        m_nodeController.cancelSync(target.key);
+    // Those that failed may still hold part of what they fetched.
+    for (const std::vector<SyncTarget> *list : {&m_active, &m_failed})
+        for (const SyncTarget &target : *list)
+            m_nodeController.cancelSync(target.key);
     m_silent.clear();
     m_silenceTimer.stop();
     closeDialog();
@@ -435,12 +536,16 @@ void ControllerSyncManager::onStopClicked()
 
 void ControllerSyncManager::onActivateClicked()
 {
-    activateIfDone();
+    activateIfDone(true);
 }
 
-bool ControllerSyncManager::activateIfDone()
+bool ControllerSyncManager::activateIfDone(bool userAsked)
 {
     if (!dialog() || m_preparing || !m_pending.empty() || !m_active.empty())
+        return false;
+    // After a failure the synced ones may not make a whole show: the user
+    // decides.
+    if (!userAsked && (!m_failed.empty() || !m_unreachable.empty()))
         return false;
     for (const SyncTarget &target : m_synced)
         m_nodeController.startNewProgramming(target.key);
@@ -484,7 +589,7 @@ void ControllerSyncManager::checkSchedule()
     // come, as soon as nothing waits or fetches any more.
     if (!m_scheduledAt.isValid() || !dialog() || m_clock() < m_scheduledAt)
         return;
-    activateIfDone();
+    activateIfDone(false);
 }
 
 void ControllerSyncManager::onPreferenceChanged(unsigned int id, const QVariant &)

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -32,11 +33,19 @@ class Preferences;
 // synced ones to start the new programming (on Activate, as soon as all data
 // is sent, or at the scheduled time). GUI thread only.
 //
+// A controller that reports a failure has ended its part: the sync ends
+// once every controller asked has reported, and after a failure nothing
+// starts the new programming but the user's Activate, on the synced ones.
 // A controller whose request or last progress lies further back than the
 // silence timeout is marked timed out and its place goes to the next one
-// waiting; like a failed one it keeps the sync from ending until the user
-// stops it, unless it still reports success. Each controller gives its place
+// waiting; as it may still be fetching, it keeps the sync from ending until
+// it reports or the user stops the sync. Each controller gives its place
 // away once, however often it reports; Stop asks no further controller.
+//
+// With no server address configured a controller fetches from the address
+// its session reaches this machine at: the server is made to listen there
+// before any request goes out, and a controller at an address where it
+// cannot listen is not asked (the user is told why).
 class ControllerSyncManager : public QObject
 {
     Q_OBJECT
@@ -85,6 +94,11 @@ public:
     const std::vector<SyncTarget> &pendingControllers() const { return m_pending; }
     const std::vector<SyncTarget> &activeControllers() const { return m_active; }
     const std::vector<SyncTarget> &syncedControllers() const { return m_synced; }
+    // Asked controllers that reported a failure.
+    const std::vector<SyncTarget> &failedControllers() const { return m_failed; }
+    // Eligible controllers left out because they reach this machine at an
+    // address where the sync server cannot listen.
+    const std::vector<Forvane::NodeKey> &unreachableControllers() const { return m_unreachable; }
     // Eligible controllers left out of this sync because one of their
     // outputs could not be built.
     const std::vector<Forvane::NodeKey> &unbuiltControllers() const { return m_failedToBuild; }
@@ -109,10 +123,21 @@ private:
     static QString failureText(const PlaylistBuilder::BuildFailure &failure);
     bool publishFolder(const QString &folder, const QStringList &patterns, const QString &prefix);
     bool isEligible(const Forvane::NodeKey &key, const QUuid &project, quint32 revision) const;
+    // Without a configured server address: the server listens where each
+    // queued controller's session reaches this machine, or the controller
+    // is left out and the user told why.
+    void serveSessionAddresses();
     void sendNextSyncRequest();
+    // Once nothing waits or fetches: the start of the new programming when
+    // nothing failed, else the end state for the user to decide.
+    void endIfDone();
+    void showResult(ControllerSyncDialog &dialog);
+    // Where the failed controllers were to fetch from; empty when unknown.
+    QString failedSource() const;
     // Starts the new programming on every synced controller and closes the
-    // dialog; only once nothing waits or fetches.
-    bool activateIfDone();
+    // dialog; only once nothing waits or fetches, and after a failure only
+    // when the user asks.
+    bool activateIfDone(bool userAsked);
     void closeDialog();
     void armSchedule();
     // False when the controller's place went to another one before.
@@ -125,6 +150,11 @@ private:
     std::vector<SyncTarget> m_pending;
     std::vector<SyncTarget> m_active;
     std::vector<SyncTarget> m_synced;
+    std::vector<SyncTarget> m_failed;
+    std::vector<Forvane::NodeKey> m_unreachable;
+    // The address each controller's session reaches this machine at, when
+    // no server address is configured: where it fetches from.
+    std::map<Forvane::NodeKey, QHostAddress> m_fetchAddresses;
     std::vector<Forvane::NodeKey> m_failedToBuild;
     int m_scheduleTimerId = INT_MAX;
     QTime m_scheduledTime;

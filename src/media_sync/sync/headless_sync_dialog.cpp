@@ -43,5 +43,13 @@ std::optional<int> HeadlessSyncDialog::controllerStatus(const Forvane::NodeKey &
 void HeadlessSyncDialog::setSyncedCount(int count)
 {
     m_syncedCount = count;
+    m_failedCount = 0;
     logLine(LogLevel::Info, "sync: %d controllers synced", count);
+}
+
+void HeadlessSyncDialog::setFailedCount(int failed, const QString &fetchAddress)
+{
+    m_failedCount = failed;
+    logLine(LogLevel::Warning, "sync: %d controllers could not fetch the files from %s", failed,
+            fetchAddress.isEmpty() ? "this machine's address on their network" : qUtf8Printable(fetchAddress));
 }

@@ -26,11 +26,13 @@ public:
     bool waitForBackgroundTasks() override;
     void setControllerStatus(const Forvane::NodeKey &key, int status) override;
     void setSyncedCount(int count) override;
+    void setFailedCount(int failed, const QString &fetchAddress) override;
 
     QTime scheduledTime() const { return m_scheduledTime; }
     QString statusText() const { return m_statusText; }
     std::optional<int> controllerStatus(const Forvane::NodeKey &key) const;
     std::optional<int> syncedCount() const { return m_syncedCount; }
+    int failedCount() const { return m_failedCount; }
 
 public slots:
     // As the Stop and Activate buttons.
@@ -48,5 +50,6 @@ private:
     QString m_statusText;
     std::map<Forvane::NodeKey, int> m_statuses;
     std::optional<int> m_syncedCount;
+    int m_failedCount = 0;
     bool m_waitCancelled = false;
 };

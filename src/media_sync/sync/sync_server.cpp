@@ -210,9 +210,85 @@ QList<QHostAddress> SyncServer::listenAddresses() const
             (configured.isLoopback() || QNetworkInterface::allAddresses().contains(configured)))
             addresses.append(configured);
     }
-    if (addresses.isEmpty())
-        addresses.append(QHostAddress(QHostAddress::LocalHost));
+    if (!m_addedAddresses.isEmpty()) {
+        const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+        for (const QHostAddress &address : m_addedAddresses)
+            if (!addresses.contains(address) && (address.isLoopback() || own.contains(address)))
+                addresses.append(address);
+    }
+    // A controller whose session reaches this machine over the loopback
+    // (a simulator, a bridge on this machine) is told no server address and
+    // fetches from there too; nothing off this machine reaches it there.
+    if (const QHostAddress loopback(QHostAddress::LocalHost); !addresses.contains(loopback))
+        addresses.append(loopback);
     return addresses;
+}
+
+namespace {
+
+// The address as IPv4, also when the session gave it IPv4-mapped.
+std::optional<QHostAddress> ipv4Of(const QHostAddress &address)
+{
+    bool ok = false;
+    const quint32 ipv4 = address.toIPv4Address(&ok);
+    return ok ? std::optional<QHostAddress>(QHostAddress(ipv4)) : std::nullopt;
+}
+
+// Why no socket can listen at the address and port (any free port for 0);
+// empty when one could.
+QString bindFailure(const QHostAddress &address, quint16 port)
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return FileUtils::systemErrorString(errno);
+    const int on = 1;
+    ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = htonl(address.toIPv4Address());
+    const bool bound = ::bind(probe, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0;
+    const int error = errno;
+    ::close(probe);
+    return bound ? QString() : FileUtils::systemErrorString(error);
+}
+
+} // namespace
+
+bool SyncServer::listensOn(const QHostAddress &address) const
+{
+    const std::optional<QHostAddress> ipv4 = ipv4Of(address);
+    return isRunning() && ipv4 && m_boundAddresses.contains(*ipv4);
+}
+
+Talvik::Result<> SyncServer::listenAlsoOn(const QHostAddress &address)
+{
+    if (listensOn(address))
+        return Talvik::success();
+    if (!isRunning())
+        return Talvik::failure(QCoreApplication::translate("SyncServer", "The sync server is not running."));
+    const std::optional<QHostAddress> ipv4 = ipv4Of(address);
+    if (!ipv4)
+        return Talvik::failure(QCoreApplication::translate("SyncServer", "Only IPv4 addresses can be served."));
+    // Tried beside the running server first: a restart that fails moves the
+    // server, and a port of its own choosing, for nothing.
+    if (const QString why = bindFailure(*ipv4, m_port); !why.isEmpty()) {
+        logLine(LogLevel::Warning, "sync server: cannot listen on %s port %u: %s", qUtf8Printable(ipv4->toString()),
+                unsigned(m_port), qUtf8Printable(why));
+        return Talvik::failure(why);
+    }
+    m_addedAddresses.append(*ipv4);
+    const Talvik::Result<> restarted = start();
+    if (restarted) {
+        logLine(LogLevel::Info, "sync server: now also listening on %s", qUtf8Printable(ipv4->toString()));
+        return Talvik::success();
+    }
+    m_addedAddresses.removeOne(*ipv4);
+    logLine(LogLevel::Warning, "sync server: cannot add %s: %s", qUtf8Printable(ipv4->toString()),
+            qUtf8Printable(restarted.error()));
+    if (const Talvik::Result<> again = start(); !again)
+        logLine(LogLevel::Error, "sync server: %s", qUtf8Printable(again.error()));
+    return restarted.failure();
 }
 
 Talvik::Failure SyncServer::startFailure(const QString &port, const QString &reason)

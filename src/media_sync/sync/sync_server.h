@@ -37,8 +37,9 @@ void addPreferences(Preferences &preferences);
 // control files at "/<project>/<controller>/sync_manifest".
 //
 // It listens only on the addresses it is given (the controller network's
-// interfaces) and on the configured server address when that is one of this
-// machine's, without authentication (the controllers have none to give). It
+// interfaces), on the loopback, on the configured server address when that
+// is one of this machine's and on the addresses a sync adds for controllers
+// that reach this machine elsewhere, without authentication (the controllers have none to give). It
 // answers GET and HEAD only, lists no folder, serves no hidden file but the
 // location header and its control file, and nothing whose real path lies
 // outside the content folder, and runs nothing it serves. Connections are
@@ -57,9 +58,20 @@ public:
     // start fail.
     void setContentFolders(const SyncContentFolders *folders) { m_folders = folders; }
     void setPreferences(const Preferences *preferences) { m_preferences = preferences; }
-    // The controller network's interface addresses. With none (and no
-    // local server address) the server listens on the loopback only.
-    void setListenAddresses(const QList<QHostAddress> &addresses) { m_listenAddresses = addresses; }
+    // The controller network's interface addresses; the loopback is served
+    // besides them. Replaces the addresses a sync added.
+    void setListenAddresses(const QList<QHostAddress> &addresses)
+    {
+        m_listenAddresses = addresses;
+        m_addedAddresses.clear();
+    }
+    // Whether the running server listens on the address.
+    bool listensOn(const QHostAddress &address) const;
+    // Makes the running server listen on one more address of this machine,
+    // restarting it when it does not listen there yet (its port may then
+    // change). A failure leaves it serving what it served, and says why
+    // the address cannot be listened on.
+    Talvik::Result<> listenAlsoOn(const QHostAddress &address);
 
     // Succeeds when the server runs afterwards. A failure stops a running
     // server; its message names the port that may be taken and what to do,
@@ -94,6 +106,9 @@ private:
     const SyncContentFolders *m_folders = nullptr;
     const Preferences *m_preferences = nullptr;
     QList<QHostAddress> m_listenAddresses;
+    // Served as long as they are this machine's: an interface that has
+    // gone must not keep the server from starting.
+    QList<QHostAddress> m_addedAddresses;
     std::unique_ptr<CivetServer> m_server;
     std::unique_ptr<SyncRequestFront> m_front;
     // The folder of the web server's private socket, and its listening

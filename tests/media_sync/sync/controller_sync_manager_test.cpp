@@ -58,6 +58,8 @@ struct DialogLog
     QStringList statusTexts;
     std::map<NodeKey, std::vector<int>> statuses;
     std::optional<int> syncedCount;
+    int failedCount = 0;
+    QString failedFrom;
     int waits = 0;
 
     int lastStatus(const NodeKey &key) const
@@ -84,7 +86,16 @@ public:
         return m_waitResult;
     }
     void setControllerStatus(const NodeKey &key, int status) override { m_log.statuses[key].push_back(status); }
-    void setSyncedCount(int count) override { m_log.syncedCount = count; }
+    void setSyncedCount(int count) override
+    {
+        m_log.syncedCount = count;
+        m_log.failedCount = 0;
+    }
+    void setFailedCount(int failed, const QString &fetchAddress) override
+    {
+        m_log.failedCount = failed;
+        m_log.failedFrom = fetchAddress;
+    }
 
     void pressStop() { emit cancelClicked(); }
     void pressActivate() { emit activateClicked(); }
@@ -356,7 +367,9 @@ TEST_F(SyncProcedure, FiveControllersFetchTwoAtATimeWithTheZsyncClient)
               OrvelloTest::TempDir::readFile(controller2.filePath(changed)));
 }
 
-TEST_F(SyncProcedure, FailureUnequalCountsAndSilenceEachFreeTheirPlaceButKeepTheSyncOpen)
+// A failure ends a controller's part; one fallen silent may still be
+// fetching and keeps the sync open.
+TEST_F(SyncProcedure, FailureUnequalCountsAndSilenceEachFreeTheirPlaceButSilenceKeepsTheSyncOpen)
 {
     preferences.setValue(SyncPreference::SimultaneousSyncNum, 1);
     manager.setSilenceTimeout(300);
@@ -374,14 +387,17 @@ TEST_F(SyncProcedure, FailureUnequalCountsAndSilenceEachFreeTheirPlaceButKeepThe
         SCOPED_TRACE(serial.toStdString());
         EXPECT_EQ(log.statuses[keyOf(serial)], std::vector<int>({SyncStatus::Syncing, status}));
     }
-    EXPECT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0002"), keyOf("0003"), keyOf("0004")}));
-    EXPECT_FALSE(log.syncedCount) << "a sync with failures never ends by itself";
+    EXPECT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0004")}));
+    EXPECT_EQ(keysOf(manager.failedControllers()), std::vector<NodeKey>({keyOf("0002"), keyOf("0003")}));
+    EXPECT_FALSE(log.syncedCount) << "a silent controller may still be fetching";
 
     // Reports of controllers that are not fetching change nothing.
     emit nodeController.nodeOrvelloSyncComplete(keyOf("0005"), 0, 1);
     emit nodeController.nodeOrvelloSyncComplete(keyOf("9999"), 3, 3);
+    emit nodeController.nodeOrvelloSyncComplete(keyOf("0002"), 3, 3);
     EXPECT_EQ(manager.syncedControllers().size(), 2u);
-    EXPECT_EQ(manager.activeControllers().size(), 3u);
+    EXPECT_EQ(manager.activeControllers().size(), 1u);
+    EXPECT_EQ(manager.failedControllers().size(), 2u);
 
     ASSERT_TRUE(current);
     current->pressActivate();
@@ -396,6 +412,81 @@ TEST_F(SyncProcedure, FailureUnequalCountsAndSilenceEachFreeTheirPlaceButKeepThe
                                           ? std::vector<int>({NetMessage::SyncRequest})
                                           : std::vector<int>({NetMessage::SyncRequest, NetMessage::SyncCancel}))
             << serial.toStdString();
+}
+
+// Once every controller asked has reported, the sync ends even when some
+// failed: it says how many and where they were to fetch from, and neither
+// the start when all is sent nor the scheduled time starts anything; the
+// user's Activate starts the synced ones only. A late report of a failed
+// controller is not heard.
+TEST_F(SyncProcedure, AfterAFailureTheSyncEndsAndOnlyActivateStartsTheSyncedOnes)
+{
+    struct Case
+    {
+        const char *name;
+        Answer first;
+        Answer second;
+        QString address;
+        int synced;
+        QString failedFrom;
+    } cases[] = {
+        {"every controller fails", Answer::Fail, Answer::UnequalCounts, "", 0, "127.0.0.1"},
+        {"one of two fails", Answer::Succeed, Answer::Fail, "", 1, "127.0.0.1"},
+        {"one of two fails, an address set", Answer::Fail, Answer::Succeed, "127.0.0.1", 1, "http://127.0.0.1"},
+    };
+    const QDate today(2026, 12, 16);
+    QDateTime now;
+    manager.setClock([&] { return now; });
+    preferences.setValue(SyncPreference::SyncAtSend, true);
+    preferences.setValue(SyncPreference::SyncScheduleTime, QTime(14, 30));
+    preferences.setValue(SyncPreference::SyncAtTime, true);
+    startSims({Answer::Fail, Answer::Fail});
+    const QStringList serials = {"0002", "0003"};
+    const auto starts = [&](const QString &serial) {
+        const std::vector<int> commands = commandsOf(serial);
+        return std::count(commands.begin(), commands.end(), int(NetMessage::SyncStart));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim("0002").options().syncAnswer = c.first;
+        sim("0003").options().syncAnswer = c.second;
+        preferences.setValue(SyncPreference::WebServerAddress, c.address);
+        std::map<QString, std::ptrdiff_t> before;
+        for (const QString &serial : serials)
+            before[serial] = starts(serial);
+        now = QDateTime(today, QTime(14, 29, 50));
+        log = DialogLog();
+        ASSERT_TRUE(manager.sync());
+        ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 10000))
+            << "every controller has reported: the sync ends";
+        EXPECT_EQ(*log.syncedCount, c.synced);
+        EXPECT_EQ(log.failedCount, 2 - c.synced);
+        EXPECT_EQ(log.failedFrom, c.failedFrom);
+        EXPECT_TRUE(manager.activeControllers().empty());
+        EXPECT_EQ(manager.failedControllers().size(), std::size_t(2 - c.synced));
+
+        now = QDateTime(today, QTime(14, 30, 1));
+        manager.checkSchedule();
+        EXPECT_FALSE(dialogClosed()) << "the scheduled time starts nothing after a failure";
+        const NodeKey failed = manager.failedControllers().front().key;
+        emit nodeController.nodeOrvelloSyncComplete(failed, 4, 4);
+        EXPECT_EQ(manager.syncedControllers().size(), std::size_t(c.synced));
+        waitUntil([] { return false; }, 200);
+        for (const QString &serial : serials)
+            EXPECT_EQ(starts(serial), before[serial]) << serial.toStdString();
+
+        std::vector<QString> synced;
+        for (const auto &target : manager.syncedControllers())
+            synced.push_back(target.key.getSerial());
+        current->pressActivate();
+        EXPECT_TRUE(dialogClosed());
+        for (const QString &serial : synced)
+            EXPECT_TRUE(waitUntil([&] { return starts(serial) == before[serial] + 1; }, 3000)) << serial.toStdString();
+        waitUntil([] { return false; }, 200);
+        for (const QString &serial : serials)
+            EXPECT_EQ(starts(serial), before[serial] + std::count(synced.begin(), synced.end(), serial))
+                << serial.toStdString();
+    }
 }
 
 TEST_F(SyncProcedure, StartWhenAllIsSentGoesOutWithTheLastSuccessOnly)

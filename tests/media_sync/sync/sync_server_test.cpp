@@ -553,17 +553,84 @@ TEST_F(SyncServerTest, ItsThreadsFollowTheSimultaneousSyncs)
     EXPECT_LE(threads() - before, 8 + 4);
 }
 
-TEST_F(SyncServerTest, ListensOnlyOnTheGivenAddresses)
+// The addresses the running server listens on, as the system lists them,
+// in order.
+QStringList listeningAt(quint16 port)
 {
-    ASSERT_TRUE(server().start());
     const OrvelloTest::ToolResult sockets = OrvelloTest::runTool("ss", {"-ltnH"});
-    ASSERT_EQ(sockets.exitCode, 0);
-    const QString port = QString::number(server().port());
+    EXPECT_EQ(sockets.exitCode, 0);
+    const QString suffix = ":" + QString::number(port);
     QStringList binds;
     for (const QByteArray &line : sockets.output.split('\n'))
-        if (line.contains(":" + port.toUtf8() + " "))
-            binds.append(QString::fromUtf8(line).simplified().section(' ', 3, 3));
-    EXPECT_EQ(binds, QStringList{"127.0.0.1:" + port});
+        if (line.contains(suffix.toUtf8() + " "))
+            binds.append(QString::fromUtf8(line).simplified().section(' ', 3, 3).chopped(suffix.size()));
+    binds.sort();
+    return binds;
+}
+
+// The given addresses and the loopback, which a controller whose session
+// comes from this machine's loopback fetches from; nothing else.
+TEST_F(SyncServerTest, ListensOnlyOnTheGivenAddressesAndTheLoopback)
+{
+    const struct
+    {
+        QStringList given;
+        QStringList expected;
+    } cases[] = {
+        {{"127.0.0.1"}, {"127.0.0.1"}},
+        {{}, {"127.0.0.1"}},
+        {{"127.0.0.3"}, {"127.0.0.1", "127.0.0.3"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given.join(' ').toStdString());
+        QList<QHostAddress> given;
+        for (const QString &address : c.given)
+            given.append(QHostAddress(address));
+        server().setListenAddresses(given);
+        ASSERT_TRUE(server().start());
+        EXPECT_EQ(listeningAt(server().port()), c.expected);
+        for (const QString &address : c.expected)
+            EXPECT_TRUE(server().listensOn(QHostAddress(address)));
+        EXPECT_FALSE(server().listensOn(QHostAddress("127.0.0.4")));
+        server().stop();
+    }
+}
+
+// An address the server is to serve as well: one of this machine's is
+// added (once), one that is not, or not IPv4, is refused with the reason,
+// and the server serves on as it did, on the same port.
+TEST_F(SyncServerTest, AnAddressAddedIsServedAndOneNotThisMachinesIsRefused)
+{
+    content("common/a.txt", "served");
+    ASSERT_TRUE(server().start());
+    const quint16 port = server().port();
+    for (const char *address : {"203.0.113.7", "::1"}) {
+        SCOPED_TRACE(address);
+        const Talvik::Result<> added = server().listenAlsoOn(QHostAddress(QString::fromLatin1(address)));
+        EXPECT_FALSE(added);
+        EXPECT_FALSE(added.error().isEmpty());
+        EXPECT_TRUE(server().isRunning());
+        EXPECT_EQ(server().port(), port);
+        EXPECT_EQ(listeningAt(port), QStringList{"127.0.0.1"});
+        EXPECT_EQ(get("/common/a.txt").body, "served");
+    }
+
+    ASSERT_TRUE(server().listenAlsoOn(QHostAddress("::ffff:127.0.0.6")));
+    const quint16 moved = server().port();
+    EXPECT_TRUE(server().listensOn(QHostAddress("127.0.0.6")));
+    EXPECT_EQ(listeningAt(moved), QStringList({"127.0.0.1", "127.0.0.6"}));
+    EXPECT_EQ(get("/common/a.txt",
+                  {"--connect-to", "127.0.0.1:" + QString::number(moved) + ":127.0.0.6:" + QString::number(moved)})
+                  .body,
+              "served");
+    ASSERT_TRUE(server().listenAlsoOn(QHostAddress("127.0.0.6")));
+    EXPECT_EQ(server().port(), moved) << "served already: no restart";
+
+    // Given the interfaces anew (a location opened again), the server
+    // forgets what a sync added.
+    server().setListenAddresses({QHostAddress(QStringLiteral("127.0.0.1"))});
+    ASSERT_TRUE(server().start());
+    EXPECT_EQ(listeningAt(server().port()), QStringList{"127.0.0.1"});
 }
 
 TEST_F(SyncServerTest, APortInUseIsReportedWithThePort)
