@@ -291,7 +291,14 @@ TEST_F(MediaClipCommandsTest, ALargeStillOfSixteenBitChannelsIsCheckedWithoutDec
     const QStringList answer = output.mid(at).section(u'\n', 0, 0).split(u' ');
     ASSERT_GE(answer.size(), 3) << qPrintable(answer.join(u' '));
     EXPECT_EQ(answer.at(1), QStringLiteral("1"));
-    EXPECT_LT(answer.at(2).trimmed().toLongLong(), 256 * 1024) << "peak kilobytes of the check";
+    // AddressSanitizer's shadow memory and quarantine add to the peak; the
+    // decoded frame alone would still pass 512 MB.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr long long peakKilobytes = 448 * 1024;
+#else
+    constexpr long long peakKilobytes = 256 * 1024;
+#endif
+    EXPECT_LT(answer.at(2).trimmed().toLongLong(), peakKilobytes) << "peak kilobytes of the check";
 
     // The import takes it.
     setMediaFileProbe(std::make_shared<FfmpegMediaProbe>());
