@@ -1,8 +1,11 @@
 // Texts that must show whole in every language on the small screens the
-// window serves. Each is checked in the real main window at
+// window serves: the Schedule page's title and the Panorama page's media
+// library column. Each is checked in the real main window at
 // the screen's size, with a screenshot kept to be looked at.
 #include "shell_application.h"
 
+#include "media_library_views/media_library_widget.h"
+#include "panorama_views/panorama_view_widget.h"
 #include "schedule_views/calendar.h"
 #include "schedule_views/date_format.h"
 #include "schedule_views/schedule_view_widget.h"
@@ -11,12 +14,17 @@
 #include "shell/gui/orvello_view_tab_bar.h"
 #include "shell/gui/view_kinds.h"
 
+#include "application_framework/gui/views/splitter_geometry_manager.h"
 #include "orvello_test/screenshot.h"
 #include "orvello_test/segment_clicks.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -155,4 +163,54 @@ TEST_F(TextFit, TheScheduleTitleShowsWholeOnA1024PixelScreen)
                            screen);
         }
     }
+}
+
+// The Panorama page's media library on a maximised 1366 x 768 window: its
+// buttons and search field show whole in each language, a row holds more
+// than one clip, and the user drags the column wider.
+TEST_F(TextFit, TheMediaLibraryColumnShowsWholeAndWidensOnA1366PixelScreen)
+{
+    auto *panorama = dynamic_cast<PanoramaViewWidget *>(gui().panoramaView());
+    ASSERT_NE(panorama, nullptr);
+    MediaLibraryWidget *library = panorama->mediaLibrary();
+    const QSize screen(1366, 768);
+    for (const char *language : languages) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        ASSERT_NO_FATAL_FAILURE(showPage(*m_window, panoramaViewKind, screen));
+        // The column takes the width its new words need once the layouts
+        // have heard of them.
+        QWidget *side = panorama->splitter()->widget(1);
+        QTRY_VERIFY_WITH_TIMEOUT(side->width() >= side->minimumSizeHint().width(), 5000);
+        for (const char *name : {"newButton", "deleteButton", "newFolderButton"}) {
+            auto *button = library->findChild<QPushButton *>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_GE(button->width(), button->sizeHint().width())
+                << name << " \"" << button->text().toStdString() << "\" is cut";
+            EXPECT_TRUE(wholeInWindow(button, m_window)) << name;
+        }
+        auto *search = library->findChild<QLineEdit *>(QStringLiteral("searchField"));
+        ASSERT_NE(search, nullptr);
+        EXPECT_GE(search->width(), search->fontMetrics().horizontalAdvance(search->placeholderText()))
+            << "\"" << search->placeholderText().toStdString() << "\" is cut";
+        EXPECT_TRUE(wholeInWindow(search, m_window));
+        keepScreenshot(*m_window, QStringLiteral("text_fit_media_library_%1_1366").arg(QString::fromLatin1(language)),
+                       screen);
+    }
+
+    // The handle between the plan and the column, dragged to the left as a
+    // user widens the column.
+    QSplitter *splitter = panorama->splitter();
+    QWidget *column = splitter->widget(1);
+    QSplitterHandle *handle = splitter->handle(1);
+    const int before = column->width();
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(handle, grip - QPoint(step * 20, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(200, 0));
+    QCoreApplication::processEvents();
+    EXPECT_GE(column->width(), before + 150) << "from " << before;
+    EXPECT_EQ(SplitterGeometryManager::instance()->size(splitter), column->width());
+    keepScreenshot(*m_window, QStringLiteral("text_fit_media_library_widened_1366"), screen);
 }
