@@ -1,10 +1,11 @@
 // Texts that must show whole in every language on the small screens the
-// window serves: the Schedule page's title and the Panorama page's media
-// library column. Each is checked in the real main window at
+// window serves: the Schedule page's title, the Panorama page's media library
+// column and its preview modes. Each is checked in the real main window at
 // the screen's size, with a screenshot kept to be looked at.
 #include "shell_application.h"
 
 #include "media_library_views/media_library_widget.h"
+#include "panorama_views/panorama_preview_controls.h"
 #include "panorama_views/panorama_view_widget.h"
 #include "schedule_views/calendar.h"
 #include "schedule_views/date_format.h"
@@ -13,6 +14,7 @@
 #include "shell/gui/orvello_gui.h"
 #include "shell/gui/orvello_view_tab_bar.h"
 #include "shell/gui/view_kinds.h"
+#include "talvik_widgets/input/segmented_control.h"
 
 #include "application_framework/gui/views/splitter_geometry_manager.h"
 #include "orvello_test/screenshot.h"
@@ -213,4 +215,33 @@ TEST_F(TextFit, TheMediaLibraryColumnShowsWholeAndWidensOnA1366PixelScreen)
     EXPECT_GE(column->width(), before + 150) << "from " << before;
     EXPECT_EQ(SplitterGeometryManager::instance()->size(splitter), column->width());
     keepScreenshot(*m_window, QStringLiteral("text_fit_media_library_widened_1366"), screen);
+}
+
+// The preview modes under the Panorama page's preview on a 1024 pixel wide
+// screen: each segment holds its whole text with its margins, inside the
+// control and the window, in each language.
+TEST_F(TextFit, EachPreviewModeShowsItsWholeTextOnA1024PixelScreen)
+{
+    auto *panorama = dynamic_cast<PanoramaViewWidget *>(gui().panoramaView());
+    ASSERT_NE(panorama, nullptr);
+    Talvik::SegmentedControl *modes = panorama->previewControls()->modePicker();
+    const QSize screen(1024, 768);
+    for (const char *language : languages) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        ASSERT_NO_FATAL_FAILURE(showPage(*m_window, panoramaViewKind, screen));
+        QTRY_VERIFY_WITH_TIMEOUT(modes->width() >= modes->minimumSizeHint().width(), 5000);
+        // The segments are laid out as they are painted.
+        modes->repaint();
+        ASSERT_EQ(modes->count(), 3);
+        const QFontMetricsF metrics(modes->font());
+        for (const Talvik::SegmentedControl::Segment &segment : modes->segments()) {
+            EXPECT_GE(segment.width, metrics.horizontalAdvance(segment.text) + 8) << segment.text.toStdString();
+            EXPECT_LE(segment.x + segment.width, modes->width()) << segment.text.toStdString();
+        }
+        EXPECT_GE(modes->width(), modes->minimumSizeHint().width());
+        EXPECT_TRUE(wholeInWindow(modes, m_window));
+        keepScreenshot(*m_window, QStringLiteral("text_fit_preview_modes_%1_1024").arg(QString::fromLatin1(language)),
+                       screen);
+    }
 }
