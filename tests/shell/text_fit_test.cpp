@@ -205,14 +205,19 @@ TEST_F(TextFit, TheMediaLibraryColumnShowsWholeAndWidensOnA1366PixelScreen)
     QSplitter *splitter = panorama->splitter();
     QWidget *column = splitter->widget(1);
     QSplitterHandle *handle = splitter->handle(1);
+    QWidget *plan = splitter->widget(0);
     const int before = column->width();
-    const QPoint grip(handle->width() / 2, handle->height() / 2);
-    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    const int planBefore = plan->width();
+    // The pointer's path in the splitter's own terms: the handle moves
+    // under it.
+    const QPoint grip = handle->geometry().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFrom(splitter, grip));
     for (int step = 1; step <= 10; ++step)
-        QTest::mouseMove(handle, grip - QPoint(step * 20, 0));
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(200, 0));
+        QTest::mouseMove(splitter, grip - QPoint(step * 20, 0));
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip - QPoint(200, 0));
     QCoreApplication::processEvents();
-    EXPECT_GE(column->width(), before + 150) << "from " << before;
+    EXPECT_NEAR(column->width(), before + 200, 4) << "from " << before;
+    EXPECT_NEAR(plan->width(), planBefore - 200, 4) << "from " << planBefore;
     EXPECT_EQ(SplitterGeometryManager::instance()->size(splitter), column->width());
     keepScreenshot(*m_window, QStringLiteral("text_fit_media_library_widened_1366"), screen);
 }
