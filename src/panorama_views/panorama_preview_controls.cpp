@@ -73,8 +73,6 @@ PanoramaPreviewControls::PanoramaPreviewControls(MediaWidgets::AbstractMediaPrev
       m_controls(makeTransport(this)),
       m_controller(previewWidth, skipStepMs, renderer, m_controls)
 {
-    setMinimumWidth(280);
-
     m_clips = new QStandardItemModel(this);
     m_clipFilter = new QSortFilterProxyModel(this);
     m_clipFilter->setSourceModel(m_clips);
@@ -129,6 +127,13 @@ PanoramaPreviewControls::PanoramaPreviewControls(MediaWidgets::AbstractMediaPrev
 }
 
 PanoramaPreviewControls::~PanoramaPreviewControls() = default;
+
+QSize PanoramaPreviewControls::minimumSizeHint() const
+{
+    // At least as wide as the preview it drives, and never narrower than its
+    // controls: a fixed least width cut the longer modes ("Panorama seul").
+    return QWidget::minimumSizeHint().expandedTo(QSize(280, 0));
+}
 
 void PanoramaPreviewControls::retranslate()
 {

@@ -77,6 +77,7 @@ public:
     QLabel *messageLabel() const { return m_message; }
 
     void retranslate() override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void modeChanged(PanoramaPreviewMode previewMode);

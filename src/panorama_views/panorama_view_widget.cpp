@@ -48,6 +48,37 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+namespace {
+
+// Lays the splitter's panes out again each time the pane lays itself out.
+// A pane whose least width grew with new words ("Nouveau dossier" after "New
+// Folder") did not always get the splitter to lay it out again, which left
+// its buttons cut until the user dragged the handle.
+class PaneLayoutFollower : public QObject
+{
+public:
+    PaneLayoutFollower(QSplitter *splitter, QWidget *pane) : QObject(splitter), m_splitter(splitter)
+    {
+        pane->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // After the pane's own layout has taken the request.
+        if (event->type() == QEvent::LayoutRequest)
+            QMetaObject::invokeMethod(
+                this, [this] { QCoreApplication::postEvent(m_splitter, new QEvent(QEvent::LayoutRequest)); },
+                Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QSplitter *m_splitter;
+};
+
+} // namespace
+
 PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *parent)
     : OrvelloViewBase(QStringLiteral("panorama"), QT_TRANSLATE_NOOP("QObject", "Panorama"), {1, 2}, parent),
       m_mediaClipModel(mediaClipModel)
@@ -95,6 +126,7 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     m_splitter->addWidget(side);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
+    new PaneLayoutFollower(m_splitter, side);
     // As on the left, the right-hand column keeps the width the user gave
     // it and the plan takes the rest.
     SplitterGeometryManager::instance()->addSplitter(m_splitter, 1, QStringLiteral("Panorama/RightSplitterWidth"), 100);

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTimeEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 QString scheduleDateFormat()
@@ -20,6 +21,42 @@ QString scheduleDateFormat()
 QString scheduleDateText(const QDate &date)
 {
     return QLocale().toString(date, scheduleDateFormat());
+}
+
+namespace {
+
+bool yearComesFirst(const QString &format)
+{
+    const qsizetype year = format.indexOf(QLatin1Char('y'));
+    return year >= 0 && year < format.indexOf(QLatin1Char('d'));
+}
+
+// "yyyy/MM/dd" without its year: "MM/dd".
+QString withoutLeadingYear(const QString &format)
+{
+    static const QRegularExpression year(QStringLiteral("^y+[^dM]*"));
+    return QString(format).remove(year);
+}
+
+} // namespace
+
+QString compactScheduleRange(const QDate &first, const QDate &last)
+{
+    const QLocale locale;
+    const bool sameYear = first.year() == last.year();
+    const QString shortForm = scheduleDateFormat();
+    // Where the year leads, a day and a month name would read backwards
+    // ("18 12月"); the short form keeps the language's order.
+    if (yearComesFirst(shortForm))
+        return locale.toString(first, shortForm) + QStringLiteral(" - ") +
+               locale.toString(last, sameYear ? withoutLeadingYear(shortForm) : shortForm);
+    const QString lastText = locale.toString(last, QStringLiteral("d MMM yyyy"));
+    if (first == last)
+        return lastText;
+    if (sameYear && first.month() == last.month())
+        return locale.toString(first, QStringLiteral("d")) + QLatin1Char('-') + lastText;
+    return locale.toString(first, sameYear ? QStringLiteral("d MMM") : QStringLiteral("d MMM yyyy")) +
+           QStringLiteral(" - ") + lastText;
 }
 
 void applyScheduleDateFormat(QDateTimeEdit *edit, const QString &timeFormat)

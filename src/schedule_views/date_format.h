@@ -11,6 +11,13 @@ class QDateTimeEdit;
 QString scheduleDateFormat();
 QString scheduleDateText(const QDate &date);
 
+// A range of days in few characters, for a title that has not the room for
+// the long form: "18-24 Dec 2026", "28 Nov - 4 Dec 2026",
+// "28 Dec 2026 - 3 Jan 2027" where the day comes before the year; in the
+// short date form where the language puts the year first, the second date
+// without the year they share ("2026/12/18 - 12/24").
+QString compactScheduleRange(const QDate &first, const QDate &last);
+
 // Puts a date field into the current language and the schedule's date form,
 // followed by the given time sections ("hh:mm:ss") where it shows a time too.
 // Called again on every language change.

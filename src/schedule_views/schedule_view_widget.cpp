@@ -2,6 +2,7 @@
 
 #include "shell_views_kit/location_database.h"
 
+#include "application_framework/gui/style/tamsel_style.h"
 #include "application_framework/gui/views/splitter_geometry_manager.h"
 #include "controllers_views/playlist_archive_model.h"
 #include "controllers_views/playlist_sort_model.h"
@@ -23,6 +24,7 @@
 #include "playlist_views/playlist_list_view.h"
 #include "playlist_views/playlist_picker_widget.h"
 #include "schedule_views/calendar.h"
+#include "schedule_views/date_format.h"
 #include "schedule_views/remove_schedule_range_widget.h"
 #include "schedule_views/schedule_item_editor.h"
 #include "scheduling/event/scheduled_event.h"
@@ -58,6 +60,8 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -71,8 +75,10 @@ bool locationOpen()
 const char panoramaDimensions[] = "    (%1x%2)";
 
 // The date button: the view's title when it fits, otherwise a compact form
-// of the range (day and short month names), elided at the end only when
-// even that does not fit; the text and tool tip stay the whole title.
+// of the range, in a smaller type down to the interface's small type where
+// even that needs it (a range across two years in French on a 1024 pixel
+// screen), elided at the end only when nothing fits; the text and tool tip
+// stay the whole title.
 class DateButton : public QToolButton
 {
 public:
@@ -84,32 +90,46 @@ public:
         update();
     }
 
+    QString shownText() const
+    {
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        return shown(option).first;
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QStylePainter painter(this);
         QStyleOptionToolButton option;
         initStyleOption(&option);
-        const int room = width() - 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this) - 4;
-        const QFontMetrics metrics = fontMetrics();
-        if (metrics.horizontalAdvance(option.text) > room && !m_compactText.isEmpty())
-            option.text = m_compactText;
-        option.text = metrics.elidedText(option.text, Qt::ElideRight, room);
+        std::tie(option.text, option.font) = shown(option);
+        painter.setFont(option.font);
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
     }
 
 private:
+    std::pair<QString, QFont> shown(const QStyleOptionToolButton &option) const
+    {
+        const int room = width() - 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this) - 4;
+        QFont font = option.font;
+        if (QFontMetrics(font).horizontalAdvance(option.text) <= room)
+            return {option.text, font};
+        const QString text = m_compactText.isEmpty() ? option.text : m_compactText;
+        // A type set in pixels keeps its size.
+        const int small = Tamsel::TamselStyle::smallFont.pointSize();
+        const int largest = std::max(font.pointSize(), 0);
+        const int smallest = small > 0 ? std::min(largest, small) : largest;
+        for (int size = largest; size > 0 && size >= smallest; --size) {
+            font.setPointSize(size);
+            if (QFontMetrics(font).horizontalAdvance(text) <= room)
+                return {text, font};
+        }
+        return {QFontMetrics(font).elidedText(text, Qt::ElideRight, room), font};
+    }
+
     QString m_compactText;
 };
-
-// "17 Dec - 23 Dec 2026", "29 Dec 2025 - 4 Jan 2026".
-QString compactRange(const QDate &first, const QDate &last)
-{
-    const QLocale locale;
-    const QString firstFormat = first.year() == last.year() ? QStringLiteral("d MMM") : QStringLiteral("d MMM yyyy");
-    return locale.toString(first, firstFormat) + QStringLiteral(" - ") +
-           locale.toString(last, QStringLiteral("d MMM yyyy"));
-}
 
 } // namespace
 
@@ -381,9 +401,15 @@ void ScheduleViewWidget::updateNavigation()
     m_dateButton->setText(title);
     m_dateButton->setToolTip(title);
     static_cast<DateButton *>(m_dateButton)
-        ->setCompactText(month ? QString()
-                               : compactRange(view->firstDate(), view->firstDate().addDays(view->dayCount() - 1)));
+        ->setCompactText(
+            month ? QString()
+                  : compactScheduleRange(view->firstDate(), view->firstDate().addDays(view->dayCount() - 1)));
     updateStripToolTips();
+}
+
+QString ScheduleViewWidget::shownDateText() const
+{
+    return static_cast<const DateButton *>(m_dateButton)->shownText();
 }
 
 void ScheduleViewWidget::showDatePicker()

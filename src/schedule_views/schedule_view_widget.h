@@ -116,6 +116,9 @@ public:
     // Shows the shown range; opens the date picker, in which a chosen date
     // becomes the calendar's.
     QToolButton *dateButton() const { return m_dateButton; }
+    // What the date button shows at its present width: the title, a compact
+    // form of the range, or, with no room even for that, either elided.
+    QString shownDateText() const;
     QCalendarWidget *datePicker() const { return m_datePicker.get(); }
     void showDatePicker();
     void setViewIndex(int index);

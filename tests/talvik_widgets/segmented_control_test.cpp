@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using Talvik::SegmentedControl;
 
 namespace {
@@ -131,7 +133,7 @@ TEST_F(SegmentedControlTest, widthsAndExtraPixels)
 {
     const QFontMetricsF metrics(control.font());
     const auto &segments = control.segments();
-    EXPECT_EQ(segments.at(0).minimumWidth, int(metrics.horizontalAdvance("One")) + 8);
+    EXPECT_EQ(segments.at(0).minimumWidth, int(std::ceil(metrics.horizontalAdvance("One"))) + 8);
 
     const int minimum = control.minimumSizeHint().width();
     control.resize(minimum + 10, control.height());

@@ -420,7 +420,9 @@ DefaultSegmentedControlDelegate::minimumSegmentWidths(const SegmentedControl *co
     for (const SegmentedControl::Segment &segment : segments) {
         int content = segment.icon.isNull() ? 0 : control->iconSize().width();
         if (!segment.text.isEmpty()) {
-            content = int(metrics.horizontalAdvance(segment.text) + content);
+            // Rounded up: a segment a fraction of a pixel narrower than its
+            // text cuts the text's last pixel.
+            content += int(std::ceil(metrics.horizontalAdvance(segment.text)));
             if (!segment.icon.isNull())
                 content += 4;
         }

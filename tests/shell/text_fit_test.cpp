@@ -1,0 +1,252 @@
+// Texts that must show whole in every language on the small screens the
+// window serves: the Schedule page's title, the Panorama page's media library
+// column and its preview modes. Each is checked in the real main window at
+// the screen's size, with a screenshot kept to be looked at.
+#include "shell_application.h"
+
+#include "media_library_views/media_library_widget.h"
+#include "panorama_views/panorama_preview_controls.h"
+#include "panorama_views/panorama_view_widget.h"
+#include "schedule_views/calendar.h"
+#include "schedule_views/date_format.h"
+#include "schedule_views/schedule_view_widget.h"
+#include "shell/gui/kiv_window.h"
+#include "shell/gui/orvello_gui.h"
+#include "shell/gui/orvello_view_tab_bar.h"
+#include "shell/gui/view_kinds.h"
+#include "talvik_widgets/input/segmented_control.h"
+
+#include "application_framework/gui/views/splitter_geometry_manager.h"
+#include "orvello_test/screenshot.h"
+#include "orvello_test/segment_clicks.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace ShellTest;
+
+namespace {
+
+OrvelloGui &gui()
+{
+    return *OrvelloGui::instance();
+}
+
+const char *const languages[] = {"en", "fr-FR", "ja-JP", "zh-CN"};
+
+// The window at the screen's size, on the page of the given kind. On an X
+// server the window is shown as the screenshot helpers show it; offscreen it
+// is held at that size all the same.
+void showPage(KivWindow &window, int kind, QSize screen)
+{
+    window.setFixedSize(screen);
+    window.move(0, 0);
+    window.show();
+    gui().tabBar(&window)->selectTab(kind);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(gui().windowViewKind(&window), kind);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE_WITH_TIMEOUT(window.size(), screen, 5000);
+}
+
+void keepScreenshot(QWidget &window, const QString &name, QSize size)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        OrvelloTest::expectScreenshot(window, name, size);
+        return;
+    }
+    const QImage shown = window.grab().toImage();
+    EXPECT_FALSE(OrvelloTest::isFlatColour(shown)) << name.toStdString();
+    QDir().mkpath(OrvelloTest::screenshotDirectory());
+    EXPECT_TRUE(shown.save(QDir(OrvelloTest::screenshotDirectory()).filePath(name + QStringLiteral(".png"))));
+}
+
+// True when the widget's whole rectangle lies inside the window: no parent
+// on the way up cuts it.
+bool wholeInWindow(const QWidget *widget, const QWidget *window)
+{
+    const QRect inWindow(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    for (const QWidget *parent = widget->parentWidget(); parent && parent != window; parent = parent->parentWidget()) {
+        if (!QRect(parent->mapTo(window, QPoint(0, 0)), parent->size()).contains(inWindow))
+            return false;
+    }
+    return window->rect().contains(inWindow);
+}
+
+class TextFit : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureLaunched();
+        ASSERT_TRUE(app().newProject());
+        m_window = gui().primaryWindow();
+        ASSERT_NE(m_window, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_window) {
+            m_window->hide();
+            m_window->setMinimumSize(0, 0);
+            m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        app().setLanguage(QString());
+        closeLocation();
+    }
+
+    static void setLanguage(const char *language)
+    {
+        app().setLanguage(qstrcmp(language, "en") == 0 ? QString() : QString::fromLatin1(language));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCoreApplication::processEvents();
+    }
+
+    KivWindow *m_window = nullptr;
+};
+
+} // namespace
+
+// The Schedule page's title on a 1024 pixel wide screen: in each language and
+// view, for a range within a month, across two months and across two years,
+// the title or its compact form shows whole, never elided.
+TEST_F(TextFit, TheScheduleTitleShowsWholeOnA1024PixelScreen)
+{
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    const QSize screen(1024, 768);
+    const QDate dates[] = {QDate(2026, 12, 14), QDate(2026, 11, 27), QDate(2026, 12, 28)};
+    for (const char *language : languages) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        ASSERT_NO_FATAL_FAILURE(showPage(*m_window, scheduleViewKind, screen));
+        for (int view = 0; view < 3; ++view) {
+            OrvelloTest::clickSegment(schedule->viewPicker(), view);
+            ASSERT_EQ(schedule->calendar()->viewIndex(), view);
+            for (const QDate &date : dates) {
+                schedule->setDate(date);
+                QCoreApplication::processEvents();
+                AbstractScheduleView *shown = schedule->calendar()->currentView();
+                const QString title = schedule->dateButton()->text();
+                const QString compact =
+                    compactScheduleRange(shown->firstDate(), shown->firstDate().addDays(shown->dayCount() - 1));
+                const QString text = schedule->shownDateText();
+                SCOPED_TRACE(testing::Message() << "view " << view << ": " << title.toStdString());
+                EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+                if (view == ScheduleCalendar::MonthViewIndex)
+                    EXPECT_EQ(text, title);
+                else
+                    EXPECT_TRUE(text == title || text == compact) << text.toStdString();
+                EXPECT_TRUE(wholeInWindow(schedule->dateButton(), m_window));
+            }
+        }
+        // The shortest and the longest range as the user sees them.
+        const struct
+        {
+            int view;
+            QDate date;
+            const char *name;
+        } shots[] = {{ScheduleCalendar::ColumnViewIndex, QDate(2026, 12, 18), "week"},
+                     {ScheduleCalendar::GridViewIndex, QDate(2026, 12, 28), "four_weeks"}};
+        for (const auto &shot : shots) {
+            OrvelloTest::clickSegment(schedule->viewPicker(), shot.view);
+            schedule->setDate(shot.date);
+            keepScreenshot(*m_window,
+                           QStringLiteral("text_fit_schedule_%1_%2_1024")
+                               .arg(QString::fromLatin1(shot.name), QString::fromLatin1(language)),
+                           screen);
+        }
+    }
+}
+
+// The Panorama page's media library on a maximised 1366 x 768 window: its
+// buttons and search field show whole in each language, a row holds more
+// than one clip, and the user drags the column wider.
+TEST_F(TextFit, TheMediaLibraryColumnShowsWholeAndWidensOnA1366PixelScreen)
+{
+    auto *panorama = dynamic_cast<PanoramaViewWidget *>(gui().panoramaView());
+    ASSERT_NE(panorama, nullptr);
+    MediaLibraryWidget *library = panorama->mediaLibrary();
+    const QSize screen(1366, 768);
+    for (const char *language : languages) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        ASSERT_NO_FATAL_FAILURE(showPage(*m_window, panoramaViewKind, screen));
+        // The column takes the width its new words need once the layouts
+        // have heard of them.
+        QWidget *side = panorama->splitter()->widget(1);
+        QTRY_VERIFY_WITH_TIMEOUT(side->width() >= side->minimumSizeHint().width(), 5000);
+        for (const char *name : {"newButton", "deleteButton", "newFolderButton"}) {
+            auto *button = library->findChild<QPushButton *>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_GE(button->width(), button->sizeHint().width())
+                << name << " \"" << button->text().toStdString() << "\" is cut";
+            EXPECT_TRUE(wholeInWindow(button, m_window)) << name;
+        }
+        auto *search = library->findChild<QLineEdit *>(QStringLiteral("searchField"));
+        ASSERT_NE(search, nullptr);
+        EXPECT_GE(search->width(), search->fontMetrics().horizontalAdvance(search->placeholderText()))
+            << "\"" << search->placeholderText().toStdString() << "\" is cut";
+        EXPECT_TRUE(wholeInWindow(search, m_window));
+        keepScreenshot(*m_window, QStringLiteral("text_fit_media_library_%1_1366").arg(QString::fromLatin1(language)),
+                       screen);
+    }
+
+    // The handle between the plan and the column, dragged to the left as a
+    // user widens the column.
+    QSplitter *splitter = panorama->splitter();
+    QWidget *column = splitter->widget(1);
+    QSplitterHandle *handle = splitter->handle(1);
+    QWidget *plan = splitter->widget(0);
+    const int before = column->width();
+    const int planBefore = plan->width();
+    // The pointer's path in the splitter's own terms: the handle moves
+    // under it.
+    const QPoint grip = handle->geometry().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFrom(splitter, grip));
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(splitter, grip - QPoint(step * 20, 0));
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip - QPoint(200, 0));
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(column->width(), before + 200, 4) << "from " << before;
+    EXPECT_NEAR(plan->width(), planBefore - 200, 4) << "from " << planBefore;
+    EXPECT_EQ(SplitterGeometryManager::instance()->size(splitter), column->width());
+    keepScreenshot(*m_window, QStringLiteral("text_fit_media_library_widened_1366"), screen);
+}
+
+// The preview modes under the Panorama page's preview on a 1024 pixel wide
+// screen: each segment holds its whole text with its margins, inside the
+// control and the window, in each language.
+TEST_F(TextFit, EachPreviewModeShowsItsWholeTextOnA1024PixelScreen)
+{
+    auto *panorama = dynamic_cast<PanoramaViewWidget *>(gui().panoramaView());
+    ASSERT_NE(panorama, nullptr);
+    Talvik::SegmentedControl *modes = panorama->previewControls()->modePicker();
+    const QSize screen(1024, 768);
+    for (const char *language : languages) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        ASSERT_NO_FATAL_FAILURE(showPage(*m_window, panoramaViewKind, screen));
+        QTRY_VERIFY_WITH_TIMEOUT(modes->width() >= modes->minimumSizeHint().width(), 5000);
+        // The segments are laid out as they are painted.
+        modes->repaint();
+        ASSERT_EQ(modes->count(), 3);
+        const QFontMetricsF metrics(modes->font());
+        for (const Talvik::SegmentedControl::Segment &segment : modes->segments()) {
+            EXPECT_GE(segment.width, metrics.horizontalAdvance(segment.text) + 8) << segment.text.toStdString();
+            EXPECT_LE(segment.x + segment.width, modes->width()) << segment.text.toStdString();
+        }
+        EXPECT_GE(modes->width(), modes->minimumSizeHint().width());
+        EXPECT_TRUE(wholeInWindow(modes, m_window));
+        keepScreenshot(*m_window, QStringLiteral("text_fit_preview_modes_%1_1024").arg(QString::fromLatin1(language)),
+                       screen);
+    }
+}
