@@ -14,6 +14,7 @@
 #include "kiv/project_revision.h"
 #include "media_sync/build/playlist_builder.h"
 #include "media_sync/sync/sync_server.h"
+#include "net/socket.h"
 #include "talvik_core/archive/archive_api.h"
 
 #include <QAction>
@@ -61,15 +62,6 @@ void translateStatusTexts()
         ControllerSyncModel::tr("Sync timed out"),
         ControllerSyncModel::tr("Sync complete"),
     };
-}
-
-// A session over a dual-stack socket reports IPv4 peers in their mapped
-// IPv6 form; the user knows them by their IPv4 address, and they sort by it.
-QHostAddress plainAddress(const QHostAddress &address)
-{
-    bool isV4 = false;
-    const quint32 v4 = address.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4) : address;
 }
 
 bool warns(int status)
@@ -131,7 +123,8 @@ void ControllerSyncModel::buildRows(NodeController &nodeController)
                     // address of its own on record; it shows where it is
                     // reached.
                     row.address = info.configuredAddress.ip().isNull() ? info.sourceAddress : info.configuredAddress;
-                    row.address.setIp(plainAddress(row.address.ip()));
+                    // Known to the user by their IPv4 address, and sorted by it.
+                    row.address.setIp(Net::plainAddress(row.address.ip()));
                     if (info.has(NodeInfo::VersionMismatch))
                         row.status = WrongFirmware;
                     else if (info.has(NodeInfo::Unreachable))

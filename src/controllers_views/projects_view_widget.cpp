@@ -13,6 +13,7 @@
 #include "kiv/product_identity.h"
 #include "kiv/project_revision.h"
 #include "kiv/view_states.h"
+#include "net/socket.h"
 #include "shell_views_kit/node_login_widget.h"
 #include "shell_views_kit/orvello_view_base.h"
 #include "talvik_core/archive/archive_api.h"
@@ -612,9 +613,7 @@ QUrl ProjectsViewWidget::webPageUrl(const NodeInfo &info)
     } else {
         return {};
     }
-    bool isV4 = false;
-    const quint32 v4 = info.sourceAddress.ip().toIPv4Address(&isV4);
-    const QString ip = isV4 ? QHostAddress(v4).toString() : info.sourceAddress.ip().toString();
+    const QString ip = Net::plainAddress(info.sourceAddress.ip()).toString();
     url.setHost(info.has(NodeInfo::Direct) && !info.host.isEmpty() ? info.host : ip);
     url.setPath(QStringLiteral("/default/"));
     return url;

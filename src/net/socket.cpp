@@ -404,6 +404,13 @@ bool setMulticastInterface(const Socket &socket, uint32_t address)
     return setsockopt(socket.handle(), IPPROTO_IP, IP_MULTICAST_IF, &interfaceAddress, sizeof interfaceAddress) == 0;
 }
 
+QHostAddress plainAddress(const QHostAddress &address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : address;
+}
+
 bool joinMulticastGroupOnInterface(QUdpSocket &socket, const QHostAddress &group, const QNetworkInterface &interface)
 {
     return changeMembership(socket, group, interface, true);

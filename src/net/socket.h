@@ -152,4 +152,9 @@ bool setMulticastInterface(const Socket &socket, uint32_t address);
 bool joinMulticastGroupOnInterface(QUdpSocket &socket, const QHostAddress &group, const QNetworkInterface &interface);
 bool leaveMulticastGroupOnInterface(QUdpSocket &socket, const QHostAddress &group, const QNetworkInterface &interface);
 
+// A session over a dual-stack socket reports IPv4 addresses in their mapped
+// IPv6 form ("::ffff:192.168.1.20"): those come back as plain IPv4, any other
+// address as it is.
+QHostAddress plainAddress(const QHostAddress &address);
+
 } // namespace Net

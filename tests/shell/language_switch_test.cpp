@@ -527,17 +527,12 @@ namespace {
 // platform.
 void keepScreenshot(QWidget &window, const QString &name, QSize size)
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        OrvelloTest::expectScreenshot(window, name, size);
-    } else {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         window.setFixedSize(size);
         window.show();
         QCoreApplication::processEvents();
-        const QImage shown = window.grab().toImage();
-        EXPECT_FALSE(OrvelloTest::isFlatColour(shown)) << name.toStdString();
-        QDir().mkpath(OrvelloTest::screenshotDirectory());
-        EXPECT_TRUE(shown.save(QDir(OrvelloTest::screenshotDirectory()).filePath(name + QStringLiteral(".png"))));
     }
+    OrvelloTest::keepScreenshot(window, name, size);
     window.setMinimumSize(0, 0);
     window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }

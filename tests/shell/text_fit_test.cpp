@@ -58,18 +58,6 @@ void showPage(KivWindow &window, int kind, QSize screen)
     QTRY_COMPARE_WITH_TIMEOUT(window.size(), screen, 5000);
 }
 
-void keepScreenshot(QWidget &window, const QString &name, QSize size)
-{
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        OrvelloTest::expectScreenshot(window, name, size);
-        return;
-    }
-    const QImage shown = window.grab().toImage();
-    EXPECT_FALSE(OrvelloTest::isFlatColour(shown)) << name.toStdString();
-    QDir().mkpath(OrvelloTest::screenshotDirectory());
-    EXPECT_TRUE(shown.save(QDir(OrvelloTest::screenshotDirectory()).filePath(name + QStringLiteral(".png"))));
-}
-
 // True when the widget's whole rectangle lies inside the window: no parent
 // on the way up cuts it.
 bool wholeInWindow(const QWidget *widget, const QWidget *window)
@@ -159,10 +147,10 @@ TEST_F(TextFit, TheScheduleTitleShowsWholeOnA1024PixelScreen)
         for (const auto &shot : shots) {
             OrvelloTest::clickSegment(schedule->viewPicker(), shot.view);
             schedule->setDate(shot.date);
-            keepScreenshot(*m_window,
-                           QStringLiteral("text_fit_schedule_%1_%2_1024")
-                               .arg(QString::fromLatin1(shot.name), QString::fromLatin1(language)),
-                           screen);
+            OrvelloTest::keepScreenshot(*m_window,
+                                        QStringLiteral("text_fit_schedule_%1_%2_1024")
+                                            .arg(QString::fromLatin1(shot.name), QString::fromLatin1(language)),
+                                        screen);
         }
     }
 }
@@ -196,8 +184,8 @@ TEST_F(TextFit, TheMediaLibraryColumnShowsWholeAndWidensOnA1366PixelScreen)
         EXPECT_GE(search->width(), search->fontMetrics().horizontalAdvance(search->placeholderText()))
             << "\"" << search->placeholderText().toStdString() << "\" is cut";
         EXPECT_TRUE(wholeInWindow(search, m_window));
-        keepScreenshot(*m_window, QStringLiteral("text_fit_media_library_%1_1366").arg(QString::fromLatin1(language)),
-                       screen);
+        OrvelloTest::keepScreenshot(
+            *m_window, QStringLiteral("text_fit_media_library_%1_1366").arg(QString::fromLatin1(language)), screen);
     }
 
     // The handle between the plan and the column, dragged to the left as a
@@ -219,7 +207,7 @@ TEST_F(TextFit, TheMediaLibraryColumnShowsWholeAndWidensOnA1366PixelScreen)
     EXPECT_NEAR(column->width(), before + 200, 4) << "from " << before;
     EXPECT_NEAR(plan->width(), planBefore - 200, 4) << "from " << planBefore;
     EXPECT_EQ(SplitterGeometryManager::instance()->size(splitter), column->width());
-    keepScreenshot(*m_window, QStringLiteral("text_fit_media_library_widened_1366"), screen);
+    OrvelloTest::keepScreenshot(*m_window, QStringLiteral("text_fit_media_library_widened_1366"), screen);
 }
 
 // The preview modes under the Panorama page's preview on a 1024 pixel wide
@@ -246,7 +234,7 @@ TEST_F(TextFit, EachPreviewModeShowsItsWholeTextOnA1024PixelScreen)
         }
         EXPECT_GE(modes->width(), modes->minimumSizeHint().width());
         EXPECT_TRUE(wholeInWindow(modes, m_window));
-        keepScreenshot(*m_window, QStringLiteral("text_fit_preview_modes_%1_1024").arg(QString::fromLatin1(language)),
-                       screen);
+        OrvelloTest::keepScreenshot(
+            *m_window, QStringLiteral("text_fit_preview_modes_%1_1024").arg(QString::fromLatin1(language)), screen);
     }
 }

@@ -9,6 +9,7 @@
 #include "media_sync/sync/headless_sync_dialog.h"
 #include "media_sync/sync/sync_server.h"
 #include "media_sync/zsync/zsync_maker.h"
+#include "net/socket.h"
 #include "project_loading/forvane_project_store.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_api_file.h"
@@ -353,19 +354,6 @@ bool ControllerSyncManager::publishFolder(const QString &folder, const QStringLi
     return true;
 }
 
-namespace {
-
-// The address as the user reads it: IPv4 also when the session gave it
-// IPv4-mapped.
-QString addressText(const QHostAddress &address)
-{
-    bool ipv4 = false;
-    const quint32 value = address.toIPv4Address(&ipv4);
-    return ipv4 ? QHostAddress(value).toString() : address.toString();
-}
-
-} // namespace
-
 void ControllerSyncManager::serveSessionAddresses()
 {
     SyncServer &server = SyncServer::instance();
@@ -381,7 +369,7 @@ void ControllerSyncManager::serveSessionAddresses()
             continue;
         }
         m_fetchAddresses[target->key] = local;
-        const QString address = addressText(local);
+        const QString address = Net::plainAddress(local).toString();
         if (!refused.count(address)) {
             const Talvik::Result<> listening = server.listenAlsoOn(local);
             if (listening) {
@@ -504,7 +492,7 @@ QString ControllerSyncManager::failedSource() const
     QStringList addresses;
     const auto add = [&](const NodeKey &key) {
         if (const auto found = m_fetchAddresses.find(key); found != m_fetchAddresses.end())
-            if (const QString text = addressText(found->second); !addresses.contains(text))
+            if (const QString text = Net::plainAddress(found->second).toString(); !addresses.contains(text))
                 addresses.append(text);
     };
     for (const SyncTarget &target : m_failed)

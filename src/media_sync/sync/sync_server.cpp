@@ -5,6 +5,7 @@
 #include "media_sync/sync/sync_manifest_handler.h"
 #include "media_sync/sync/sync_request_front.h"
 #include "net/http_reply.h"
+#include "net/socket.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 
@@ -229,9 +230,8 @@ namespace {
 // The address as IPv4, also when the session gave it IPv4-mapped.
 std::optional<QHostAddress> ipv4Of(const QHostAddress &address)
 {
-    bool ok = false;
-    const quint32 ipv4 = address.toIPv4Address(&ok);
-    return ok ? std::optional<QHostAddress>(QHostAddress(ipv4)) : std::nullopt;
+    const QHostAddress plain = Net::plainAddress(address);
+    return plain.protocol() == QAbstractSocket::IPv4Protocol ? std::optional<QHostAddress>(plain) : std::nullopt;
 }
 
 // Why no socket can listen at the address and port (any free port for 0);

@@ -75,4 +75,16 @@ void expectScreenshot(QWidget &widget, const QString &name, QSize size)
     EXPECT_FALSE(isFlatColour(image)) << name.toStdString() << " shows one flat colour: " << path.toStdString();
 }
 
+void keepScreenshot(QWidget &widget, const QString &name, QSize size)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        expectScreenshot(widget, name, size);
+        return;
+    }
+    const QImage shown = widget.grab().toImage();
+    EXPECT_FALSE(isFlatColour(shown)) << name.toStdString();
+    QDir().mkpath(screenshotDirectory());
+    EXPECT_TRUE(shown.save(QDir(screenshotDirectory()).filePath(name + QStringLiteral(".png"))));
+}
+
 } // namespace OrvelloTest

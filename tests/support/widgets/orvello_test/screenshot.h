@@ -26,6 +26,11 @@ QImage grabFromServer(QWidget &widget, QSize size);
 // Grabs, saves and checks; records a GoogleTest failure for each fault.
 void expectScreenshot(QWidget &widget, const QString &name, QSize size);
 
+// The widget as the user sees it, kept under the name: read back from the X
+// server at the size when there is one, painted by the widget itself at its
+// present size on the offscreen platform (checked alike, and saved).
+void keepScreenshot(QWidget &widget, const QString &name, QSize size);
+
 // True when every pixel of the image has the same colour.
 bool isFlatColour(const QImage &image);
 
