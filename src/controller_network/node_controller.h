@@ -180,6 +180,10 @@ public:
     std::optional<std::set<QUuid>> uuidList(const Forvane::NodeKey &key) const;
 
     bool requestSync(const Forvane::NodeKey &key, const QString &serverUrl, const QString &manifestUrl, quint16 port);
+    // Whether the session a sync was asked of under the key is still there,
+    // also while the device names itself otherwise; a sync asked of a
+    // session that has gone ends with no report.
+    bool hasSyncSession(const Forvane::NodeKey &key) const { return syncEntryOf(key) != nullptr; }
     bool startNewProgramming(const Forvane::NodeKey &key);
     bool cancelSync(const Forvane::NodeKey &key);
     bool sendPlaylistOverride(const Forvane::NodeKey &key, const QUuid &project, quint32 playlist, bool on,

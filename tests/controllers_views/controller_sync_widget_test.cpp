@@ -510,6 +510,87 @@ TEST_F(SyncDialogTest, AfterFailuresTheSyncEndsSaysWhereFromAndStartsOnlyOnActiv
     }
 }
 
+// However the user leaves a sync that ended with a failure (the Close
+// button, Escape, or Activate, which starts the synced ones), the failed
+// controller is told to cancel, as Stop tells it: it may still hold, or be
+// fetching, a half-written set. The synced one is told nothing more unless
+// Activate starts it.
+TEST_F(SyncDialogTest, HoweverTheDialogIsLeftAfterAFailureTheFailedControllerCancels)
+{
+    enum class Leave { Close, Escape, Activate };
+    const struct
+    {
+        const char *name;
+        Leave leave;
+    } cases[] = {{"Close", Leave::Close}, {"Escape", Leave::Escape}, {"Activate", Leave::Activate}};
+    startSims({"0202", "0205"});
+    sim("0205").options().syncAnswer = SimOptions::SyncAnswer::Fail;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> before202 = sim("0202").syncCommands();
+        const std::vector<int> before205 = sim("0205").syncCommands();
+        ASSERT_TRUE(manager.sync());
+        ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 60000))
+            << "the sync ends; " << (current ? current->form().statusLabel->text().toStdString() : "");
+        EXPECT_EQ(current->form().statusLabel->text(),
+                  "1 of 4 controllers synced. 1 could not fetch the files from 127.0.0.1.");
+        EXPECT_EQ(statusOf("0205"), SyncStatus::Failed);
+        switch (c.leave) {
+        case Leave::Close: QTest::mouseClick(current->form().closeButton, Qt::LeftButton); break;
+        case Leave::Escape: QTest::keyClick(current.data(), Qt::Key_Escape); break;
+        case Leave::Activate: QTest::mouseClick(current->form().activateButton, Qt::LeftButton); break;
+        }
+        EXPECT_TRUE(dialogGone());
+        std::vector<int> expected205 = before205, expected202 = before202;
+        expected205.insert(expected205.end(),
+                           {OrvelloTest::SimFrames::SyncRequest, OrvelloTest::SimFrames::SyncCancel});
+        expected202.push_back(OrvelloTest::SimFrames::SyncRequest);
+        if (c.leave == Leave::Activate)
+            expected202.push_back(OrvelloTest::SimFrames::SyncStart);
+        EXPECT_TRUE(waitUntil([&] { return sim("0205").syncCommands().size() == expected205.size(); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return sim("0202").syncCommands().size() == expected202.size(); }, 5000));
+        waitUntil([] { return false; }, 200);
+        EXPECT_EQ(sim("0205").syncCommands(), expected205);
+        EXPECT_EQ(sim("0202").syncCommands(), expected202);
+    }
+}
+
+// A controller that names itself a device of another kind (no playback
+// controller) while it syncs leaves the node table with its session, and no
+// report of it can come: it has ended its part, so its row fails and the
+// sync ends as after any failure, instead of staying "Syncing..." until it
+// times out.
+TEST_F(SyncDialogTest, AControllerWhoseSessionGoesWhileItSyncsHasEndedItsPart)
+{
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 1);
+    preferences.setValue(SyncPreference::SyncAtSend, true);
+    startSims({"0202", "0205"}, SimOptions::SyncAnswer::Fetch, [](SimOptions &options) {
+        if (options.serial == QStringLiteral("0202"))
+            options.hostile.deviceTypeWhileSyncing = 7;
+    });
+    std::vector<NodeKey> lost;
+    QObject::connect(&nodeController, &NodeController::nodeLost, [&](const NodeKey &key) { lost.push_back(key); });
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(current);
+    ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 60000))
+        << "the sync ends; " << (current ? current->form().statusLabel->text().toStdString() : "");
+    EXPECT_EQ(lost, std::vector<NodeKey>({keyOf("0202")}));
+    EXPECT_EQ(current->form().statusLabel->text(),
+              "1 of 4 controllers synced. 1 could not fetch the files from 127.0.0.1.");
+    EXPECT_EQ(statusOf("0202"), SyncStatus::Failed);
+    EXPECT_EQ(statusOf("0205"), SyncStatus::Complete);
+    EXPECT_FALSE(sim("0205").fetchedFiles().isEmpty()) << "its place went to the next one";
+    EXPECT_TRUE(manager.activeControllers().empty());
+    // After a failure nothing starts by itself; Activate starts the synced one.
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(sim("0205").syncCommands(), std::vector<int>({OrvelloTest::SimFrames::SyncRequest}));
+    QTest::mouseClick(current->form().activateButton, Qt::LeftButton);
+    EXPECT_TRUE(dialogGone());
+    EXPECT_TRUE(waitUntil([&] { return sim("0205").syncCommands().size() == 2; }, 5000));
+    EXPECT_EQ(sim("0205").syncCommands().back(), int(OrvelloTest::SimFrames::SyncStart));
+    EXPECT_EQ(sim("0202").syncCommands(), std::vector<int>({OrvelloTest::SimFrames::SyncRequest}));
+}
+
 // With no server address set a controller fetches from the address its
 // session reaches this computer at, wherever that is: the loopback, which
 // the server always serves besides the interfaces it is given, or an

@@ -67,6 +67,7 @@ ControllerSyncManager::ControllerSyncManager(NodeController &nodeController, Pre
     connect(&m_nodeController, &NodeController::nodeOrvelloSyncComplete, this, &ControllerSyncManager::onSyncComplete);
     connect(&m_nodeController, &NodeController::nodeOrvelloSyncProgress, this,
             [this](const NodeKey &key) { onSyncProgress(key); });
+    connect(&m_nodeController, &NodeController::nodeLost, this, &ControllerSyncManager::onNodeLost);
     connect(&m_preferences, &Preferences::valueChanged, this, &ControllerSyncManager::onPreferenceChanged);
     connect(&m_silenceTimer, &QTimer::timeout, this, &ControllerSyncManager::checkSilence);
     setSilenceTimeout(defaultSilenceTimeoutMs);
@@ -87,7 +88,8 @@ ControllerSyncManager::~ControllerSyncManager()
     stopScheduleTimer();
     // The dialog belongs to the sync and shows the node controller's nodes: it
     // goes with the manager, at once, as a deferred deletion never runs once
-    // the event loop has ended.
+    // the event loop has ended. That is no user's Close.
+    disconnect(m_dialogClosed);
     delete m_dialogObject.data();
 }
 
@@ -164,6 +166,8 @@ Talvik::Result<> ControllerSyncManager::sync()
     if (!connect(m_dialogObject, SIGNAL(cancelClicked()), this, SLOT(onStopClicked())) ||
         !connect(m_dialogObject, SIGNAL(activateClicked()), this, SLOT(onActivateClicked())))
         logLine(LogLevel::Error, "sync: the sync dialog lacks its Stop or Activate signal");
+    // Close and Escape delete the dialog without a word.
+    m_dialogClosed = connect(m_dialogObject, &QObject::destroyed, this, &ControllerSyncManager::onDialogClosedByUser);
     armSchedule();
     m_dialog->show();
     m_dialog->setStatusText(tr("Preparing..."));
@@ -212,6 +216,8 @@ Talvik::Result<> ControllerSyncManager::sync()
     const int places = std::max(1, m_preferences.value(SyncPreference::SimultaneousSyncNum).toInt());
     while (m_active.size() < std::size_t(places) && !m_pending.empty())
         sendNextSyncRequest();
+    // None of them could be asked.
+    endIfDone();
     return Talvik::success();
 }
 
@@ -408,18 +414,32 @@ void ControllerSyncManager::serveSessionAddresses()
 
 void ControllerSyncManager::sendNextSyncRequest()
 {
-    const SyncTarget target = m_pending.front();
-    m_pending.erase(m_pending.begin());
-    // The port the server is bound to: the preference may ask for any free one.
-    const SyncServer &server = SyncServer::instance();
-    const quint16 port =
-        server.isRunning() ? server.port() : quint16(m_preferences.value(SyncPreference::WebServerPort).toInt());
-    m_nodeController.requestSync(target.key, m_serverUrl.toString(), target.manifestUrl.toString(QUrl::FullyEncoded),
-                                 port);
-    if (ControllerSyncDialog *open = dialog())
-        open->setControllerStatus(target.key, SyncStatus::Syncing);
-    m_active.push_back(target);
-    watch(target.key);
+    while (!m_pending.empty()) {
+        const SyncTarget target = m_pending.front();
+        m_pending.erase(m_pending.begin());
+        // Asked with no server running (one that could not start again) it
+        // would fetch from whatever holds the port now.
+        const SyncServer &server = SyncServer::instance();
+        const bool served = server.isRunning();
+        // The port the server is bound to: the preference may ask for any
+        // free one.
+        if (served && m_nodeController.requestSync(target.key, m_serverUrl.toString(),
+                                                   target.manifestUrl.toString(QUrl::FullyEncoded), server.port())) {
+            if (ControllerSyncDialog *open = dialog())
+                open->setControllerStatus(target.key, SyncStatus::Syncing);
+            m_active.push_back(target);
+            watch(target.key);
+            return;
+        }
+        // Not asked, so its place goes to the next one at once.
+        logLine(LogLevel::Warning,
+                served ? "sync: controller %s has no session to be asked on"
+                       : "sync: controller %s is not asked: the sync server does not run",
+                qUtf8Printable(target.key.getSerial()));
+        m_unreachable.push_back(target.key);
+        if (ControllerSyncDialog *open = dialog())
+            open->setControllerStatus(target.key, SyncStatus::Failed);
+    }
 }
 
 Talvik::Result<QUrl> ControllerSyncManager::serverAddress() const
@@ -445,22 +465,37 @@ std::optional<QUrl> ControllerSyncManager::checkServerAddress()
 
 void ControllerSyncManager::onSyncComplete(const NodeKey &key, int progress, int total)
 {
+    endPart(key, progress == total);
+}
+
+void ControllerSyncManager::onNodeLost(const NodeKey &)
+{
+    // The node lost may be named otherwise than the controller asked: every
+    // active one whose session has gone is looked at.
+    std::vector<NodeKey> gone;
+    for (const SyncTarget &target : m_active)
+        if (!m_nodeController.hasSyncSession(target.key))
+            gone.push_back(target.key);
+    for (const NodeKey &key : gone) {
+        logLine(LogLevel::Warning, "sync: controller %s has gone with its session", qUtf8Printable(key.getSerial()));
+        endPart(key, false);
+    }
+}
+
+void ControllerSyncManager::endPart(const NodeKey &key, bool success)
+{
     const auto active = findTarget(m_active, key);
     if (active == m_active.end())
         return;
     m_silent.erase(key);
-    const bool success = progress == total;
     // Either way its fetch has ended; a later report of a failed one is not
     // heard.
     (success ? m_synced : m_failed).push_back(*active);
     m_active.erase(active);
     if (ControllerSyncDialog *open = dialog())
         open->setControllerStatus(key, success ? SyncStatus::Complete : SyncStatus::Failed);
-    if (!m_pending.empty()) {
-        if (givePlaceAway(key))
-            sendNextSyncRequest();
-        return;
-    }
+    if (!m_pending.empty() && givePlaceAway(key))
+        sendNextSyncRequest();
     endIfDone();
 }
 
@@ -471,7 +506,7 @@ void ControllerSyncManager::endIfDone()
     ControllerSyncDialog *open = dialog();
     if (!open)
         return;
-    if (m_failed.empty() && m_unreachable.empty() && m_preferences.value(SyncPreference::SyncAtSend).toBool()) {
+    if (!anyLeftOut() && m_preferences.value(SyncPreference::SyncAtSend).toBool()) {
         activateIfDone(false);
         return;
     }
@@ -513,10 +548,9 @@ void ControllerSyncManager::onStopClicked()
     // Those not asked yet never will be: a report of a stopped controller
     // must not start the next one.
     m_pending.clear();
-    // Those that failed may still hold part of what they fetched.
-    for (const std::vector<SyncTarget> *list : {&m_active, &m_failed})
-        for (const SyncTarget &target : *list)
-            m_nodeController.cancelSync(target.key);
+    for (const SyncTarget &target : m_active)
+        m_nodeController.cancelSync(target.key);
+    cancelFailed();
     m_silent.clear();
     m_silenceTimer.stop();
     closeDialog();
@@ -533,16 +567,43 @@ bool ControllerSyncManager::activateIfDone(bool userAsked)
         return false;
     // After a failure the synced ones may not make a whole show: the user
     // decides.
-    if (!userAsked && (!m_failed.empty() || !m_unreachable.empty()))
+    if (!userAsked && anyLeftOut())
         return false;
     for (const SyncTarget &target : m_synced)
         m_nodeController.startNewProgramming(target.key);
+    cancelFailed();
     closeDialog();
     return true;
 }
 
+bool ControllerSyncManager::anyLeftOut() const
+{
+    return !m_failed.empty() || !m_unreachable.empty() || !m_failedToBuild.empty();
+}
+
+void ControllerSyncManager::cancelFailed()
+{
+    // Those that failed may still hold part of what they fetched, or still
+    // be fetching it.
+    for (const SyncTarget &target : m_failed)
+        m_nodeController.cancelSync(target.key);
+}
+
+void ControllerSyncManager::onDialogClosedByUser()
+{
+    m_dialogClosed = {};
+    m_dialog = nullptr;
+    m_scheduledAt = QDateTime();
+    // Closed at the end, nothing is started: what the failed ones fetched
+    // is dropped as Stop drops it.
+    cancelFailed();
+}
+
 void ControllerSyncManager::closeDialog()
 {
+    // The sync closes it: no user's Close.
+    disconnect(m_dialogClosed);
+    m_dialogClosed = {};
     if (m_dialogObject)
         m_dialogObject->deleteLater();
     m_dialogObject.clear();

@@ -33,9 +33,12 @@ class Preferences;
 // synced ones to start the new programming (on Activate, as soon as all data
 // is sent, or at the scheduled time). GUI thread only.
 //
-// A controller that reports a failure has ended its part: the sync ends
-// once every controller asked has reported, and after a failure nothing
-// starts the new programming but the user's Activate, on the synced ones.
+// A controller that reports a failure, or whose session has gone, has ended
+// its part: the sync ends once every controller asked has reported, and
+// once any controller failed or was left out nothing starts the new
+// programming but the user's Activate, on the synced ones. However the
+// dialog is left (Stop, Close, Escape, Activate), the failed ones are told
+// to cancel.
 // A controller whose request or last progress lies further back than the
 // silence timeout is marked timed out and its place goes to the next one
 // waiting; as it may still be fetching, it keeps the sync from ending until
@@ -96,8 +99,9 @@ public:
     const std::vector<SyncTarget> &syncedControllers() const { return m_synced; }
     // Asked controllers that reported a failure.
     const std::vector<SyncTarget> &failedControllers() const { return m_failed; }
-    // Eligible controllers left out because they reach this machine at an
-    // address where the sync server cannot listen.
+    // Eligible controllers that were never asked: they reach this machine
+    // at an address where the sync server cannot listen, the server no
+    // longer ran when their turn came, or they had no session then.
     const std::vector<Forvane::NodeKey> &unreachableControllers() const { return m_unreachable; }
     // Eligible controllers left out of this sync because one of their
     // outputs could not be built.
@@ -109,6 +113,7 @@ public:
 public slots:
     void onSyncComplete(const Forvane::NodeKey &key, int progress, int total);
     void onSyncProgress(const Forvane::NodeKey &key);
+    void onNodeLost(const Forvane::NodeKey &key);
     void onStopClicked();
     void onActivateClicked();
     void onPreferenceChanged(unsigned int id, const QVariant &value);
@@ -127,7 +132,15 @@ private:
     // queued controller's session reaches this machine, or the controller
     // is left out and the user told why.
     void serveSessionAddresses();
+    // Asks the first pending controller that can be asked; those that
+    // cannot are left out on the way.
     void sendNextSyncRequest();
+    // The controller's fetch has ended, as it reported or with its session.
+    void endPart(const Forvane::NodeKey &key, bool success);
+    // Whether any eligible controller failed or was left out.
+    bool anyLeftOut() const;
+    void cancelFailed();
+    void onDialogClosedByUser();
     // Once nothing waits or fetches: the start of the new programming when
     // nothing failed, else the end state for the user to decide.
     void endIfDone();
@@ -163,6 +176,8 @@ private:
     QUrl m_serverUrl;
     QPointer<QObject> m_dialogObject;
     ControllerSyncDialog *m_dialog = nullptr;
+    // Heard only when the dialog goes by the user's Close or Escape.
+    QMetaObject::Connection m_dialogClosed;
     DialogFactory m_dialogFactory;
     std::function<QDateTime()> m_clock;
     bool m_preparing = false;

@@ -160,17 +160,26 @@ struct Counters
     std::atomic<int> &waiting;
 };
 
+// Where listeners added while the loop runs wait for it.
+struct AddedListeners
+{
+    std::mutex &lock;
+    std::vector<int> &waiting;
+    int wakeFd;
+};
+
 class Loop
 {
 public:
     Loop(const std::vector<int> &listeners, int wakeFd, const std::string &backPath,
-         const SyncRequestFront::Limits &limits, int bound, Counters counters)
+         const SyncRequestFront::Limits &limits, int bound, Counters counters, AddedListeners added)
         : m_listeners(listeners),
           m_wakeFd(wakeFd),
           m_backPath(backPath),
           m_limits(limits),
           m_bound(bound),
-          m_counters(counters)
+          m_counters(counters),
+          m_added(added)
     {
     }
     ~Loop()
@@ -184,6 +193,8 @@ public:
             delete connection;
         m_counters.connections = 0;
         m_counters.waiting = 0;
+        for (int &listener : m_addedListeners)
+            closeFd(listener);
         closeFd(m_epoll);
     }
 
@@ -192,9 +203,13 @@ public:
 private:
     bool isListener(const void *pointer) const
     {
-        return pointer >= static_cast<const void *>(m_listeners.data()) &&
-               pointer < static_cast<const void *>(m_listeners.data() + m_listeners.size());
+        if (pointer >= static_cast<const void *>(m_listeners.data()) &&
+            pointer < static_cast<const void *>(m_listeners.data() + m_listeners.size()))
+            return true;
+        return std::any_of(m_addedListeners.begin(), m_addedListeners.end(),
+                           [pointer](const int &listener) { return pointer == &listener; });
     }
+    void takeAddedListeners();
     int held() const { return int(m_all.size()) - m_closing; }
     void count();
     Connection *roomMaker(Clock::time_point turn) const;
@@ -229,6 +244,10 @@ private:
     SyncRequestFront::Limits m_limits;
     int m_bound;
     Counters m_counters;
+    AddedListeners m_added;
+    // Taken in while running; a list, as each element's address names it in
+    // the epoll set.
+    std::list<int> m_addedListeners;
     int m_epoll = -1;
     bool m_listening = true;
     Clock::time_point m_resumeAccepting;
@@ -275,11 +294,33 @@ void Loop::setListening(bool on)
     if (m_listening == on)
         return;
     m_listening = on;
-    for (const int &listener : m_listeners) {
+    const auto set = [this, on](const int &listener) {
         epoll_event event{};
         event.events = on ? uint32_t(EPOLLIN) : 0u;
         event.data.ptr = const_cast<int *>(&listener);
         ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, listener, &event);
+    };
+    std::for_each(m_listeners.begin(), m_listeners.end(), set);
+    std::for_each(m_addedListeners.begin(), m_addedListeners.end(), set);
+}
+
+void Loop::takeAddedListeners()
+{
+    uint64_t count = 0;
+    if (::read(m_added.wakeFd, &count, sizeof count) < 0 && !wouldBlock(errno))
+        logLine(LogLevel::Warning, "sync server: cannot read the wake of an added address: %s",
+                qUtf8Printable(FileUtils::systemErrorString(errno)));
+    std::vector<int> taken;
+    {
+        std::lock_guard lock(m_added.lock);
+        taken.swap(m_added.waiting);
+    }
+    for (const int listener : taken) {
+        const int &kept = m_addedListeners.emplace_back(listener);
+        epoll_event event{};
+        event.events = m_listening ? uint32_t(EPOLLIN) : 0u;
+        event.data.ptr = const_cast<int *>(&kept);
+        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, kept, &event);
     }
 }
 
@@ -766,6 +807,10 @@ void Loop::run()
     wake.events = EPOLLIN;
     wake.data.ptr = &m_wakeFd;
     ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wakeFd, &wake);
+    epoll_event added{};
+    added.events = EPOLLIN;
+    added.data.ptr = &m_added.wakeFd;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_added.wakeFd, &added);
     m_periodStart = Clock::now();
 
     std::vector<epoll_event> events(256);
@@ -788,6 +833,10 @@ void Loop::run()
             const uint32_t flags = events[std::size_t(i)].events;
             if (pointer == &m_wakeFd)
                 return;
+            if (pointer == &m_added.wakeFd) {
+                takeAddedListeners();
+                continue;
+            }
             if (isListener(pointer)) {
                 if (m_listening)
                     acceptFrom(*static_cast<int *>(pointer));
@@ -890,8 +939,13 @@ std::optional<quint16> SyncRequestFront::start(const QList<QHostAddress> &addres
         }
     }
     m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_wakeFd < 0)
-        return fail(errno);
+    m_addedWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeFd < 0 || m_addedWakeFd < 0) {
+        const int error = errno;
+        closeFd(m_wakeFd);
+        closeFd(m_addedWakeFd);
+        return fail(error);
+    }
     m_backPath = backPath;
     m_limits = limits;
     m_limits.backSlots = std::max(1, m_limits.backSlots);
@@ -899,7 +953,8 @@ std::optional<quint16> SyncRequestFront::start(const QList<QHostAddress> &addres
     const int connectionLimit = connectionBound(m_limits);
     m_bound = connectionLimit;
     m_thread = std::thread([this, connectionLimit] {
-        Loop loop(m_listeners, m_wakeFd, m_backPath, m_limits, connectionLimit, Counters{m_connections, m_waiting});
+        Loop loop(m_listeners, m_wakeFd, m_backPath, m_limits, connectionLimit, Counters{m_connections, m_waiting},
+                  AddedListeners{m_addedLock, m_addedListeners, m_addedWakeFd});
         loop.run();
     });
     return bound;
@@ -915,7 +970,43 @@ void SyncRequestFront::stop()
         m_thread.join();
     }
     closeFd(m_wakeFd);
+    closeFd(m_addedWakeFd);
     for (int &listener : m_listeners)
         closeFd(listener);
     m_listeners.clear();
+    // Those the loop never took in.
+    std::lock_guard lock(m_addedLock);
+    for (int &listener : m_addedListeners)
+        closeFd(listener);
+    m_addedListeners.clear();
+}
+
+Talvik::Result<> SyncRequestFront::addListener(const QHostAddress &address, quint16 port)
+{
+    const auto failed = [](int code) { return Talvik::failure(FileUtils::systemErrorString(code)); };
+    if (!isRunning())
+        return failed(ENOTCONN);
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (listener < 0)
+        return failed(errno);
+    const int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const sockaddr_in local = socketAddress(address, port);
+    if (::bind(listener, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0 ||
+        ::listen(listener, SOMAXCONN) != 0) {
+        const int error = errno;
+        ::close(listener);
+        return failed(error);
+    }
+    {
+        std::lock_guard lock(m_addedLock);
+        m_addedListeners.push_back(listener);
+    }
+    // Connections that come before the loop takes the listener in wait in
+    // its backlog.
+    const uint64_t one = 1;
+    if (::write(m_addedWakeFd, &one, sizeof one) < 0)
+        logLine(LogLevel::Error, "sync server: cannot wake its front for an added address: %s",
+                qUtf8Printable(FileUtils::systemErrorString(errno)));
+    return Talvik::success();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "talvik_core/core/result.h"
+
 #include <QHostAddress>
 #include <QList>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -79,6 +82,11 @@ public:
                                  const Limits &limits, QString *error);
     void stop();
     bool isRunning() const { return m_thread.joinable(); }
+    // Listens on one more address at the port (the running front's) beside
+    // the listeners it has: no connection or listener held is closed, so
+    // that no fetch is cut and the port is never free for another program.
+    // The address is served once this returns; the reason when it cannot.
+    Talvik::Result<> addListener(const QHostAddress &address, quint16 port);
 
     // Connections held now (those being served or waiting, not those
     // closing after their reply), and those of them still waiting for their
@@ -97,6 +105,11 @@ public:
 private:
     std::vector<int> m_listeners;
     int m_wakeFd = -1;
+    // Listeners added while the loop runs wait here until it takes them in
+    // (it is woken on m_addedWakeFd) and then belong to the loop.
+    std::mutex m_addedLock;
+    std::vector<int> m_addedListeners;
+    int m_addedWakeFd = -1;
     std::string m_backPath;
     Limits m_limits;
     std::thread m_thread;

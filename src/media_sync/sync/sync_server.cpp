@@ -234,25 +234,6 @@ std::optional<QHostAddress> ipv4Of(const QHostAddress &address)
     return plain.protocol() == QAbstractSocket::IPv4Protocol ? std::optional<QHostAddress>(plain) : std::nullopt;
 }
 
-// Why no socket can listen at the address and port (any free port for 0);
-// empty when one could.
-QString bindFailure(const QHostAddress &address, quint16 port)
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0)
-        return FileUtils::systemErrorString(errno);
-    const int on = 1;
-    ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(port);
-    local.sin_addr.s_addr = htonl(address.toIPv4Address());
-    const bool bound = ::bind(probe, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0;
-    const int error = errno;
-    ::close(probe);
-    return bound ? QString() : FileUtils::systemErrorString(error);
-}
-
 } // namespace
 
 bool SyncServer::listensOn(const QHostAddress &address) const
@@ -265,30 +246,26 @@ Talvik::Result<> SyncServer::listenAlsoOn(const QHostAddress &address)
 {
     if (listensOn(address))
         return Talvik::success();
-    if (!isRunning())
+    if (!isRunning() || !m_front)
         return Talvik::failure(QCoreApplication::translate("SyncServer", "The sync server is not running."));
     const std::optional<QHostAddress> ipv4 = ipv4Of(address);
     if (!ipv4)
         return Talvik::failure(QCoreApplication::translate("SyncServer", "Only IPv4 addresses can be served."));
-    // Tried beside the running server first: a restart that fails moves the
-    // server, and a port of its own choosing, for nothing.
-    if (const QString why = bindFailure(*ipv4, m_port); !why.isEmpty()) {
+    // Beside the running listeners: a restart would cut every fetch in
+    // flight and free the port, for anything on this machine to take, in
+    // the gap.
+    if (const Talvik::Result<> added = m_front->addListener(*ipv4, m_port); !added) {
         logLine(LogLevel::Warning, "sync server: cannot listen on %s port %u: %s", qUtf8Printable(ipv4->toString()),
-                unsigned(m_port), qUtf8Printable(why));
-        return Talvik::failure(why);
+                unsigned(m_port), qUtf8Printable(added.error()));
+        return added;
     }
-    m_addedAddresses.append(*ipv4);
-    const Talvik::Result<> restarted = start();
-    if (restarted) {
-        logLine(LogLevel::Info, "sync server: now also listening on %s", qUtf8Printable(ipv4->toString()));
-        return Talvik::success();
-    }
-    m_addedAddresses.removeOne(*ipv4);
-    logLine(LogLevel::Warning, "sync server: cannot add %s: %s", qUtf8Printable(ipv4->toString()),
-            qUtf8Printable(restarted.error()));
-    if (const Talvik::Result<> again = start(); !again)
-        logLine(LogLevel::Error, "sync server: %s", qUtf8Printable(again.error()));
-    return restarted.failure();
+    // Served again whenever the server starts anew, while it is this
+    // machine's.
+    if (!m_addedAddresses.contains(*ipv4))
+        m_addedAddresses.append(*ipv4);
+    m_boundAddresses.append(*ipv4);
+    logLine(LogLevel::Info, "sync server: now also listening on %s", qUtf8Printable(ipv4->toString()));
+    return Talvik::success();
 }
 
 Talvik::Failure SyncServer::startFailure(const QString &port, const QString &reason)

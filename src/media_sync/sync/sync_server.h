@@ -68,9 +68,9 @@ public:
     // Whether the running server listens on the address.
     bool listensOn(const QHostAddress &address) const;
     // Makes the running server listen on one more address of this machine,
-    // restarting it when it does not listen there yet (its port may then
-    // change). A failure leaves it serving what it served, and says why
-    // the address cannot be listened on.
+    // on its port, beside the addresses it listens on: no connection or
+    // listener is closed. A failure leaves it serving what it served, and
+    // says why the address cannot be listened on.
     Talvik::Result<> listenAlsoOn(const QHostAddress &address);
 
     // Succeeds when the server runs afterwards. A failure stops a running

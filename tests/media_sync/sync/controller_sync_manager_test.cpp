@@ -723,6 +723,34 @@ TEST_F(SyncProcedure, AnAbandonedBuildWaitPublishesAndSendsNothing)
     EXPECT_FALSE(files.hasNext());
 }
 
+// The server stopped during a sync and could not start again (its port is
+// another program's now, as when a change of the port preference restarts
+// it): no further controller is asked to fetch from what holds the port.
+// Those waiting fail at once, and the sync ends as after a failure.
+TEST_F(SyncProcedure, WithTheServerGoneNoFurtherControllerIsAsked)
+{
+    preferences.setValue(SyncPreference::SimultaneousSyncNum, 1);
+    preferences.setValue(SyncPreference::SyncAtSend, true);
+    startSims({Answer::Delay, Answer::Succeed, Answer::Succeed});
+    EXPECT_TRUE(manager.sync());
+    ASSERT_EQ(keysOf(manager.activeControllers()), std::vector<NodeKey>({keyOf("0002")}));
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
+    server().stop();
+    preferences.setValue(SyncPreference::WebServerPort, int(other.serverPort()));
+    ASSERT_FALSE(server().start());
+
+    ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 10000));
+    EXPECT_EQ(*log.syncedCount, 1);
+    EXPECT_EQ(log.failedCount, 2);
+    EXPECT_EQ(manager.unreachableControllers(), std::vector<NodeKey>({keyOf("0003"), keyOf("0004")}));
+    for (const QString serial : {"0003", "0004"}) {
+        EXPECT_EQ(log.statuses[keyOf(serial)], std::vector<int>({SyncStatus::Failed})) << serial.toStdString();
+        EXPECT_TRUE(commandsOf(serial).empty()) << serial.toStdString();
+    }
+    EXPECT_FALSE(dialogClosed()) << "nothing starts by itself after a failure";
+}
+
 TEST_F(SyncProcedure, EachControllerGivesItsPlaceAwayOnceAndStopAsksNoFurtherOne)
 {
     // No place at all still syncs one at a time.
@@ -954,9 +982,17 @@ TEST_F(SyncProcedure, StillsAndAOneFrameClipReachTheControllerAsMpeg2UnderTheCli
 
 // A clip cut short behind its header gives no rendition: the controller that
 // would play it is not asked to fetch, its row says it failed, the user is
-// told which media failed, and the others sync and start as usual.
+// told which media failed, and the others sync. As after a failure, neither
+// the start when all is sent nor the scheduled time starts them: only
+// Activate does.
 TEST_F(SyncProcedure, AnOutputThatCannotBeBuiltIsAnIssueAndItsControllerIsNotSynced)
 {
+    const QDate today(2026, 12, 16);
+    QDateTime now(today, QTime(14, 29, 50));
+    manager.setClock([&] { return now; });
+    preferences.setValue(SyncPreference::SyncAtSend, true);
+    preferences.setValue(SyncPreference::SyncScheduleTime, QTime(14, 30));
+    preferences.setValue(SyncPreference::SyncAtTime, true);
     OrvelloTest::TempDir clips;
     const QString source =
         OrvelloTest::makeVideoClip(clips.path(), "long.mkv", {.width = 160, .height = 120, .seconds = 10});
@@ -987,6 +1023,12 @@ TEST_F(SyncProcedure, AnOutputThatCannotBeBuiltIsAnIssueAndItsControllerIsNotSyn
                                                              "made ("))
         << errors[0].message.informativeText.toStdString();
 
+    now = QDateTime(today, QTime(14, 30, 1));
+    manager.checkSchedule();
+    EXPECT_FALSE(dialogClosed()) << "nothing starts by itself once a controller is left out";
+    waitUntil([] { return false; }, 200);
+    for (const char *serial : {"0002", "0003", "0004", "0005"})
+        EXPECT_EQ(commandsOf(serial), std::vector<int>({NetMessage::SyncRequest})) << serial;
     ASSERT_TRUE(current);
     current->pressActivate();
     for (const char *serial : {"0002", "0003", "0004", "0005"})

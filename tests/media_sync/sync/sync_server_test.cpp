@@ -12,6 +12,8 @@
 #include "orvello_test/wait_until.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QFile>
 #include <QRegularExpression>
@@ -32,6 +34,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -616,21 +619,106 @@ TEST_F(SyncServerTest, AnAddressAddedIsServedAndOneNotThisMachinesIsRefused)
     }
 
     ASSERT_TRUE(server().listenAlsoOn(QHostAddress("::ffff:127.0.0.6")));
-    const quint16 moved = server().port();
+    EXPECT_EQ(server().port(), port);
     EXPECT_TRUE(server().listensOn(QHostAddress("127.0.0.6")));
-    EXPECT_EQ(listeningAt(moved), QStringList({"127.0.0.1", "127.0.0.6"}));
+    EXPECT_EQ(listeningAt(port), QStringList({"127.0.0.1", "127.0.0.6"}));
     EXPECT_EQ(get("/common/a.txt",
-                  {"--connect-to", "127.0.0.1:" + QString::number(moved) + ":127.0.0.6:" + QString::number(moved)})
+                  {"--connect-to", "127.0.0.1:" + QString::number(port) + ":127.0.0.6:" + QString::number(port)})
                   .body,
               "served");
     ASSERT_TRUE(server().listenAlsoOn(QHostAddress("127.0.0.6")));
-    EXPECT_EQ(server().port(), moved) << "served already: no restart";
+    EXPECT_EQ(listeningAt(port), QStringList({"127.0.0.1", "127.0.0.6"})) << "served already: added once";
 
     // Given the interfaces anew (a location opened again), the server
     // forgets what a sync added.
     server().setListenAddresses({QHostAddress(QStringLiteral("127.0.0.1"))});
     ASSERT_TRUE(server().start());
     EXPECT_EQ(listeningAt(server().port()), QStringList{"127.0.0.1"});
+}
+
+// Each listening socket of the port by its address, as the system's socket
+// number: the same number is the same socket, never closed in between.
+std::map<QString, QString> listenersAt(quint16 port)
+{
+    const OrvelloTest::ToolResult sockets = OrvelloTest::runTool("ss", {"-ltnHe"});
+    EXPECT_EQ(sockets.exitCode, 0);
+    const QString suffix = ":" + QString::number(port);
+    std::map<QString, QString> listeners;
+    for (const QByteArray &line : sockets.output.split('\n')) {
+        if (!line.contains(suffix.toUtf8() + " "))
+            continue;
+        const QString text = QString::fromUtf8(line).simplified();
+        const QString inode = QRegularExpression(QStringLiteral("ino:(\\d+)")).match(text).captured(1);
+        listeners[text.section(' ', 3, 3).chopped(suffix.size())] = inode;
+    }
+    return listeners;
+}
+
+// Addresses added while a controller downloads a large file: the download
+// goes on to its last byte, the listeners the server had stay the same
+// sockets, so that nothing on this machine can take the port meanwhile,
+// and the new addresses are served on that port.
+TEST_F(SyncServerTest, AnAddressAddedCutsNoDownloadAndNeverFreesThePort)
+{
+    const QByteArray large = noise(32 * 1024 * 1024, 17);
+    content("common/large.bin", large);
+    ASSERT_TRUE(server().start());
+    const quint16 port = server().port();
+    const std::map<QString, QString> before = listenersAt(port);
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_FALSE(before.begin()->second.isEmpty());
+
+    OrvelloTest::TempDir client;
+    const QString out = client.filePath("large.bin");
+    QProcess download;
+    download.start("curl",
+                   {"-s", "-f", "--limit-rate", "4M", "--max-time", "120", "-o", out, url("/common/large.bin")});
+    ASSERT_TRUE(download.waitForStarted());
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return QFileInfo(out).size() > 1024 * 1024; }, 30000))
+        << "the download runs";
+
+    // Another program on this machine that wants the port while the
+    // addresses are added.
+    std::atomic<bool> adding{true};
+    std::atomic<int> taken{0};
+    std::thread rival([&] {
+        while (adding) {
+            const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const int on = 1;
+            ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            local.sin_port = htons(port);
+            local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::bind(socket, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0)
+                ++taken;
+            ::close(socket);
+        }
+    });
+    const auto stopRival = qScopeGuard([&] {
+        adding = false;
+        rival.join();
+    });
+    for (const char *address : {"127.0.0.7", "127.0.0.8"})
+        EXPECT_TRUE(server().listenAlsoOn(QHostAddress(QString::fromLatin1(address)))) << address;
+    adding = false;
+    EXPECT_EQ(taken, 0) << "the port was free for another program";
+    EXPECT_LT(QFileInfo(out).size(), large.size()) << "the download was still under way";
+
+    ASSERT_TRUE(download.waitForFinished(150000));
+    EXPECT_EQ(download.exitCode(), 0) << download.readAllStandardError().toStdString();
+    EXPECT_TRUE(OrvelloTest::TempDir::readFile(out) == large) << "got " << QFileInfo(out).size() << " bytes";
+
+    EXPECT_EQ(server().port(), port);
+    const std::map<QString, QString> after = listenersAt(port);
+    EXPECT_EQ(after.at("127.0.0.1"), before.at("127.0.0.1")) << "the listener was closed and made anew";
+    EXPECT_EQ(listeningAt(port), QStringList({"127.0.0.1", "127.0.0.7", "127.0.0.8"}));
+    for (const char *address : {"127.0.0.7", "127.0.0.8"}) {
+        EXPECT_TRUE(server().listensOn(QHostAddress(QString::fromLatin1(address))));
+        const QString number = QString::number(port);
+        const QString to = "127.0.0.1:" + number + ":" + address + ":" + number;
+        EXPECT_EQ(get("/common/large.bin", {"--connect-to", to, "-r", "0-9"}).body, large.left(10)) << address;
+    }
 }
 
 TEST_F(SyncServerTest, APortInUseIsReportedWithThePort)
