@@ -155,6 +155,23 @@ TEST_F(SyncDialogScreenshot, EndedWithControllersThatCouldNotFetch)
     OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_failed"), QSize(640, 400));
 }
 
+// A controller that named itself another kind of device while it synced
+// left with its session: the sync ends at once, its row failed and the
+// other synced, with Activate on for that one.
+TEST_F(SyncDialogScreenshot, EndedWithAControllerWhoseSessionWent)
+{
+    startSims({"0202", "0205"}, SimOptions::SyncAnswer::Fetch, [](SimOptions &options) {
+        if (options.serial == QStringLiteral("0202"))
+            options.hostile.deviceTypeWhileSyncing = 7;
+    });
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 60000));
+    EXPECT_EQ(current->form().statusLabel->text(),
+              QStringLiteral("1 of 4 controllers synced. 1 could not fetch the files from 127.0.0.1."));
+    EXPECT_TRUE(current->form().activateButton->isEnabled());
+    OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_session_gone"), QSize(640, 400));
+}
+
 // The reasons a controller is not ready are long sentences: the dialog
 // opens wide enough to show them whole, at the size it gives itself.
 TEST_F(SyncDialogScreenshot, TheReasonsAControllerIsNotReadyShowWhole)
