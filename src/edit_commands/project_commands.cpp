@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <exception>
 #include <map>
@@ -119,13 +118,13 @@ QString projectContentsDamage(const QString &path)
     QString readError;
     if (header.read(&file, readError) < 0)
         return translated(QT_TRANSLATE_NOOP("QObject", "The project header is not valid: %1")).arg(readError);
-    // The archive reads on from where the header left the file. Unpacked
-    // aside as the loader unpacks it: every entry's data is read, so a copy
-    // cut short anywhere fails here as it would there.
-    const QTemporaryDir unpacked;
+    // The archive reads on from where the header left the file. Every
+    // entry's data is read through to the gzip trailer, as the loader reads
+    // it, so a copy cut short anywhere fails here as it would there; nothing
+    // is written, so neither the disk's room nor its speed has a say.
     FileArchive archive;
-    if (unpacked.isValid() && archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) &&
-        archive.extractAll(unpacked.path()))
+    QStringList names;
+    if (archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) && archive.listEntries(names))
         return QString();
     logString(LogLevel::Warning,
               QStringLiteral("The packed contents of %1 cannot be read: %2").arg(path, FileArchive::lastErrorString()));
@@ -462,6 +461,13 @@ bool ImportForvaneProjectsCommand::precheck()
                     // project is, never taken for the revision it names.
                     if (const QString damage = projectContentsDamage(path); !damage.isEmpty())
                         errors[path] = damage;
+                    continue;
+                }
+                // The update loads the file only once the edit runs, where a
+                // failure could only be reported as the edit's: a damaged
+                // file is refused here with its cause, as a new import is.
+                if (const QString damage = projectContentsDamage(path); !damage.isEmpty()) {
+                    errors[path] = damage;
                     continue;
                 }
                 entry.projectId = qint32(projectId);

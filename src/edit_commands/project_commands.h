@@ -48,7 +48,7 @@ QString projectFileOf(const Kiv::Project &project);
 
 // Why the packed contents behind a project file's header cannot be read to
 // their end (a truncated or otherwise damaged copy); empty when they can.
-// Reads the whole file.
+// Reads the whole file and writes nothing.
 QString projectContentsDamage(const QString &path);
 
 // Whether the file holds, whole, the very revision of its project that the
