@@ -6,6 +6,7 @@
 #include "kiv/operations/capacity_checks.h"
 #include "kiv/operations/edited_record.h"
 #include "kiv/operations/project_files.h"
+#include "kiv/operations/project_revisions.h"
 #include "kiv/product_identity.h"
 #include "kiv/project_database_source.h"
 #include "kiv/resource_manager.h"
@@ -561,7 +562,19 @@ void ImportForvaneProjectsCommand::doArchiveEdit()
             m_storeChanges.loaded(entry.databaseId);
         } else if (entry.replaces) {
             const qint32 previousDatabaseId = entry.databaseId;
-            KivOperations::updateProject(entry, m_metaData, progress, messages);
+            const qsizetype known = messages.size();
+            try {
+                KivOperations::updateProject(entry, m_metaData, progress, messages);
+            } catch (const KivOperations::ProjectLoadError &error) {
+                // The file changed after the precheck, or is damaged past
+                // its packing: the user reads the loader's reasons, as for a
+                // new import, rather than an unknown error.
+                const QStringList reasons = messages.mid(known);
+                m_loadFailures += entry.path + QStringLiteral(":\n") +
+                                  (reasons.isEmpty() ? QString::fromUtf8(error.what()) : reasons.join(u'\n')) +
+                                  QStringLiteral("\n\n");
+                throw ArchiveCommand::ReportedFailure(error.what());
+            }
             m_storeChanges.loaded(entry.databaseId);
             m_storeChanges.detached(previousDatabaseId);
         } else {
@@ -620,6 +633,15 @@ void ImportForvaneProjectsCommand::onEditFailed()
     // loaded.
     if (state() == NotRun)
         unloadNewProjects();
+    if (!m_loadFailures.isEmpty()) {
+        Talvik::PromptMessage message =
+            importMessage(Talvik::PromptSeverity::Warning, text(),
+                          importText(QT_TRANSLATE_N_NOOP("ImportForvaneProjectsCommand",
+                                                         "It wasn't possible to import the selected project(s)."),
+                                     int(m_files.size())));
+        message.detailedText = std::exchange(m_loadFailures, QString());
+        Talvik::prompter().message(message);
+    }
 }
 
 void ImportForvaneProjectsCommand::finish()

@@ -163,4 +163,7 @@ private:
     // with the store, so that the next run starts from what the location
     // holds.
     std::vector<KivOperations::ProjectUndoData> m_entriesBeforeRun;
+    // Why the run could not load a new revision, by file, as the import's
+    // warning shows it once the run is rolled back.
+    QString m_loadFailures;
 };

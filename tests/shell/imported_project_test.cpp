@@ -500,6 +500,49 @@ TEST_F(ImportedProject, ADamagedNewRevisionIsRefusedWithItsCause)
     EXPECT_EQ(stored.as<Kiv::Project>()->getRevision(), 4u);
 }
 
+// A later revision whose packing is whole but whose database is not: the
+// update the user agreed to fails as it loads, and the user reads the
+// loader's reason, as a new import of the file would give it; the location
+// keeps the revision it has.
+TEST_F(ImportedProject, ARevisionDamagedInsideIsRefusedWithTheLoadersCause)
+{
+    const QString projectFile = m_temp.filePath(QStringLiteral("inside.fv2"));
+    ASSERT_TRUE(writeShow(projectFile, 4, {3}));
+    const QString path = locationWithProject(projectFile);
+    ASSERT_TRUE(app().openProjectFile(path));
+    QEvent activate(QEvent::ApplicationActivate);
+
+    ProjectChangeCounter changes;
+    m_prompter.clear();
+    m_prompter.answer(PromptButton::Yes);
+    OrvelloTest::ProjectFileSpec spec;
+    spec.header.revision = 5;
+    spec.databaseFiles = {{QStringLiteral("group.vesk"), QByteArray("not a stream")}};
+    ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
+    ASSERT_TRUE(touchLater(projectFile, 2));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return changes.count > 0; }));
+    QCoreApplication::sendEvent(&app(), &activate);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(m_prompter.prompts(Talvik::PromptSeverity::Question).size(), 1u)
+        << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_FALSE(anyPromptSays(m_prompter, QStringLiteral("unknown error")))
+        << m_prompter.summaries().join('\n').toStdString();
+    const auto warnings = m_prompter.prompts(Talvik::PromptSeverity::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().message.text.startsWith(QStringLiteral("It wasn't possible to import the selected")))
+        << warnings.front().message.text.toStdString();
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(projectFile + ":\n"));
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(QStringLiteral("group.vesk")))
+        << warnings.front().message.detailedText.toStdString();
+
+    Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId);
+    ASSERT_TRUE(projects.next());
+    const Archive::ObjectPtr stored = Archive::getObject(Kiv::Project::arrayId, projects.current()->getObjectId());
+    ASSERT_NE(stored.as<Kiv::Project>(), nullptr);
+    EXPECT_EQ(stored.as<Kiv::Project>()->getRevision(), 4u);
+}
+
 // A copy of the show that stopped short, chosen with the Controllers page's
 // Load button: the header still names the revision the location holds, but
 // the file is refused with its cause rather than called up to date.
