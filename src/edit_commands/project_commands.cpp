@@ -6,6 +6,7 @@
 #include "kiv/operations/capacity_checks.h"
 #include "kiv/operations/edited_record.h"
 #include "kiv/operations/project_files.h"
+#include "kiv/operations/project_revisions.h"
 #include "kiv/product_identity.h"
 #include "kiv/project_database_source.h"
 #include "kiv/resource_manager.h"
@@ -23,7 +24,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <exception>
 #include <map>
@@ -119,13 +119,13 @@ QString projectContentsDamage(const QString &path)
     QString readError;
     if (header.read(&file, readError) < 0)
         return translated(QT_TRANSLATE_NOOP("QObject", "The project header is not valid: %1")).arg(readError);
-    // The archive reads on from where the header left the file. Unpacked
-    // aside as the loader unpacks it: every entry's data is read, so a copy
-    // cut short anywhere fails here as it would there.
-    const QTemporaryDir unpacked;
+    // The archive reads on from where the header left the file. Every
+    // entry's data is read through to the gzip trailer, as the loader reads
+    // it, so a copy cut short anywhere fails here as it would there; nothing
+    // is written, so neither the disk's room nor its speed has a say.
     FileArchive archive;
-    if (unpacked.isValid() && archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) &&
-        archive.extractAll(unpacked.path()))
+    QStringList names;
+    if (archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) && archive.listEntries(names))
         return QString();
     logString(LogLevel::Warning,
               QStringLiteral("The packed contents of %1 cannot be read: %2").arg(path, FileArchive::lastErrorString()));
@@ -464,6 +464,13 @@ bool ImportForvaneProjectsCommand::precheck()
                         errors[path] = damage;
                     continue;
                 }
+                // The update loads the file only once the edit runs, where a
+                // failure could only be reported as the edit's: a damaged
+                // file is refused here with its cause, as a new import is.
+                if (const QString damage = projectContentsDamage(path); !damage.isEmpty()) {
+                    errors[path] = damage;
+                    continue;
+                }
                 entry.projectId = qint32(projectId);
                 entry.databaseId = held;
                 entry.replaces = true;
@@ -555,7 +562,19 @@ void ImportForvaneProjectsCommand::doArchiveEdit()
             m_storeChanges.loaded(entry.databaseId);
         } else if (entry.replaces) {
             const qint32 previousDatabaseId = entry.databaseId;
-            KivOperations::updateProject(entry, m_metaData, progress, messages);
+            const qsizetype known = messages.size();
+            try {
+                KivOperations::updateProject(entry, m_metaData, progress, messages);
+            } catch (const KivOperations::ProjectLoadError &error) {
+                // The file changed after the precheck, or is damaged past
+                // its packing: the user reads the loader's reasons, as for a
+                // new import, rather than an unknown error.
+                const QStringList reasons = messages.mid(known);
+                m_loadFailures += entry.path + QStringLiteral(":\n") +
+                                  (reasons.isEmpty() ? QString::fromUtf8(error.what()) : reasons.join(u'\n')) +
+                                  QStringLiteral("\n\n");
+                throw ArchiveCommand::ReportedFailure(error.what());
+            }
             m_storeChanges.loaded(entry.databaseId);
             m_storeChanges.detached(previousDatabaseId);
         } else {
@@ -614,6 +633,15 @@ void ImportForvaneProjectsCommand::onEditFailed()
     // loaded.
     if (state() == NotRun)
         unloadNewProjects();
+    if (!m_loadFailures.isEmpty()) {
+        Talvik::PromptMessage message =
+            importMessage(Talvik::PromptSeverity::Warning, text(),
+                          importText(QT_TRANSLATE_N_NOOP("ImportForvaneProjectsCommand",
+                                                         "It wasn't possible to import the selected project(s)."),
+                                     int(m_files.size())));
+        message.detailedText = std::exchange(m_loadFailures, QString());
+        Talvik::prompter().message(message);
+    }
 }
 
 void ImportForvaneProjectsCommand::finish()

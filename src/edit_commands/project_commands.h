@@ -48,7 +48,7 @@ QString projectFileOf(const Kiv::Project &project);
 
 // Why the packed contents behind a project file's header cannot be read to
 // their end (a truncated or otherwise damaged copy); empty when they can.
-// Reads the whole file.
+// Reads the whole file and writes nothing.
 QString projectContentsDamage(const QString &path);
 
 // Whether the file holds, whole, the very revision of its project that the
@@ -163,4 +163,7 @@ private:
     // with the store, so that the next run starts from what the location
     // holds.
     std::vector<KivOperations::ProjectUndoData> m_entriesBeforeRun;
+    // Why the run could not load a new revision, by file, as the import's
+    // warning shows it once the run is rolled back.
+    QString m_loadFailures;
 };

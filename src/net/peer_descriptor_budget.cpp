@@ -17,7 +17,7 @@ PeerDescriptorShares peerDescriptorShares(std::optional<long long> openFiles)
         return shares;
     }
     const long long limit = std::max(0LL, *openFiles);
-    shares.reserve = std::max(limit / 4, std::min(256LL, limit / 2));
+    shares.reserve = *Os::descriptorReserve(limit);
     const long long third = (limit - shares.reserve) / 3;
     shares.discoveredSessions = int(std::min<long long>(third, kMaxDiscoveredSessionSockets));
     shares.typedAddresses = int(std::min<long long>(third, kMaxTypedAddressSockets));

@@ -1,5 +1,6 @@
 #include "os/data_flush.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -22,7 +23,16 @@ bool waitForData(int fd)
     return ::fdatasync(fd) == 0;
 }
 
-FlushQueue::FlushQueue() = default;
+FlushQueue::FlushQueue(std::size_t capacity) : m_capacity(std::clamp<std::size_t>(capacity, Threads, MaxWaiting))
+{
+}
+
+std::size_t FlushQueue::capacityForReserve(std::optional<long long> reserve)
+{
+    if (!reserve)
+        return MaxWaiting;
+    return std::clamp<std::size_t>(std::size_t(std::max(0LL, *reserve / 4)), Threads, MaxWaiting);
+}
 
 FlushQueue::~FlushQueue()
 {
@@ -46,7 +56,7 @@ void FlushQueue::add(FileDescriptor fd, Kind kind)
         for (unsigned i = 0; i < Threads; ++i)
             m_threads.emplace_back([this] { work(); });
     }
-    m_room.wait(lock, [this] { return m_jobs.size() + m_busy < MaxWaiting; });
+    m_room.wait(lock, [this] { return m_jobs.size() + m_busy < m_capacity; });
     m_jobs.push_back({std::move(fd), kind});
     lock.unlock();
     m_work.notify_one();

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -37,7 +38,9 @@ class FlushQueue
 public:
     enum class Kind { File, Folder };
 
-    FlushQueue();
+    // At most capacity descriptors wait or are being synced at a time (at
+    // least Threads, at most MaxWaiting).
+    explicit FlushQueue(std::size_t capacity = MaxWaiting);
     // Waits for the syncs under way and closes the rest unsynced; their
     // results are dropped.
     ~FlushQueue();
@@ -51,8 +54,15 @@ public:
     // disk, else the errno of the first failure.
     int finish();
 
+    std::size_t capacity() const { return m_capacity; }
+
     static constexpr std::size_t MaxWaiting = 256;
     static constexpr unsigned Threads = 4;
+
+    // What a queue may hold out of a reserve of descriptors that other work
+    // shares: a quarter of it, so that the queue and a batch of folders
+    // waiting to join it stay well inside. Unlimited (nothing): MaxWaiting.
+    static std::size_t capacityForReserve(std::optional<long long> reserve);
 
 private:
     struct Job
@@ -62,6 +72,7 @@ private:
     };
     void work();
 
+    std::size_t m_capacity;
     std::mutex m_mutex;
     std::condition_variable m_work;
     std::condition_variable m_room;

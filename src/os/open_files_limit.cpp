@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 
@@ -23,6 +25,14 @@ std::optional<long long> openFilesLimit()
 #else
     return std::nullopt;
 #endif
+}
+
+std::optional<long long> descriptorReserve(std::optional<long long> openFiles)
+{
+    if (!openFiles)
+        return std::nullopt;
+    const long long limit = std::max(0LL, *openFiles);
+    return std::max(limit / 4, std::min(256LL, limit / 2));
 }
 
 std::optional<long long> raiseOpenFilesLimit()

@@ -15,4 +15,10 @@ std::optional<long long> raiseOpenFilesLimit();
 // such limit or it is unlimited.
 std::optional<long long> openFilesLimit();
 
+// The descriptors of a limit that are never given to peers on the network
+// (Net::peerDescriptorShares keeps them back, and what its caps leave):
+// saves, opens, imports and the libraries live on them. A quarter of the
+// limit, at least 256 or half of a limit below 512; nothing when unlimited.
+std::optional<long long> descriptorReserve(std::optional<long long> openFiles);
+
 } // namespace Os

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <climits>
 #include <exception>
 #include <memory>
@@ -194,7 +195,15 @@ qint32 ProjectFileLoader::loadProject(ForvaneProjectStore::Data &body, const QSt
         if (!archive.extractAll(absoluteFolder, &progress)) {
             logString(LogLevel::Warning,
                       QStringLiteral("Cannot unpack %1: %2").arg(path, FileArchive::lastErrorString()));
-            messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to read the project contents")));
+            // A full disk says nothing about the file: the user frees room
+            // and tries again rather than looking for another copy.
+            const int error = FileArchive::lastError();
+            if (error == ENOSPC || error == EDQUOT || error == FileArchive::FreeSpaceError)
+                messages.message(QStringLiteral("%1: %2").arg(
+                    translated(QT_TRANSLATE_NOOP("QObject", "Failed to extract the project contents")),
+                    FileUtils::systemErrorString(ENOSPC)));
+            else
+                messages.message(translated(QT_TRANSLATE_NOOP("QObject", "Failed to read the project contents")));
             return -1;
         }
     }

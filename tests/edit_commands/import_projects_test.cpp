@@ -421,8 +421,14 @@ TEST_F(ImportProjectsTest, AFailedUpdateLeavesTheStoreAndTheLocationAsBefore)
     prompter.clear();
     UndoController::instance()->push(command);
 
+    // The user reads why the file could not be loaded, as for a new import,
+    // not an unknown edit error.
     ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].message.title, "Edit error");
+    EXPECT_EQ(boxes()[0].message.title, "Import Project");
+    EXPECT_TRUE(boxes()[0].message.text.startsWith("It wasn't possible to import the selected"))
+        << boxes()[0].message.text.toStdString();
+    EXPECT_TRUE(boxes()[0].message.detailedText.startsWith(b2 + ":\n"))
+        << boxes()[0].message.detailedText.toStdString();
     EXPECT_EQ(revisions(), (std::vector<quint32>{1, 1}));
     EXPECT_EQ(store.current()->projects(), storeBefore);
     EXPECT_TRUE(store.current()->detachedProjects().empty());

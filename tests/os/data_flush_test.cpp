@@ -1,4 +1,5 @@
 #include "os/data_flush.h"
+#include "os/open_files_limit.h"
 
 #include "orvello_test/temp_dir.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -73,4 +75,29 @@ TEST(FlushQueue, AnEmptyQueueFinishesAtOnce)
 {
     Os::FlushQueue queue;
     EXPECT_EQ(queue.finish(), 0);
+}
+
+// A queue takes a quarter of the descriptors kept back from the network
+// peers, within its bounds; the reserve of a limit of 256 leaves it 32.
+TEST(FlushQueue, ItsCapacityIsAQuarterOfTheReserveWithinItsBounds)
+{
+    struct Case
+    {
+        std::optional<long long> openFiles;
+        std::size_t capacity;
+    } cases[] = {
+        {std::nullopt, Os::FlushQueue::MaxWaiting},
+        {256, 32},
+        {1024, 64},
+        {1 << 20, Os::FlushQueue::MaxWaiting},
+        {8, Os::FlushQueue::Threads},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.openFiles.value_or(-1));
+        const std::size_t capacity = Os::FlushQueue::capacityForReserve(Os::descriptorReserve(c.openFiles));
+        EXPECT_EQ(capacity, c.capacity);
+        EXPECT_EQ(Os::FlushQueue(capacity).capacity(), c.capacity);
+    }
+    EXPECT_EQ(Os::FlushQueue(100000).capacity(), Os::FlushQueue::MaxWaiting);
+    EXPECT_EQ(Os::FlushQueue(0).capacity(), Os::FlushQueue::Threads);
 }

@@ -7,6 +7,7 @@
 #include "orvello_test/project_file_builder.h"
 #include "orvello_test/run_tool.h"
 #include "orvello_test/scoped_database.h"
+#include "orvello_test/small_file_system.h"
 #include "orvello_test/temp_dir.h"
 #include "project_loading_test_support.h"
 #include "record_kit/legacy_streamed_data.h"
@@ -559,4 +560,36 @@ TEST(ProjectFileLoader, RecordsPastAnArraysCapacityAreSkippedAndLogged)
     EXPECT_TRUE(Archive::getConstObject<Forvane::ColourTag>(5, id));
     EXPECT_TRUE(log.contains("Skipped 2 records of array \"colour_tag\" at or past its capacity of 100"));
     fixture.body.removeProject(id);
+}
+
+// A location on a disk without room for the project: the user reads that the
+// disk is full, not that the file is damaged, and nothing is left behind.
+TEST(ProjectFileLoader, AFullDiskIsReportedAsSuchAndLeavesNothingBehind)
+{
+    OrvelloTest::SmallFileSystem disk(2 << 20);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.error().toStdString();
+    TempDir dir;
+    OrvelloTest::ProjectFileSpec spec;
+    QByteArray noise(4 << 20, '\0');
+    quint32 state = 7;
+    for (char &byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    spec.extraEntries["archive.vesk/large.bin"] = noise;
+    const QString projectFile = dir.filePath("show.fv2");
+    ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
+    const QString root = disk.filePath("location");
+    ASSERT_TRUE(QDir().mkpath(root));
+    ForvaneProjectStore::Data body{root};
+    ProgressHandler progress;
+    CollectedMessages messages;
+    const std::set<uint32_t> before = registeredDatabases();
+
+    EXPECT_EQ(ProjectFileLoader::standard().loadProject(body, projectFile, progress, messages), -1);
+
+    EXPECT_EQ(messages.texts, QStringList{"Failed to extract the project contents: No space left on device"});
+    EXPECT_EQ(registeredDatabases(), before);
+    EXPECT_FALSE(QFileInfo::exists(ForvaneProjectStore::projectFolderPath(root, kProject)));
 }

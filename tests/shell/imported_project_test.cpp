@@ -22,6 +22,7 @@
 
 #include "orvello_test/project_file_builder.h"
 #include "orvello_test/scoped_database.h"
+#include "orvello_test/small_file_system.h"
 #include "orvello_test/wait_until.h"
 
 #include <QAction>
@@ -376,6 +377,164 @@ TEST_F(ImportedProject, AShowSavedAgainUnchangedAsksNothingAndADamagedOneIsRefus
     EXPECT_TRUE(warnings.front().message.detailedText.contains(QStringLiteral("Failed to read the project contents")))
         << warnings.front().message.detailedText.toStdString();
     EXPECT_FALSE(anyPromptSays(m_prompter, QStringLiteral("up to date")));
+
+    Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId);
+    ASSERT_TRUE(projects.next());
+    const Archive::ObjectPtr stored = Archive::getObject(Kiv::Project::arrayId, projects.current()->getObjectId());
+    ASSERT_NE(stored.as<Kiv::Project>(), nullptr);
+    EXPECT_EQ(stored.as<Kiv::Project>()->getRevision(), 4u);
+}
+
+namespace {
+
+// The temporary folder of the running program, for as long as it lives, on
+// a small disk that has no room left.
+class FullTemporaryFolder
+{
+public:
+    FullTemporaryFolder() : m_disk(256 << 10), m_saved(qgetenv("TMPDIR")), m_wasSet(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        if (!m_disk.isMounted())
+            return;
+        QFile filler(m_disk.filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {}
+        filler.close();
+        qputenv("TMPDIR", QFile::encodeName(m_disk.path()));
+        m_full = true;
+    }
+    ~FullTemporaryFolder()
+    {
+        if (!m_full)
+            return;
+        if (m_wasSet)
+            qputenv("TMPDIR", m_saved);
+        else
+            qunsetenv("TMPDIR");
+    }
+    FullTemporaryFolder(const FullTemporaryFolder &) = delete;
+    FullTemporaryFolder &operator=(const FullTemporaryFolder &) = delete;
+
+    bool isFull() const { return m_full; }
+    QString why() const { return m_disk.isMounted() ? QStringLiteral("cannot fill the small disk") : m_disk.error(); }
+
+private:
+    OrvelloTest::SmallFileSystem m_disk;
+    QByteArray m_saved;
+    bool m_wasSet;
+    bool m_full = false;
+};
+
+} // namespace
+
+// The check of a file saved again writes nothing: with no room left in the
+// temporary folder the unchanged show still asks nothing, and a damaged one
+// is still found damaged.
+TEST_F(ImportedProject, TheCheckOfASavedShowNeedsNoRoomInTheTemporaryFolder)
+{
+    const QString projectFile = m_temp.filePath(QStringLiteral("roomless.fv2"));
+    ASSERT_TRUE(writeShow(projectFile, 4, {3}));
+    const QString path = locationWithProject(projectFile);
+    ASSERT_TRUE(app().openProjectFile(path));
+    QEvent activate(QEvent::ApplicationActivate);
+
+    ProjectChangeCounter changes;
+    m_prompter.clear();
+    ASSERT_TRUE(writeShow(projectFile, 4, {3}));
+    const QString copy = m_temp.filePath(QStringLiteral("roomless-copy.fv2"));
+    ASSERT_TRUE(QFile::copy(projectFile, copy));
+    ASSERT_TRUE(cutShort(copy));
+    FullTemporaryFolder full;
+    if (!full.isFull())
+        GTEST_SKIP() << full.why().toStdString();
+    ASSERT_TRUE(touchLater(projectFile, 2));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return changes.count > 0; }));
+    QCoreApplication::sendEvent(&app(), &activate);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_prompter.prompts().empty()) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_TRUE(holdsLoadedRevision(projectFile));
+    EXPECT_FALSE(holdsLoadedRevision(copy));
+    EXPECT_EQ(projectContentsDamage(copy), QStringLiteral("Failed to read the project contents"));
+}
+
+// A later revision of the show arrives damaged: the update the user agreed
+// to is refused with the file's cause, as a new import of it would be, and
+// the location keeps the revision it has.
+TEST_F(ImportedProject, ADamagedNewRevisionIsRefusedWithItsCause)
+{
+    const QString projectFile = m_temp.filePath(QStringLiteral("next.fv2"));
+    ASSERT_TRUE(writeShow(projectFile, 4, {3}));
+    const QString path = locationWithProject(projectFile);
+    ASSERT_TRUE(app().openProjectFile(path));
+    QEvent activate(QEvent::ApplicationActivate);
+
+    ProjectChangeCounter changes;
+    m_prompter.clear();
+    m_prompter.answer(PromptButton::Yes);
+    ASSERT_TRUE(writeShow(projectFile, 5, {3, 4}));
+    ASSERT_TRUE(cutShort(projectFile));
+    ASSERT_TRUE(touchLater(projectFile, 2));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return changes.count > 0; }));
+    QCoreApplication::sendEvent(&app(), &activate);
+    QCoreApplication::processEvents();
+
+    const auto questions = m_prompter.prompts(Talvik::PromptSeverity::Question);
+    ASSERT_EQ(questions.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(questions.front().message.title, QStringLiteral("Project modified"));
+    EXPECT_FALSE(anyPromptSays(m_prompter, QStringLiteral("unknown error")))
+        << m_prompter.summaries().join('\n').toStdString();
+    const auto warnings = m_prompter.prompts(Talvik::PromptSeverity::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().message.text.startsWith(QStringLiteral("It wasn't possible to import the selected")))
+        << warnings.front().message.text.toStdString();
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(projectFile));
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(QStringLiteral("Failed to read the project contents")))
+        << warnings.front().message.detailedText.toStdString();
+
+    Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId);
+    ASSERT_TRUE(projects.next());
+    const Archive::ObjectPtr stored = Archive::getObject(Kiv::Project::arrayId, projects.current()->getObjectId());
+    ASSERT_NE(stored.as<Kiv::Project>(), nullptr);
+    EXPECT_EQ(stored.as<Kiv::Project>()->getRevision(), 4u);
+}
+
+// A later revision whose packing is whole but whose database is not: the
+// update the user agreed to fails as it loads, and the user reads the
+// loader's reason, as a new import of the file would give it; the location
+// keeps the revision it has.
+TEST_F(ImportedProject, ARevisionDamagedInsideIsRefusedWithTheLoadersCause)
+{
+    const QString projectFile = m_temp.filePath(QStringLiteral("inside.fv2"));
+    ASSERT_TRUE(writeShow(projectFile, 4, {3}));
+    const QString path = locationWithProject(projectFile);
+    ASSERT_TRUE(app().openProjectFile(path));
+    QEvent activate(QEvent::ApplicationActivate);
+
+    ProjectChangeCounter changes;
+    m_prompter.clear();
+    m_prompter.answer(PromptButton::Yes);
+    OrvelloTest::ProjectFileSpec spec;
+    spec.header.revision = 5;
+    spec.databaseFiles = {{QStringLiteral("group.vesk"), QByteArray("not a stream")}};
+    ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
+    ASSERT_TRUE(touchLater(projectFile, 2));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return changes.count > 0; }));
+    QCoreApplication::sendEvent(&app(), &activate);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(m_prompter.prompts(Talvik::PromptSeverity::Question).size(), 1u)
+        << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_FALSE(anyPromptSays(m_prompter, QStringLiteral("unknown error")))
+        << m_prompter.summaries().join('\n').toStdString();
+    const auto warnings = m_prompter.prompts(Talvik::PromptSeverity::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().message.text.startsWith(QStringLiteral("It wasn't possible to import the selected")))
+        << warnings.front().message.text.toStdString();
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(projectFile + ":\n"));
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(QStringLiteral("group.vesk")))
+        << warnings.front().message.detailedText.toStdString();
 
     Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId);
     ASSERT_TRUE(projects.next());

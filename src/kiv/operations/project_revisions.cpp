@@ -149,7 +149,7 @@ void updateProject(ProjectUndoData &undoData, Kiv::MediaMetaDataSource &metaData
     const qint32 databaseId = Kiv::loadProjectDatabase(undoData.path, progress, messages);
     if (databaseId == -1) {
         reattachAfterFailure(previousDatabaseId);
-        throw std::runtime_error("Failed to open new project");
+        throw ProjectLoadError("Failed to open new project");
     }
 
     try {
@@ -241,7 +241,7 @@ void restoreProject(ProjectUndoData &undoData, ProgressTracker &progress, Messag
 
     const qint32 databaseId = Kiv::loadProjectDatabase(projectFileOf(*project), progress, messages);
     if (databaseId == -1)
-        throw std::runtime_error("Failed to open project");
+        throw ProjectLoadError("Failed to open project");
 
     try {
         if (!project->getResourceKey().isNull())

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 class MessageHandler;
@@ -73,6 +74,14 @@ using ProjectTargetChanges = std::map<quint32, TargetChanges>;
 
 // The arrays of the snapshot, in the order they are taken.
 inline constexpr quint32 projectTargetArrays[] = {19, 42, 8, 36};
+
+// Thrown when the file of a revision cannot be loaded; the loader's reasons
+// went to the message handler given.
+class ProjectLoadError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Adds the project record of a loaded file (database id, path, UUID and
 // revision set) and gives its id.

@@ -6,6 +6,7 @@
 #include "media_sync/sync/sync_request_front.h"
 #include "net/http_reply.h"
 #include "net/socket.h"
+#include "os/file_descriptor.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 
@@ -23,7 +24,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -33,6 +36,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -388,6 +392,123 @@ bool moveToLocalSocket(int descriptor, const std::string &path)
     return true;
 }
 
+// The web server's private folders are named after the process that made
+// them, so that one left by a run that was killed can be told from one in
+// use by another instance.
+const QString kPrivateFolderPrefix = QStringLiteral("orvello-sync-");
+constexpr char kPrivateSocketName[] = "web";
+
+QString privateFolderTemplate()
+{
+    return QDir::tempPath() + QLatin1Char('/') + kPrivateFolderPrefix + QString::number(qint64(::getpid())) +
+           QStringLiteral("-XXXXXX");
+}
+
+// The process that made a private folder, from its name: the prefix, the
+// pid, '-' and the six characters QTemporaryDir adds; nothing for any other
+// name.
+std::optional<pid_t> privateFolderOwner(const QString &name)
+{
+    if (!name.startsWith(kPrivateFolderPrefix))
+        return std::nullopt;
+    const QStringView rest = QStringView(name).mid(kPrivateFolderPrefix.size());
+    const qsizetype dash = rest.indexOf(u'-');
+    if (dash <= 0 || rest.size() - dash - 1 != 6)
+        return std::nullopt;
+    const QStringView digits = rest.left(dash);
+    if (!std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 pid = digits.toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return std::nullopt;
+    return pid_t(pid);
+}
+
+bool processRuns(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Whether a web server still listens on the socket at path: the pid in a
+// folder's name cannot tell an owner in another pid namespace that shares
+// the temporary folder. Only a refused connection counts as nobody there.
+bool socketAnswers(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.size() >= qsizetype(sizeof address.sun_path))
+        return true;
+    std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
+    const Os::FileDescriptor probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!probe.isValid())
+        return true;
+    return ::connect(probe.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 ||
+           errno != ECONNREFUSED;
+}
+
+// Whether the open folder holds nothing, or nothing but the entry of the
+// web server's socket.
+bool holdsOnlyTheSocket(int folder)
+{
+    const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *entries = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!entries) {
+        if (copy >= 0)
+            ::close(copy);
+        return false;
+    }
+    bool onlySocket = true;
+    while (const dirent *entry = ::readdir(entries)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != ".." && name != kPrivateSocketName)
+            onlySocket = false;
+    }
+    ::closedir(entries);
+    return onlySocket;
+}
+
+// Removes the private folders that runs of this user killed before they could
+// remove their own: real folders only (a link of that name is left alone and
+// never followed), whose owner no longer runs, holding nothing but the
+// socket the web server listened on. Anything else there is left as found.
+void sweepLeftoverPrivateFolders()
+{
+    const QByteArray temp = QFile::encodeName(QDir::tempPath());
+    const Os::FileDescriptor tempFolder(::open(temp.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!tempFolder.isValid())
+        return;
+    const QStringList names = QDir(QDir::tempPath())
+                                  .entryList(QStringList{kPrivateFolderPrefix + QLatin1Char('*')},
+                                             QDir::AllEntries | QDir::System | QDir::Hidden);
+    for (const QString &name : names) {
+        const std::optional<pid_t> owner = privateFolderOwner(name);
+        if (!owner || *owner == ::getpid() || processRuns(*owner))
+            continue;
+        const QByteArray encoded = QFile::encodeName(name);
+        const Os::FileDescriptor folder(
+            ::openat(tempFolder.get(), encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat status
+        {};
+        if (!folder.isValid() || ::fstat(folder.get(), &status) != 0 || status.st_uid != ::geteuid())
+            continue;
+        if (!holdsOnlyTheSocket(folder.get()))
+            continue;
+        struct stat socketStatus
+        {};
+        if (::fstatat(folder.get(), kPrivateSocketName, &socketStatus, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (!S_ISSOCK(socketStatus.st_mode) ||
+             socketAnswers(QDir::tempPath() + QLatin1Char('/') + name + QLatin1Char('/') +
+                           QLatin1String(kPrivateSocketName)) ||
+             ::unlinkat(folder.get(), kPrivateSocketName, 0) != 0))
+            continue;
+        if (::unlinkat(tempFolder.get(), encoded.constData(), AT_REMOVEDIR) == 0)
+            logLine(LogLevel::Info, "sync server: removed %s, left by a run that ended without removing it",
+                    qUtf8Printable(name));
+    }
+}
+
 } // namespace
 
 int SyncServer::workerCount(int simultaneousSyncs)
@@ -460,8 +581,10 @@ Talvik::Result<> SyncServer::start()
         return startFailure(portText,
                             QCoreApplication::translate("SyncServer", "Its request handlers could not be installed."));
     }
-    auto privateFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvello-sync-XXXXXX"));
-    const std::string backPath = QFile::encodeName(privateFolder->filePath(QStringLiteral("web"))).toStdString();
+    sweepLeftoverPrivateFolders();
+    auto privateFolder = std::make_unique<QTemporaryDir>(privateFolderTemplate());
+    const std::string backPath =
+        QFile::encodeName(privateFolder->filePath(QLatin1String(kPrivateSocketName))).toStdString();
     const int listening =
         listeningDescriptor(QHostAddress(QHostAddress::LocalHost), quint16(m_server->getListeningPorts().front()));
     if (!privateFolder->isValid() || listening < 0 || !moveToLocalSocket(listening, backPath)) {

@@ -156,6 +156,8 @@ void ArchiveCommand::run(Edit edit)
     } catch (const Archive::archive_exception &error) {
         logFailure(commandText(), error.what());
         hooks().archiveError(commandText(), error);
+    } catch (const ReportedFailure &error) {
+        logFailure(commandText(), error.what());
     } catch (const std::exception &error) {
         logFailure(commandText(), error.what());
         hooks().otherError(commandText());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace Archive {
@@ -24,6 +25,15 @@ class ArchiveCommand : public QUndoCommand
 public:
     // The direction of the last run, successful or not.
     enum RunState : int32_t { NotRun = 0, Redone = 1, Undone = 2 };
+
+    // Thrown by an edit that failed for a cause its command tells the user
+    // itself (in onEditFailed, once the run is rolled back): the run is
+    // rolled back and logged as any other, and the hooks add no message.
+    class ReportedFailure : public std::runtime_error
+    {
+    public:
+        using std::runtime_error::runtime_error;
+    };
 
     using EditDoneHook = std::function<void()>;
     using ArchiveErrorHook = std::function<void(const QString &commandText, const Archive::archive_exception &error)>;

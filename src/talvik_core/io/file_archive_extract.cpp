@@ -6,6 +6,7 @@
 #include "talvik_core/io/file_archive_internal.h"
 
 #include "os/data_flush.h"
+#include "os/open_files_limit.h"
 #include "talvik_core/core/log.h"
 
 #include <QCoreApplication>
@@ -231,7 +232,7 @@ bool Unpacker::noteFolder(int folder)
     m_changedFolders.emplace(key, std::move(handle));
     // A tree of many folders holds no more than a batch of them open; a
     // folder that gets a name after its sync is noted again.
-    if (m_changedFolders.size() >= Os::FlushQueue::MaxWaiting / 2)
+    if (m_changedFolders.size() >= m_flushQueue->capacity() / 2)
         queueFolders();
     return true;
 }
@@ -246,8 +247,10 @@ void Unpacker::queueFolders()
 bool Unpacker::openTarget(const QString &targetFolder)
 {
     m_targetName = targetFolder;
+    // The descriptors waiting for their sync come out of the reserve that
+    // the network peers never get, beside everything else that lives on it.
     if (m_state.settings.syncOnFinish)
-        m_flushQueue.emplace();
+        m_flushQueue.emplace(Os::FlushQueue::capacityForReserve(Os::descriptorReserve(Os::openFilesLimit())));
     const QByteArray encoded = QFile::encodeName(targetFolder);
     const bool made = !QFileInfo(targetFolder).isDir();
     if (!QDir().mkpath(targetFolder))
@@ -391,15 +394,18 @@ bool Unpacker::extractFile(archive_entry *entry, const QStringList &path, const 
         return failSystem(FileArchive::CannotOpenError, error,
                           QCoreApplication::translate("FileArchive", "Cannot create %1").arg(name));
     }
-    // Noted once the name is made, so that a batch synced meanwhile does
-    // not miss it.
-    if (!noteFolder(folder) || !copyData(file.get(), name))
-        return false;
+    // The mode is set before the data is written: the file's data sync
+    // carries only the changes its data needs, and a mode changed after
+    // the last write may be left out of it.
     const mode_t mode = mode_t(archive_entry_perm(entry)) & ExtractedModeMask;
     if (::fchmod(file.get(), mode) != 0) {
         const int error = errno;
         return failSystem(error, error, QCoreApplication::translate("FileArchive", "Cannot write %1").arg(name));
     }
+    // Noted once the name is made, so that a batch synced meanwhile does
+    // not miss it.
+    if (!noteFolder(folder) || !copyData(file.get(), name))
+        return false;
     // By the time the unpack ends most of the data is on the disk.
     if (m_flushQueue) {
         Os::startWriteBack(file.get());

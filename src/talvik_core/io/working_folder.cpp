@@ -4,6 +4,8 @@
 #include "talvik_core/io/file_archive.h"
 #include "talvik_core/io/staged_write.h"
 
+#include "os/file_descriptor.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -12,9 +14,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,6 +80,36 @@ void removeFreeFolder(FreeFolder &folder)
     }
     folder.lock.reset();
     QDir().rmdir(folder.path);
+}
+
+// The folder and those of its parents that do not exist yet, deepest first.
+QStringList missingFolders(const QString &folder)
+{
+    QStringList missing;
+    QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (!path.isEmpty() && !QFileInfo::exists(path)) {
+        missing.append(path);
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    return missing;
+}
+
+// A new folder's name lives in the folder above it: the unpack flushes what
+// it writes into the working folder, but the working folder's own name, and
+// that of any parent made with it, are flushed here, each folder above a new
+// one once. 0, or the errno of the failed flush.
+int syncParents(const QStringList &madeFolders)
+{
+    for (const QString &made : madeFolders) {
+        const Os::FileDescriptor parent(
+            ::open(QFile::encodeName(QFileInfo(made).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!parent.isValid() || ::fsync(parent.get()) != 0)
+            return errno;
+    }
+    return 0;
 }
 
 } // namespace
@@ -223,6 +257,7 @@ bool WorkingFolder::createAndLock(const QString &folder)
 {
     bool created = false;
     if (!QFileInfo(folder).isDir()) {
+        const QStringList missing = missingFolders(folder);
         std::error_code error;
         std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
         if (error || !QFileInfo(folder).isDir()) {
@@ -231,6 +266,11 @@ bool WorkingFolder::createAndLock(const QString &folder)
             return false;
         }
         created = true;
+        if (const int code = syncParents(missing); code != 0) {
+            m_lastError = tr("Unable to create working folder - error %1 (%2)").arg(code).arg(errnoText(code));
+            FileUtils::removePath(folder);
+            return false;
+        }
     }
 
     m_lock = std::make_unique<QLockFile>(lockPathOf(folder));

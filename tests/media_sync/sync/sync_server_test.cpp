@@ -29,11 +29,14 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <thread>
 #include <vector>
@@ -1237,3 +1240,117 @@ TEST(SyncRequestFrontBound, TheConnectionsFitTheFrontsShareOfTheDescriptors)
 }
 
 } // namespace
+
+namespace {
+
+// A process id that no process has any more: a child that has ended and
+// been waited for.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A socket listening at path; -1 when it cannot be made.
+int listenAt(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (fd < 0 || encoded.size() >= qsizetype(sizeof address.sun_path))
+        return -1;
+    std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A socket file at path that nobody listens on any more, as the web
+// server's private socket is left by a run that was killed.
+bool leaveSocket(const QString &path)
+{
+    const int fd = listenAt(path);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+// Runs that were killed left their private folders in the temporary folder:
+// the next start removes those whose owner has ended, and leaves alone
+// whatever it cannot be sure of: a running owner's folder, one holding more
+// than the socket, one whose socket still answers (an owner the pid cannot
+// tell, in another pid namespace), another user's, a link of such a name
+// (never followed), and names that carry no owner.
+TEST_F(SyncServerTest, AStartRemovesThePrivateFoldersOfEndedRunsAndNothingElse)
+{
+    OrvelloTest::TempDir temp;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto restore = qScopeGuard([&] {
+        if (hadTemp)
+            qputenv("TMPDIR", savedTemp);
+        else
+            qunsetenv("TMPDIR");
+    });
+    ASSERT_EQ(QDir::tempPath(), QDir(temp.path()).absolutePath());
+    const QString ended = QString::number(endedProcess());
+    const QString running = QString::number(::getppid());
+
+    const QString gone = "orvello-sync-" + ended + "-a1B2c3";
+    const QString goneEmpty = "orvello-sync-" + ended + "-d4E5f6";
+    const QString goneWithMore = "orvello-sync-" + ended + "-g7H8i9";
+    const QString ofRunning = "orvello-sync-" + running + "-j0K1l2";
+    const QString link = "orvello-sync-" + ended + "-m3N4o5";
+    const QString noOwner = "orvello-sync-p6Q7r8";
+    for (const QString &name : {gone, goneEmpty, goneWithMore, ofRunning, noOwner})
+        ASSERT_TRUE(QDir(temp.path()).mkdir(name));
+    for (const QString &name : {gone, goneWithMore, ofRunning, noOwner})
+        ASSERT_TRUE(leaveSocket(temp.filePath(name + "/web"))) << name.toStdString();
+    temp.writeFile(goneWithMore + "/notes.txt", "kept");
+    const QString stillServed = "orvello-sync-" + ended + "-v2W3x4";
+    ASSERT_TRUE(QDir(temp.path()).mkdir(stillServed));
+    const int listening = listenAt(temp.filePath(stillServed + "/web"));
+    ASSERT_GE(listening, 0);
+    const auto closeListening = qScopeGuard([listening] { ::close(listening); });
+    ASSERT_TRUE(QDir(temp.path()).mkdir("elsewhere"));
+    ASSERT_TRUE(leaveSocket(temp.filePath("elsewhere/web")));
+    ASSERT_TRUE(QFile::link(temp.filePath("elsewhere"), temp.filePath(link)));
+    QString ofOtherUser;
+    if (::geteuid() == 0) {
+        ofOtherUser = "orvello-sync-" + ended + "-s9T0u1";
+        ASSERT_TRUE(QDir(temp.path()).mkdir(ofOtherUser));
+        ASSERT_EQ(::chown(QFile::encodeName(temp.filePath(ofOtherUser)).constData(), 4321, 4321), 0);
+    }
+
+    ASSERT_TRUE(server().start());
+    EXPECT_FALSE(QFileInfo::exists(temp.filePath(gone)));
+    EXPECT_FALSE(QFileInfo::exists(temp.filePath(goneEmpty)));
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath(goneWithMore + "/web")));
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath(goneWithMore + "/notes.txt")));
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath(ofRunning + "/web")));
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath(stillServed + "/web")));
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath(noOwner + "/web")));
+    EXPECT_TRUE(QFileInfo(temp.filePath(link)).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath("elsewhere/web")));
+    if (!ofOtherUser.isEmpty())
+        EXPECT_TRUE(QFileInfo::exists(temp.filePath(ofOtherUser)));
+    // The server's own folder is named after this process.
+    const QStringList own =
+        QDir(temp.path())
+            .entryList({"orvello-sync-" + QString::number(::getpid()) + "-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(own.size(), 1) << own.join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath(own.front() + "/web")));
+    server().stop();
+    EXPECT_FALSE(QFileInfo::exists(temp.filePath(own.front())));
+}

@@ -1,7 +1,11 @@
 #include "orvello_test/child_process.h"
 
+#include "orvello_test/run_tool.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <map>
 #include <string>
@@ -41,6 +45,33 @@ std::unique_ptr<QProcess> startChild(const QString &mode, const QStringList &arg
     child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child->start(QCoreApplication::applicationFilePath(), QStringList{kModeOption, mode} + arguments);
     return child;
+}
+
+std::optional<QStringList> traceChild(const QString &mode, const QStringList &arguments, const QString &calls,
+                                      QString *why)
+{
+    const QTemporaryDir logFolder;
+    const QString log = logFolder.filePath(QStringLiteral("trace.log"));
+    const ToolResult traced =
+        runTool(QStringLiteral("strace"),
+                QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-e"),
+                            QStringLiteral("trace=") + calls, QStringLiteral("-o"), log,
+                            QCoreApplication::applicationFilePath(), kModeOption, mode} +
+                    arguments);
+    if (traced.exitCode != 0) {
+        *why = traced.exitCode == -1 ? QStringLiteral("strace did not run (scripts/install-deps installs it): %1")
+                                           .arg(QString::fromLocal8Bit(traced.errors))
+                                     : QStringLiteral("strace or the traced child failed (%1): %2")
+                                           .arg(traced.exitCode)
+                                           .arg(QString::fromLocal8Bit(traced.errors));
+        return std::nullopt;
+    }
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("strace wrote no log");
+        return std::nullopt;
+    }
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 bool waitForChildLine(QProcess &child, const QByteArray &text, int timeoutMs)

@@ -34,6 +34,14 @@ std::optional<int> runChildModeIfAsked(const QStringList &arguments);
 // error goes to the test's, so that a failing child says why.
 std::unique_ptr<QProcess> startChild(const QString &mode, const QStringList &arguments = {});
 
+// The system calls named in calls (strace's list: "fsync,fchmod") that the
+// test program makes in the given mode, run to its end under strace: one
+// line each, every descriptor shown with the path it names, from all its
+// threads in order. Nothing when strace is missing or may not trace here, or
+// the child failed; *why then says which.
+std::optional<QStringList> traceChild(const QString &mode, const QStringList &arguments, const QString &calls,
+                                      QString *why);
+
 // Reads the child's standard output up to the first line that holds text,
 // which the child writes once it is ready (for example once it holds the lock).
 bool waitForChildLine(QProcess &child, const QByteArray &text, int timeoutMs = 30000);

@@ -21,7 +21,7 @@ namespace {
 
 using CallLog = std::vector<std::string>;
 
-enum class Failure { None, ArchiveError, CommitConflict, RuntimeError, UnknownThrow, AfterCommit };
+enum class Failure { None, ArchiveError, CommitConflict, RuntimeError, UnknownThrow, Reported, AfterCommit };
 
 void fail(Failure failure)
 {
@@ -36,6 +36,7 @@ void fail(Failure failure)
         return;
     case Failure::RuntimeError: throw std::runtime_error("disk gone");
     case Failure::UnknownThrow: throw 42;
+    case Failure::Reported: throw ArchiveCommand::ReportedFailure("the command tells the user");
     }
 }
 
@@ -146,6 +147,8 @@ TEST_F(ArchiveCommandTest, AFailedFirstRunIsReportedRolledBackAndLeavesTheStack)
         {"commit conflict", Failure::CommitConflict, "archive error 1: Rename command"},
         {"runtime error", Failure::RuntimeError, "other error: Rename command"},
         {"unknown throw", Failure::UnknownThrow, "other error: Rename command"},
+        // The command tells the user itself once the run is rolled back.
+        {"reported by the command", Failure::Reported, ""},
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +162,11 @@ TEST_F(ArchiveCommandTest, AFailedFirstRunIsReportedRolledBackAndLeavesTheStack)
         stack.push(rename); // deleted by the stack: it failed
 
         EXPECT_EQ(noteValue(), 5);
-        EXPECT_EQ(log, (CallLog{"Rename before", "Rename redo", c.report, "Rename failed", "Rename finish"}));
+        CallLog expected{"Rename before", "Rename redo"};
+        if (*c.report)
+            expected.push_back(c.report);
+        expected.insert(expected.end(), {"Rename failed", "Rename finish"});
+        EXPECT_EQ(log, expected);
         EXPECT_TRUE(logLines.contains("Edit failed in Rename command"));
         EXPECT_FALSE(Archive::isEditing());
         // Only the earlier command is left, so undo reverts it and nothing else.

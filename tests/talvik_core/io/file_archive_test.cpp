@@ -3,6 +3,7 @@
 #include "folder_snapshot.h"
 
 #include "talvik_core/core/progress_tracker.h"
+#include "os/open_files_limit.h"
 #include "os/system_log.h"
 #include "orvello_test/temp_dir.h"
 #include "orvello_test/run_tool.h"
@@ -25,8 +26,10 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <langinfo.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -891,6 +894,56 @@ TEST(FileArchiveUnpack, SparseEntriesAndInterleavedFoldersRestoreEveryByte)
         EXPECT_TRUE(unpacked.readAll() == original.readAll()) << name.toStdString();
     }
     EXPECT_EQ(QFileInfo(target + "/holes.bin").size(), sparseSize);
+}
+
+// At a limit of 256 open files the network peers may hold all but the 128
+// kept back for everything else: an unpack of a large tree into many
+// folders, whose syncs fall behind the writing on any real disk, still
+// finds its descriptors there.
+TEST(FileArchiveUnpack, ALargeTreeUnpacksWithinTheDescriptorsKeptBackFromPeers)
+{
+    TempDir temp;
+    constexpr int kFolders = 300;
+    constexpr int kFilesPerFolder = 8;
+    const QByteArray data = randomBytes(2048, 21);
+    for (int folder = 0; folder < kFolders; ++folder) {
+        for (int file = 0; file < kFilesPerFolder; ++file)
+            temp.writeFile(QStringLiteral("source/tree/%1/%2.bin").arg(folder).arg(file), data);
+    }
+    const QString archivePath = temp.filePath("tree.tgz");
+    {
+        QFile file(archivePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        FileArchive archive;
+        ASSERT_TRUE(archive.open(FileArchive::WriteMode, &file, FileArchive::TarGzipFormat));
+        ASSERT_TRUE(archive.addPath(temp.filePath("source/tree")));
+        ASSERT_TRUE(archive.close());
+    }
+
+    constexpr long long kLimit = 256;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (saved.rlim_max < rlim_t(kLimit))
+        GTEST_SKIP() << "the hard limit of open files is below " << kLimit;
+    rlimit lowered = saved;
+    lowered.rlim_cur = rlim_t(kLimit);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> peers;
+    const long long peerShare = kLimit - *Os::descriptorReserve(kLimit);
+    for (long long i = 0; i < peerShare; ++i) {
+        const int fd = ::dup(STDERR_FILENO);
+        if (fd < 0)
+            break;
+        peers.push_back(fd);
+    }
+    const bool unpacked = FileArchive::extractArchive(archivePath, temp.filePath("out"));
+    const QString error = errorText();
+    for (const int fd : peers)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_EQ(qsizetype(peers.size()), qsizetype(peerShare));
+    ASSERT_TRUE(unpacked) << error.toStdString();
+    EXPECT_EQ(TempDir::readFile(temp.filePath("out/tree/299/7.bin")), data);
 }
 
 TEST(FileArchiveUnpack, ExtractsOneEntryByItsExactName)

@@ -18,6 +18,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,16 @@ QString makeLocationWithLockEntry(const QString &path)
             std::fflush(stdout);
         }
     });
+
+// Opens the location given and closes it again at once.
+[[maybe_unused]] const OrvelloTest::ChildMode openLocation("open-location", [](const QStringList &arguments) {
+    TestDocument document(arguments.value(0));
+    if (document.open(arguments.value(1), nullptr) != WorkingFolder::Opened) {
+        std::fprintf(stderr, "open failed: %s\n", qPrintable(document.lastError()));
+        return 1;
+    }
+    return 0;
+});
 
 class WorkingFolderTest : public ::testing::Test
 {
@@ -746,5 +757,51 @@ TEST_F(WorkingFolderTest, SaveKilledPartWayLeavesTheLastCompleteFile)
         ASSERT_EQ(reader.open(file, nullptr), WorkingFolder::Opened) << reader.lastError().toStdString();
         EXPECT_GE(readAll(reader.databaseFolder() + "/generation.vesk").toInt(), reported);
         EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"show.ovl"});
+    }
+}
+
+// What an open leaves is on the disk once it reports success, whatever
+// happens to the machine next: the working folder's own name in the folder
+// of working folders, and each unpacked file's mode, which is set before its
+// data so that the file's data sync takes it along.
+TEST_F(WorkingFolderTest, AnOpenFlushesTheNewFoldersNameAndSetsEachModeBeforeTheData)
+{
+    const QString file = makeLocationFile();
+    ASSERT_FALSE(QFileInfo::exists(projects() + "/" + WorkingFolder::folderName(file, kUuid)));
+    QString why;
+    const std::optional<QStringList> trace =
+        OrvelloTest::traceChild("open-location", {projects(), file}, "fsync,fdatasync,fchmod,write", &why);
+    if (!trace)
+        GTEST_SKIP() << why.toStdString();
+    const QString folders = QFileInfo(projects()).canonicalFilePath();
+    const QString working = folders + "/" + WorkingFolder::folderName(file, kUuid);
+
+    const QRegularExpression call(R"(^(?:\d+\s+)?(\w+)\(\d+<([^>]*)>)");
+    bool parentSynced = false;
+    std::map<QString, qsizetype> modeSet;
+    std::map<QString, qsizetype> firstWrite;
+    for (qsizetype i = 0; i < trace->size(); ++i) {
+        const QRegularExpressionMatch match = call.match(trace->at(i));
+        if (!match.hasMatch())
+            continue;
+        const QString name = match.captured(1);
+        const QString path = match.captured(2);
+        if (name == "fsync" && path == folders)
+            parentSynced = true;
+        if (!path.startsWith(working + "/"))
+            continue;
+        if (name == "fchmod")
+            modeSet.emplace(path, i);
+        else if (name == "write")
+            firstWrite.emplace(path, i);
+    }
+    EXPECT_TRUE(parentSynced) << trace->join('\n').toStdString();
+    const QString playlist = working + "/" + kDatabaseFolder + "/playlist.vesk";
+    ASSERT_EQ(modeSet.count(playlist), 1u) << trace->join('\n').toStdString();
+    ASSERT_EQ(firstWrite.count(playlist), 1u) << trace->join('\n').toStdString();
+    for (const auto &[path, index] : modeSet) {
+        SCOPED_TRACE(path.toStdString());
+        if (const auto written = firstWrite.find(path); written != firstWrite.end())
+            EXPECT_LT(index, written->second);
     }
 }
