@@ -26,4 +26,16 @@ QString mediaFileSuffix(const QString &path)
     return suffix;
 }
 
+const QStringList &importedMediaSuffixes()
+{
+    static const QStringList suffixes{
+        QStringLiteral("asf"),   QStringLiteral("avi"),   QStringLiteral("divx"), QStringLiteral("dv"),
+        QStringLiteral("f4v"),   QStringLiteral("flv"),   QStringLiteral("m2v"),  QStringLiteral("m4v"),
+        QStringLiteral("mov"),   QStringLiteral("mp2"),   QStringLiteral("mp4"),  QStringLiteral("mpe"),
+        QStringLiteral("mpeg2"), QStringLiteral("mpeg4"), QStringLiteral("mpg"),  QStringLiteral("wmv"),
+        QStringLiteral("jpg"),   QStringLiteral("jpeg"),
+    };
+    return suffixes;
+}
+
 } // namespace Kiv

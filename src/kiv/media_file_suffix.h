@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Kiv {
 
@@ -12,5 +13,10 @@ namespace Kiv {
 // resource and the name of the rendition built for it both come from here,
 // so they cannot disagree.
 QString mediaFileSuffix(const QString &path);
+
+// The suffixes (without the dot) of the media files that the media library's
+// import dialogs offer, in the order they list them. The content build has
+// to make a rendition the controllers play for each.
+const QStringList &importedMediaSuffixes();
 
 } // namespace Kiv

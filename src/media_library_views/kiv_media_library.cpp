@@ -3,6 +3,7 @@
 #include "edit_commands/media_clip_commands.h"
 #include "edit_commands/object_folder_commands.h"
 #include "kiv/display_names.h"
+#include "kiv/media_file_suffix.h"
 #include "media_library_views/media_clip_model.h"
 #include "media_library_views/media_clip_model_kiv_project_strategy.h"
 #include "talvik_widgets/dialogs/file_dialogs.h"
@@ -28,13 +29,12 @@ QString translated(const char *text)
 
 const QStringList &mediaFilePatterns()
 {
-    static const QStringList patterns{
-        QStringLiteral("*.asf"),   QStringLiteral("*.avi"),   QStringLiteral("*.divx"), QStringLiteral("*.dv"),
-        QStringLiteral("*.f4v"),   QStringLiteral("*.flv"),   QStringLiteral("*.m2v"),  QStringLiteral("*.m4v"),
-        QStringLiteral("*.mov"),   QStringLiteral("*.mp2"),   QStringLiteral("*.mp4"),  QStringLiteral("*.mpe"),
-        QStringLiteral("*.mpeg2"), QStringLiteral("*.mpeg4"), QStringLiteral("*.mpg"),  QStringLiteral("*.wmv"),
-        QStringLiteral("*.jpg"),   QStringLiteral("*.jpeg"),
-    };
+    static const QStringList patterns = [] {
+        QStringList list;
+        for (const QString &suffix : Kiv::importedMediaSuffixes())
+            list.append(QStringLiteral("*.") + suffix);
+        return list;
+    }();
     return patterns;
 }
 

@@ -146,6 +146,13 @@ void build(BuilderState &builder, const BuildRequest &request, MediaResourceData
         return;
     }
 
+    // A new request replaces whatever the job's last build left on record,
+    // also when nothing is built for it: deleting a content instance deletes
+    // its media resources, and their removal finds the instance gone. A
+    // failure kept then would keep its controller out of every sync for a
+    // clip that nothing plays any more.
+    forgetBuildFailure(job.builtKey);
+    forgetBuildFailure(request.key);
     const Archive::ObjectPtr handle =
         Archive::getObject(PanoramaContentInstance::arrayId, job.owner.contentInstanceId, locationDatabase);
     const auto *instance = handle.as<PanoramaContentInstance>();

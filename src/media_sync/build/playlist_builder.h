@@ -143,7 +143,9 @@ struct BuildFailure
     QString detail;
 };
 // Any thread. A build of the key records its failure, replacing the one
-// before; a new build, or the removal of the key's files, forgets it.
+// before; the next request of its job (a new build, the removal of its
+// outputs, or one that finds its content instance gone), the removal of the
+// key's files or a rebuild of everything forgets it.
 void recordBuildFailure(const BuildFailure &failure);
 void forgetBuildFailure(const QUuid &key);
 void forgetAllBuildFailures();

@@ -73,6 +73,18 @@ struct RenditionFormat
     QString demuxer;
 };
 
+// A muxer with a codec table answers for itself. One without (dv, gif, the
+// audio-only mp2, the MPEG program streams) cannot tell, and ffmpeg finds out
+// only when it writes: dv and gif take nothing but their own video, mp2 no
+// video at all. Of those, only a muxer whose own video is MPEG holds MPEG-2.
+bool holdsMpeg2Video(const AVOutputFormat &muxer)
+{
+    const int answer = avformat_query_codec(&muxer, AV_CODEC_ID_MPEG2VIDEO, FF_COMPLIANCE_NORMAL);
+    if (answer >= 0)
+        return answer > 0;
+    return muxer.video_codec == AV_CODEC_ID_MPEG1VIDEO || muxer.video_codec == AV_CODEC_ID_MPEG2VIDEO;
+}
+
 RenditionFormat renditionFormat(const QString &suffix)
 {
     static const RenditionFormat bareStream{QStringLiteral("mpeg2video"), QStringLiteral("mpegvideo")};
@@ -84,8 +96,7 @@ RenditionFormat renditionFormat(const QString &suffix)
         return bareStream;
     const QByteArray name = QByteArrayLiteral("rendition.") + suffix.toUtf8();
     const AVOutputFormat *muxer = av_guess_format(nullptr, name.constData(), nullptr);
-    if (!muxer || (muxer->flags & AVFMT_NOFILE) != 0 ||
-        avformat_query_codec(muxer, AV_CODEC_ID_MPEG2VIDEO, FF_COMPLIANCE_NORMAL) == 0)
+    if (!muxer || (muxer->flags & AVFMT_NOFILE) != 0 || !holdsMpeg2Video(*muxer))
         return bareStream;
     const QString muxerName = QString::fromLatin1(muxer->name);
     if (muxerName == bareStream.muxer)

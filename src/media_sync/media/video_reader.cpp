@@ -80,7 +80,10 @@ bool VideoReader::open(const QString &path, const ForcedParameters *forced)
         close();
         return false;
     }
-    if (std::strcmp(inputName, "png_pipe") == 0 || std::strcmp(inputName, "bmp_pipe") == 0) {
+    // A JPEG small enough for the probe to see whole (a couple of
+    // kilobytes) is taken for a JPEG stream, as PNG and BMP always are.
+    if (std::strcmp(inputName, "png_pipe") == 0 || std::strcmp(inputName, "bmp_pipe") == 0 ||
+        std::strcmp(inputName, "jpeg_pipe") == 0) {
         // The pipe demuxers know no duration or frame rate; the image
         // sequence demuxer treats the file as one frame of a clip.
         avformat_close_input(&m_format);

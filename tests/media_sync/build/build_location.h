@@ -12,14 +12,17 @@
 #include "kiv/panorama.h"
 #include "kiv/project_revision.h"
 #include "kiv/resource_manager.h"
+#include "media_sync/build/playlist_builder.h"
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/temp_dir.h"
 #include "project_loading/forvane_project_store.h"
 #include "record_kit/stored_types.h"
 #include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/archive/format_descriptor.h"
+#include "talvik_core/archive/transponder.h"
 #include "talvik_core/core/log.h"
 
+#include <QObject>
 #include <QRect>
 #include <gtest/gtest.h>
 
@@ -133,6 +136,26 @@ private:
     OrvelloTest::TempDir m_dir;
     Messages m_messages;
     OrvelloTest::ScopedDatabase m_location;
+};
+
+// The build queue, running while this lives, fed with the changes of the
+// media-resource array as the application routes them.
+class BuildQueueFeed
+{
+public:
+    BuildQueueFeed()
+    {
+        PlaylistBuilder::start();
+        QObject::connect(
+            &m_resources, &Archive::ArrayTransponder::arrayChanged,
+            [](const Archive::ArrayChangeSignal &change) { PlaylistBuilder::onMediaResourcesChanged(change); });
+    }
+    ~BuildQueueFeed() { PlaylistBuilder::stop(); }
+    BuildQueueFeed(const BuildQueueFeed &) = delete;
+    BuildQueueFeed &operator=(const BuildQueueFeed &) = delete;
+
+private:
+    Archive::ArrayTransponder m_resources{Kiv::MediaResource::arrayId};
 };
 
 } // namespace BuildTest

@@ -2,6 +2,7 @@
 
 #include "build_location.h"
 #include "kiv/content_instance.h"
+#include "kiv/media_file_suffix.h"
 #include "kiv/panorama.h"
 #include "kiv/resource_path_lookup.h"
 #include "orvello_test/log_capture.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <set>
 #include <thread>
 
 #include <csignal>
@@ -94,6 +96,17 @@ TEST(RenditionFilter, NoFilterWithoutAPanoramaWithAnArea)
     empty.setSize(QSize(0, 1080));
     instance.setPanoramaId(qint32(location.commit(Kiv::Panorama::arrayId, empty)));
     EXPECT_TRUE(PlaylistBuilder::filterString(QSize(640, 360), instance).isEmpty());
+}
+
+// The keys of the failed outputs that the sync finds in a controller folder:
+// it leaves that controller out while there is any.
+std::set<QUuid> failedKeysIn(const QString &folder)
+{
+    std::set<QUuid> keys;
+    for (const PlaylistBuilder::BuildFailure &failure : PlaylistBuilder::buildFailures())
+        if (QDir::cleanPath(failure.folder) == QDir::cleanPath(folder))
+            keys.insert(failure.key);
+    return keys;
 }
 
 // Renditions made by the real ffmpeg, or by stand-ins that a test writes.
@@ -547,6 +560,199 @@ TEST_F(RenditionTest, StoppingTheBuildEndsARunningTranscoder)
     ASSERT_TRUE(started);
     EXPECT_TRUE(quick) << "stopping waited for the transcoder";
     EXPECT_EQ(QDir(folder).entryList({uuid.toString() + "*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A failed output keeps its controller out of the sync only while the
+// content, its clip and its output stand and no build of it has succeeded.
+// Deleting the content or the clip (each takes its media resources with it)
+// is the user's remedy, as is giving the content a clip that builds.
+TEST_F(RenditionTest, ABuildFailureGoesWithItsContentItsClipOrABuildThatSucceeds)
+{
+    enum class Edit { DeleteContent, DeleteClip, ReplaceClip };
+    struct Case
+    {
+        const char *what;
+        Edit edit;
+    };
+    const Case cases[] = {
+        {"the content instance is deleted with its media resource", Edit::DeleteContent},
+        {"the clip is deleted with its media resource", Edit::DeleteClip},
+        {"the content gets a clip that builds", Edit::ReplaceClip},
+    };
+    const QString readable = clip("readable.mov", {.width = 64, .height = 48, .seconds = 0.2});
+    ASSERT_FALSE(readable.isEmpty());
+    const quint32 readableClip = m_location.addClip(readable);
+    const QString folder = m_location.controllerFolder(controllerId);
+    BuildTest::BuildQueueFeed feed;
+    int caseNumber = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto instance = m_location.addVideoContent(controllerId, {64, 48}, {0, 0, 64, 48});
+        // Its own contents: the resource manager knows a file by them.
+        const quint32 brokenClip = m_location.addClip(
+            m_clips.writeFile(QStringLiteral("broken-%1.mov").arg(++caseNumber), QByteArray("no video ") + c.what));
+        const QUuid key = QUuid::createUuid();
+        const quint32 resourceId =
+            m_location.addResource(Kiv::MediaResourceKey(1, 1, instance.getObjectId()), key, brokenClip);
+        PlaylistBuilder::wait();
+        ASSERT_EQ(failedKeysIn(folder).count(key), 1u);
+
+        QUuid rebuilt;
+        {
+            Archive::EditTransaction transaction(0);
+            switch (c.edit) {
+            case Edit::DeleteContent:
+                Archive::removeObject(
+                    Kiv::PanoramaContentInstance::arrayId,
+                    Archive::getCurrentObject(Kiv::PanoramaContentInstance::arrayId, instance.getObjectId()));
+                Archive::removeObject(Kiv::MediaResource::arrayId,
+                                      Archive::getCurrentObject(Kiv::MediaResource::arrayId, resourceId));
+                break;
+            case Edit::DeleteClip:
+                Archive::removeObject(Forvane::MediaClip::locationArrayId,
+                                      Archive::getCurrentObject(Forvane::MediaClip::locationArrayId, brokenClip));
+                Archive::removeObject(Kiv::MediaResource::arrayId,
+                                      Archive::getCurrentObject(Kiv::MediaResource::arrayId, resourceId));
+                break;
+            case Edit::ReplaceClip: {
+                auto *resource = Archive::editObject(Kiv::MediaResource::arrayId, resourceId).as<Kiv::MediaResource>();
+                rebuilt = QUuid::createUuid();
+                resource->setUuid(rebuilt);
+                resource->setMediaClipId(readableClip);
+                break;
+            }
+            }
+            transaction.commit();
+        }
+        PlaylistBuilder::wait();
+        EXPECT_EQ(failedKeysIn(folder).count(key), 0u);
+        if (!rebuilt.isNull()) {
+            EXPECT_EQ(failedKeysIn(folder).count(rebuilt), 0u);
+            EXPECT_TRUE(QFileInfo::exists(folder + rebuilt.toString() + ".mov"));
+        }
+    }
+}
+
+// Every suffix the import offers gives MPEG-2 video under the clip's own
+// name: in the container the suffix names where that holds MPEG-2, else as
+// the bare stream, as for stills. ".gif" is no suffix the import offers, but
+// a clip may be given any name.
+TEST_F(RenditionTest, EverySuffixTheImportOffersGivesMpeg2ThatItsOwnDemuxerReads)
+{
+    struct Case
+    {
+        QString suffix;
+        QString muxer; // as the transcoder is told
+        QString demuxer; // what reads it back, as ffprobe is told
+        QString container; // as ffprobe names what it read
+    };
+    const QString bare = "mpeg2video", bareReader = "mpegvideo";
+    const QString isoMedia = "mov,mp4,m4a,3gp,3g2,mj2";
+    const Case cases[] = {
+        {"asf", "asf", "asf", "asf"},
+        {"avi", "avi", "avi", "avi"},
+        {"divx", bare, bareReader, bareReader},
+        {"dv", bare, bareReader, bareReader},
+        {"f4v", bare, bareReader, bareReader},
+        {"flv", bare, bareReader, bareReader},
+        {"m2v", bare, bareReader, bareReader},
+        {"m4v", bare, bareReader, bareReader},
+        {"mov", "mov", "mov", isoMedia},
+        {"mp2", bare, bareReader, bareReader},
+        {"mp4", "mp4", "mp4", isoMedia},
+        {"mpe", bare, bareReader, bareReader},
+        {"mpeg2", bare, bareReader, bareReader},
+        {"mpeg4", bare, bareReader, bareReader},
+        {"mpg", "mpeg", "mpeg", "mpeg"},
+        {"wmv", "asf", "asf", "asf"},
+        {"jpg", bare, bareReader, bareReader},
+        {"jpeg", bare, bareReader, bareReader},
+        {"gif", bare, bareReader, bareReader},
+    };
+    for (const QString &offered : Kiv::importedMediaSuffixes()) {
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case &c) { return c.suffix == offered; }))
+            << "no rendition checked for ." << offered.toStdString();
+    }
+
+    // Tiny media: the table runs on a loaded machine. Each clip is its own
+    // (the resource manager knows a file by its contents): a few frames more
+    // for each video, and the two pictures of two sizes. The smaller JPEG
+    // fits in the probe whole, which then takes it for a JPEG stream.
+    const QSize size(64, 48);
+    std::vector<QString> sources;
+    std::vector<QSize> sizes;
+    for (const Case &c : cases) {
+        const QString path = m_clips.filePath("clip." + c.suffix);
+        const int made = int(sources.size());
+        if (c.suffix.startsWith("jp")) {
+            sizes.push_back(c.suffix == "jpg" ? size : size * 2);
+            const QString still = OrvelloTest::makeStillImage(m_clips.path(), "still-" + c.suffix + ".jpg",
+                                                              sizes.back().width(), sizes.back().height());
+            EXPECT_TRUE(QFile::rename(still, path)) << path.toStdString();
+        } else {
+            sizes.push_back(size);
+            const QString video = clip(QStringLiteral("video-%1.mkv").arg(made),
+                                       {.width = size.width(), .height = size.height(), .seconds = 0.04 * (3 + made)});
+            EXPECT_TRUE(QFile::rename(video, path)) << path.toStdString();
+        }
+        sources.push_back(path);
+    }
+
+    // The real transcoder, behind a script that notes the container each
+    // output is written in.
+    const QString transcoder = PlaylistBuilder::transcoderPath();
+    const QString muxers = m_clips.filePath("muxers.txt");
+    standIn("muxer=; previous=; for argument; do [ \"$previous\" = -f ] && muxer=$argument; previous=$argument; "
+            "done\nprintf '%s %s\\n' \"${out##*/}\" \"$muxer\" >> '" +
+            muxers + "'\nexec '" + transcoder + "' \"$@\"");
+
+    std::vector<Kiv::MediaResource> resources;
+    for (const QString &source : sources) {
+        // The whole picture: the rendition is as large as the clip.
+        const auto instance = m_location.addVideoContent(controllerId, size, QRect(QPoint(), size));
+        Kiv::MediaResource resource;
+        resource.setKey(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
+        resource.setUuid(QUuid::createUuid());
+        resource.setMediaClipId(m_location.addClip(source));
+        resources.push_back(resource);
+    }
+    // One commit, as a playlist's media arrive together.
+    BuildTest::BuildQueueFeed feed;
+    {
+        Archive::EditTransaction transaction(0);
+        for (const Kiv::MediaResource &resource : resources) {
+            quint32 id = Archive::noObjectId;
+            Archive::addObject(Kiv::MediaResource::arrayId, id, Archive::ObjectPtr::make<Kiv::MediaResource>(resource));
+        }
+        transaction.commit();
+    }
+    PlaylistBuilder::wait();
+    // Nothing keeps the controller out of the sync.
+    for (const PlaylistBuilder::BuildFailure &failure : PlaylistBuilder::buildFailures()) {
+        if (QDir::cleanPath(failure.folder) == QDir::cleanPath(m_location.controllerFolder(controllerId)))
+            ADD_FAILURE() << failure.clipName.toStdString() << " failed (reason " << failure.reason
+                          << "): " << failure.detail.toStdString();
+    }
+
+    const QStringList written =
+        QString::fromUtf8(OrvelloTest::TempDir::readFile(muxers)).split('\n', Qt::SkipEmptyParts);
+    const QString folder = m_location.controllerFolder(controllerId);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.suffix.toStdString());
+        const QString key = resources[i].getUuid().toString();
+        const QString name = key + "." + c.suffix;
+        EXPECT_TRUE(written.contains(key + ".partial." + c.suffix + " " + c.muxer)) << written.join('\n').toStdString();
+        const QJsonObject probe = OrvelloTest::probeMedia(folder + name, c.demuxer);
+        EXPECT_EQ(probe["format"]["format_name"].toString(), c.container) << name.toStdString();
+        const QJsonArray streams = probe["streams"].toArray();
+        EXPECT_EQ(streams.size(), 1);
+        if (streams.isEmpty())
+            continue;
+        EXPECT_EQ(streams[0]["codec_name"].toString(), "mpeg2video");
+        EXPECT_EQ(streams[0]["width"].toInt(), sizes[i].width());
+        EXPECT_EQ(streams[0]["height"].toInt(), sizes[i].height());
+    }
 }
 
 } // namespace

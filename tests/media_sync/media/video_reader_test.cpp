@@ -6,6 +6,7 @@
 #include "orvello_test/temp_dir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -177,6 +178,24 @@ TEST(VideoReader, CoverArtFirstIsSkippedForTheNextVideoStream)
     EXPECT_EQ(reader.videoStreamIndex(), 1);
     EXPECT_EQ(reader.frameSize(), QSize(160, 120));
     EXPECT_EQ(reader.codecName(), "h264");
+}
+
+// The probe sees a JPEG of a couple of kilobytes whole and takes it for a
+// JPEG stream, which knows no duration; the import takes such a picture.
+TEST(VideoReader, AJpegSmallEnoughForTheProbeToSeeWholeOpensAsOneFrame)
+{
+    TempDir dir;
+    const QString path = makeStillImage(dir.path(), "tiny.jpg", 64, 48);
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_LT(QFileInfo(path).size(), 2048) << "no longer small enough to be probed whole";
+    VideoReader reader;
+    ASSERT_TRUE(reader.open(path));
+    EXPECT_EQ(reader.frameSize(), QSize(64, 48));
+    EXPECT_EQ(reader.durationMs(), 40);
+    EXPECT_EQ(reader.frameCountEstimate(), 1);
+    Image image;
+    ASSERT_TRUE(reader.decodeAt(0, QSize(-1, -1), image));
+    EXPECT_EQ(image.width(), 64);
 }
 
 TEST(VideoReader, StillImagesOpenAsOneFrameAndGifDoesNot)

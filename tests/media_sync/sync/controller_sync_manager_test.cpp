@@ -980,6 +980,51 @@ TEST_F(SyncProcedure, StillsAndAOneFrameClipReachTheControllerAsMpeg2UnderTheCli
     }
 }
 
+// Deleting the content whose media could not be made is the user's remedy:
+// the next sync takes its controller again and names no media.
+TEST_F(SyncProcedure, DeletingTheContentOfAFailedOutputSyncsItsControllerAgain)
+{
+    OrvelloTest::TempDir clips;
+    BuildTest::BuildQueueFeed feed;
+    const auto instance = location.addVideoContent(3, {160, 120}, {0, 0, 160, 120});
+    const quint32 resourceId =
+        location.addResource(Kiv::MediaResourceKey(1, 1, instance.getObjectId()), QUuid::createUuid(),
+                             location.addClip(clips.writeFile("broken.mov", "no video")));
+    PlaylistBuilder::wait();
+
+    startSims(std::vector<Answer>(5, Answer::Fetch));
+    const auto syncOnce = [&] {
+        log = DialogLog();
+        prompter.clear();
+        EXPECT_TRUE(manager.sync());
+        EXPECT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 60000))
+            << prompter.summaries().join("\n").toStdString();
+        const int synced = log.syncedCount.value_or(-1);
+        if (current)
+            current->pressActivate();
+        EXPECT_TRUE(waitUntil([&] { return dialogClosed(); }, 10000));
+        return synced;
+    };
+    EXPECT_EQ(syncOnce(), 4);
+    const auto errors = prompter.prompts(Talvik::PromptSeverity::Error);
+    ASSERT_EQ(errors.size(), 1u) << prompter.summaries().join("\n").toStdString();
+    EXPECT_EQ(errors[0].message.informativeText, "broken.mov: the media file cannot be read.");
+
+    // As deleting the content instance does: its media resources go with it.
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::removeObject(Kiv::PanoramaContentInstance::arrayId,
+                              Archive::getCurrentObject(Kiv::PanoramaContentInstance::arrayId, instance.getObjectId()));
+        Archive::removeObject(Kiv::MediaResource::arrayId,
+                              Archive::getCurrentObject(Kiv::MediaResource::arrayId, resourceId));
+        transaction.commit();
+    }
+    PlaylistBuilder::wait();
+    EXPECT_EQ(syncOnce(), 5);
+    EXPECT_TRUE(prompter.prompts().empty()) << prompter.summaries().join("\n").toStdString();
+    EXPECT_TRUE(manager.unbuiltControllers().empty());
+}
+
 // A clip cut short behind its header gives no rendition: the controller that
 // would play it is not asked to fetch, its row says it failed, the user is
 // told which media failed, and the others sync. As after a failure, neither
