@@ -1234,11 +1234,26 @@ TEST_F(ProgramRecovery, WorkAutosavedBeforeAKillIsRecoveredOrDiscardedAtTheNextO
         QStringList keys;
         bool recovered;
         const char *shot;
+        // The interface language of the start after the kill; null: English.
+        const char *language;
+        const char *boxTitle;
     };
     const Case cases[] = {
-        {"Recover", {QStringLiteral("Return")}, true, "orvello_recover_changes_question"},
+        {"Recover", {QStringLiteral("Return")}, true, "orvello_recover_changes_question", nullptr, "^Recover Changes$"},
         // Discard is the other button of the box.
-        {"Discard", {QStringLiteral("Tab"), QStringLiteral("space")}, false, nullptr},
+        {"Discard", {QStringLiteral("Tab"), QStringLiteral("space")}, false, nullptr, nullptr, "^Recover Changes$"},
+        {"Recover, in French",
+         {QStringLiteral("Return")},
+         true,
+         "orvello_recover_changes_question_fr",
+         "fr-FR",
+         "^Récupérer les modifications$"},
+        {"Discard, in Japanese",
+         {QStringLiteral("Tab"), QStringLiteral("space")},
+         false,
+         "orvello_recover_changes_question_ja",
+         "ja-JP",
+         "^変更の復元$"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answer);
@@ -1246,6 +1261,22 @@ TEST_F(ProgramRecovery, WorkAutosavedBeforeAKillIsRecoveredOrDiscardedAtTheNextO
         const QString path = starts.path(QStringLiteral("crashed.ovl"));
         ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
         const QString mainWindow = QStringLiteral("^Controllers - crashed\\.ovl - Orvello \\[Primary Window\\]");
+        const QString box = QString::fromUtf8(c.boxTitle);
+        QString languageKey;
+        if (c.language) {
+            // The language is a stored preference: a start and a quit leave
+            // the settings it goes into.
+            QProcess &plain = starts.start({path});
+            const QString window = waitForWindow(mainWindow);
+            ASSERT_FALSE(window.isEmpty());
+            typeKeys(window, QStringLiteral("ctrl+q"));
+            int code = -2;
+            ASSERT_TRUE(finished(plain, &code));
+            QSettings settings(settingsFile(starts), QSettings::NativeFormat);
+            const QString geometry = geometryKey(settings, QStringLiteral("Size"));
+            ASSERT_FALSE(geometry.isEmpty()) << settings.allKeys().join(QStringLiteral(", ")).toStdString();
+            languageKey = geometry.section(QLatin1Char('/'), 0, 0) + QStringLiteral("/Preference/Language");
+        }
 
         QProcess &first = starts.start({path});
         const QString window = waitForWindow(mainWindow);
@@ -1259,20 +1290,25 @@ TEST_F(ProgramRecovery, WorkAutosavedBeforeAKillIsRecoveredOrDiscardedAtTheNextO
         ASSERT_EQ(panoramasIn(database), 2);
         first.kill();
         ASSERT_TRUE(first.waitForFinished(20000));
+        if (c.language) {
+            QSettings settings(settingsFile(starts), QSettings::NativeFormat);
+            settings.setValue(languageKey, QString::fromLatin1(c.language));
+        }
 
         QProcess &second = starts.start({path});
-        const QString box = waitForWindow(kRecoverBox);
-        ASSERT_FALSE(box.isEmpty()) << "no question; windows: "
-                                    << windowNames().join(QStringLiteral(", ")).toStdString();
+        const QString question = waitForWindow(box);
+        ASSERT_FALSE(question.isEmpty()) << "no question; windows: "
+                                         << windowNames().join(QStringLiteral(", ")).toStdString();
         if (c.shot)
-            saveScreen(grabScreen().copy(windowGeometry(box)), QString::fromLatin1(c.shot));
-        QStringList keys{QStringLiteral("windowfocus"), QStringLiteral("--sync"),           box,
+            saveScreen(grabScreen().copy(windowGeometry(question)), QString::fromLatin1(c.shot));
+        QStringList keys{QStringLiteral("windowfocus"), QStringLiteral("--sync"),           question,
                          QStringLiteral("key"),         QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"),
                          QStringLiteral("100")};
         run(QStringLiteral("xdotool"), keys + c.keys);
-        const QString reopened = waitForWindow(mainWindow);
+        // The primary window, by the words every language keeps.
+        const QString reopened = waitForWindow(c.language ? QStringLiteral("crashed\\.ovl - Orvello") : mainWindow);
         ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
-        EXPECT_TRUE(windows(kRecoverBox).isEmpty());
+        EXPECT_TRUE(windows(box).isEmpty());
         EXPECT_EQ(panoramasIn(database), c.recovered ? 2 : 1);
         EXPECT_EQ(titleMarksModified(reopened, c.recovered), c.recovered) << windowName(reopened).toStdString();
 
