@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -51,6 +52,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -1339,14 +1341,27 @@ TEST_F(ProgramRecovery, AKillInsideTheAutosaveLeavesADatabaseThatOpens)
         const char *point;
         bool asked;
         int panoramas;
+        // The point is the swap of two folders' names, which some file
+        // systems cannot do (the save then renames twice).
+        bool atTheSwap;
     };
     const Case cases[] = {
-        {"flush:1", false, 1},
-        {"switch", false, 1},
-        {"switched", true, 2},
+        {"flush:1", false, 1, false},
+        {"switch", false, 1, true},
+        {"switched", true, 2, true},
     };
+    const bool swaps = [] {
+        Starts probe;
+        const QByteArray first = QFile::encodeName(probe.path(QStringLiteral("runtime")));
+        const QByteArray second = QFile::encodeName(probe.path(QStringLiteral("home")));
+        return ::renameat2(AT_FDCWD, first.constData(), AT_FDCWD, second.constData(), RENAME_EXCHANGE) == 0;
+    }();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.point);
+        if (c.atTheSwap && !swaps) {
+            std::printf("Not killed at \"%s\": the temporary folder's file system cannot swap two names\n", c.point);
+            continue;
+        }
         Starts starts;
         const QString path = starts.path(QStringLiteral("killed.ovl"));
         ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
