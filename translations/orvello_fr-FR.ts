@@ -1950,6 +1950,32 @@ Veuillez la fermer et réessayer.</translation>
         <translation>Forcer le verrou</translation>
     </message>
     <message>
+        <source>Recover Changes</source>
+        <translation>Récupérer les modifications</translation>
+    </message>
+    <message>
+        <source>The location &quot;%1&quot; was not closed normally and has changes made after it was last saved. Do you want to recover them?</source>
+        <translation>Le site « %1 » n&apos;a pas été fermé normalement et contient des modifications apportées après son dernier enregistrement. Voulez-vous les récupérer ?</translation>
+    </message>
+    <message>
+        <source>Last saved: %1
+Changes saved automatically: %2</source>
+        <translation>Dernier enregistrement : %1
+Modifications enregistrées automatiquement : %2</translation>
+    </message>
+    <message>
+        <source>Recover opens the location with these changes; save it to keep them. Discard opens the location as it was last saved, and the changes are lost.</source>
+        <translation>Récupérer ouvre le site avec ces modifications ; enregistrez-le pour les conserver. Abandonner ouvre le site tel qu&apos;il a été enregistré pour la dernière fois, et les modifications sont perdues.</translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation>Récupérer</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Abandonner</translation>
+    </message>
+    <message>
         <source>Unrecognised file format</source>
         <translation>Format de fichier non reconnu</translation>
     </message>

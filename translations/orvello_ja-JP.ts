@@ -1948,6 +1948,32 @@ Please close it and try again.</source>
         <translation>ロックを解除</translation>
     </message>
     <message>
+        <source>Recover Changes</source>
+        <translation>変更の復元</translation>
+    </message>
+    <message>
+        <source>The location &quot;%1&quot; was not closed normally and has changes made after it was last saved. Do you want to recover them?</source>
+        <translation>ロケーション &quot;%1&quot; は正常に閉じられませんでした。最後に保存した後の変更が残っています。これらの変更を復元しますか?</translation>
+    </message>
+    <message>
+        <source>Last saved: %1
+Changes saved automatically: %2</source>
+        <translation>最後の保存: %1
+自動保存された変更: %2</translation>
+    </message>
+    <message>
+        <source>Recover opens the location with these changes; save it to keep them. Discard opens the location as it was last saved, and the changes are lost.</source>
+        <translation>「復元」を選ぶと、これらの変更を含めてロケーションを開きます。変更を残すには保存してください。「破棄」を選ぶと、最後に保存した状態でロケーションを開き、変更は失われます。</translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation>復元</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>破棄</translation>
+    </message>
+    <message>
         <source>Unrecognised file format</source>
         <translation>認識できないファイル形式です</translation>
     </message>

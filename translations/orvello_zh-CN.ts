@@ -1948,6 +1948,32 @@ Please close it and try again.</source>
         <translation>解除锁定</translation>
     </message>
     <message>
+        <source>Recover Changes</source>
+        <translation>恢复更改</translation>
+    </message>
+    <message>
+        <source>The location &quot;%1&quot; was not closed normally and has changes made after it was last saved. Do you want to recover them?</source>
+        <translation>场所 &quot;%1&quot; 未正常关闭，其中有上次保存后所做的更改。是否恢复这些更改？</translation>
+    </message>
+    <message>
+        <source>Last saved: %1
+Changes saved automatically: %2</source>
+        <translation>上次保存：%1
+自动保存的更改：%2</translation>
+    </message>
+    <message>
+        <source>Recover opens the location with these changes; save it to keep them. Discard opens the location as it was last saved, and the changes are lost.</source>
+        <translation>“恢复”会打开包含这些更改的场所，请保存以保留它们。“放弃”会按上次保存时的状态打开场所，这些更改将丢失。</translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>放弃</translation>
+    </message>
+    <message>
         <source>Unrecognised file format</source>
         <translation>无法识别的文件格式</translation>
     </message>

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 
 namespace {
@@ -118,6 +119,46 @@ bool OrvelloProject::confirmBreakLock()
     message.yesButtonText = QCoreApplication::translate("OrvelloProject", "Break Lock");
     return Talvik::prompter().question(message, Talvik::PromptButton::Yes | Talvik::PromptButton::Cancel,
                                        Talvik::PromptButton::Cancel) == Talvik::PromptButton::Yes;
+}
+
+namespace {
+
+// Down to the second, since the two times of the recovery question may fall
+// in one minute, but without the time zone: both are local times.
+QString timeText(const QDateTime &time)
+{
+    const QLocale locale;
+    const QDateTime local = time.toLocalTime();
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(local.time(), timeFormat.trimmed());
+}
+
+} // namespace
+
+bool OrvelloProject::confirmRecover(const QString &path, const QDateTime &savedTime, const QDateTime &changedTime)
+{
+    Talvik::PromptMessage message;
+    message.severity = Talvik::PromptSeverity::Question;
+    message.title = QCoreApplication::translate("OrvelloProject", "Recover Changes");
+    message.text = QCoreApplication::translate("OrvelloProject",
+                                               "The location \"%1\" was not closed normally and has changes made "
+                                               "after it was last saved. Do you want to recover them?")
+                       .arg(QFileInfo(path).fileName());
+    message.informativeText =
+        QCoreApplication::translate("OrvelloProject", "Last saved: %1\nChanges saved automatically: %2")
+            .arg(timeText(savedTime), timeText(changedTime)) +
+        QStringLiteral("\n\n") +
+        QCoreApplication::translate("OrvelloProject",
+                                    "Recover opens the location with these changes; save it to keep them. Discard "
+                                    "opens the location as it was last saved, and the changes are lost.");
+    message.yesButtonText = QCoreApplication::translate("OrvelloProject", "Recover");
+    message.discardButtonText = QCoreApplication::translate("OrvelloProject", "Discard");
+    // Nothing is lost by the default: closing without saving still drops
+    // the recovered changes.
+    return Talvik::prompter().question(message, Talvik::PromptButton::Yes | Talvik::PromptButton::Discard,
+                                       Talvik::PromptButton::Yes) == Talvik::PromptButton::Yes;
 }
 
 bool OrvelloProject::writeHeader(QIODevice *device)

@@ -23,6 +23,8 @@ public:
     QDateTime folderTime(const QString &folder) const override;
     int prepareExisting(const QString &folder, QString &error) override;
     bool confirmBreakLock() override;
+    // Recover or Discard, with the time of the last save and of the work.
+    bool confirmRecover(const QString &path, const QDateTime &savedTime, const QDateTime &changedTime) override;
     bool writeHeader(QIODevice *device) override;
     int readHeader(QIODevice *device, QString &error) override;
     bool writeContents(QFileDevice *device, quint64 &packedSize, ProgressTracker *progress) override;

@@ -6,6 +6,7 @@
 #include "shell/orvello_project.h"
 #include "kiv/operations/media_clip_operations.h"
 #include "kiv/override_properties.h"
+#include "kiv/panorama.h"
 #include "kiv/playlist.h"
 #include "kiv/playlist_directory.h"
 #include "kiv/root_objects.h"
@@ -33,6 +34,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -49,6 +52,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -149,8 +153,11 @@ public:
     }
 
     // In the named network namespace (one that "ip netns add" made) instead
-    // of a namespace of its own with only the loopback.
-    QProcess &start(const QStringList &arguments, const QString &netns = QString())
+    // of a namespace of its own with only the loopback. The program gets the
+    // "NAME=value" entries of extraEnvironment on top; a module to preload goes
+    // behind the ones the build preloads.
+    QProcess &start(const QStringList &arguments, const QString &netns = QString(),
+                    const QStringList &extraEnvironment = {}, const QString &preload = QString())
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -184,9 +191,17 @@ public:
         // The program itself, through env when it is preloaded: unshare, sh
         // and ip are no programs of the sanitizer's.
         QStringList program{QStringLiteral(ORVELLO_PROGRAM)};
+        QStringList preloaded;
 #ifdef ORVELLO_PROGRAM_PRELOAD
-        program = QStringList{QStringLiteral("env"), QStringLiteral("LD_PRELOAD=" ORVELLO_PROGRAM_PRELOAD)} + program;
+        preloaded.append(QStringLiteral(ORVELLO_PROGRAM_PRELOAD));
 #endif
+        if (!preload.isEmpty())
+            preloaded.append(preload);
+        QStringList settings = extraEnvironment;
+        if (!preloaded.isEmpty())
+            settings.append(QStringLiteral("LD_PRELOAD=") + preloaded.join(QLatin1Char(':')));
+        if (!settings.isEmpty())
+            program = QStringList{QStringLiteral("env")} + settings + program;
         QStringList all{QStringLiteral("-rn"), QStringLiteral("sh"), QStringLiteral("-c"),
                         QStringLiteral("ip link set lo up 2>/dev/null; exec \"$0\" \"$@\"")};
         all += program + arguments;
@@ -222,7 +237,8 @@ bool finished(QProcess &process, int *code)
 // A saved location with its root objects, written as the program writes one;
 // the media files become clips of the library's top folder, and the
 // playlists coloured buttons in the user's override order.
-bool writeLocation(const QString &path, bool withIssue = false, const QStringList &mediaFiles = {}, int playlists = 0)
+bool writeLocation(const QString &path, bool withIssue = false, const QStringList &mediaFiles = {}, int playlists = 0,
+                   int panoramas = 0)
 {
     OrvelloProject project(false);
     const QUuid uuid = QUuid::createUuid();
@@ -272,6 +288,16 @@ bool writeLocation(const QString &path, bool withIssue = false, const QStringLis
             Archive::editObject(Kiv::OverrideProperties::arrayId, Kiv::OverrideProperties::objectId, id)
                 .as<Kiv::OverrideProperties>()
                 ->setPlaylistSort(Kiv::OverrideProperties::User);
+        }
+        // Panoramas, each in a tab of the panorama page, the last one shown.
+        for (int n = 0; n < panoramas; ++n) {
+            quint32 panoramaId = Archive::noObjectId;
+            Archive::addObject(Kiv::Panorama::arrayId, panoramaId,
+                               Archive::ObjectPtr(std::make_shared<Kiv::Panorama>(quint32(n + 1), QString())), id);
+            auto *tabs = Archive::editObject(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId, id)
+                             .as<Kiv::PanoramaViewState>();
+            tabs->insertTab(quint32(n), qint32(panoramaId));
+            tabs->setCurrentTabId(qint32(panoramaId));
         }
         transaction.commit();
     }
@@ -1070,5 +1096,301 @@ TEST_F(Program, QuittingWhileAControllerFloodsItsSessionEndsCleanly)
         ASSERT_TRUE(finished(program, &code));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
         EXPECT_EQ(code, 0);
+    }
+}
+
+namespace {
+
+// The working folder of the one location a start has opened, under its own
+// data folder; empty while there is none.
+QString workingFolderOf(const Starts &starts)
+{
+    QDirIterator found(starts.path(QStringLiteral("data")), {QStringLiteral("locations")}, QDir::Dirs,
+                       QDirIterator::Subdirectories);
+    if (!found.hasNext())
+        return QString();
+    const QDir locations(found.next());
+    const QStringList folders = locations.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return folders.size() == 1 ? locations.filePath(folders.first()) : QString();
+}
+
+QDateTime headerTime(const QString &database)
+{
+    return QFileInfo(database + QStringLiteral("/.kiv_project")).lastModified();
+}
+
+// The panoramas of the location database in that folder, -1 when it does
+// not load.
+int panoramasIn(const QString &database)
+{
+    const uint32_t id =
+        Archive::createDatabase(Archive::makeLocationFormat(5000, 60000), Archive::locationArrayDefinitions());
+    int count = -1;
+    try {
+        Archive::LoadRequest request;
+        request.path = database;
+        request.formatVersion = Archive::kDataVersion;
+        request.openExisting = true;
+        Archive::loadDatabase(request, id);
+        count = int(Archive::getArrayObjectCount(Kiv::Panorama::arrayId, id));
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << database.toStdString() << " does not load: " << error.what();
+    }
+    Archive::clearDatabase(id);
+    Archive::destroyDatabase(id);
+    return count;
+}
+
+// The panoramas of a saved location file, expanded here.
+int panoramasInFile(const QString &path)
+{
+    OrvelloProject project(false);
+    if (project.open(path, nullptr) != WorkingFolder::Opened) {
+        ADD_FAILURE() << path.toStdString() << " does not open: " << project.lastError().toStdString();
+        return -1;
+    }
+    return panoramasIn(project.workingFolder() + QStringLiteral("/archive.dreb"));
+}
+
+// The user's change: the shown panorama duplicated on the panorama page.
+QString duplicatePanorama(const QString &window, const QString &fileName)
+{
+    typeKeys(window, QStringLiteral("F2"));
+    const QString page =
+        waitForWindow(QStringLiteral("^Panorama - %1 - Orvello").arg(QRegularExpression::escape(fileName)));
+    if (page.isEmpty())
+        return page;
+    // The page's keys reach it once it has the focus: a click on its canvas.
+    clickAt(page, QPoint(400, 400));
+    typeKeys(page, QStringLiteral("ctrl+d"));
+    return page;
+}
+
+// Until the autosave has replaced the database since the given time: its
+// header file is newer, and the save has put away the copy it replaced.
+bool waitForAutosave(const QString &database, const QDateTime &before)
+{
+    const QDir folder = QFileInfo(database).absoluteDir();
+    const QString stagedPattern = QFileInfo(database).fileName() + QStringLiteral(".*");
+    for (int waited = 0; waited < 60000; waited += 50) {
+        if (headerTime(database) > before && folder.entryList({stagedPattern}, QDir::AllEntries).isEmpty())
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+// The box the program opens at the start, or its primary window, whichever
+// shows first.
+QString waitForBoxOrWindow(const QString &box, const QString &window, bool *isBox)
+{
+    for (int waited = 0; waited < 30000; waited += 100) {
+        if (const QStringList found = windows(box); !found.isEmpty()) {
+            *isBox = true;
+            return found.first();
+        }
+        if (const QStringList found = windows(window); !found.isEmpty()) {
+            *isBox = false;
+            return found.first();
+        }
+        QTest::qWait(100);
+    }
+    return QString();
+}
+
+QString windowName(const QString &window)
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
+}
+
+// Whether the window's title marks the location modified, once the program
+// has settled on it.
+bool titleMarksModified(const QString &window, bool expected)
+{
+    for (int waited = 0; waited < 10000; waited += 100) {
+        if (windowName(window).endsWith(QLatin1Char('*')) == expected)
+            return expected;
+        QTest::qWait(100);
+    }
+    return !expected;
+}
+
+// The recovery tests take an autosave each (5 s after the change): a run of
+// their own.
+class ProgramRecovery : public Program
+{};
+
+const QString kRecoverBox = QStringLiteral("^Recover Changes$");
+
+} // namespace
+
+// A panorama added, autosaved, and the program killed: the next start asks
+// whether to recover the change. Recover opens the location with it, marked
+// modified, and Save writes it to the file; Discard opens the file as it was
+// saved.
+TEST_F(ProgramRecovery, WorkAutosavedBeforeAKillIsRecoveredOrDiscardedAtTheNextOpen)
+{
+    struct Case
+    {
+        const char *answer;
+        QStringList keys;
+        bool recovered;
+        const char *shot;
+        // The interface language of the start after the kill; null: English.
+        const char *language;
+        const char *boxTitle;
+    };
+    const Case cases[] = {
+        {"Recover", {QStringLiteral("Return")}, true, "orvello_recover_changes_question", nullptr, "^Recover Changes$"},
+        // Discard is the other button of the box.
+        {"Discard", {QStringLiteral("Tab"), QStringLiteral("space")}, false, nullptr, nullptr, "^Recover Changes$"},
+        {"Recover, in French",
+         {QStringLiteral("Return")},
+         true,
+         "orvello_recover_changes_question_fr",
+         "fr-FR",
+         "^Récupérer les modifications$"},
+        {"Discard, in Japanese",
+         {QStringLiteral("Tab"), QStringLiteral("space")},
+         false,
+         "orvello_recover_changes_question_ja",
+         "ja-JP",
+         "^変更の復元$"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        Starts starts;
+        const QString path = starts.path(QStringLiteral("crashed.ovl"));
+        ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
+        const QString mainWindow = QStringLiteral("^Controllers - crashed\\.ovl - Orvello \\[Primary Window\\]");
+        const QString box = QString::fromUtf8(c.boxTitle);
+        QString languageKey;
+        if (c.language) {
+            // The language is a stored preference: a start and a quit leave
+            // the settings it goes into.
+            QProcess &plain = starts.start({path});
+            const QString window = waitForWindow(mainWindow);
+            ASSERT_FALSE(window.isEmpty());
+            typeKeys(window, QStringLiteral("ctrl+q"));
+            int code = -2;
+            ASSERT_TRUE(finished(plain, &code));
+            QSettings settings(settingsFile(starts), QSettings::NativeFormat);
+            const QString geometry = geometryKey(settings, QStringLiteral("Size"));
+            ASSERT_FALSE(geometry.isEmpty()) << settings.allKeys().join(QStringLiteral(", ")).toStdString();
+            languageKey = geometry.section(QLatin1Char('/'), 0, 0) + QStringLiteral("/Preference/Language");
+        }
+
+        QProcess &first = starts.start({path});
+        const QString window = waitForWindow(mainWindow);
+        ASSERT_FALSE(window.isEmpty());
+        const QString folder = workingFolderOf(starts);
+        ASSERT_FALSE(folder.isEmpty());
+        const QString database = folder + QStringLiteral("/archive.dreb");
+        const QDateTime opened = headerTime(database);
+        ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("crashed.ovl")).isEmpty());
+        ASSERT_TRUE(waitForAutosave(database, opened)) << "no autosave";
+        ASSERT_EQ(panoramasIn(database), 2);
+        first.kill();
+        ASSERT_TRUE(first.waitForFinished(20000));
+        if (c.language) {
+            QSettings settings(settingsFile(starts), QSettings::NativeFormat);
+            settings.setValue(languageKey, QString::fromLatin1(c.language));
+        }
+
+        QProcess &second = starts.start({path});
+        const QString question = waitForWindow(box);
+        ASSERT_FALSE(question.isEmpty()) << "no question; windows: "
+                                         << windowNames().join(QStringLiteral(", ")).toStdString();
+        if (c.shot)
+            saveScreen(grabScreen().copy(windowGeometry(question)), QString::fromLatin1(c.shot));
+        QStringList keys{QStringLiteral("windowfocus"), QStringLiteral("--sync"),           question,
+                         QStringLiteral("key"),         QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"),
+                         QStringLiteral("100")};
+        run(QStringLiteral("xdotool"), keys + c.keys);
+        // The primary window, by the words every language keeps.
+        const QString reopened = waitForWindow(c.language ? QStringLiteral("crashed\\.ovl - Orvello") : mainWindow);
+        ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(windows(box).isEmpty());
+        EXPECT_EQ(panoramasIn(database), c.recovered ? 2 : 1);
+        EXPECT_EQ(titleMarksModified(reopened, c.recovered), c.recovered) << windowName(reopened).toStdString();
+
+        const QDateTime saved = QFileInfo(path).lastModified();
+        if (c.recovered) {
+            typeKeys(reopened, QStringLiteral("ctrl+s"));
+            for (int waited = 0; waited < 30000 && QFileInfo(path).lastModified() == saved; waited += 100)
+                QTest::qWait(100);
+            EXPECT_FALSE(titleMarksModified(reopened, false)) << "still modified after Save";
+        }
+        typeKeys(reopened, QStringLiteral("ctrl+q"));
+        int code = -2;
+        ASSERT_TRUE(finished(second, &code)) << windowNames().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(QFileInfo(path).lastModified() != saved, c.recovered);
+        EXPECT_EQ(panoramasInFile(path), c.recovered ? 2 : 1);
+    }
+}
+
+// The program killed at points inside the autosave itself: the database is
+// replaced all at once, so the next start finds either the database it
+// opened (and asks nothing) or the whole new one (and offers it), and the
+// location opens either way.
+TEST_F(ProgramRecovery, AKillInsideTheAutosaveLeavesADatabaseThatOpens)
+{
+    struct Case
+    {
+        const char *point;
+        bool asked;
+        int panoramas;
+        // The point is the swap of two folders' names, which some file
+        // systems cannot do (the save then renames twice).
+        bool atTheSwap;
+    };
+    const Case cases[] = {
+        {"flush:1", false, 1, false},
+        {"switch", false, 1, true},
+        {"switched", true, 2, true},
+    };
+    const bool swaps = [] {
+        Starts probe;
+        const QByteArray first = QFile::encodeName(probe.path(QStringLiteral("runtime")));
+        const QByteArray second = QFile::encodeName(probe.path(QStringLiteral("home")));
+        return ::renameat2(AT_FDCWD, first.constData(), AT_FDCWD, second.constData(), RENAME_EXCHANGE) == 0;
+    }();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.point);
+        if (c.atTheSwap && !swaps) {
+            std::printf("Not killed at \"%s\": the temporary folder's file system cannot swap two names\n", c.point);
+            continue;
+        }
+        Starts starts;
+        const QString path = starts.path(QStringLiteral("killed.ovl"));
+        ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
+        const QString mainWindow = QStringLiteral("^Controllers - killed\\.ovl - Orvello \\[Primary Window\\]");
+
+        QProcess &first = starts.start({path}, QString(), {QStringLiteral("ORVELLO_TEST_KILL_IN_SAVE=") + c.point},
+                                       QStringLiteral(ORVELLO_KILL_IN_SAVE));
+        const QString window = waitForWindow(mainWindow);
+        ASSERT_FALSE(window.isEmpty());
+        ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("killed.ovl")).isEmpty());
+        ASSERT_TRUE(first.waitForFinished(60000)) << "the autosave never reached the point";
+        EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
+        const QString database = workingFolderOf(starts) + QStringLiteral("/archive.dreb");
+
+        QProcess &second = starts.start({path});
+        bool asked = false;
+        const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
+        ASSERT_FALSE(shown.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(asked, c.asked);
+        if (asked)
+            typeKeys(shown, QStringLiteral("Return"));
+        const QString reopened = waitForWindow(mainWindow);
+        ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        // No box about the open: the primary window is all there is.
+        for (const QString &name : windowNames())
+            EXPECT_TRUE(name.startsWith(QLatin1String("Controllers - "))) << name.toStdString();
+        EXPECT_EQ(panoramasIn(database), c.panoramas);
+        EXPECT_EQ(titleMarksModified(reopened, asked), asked);
+        second.kill();
+        ASSERT_TRUE(second.waitForFinished(20000));
     }
 }

@@ -70,7 +70,7 @@ TEST(MessageBoxPrompterTest, MessagesShowTheirTextsWithTheIconOfTheirSeverity)
         BoxSeen seen;
         ModalDriver driver;
         driver.then(record(&seen, ModalDriver::click("OK")));
-        Talvik::prompter().message({c.severity, "Edit error", "It broke", "Details", {}, {}});
+        Talvik::prompter().message({c.severity, "Edit error", "It broke", "Details", {}, {}, {}});
 
         EXPECT_EQ(seen.title, "Edit error");
         EXPECT_EQ(seen.text, "It broke");
@@ -109,7 +109,7 @@ TEST(MessageBoxPrompterTest, QuestionsAnswerWithTheButtonClicked)
         ModalDriver driver;
         driver.then(record(&seen, c.step));
         const PromptButton answer =
-            prompter.question({PromptSeverity::Question, "Save", "Save changes?", QString(), {}, {}}, c.buttons,
+            prompter.question({PromptSeverity::Question, "Save", "Save changes?", QString(), {}, {}, {}}, c.buttons,
                               c.buttons.testFlag(PromptButton::Save) ? PromptButton::Save : PromptButton::Retry);
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(seen.icon, QMessageBox::Question);
@@ -132,7 +132,7 @@ TEST(MessageBoxPrompterTest, ARelabelledYesButtonAnswersYesAndTheDetailsAreShown
                 labels.append(button->text());
         },
         ModalDriver::click("Continue")));
-    Talvik::PromptMessage message{PromptSeverity::Question, "Import", "Some files failed.", "Go on?", {}, {}};
+    Talvik::PromptMessage message{PromptSeverity::Question, "Import", "Some files failed.", "Go on?", {}, {}, {}};
     message.detailedText = "/a.fv2:\nbroken\n\n";
     message.yesButtonText = "Continue";
     const PromptButton answer =
@@ -142,6 +142,35 @@ TEST(MessageBoxPrompterTest, ARelabelledYesButtonAnswersYesAndTheDetailsAreShown
     EXPECT_EQ(detailedText, "/a.fv2:\nbroken\n\n");
     EXPECT_TRUE(labels.contains("Continue"));
     EXPECT_FALSE(labels.contains("&Yes"));
+    EXPECT_EQ(driver.pending(), 0u);
+}
+
+// Some desktops word the standard Discard button for closing a document; a
+// question about something else names it itself, and the answer is still
+// Discard.
+TEST(MessageBoxPrompterTest, ARelabelledDiscardButtonAnswersDiscard)
+{
+    Talvik::MessageBoxPrompter prompter;
+    QStringList labels;
+    ModalDriver driver;
+    driver.then(ModalDriver::inspect(
+        [&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box);
+            for (QAbstractButton *button : box->buttons())
+                labels.append(button->text());
+        },
+        ModalDriver::click("Throw Away")));
+    Talvik::PromptMessage message{PromptSeverity::Question, "Recover", "Keep the changes?", QString(), {}, {}, {}};
+    message.yesButtonText = "Keep";
+    message.discardButtonText = "Throw Away";
+    const PromptButton answer =
+        prompter.question(message, PromptButton::Yes | PromptButton::Discard, PromptButton::Yes);
+
+    EXPECT_EQ(answer, PromptButton::Discard);
+    EXPECT_EQ(labels.size(), 2);
+    EXPECT_TRUE(labels.contains("Keep"));
+    EXPECT_TRUE(labels.contains("Throw Away"));
     EXPECT_EQ(driver.pending(), 0u);
 }
 

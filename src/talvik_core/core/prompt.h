@@ -56,6 +56,9 @@ struct PromptMessage
     // question whose buttons include Yes shows it in the yes role under
     // this label, and answering through it still gives PromptButton::Yes.
     QString yesButtonText;
+    // The same for the Discard button, whose standard label some desktops
+    // word for closing a document ("Close without Saving").
+    QString discardButtonText;
 };
 
 // An open-file dialog. The settings key names where the dialog remembers

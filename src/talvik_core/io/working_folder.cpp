@@ -1,6 +1,7 @@
 #include "talvik_core/io/working_folder.h"
 
 #include "talvik_core/core/file_utils.h"
+#include "talvik_core/core/log.h"
 #include "talvik_core/io/file_archive.h"
 #include "talvik_core/io/staged_write.h"
 
@@ -8,9 +9,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
@@ -112,6 +115,74 @@ int syncParents(const QStringList &madeFolders)
     return 0;
 }
 
+// The regular files below root (or root itself, when it is one), each by its
+// path relative to root.
+std::map<QString, QString> filesBelow(const QString &root)
+{
+    std::map<QString, QString> files;
+    const QFileInfo info(root);
+    if (info.isFile() && !info.isSymLink()) {
+        files.emplace(QString(), root);
+        return files;
+    }
+    if (!info.isDir())
+        return files;
+    const QDir base(root);
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.emplace(base.relativeFilePath(path), path);
+    }
+    return files;
+}
+
+bool sameBytes(const QString &first, const QString &second)
+{
+    QFile a(first);
+    QFile b(second);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    constexpr qint64 kChunk = 1 << 16;
+    while (!a.atEnd()) {
+        const QByteArray chunk = a.read(kChunk);
+        if (chunk.isEmpty() || chunk != b.read(kChunk))
+            return false;
+    }
+    return true;
+}
+
+// Whether what the working folder holds under the names of the packed body's
+// entries differs from the body (read from the file's position on): a file
+// added, removed or changed. A body that cannot be unpacked counts as
+// different, since the folder then holds the only readable copy.
+bool differsFromBody(QFile &file, const QString &folder)
+{
+    const QTemporaryDir unpacked;
+    FileArchive archive;
+    archive.setReservedNames(WorkingFolder::reservedNames());
+    const bool read = unpacked.isValid() && archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) &&
+                      archive.extractAll(unpacked.path());
+    if (!archive.close() || !read) {
+        logLine(LogLevel::Warning, "Cannot unpack %s to compare it with its working folder: %s",
+                qUtf8Printable(file.fileName()), qUtf8Printable(FileArchive::lastErrorString()));
+        return true;
+    }
+    const QStringList names =
+        QDir(unpacked.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const std::map<QString, QString> packed = filesBelow(unpacked.filePath(name));
+        const std::map<QString, QString> kept = filesBelow(folder + QLatin1Char('/') + name);
+        if (packed.size() != kept.size())
+            return true;
+        for (const auto &[relative, path] : packed) {
+            const auto found = kept.find(relative);
+            if (found == kept.end() || !sameBytes(path, found->second))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 WorkingFolder::WorkingFolder(int keepOnClose, int keepCount) : m_keepCount(keepCount), m_keepOnClose(keepOnClose)
@@ -164,6 +235,11 @@ int WorkingFolder::prepareExisting(const QString &, QString &)
 }
 
 bool WorkingFolder::confirmBreakLock()
+{
+    return false;
+}
+
+bool WorkingFolder::confirmRecover(const QString &, const QDateTime &, const QDateTime &)
 {
     return false;
 }
@@ -284,12 +360,20 @@ bool WorkingFolder::createAndLock(const QString &folder)
     return false;
 }
 
-int WorkingFolder::takeOver(const QString &folder)
+int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
 {
+    // Closing a document removes its lock file: one that is there yet taken
+    // at once names an instance that ended with the document open.
+    const bool lockFileLeft = QFileInfo::exists(lockPathOf(folder));
+    if (leftByEndedProcess)
+        *leftByEndedProcess = false;
     m_lock = std::make_unique<QLockFile>(lockPathOf(folder));
     m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
+    if (m_lock->tryLock(0)) {
+        if (leftByEndedProcess)
+            *leftByEndedProcess = lockFileLeft;
         return Opened;
+    }
     if (!confirmBreakLock())
         return OpenDeclined;
     m_lock->removeStaleLockFile();
@@ -327,9 +411,36 @@ bool WorkingFolder::createForProject(const QUuid &uuid, const QString &projectPa
     return true;
 }
 
+bool WorkingFolder::recoverLeftWork(QFile &file, const QString &path, const QString &folder)
+{
+    const QDateTime changed = folderTime(folder);
+    const QDateTime saved = QFileInfo(path).lastModified();
+    if (!changed.isValid() || !saved.isValid() || changed <= saved)
+        return false;
+    // Opening the document wrote the folder too: only contents that differ
+    // from the file's are work of the ended instance.
+    const qint64 bodyStart = file.pos();
+    const bool differs = differsFromBody(file, folder);
+    if (!file.seek(bodyStart)) {
+        logLine(LogLevel::Error, "Cannot return to the packed data of %s: %s", qUtf8Printable(path),
+                qUtf8Printable(file.errorString()));
+        return false;
+    }
+    if (!differs)
+        return false;
+    logLine(LogLevel::Notice, "%s holds work written at %s by an instance that ended without closing %s, saved at %s",
+            qUtf8Printable(folder), qUtf8Printable(changed.toString(Qt::ISODateWithMs)), qUtf8Printable(path),
+            qUtf8Printable(saved.toString(Qt::ISODateWithMs)));
+    const bool recover = confirmRecover(path, saved, changed);
+    logLine(LogLevel::Notice, recover ? "Recovering the work left in %s" : "Discarding the work left in %s",
+            qUtf8Printable(folder));
+    return recover;
+}
+
 int WorkingFolder::open(const QString &path, ProgressTracker *progress)
 {
     m_lastError.clear();
+    m_recoveredWork = false;
     const QString base = projectsBase();
     if (base.isEmpty())
         return OpenFailed;
@@ -352,8 +463,16 @@ int WorkingFolder::open(const QString &path, ProgressTracker *progress)
 
     const QString folder = base + folderName(path, uuid());
     if (QFileInfo(folder).isDir()) {
-        if (const int result = takeOver(folder); result != Opened)
+        bool leftByEndedProcess = false;
+        if (const int result = takeOver(folder, &leftByEndedProcess); result != Opened)
             return result;
+        if (leftByEndedProcess && recoverLeftWork(file, path, folder)) {
+            // The folder is opened as it was left; a save packs it.
+            m_projectPath = path;
+            m_workingFolder = folder;
+            m_recoveredWork = true;
+            return Opened;
+        }
         if (const int result = prepareExisting(folder, m_lastError); result != 0)
             return result;
     } else {

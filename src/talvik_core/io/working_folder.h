@@ -25,7 +25,9 @@ class ProgressTracker;
 // The document classes fill in what is theirs through the virtual hooks:
 // where working folders live (projectsFolder), the identity header in front
 // of the packed data (writeHeader, readHeader), what to pack (writeContents)
-// and how to ask the user about a lock held elsewhere (confirmBreakLock).
+// and how to ask the user about a lock held elsewhere (confirmBreakLock) or
+// about work that an instance which ended without closing the document left
+// in its working folder (confirmRecover).
 //
 // Failures are reported by results and lastError(); nothing is thrown. All
 // calls come from one thread; exclusion between instances rests on the lock
@@ -77,6 +79,12 @@ public:
     virtual int prepareExisting(const QString &folder, QString &error);
     // Whether a lock held by another instance may be broken.
     virtual bool confirmBreakLock();
+    // Whether to open the working folder of the file at path as an instance
+    // that ended without closing it left it: its work was written at
+    // changedTime, after the file was saved at savedTime, and differs from
+    // what the file holds. True keeps that work; false (the default) expands
+    // the file over it.
+    virtual bool confirmRecover(const QString &path, const QDateTime &savedTime, const QDateTime &changedTime);
     // Writes what precedes the packed data.
     virtual bool writeHeader(QIODevice *device);
     // Reads it back and takes the document's identity from it; negative when
@@ -92,9 +100,13 @@ public:
     // A fresh, locked working folder for a new document.
     bool createForProject(const QUuid &uuid, const QString &projectPath);
     // Expands the packed file into its working folder, reusing an existing
-    // one, and locks it. An OpenResult, or the non-zero code of
-    // prepareExisting.
+    // one, and locks it; or, when confirmRecover agrees, opens the work an
+    // ended instance left there as it is. An OpenResult, or the non-zero code
+    // of prepareExisting.
     int open(const QString &path, ProgressTracker *progress);
+    // Whether the last open kept work that the file does not hold: the
+    // document has changes to save.
+    bool openedRecoveredWork() const { return m_recoveredWork; }
     // Writes header and packed contents to path through a save file: the
     // file at path is replaced only when everything was written.
     bool save(const QString &path, ProgressTracker *progress);
@@ -121,13 +133,18 @@ protected:
     void cleanUp(const QString &base);
     bool createAndLock(const QString &folder);
     // 0 when the existing folder's lock was taken, possibly after breaking
-    // it; an OpenResult otherwise.
-    int takeOver(const QString &folder);
+    // it; an OpenResult otherwise. leftByEndedProcess tells whether the lock
+    // was taken from an instance that no longer runs.
+    int takeOver(const QString &folder, bool *leftByEndedProcess = nullptr);
     bool expand(QFile &file, const QString &folder, ProgressTracker *progress);
     void setLastError(const QString &error) { m_lastError = error; }
     void releaseLock();
 
 private:
+    // Whether the folder holds work written after the packed file (open,
+    // just past its header) and the user wants it kept.
+    bool recoverLeftWork(QFile &file, const QString &path, const QString &folder);
+
     QString m_lastError;
     int m_keepCount;
     int m_keepOnClose;
@@ -136,4 +153,5 @@ private:
     QString m_renameTarget;
     std::unique_ptr<QLockFile> m_lock;
     std::chrono::milliseconds m_lockWait = kDefaultLockWait;
+    bool m_recoveredWork = false;
 };

@@ -63,6 +63,8 @@ PromptButton showBox(const PromptMessage &message, PromptButtons buttons, Prompt
     // Relabelled, the Yes button keeps its role and its standard value.
     if (QAbstractButton *yes = box.button(QMessageBox::Yes); yes && !message.yesButtonText.isEmpty())
         yes->setText(message.yesButtonText);
+    if (QAbstractButton *discard = box.button(QMessageBox::Discard); discard && !message.discardButtonText.isEmpty())
+        discard->setText(message.discardButtonText);
     if (defaultButton != PromptButton::NoButton)
         box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
     box.exec();

@@ -462,6 +462,92 @@ TEST_F(WorkingFolderTest, LockOfAFinishedInstanceIsTakenWithoutAsking)
     EXPECT_TRUE(document.isLocked());
 }
 
+namespace {
+
+void setModificationTime(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
+    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime)) << path.toStdString();
+}
+
+} // namespace
+
+// An instance that ended with the location open leaves its lock file and,
+// after an autosave, a database that is newer than the file and differs from
+// it: only then is the user asked, and the answer decides whether the folder
+// opens as it is or the file is expanded over it.
+TEST_F(WorkingFolderTest, WorkLeftByAnEndedInstanceIsOfferedForRecovery)
+{
+    enum class Lock { None, Ended, LiveBroken };
+    struct Case
+    {
+        const char *name;
+        Lock lock;
+        bool changed;
+        int headerAge; // seconds after the file's save; negative: before
+        bool answer;
+        bool asked;
+        bool recovered;
+    };
+    const Case cases[] = {
+        {"autosaved, then killed: recover", Lock::Ended, true, 60, true, true, true},
+        {"autosaved, then killed: discard", Lock::Ended, true, 60, false, true, false},
+        {"killed right after the open: nothing to recover", Lock::Ended, false, 60, true, false, false},
+        {"the file is newer than the folder", Lock::Ended, true, -60, true, false, false},
+        {"closed without saving", Lock::None, true, 60, true, false, false},
+        {"held by a live instance, lock broken", Lock::LiveBroken, true, 60, true, false, false},
+    };
+    const QString file = makeLocationFile();
+    const QString folder = projects() + "/" + WorkingFolder::folderName(file, kUuid);
+    const QDateTime saved = QDateTime::currentDateTime().addSecs(-3600);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setModificationTime(file, saved);
+        {
+            // The session that ended: it expanded the file and kept its work.
+            TestDocument session(projects(), /*keepOnClose=*/1);
+            ASSERT_EQ(session.open(file, nullptr), WorkingFolder::Opened) << session.lastError().toStdString();
+            if (c.changed)
+                writeFile(session.databaseFolder() + "/panorama.vesk", "added after the save");
+        }
+        setModificationTime(folder + "/" + kDatabaseFolder + "/" + kHeaderFile, saved.addSecs(c.headerAge));
+        if (c.lock == Lock::Ended)
+            writeAbandonedLock(folder, deadProcessId());
+        else if (c.lock == Lock::LiveBroken)
+            writeAbandonedLock(folder, QCoreApplication::applicationPid());
+
+        TestDocument document(projects(), /*keepOnClose=*/1);
+        document.answerRecover = c.answer;
+        document.answerBreakLock = true;
+        ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened) << document.lastError().toStdString();
+        EXPECT_TRUE(document.isLocked());
+        EXPECT_EQ(document.breakLockQuestions, c.lock == Lock::LiveBroken ? 1 : 0);
+        EXPECT_EQ(document.recoverQuestions, c.asked ? 1 : 0);
+        if (c.asked) {
+            EXPECT_EQ(document.askedSavedTime.toSecsSinceEpoch(), saved.toSecsSinceEpoch());
+            EXPECT_EQ(document.askedChangedTime.toSecsSinceEpoch(), saved.addSecs(c.headerAge).toSecsSinceEpoch());
+        }
+        EXPECT_EQ(document.openedRecoveredWork(), c.recovered);
+        EXPECT_EQ(document.workingFolder(), folder);
+        EXPECT_EQ(document.projectPath(), file);
+        EXPECT_EQ(QFileInfo::exists(document.databaseFolder() + "/panorama.vesk"), c.recovered);
+        EXPECT_EQ(document.preparedFolders, c.recovered ? 0 : 1);
+        EXPECT_EQ(document.expandedFolders, c.recovered ? 0 : 1);
+        EXPECT_TRUE(QFileInfo::exists(document.databaseFolder() + "/playlist.vesk"));
+        if (c.recovered) {
+            // A save packs the recovered work into the file.
+            ASSERT_TRUE(document.save(file, nullptr)) << document.lastError().toStdString();
+            TestDocument reader(temp.filePath("elsewhere"));
+            ASSERT_EQ(reader.open(file, nullptr), WorkingFolder::Opened) << reader.lastError().toStdString();
+            EXPECT_EQ(readAll(reader.databaseFolder() + "/panorama.vesk"), "added after the save");
+            // Back to the file this table starts from.
+            QFile::remove(document.databaseFolder() + "/panorama.vesk");
+            ASSERT_TRUE(document.save(file, nullptr));
+        }
+    }
+}
+
 TEST_F(WorkingFolderTest, FailingToTidyAReusedFolderAbortsWithItsCode)
 {
     struct RefusingDocument : TestDocument

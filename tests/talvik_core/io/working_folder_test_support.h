@@ -68,6 +68,19 @@ public:
         return answerBreakLock;
     }
 
+    bool answerRecover = false;
+    int recoverQuestions = 0;
+    QDateTime askedSavedTime;
+    QDateTime askedChangedTime;
+
+    bool confirmRecover(const QString &, const QDateTime &savedTime, const QDateTime &changedTime) override
+    {
+        ++recoverQuestions;
+        askedSavedTime = savedTime;
+        askedChangedTime = changedTime;
+        return answerRecover;
+    }
+
     bool writeHeader(QIODevice *device) override
     {
         return !failHeader && LocationIdentity::write(documentUuid, device);

@@ -651,6 +651,9 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
         }
         progress.advance();
     }
+    // Work an ended instance left in the working folder is not in the file
+    // yet: the location opens with changes to save.
+    const bool recovered = !isNew && newProject->openedRecoveredWork();
 
     CollectingMessageHandler handler;
     Archive::LoadRequest params = databaseParameters(newProject->workingFolder(), !isNew);
@@ -761,7 +764,7 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
         m_hasProject = false;
         m_project.reset();
     } else {
-        modified = *activated == 2 || backupOffered;
+        modified = *activated == 2 || backupOffered || recovered;
     }
     stage.close();
 
