@@ -61,6 +61,7 @@
 #include <QFileOpenEvent>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLayout>
 #include <QLocale>
 #include <QScreen>
 #include <QStyle>
@@ -88,8 +89,13 @@ LocationSync::Factory &syncFactory()
 // in for the frame, as it does for the stored places of the other windows.
 void fitLaunchDialog(QWidget *dialog)
 {
+    // Its layout widens it to what its contents need when it is first
+    // shown, keeping the top left: the size it is shown at is the one to
+    // centre.
+    if (QLayout *layout = dialog->layout())
+        layout->activate();
     const QSize titleBar(0, dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog));
-    QRect whole(dialog->pos(), dialog->size() + titleBar);
+    QRect whole(dialog->pos(), dialog->size().expandedTo(dialog->minimumSize()) + titleBar);
     Talvik::fitOnScreens(whole);
     // The screen the dialog is on follows from where it stands.
     dialog->move(whole.topLeft());
