@@ -29,6 +29,7 @@
 #include "orvello_test/wait_until.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -146,6 +147,12 @@ TEST_F(Keyboard, CtrlTabAndCtrlShiftTabStepThePanoramaTabsInTheMainWindow)
                          [keys] { ADD_FAILURE() << "ambiguous " << keys.toString().toStdString(); });
     }
     EXPECT_EQ(sameKeys, 2);
+    for (const QAction *action : window->findChildren<QAction *>()) {
+        for (const QKeySequence &keys : action->shortcuts()) {
+            EXPECT_NE(keys, Talvik::nextTabKeySequence()) << action->text().toStdString();
+            EXPECT_NE(keys, Talvik::previousTabKeySequence()) << action->text().toStdString();
+        }
+    }
 
     PanoramaPlanView *plan = panorama->canvas()->planView();
     QAbstractItemView *library = panorama->findChild<QAbstractItemView *>(QStringLiteral("folderContentsView"));
