@@ -309,6 +309,9 @@ void ProjectsViewWidget::createWidgets()
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // A list of records: the arrow keys walk its cells, Tab and Shift+Tab
+    // leave it for the page's other controls, as they leave any list.
+    m_table->setTabKeyNavigation(false);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ProjectsViewWidget::onSelectionChanged);
     // A selected row's controller comes online, asks for a login or is
@@ -340,7 +343,7 @@ void ProjectsViewWidget::createWidgets()
     m_deleteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_table->addAction(m_deleteAction);
     // F2 edits the current cell, as in any table, before the window's
-    // shortcut for the same key takes it.
+    // shortcut for the same key takes it; so do Return and Enter.
     m_table->installEventFilter(this);
 
     m_emptyState = new QWidget;
@@ -694,14 +697,25 @@ void ProjectsViewWidget::focusTable()
 
 bool ProjectsViewWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_table && event->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QModelIndex current = m_table->currentIndex();
-        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && current.isValid() &&
-            (current.flags() & Qt::ItemIsEditable)) {
+    if (watched != m_table || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
+        return Talvik::TranslatableWidget<QWidget>::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QModelIndex current = m_table->currentIndex();
+    const bool editable = current.isValid() && (current.flags() & Qt::ItemIsEditable);
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && editable) {
             event->accept();
             return true;
         }
+        return Talvik::TranslatableWidget<QWidget>::eventFilter(watched, event);
+    }
+    // The view only reports Return as an activation, which nothing here
+    // takes; the keypad's Enter comes with its modifier.
+    const bool enter = (key->key() == Qt::Key_Return && key->modifiers() == Qt::NoModifier) ||
+                       (key->key() == Qt::Key_Enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
+    if (enter && editable) {
+        m_table->edit(current);
+        return true;
     }
     return Talvik::TranslatableWidget<QWidget>::eventFilter(watched, event);
 }

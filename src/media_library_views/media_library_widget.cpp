@@ -289,7 +289,8 @@ void MediaLibraryWidget::setLocked(bool locked)
     ui.searchField->setEnabled(!locked);
     ui.newButton->setEnabled(!locked);
     ui.newFolderButton->setEnabled(!locked);
-    ui.deleteButton->setEnabled(!locked);
+    // Unlocked, Delete still needs something to delete.
+    ui.deleteButton->setEnabled(!locked && !selectedIndexes().isEmpty());
     if (locked)
         ui.folderContentsView->setSelectionMode(QAbstractItemView::NoSelection);
     else

@@ -221,10 +221,9 @@ void PanoramaViewWidget::setUpToolBarAndShortcuts()
             static_cast<Talvik::PopoverWidgetAction *>(m_panoramaPropertiesAction)
                 ->showPopoverForWidget(toolbarWidget());
     });
-    // Alt+Tab belongs to the window manager; the tabs step with Ctrl.
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { m_tabBar->nextTab(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [this] { m_tabBar->previousTab(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [this] { m_tabBar->previousTab(); });
+    // The keys every tabbed view steps its tabs with.
+    shortcut(Talvik::nextTabKeySequence(), [this] { m_tabBar->nextTab(); });
+    shortcut(Talvik::previousTabKeySequence(), [this] { m_tabBar->previousTab(); });
 }
 
 void PanoramaViewWidget::deletePanorama()

@@ -50,6 +50,7 @@
 #include "talvik_core/core/prompt.h"
 #include "talvik_widgets/dialogs/message_box_prompter.h"
 #include "talvik_widgets/popover/popover.h"
+#include "talvik_widgets/utilities/widget_utilities.h"
 #include "talvik_widgets/wheel_focus.h"
 
 #include <QAction>
@@ -60,8 +61,10 @@
 #include <QFileOpenEvent>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLayout>
 #include <QLocale>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QUndoStack>
 #include <QWindow>
@@ -78,6 +81,27 @@ LocationSync::Factory &syncFactory()
 {
     static LocationSync::Factory factory;
     return factory;
+}
+
+// The launch dialog opens in the middle of the screen it was last on (the
+// primary one when that screen is gone), never larger than that screen. The
+// window manager's title bar counts: before the first show its height stands
+// in for the frame, as it does for the stored places of the other windows.
+void fitLaunchDialog(QWidget *dialog)
+{
+    // Its layout widens it to what its contents need when it is first
+    // shown, keeping the top left: the size it is shown at is the one to
+    // centre.
+    if (QLayout *layout = dialog->layout())
+        layout->activate();
+    const QSize titleBar(0, dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog));
+    QRect whole(dialog->pos(), dialog->size().expandedTo(dialog->minimumSize()) + titleBar);
+    Talvik::fitOnScreens(whole);
+    // The screen the dialog is on follows from where it stands.
+    dialog->move(whole.topLeft());
+    Talvik::fitToScreen(whole, dialog);
+    dialog->resize(whole.size() - titleBar);
+    dialog->move(whole.topLeft());
 }
 
 } // namespace
@@ -465,6 +489,7 @@ void OrvelloApp::showLaunchDialog()
     dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint);
     restoreWindowGeometry(settings, dialog.get(), QStringLiteral("LaunchDialog"), QRect());
+    fitLaunchDialog(dialog.get());
     OnScreenThen buildGui(dialog.get(), [this] {
         StartupTiming::firstPaintDone();
         startControllerNetwork();

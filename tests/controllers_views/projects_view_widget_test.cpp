@@ -596,3 +596,88 @@ TEST_F(ProjectsViewTest, AfterTheLoginOverlayTheFocusIsBackInTheTable)
     }
     EXPECT_TRUE(nodeController.isAuthenticated(keyOf("0181")));
 }
+
+// The table is one stop of the page's focus chain, as any list of records
+// is: Tab and Shift+Tab leave it, Ctrl+Tab walks none of its cells, the
+// arrow keys do; Return, the keypad's Enter and F2 edit the address cell.
+TEST_F(ProjectsViewTest, TabLeavesTheTableAndReturnEnterOrF2EditTheAddress)
+{
+    addProject("Show", {{1, {{0, "0191"}, {1, "0192"}}}});
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    // As the main window has them: the page's tool bar above it, more
+    // controls after it.
+    layout->addWidget(page.toolbarWidget());
+    page.setParent(&window);
+    const auto release = qScopeGuard([this] {
+        page.hide();
+        page.setParent(nullptr);
+        page.toolbarWidget()->setParent(nullptr);
+    });
+    layout->addWidget(&page);
+    auto *help = new QPushButton(QStringLiteral("Help"), &window);
+    layout->addWidget(help);
+    window.resize(900, 480);
+    activate();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTableView *table = page.tableView();
+    ASSERT_GE(table->model()->rowCount(), 2);
+    const QModelIndex first = table->model()->index(0, Column::ProjectColumn);
+    table->setFocus();
+    table->setCurrentIndex(first);
+    ASSERT_TRUE(waitUntil([&] { return table->hasFocus(); }));
+    const auto focusName = [] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? std::string(focus->metaObject()->className()) + " " + focus->objectName().toStdString()
+                     : std::string("nothing");
+    };
+
+    QTest::keyClick(table, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(table->hasFocus()) << focusName();
+    EXPECT_EQ(table->currentIndex(), first) << "Ctrl+Tab walks no cells";
+
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), help) << focusName();
+    EXPECT_EQ(table->currentIndex(), first);
+    QTest::keyClick(help, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(table->hasFocus()) << focusName();
+
+    QTest::keyClick(table, Qt::Key_Backtab, Qt::ShiftModifier);
+    QWidget *before = QApplication::focusWidget();
+    EXPECT_NE(before, table) << "Shift+Tab leaves the table";
+    EXPECT_TRUE(before && window.isAncestorOf(before)) << focusName();
+    for (int step = 0; step < 20 && !table->hasFocus(); ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(table->hasFocus()) << "Tab comes back round to the table; now " << focusName();
+    EXPECT_EQ(table->currentIndex(), first) << "coming back keeps the current cell";
+
+    for (int step = 0; step < Column::ColumnCount && table->currentIndex().column() != Column::AddressColumn; ++step)
+        QTest::keyClick(table, Qt::Key_Right);
+    ASSERT_EQ(table->currentIndex().column(), int(Column::AddressColumn));
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *name;
+    } editKeys[] = {{Qt::Key_Return, Qt::NoModifier, "Return"},
+                    {Qt::Key_Enter, Qt::KeypadModifier, "Enter"},
+                    {Qt::Key_F2, Qt::NoModifier, "F2"}};
+    for (const auto &c : editKeys) {
+        SCOPED_TRACE(c.name);
+        const QModelIndex cell = table->currentIndex();
+        QTest::keyClick(table, c.key, c.modifiers);
+        auto *editor = qobject_cast<QLineEdit *>(table->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return editor->hasFocus(); })) << focusName();
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return !table->indexWidget(cell) && table->hasFocus(); })) << focusName();
+    }
+
+    // A cell that takes no text opens nothing on Return.
+    table->setCurrentIndex(first);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(table->indexWidget(first), nullptr);
+    EXPECT_TRUE(table->hasFocus()) << focusName();
+}

@@ -647,3 +647,56 @@ TEST_F(MediaLibraryWidgetTest, KeysRenameOpenAndDelete)
     ASSERT_EQ(undoStack().count(), 1);
     EXPECT_EQ(undoStack().text(0), QStringLiteral("Delete Folder"));
 }
+
+// Delete is offered only while something is selected, however the
+// selection came and went: clicks on items, Ctrl+clicks that add to it,
+// clicks on empty space, and the lock of the Override level coming and going
+// in between (as a change of user does).
+TEST_F(MediaLibraryWidgetTest, DeleteIsEnabledOnlyWithSomethingSelected)
+{
+    const quint32 a = addClip(0, media.writeFile(QStringLiteral("a.mp4"), "a"), QStringLiteral("A"));
+    const quint32 b = addClip(0, media.writeFile(QStringLiteral("b.mp4"), "b"), QStringLiteral("B"));
+    build();
+    showActive(*library);
+    QWidget *viewport = view()->viewport();
+    const QPoint empty(viewport->width() / 2, viewport->height() - 4);
+    ASSERT_FALSE(view()->indexAt(empty).isValid());
+    const auto click = [&](quint32 id, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(viewport, Qt::LeftButton, modifiers, centreOf(*library, 3, id));
+    };
+    const auto clickEmpty = [&] { QTest::mouseClick(viewport, Qt::LeftButton, {}, empty); };
+    const auto lockAndUnlock = [this] {
+        library->setLocked(true);
+        library->setLocked(false);
+    };
+    const struct
+    {
+        const char *step;
+        std::function<void()> act;
+        bool selected;
+    } steps[] = {
+        {"nothing selected yet", [] {}, false},
+        {"unlocked with nothing selected", lockAndUnlock, false},
+        {"click on A", [&] { click(a); }, true},
+        {"click on empty space", clickEmpty, false},
+        {"unlocked again with nothing selected", lockAndUnlock, false},
+        {"click on B", [&] { click(b); }, true},
+        {"unlocked with B selected", lockAndUnlock, true},
+        {"Ctrl+click adds A", [&] { click(a, Qt::ControlModifier); }, true},
+        {"click on empty space again", clickEmpty, false},
+        {"unlocked at the end", lockAndUnlock, false},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        ASSERT_EQ(view()->selectionModel()->hasSelection(), s.selected);
+        EXPECT_EQ(button("deleteButton")->isEnabled(), s.selected);
+        EXPECT_EQ(library->deleteAction()->isEnabled(), s.selected);
+    }
+    // With nothing selected the Delete key deletes nothing.
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Delete);
+    EXPECT_TRUE(rowOf(3, a).isValid());
+    EXPECT_TRUE(rowOf(3, b).isValid());
+    EXPECT_EQ(undoStack().count(), 0);
+}

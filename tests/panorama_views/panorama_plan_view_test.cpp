@@ -13,6 +13,7 @@
 #include "media_library_views/media_preview_controls.h"
 #include "talvik_widgets/input/searchable_combo_box.h"
 #include "talvik_widgets/popover/popover.h"
+#include "talvik_widgets/utilities/widget_utilities.h"
 
 #include "orvello_test/media_clips.h"
 #include "orvello_test/temp_dir.h"
@@ -269,6 +270,18 @@ TEST_F(PanoramaPageTest, CtrlTabStepsThroughThePanoramaTabs)
     EXPECT_EQ(currentTab(), qint32(a));
     QTest::keyClick(&plan(), Qt::Key_Tab, Qt::AltModifier);
     EXPECT_EQ(currentTab(), qint32(a)) << "Alt+Tab is the window manager's";
+
+    // The keys are the ones every tabbed view steps with; Ctrl+Shift+Tab
+    // also as a Tab with Shift, the way some keyboards send it.
+    QTest::keySequence(&plan(), Talvik::nextTabKeySequence());
+    EXPECT_EQ(currentTab(), qint32(b));
+    QTest::keySequence(&plan(), Talvik::previousTabKeySequence());
+    EXPECT_EQ(currentTab(), qint32(a));
+    QTest::keyClick(&plan(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(currentTab(), qint32(a)) << "the first tab is as far back as it goes";
+    QTest::keySequence(&plan(), Talvik::nextTabKeySequence());
+    QTest::keyClick(&plan(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(currentTab(), qint32(a));
 }
 
 // A clip made by ffmpeg plays on the plan; each mode is told apart by the

@@ -212,10 +212,12 @@ TEST(WidgetUtilities, PointSizeAndLayoutAlignment)
     EXPECT_EQ(layout->count(), 1);
 }
 
-TEST(WidgetUtilities, ViewTabKeysAreCtrlPageDownAndUp)
+// Alt+Tab is the window manager's on Linux; the views step their tabs with
+// Ctrl.
+TEST(WidgetUtilities, ViewTabKeysAreCtrlTabAndCtrlShiftTab)
 {
-    EXPECT_EQ(nextTabKeySequence(), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
-    EXPECT_EQ(previousTabKeySequence(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    EXPECT_EQ(nextTabKeySequence(), QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    EXPECT_EQ(previousTabKeySequence(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
 }
 
 TEST(SpecialValueTextSelector, AClickOnTheSpecialTextSelectsItWhole)

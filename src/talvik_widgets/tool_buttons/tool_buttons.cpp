@@ -1,7 +1,10 @@
 #include "talvik_widgets/tool_buttons/tool_buttons.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionToolButton>
 
@@ -58,6 +61,34 @@ void ToolButtonWithoutMenuArrow::paintEvent(QPaintEvent *)
     initStyleOption(&option);
     option.features &= ~QStyleOptionToolButton::HasMenu;
     style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, this);
+}
+
+ReturnKeyPress::ReturnKeyPress(QAbstractButton *button) : QObject(button)
+{
+    button->installEventFilter(this);
+}
+
+void ReturnKeyPress::install(QAbstractButton *button)
+{
+    if (button && !button->findChild<ReturnKeyPress *>(QString(), Qt::FindDirectChildrenOnly))
+        new ReturnKeyPress(button);
+}
+
+bool ReturnKeyPress::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != parent() || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!enter)
+        return false;
+    // Space's own way through the button: pressed on the press, clicked on
+    // the release, a held key not clicking again.
+    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key->isAutoRepeat());
+    QCoreApplication::sendEvent(watched, &space);
+    event->setAccepted(space.isAccepted());
+    return true;
 }
 
 } // namespace Talvik

@@ -2,6 +2,8 @@
 
 #include <QToolButton>
 
+class QAbstractButton;
+
 namespace Talvik {
 
 // A tool button that shows and hides itself with its default action, so that
@@ -29,6 +31,24 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+// Lives as a child of its button and filters it: Return and the keypad's
+// Enter press and release it as Space does, so that a tool button drawn as a
+// link acts on the key a link acts on. The application style puts one on
+// every tool button.
+class ReturnKeyPress : public QObject
+{
+    Q_OBJECT
+public:
+    // Gives the button its filter, once however often it is called.
+    static void install(QAbstractButton *button);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit ReturnKeyPress(QAbstractButton *button);
 };
 
 } // namespace Talvik

@@ -121,13 +121,13 @@ SpecialValueTextSelector *installSpecialValueSelector(QAbstractSpinBox *spinBox)
 
 const QKeySequence &nextTabKeySequence()
 {
-    static const QKeySequence sequence(Qt::CTRL | Qt::Key_PageDown);
+    static const QKeySequence sequence(Qt::CTRL | Qt::Key_Tab);
     return sequence;
 }
 
 const QKeySequence &previousTabKeySequence()
 {
-    static const QKeySequence sequence(Qt::CTRL | Qt::Key_PageUp);
+    static const QKeySequence sequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab);
     return sequence;
 }
 

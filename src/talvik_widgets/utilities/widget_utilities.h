@@ -50,9 +50,10 @@ void setLayoutAlignment(QLayout *layout, QWidget *widget, Qt::Alignment alignmen
 // that text whole, ready to be typed over.
 SpecialValueTextSelector *installSpecialValueSelector(QAbstractSpinBox *spinBox);
 
-// The keys that switch to the next and the previous view tab. Window
-// managers take Alt+Tab for themselves, so these are Ctrl+PgDown and
-// Ctrl+PgUp.
+// The keys that switch to the next and the previous view tab, the same in
+// every view that has tabs. Window managers take Alt+Tab for themselves, so
+// these are Ctrl+Tab and Ctrl+Shift+Tab (a Ctrl+Shift+Backtab from the
+// keyboard matches the latter).
 const QKeySequence &nextTabKeySequence();
 const QKeySequence &previousTabKeySequence();
 

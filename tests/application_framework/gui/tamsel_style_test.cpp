@@ -1,17 +1,26 @@
 #include "application_framework/gui/style/tamsel_style.h"
 #include "talvik_widgets/input/segmented_control.h"
+#include "talvik_widgets/popover/popover.h"
+#include "talvik_widgets/popover/popover_widget_action.h"
+#include "talvik_widgets/tool_buttons/tool_buttons.h"
 #include "talvik_widgets/utilities/special_value_text_selector.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTest>
 #include <QTextCharFormat>
+#include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -173,6 +182,89 @@ TEST_F(TamselStyleTest, toolButtonsAndCalendars)
     EXPECT_EQ(calendar.weekdayTextFormat(Qt::Sunday).foreground().color(), dark);
     EXPECT_EQ(calendar.weekdayTextFormat(Qt::Saturday).foreground().color(), dark);
     EXPECT_NE(calendar.weekdayTextFormat(Qt::Monday).foreground().color(), dark);
+}
+
+// The style's tool buttons are drawn as links, and a link acts on Return:
+// Return and the keypad's Enter press each kind of them as Space does, once
+// per key: a panel tool bar's action ("New unscheduled playlist..."), a lone
+// button with its default action (the empty page's "Load ..."), a popover's
+// button and the own part of a button with a menu.
+TEST_F(TamselStyleTest, returnAndEnterPressToolButtonsAsSpaceDoes)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *toolBar = new QToolBar;
+    layout->addWidget(toolBar);
+    QAction *panelAction = toolBar->addAction(QStringLiteral("New unscheduled playlist..."));
+    QLabel content(QStringLiteral("Projects"));
+    auto *popoverAction = new Talvik::PopoverWidgetAction(&content, &window);
+    popoverAction->setText(QStringLiteral("Manage..."));
+    toolBar->addAction(popoverAction);
+    QAction loneAction(QStringLiteral("Load ..."));
+    auto *lone = new QToolButton;
+    lone->setAutoRaise(true);
+    lone->setDefaultAction(&loneAction);
+    layout->addWidget(lone);
+    QAction syncAction(QStringLiteral("Sync"));
+    auto *withMenu = new QToolButton;
+    withMenu->setDefaultAction(&syncAction);
+    withMenu->setMenu(new QMenu(withMenu));
+    withMenu->setPopupMode(QToolButton::MenuButtonPopup);
+    layout->addWidget(withMenu);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // As the application style does to every widget it is given.
+    for (QToolButton *button : window.findChildren<QToolButton *>())
+        style->polish(button);
+
+    const struct
+    {
+        const char *kind;
+        QToolButton *button;
+    } buttons[] = {{"panel action", qobject_cast<QToolButton *>(toolBar->widgetForAction(panelAction))},
+                   {"popover", qobject_cast<QToolButton *>(toolBar->widgetForAction(popoverAction))},
+                   {"lone default action", lone},
+                   {"menu button", withMenu}};
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool clicks;
+    } keys[] = {{"Space", Qt::Key_Space, Qt::NoModifier, true},
+                {"Return", Qt::Key_Return, Qt::NoModifier, true},
+                {"Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
+                {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false}};
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.kind);
+        ASSERT_NE(b.button, nullptr);
+        EXPECT_EQ(b.button->findChildren<Talvik::ReturnKeyPress *>().size(), 1);
+        style->polish(b.button);
+        EXPECT_EQ(b.button->findChildren<Talvik::ReturnKeyPress *>().size(), 1) << "one filter however often polished";
+        QSignalSpy clicked(b.button, &QToolButton::clicked);
+        QSignalSpy triggered(b.button->defaultAction(), &QAction::triggered);
+        b.button->setFocus();
+        int expected = 0;
+        for (const auto &k : keys) {
+            SCOPED_TRACE(k.name);
+            QTest::keyClick(b.button, k.key, k.modifiers);
+            Talvik::Popover::closeAll();
+            expected += k.clicks ? 1 : 0;
+            EXPECT_EQ(clicked.count(), expected);
+            EXPECT_EQ(triggered.count(), expected);
+        }
+        // A held key clicks once, on its last release, as a held Space does;
+        // the window system repeats it as releases and presses in between.
+        QTest::keyPress(b.button, Qt::Key_Return);
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent repeat(type, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QCoreApplication::sendEvent(b.button, &repeat);
+        }
+        QTest::keyRelease(b.button, Qt::Key_Return);
+        Talvik::Popover::closeAll();
+        EXPECT_EQ(clicked.count(), expected + 1);
+    }
 }
 
 TEST_F(TamselStyleTest, segmentedControlsTakeTheLinkColours)

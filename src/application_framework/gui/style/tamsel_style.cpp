@@ -1,6 +1,7 @@
 #include "application_framework/gui/style/tamsel_style.h"
 
 #include "application_framework/gui/style/look_resources.h"
+#include "talvik_widgets/tool_buttons/tool_buttons.h"
 #include "talvik_widgets/utilities/special_value_text_selector.h"
 #include "talvik_widgets/utilities/style_animation.h"
 
@@ -87,8 +88,9 @@ void TamselStyle::polish(QWidget *widget)
         palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0xc0, 0xc0, 0xc0));
         palette.setColor(QPalette::Disabled, QPalette::HighlightedText, QColor(0xfd, 0xfd, 0xfd));
         widget->setPalette(palette);
-    } else if (qobject_cast<QToolButton *>(widget)) {
+    } else if (auto *button = qobject_cast<QToolButton *>(widget)) {
         widget->setFocusPolicy(Qt::StrongFocus);
+        Talvik::ReturnKeyPress::install(button);
     } else if (qobject_cast<QTabBar *>(widget)) {
         widget->setAttribute(Qt::WA_Hover);
     } else if (auto *calendar = qobject_cast<QCalendarWidget *>(widget)) {

@@ -1,0 +1,298 @@
+// Keys through the real main window: the panorama page steps its tabs with
+// the keys every tabbed view uses and nothing else in the window takes them,
+// the link buttons of the pages act on Return and Enter, and the launch
+// dialog comes back fitted to the screen from a stored place that is not.
+#include "shell_application.h"
+
+#include "application_framework/settings/versioned_settings.h"
+#include "kiv/panorama.h"
+#include "kiv/view_states.h"
+#include "panorama_views/panorama_canvas.h"
+#include "panorama_views/panorama_plan_view.h"
+#include "panorama_views/panorama_view_widget.h"
+#include "playlist_views/playlist_list_view.h"
+#include "schedule_views/schedule_view_widget.h"
+#include "shell/gui/kiv_window.h"
+#include "shell/gui/orvello_gui.h"
+#include "shell/gui/view_kinds.h"
+#include "shell/kiv_preferences.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "talvik_widgets/launch_dialog.h"
+#include "talvik_widgets/popover/popover.h"
+#include "talvik_widgets/popover/popover_widget_action.h"
+#include "talvik_widgets/utilities/widget_utilities.h"
+
+#include "orvello_test/modal_driver.h"
+#include "orvello_test/scoped_database.h"
+#include "orvello_test/screenshot.h"
+#include "orvello_test/wait_until.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+using namespace ShellTest;
+
+namespace {
+
+OrvelloGui &gui()
+{
+    return *OrvelloGui::instance();
+}
+
+std::string focusName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? std::string(focus->metaObject()->className()) + " " + focus->objectName().toStdString()
+                 : std::string("nothing");
+}
+
+class Keyboard : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureLaunched();
+        KivPreferences::instance().setValue(KivPreferences::WebServerPort, 0);
+        ASSERT_TRUE(app().newProject());
+        window = gui().primaryWindow();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void TearDown() override
+    {
+        Talvik::Popover::closeAll();
+        closeLocation();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // Shows the page as the user does, with its key.
+    void showPage(Qt::Key key, int kind)
+    {
+        QTest::keyClick(window, key);
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return gui().currentView() == kind; }));
+    }
+
+    static quint32 addPanorama(int number)
+    {
+        Kiv::Panorama panorama(number, QString());
+        panorama.setSize(QSize(1920, 1080));
+        return OrvelloTest::commitRecord(Kiv::Panorama::arrayId, panorama);
+    }
+    static qint32 currentTab()
+    {
+        return Archive::ConstObjectPtr<Kiv::PanoramaViewState>(
+                   Archive::getObject(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId))
+            ->getCurrentTabId();
+    }
+
+    QToolButton *buttonFor(const QAction *action) const
+    {
+        for (QToolButton *button : window->findChildren<QToolButton *>())
+            if (button->defaultAction() == action && button->isVisible())
+                return button;
+        return nullptr;
+    }
+
+    KivWindow *window = nullptr;
+};
+
+// Ctrl+Tab and Ctrl+Shift+Tab step the panorama tabs wherever the focus is
+// on the page, the main window's page keys stay F1 to F4, and no other
+// shortcut of the window is bound to the same keys (an ambiguous shortcut
+// would do nothing at all).
+TEST_F(Keyboard, CtrlTabAndCtrlShiftTabStepThePanoramaTabsInTheMainWindow)
+{
+    const quint32 a = addPanorama(1);
+    const quint32 b = addPanorama(2);
+    const quint32 c = addPanorama(3);
+    {
+        Archive::EditTransaction transaction(0);
+        auto &state = *Archive::editObject(Kiv::PanoramaViewState::arrayId, Kiv::PanoramaViewState::objectId)
+                           .as<Kiv::PanoramaViewState>();
+        state.setTabIds({qint32(a), qint32(b), qint32(c)});
+        state.setCurrentTabId(qint32(a));
+        transaction.commit();
+    }
+    showPage(Qt::Key_F2, panoramaViewKind);
+    auto *panorama = dynamic_cast<PanoramaViewWidget *>(gui().panoramaView());
+    ASSERT_NE(panorama, nullptr);
+
+    int sameKeys = 0;
+    for (QShortcut *shortcut : window->findChildren<QShortcut *>()) {
+        const QKeySequence keys = shortcut->key();
+        if (keys == Talvik::nextTabKeySequence() || keys == Talvik::previousTabKeySequence()) {
+            ++sameKeys;
+            EXPECT_TRUE(panorama->isAncestorOf(qobject_cast<QWidget *>(shortcut->parent())))
+                << "a shortcut outside the panorama page on the tab keys";
+        }
+        QObject::connect(shortcut, &QShortcut::activatedAmbiguously,
+                         [keys] { ADD_FAILURE() << "ambiguous " << keys.toString().toStdString(); });
+    }
+    EXPECT_EQ(sameKeys, 2);
+    for (const QAction *action : window->findChildren<QAction *>()) {
+        for (const QKeySequence &keys : action->shortcuts()) {
+            EXPECT_NE(keys, Talvik::nextTabKeySequence()) << action->text().toStdString();
+            EXPECT_NE(keys, Talvik::previousTabKeySequence()) << action->text().toStdString();
+        }
+    }
+
+    PanoramaPlanView *plan = panorama->canvas()->planView();
+    QAbstractItemView *library = panorama->findChild<QAbstractItemView *>(QStringLiteral("folderContentsView"));
+    ASSERT_NE(library, nullptr);
+    for (QWidget *focus : {static_cast<QWidget *>(plan), static_cast<QWidget *>(library)}) {
+        SCOPED_TRACE(focus->metaObject()->className());
+        focus->setFocus();
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return focus->hasFocus(); })) << focusName();
+        QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(currentTab(), qint32(b));
+        QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(currentTab(), qint32(c));
+        // What the keyboard sends for Ctrl+Shift+Tab.
+        QTest::keyClick(focus, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(currentTab(), qint32(b));
+        QTest::keyClick(focus, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(currentTab(), qint32(a));
+        EXPECT_EQ(gui().currentView(), int(panoramaViewKind)) << "the window's page stays";
+    }
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("keyboard_panorama_tabs"), window->size());
+
+    // The page keys still switch pages from the panorama page.
+    showPage(Qt::Key_F1, controllersViewKind);
+    showPage(Qt::Key_F2, panoramaViewKind);
+    EXPECT_EQ(currentTab(), qint32(a));
+}
+
+// Return and the keypad's Enter act on the pages' link buttons as Space
+// does: a panel's action opens its dialog, a tool bar's popover action opens
+// its popover.
+TEST_F(Keyboard, ReturnAndEnterActOnThePagesLinkButtons)
+{
+    showPage(Qt::Key_F3, scheduleViewKind);
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
+    ASSERT_NE(schedule, nullptr);
+
+    QToolButton *newPlaylist = buttonFor(schedule->playlistPanel()->newAction());
+    ASSERT_NE(newPlaylist, nullptr);
+    EXPECT_EQ(newPlaylist->text(), QStringLiteral("New unscheduled playlist..."));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        QString opened;
+        OrvelloTest::ModalDriver driver;
+        driver.then([&opened](QWidget *modal) {
+            opened = modal->metaObject()->className();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        // The closed editor gives the activation back to the window.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        newPlaylist->setFocus();
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return newPlaylist->hasFocus(); })) << focusName();
+        QTest::keyClick(newPlaylist, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(driver.pending(), 0u) << "the playlist editor opened";
+        EXPECT_FALSE(opened.isEmpty());
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    }
+
+    Talvik::PopoverWidgetAction *range = schedule->rangeAction();
+    QToolButton *rangeButton = buttonFor(range);
+    ASSERT_NE(rangeButton, nullptr);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        Talvik::Popover::closeAll();
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return !range->contentWidget()->isVisible(); }));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        rangeButton->setFocus();
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return rangeButton->hasFocus(); })) << focusName();
+        QTest::keyClick(rangeButton, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return range->contentWidget()->isVisible(); }))
+            << "Remove events in range... opened its popover";
+    }
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("keyboard_range_popover"), window->size());
+}
+
+struct LaunchPlace
+{
+    const char *name;
+    // The stored place and size, in parts of the available area.
+    double x, y, width, height;
+};
+
+class LaunchDialogPlace : public ::testing::TestWithParam<LaunchPlace>
+{
+protected:
+    void TearDown() override { closeLocation(); }
+};
+
+// The launch dialog stored on a screen that is gone, hanging over an edge
+// or larger than the screen opens whole on the screen, in its middle, title
+// bar included; its stored size is kept where it fits.
+TEST_P(LaunchDialogPlace, TheLaunchDialogOpensFittedAndCentredOnTheScreen)
+{
+    const LaunchPlace &c = GetParam();
+    ensureLaunched();
+    VersionedSettings &settings = VersionedSettings::instance();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize stored(int(c.width * available.width()), int(c.height * available.height()));
+    settings.setValue(
+        QStringLiteral("Geometry/LaunchDialog/Position"),
+        QPoint(available.x() + int(c.x * available.width()), available.y() + int(c.y * available.height())));
+    settings.setValue(QStringLiteral("Geometry/LaunchDialog/Size"), stored);
+    settings.setValue(QStringLiteral("Geometry/LaunchDialog/Maximised"), false);
+
+    QRect whole;
+    QSize size;
+    QSize minimum;
+    OrvelloTest::ModalDriver driver;
+    driver.then([&](QWidget *modal) {
+        ASSERT_NE(qobject_cast<Talvik::LaunchDialog *>(modal), nullptr);
+        const int titleBar = modal->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, modal);
+        size = modal->size();
+        minimum = modal->minimumSize();
+        whole = QRect(modal->pos(), modal->size() + QSize(0, titleBar));
+        // Where it opened is what changed: the whole screen, on a server
+        // that has one.
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        if (!screen.isNull() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+            screen.save(QDir(OrvelloTest::screenshotDirectory())
+                            .filePath(QStringLiteral("keyboard_launch_dialog_%1.png").arg(QLatin1String(c.name))));
+        }
+        static_cast<QDialog *>(modal)->reject();
+    });
+    app().showLaunchDialog();
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_TRUE(takeExitRequest());
+    EXPECT_TRUE(available.contains(whole))
+        << whole.x() << "," << whole.y() << " " << whole.width() << "x" << whole.height();
+    EXPECT_LE(std::abs(whole.center().x() - available.center().x()), 1) << whole.center().x();
+    EXPECT_LE(std::abs(whole.center().y() - available.center().y()), 1) << whole.center().y();
+    if (c.width < 0.9 && c.height < 0.9)
+        EXPECT_EQ(size, stored.expandedTo(minimum));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LaunchDialogPlace,
+                         ::testing::Values(LaunchPlace{"OnAScreenThatIsGone", -8.0, 7.0, 0.5, 0.5},
+                                           LaunchPlace{"OverTheBottomRight", 0.7, 0.8, 0.5, 0.5},
+                                           LaunchPlace{"LargerThanTheScreen", 0.1, 0.2, 1.6, 1.4},
+                                           LaunchPlace{"WiderThanTheScreen", 0.0, 0.05, 1.3, 0.5}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
