@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -236,5 +237,68 @@ TEST_F(TextFit, EachPreviewModeShowsItsWholeTextOnA1024PixelScreen)
         EXPECT_TRUE(wholeInWindow(modes, m_window));
         OrvelloTest::keepScreenshot(
             *m_window, QStringLiteral("text_fit_preview_modes_%1_1024").arg(QString::fromLatin1(language)), screen);
+    }
+}
+
+// Every page in every language, switched as the user switches them, in the
+// primary window on a 1024 x 768 screen: maximised where the X server's
+// screen is that small, else held at that size. The window's frame never
+// leaves the screen; with the window at that size, a switch of language or
+// page never widens it. Each page is kept as a screenshot as it shows then.
+TEST_F(TextFit, EveryPageInEachLanguageFitsA1024By768Screen)
+{
+    const QScreen *screen = m_window->screen();
+    ASSERT_NE(screen, nullptr);
+    const bool smallScreen = QGuiApplication::platformName() == QLatin1String("xcb") &&
+                             screen->availableGeometry().width() <= 1024 && screen->availableGeometry().height() <= 768;
+    const QRect area = smallScreen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (smallScreen) {
+        m_window->showMaximized();
+    } else {
+        m_window->setGeometry(area);
+        m_window->show();
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    if (!smallScreen) {
+        // The frame, where the platform draws one, inside the area too.
+        const QMargins frame(m_window->geometry().left() - m_window->frameGeometry().left(),
+                             m_window->geometry().top() - m_window->frameGeometry().top(),
+                             m_window->frameGeometry().right() - m_window->geometry().right(),
+                             m_window->frameGeometry().bottom() - m_window->geometry().bottom());
+        m_window->setGeometry(area - frame);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), (area - frame).size(), 5000);
+    }
+    const QSize start = m_window->size();
+    ASSERT_LE(start.width(), area.width());
+    OrvelloViewTabBar *tabs = gui().tabBar(m_window);
+    // English again at the end: a window widened by another language would
+    // stay wide.
+    const char *const steps[] = {"en", "fr-FR", "ja-JP", "zh-CN", "en"};
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+        const char *language = steps[step];
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        for (const int kind : {controllersViewKind, panoramaViewKind, scheduleViewKind, overrideViewKind}) {
+            SCOPED_TRACE(testing::Message() << "page " << kind);
+            tabs->selectTab(kind);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(gui().windowViewKind(m_window), kind);
+            // Whatever the page asks for has reached the window by now.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            EXPECT_LE(m_window->minimumSizeHint().width(), area.width());
+            EXPECT_LE(m_window->minimumSize().width(), area.width());
+            EXPECT_TRUE(area.contains(m_window->frameGeometry()))
+                << m_window->frameGeometry().x() << "," << m_window->frameGeometry().y() << " "
+                << m_window->frameGeometry().width() << "x" << m_window->frameGeometry().height();
+            EXPECT_EQ(m_window->size(), start);
+            if (step + 1 < std::size(steps)) {
+                OrvelloTest::keepScreenshot(
+                    *m_window, QStringLiteral("text_fit_page%1_%2_1024").arg(kind).arg(QString::fromLatin1(language)),
+                    m_window->size());
+                m_window->setMinimumSize(0, 0);
+                m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            }
+        }
     }
 }
