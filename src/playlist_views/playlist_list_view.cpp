@@ -283,9 +283,11 @@ namespace {
 
 // The panel's one tool button. Its text is a whole sentence, in some
 // languages wider than the panel can be beside the calendar on a 1024 pixel
-// screen: rather than widen the window past the screen, the button gives up
-// its width, showing the text in a smaller type and then elided; its tool
-// tip keeps the whole text.
+// screen: rather than widen the window past the screen, a button wider than
+// that room gives up the rest of its width, showing the text in a smaller
+// type (and elided only when even that does not fit); its tool tip keeps the
+// whole text. A text that fits the room keeps the panel as wide as the
+// button.
 class FittingToolButton : public QToolButton
 {
 public:
@@ -293,9 +295,16 @@ public:
 
     QSize minimumSizeHint() const override
     {
+        // A 1024 pixel window less the view tabs, the page's margins, the
+        // calendar's least width and the splitter's handle.
+        constexpr int room = 272;
         const QSize hint = sizeHint();
         const int chrome = hint.width() - fontMetrics().horizontalAdvance(text());
-        return {std::min(hint.width(), chrome + 8 * fontMetrics().averageCharWidth()), hint.height()};
+        QFont small = font();
+        if (const int size = Tamsel::TamselStyle::smallFont.pointSize(); size > 0 && size < small.pointSize())
+            small.setPointSize(size);
+        const int inSmallType = chrome + QFontMetrics(small).horizontalAdvance(text());
+        return {std::max(inSmallType, std::min(hint.width(), room)), hint.height()};
     }
 
 protected:

@@ -17,6 +17,7 @@
 #include "talvik_widgets/input/segmented_control.h"
 
 #include "application_framework/gui/views/splitter_geometry_manager.h"
+#include "orvello_test/paint_recorder.h"
 #include "orvello_test/screenshot.h"
 #include "orvello_test/segment_clicks.h"
 
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -300,5 +302,45 @@ TEST_F(TextFit, EveryPageInEachLanguageFitsA1024By768Screen)
                 m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
             }
         }
+    }
+}
+
+// The view tabs in each language, whichever tab is selected: every tab's
+// text is drawn whole, and nothing drawn after it (the selected tab's image
+// reaches into its neighbours) covers its letters.
+TEST_F(TextFit, EachViewTabShowsItsWholeTextWhicheverTabIsSelected)
+{
+    OrvelloViewTabBar *tabs = gui().tabBar(m_window);
+    const QSize screen(1024, 768);
+    for (const char *language : languages) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        // The Schedule tab last, for the screenshot: the Panorama tab's text
+        // above it is the one that was cut.
+        for (const int selected : {controllersViewKind, panoramaViewKind, overrideViewKind, scheduleViewKind}) {
+            SCOPED_TRACE(testing::Message() << "tab " << selected << " selected");
+            ASSERT_NO_FATAL_FAILURE(showPage(*m_window, selected, screen));
+            OrvelloTest::RecordingDevice device(tabs->size());
+            {
+                QPainter painter(&device);
+                tabs->render(&painter);
+            }
+            const OrvelloTest::RecordingEngine &drawn = device.engine;
+            for (int index = 0; index < tabs->count(); ++index) {
+                const QString text = tabs->tab(index)->text;
+                const OrvelloTest::RecordingEngine::Text *shown = drawn.find(text);
+                ASSERT_NE(shown, nullptr) << "\"" << text.toStdString() << "\" is not drawn whole";
+                const QRectF letters = QFontMetricsF(shown->font).tightBoundingRect(text).translated(shown->position);
+                EXPECT_TRUE(QRectF(tabs->rect()).contains(letters)) << text.toStdString();
+                for (const OrvelloTest::RecordingEngine::Pixmap &pixmap : drawn.pixmaps) {
+                    EXPECT_FALSE(pixmap.order > shown->order && pixmap.target.intersects(letters))
+                        << "\"" << text.toStdString() << "\" is covered at y " << pixmap.target.top() << " to "
+                        << pixmap.target.bottom() << ", its letters from " << letters.top() << " to "
+                        << letters.bottom();
+                }
+            }
+        }
+        OrvelloTest::keepScreenshot(
+            *m_window, QStringLiteral("text_fit_view_tabs_%1_1024").arg(QString::fromLatin1(language)), screen);
     }
 }
