@@ -7,6 +7,8 @@
 #include "media_library_views/media_library_widget.h"
 #include "panorama_views/panorama_preview_controls.h"
 #include "panorama_views/panorama_view_widget.h"
+#include "schedule/schedule_model.h"
+#include "schedule_views/abstract_schedule_view.h"
 #include "schedule_views/calendar.h"
 #include "schedule_views/date_format.h"
 #include "schedule_views/schedule_view_widget.h"
@@ -14,6 +16,7 @@
 #include "shell/gui/orvello_gui.h"
 #include "shell/gui/orvello_view_tab_bar.h"
 #include "shell/gui/view_kinds.h"
+#include "talvik_core/archive/archive_api.h"
 #include "talvik_widgets/input/segmented_control.h"
 
 #include "application_framework/gui/views/splitter_geometry_manager.h"
@@ -28,6 +31,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
@@ -342,5 +346,64 @@ TEST_F(TextFit, EachViewTabShowsItsWholeTextWhicheverTabIsSelected)
         }
         OrvelloTest::keepScreenshot(
             *m_window, QStringLiteral("text_fit_view_tabs_%1_1024").arg(QString::fromLatin1(language)), screen);
+    }
+}
+
+// The month view on a 1024 pixel wide screen, in each language: its day
+// boxes are narrow, and each start time is drawn whole inside its box, in a
+// smaller type where the box needs it, never cut between its digits.
+TEST_F(TextFit, TheMonthViewDrawsEachStartTimeWholeOnA1024PixelScreen)
+{
+    const struct
+    {
+        QDate date;
+        QTime start;
+    } events[] = {{QDate(2026, 6, 15), QTime(16, 20)},
+                  {QDate(2026, 6, 16), QTime(16, 35)},
+                  {QDate(2026, 6, 20), QTime(23, 55)},
+                  {QDate(2026, 6, 24), QTime(8, 0)}};
+    for (const auto &event : events)
+        ASSERT_NE(addEventPlayingANewPlaylist(event.date, event.start), Archive::noObjectId);
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    const QSize screen(1024, 768);
+    const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d$"));
+    for (const char *language : languages) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        ASSERT_NO_FATAL_FAILURE(showPage(*m_window, scheduleViewKind, screen));
+        OrvelloTest::clickSegment(schedule->viewPicker(), ScheduleCalendar::MonthViewIndex);
+        schedule->setDate(QDate(2026, 6, 1));
+        QCoreApplication::processEvents();
+        AbstractScheduleView *month = schedule->calendar()->currentView();
+        ASSERT_NE(month->model(), nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(month->model()->items().size() >= std::size(events), 5000);
+        OrvelloTest::RecordingDevice device(month->size());
+        {
+            QPainter painter(&device);
+            month->render(&painter);
+        }
+        int times = 0;
+        for (const OrvelloTest::RecordingEngine::Text &text : device.engine.texts) {
+            const QString shown = text.text.trimmed();
+            const ScheduleModelItem *box = nullptr;
+            for (const ScheduleModelItem &item : month->model()->items()) {
+                if (item.rect.contains(text.position.toPoint()))
+                    box = &item;
+            }
+            if (!box)
+                continue;
+            // A box's first line is its start time, whole.
+            if (qAbs(text.position.y() - box->rect.top()) > QFontMetricsF(text.font).ascent() + 1)
+                continue;
+            ++times;
+            EXPECT_TRUE(clock.match(shown).hasMatch()) << "\"" << shown.toStdString() << "\"";
+            const double right = text.position.x() + QFontMetricsF(text.font).horizontalAdvance(shown);
+            EXPECT_LE(right, box->rect.right() + 1.0)
+                << "\"" << shown.toStdString() << "\" runs past its box of " << box->rect.width() << " pixels";
+        }
+        EXPECT_EQ(times, int(std::size(events)));
+        OrvelloTest::keepScreenshot(
+            *m_window, QStringLiteral("text_fit_month_view_%1_1024").arg(QString::fromLatin1(language)), screen);
     }
 }
