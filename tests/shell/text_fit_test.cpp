@@ -5,6 +5,7 @@
 #include "shell_application.h"
 
 #include "media_library_views/media_library_widget.h"
+#include "media_library_views/preset_list_view.h"
 #include "panorama_views/panorama_preview_controls.h"
 #include "panorama_views/panorama_view_widget.h"
 #include "schedule/schedule_model.h"
@@ -178,7 +179,9 @@ TEST_F(TextFit, TheMediaLibraryColumnShowsWholeAndWidensOnA1366PixelScreen)
         // The column takes the width its new words need once the layouts
         // have heard of them.
         QWidget *side = panorama->splitter()->widget(1);
-        QTRY_VERIFY_WITH_TIMEOUT(side->width() >= side->minimumSizeHint().width(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(side->width() >= side->minimumSizeHint().width() &&
+                                     library->width() >= library->minimumSizeHint().width(),
+                                 5000);
         for (const char *name : {"newButton", "deleteButton", "newFolderButton"}) {
             auto *button = library->findChild<QPushButton *>(QString::fromLatin1(name));
             ASSERT_NE(button, nullptr) << name;
@@ -405,5 +408,70 @@ TEST_F(TextFit, TheMonthViewDrawsEachStartTimeWholeOnA1024PixelScreen)
         EXPECT_EQ(times, int(std::size(events)));
         OrvelloTest::keepScreenshot(
             *m_window, QStringLiteral("text_fit_month_view_%1_1024").arg(QString::fromLatin1(language)), screen);
+    }
+}
+
+// The Panorama page's media library on a maximised 1366 x 768 window: its
+// list has room for four rows of clips in each language, and the handle
+// above it, dragged as a user drags it, gives the list less and then more;
+// the column still widens for the next language's words.
+TEST_F(TextFit, TheMediaLibraryListShowsFourRowsAndItsHandleGivesItMoreOnA1366PixelScreen)
+{
+    auto *panorama = dynamic_cast<PanoramaViewWidget *>(gui().panoramaView());
+    ASSERT_NE(panorama, nullptr);
+    MediaLibraryWidget *library = panorama->mediaLibrary();
+    PresetListView *list = library->itemView();
+    const QSize screen(1366, 768);
+    const auto listRows = [list] { return list->viewport()->height() / list->rowPitch(); };
+    for (const char *language : languages) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        ASSERT_NO_FATAL_FAILURE(showPage(*m_window, panoramaViewKind, screen));
+        QWidget *side = panorama->splitter()->widget(1);
+        QTRY_VERIFY_WITH_TIMEOUT(side->width() >= side->minimumSizeHint().width() &&
+                                     library->width() >= library->minimumSizeHint().width(),
+                                 5000);
+        EXPECT_GE(listRows(), 4.0) << list->viewport()->height() << " pixels";
+        EXPECT_TRUE(wholeInWindow(list, m_window));
+    }
+
+    QSplitter *splitter = panorama->sideSplitter();
+    ASSERT_NE(splitter, nullptr);
+    QSplitterHandle *handle = splitter->handle(1);
+    // The pointer's path in the splitter's own terms: the handle moves under
+    // it, down by the distance (up when negative).
+    const auto drag = [splitter, handle](int distance) {
+        const QPoint grip = handle->geometry().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFrom(splitter, grip));
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(splitter, grip + QPoint(0, step * distance / 10));
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip + QPoint(0, distance));
+        QCoreApplication::processEvents();
+    };
+    const int before = list->viewport()->height();
+    drag(80);
+    EXPECT_NEAR(list->viewport()->height(), before - 80, 4) << "from " << before;
+    drag(-40);
+    EXPECT_NEAR(list->viewport()->height(), before - 40, 4) << "from " << before;
+    EXPECT_EQ(SplitterGeometryManager::instance()->size(splitter), splitter->widget(1)->height());
+    OrvelloTest::keepScreenshot(*m_window, QStringLiteral("text_fit_media_library_dragged_1366"), screen);
+
+    // The next language's longer words still widen the column, and the list
+    // keeps the height the user gave it.
+    const int taller = list->viewport()->height();
+    for (const char *language : {"fr-FR", "ja-JP"}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        QCoreApplication::processEvents();
+        QWidget *side = panorama->splitter()->widget(1);
+        QTRY_VERIFY_WITH_TIMEOUT(side->width() >= side->minimumSizeHint().width() &&
+                                     library->width() >= library->minimumSizeHint().width(),
+                                 5000);
+        for (const char *name : {"newButton", "deleteButton", "newFolderButton"}) {
+            auto *button = panorama->mediaLibrary()->findChild<QPushButton *>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+        }
+        EXPECT_NEAR(list->viewport()->height(), taller, 4);
     }
 }
