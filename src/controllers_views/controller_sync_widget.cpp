@@ -333,6 +333,15 @@ ControllerSyncWidget::ControllerSyncWidget(NodeController &nodeController, Prefe
     QHeaderView *header = ui.controllerTable->horizontalHeader();
     header->setStretchLastSection(true);
     header->setHighlightSections(false);
+    // On a small screen the dialog is narrower than the longest reasons a
+    // controller is not ready: they wrap onto more lines of their row
+    // rather than lose their end.
+    ui.controllerTable->setWordWrap(true);
+    ui.controllerTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The rows' heights follow the Status column's width, which the dialog's
+    // width sets.
+    connect(header, &QHeaderView::sectionResized, ui.controllerTable, &QTableView::resizeRowsToContents,
+            Qt::QueuedConnection);
 
     const bool atTime = m_preferences.value(SyncPreference::SyncAtTime).toBool();
     ui.scheduleTimeEdit->setChecked(atTime);

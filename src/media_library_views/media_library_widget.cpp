@@ -13,6 +13,7 @@
 #include "talvik_widgets/utilities/widget_utilities.h"
 
 #include <QAction>
+#include <cmath>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -302,6 +303,13 @@ qint32 MediaLibraryWidget::currentFolderId() const
 {
     const TabEntry *entry = current();
     return entry ? entry->path.last().folderId : -1;
+}
+
+int MediaLibraryWidget::heightForRows(int rows) const
+{
+    const int list = ui.folderContentsView->sizeHint().height();
+    const int frame = 2 * ui.folderContentsView->frameWidth();
+    return sizeHint().height() - list + frame + int(std::ceil(rows * ui.folderContentsView->rowPitch()));
 }
 
 int MediaLibraryWidget::currentViewMode() const

@@ -100,6 +100,9 @@ public:
     bool isContextMenuOpen() const { return m_contextMenuOpen; }
 
     PresetListView *itemView() const { return ui.folderContentsView; }
+    // The widget's height with room in its list for the rows of items, its
+    // buttons, path and search field as they ask.
+    int heightForRows(int rows) const;
     QSortFilterProxyModel *currentFilterModel() const;
     qint32 hoveredFolderId() const { return m_hoveredId; }
     qint32 draggedFolderId() const { return m_draggedId; }

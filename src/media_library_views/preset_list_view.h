@@ -61,6 +61,9 @@ public:
     QModelIndex indexAt(const QPoint &point) const override;
     using QAbstractItemView::edit;
 
+    // The height one row of items takes in the present mode.
+    double rowPitch() const { return m_viewMode == GridMode ? cellHeight : listPitch(); }
+
     // Taken off the list row height (40) wherever list rows are laid out,
     // hit-tested or scrolled to; the scroll range still counts 40 a row.
     double listRowInset = 0;

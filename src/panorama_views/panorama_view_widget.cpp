@@ -100,6 +100,8 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     // preview and the media library share the column beside it, each under
     // its title. The three are taller together than the smallest screen the
     // window serves: the properties scroll rather than push the window up.
+    // The library's list has room for four rows of clips to begin with, and
+    // a handle above its title gives it more or less; the height stays.
     auto *properties = new QScrollArea;
     properties->setObjectName(QStringLiteral("panoramaPropertiesScroll"));
     properties->setFrameShape(QFrame::NoFrame);
@@ -114,12 +116,32 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     m_propertiesTitle = new Tamsel::TamselTabTitle;
     m_previewTitle = new Tamsel::TamselTabTitle;
     m_mediaLibraryTitle = new Tamsel::TamselTabTitle;
-    sideLayout->addWidget(m_propertiesTitle);
-    sideLayout->addWidget(properties);
-    sideLayout->addWidget(m_previewTitle);
-    sideLayout->addWidget(m_previewControls);
-    sideLayout->addWidget(m_mediaLibraryTitle);
-    sideLayout->addWidget(m_mediaLibrary, 1);
+    auto *upper = new QWidget;
+    auto *upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    upperLayout->setSpacing(0);
+    upperLayout->addWidget(m_propertiesTitle);
+    upperLayout->addWidget(properties, 1);
+    upperLayout->addWidget(m_previewTitle);
+    upperLayout->addWidget(m_previewControls);
+    auto *lower = new QWidget;
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->setSpacing(0);
+    lowerLayout->addWidget(m_mediaLibraryTitle);
+    lowerLayout->addWidget(m_mediaLibrary, 1);
+    m_sideSplitter = new QSplitter(Qt::Vertical);
+    m_sideSplitter->setObjectName(QStringLiteral("panoramaSideSplitter"));
+    m_sideSplitter->setChildrenCollapsible(false);
+    m_sideSplitter->addWidget(upper);
+    m_sideSplitter->addWidget(lower);
+    m_sideSplitter->setStretchFactor(0, 1);
+    m_sideSplitter->setStretchFactor(1, 0);
+    const int libraryHeight = m_mediaLibraryTitle->sizeHint().height() + m_mediaLibrary->heightForRows(4);
+    m_sideSplitter->setSizes({1, libraryHeight});
+    SplitterGeometryManager::instance()->addSplitter(m_sideSplitter, 1, QStringLiteral("Panorama/MediaLibraryHeight"),
+                                                     libraryHeight);
+    sideLayout->addWidget(m_sideSplitter);
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setObjectName(QStringLiteral("panoramaSplitter"));
     m_splitter->addWidget(m_canvas);
@@ -127,6 +149,10 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
     new PaneLayoutFollower(m_splitter, side);
+    // The column's panes tell the splitter between them first; it tells the
+    // column.
+    new PaneLayoutFollower(m_sideSplitter, upper);
+    new PaneLayoutFollower(m_sideSplitter, lower);
     // As on the left, the right-hand column keeps the width the user gave
     // it and the plan takes the rest.
     SplitterGeometryManager::instance()->addSplitter(m_splitter, 1, QStringLiteral("Panorama/RightSplitterWidth"), 100);

@@ -59,6 +59,9 @@ public:
     // The plan of the current panorama and the project contents panel.
     PanoramaCanvas *canvas() const { return m_canvas; }
     QSplitter *splitter() const { return m_splitter; }
+    // Between the properties and preview above and the media library below,
+    // in the right-hand column.
+    QSplitter *sideSplitter() const { return m_sideSplitter; }
     // The settings of the current panorama, in a pop-up from the tool bar,
     // and the media preview, which plays on the plan.
     PanoramaPropertiesWidget *panoramaProperties() const { return m_panoramaProperties; }
@@ -111,6 +114,7 @@ private:
     PanoramaPreviewControls *m_previewControls = nullptr;
     QAction *m_deletePanoramaAction = nullptr;
     QSplitter *m_splitter = nullptr;
+    QSplitter *m_sideSplitter = nullptr;
     Tamsel::TamselTabTitle *m_propertiesTitle = nullptr;
     Tamsel::TamselTabTitle *m_previewTitle = nullptr;
     Tamsel::TamselTabTitle *m_mediaLibraryTitle = nullptr;

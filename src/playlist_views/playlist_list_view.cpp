@@ -1,4 +1,5 @@
 #include "playlist_views/playlist_list_view.h"
+#include "application_framework/gui/style/tamsel_style.h"
 
 #include "edit_commands/directory_move_command.h"
 #include "edit_commands/dialog/dialog_undo_controller.h"
@@ -16,6 +17,7 @@
 #include "talvik_core/archive/undo_controller.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDataStream>
@@ -26,7 +28,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -274,6 +279,62 @@ void PlaylistView::dropEvent(QDropEvent *event)
     viewport()->update();
 }
 
+namespace {
+
+// The panel's one tool button. Its text is a whole sentence, in some
+// languages wider than the panel can be beside the calendar on a 1024 pixel
+// screen: rather than widen the window past the screen, a button wider than
+// that room gives up the rest of its width, showing the text in a smaller
+// type (and elided only when even that does not fit); its tool tip keeps the
+// whole text. A text that fits the room keeps the panel as wide as the
+// button.
+class FittingToolButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+    QSize minimumSizeHint() const override
+    {
+        // A 1024 pixel window less the view tabs, the page's margins, the
+        // calendar's least width and the splitter's handle.
+        constexpr int room = 272;
+        const QSize hint = sizeHint();
+        const int chrome = hint.width() - fontMetrics().horizontalAdvance(text());
+        QFont small = font();
+        if (const int size = Tamsel::TamselStyle::smallFont.pointSize(); size > 0 && size < small.pointSize())
+            small.setPointSize(size);
+        const int inSmallType = chrome + QFontMetrics(small).horizontalAdvance(text());
+        return {std::max(inSmallType, std::min(hint.width(), room)), hint.height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const int room = width() - (sizeHint().width() - fontMetrics().horizontalAdvance(option.text));
+        QFont font = option.font;
+        if (QFontMetrics(font).horizontalAdvance(option.text) > room) {
+            const int small = Tamsel::TamselStyle::smallFont.pointSize();
+            const int largest = std::max(font.pointSize(), 0);
+            const int smallest = small > 0 ? std::min(largest, small) : largest;
+            bool fits = false;
+            for (int size = largest - 1; size > 0 && size >= smallest && !fits; --size) {
+                font.setPointSize(size);
+                fits = QFontMetrics(font).horizontalAdvance(option.text) <= room;
+            }
+            if (!fits)
+                option.text = QFontMetrics(font).elidedText(option.text, Qt::ElideRight, std::max(room, 0));
+            option.font = font;
+            painter.setFont(font);
+        }
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
+} // namespace
+
 PlaylistViewWidget::PlaylistViewWidget(MediaClipModel *mediaClipModel, QAbstractItemModel *sortModel, QWidget *parent)
     : TranslatableWidget(parent),
       m_view(new PlaylistView(mediaClipModel, sortModel)),
@@ -299,7 +360,18 @@ PlaylistViewWidget::PlaylistViewWidget(MediaClipModel *mediaClipModel, QAbstract
     line->setFrameShape(QFrame::HLine);
     line->setForegroundRole(QPalette::Button);
     line->setLineWidth(1);
-    m_toolBar->addAction(m_newAction);
+    // Set up as the tool bar sets up the buttons it makes for its actions.
+    auto *newButton = new FittingToolButton;
+    newButton->setObjectName(QStringLiteral("newUnscheduledPlaylistButton"));
+    newButton->setAutoRaise(true);
+    newButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    newButton->setFocusPolicy(Qt::NoFocus);
+    newButton->setIconSize(m_toolBar->iconSize());
+    newButton->setToolButtonStyle(m_toolBar->toolButtonStyle());
+    connect(m_toolBar, &QToolBar::iconSizeChanged, newButton, &QToolButton::setIconSize);
+    connect(m_toolBar, &QToolBar::toolButtonStyleChanged, newButton, &QToolButton::setToolButtonStyle);
+    newButton->setDefaultAction(m_newAction);
+    m_toolBar->addWidget(newButton);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_title);

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopeGuard>
@@ -477,7 +478,9 @@ void AbstractScheduleView::drawItems(QPainter *painter, bool showEndTimes)
         m_elidedTexts.clear();
         m_endTimeTexts.clear();
         m_eventTags.clear();
+        m_narrowClockFonts.clear();
     });
+    m_wideClockWidth = metrics.horizontalAdvance(QStringLiteral("00:00")) + 2;
     // Narrower than an ellipsis (either form, less a pixel for rounding), a
     // one-line label elides to nothing; measuring it to find that out is the
     // dearest part of a crowded week.
@@ -533,7 +536,7 @@ void AbstractScheduleView::drawItem(QPainter &painter, const Item &item, bool pr
         // drawText clips to the rectangle: an empty one shows nothing.
         const bool shown = !textRect.isEmpty() && (twoLines || textRect.width() >= m_noLabelWidth || !m_model ||
                                                    m_model->getEventTitle(item).isEmpty());
-        if (shown)
+        if (shown && !drawNarrowLabel(painter, item, textRect, metrics, twoLines))
             painter.drawText(textRect, itemText(item, metrics, textRect.width(), twoLines, false), QTextOption());
     }
     if (showEndTimes && 2 * metrics.height() < last.height() && last.width() > descent) {
@@ -558,6 +561,51 @@ void AbstractScheduleView::drawItem(QPainter &painter, const Item &item, bool pr
     }
     for (const QRect &rect : segments)
         drawOutline(painter, rect, outline);
+}
+
+bool AbstractScheduleView::drawNarrowLabel(QPainter &painter, const Item &item, const QRect &textRect,
+                                           const QFontMetrics &metrics, bool twoLines)
+{
+    if (textRect.width() >= m_wideClockWidth)
+        return false;
+    const QString clock = clockText(item.instance->getStart().time(), ClockForm::Alone);
+    // Measured as laid out, in fractions of a pixel: a rounded width may
+    // fit where the last pixel column of the text does not.
+    if (QFontMetricsF(painter.font()).horizontalAdvance(clock) <= textRect.width())
+        return false;
+    // A time cut between its digits ("16:2") reads as another time: a
+    // smaller type, down to 6 points, keeps it whole.
+    const std::pair<QString, int> key{clock, textRect.width()};
+    auto font = m_narrowClockFonts.constFind(key);
+    if (font == m_narrowClockFonts.cend()) {
+        QFont smaller = painter.font();
+        const bool inPoints = smaller.pointSizeF() > 0;
+        for (qreal size = (inPoints ? smaller.pointSizeF() : smaller.pixelSize()) - 1; size >= (inPoints ? 6 : 8);
+             size -= 1) {
+            if (inPoints)
+                smaller.setPointSizeF(size);
+            else
+                smaller.setPixelSize(int(size));
+            if (QFontMetricsF(smaller).horizontalAdvance(clock) <= textRect.width())
+                break;
+        }
+        font = m_narrowClockFonts.insert(key, smaller);
+    }
+    const QFont normal = painter.font();
+    painter.setFont(*font);
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, clock);
+    painter.setFont(normal);
+    const QString name = twoLines && m_model ? m_model->getEventTitle(item) : QString();
+    if (!name.isEmpty()) {
+        const QRect nameRect(textRect.left(), textRect.top() + metrics.height(), textRect.width(),
+                             textRect.height() - metrics.height());
+        // A name of which only the ellipsis would be left is no name: the
+        // time stands alone.
+        const QString shownName = elided(name, metrics, textRect.width());
+        if (!nameRect.isEmpty() && shownName != QString(QChar(0x2026)) && shownName != QStringLiteral("..."))
+            painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shownName);
+    }
+    return true;
 }
 
 void AbstractScheduleView::drawCursorTime(QPainter *painter)

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QFont>
 #include <QHash>
 #include <QStaticText>
 #include <QPoint>
@@ -221,6 +222,12 @@ private:
     void prepareNeighbourPages();
     void drawItem(QPainter &painter, const Item &item, bool preview, const QFontMetrics &metrics, int twoLineLimit,
                   bool showEndTimes);
+    // Draws the box's label in its text rectangle when its start time is
+    // wider than that: the time whole in a smaller type, and in a two-line
+    // box the name below it as usual. False when the time fits, and the
+    // label is drawn as one text.
+    bool drawNarrowLabel(QPainter &painter, const Item &item, const QRect &textRect, const QFontMetrics &metrics,
+                         bool twoLines);
     void createEventAt(const QPoint &point);
     void startEventDrag(const QPoint &point);
     DragKind classifyDrag(const QMimeData *data) const;
@@ -241,6 +248,11 @@ private:
     QHash<quint32, qint32> m_eventTags;
     bool m_cachingClockTexts = false;
     int m_noLabelWidth = 0;
+    // Of "00:00" in the paint's font, a little more: a text rectangle at
+    // least this wide holds any start time, unmeasured.
+    int m_wideClockWidth = 0;
+    // The type each start time takes in a box of each width, for the paint.
+    QHash<std::pair<QString, int>, QFont> m_narrowClockFonts;
     std::function<QUuid()> m_clipboardId;
     std::function<void(QDrag &)> m_dragRunner;
     // While the model expands the preview: the positions its items had

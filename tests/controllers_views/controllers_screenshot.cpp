@@ -6,10 +6,13 @@
 #include "controller_location.h"
 #include "sync_location.h"
 
+#include "application_framework/gui/style/tamsel_style.h"
 #include "orvello_test/screenshot.h"
 #include "orvello_test/sim_frames.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -20,8 +23,10 @@ namespace {
 
 using Column = ControllerModel::Column;
 
-// Each cell's text, with its icon, fits its column: nothing is cut off.
-void expectColumnShowsTextsWhole(QTableView &table, int column)
+// Each cell's text, with its icon, fits its column: nothing is cut off. In
+// a column that may wrap, the text may take more lines of its row, all of
+// them shown.
+void expectColumnShowsTextsWhole(QTableView &table, int column, bool mayWrap = false)
 {
     QAbstractItemModel *model = table.model();
     const QFontMetrics metrics(table.font());
@@ -35,8 +40,16 @@ void expectColumnShowsTextsWhole(QTableView &table, int column)
         if (text.isEmpty())
             continue;
         ++shown;
-        const int needed =
-            metrics.horizontalAdvance(text) + 2 * margin + (index.data(Qt::DecorationRole).isNull() ? 0 : iconWidth);
+        const int chrome = 2 * margin + (index.data(Qt::DecorationRole).isNull() ? 0 : iconWidth);
+        const int needed = metrics.horizontalAdvance(text) + chrome;
+        if (mayWrap && needed > table.columnWidth(column)) {
+            const QRect lines =
+                metrics.boundingRect(QRect(0, 0, table.columnWidth(column) - chrome, 100000), Qt::TextWordWrap, text);
+            EXPECT_LE(lines.height(), table.rowHeight(row))
+                << header.toStdString() << ": \"" << text.toStdString() << "\" needs " << lines.height()
+                << " pixels of its row's " << table.rowHeight(row);
+            continue;
+        }
         EXPECT_LE(needed, table.columnWidth(column))
             << header.toStdString() << ": \"" << text.toStdString() << "\" is cut off";
     }
@@ -173,19 +186,39 @@ TEST_F(SyncDialogScreenshot, EndedWithAControllerWhoseSessionWent)
 }
 
 // The reasons a controller is not ready are long sentences: the dialog
-// opens wide enough to show them whole, at the size it gives itself.
+// opens wide enough to show them whole, at the size it gives itself; on a
+// screen too narrow for that (1024 pixels) they wrap in their rows.
 TEST_F(SyncDialogScreenshot, TheReasonsAControllerIsNotReadyShowWhole)
 {
+    // In the application's look and type, whose rows hold one line.
+    const QString plainStyle = QApplication::style()->name();
+    const QFont plainFont = QApplication::font();
+    QApplication::setStyle(new Tamsel::TamselStyle);
+    QApplication::setFont(Tamsel::TamselStyle::standardFont);
+    const auto restore = qScopeGuard([&] {
+        QApplication::setStyle(plainStyle);
+        QApplication::setFont(plainFont);
+    });
     startSims({"0202"}, SimOptions::SyncAnswer::Silence);
     startSims({"0205"}, SimOptions::SyncAnswer::Silence, [](SimOptions &options) { options.projectRevision = 7; });
     ASSERT_TRUE(manager.sync());
     ASSERT_TRUE(current);
     ASSERT_EQ(current->controllerModel()->rowOf(SyncTest::keyOf("0205"))->status,
               int(ControllerSyncModel::WrongRevision));
-    OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_not_ready"), current->size());
-    EXPECT_LE(current->width(), current->screen()->availableGeometry().width());
+    const int screenWidth = current->screen()->availableGeometry().width();
+    // The rows take their heights once the dialog is laid out at its size.
+    current->show();
+    QCoreApplication::processEvents();
+    OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_not_ready_%1").arg(screenWidth),
+                                  current->size());
+    EXPECT_LE(current->width(), screenWidth);
     expectColumnShowsTextsWhole(*current->form().controllerTable, 0);
-    expectColumnShowsTextsWhole(*current->form().controllerTable, 3);
+    expectColumnShowsTextsWhole(*current->form().controllerTable, 3, true);
+    // Narrower than the reasons, as the dialog is on a 1024 pixel screen in
+    // the application's larger type, or when the user narrows it.
+    OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_not_ready_narrow"), QSize(600, 400));
+    expectColumnShowsTextsWhole(*current->form().controllerTable, 0);
+    expectColumnShowsTextsWhole(*current->form().controllerTable, 3, true);
 }
 
 // A sync opened by a Schedule user: the timed activation and the start when

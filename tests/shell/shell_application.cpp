@@ -110,7 +110,7 @@ bool saveNewLocation(OrvelloTest::ScriptedPrompter &prompter, const QString &pat
     return app().saveProject() && QFile::exists(path);
 }
 
-quint32 addEventPlayingANewPlaylist()
+quint32 addEventPlayingANewPlaylist(QDate date, QTime start)
 {
     Kiv::MediaMetaDataSource *metaData = EditCommands::mediaMetaDataSource();
     if (metaData == nullptr)
@@ -124,8 +124,8 @@ quint32 addEventPlayingANewPlaylist()
     Archive::EditTransaction transaction(database);
     auto event = std::make_shared<Scheduling::Event>();
     Scheduling::Extent extent;
-    extent.setStartDate(QDate(2026, 6, 15));
-    extent.setStartTime(QTime(20, 0));
+    extent.setStartDate(date);
+    extent.setStartTime(start);
     extent.setDuration(3600);
     event->setExtent(extent);
     event->setDataObjectId(create->playlistId());

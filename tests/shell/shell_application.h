@@ -9,7 +9,9 @@
 #include "orvello_test/temp_dir.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QString>
+#include <QTime>
 #include <QtGlobal>
 
 namespace ShellTest {
@@ -32,9 +34,9 @@ void closeLocation();
 // A new location saved as the file; true when it is open and saved.
 bool saveNewLocation(OrvelloTest::ScriptedPrompter &prompter, const QString &path);
 
-// A new playlist, undoable as the user makes one, and a one-hour event at
-// 20:00 on 15 June 2026 that plays it: the event's id, or Archive's
-// no-object id when either could not be made.
-quint32 addEventPlayingANewPlaylist();
+// A new playlist, undoable as the user makes one, and a one-hour event that
+// plays it, at 20:00 on 15 June 2026 unless told otherwise: the event's id,
+// or Archive's no-object id when either could not be made.
+quint32 addEventPlayingANewPlaylist(QDate date = QDate(2026, 6, 15), QTime start = QTime(20, 0));
 
 } // namespace ShellTest

@@ -5,8 +5,11 @@
 #include "shell_application.h"
 
 #include "media_library_views/media_library_widget.h"
+#include "media_library_views/preset_list_view.h"
 #include "panorama_views/panorama_preview_controls.h"
 #include "panorama_views/panorama_view_widget.h"
+#include "schedule/schedule_model.h"
+#include "schedule_views/abstract_schedule_view.h"
 #include "schedule_views/calendar.h"
 #include "schedule_views/date_format.h"
 #include "schedule_views/schedule_view_widget.h"
@@ -14,9 +17,11 @@
 #include "shell/gui/orvello_gui.h"
 #include "shell/gui/orvello_view_tab_bar.h"
 #include "shell/gui/view_kinds.h"
+#include "talvik_core/archive/archive_api.h"
 #include "talvik_widgets/input/segmented_control.h"
 
 #include "application_framework/gui/views/splitter_geometry_manager.h"
+#include "orvello_test/paint_recorder.h"
 #include "orvello_test/screenshot.h"
 #include "orvello_test/segment_clicks.h"
 
@@ -25,7 +30,10 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -171,7 +179,9 @@ TEST_F(TextFit, TheMediaLibraryColumnShowsWholeAndWidensOnA1366PixelScreen)
         // The column takes the width its new words need once the layouts
         // have heard of them.
         QWidget *side = panorama->splitter()->widget(1);
-        QTRY_VERIFY_WITH_TIMEOUT(side->width() >= side->minimumSizeHint().width(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(side->width() >= side->minimumSizeHint().width() &&
+                                     library->width() >= library->minimumSizeHint().width(),
+                                 5000);
         for (const char *name : {"newButton", "deleteButton", "newFolderButton"}) {
             auto *button = library->findChild<QPushButton *>(QString::fromLatin1(name));
             ASSERT_NE(button, nullptr) << name;
@@ -236,5 +246,232 @@ TEST_F(TextFit, EachPreviewModeShowsItsWholeTextOnA1024PixelScreen)
         EXPECT_TRUE(wholeInWindow(modes, m_window));
         OrvelloTest::keepScreenshot(
             *m_window, QStringLiteral("text_fit_preview_modes_%1_1024").arg(QString::fromLatin1(language)), screen);
+    }
+}
+
+// Every page in every language, switched as the user switches them, in the
+// primary window on a 1024 x 768 screen: maximised where the X server's
+// screen is that small, else held at that size. The window's frame never
+// leaves the screen; with the window at that size, a switch of language or
+// page never widens it. Each page is kept as a screenshot as it shows then.
+TEST_F(TextFit, EveryPageInEachLanguageFitsA1024By768Screen)
+{
+    const QScreen *screen = m_window->screen();
+    ASSERT_NE(screen, nullptr);
+    const bool smallScreen = QGuiApplication::platformName() == QLatin1String("xcb") &&
+                             screen->availableGeometry().width() <= 1024 && screen->availableGeometry().height() <= 768;
+    const QRect area = smallScreen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (smallScreen) {
+        m_window->showMaximized();
+    } else {
+        m_window->setGeometry(area);
+        m_window->show();
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    if (!smallScreen) {
+        // The frame, where the platform draws one, inside the area too.
+        const QMargins frame(m_window->geometry().left() - m_window->frameGeometry().left(),
+                             m_window->geometry().top() - m_window->frameGeometry().top(),
+                             m_window->frameGeometry().right() - m_window->geometry().right(),
+                             m_window->frameGeometry().bottom() - m_window->geometry().bottom());
+        m_window->setGeometry(area - frame);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), (area - frame).size(), 5000);
+    }
+    const QSize start = m_window->size();
+    ASSERT_LE(start.width(), area.width());
+    OrvelloViewTabBar *tabs = gui().tabBar(m_window);
+    // English again at the end: a window widened by another language would
+    // stay wide.
+    const char *const steps[] = {"en", "fr-FR", "ja-JP", "zh-CN", "en"};
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+        const char *language = steps[step];
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        for (const int kind : {controllersViewKind, panoramaViewKind, scheduleViewKind, overrideViewKind}) {
+            SCOPED_TRACE(testing::Message() << "page " << kind);
+            tabs->selectTab(kind);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(gui().windowViewKind(m_window), kind);
+            // Whatever the page asks for has reached the window by now.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            EXPECT_LE(m_window->minimumSizeHint().width(), area.width());
+            EXPECT_LE(m_window->minimumSize().width(), area.width());
+            EXPECT_TRUE(area.contains(m_window->frameGeometry()))
+                << m_window->frameGeometry().x() << "," << m_window->frameGeometry().y() << " "
+                << m_window->frameGeometry().width() << "x" << m_window->frameGeometry().height();
+            EXPECT_EQ(m_window->size(), start);
+            if (step + 1 < std::size(steps)) {
+                OrvelloTest::keepScreenshot(
+                    *m_window, QStringLiteral("text_fit_page%1_%2_1024").arg(kind).arg(QString::fromLatin1(language)),
+                    m_window->size());
+                m_window->setMinimumSize(0, 0);
+                m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            }
+        }
+    }
+}
+
+// The view tabs in each language, whichever tab is selected: every tab's
+// text is drawn whole, and nothing drawn after it (the selected tab's image
+// reaches into its neighbours) covers its letters.
+TEST_F(TextFit, EachViewTabShowsItsWholeTextWhicheverTabIsSelected)
+{
+    OrvelloViewTabBar *tabs = gui().tabBar(m_window);
+    const QSize screen(1024, 768);
+    for (const char *language : languages) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        // The Schedule tab last, for the screenshot: the Panorama tab's text
+        // above it is the one that was cut.
+        for (const int selected : {controllersViewKind, panoramaViewKind, overrideViewKind, scheduleViewKind}) {
+            SCOPED_TRACE(testing::Message() << "tab " << selected << " selected");
+            ASSERT_NO_FATAL_FAILURE(showPage(*m_window, selected, screen));
+            OrvelloTest::RecordingDevice device(tabs->size());
+            {
+                QPainter painter(&device);
+                tabs->render(&painter);
+            }
+            const OrvelloTest::RecordingEngine &drawn = device.engine;
+            for (int index = 0; index < tabs->count(); ++index) {
+                const QString text = tabs->tab(index)->text;
+                const OrvelloTest::RecordingEngine::Text *shown = drawn.find(text);
+                ASSERT_NE(shown, nullptr) << "\"" << text.toStdString() << "\" is not drawn whole";
+                const QRectF letters = QFontMetricsF(shown->font).tightBoundingRect(text).translated(shown->position);
+                EXPECT_TRUE(QRectF(tabs->rect()).contains(letters)) << text.toStdString();
+                for (const OrvelloTest::RecordingEngine::Pixmap &pixmap : drawn.pixmaps) {
+                    EXPECT_FALSE(pixmap.order > shown->order && pixmap.target.intersects(letters))
+                        << "\"" << text.toStdString() << "\" is covered at y " << pixmap.target.top() << " to "
+                        << pixmap.target.bottom() << ", its letters from " << letters.top() << " to "
+                        << letters.bottom();
+                }
+            }
+        }
+        OrvelloTest::keepScreenshot(
+            *m_window, QStringLiteral("text_fit_view_tabs_%1_1024").arg(QString::fromLatin1(language)), screen);
+    }
+}
+
+// The month view on a 1024 pixel wide screen, in each language: its day
+// boxes are narrow, and each start time is drawn whole inside its box, in a
+// smaller type where the box needs it, never cut between its digits.
+TEST_F(TextFit, TheMonthViewDrawsEachStartTimeWholeOnA1024PixelScreen)
+{
+    const struct
+    {
+        QDate date;
+        QTime start;
+    } events[] = {{QDate(2026, 6, 15), QTime(16, 20)},
+                  {QDate(2026, 6, 16), QTime(16, 35)},
+                  {QDate(2026, 6, 20), QTime(23, 55)},
+                  {QDate(2026, 6, 24), QTime(8, 0)}};
+    for (const auto &event : events)
+        ASSERT_NE(addEventPlayingANewPlaylist(event.date, event.start), Archive::noObjectId);
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    const QSize screen(1024, 768);
+    const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d$"));
+    for (const char *language : languages) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        ASSERT_NO_FATAL_FAILURE(showPage(*m_window, scheduleViewKind, screen));
+        OrvelloTest::clickSegment(schedule->viewPicker(), ScheduleCalendar::MonthViewIndex);
+        schedule->setDate(QDate(2026, 6, 1));
+        QCoreApplication::processEvents();
+        AbstractScheduleView *month = schedule->calendar()->currentView();
+        ASSERT_NE(month->model(), nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(month->model()->items().size() >= std::size(events), 5000);
+        OrvelloTest::RecordingDevice device(month->size());
+        {
+            QPainter painter(&device);
+            month->render(&painter);
+        }
+        int times = 0;
+        for (const OrvelloTest::RecordingEngine::Text &text : device.engine.texts) {
+            const QString shown = text.text.trimmed();
+            const ScheduleModelItem *box = nullptr;
+            for (const ScheduleModelItem &item : month->model()->items()) {
+                if (item.rect.contains(text.position.toPoint()))
+                    box = &item;
+            }
+            if (!box)
+                continue;
+            // A box's first line is its start time, whole.
+            if (qAbs(text.position.y() - box->rect.top()) > QFontMetricsF(text.font).ascent() + 1)
+                continue;
+            ++times;
+            EXPECT_TRUE(clock.match(shown).hasMatch()) << "\"" << shown.toStdString() << "\"";
+            const double right = text.position.x() + QFontMetricsF(text.font).horizontalAdvance(shown);
+            EXPECT_LE(right, box->rect.right() + 1.0)
+                << "\"" << shown.toStdString() << "\" runs past its box of " << box->rect.width() << " pixels";
+        }
+        EXPECT_EQ(times, int(std::size(events)));
+        OrvelloTest::keepScreenshot(
+            *m_window, QStringLiteral("text_fit_month_view_%1_1024").arg(QString::fromLatin1(language)), screen);
+    }
+}
+
+// The Panorama page's media library on a maximised 1366 x 768 window: its
+// list has room for four rows of clips in each language, and the handle
+// above it, dragged as a user drags it, gives the list less and then more;
+// the column still widens for the next language's words.
+TEST_F(TextFit, TheMediaLibraryListShowsFourRowsAndItsHandleGivesItMoreOnA1366PixelScreen)
+{
+    auto *panorama = dynamic_cast<PanoramaViewWidget *>(gui().panoramaView());
+    ASSERT_NE(panorama, nullptr);
+    MediaLibraryWidget *library = panorama->mediaLibrary();
+    PresetListView *list = library->itemView();
+    const QSize screen(1366, 768);
+    const auto listRows = [list] { return list->viewport()->height() / list->rowPitch(); };
+    for (const char *language : languages) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        ASSERT_NO_FATAL_FAILURE(showPage(*m_window, panoramaViewKind, screen));
+        QWidget *side = panorama->splitter()->widget(1);
+        QTRY_VERIFY_WITH_TIMEOUT(side->width() >= side->minimumSizeHint().width() &&
+                                     library->width() >= library->minimumSizeHint().width(),
+                                 5000);
+        EXPECT_GE(listRows(), 4.0) << list->viewport()->height() << " pixels";
+        EXPECT_TRUE(wholeInWindow(list, m_window));
+    }
+
+    QSplitter *splitter = panorama->sideSplitter();
+    ASSERT_NE(splitter, nullptr);
+    QSplitterHandle *handle = splitter->handle(1);
+    // The pointer's path in the splitter's own terms: the handle moves under
+    // it, down by the distance (up when negative).
+    const auto drag = [splitter, handle](int distance) {
+        const QPoint grip = handle->geometry().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFrom(splitter, grip));
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(splitter, grip + QPoint(0, step * distance / 10));
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip + QPoint(0, distance));
+        QCoreApplication::processEvents();
+    };
+    const int before = list->viewport()->height();
+    drag(80);
+    EXPECT_NEAR(list->viewport()->height(), before - 80, 4) << "from " << before;
+    drag(-40);
+    EXPECT_NEAR(list->viewport()->height(), before - 40, 4) << "from " << before;
+    EXPECT_EQ(SplitterGeometryManager::instance()->size(splitter), splitter->widget(1)->height());
+    OrvelloTest::keepScreenshot(*m_window, QStringLiteral("text_fit_media_library_dragged_1366"), screen);
+
+    // The next language's longer words still widen the column, and the list
+    // keeps the height the user gave it.
+    const int taller = list->viewport()->height();
+    for (const char *language : {"fr-FR", "ja-JP"}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        QCoreApplication::processEvents();
+        QWidget *side = panorama->splitter()->widget(1);
+        QTRY_VERIFY_WITH_TIMEOUT(side->width() >= side->minimumSizeHint().width() &&
+                                     library->width() >= library->minimumSizeHint().width(),
+                                 5000);
+        for (const char *name : {"newButton", "deleteButton", "newFolderButton"}) {
+            auto *button = panorama->mediaLibrary()->findChild<QPushButton *>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+        }
+        EXPECT_NEAR(list->viewport()->height(), taller, 4);
     }
 }

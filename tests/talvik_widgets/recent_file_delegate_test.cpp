@@ -1,5 +1,7 @@
 #include "talvik_widgets/recent_file_delegate.h"
 
+#include "orvello_test/paint_recorder.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -13,80 +15,8 @@ using Talvik::RecentFileDelegate;
 
 namespace {
 
-// A paint device that keeps what was drawn on it: the texts with where they
-// went and in which font, and the rectangles pixmaps were drawn into.
-class RecordingEngine : public QPaintEngine
-{
-public:
-    struct Text
-    {
-        QString text;
-        QPointF position;
-        QFont font;
-    };
-
-    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-
-    bool begin(QPaintDevice *) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override {}
-    void drawPixmap(const QRectF &target, const QPixmap &, const QRectF &) override
-    {
-        pixmaps.push_back(target.translated(painter()->transform().dx(), painter()->transform().dy()));
-    }
-    void drawTextItem(const QPointF &position, const QTextItem &item) override
-    {
-        texts.push_back({item.text(), position, item.font()});
-    }
-    void drawPath(const QPainterPath &) override {}
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-    void drawRects(const QRectF *, int) override {}
-    void drawLines(const QLineF *, int) override {}
-    void drawEllipse(const QRectF &) override {}
-    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
-    Type type() const override { return User; }
-
-    const Text *find(const QString &text) const
-    {
-        for (const Text &t : texts) {
-            if (t.text == text)
-                return &t;
-        }
-        return nullptr;
-    }
-
-    std::vector<Text> texts;
-    std::vector<QRectF> pixmaps;
-};
-
-class RecordingDevice : public QPaintDevice
-{
-public:
-    explicit RecordingDevice(QSize size) : m_size(size) {}
-    QPaintEngine *paintEngine() const override { return &engine; }
-
-    mutable RecordingEngine engine;
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth: return m_size.width();
-        case PdmHeight: return m_size.height();
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return QPaintDevice::metric(metric);
-        }
-    }
-
-private:
-    QSize m_size;
-};
+using OrvelloTest::RecordingDevice;
+using OrvelloTest::RecordingEngine;
 
 QIcon solidIcon(const QColor &colour)
 {
@@ -141,7 +71,7 @@ TEST(RecentFileDelegate, TheIconSitsOnePixelInAndTheTextAfterIt)
     RecordingDevice device(QSize(600, 50));
     const RecordingEngine &drawn = paintRow(device, {"opening.ovl", "/shows/opening.ovl", {}}, 600);
     ASSERT_EQ(drawn.pixmaps.size(), 1u);
-    EXPECT_EQ(drawn.pixmaps[0], QRectF(1, 1, 48, 48));
+    EXPECT_EQ(drawn.pixmaps[0].target, QRectF(1, 1, 48, 48));
 
     const RecordingEngine::Text *name = drawn.find("opening.ovl");
     const RecordingEngine::Text *path = drawn.find("/shows/opening.ovl");

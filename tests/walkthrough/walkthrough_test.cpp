@@ -817,6 +817,11 @@ void Session::arrangeThePanoramaAndPreviewAClip()
     ASSERT_NE(locked, nullptr);
     ASSERT_TRUE(waitFor([locked] { return locked->isVisible() && locked->isEnabled(); }))
         << "the item's properties show its lock";
+    // The properties share the column with the media library: the user
+    // scrolls them to the lock.
+    if (auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("panoramaPropertiesScroll")))
+        scroll->ensureWidgetVisible(locked);
+    QCoreApplication::processEvents();
     clickCheckBox(locked);
     EXPECT_TRUE(Archive::getConstObject<Kiv::PanoramaContentInstance>(mainOutput)->getLocked());
     dragOnPlan({1800, 100}, {1700, 200});

@@ -386,15 +386,21 @@ void AbstractViewTabBar::paintEvent(QPaintEvent *)
             painter.setPen(QPen(palette().color(QPalette::Mid), 0));
             painter.drawLine(18, y, width - 6, y);
         }
-        paintTab(painter, i, iconX);
     }
 
     qDrawBorderPixmap(&painter, rect(), QMargins(0, 0, 24, 0), blank);
 
+    // The current tab's image reaches 12 pixels into the tabs above and
+    // below it, over the foot of the text above (a tall CJK line loses its
+    // lower part) and the top of the icon below: their icons and texts come
+    // after it.
     if (currentShown) {
         const int top = current->visibleIndex * m_tabHeight;
         qDrawBorderPixmap(&painter, QRect(0, top, width, m_fontHeight + 68), tabMargins, selected);
-        paintTab(painter, m_currentIndex, iconX);
+    }
+    for (int i = 0; i < count(); ++i) {
+        if (m_tabs[i].visible)
+            paintTab(painter, i, iconX);
     }
 }
 
