@@ -11,6 +11,7 @@
 #include "orvello_test/temp_dir.h"
 #include "orvello_test/wait_until.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -560,15 +561,17 @@ TEST_F(SyncServerTest, ItsThreadsFollowTheSimultaneousSyncs)
 }
 
 // The addresses the running server listens on, as the system lists them,
-// in order.
+// in order. Only this process's: a port chosen by the system for one address
+// may be another test program's at another address.
 QStringList listeningAt(quint16 port)
 {
-    const OrvelloTest::ToolResult sockets = OrvelloTest::runTool("ss", {"-ltnH"});
+    const OrvelloTest::ToolResult sockets = OrvelloTest::runTool("ss", {"-ltnpH"});
     EXPECT_EQ(sockets.exitCode, 0);
     const QString suffix = ":" + QString::number(port);
+    const QByteArray owner = "pid=" + QByteArray::number(QCoreApplication::applicationPid()) + ",";
     QStringList binds;
     for (const QByteArray &line : sockets.output.split('\n'))
-        if (line.contains(suffix.toUtf8() + " "))
+        if (line.contains(suffix.toUtf8() + " ") && line.contains(owner))
             binds.append(QString::fromUtf8(line).simplified().section(' ', 3, 3).chopped(suffix.size()));
     binds.sort();
     return binds;
