@@ -7,17 +7,23 @@
 //
 // Each iteration connects, sends a GET of a 64 KiB file and reads the reply
 // to its end, on loopback. Among clients that do not read, the timed client
-// is another device than theirs: it comes from 127.0.0.2.
+// is another device than theirs: it comes from 127.0.0.2 (or 127.0.0.1 when
+// the crowd is spread over many addresses of 127.1.0.0/16). Beside the
+// time, "front_cpu" gives the share of a core the front's thread used while
+// the crowd was there.
 
 #include "application_framework/settings/preferences.h"
 #include "media_sync/sync/sync_content_folders.h"
 #include "media_sync/sync/sync_server.h"
+#include "orvello_test/thread_cpu.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +35,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string_view>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -60,21 +67,35 @@ sockaddr_in loopback(quint16 port)
     return target;
 }
 
+// A socket bound to the given loopback address (any when empty); -1 when
+// it cannot be.
+int socketFrom(const std::string &from)
+{
+    const int socketFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socketFd < 0 || from.empty())
+        return socketFd;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+    if (::bind(socketFd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+        ::close(socketFd);
+        return -1;
+    }
+    return socketFd;
+}
+
+// The i-th address of a crowd spread over many devices.
+std::string crowdAddress(int i)
+{
+    return "127.1." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1);
+}
+
 // The whole reply's size, or -1; from the given loopback address, or any.
 long fetch(quint16 port, const char *from = nullptr)
 {
-    const int socketFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int socketFd = socketFrom(from ? from : "");
     if (socketFd < 0)
         return -1;
-    if (from) {
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        ::inet_pton(AF_INET, from, &local.sin_addr);
-        if (::bind(socketFd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
-            ::close(socketFd);
-            return -1;
-        }
-    }
     const sockaddr_in target = loopback(port);
     long total = -1;
     const char request[] = "GET /common/file.bin HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
@@ -110,12 +131,36 @@ bool writeFile(const QString &path, qsizetype size)
     return file.open(QIODevice::WriteOnly) && file.write(QByteArray(size, 'x')) == size;
 }
 
+// The front thread's processor time so far, in seconds (0 when not found).
+double frontCpu()
+{
+    return OrvelloTest::threadCpuSeconds("sync front").value_or(0.0);
+}
+
+// Sets "front_cpu" to the front thread's share of a core since the start.
+class FrontCpuCounter
+{
+public:
+    FrontCpuCounter() : m_cpu(frontCpu()), m_start(std::chrono::steady_clock::now()) {}
+    void report(benchmark::State &state) const
+    {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        state.counters["front_cpu"] = wall > 0 ? (frontCpu() - m_cpu) / wall : 0.0;
+    }
+
+private:
+    double m_cpu;
+    std::chrono::steady_clock::time_point m_start;
+};
+
 // The sync server on loopback serving a temporary folder with the 64 KiB
-// file of the timed client and a 16 MiB one for the crowd.
+// file of the timed client and a 16 MiB one for the crowd; started with the
+// soft open-files limit at openFilesAtStart when given, which sizes the
+// front's connection bound.
 class ServedFolder
 {
 public:
-    ServedFolder()
+    explicit ServedFolder(rlim_t openFilesAtStart = 0)
         : m_folders(m_dir.path()),
           m_preferences(QStringLiteral("OrvelloBench"), QStringLiteral("SyncServerBench"), SoftwareVersion())
     {
@@ -129,7 +174,15 @@ public:
         server.setContentFolders(&m_folders);
         server.setPreferences(&m_preferences);
         server.setListenAddresses({QHostAddress(QHostAddress::LocalHost)});
+        rlimit saved{};
+        ::getrlimit(RLIMIT_NOFILE, &saved);
+        if (openFilesAtStart > 0) {
+            rlimit lowered = saved;
+            lowered.rlim_cur = std::min(saved.rlim_cur, openFilesAtStart);
+            ::setrlimit(RLIMIT_NOFILE, &lowered);
+        }
         m_running = bool(server.start());
+        ::setrlimit(RLIMIT_NOFILE, &saved);
     }
     ~ServedFolder()
     {
@@ -199,9 +252,9 @@ void BM_NewClientAmongSlowConnections(benchmark::State &state)
 
 // A client that has asked for the large file, with a small receive buffer
 // as one that means to hold the server would use; -1 when it cannot.
-int askForTheLargeFile(quint16 port)
+int askForTheLargeFile(quint16 port, const std::string &from = {})
 {
-    const int socketFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int socketFd = socketFrom(from);
     if (socketFd < 0)
         return -1;
     const int small = 4096;
@@ -220,23 +273,29 @@ enum CrowdReading { NotReading = 0, ReadingSlowly = 1 };
 
 // range(0) clients ask for a 16 MiB file and read nothing of the reply
 // (range(1) NotReading) or 256 bytes every 50 ms (ReadingSlowly); a client
-// that the server cuts off asks again at once.
+// that the server cuts off asks again at once. With range(2) the crowd
+// comes from as many addresses as it has clients, and with range(3) the
+// server starts at that open-files limit (1,024: a bound of 120).
 void BM_NewClientAmongClientsThatDoNotRead(benchmark::State &state)
 {
     const int crowdCount = int(state.range(0));
     const bool slowly = state.range(1) == ReadingSlowly;
+    const bool spread = state.range(2) != 0;
     if (!enoughDescriptors(crowdCount)) {
         state.SkipWithError("the descriptor limit is too low");
         return;
     }
-    ServedFolder served;
+    ServedFolder served{rlim_t(state.range(3))};
     if (!served.isRunning()) {
         state.SkipWithError("the server does not start");
         return;
     }
+    const auto addressOf = [&](std::size_t i) { return spread ? crowdAddress(int(i)) : std::string(); };
     std::vector<int> crowd;
+    std::vector<bool> begun(std::size_t(crowdCount), false);
+    std::atomic<int> begunCount{0};
     for (int i = 0; i < crowdCount; ++i)
-        crowd.push_back(askForTheLargeFile(served.port()));
+        crowd.push_back(askForTheLargeFile(served.port(), addressOf(std::size_t(i))));
     std::atomic<bool> done{false};
     std::thread crowdThread([&] {
         std::vector<pollfd> waits(crowd.size());
@@ -246,6 +305,11 @@ void BM_NewClientAmongClientsThatDoNotRead(benchmark::State &state)
                 waits[i] = {crowd[i], POLLRDHUP, 0};
             ::poll(waits.data(), waits.size(), 0);
             for (std::size_t i = 0; i < crowd.size() && !done; ++i) {
+                char first = 0;
+                if (!begun[i] && crowd[i] >= 0 && ::recv(crowd[i], &first, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
+                    begun[i] = true;
+                    ++begunCount;
+                }
                 const bool cut = crowd[i] < 0 || (waits[i].revents & (POLLERR | POLLHUP | POLLRDHUP));
                 if (!cut && slowly)
                     ::recv(crowd[i], buffer, sizeof buffer, MSG_DONTWAIT);
@@ -253,30 +317,208 @@ void BM_NewClientAmongClientsThatDoNotRead(benchmark::State &state)
                     continue;
                 if (crowd[i] >= 0)
                     ::close(crowd[i]);
-                crowd[i] = askForTheLargeFile(served.port());
+                crowd[i] = askForTheLargeFile(served.port(), addressOf(i));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });
-    // Every client of the crowd has had its reply begun (or been cut off
-    // and asked again) before the timing starts.
-    for (int rounds = 0; rounds < 600; ++rounds) {
-        std::vector<pollfd> waits;
-        for (int socketFd : crowd)
-            waits.push_back({socketFd, POLLIN, 0});
-        if (::poll(waits.data(), waits.size(), 0) == int(waits.size()))
-            break;
+    // Every client of the crowd has had its reply begun before the timing
+    // starts (a crowd over many addresses is told from the others once
+    // each of its addresses has been cut off for not reading).
+    for (int rounds = 0; rounds < 1200 && begunCount.load() < crowdCount; ++rounds)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
 
+    const FrontCpuCounter cpu;
     for (auto _ : state) {
-        if (fetch(served.port(), "127.0.0.2") <= 64 * 1024)
+        if (fetch(served.port(), spread ? "127.0.0.1" : "127.0.0.2") <= 64 * 1024)
             state.SkipWithError("no whole reply");
     }
+    cpu.report(state);
 
     done = true;
     crowdThread.join();
     for (int socketFd : crowd)
+        if (socketFd >= 0)
+            ::close(socketFd);
+}
+
+// The server's end of a client's connection: this process's socket whose
+// peer is the client; -1 when there is none.
+int serverEndOf(int client)
+{
+    sockaddr_in own{};
+    socklen_t length = sizeof own;
+    if (::getsockname(client, reinterpret_cast<sockaddr *>(&own), &length) != 0)
+        return -1;
+    for (const QString &name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        const int fd = name.toInt();
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        if (fd != client && ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) == 0 &&
+            peerLength == sizeof peer && peer.sin_port == own.sin_port && peer.sin_addr.s_addr == own.sin_addr.s_addr)
+            return fd;
+    }
+    return -1;
+}
+
+// range(0) clients ask for the large file and stop reading once its last
+// 160 to 192 KiB are left on the server's side (the sockets between kept
+// small): the web server has written everything and closed, and the rest
+// waits behind full windows, as at the end of every reply to a slow reader
+// or of a range a client chose to fit. From one address, or with range(1)
+// from as many. "front_cpu" is the front's share of a core over the 10 s
+// after, and the timed client fetches beside them.
+void BM_FrontWhileClientsDoNotRead(benchmark::State &state)
+{
+    const int crowdCount = int(state.range(0));
+    const bool spread = state.range(1) != 0;
+    if (!enoughDescriptors(crowdCount)) {
+        state.SkipWithError("the descriptor limit is too low");
+        return;
+    }
+    ServedFolder served;
+    if (!served.isRunning()) {
+        state.SkipWithError("the server does not start");
+        return;
+    }
+    struct Reader
+    {
+        int client = -1;
+        int serverEnd = -1;
+        long long received = 0;
+        long long headerLength = -1;
+        bool stopped = false;
+    };
+    std::vector<Reader> readers;
+    const sockaddr_in target = loopback(served.port());
+    const char request[] = "GET /common/large.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (int i = 0; i < crowdCount; ++i) {
+        Reader reader;
+        reader.client = socketFrom(spread ? crowdAddress(i) : std::string());
+        const int small = 4096;
+        ::setsockopt(reader.client, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        if (::connect(reader.client, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0)
+            break;
+        for (int tries = 0; tries < 1000 && (reader.serverEnd = serverEndOf(reader.client)) < 0; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const int sendBuffer = 16 * 1024;
+        ::setsockopt(reader.serverEnd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+        ::send(reader.client, request, sizeof request - 1, MSG_NOSIGNAL);
+        readers.push_back(reader);
+    }
+    constexpr long long size = 16 * 1024 * 1024;
+    char buffer[16 * 1024];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (int stopped = 0; stopped < int(readers.size()) && std::chrono::steady_clock::now() < deadline;) {
+        for (Reader &reader : readers) {
+            if (reader.stopped)
+                continue;
+            const ssize_t got = ::recv(reader.client, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                // Cut off for a waiting request: it has left the front.
+                reader.stopped = true;
+                ++stopped;
+                continue;
+            }
+            if (got > 0 && reader.headerLength < 0) {
+                const std::string_view start(buffer, std::size_t(got));
+                const std::size_t end = start.find("\r\n\r\n");
+                reader.headerLength = end == std::string_view::npos ? 0 : reader.received + (long long)end + 4;
+            }
+            reader.received += std::max<ssize_t>(got, 0);
+            int atClient = 0;
+            int inSocket = 0;
+            ::ioctl(reader.client, FIONREAD, &atClient);
+            ::ioctl(reader.serverEnd, SIOCOUTQ, &inSocket);
+            if (reader.headerLength >= 0 &&
+                reader.headerLength + size - reader.received - atClient - inSocket <= 192 * 1024) {
+                reader.stopped = true;
+                ++stopped;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // The web server's side has closed behind them.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    {
+        const FrontCpuCounter cpu;
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        cpu.report(state);
+    }
+    state.counters["held"] = SyncServer::instance().heldConnections();
+    for (auto _ : state) {
+        if (fetch(served.port(), spread ? "127.0.0.1" : "127.0.0.2") <= 64 * 1024)
+            state.SkipWithError("no whole reply");
+    }
+    for (const Reader &reader : readers)
+        ::close(reader.client);
+}
+
+// range(0) clients send requests that declare a body and never send it (a
+// refused POST, a hidden file, a manifest), asking again whenever the
+// server ends the connection; from one address, or with range(1) from as
+// many.
+void BM_NewClientAmongBodylessHolders(benchmark::State &state)
+{
+    const int holderCount = int(state.range(0));
+    const bool spread = state.range(1) != 0;
+    if (!enoughDescriptors(holderCount)) {
+        state.SkipWithError("the descriptor limit is too low");
+        return;
+    }
+    ServedFolder served;
+    if (!served.isRunning()) {
+        state.SkipWithError("the server does not start");
+        return;
+    }
+    const std::string declared = " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n";
+    const std::string requests[] = {"POST /common/file.bin" + declared, "GET /common/.hidden" + declared,
+                                    "GET /{6f1c2a34-5b7d-4e8f-9a01-23456789abcd}/1/sync_manifest" + declared};
+    const sockaddr_in target = loopback(served.port());
+    const auto hold = [&](std::size_t i) {
+        const int socketFd = socketFrom(spread ? crowdAddress(int(i)) : std::string());
+        const std::string &request = requests[i % std::size(requests)];
+        if (socketFd >= 0 &&
+            (::connect(socketFd, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0 ||
+             ::send(socketFd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size()))) {
+            ::close(socketFd);
+            return -1;
+        }
+        return socketFd;
+    };
+    std::vector<int> holders;
+    for (int i = 0; i < holderCount; ++i)
+        holders.push_back(hold(std::size_t(i)));
+    std::atomic<bool> done{false};
+    std::thread holderThread([&] {
+        std::vector<pollfd> waits(holders.size());
+        char buffer[4096];
+        while (!done) {
+            for (std::size_t i = 0; i < holders.size(); ++i)
+                waits[i] = {holders[i], POLLIN, 0};
+            ::poll(waits.data(), waits.size(), 10);
+            for (std::size_t i = 0; i < holders.size() && !done; ++i) {
+                if (holders[i] >= 0 && !(waits[i].revents & (POLLIN | POLLERR | POLLHUP)))
+                    continue;
+                if (holders[i] >= 0 && ::recv(holders[i], buffer, sizeof buffer, MSG_DONTWAIT) > 0)
+                    continue;
+                if (holders[i] >= 0)
+                    ::close(holders[i]);
+                holders[i] = hold(i);
+            }
+        }
+    });
+    // Every holder has had its answer.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    for (auto _ : state) {
+        if (fetch(served.port(), spread ? "127.0.0.1" : "127.0.0.2") <= 64 * 1024)
+            state.SkipWithError("no whole reply");
+    }
+
+    done = true;
+    holderThread.join();
+    for (int socketFd : holders)
         if (socketFd >= 0)
             ::close(socketFd);
 }
@@ -306,7 +548,23 @@ void BM_StartThenStop(benchmark::State &state)
 BENCHMARK(BM_StartThenStop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewClientAmongSlowConnections)->Arg(0)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewClientAmongClientsThatDoNotRead)
-    ->ArgNames({"clients", "slowly"})
-    ->ArgsProduct({{8, 64, 1000}, {NotReading, ReadingSlowly}})
+    ->ArgNames({"clients", "slowly", "spread", "limit"})
+    ->ArgsProduct({{8, 64, 1000}, {NotReading, ReadingSlowly}, {0}, {0}})
+    // A thousand addresses at a limit of 1,024, and the client alone there.
+    ->Args({0, NotReading, 1, 1024})
+    ->Args({1000, NotReading, 1, 1024})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FrontWhileClientsDoNotRead)
+    ->ArgNames({"clients", "spread"})
+    ->ArgsProduct({{64}, {0, 1}})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_NewClientAmongBodylessHolders)
+    ->ArgNames({"holders", "spread"})
+    ->Args({0, 0})
+    ->Args({8, 0})
+    ->Args({64, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

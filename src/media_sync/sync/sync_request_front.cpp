@@ -5,9 +5,12 @@
 #include "talvik_core/core/log.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -37,6 +40,10 @@ constexpr auto ContentionCheckInterval = std::chrono::milliseconds(20);
 // Bytes a client may send after its request that are read and dropped in
 // one turn.
 constexpr std::size_t DiscardBytes = 16 * 1024;
+// How long an address whose client was cut off for not taking its reply
+// waits behind the others, and how many such addresses are remembered.
+constexpr auto CutMemory = std::chrono::seconds(60);
+constexpr std::size_t MostCutAddresses = 16384;
 
 const char headerTooLarge[] =
     "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -82,6 +89,9 @@ struct Connection
     std::vector<char> reply;
     std::size_t replySent = 0;
     bool backEof = false;
+    // The request has gone on whole and the back was told that nothing
+    // follows it.
+    bool requestEnded = false;
     bool clientEof = false;
     bool closed = false;
     bool holdsSlot = false;
@@ -94,11 +104,19 @@ struct Connection
     // When the connection last moved a byte: the order in which connections
     // make room.
     Clock::time_point lastProgress;
-    // When the client last took reply bytes, and how many it took in this
-    // period; whether it took too few in the last whole period.
+    // Reply bytes sent to the client's socket, and of those the ones its
+    // side has taken in (what is left of them in this side's queue says
+    // so: a socket's buffers hold megabytes, and a send tells nothing of
+    // whether the client reads); when they were last seen to grow, and how
+    // many there were when this period began.
+    std::size_t sentTotal = 0;
+    std::size_t delivered = 0;
+    std::size_t deliveredAtPeriod = 0;
     Clock::time_point lastTaken;
     Clock::time_point slotSince;
-    std::size_t takenThisPeriod = 0;
+    // Whether the client was there a whole period with reply bytes waiting,
+    // and took too few in the last one.
+    bool judged = false;
     bool slow = false;
     // Its place in the age order, or once closing in the closing order.
     std::list<Connection *>::iterator agePlace;
@@ -212,7 +230,14 @@ private:
     void takeAddedListeners();
     int held() const { return int(m_all.size()) - m_closing; }
     void count();
-    Connection *roomMaker(Clock::time_point turn) const;
+    Connection *roomMaker(Clock::time_point turn, bool *stalled) const;
+    bool isStalled(Connection &connection, Clock::time_point now) const;
+    bool wasCut(uint32_t peer, Clock::time_point now) const
+    {
+        const auto cut = m_cutAt.find(peer);
+        return cut != m_cutAt.end() && now - cut->second < CutMemory;
+    }
+    void cutOff(Connection &connection);
     void holding(const Connection &connection, int change);
     int workersOf(const Connection &connection) const
     {
@@ -268,6 +293,9 @@ private:
         int workers = 0;
     };
     std::unordered_map<uint32_t, Share> m_shares;
+    // Client addresses by when one of their connections was last cut off for
+    // not taking its reply.
+    std::unordered_map<uint32_t, Clock::time_point> m_cutAt;
     int m_reading = 0;
     int m_closing = 0;
     std::vector<Connection *> m_dropped;
@@ -324,27 +352,104 @@ void Loop::takeAddedListeners()
     }
 }
 
-// Room is made by the client address that holds the most connections, so
-// that one address cannot push every other out: of its connections, the
-// one that has moved nothing for longest, as long as it was there before
-// this turn's accepts (one accepted now has not been read yet). With one
-// connection per address that is the oldest of all.
-Connection *Loop::roomMaker(Clock::time_point turn) const
+// Brings what the client has taken of its reply up to date.
+void noteDelivery(Connection &connection, Clock::time_point now)
 {
-    int most = 0;
-    for (const auto &entry : m_shares)
-        most = std::max(most, entry.second.held);
+    int queued = 0;
+    if (connection.client < 0 || ::ioctl(connection.client, SIOCOUTQ, &queued) != 0)
+        return;
+    const std::size_t delivered =
+        connection.sentTotal - std::min(connection.sentTotal, std::size_t(std::max(queued, 0)));
+    if (delivered > connection.delivered) {
+        connection.delivered = delivered;
+        connection.lastTaken = now;
+    }
+}
+
+// Whether a served connection makes no progress at its client's pace: its
+// reply waits, for a holder a full window of it, and its client took
+// nothing for the idle grace or, once a whole period has judged it, too
+// little in the last one. A client that moves its reply at its own pace,
+// however slow its link, is never judged stalled for a pause between two
+// reads.
+bool Loop::isStalled(Connection &connection, Clock::time_point now) const
+{
+    if (connection.stage != Stage::Relaying || connection.pending() == 0)
+        return false;
+    if (!connection.backEof && (connection.requestSent < connection.request.size() ||
+                                connection.pending() < std::size_t(m_limits.replyWindowBytes)))
+        return false;
+    noteDelivery(connection, now);
+    if (connection.judged)
+        return connection.slow;
+    return now - connection.lastTaken >= std::chrono::milliseconds(m_limits.idleGraceMs);
+}
+
+// Room is made first by a connection already served whose client is not
+// taking its reply; then by one of an address that was recently cut off for
+// not taking its reply, then by one whose header is still arriving, then by
+// a request waiting for a worker. Within each, the client address that
+// holds the most connections gives it up, so that one address cannot push
+// every other out: of its connections, the one that has moved nothing for
+// longest, as long as it was there before this turn's accepts (one accepted
+// now has not been read yet). A request waiting its turn is therefore never
+// lost while a client that holds its answer unread is there; a connection
+// that moves its reply at its client's pace never makes room.
+Connection *Loop::roomMaker(Clock::time_point turn, bool *stalled) const
+{
+    const Clock::time_point now = Clock::now();
+    Connection *stalledOne = nullptr;
+    struct Best
+    {
+        Connection *connection = nullptr;
+        int held = 0;
+        void offer(Connection *candidate, int candidateHeld)
+        {
+            if (!connection || candidateHeld > held) {
+                connection = candidate;
+                held = candidateHeld;
+            }
+        }
+    } cut, reading, queued;
     for (Connection *connection : m_byAge) {
-        const auto share = m_shares.find(connection->peer);
-        if (share == m_shares.end() || share->second.held != most)
+        if (connection->stage == Stage::Relaying) {
+            if (!stalledOne && isStalled(*connection, now))
+                stalledOne = connection;
             continue;
-        // The age order is the order of last moves: every later connection
-        // of that address moved in this turn too.
-        if (connection->lastProgress >= turn || connection->accepted >= turn)
+        }
+        const auto share = m_shares.find(connection->peer);
+        const int held = share == m_shares.end() ? 0 : share->second.held;
+        if (wasCut(connection->peer, now))
+            cut.offer(connection, held);
+        else if (connection->stage == Stage::Reading)
+            reading.offer(connection, held);
+        else
+            queued.offer(connection, held);
+    }
+    *stalled = stalledOne != nullptr;
+    if (stalledOne)
+        return stalledOne;
+    for (const Best *best : {&cut, &reading, &queued}) {
+        if (!best->connection)
+            continue;
+        // The age order is the order of last moves: when the first of that
+        // address moved in this turn, every later one did too, and room
+        // waits for the next turn rather than coming from another address.
+        if (best->connection->lastProgress >= turn || best->connection->accepted >= turn)
             return nullptr;
-        return connection;
+        return best->connection;
     }
     return nullptr;
+}
+
+// The address is remembered, so that its next requests take their turns
+// after those of clients that read theirs.
+void Loop::cutOff(Connection &connection)
+{
+    if (m_cutAt.size() >= MostCutAddresses && !m_cutAt.count(connection.peer))
+        m_cutAt.erase(m_cutAt.begin());
+    m_cutAt[connection.peer] = Clock::now();
+    drop(connection, true);
 }
 
 // For a descriptor, a connection that only closes after its reply goes
@@ -355,10 +460,14 @@ bool Loop::makeRoom(Clock::time_point turn, bool forDescriptor)
         drop(*m_closingList.front());
         return true;
     }
-    Connection *connection = roomMaker(turn);
+    bool stalled = false;
+    Connection *connection = roomMaker(turn, &stalled);
     if (!connection)
         return false;
-    drop(*connection, true);
+    if (stalled)
+        cutOff(*connection);
+    else
+        drop(*connection, true);
     return true;
 }
 
@@ -375,8 +484,8 @@ void Loop::acceptFrom(int listener)
     const Clock::time_point turn = Clock::now();
     for (int i = 0; i < AcceptsPerTurn; ++i) {
         if (held() >= m_bound && !makeRoom(turn, false)) {
-            // Every connection held moved in this turn: the new ones wait in
-            // the backlog until one ends.
+            // Every connection held moved in this turn or moves its reply:
+            // the new ones wait in the backlog until one ends.
             setListening(false);
             m_resumeAccepting = Clock::now() + AcceptPause;
             return;
@@ -442,9 +551,19 @@ void Loop::watch(Connection &connection)
             backEvents |= EPOLLIN | EPOLLRDHUP;
         break;
     }
+    // A side that waits for nothing leaves the set: its hang-up is reported
+    // whatever the set asks for, and a worker that has closed behind a full
+    // window would otherwise wake the loop again at once until the client
+    // reads.
     const auto update = [this](int fd, Side *side, uint32_t wanted, uint32_t &current, bool &watched) {
-        if (fd < 0 || (watched && wanted == current))
+        if (fd < 0 || (watched && wanted == current) || (!watched && wanted == 0))
             return;
+        if (wanted == 0) {
+            ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+            watched = false;
+            current = 0;
+            return;
+        }
         epoll_event event{};
         event.events = wanted;
         event.data.ptr = side;
@@ -531,32 +650,16 @@ void Loop::readRequest(Connection &connection)
     }
 }
 
-// The holder that gives its worker up to a waiting request; only one whose
-// reply fills its window, so never one whose reply still flows from the
-// worker. First one whose client has taken nothing for the idle grace, or
-// too little over the last period: the one that took its last bytes longest
-// ago. Then the one handed on last, so that a client that reads steadily
-// keeps its worker while newer clients that do not read come and go.
+// The holder that gives its worker up to a waiting request: only a stalled
+// one, never one whose reply still flows from the worker or whose client
+// takes it at its pace; of those, the one that took its last bytes longest
+// ago.
 Connection *Loop::stalledHolder(Clock::time_point now) const
 {
     Connection *chosen = nullptr;
-    bool chosenIdle = false;
-    const auto grace = std::chrono::milliseconds(m_limits.idleGraceMs);
-    for (Connection *holder : m_holders) {
-        const bool full = !holder->backEof && holder->requestSent == holder->request.size() &&
-                          holder->pending() >= std::size_t(m_limits.replyWindowBytes);
-        if (!full)
-            continue;
-        const bool idle = holder->slow || now - holder->lastTaken >= grace;
-        if (chosen && idle != chosenIdle) {
-            if (!idle)
-                continue;
-        } else if (chosen && (idle ? holder->lastTaken >= chosen->lastTaken : holder->slotSince <= chosen->slotSince)) {
-            continue;
-        }
-        chosen = holder;
-        chosenIdle = idle;
-    }
+    for (Connection *holder : m_holders)
+        if (isStalled(*holder, now) && (!chosen || holder->lastTaken < chosen->lastTaken))
+            chosen = holder;
     return chosen;
 }
 
@@ -568,18 +671,24 @@ void Loop::admit()
             if (!holder)
                 return;
             logLine(LogLevel::Info, "sync server: a client that does not read its reply makes way for a request");
-            drop(*holder, true);
+            cutOff(*holder);
             continue;
         }
-        // The earliest request of the address that holds the fewest workers:
-        // a crowd from one address takes its turns after everyone else's.
+        // The earliest request of an address not recently cut off, of those
+        // the address that holds the fewest workers: a crowd from one address,
+        // and clients that leave their replies unread from however many, take
+        // their turns after everyone else's.
+        const Clock::time_point now = Clock::now();
+        const auto rank = [&](const Connection &connection) {
+            return workersOf(connection) + (wasCut(connection.peer, now) ? m_limits.backSlots + 1 : 0);
+        };
         auto next = m_queue.begin();
-        int fewest = workersOf(**next);
-        for (auto place = std::next(next); place != m_queue.end() && fewest > 0; ++place) {
-            const int workers = workersOf(**place);
-            if (workers < fewest) {
+        int best = rank(**next);
+        for (auto place = std::next(next); place != m_queue.end() && best > 0; ++place) {
+            const int candidate = rank(**place);
+            if (candidate < best) {
                 next = place;
-                fewest = workers;
+                best = candidate;
             }
         }
         Connection &connection = **next;
@@ -610,7 +719,10 @@ void Loop::startRelay(Connection &connection)
     const Clock::time_point now = Clock::now();
     connection.slotSince = now;
     connection.lastTaken = now;
-    connection.takenThisPeriod = 0;
+    connection.sentTotal = 0;
+    connection.delivered = 0;
+    connection.deliveredAtPeriod = 0;
+    connection.judged = false;
     connection.slow = false;
     count();
     connection.back = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -641,6 +753,13 @@ void Loop::flushToBack(Connection &connection)
             return;
         }
         connection.requestSent += std::size_t(sent);
+    }
+    // The request ends with its header, which is all that is passed on: the
+    // web server is told so at once, so that a body the request declares but
+    // never sends, or one nothing here reads, holds no worker waiting for it.
+    if (!connection.requestEnded) {
+        connection.requestEnded = true;
+        ::shutdown(connection.back, SHUT_WR);
     }
 }
 
@@ -691,8 +810,7 @@ void Loop::flushToClient(Connection &connection)
             return;
         }
         connection.replySent += std::size_t(sent);
-        connection.lastTaken = Clock::now();
-        connection.takenThisPeriod += std::size_t(sent);
+        connection.sentTotal += std::size_t(sent);
         moved(connection);
     }
     if (connection.pending() == 0) {
@@ -766,11 +884,21 @@ void Loop::endPeriod()
     const Clock::time_point now = Clock::now();
     if (now - m_periodStart < std::chrono::milliseconds(m_limits.slowPeriodMs))
         return;
-    for (Connection *holder : m_holders) {
-        // Only a holder that was there the whole period is judged by it.
-        holder->slow = holder->slotSince <= m_periodStart &&
-                       holder->takenThisPeriod < std::size_t(m_limits.slowPeriodBytes) && holder->pending() > 0;
-        holder->takenThisPeriod = 0;
+    for (Connection *connection : m_all) {
+        if (connection->stage != Stage::Relaying)
+            continue;
+        // Only a client that was there the whole period with its reply
+        // waiting is judged by it.
+        noteDelivery(*connection, now);
+        if (connection->slotSince <= m_periodStart && connection->pending() > 0) {
+            connection->judged = true;
+            connection->slow =
+                connection->delivered - connection->deliveredAtPeriod < std::size_t(m_limits.slowPeriodBytes);
+        } else if (connection->pending() == 0) {
+            // It took all there was.
+            connection->slow = false;
+        }
+        connection->deliveredAtPeriod = connection->delivered;
     }
     m_periodStart = now;
 }
@@ -781,6 +909,8 @@ void Loop::expire()
     if (now < m_nextIdleCheck)
         return;
     m_nextIdleCheck = now + IdleCheckInterval;
+    for (auto cut = m_cutAt.begin(); cut != m_cutAt.end();)
+        cut = now - cut->second >= CutMemory ? m_cutAt.erase(cut) : std::next(cut);
     std::vector<Connection *> expired;
     for (Connection *connection : m_all)
         if (connection->deadline <= now)
@@ -953,6 +1083,8 @@ std::optional<quint16> SyncRequestFront::start(const QList<QHostAddress> &addres
     const int connectionLimit = connectionBound(m_limits);
     m_bound = connectionLimit;
     m_thread = std::thread([this, connectionLimit] {
+        // Named so that its share of the processor can be told apart.
+        ::pthread_setname_np(::pthread_self(), "sync front");
         Loop loop(m_listeners, m_wakeFd, m_backPath, m_limits, connectionLimit, Counters{m_connections, m_waiting},
                   AddedListeners{m_addedLock, m_addedListeners, m_addedWakeFd});
         loop.run();

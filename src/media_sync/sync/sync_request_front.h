@@ -27,23 +27,28 @@
 //
 // Bounds: a header must arrive within the header deadline and fit the
 // header size; a connection that moves no byte for the idle deadline is
-// closed. At most `backSlots` requests (the web server's workers) are handed
-// on at once; the others wait here, and a worker that comes free goes to the
-// earliest request of the client address that holds the fewest workers, so
-// that many connections from one device cannot keep the controllers out. A
-// reply that outgrows
-// the window keeps its worker only while no other request waits: then one
-// whose client is not taking it loses its worker (and its connection) to
-// the waiting request, those whose clients have taken nothing for the idle
-// grace, or too little over the last period, first, and of the rest the one
-// handed on last. One request is served per connection:
-// once its reply has been handed on, the connection shuts its sending side,
-// reads and drops what the client still sends until the client closes, and
-// no longer counts as held. The connections held at once are bounded so
-// that they never take the descriptors the rest of the program needs; when
-// the bound is reached, the connection that has waited longest of the
-// address that holds the most makes room, never one accepted in the same
-// turn.
+// closed. Only the header is passed on, and the web server is told at once
+// that nothing follows it, so that a declared body never keeps a worker
+// waiting. At most `backSlots` requests (the web server's workers) are
+// handed on at once; the others wait here, and a worker that comes free
+// goes to the earliest request of the client address that holds the fewest
+// workers, addresses recently cut off for not taking a reply last, so that
+// many connections from one device, or clients that leave their replies
+// unread from many, cannot keep the controllers out. A reply whose client
+// takes it at its pace keeps its worker, however long; one that is stalled
+// (a full window, and its client took nothing for the idle grace or, once a
+// whole period has judged it, too little in the last one) loses its worker
+// and its connection to a waiting request. What a client has taken is what
+// left the connection's socket, not what was written to it. One request is
+// served per connection: once its reply has been handed on, the connection
+// shuts its sending side, reads and drops what the client still sends until
+// the client closes, and no longer counts as held. The connections held at
+// once are bounded so that they never take the descriptors the rest of the
+// program needs; when the bound is reached, a stalled reply makes room
+// first, then a connection of a recently cut-off address, then one whose
+// header is still arriving, then a waiting request; within each, the
+// connection that has moved nothing for longest of the address that holds
+// the most, never one accepted in the same turn.
 class SyncRequestFront
 {
 public:

@@ -9,6 +9,7 @@
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/settings_scope.h"
 #include "orvello_test/temp_dir.h"
+#include "orvello_test/thread_cpu.h"
 #include "orvello_test/wait_until.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QScopeGuard>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 
 #include <optional>
@@ -26,8 +28,10 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -38,6 +42,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <thread>
 #include <vector>
@@ -58,13 +63,25 @@ QByteArray noise(qsizetype size, quint32 seed)
     return bytes;
 }
 
-// A raw connection to the server, closed at the end of its scope.
+// A raw connection to the server, from the given loopback address or any,
+// closed at the end of its scope.
 class RawClient
 {
 public:
-    explicit RawClient(quint16 port)
+    explicit RawClient(quint16 port, const QByteArray &from = {}, int receiveBuffer = 0)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 && receiveBuffer > 0)
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        if (m_fd >= 0 && !from.isEmpty()) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            if (::inet_pton(AF_INET, from.constData(), &local.sin_addr) != 1 ||
+                ::bind(m_fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+                ::close(m_fd);
+                m_fd = -1;
+            }
+        }
         sockaddr_in target{};
         target.sin_family = AF_INET;
         target.sin_port = htons(port);
@@ -149,6 +166,13 @@ std::optional<QByteArray> wholeBody(const QByteArray &reply)
 QByteArray getRequest(const QString &path)
 {
     return "GET " + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+// The i-th address of a crowd spread over many devices: the whole of
+// 127.0.0.0/8 reaches the loopback, and none of these is 127.0.0.1.
+QByteArray crowdAddress(int i)
+{
+    return "127.1." + QByteArray::number(i / 250) + "." + QByteArray::number(i % 250 + 1);
 }
 
 // The store's layout in a temporary folder: <root>/content with common/ and
@@ -1205,6 +1229,413 @@ TEST_F(SyncServerTest, OneAddressAtTheBoundCannotKeepAnotherOut)
         EXPECT_EQ(reply.status, 200);
         EXPECT_EQ(reply.body, "small-bytes");
     }
+}
+
+// The connections the web server holds open on its private socket, whether
+// it has taken them or not yet: the sockets of this process's server that
+// carry the private socket's path and are connected.
+int webServerConnections()
+{
+    QSet<QByteArray> own;
+    for (const QFileInfo &entry : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System)) {
+        const QByteArray target = QFile::encodeName(entry.symLinkTarget());
+        if (target.contains("socket:["))
+            own.insert(target.mid(target.indexOf('[') + 1).chopped(1));
+    }
+    QFile table(QStringLiteral("/proc/self/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    // Num RefCount Protocol Flags Type St Inode Path
+    QList<QList<QByteArray>> rows;
+    QByteArray path;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 8 || !fields.at(7).contains("/orvello-sync-"))
+            continue;
+        rows.append(fields);
+        if (fields.at(5) == "01" && own.contains(fields.at(6)))
+            path = fields.at(7);
+    }
+    int connected = 0;
+    for (const QList<QByteArray> &fields : rows)
+        if (fields.at(7) == path && fields.at(5) == "03")
+            ++connected;
+    return path.isEmpty() ? -1 : connected;
+}
+
+struct IdleCrowd
+{
+    const char *name;
+    bool manyAddresses;
+};
+
+class SyncServerIdleCrowdTest : public SyncServerTest, public ::testing::WithParamInterface<IdleCrowd>
+{};
+
+// The server's end of a client's connection: this process's socket whose
+// peer is the client; -1 when there is none.
+int serverEndOf(const RawClient &client)
+{
+    sockaddr_in own{};
+    socklen_t length = sizeof own;
+    if (::getsockname(client.fd(), reinterpret_cast<sockaddr *>(&own), &length) != 0)
+        return -1;
+    for (const QString &name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        const int fd = name.toInt();
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        if (fd != client.fd() && ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) == 0 &&
+            peerLength == sizeof peer && peer.sin_family == AF_INET && peer.sin_port == own.sin_port &&
+            peer.sin_addr.s_addr == own.sin_addr.s_addr)
+            return fd;
+    }
+    return -1;
+}
+
+// Clients that asked for a large file and stopped reading once only its
+// last 160 to 192 KiB were left on the server's side (not yet in the
+// sockets between them, whose buffers are kept small so that they take in
+// little more): the web server has written everything and closed, and the
+// rest waits behind full windows. From one address or many, the
+// front then has nothing to do and takes no processor time; a controller is
+// still served beside them. (Its share of a core beside 64 clients that
+// never read is measured in bench/media_sync.)
+TEST_P(SyncServerIdleCrowdTest, TheFrontRestsWhileItsClientsDoNotRead)
+{
+    // The large file startServingLargeAndSmall serves.
+    constexpr qsizetype size = 8 * 1024 * 1024;
+    ASSERT_GT(startServingLargeAndSmall(), 0);
+    const int workers = SyncServer::workerCount(preferences.value(SyncPreference::SimultaneousSyncNum).toInt());
+    struct Reader
+    {
+        RawClient client;
+        int serverEnd = -1;
+        qint64 received = 0;
+        qint64 headerLength = -1;
+        bool stopped = false;
+    };
+    std::vector<Reader> readers;
+    for (int i = 0; i < workers; ++i) {
+        RawClient client(server().port(), GetParam().manyAddresses ? crowdAddress(i) : QByteArray("127.0.0.1"), 4096);
+        ASSERT_TRUE(client.isOpen()) << i;
+        readers.push_back(Reader{std::move(client)});
+    }
+    for (Reader &reader : readers) {
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return (reader.serverEnd = serverEndOf(reader.client)) >= 0; }));
+        const int small = 16 * 1024;
+        ::setsockopt(reader.serverEnd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        ASSERT_TRUE(reader.client.send(getRequest("/common/large.bin")));
+    }
+    std::atomic<int> stopped{0};
+    std::atomic<bool> done{false};
+    std::thread readerThread([&] {
+        QByteArray buffer(16 * 1024, Qt::Uninitialized);
+        while (!done && stopped.load() < int(readers.size())) {
+            for (Reader &reader : readers) {
+                if (reader.stopped)
+                    continue;
+                const ssize_t got = ::recv(reader.client.fd(), buffer.data(), std::size_t(buffer.size()), MSG_DONTWAIT);
+                if (got > 0 && reader.headerLength < 0) {
+                    const qsizetype end = QByteArray::fromRawData(buffer.constData(), got).indexOf("\r\n\r\n");
+                    reader.headerLength = end < 0 ? 0 : reader.received + end + 4;
+                }
+                if (got > 0)
+                    reader.received += got;
+                // What has left the front: taken, waiting at the client, or
+                // in the front's socket.
+                int atClient = 0;
+                int inSocket = 0;
+                ::ioctl(reader.client.fd(), FIONREAD, &atClient);
+                ::ioctl(reader.serverEnd, SIOCOUTQ, &inSocket);
+                const qint64 left = reader.headerLength + size - reader.received - atClient - inSocket;
+                if (reader.headerLength >= 0 && left <= 192 * 1024) {
+                    reader.stopped = true;
+                    ++stopped;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const auto stopReading = qScopeGuard([&] {
+        done = true;
+        readerThread.join();
+    });
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return stopped.load() == int(readers.size()); }, 60000));
+    ASSERT_TRUE(OrvelloTest::waitUntil([] { return webServerConnections() == 0; }, 60000)) << webServerConnections();
+    ASSERT_EQ(server().heldConnections(), workers);
+
+    const std::optional<double> before = OrvelloTest::threadCpuSeconds("sync front");
+    ASSERT_TRUE(before);
+    // A window to measure over, not a wait for something to happen.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::optional<double> after = OrvelloTest::threadCpuSeconds("sync front");
+    ASSERT_TRUE(after);
+    EXPECT_LT(*after - *before, 0.4) << "processor seconds in 2 s";
+
+    const Reply reply = get("/common/small.bin", {"--interface", "127.0.0.2", "--max-time", "30"});
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, "small-bytes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowds, SyncServerIdleCrowdTest,
+                         ::testing::Values(IdleCrowd{"OneAddress", false}, IdleCrowd{"ManyAddresses", true}),
+                         [](const ::testing::TestParamInfo<IdleCrowd> &info) { return std::string(info.param.name); });
+
+struct Holders
+{
+    const char *name;
+    int count;
+    bool manyAddresses;
+};
+
+class SyncServerBodyHoldersTest : public SyncServerTest, public ::testing::WithParamInterface<Holders>
+{};
+
+// Requests that declare a body and never send it, of each kind the server
+// answers itself without reading it (refused methods, hidden and traversing
+// paths, the manifest), asked again as soon as each connection ends: each is
+// answered and its connection ended at once, no worker waits for the body,
+// and a controller's manifest and zsync fetch go through beside them, each
+// request well within the web server's 10 s wait for a body.
+TEST_P(SyncServerBodyHoldersTest, ARequestsDeclaredBodyHoldsNoWorker)
+{
+    const Holders holders = GetParam();
+    const QByteArray published = noise(300 * 1024, 29);
+    const QString relative = QStringLiteral("common/media/clip.mp4");
+    const QString path = content(relative, published);
+    ASSERT_TRUE(makeZsyncFile(path, QFileInfo(path).fileName(), {relative.toUtf8()}));
+    content("common/a.zsync", "control");
+    content("common/.secret", "secret");
+    ASSERT_TRUE(server().start());
+
+    const QByteArray manifest = "/" + project.toString().toUtf8() + "/1/sync_manifest";
+    const QByteArray declared = "Host: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n";
+    struct Kind
+    {
+        QByteArray request;
+        QByteArray status;
+    };
+    const Kind kinds[] = {
+        {"POST " + manifest + " HTTP/1.1\r\n" + declared, " 405 "},
+        {"PUT /common/put.txt HTTP/1.1\r\n" + declared, " 405 "},
+        {"DELETE /common/a.zsync HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n", " 405 "},
+        {"GET /common/.secret HTTP/1.1\r\n" + declared, " 404 "},
+        {"GET /../outside.txt HTTP/1.1\r\n" + declared, " 404 "},
+        {"GET " + manifest + " HTTP/1.1\r\n" + declared, " 200 "},
+    };
+    const auto ask = [&](int i) {
+        RawClient client(server().port(), holders.manyAddresses ? crowdAddress(i) : QByteArray("127.0.0.1"));
+        client.send(kinds[std::size_t(i) % std::size(kinds)].request);
+        return client;
+    };
+    std::vector<RawClient> held;
+    std::vector<QByteArray> replies(std::size_t(holders.count));
+    for (int i = 0; i < holders.count; ++i)
+        held.push_back(ask(i));
+    std::vector<bool> answeredOnce(held.size(), false);
+    std::atomic<bool> done{false};
+    std::atomic<int> answered{0};
+    std::atomic<int> wrong{0};
+    std::thread holderThread([&] {
+        std::vector<pollfd> waits(held.size());
+        while (!done) {
+            for (std::size_t i = 0; i < held.size(); ++i)
+                waits[i] = {held[i].fd(), POLLIN, 0};
+            ::poll(waits.data(), waits.size(), 10);
+            for (std::size_t i = 0; i < held.size() && !done; ++i) {
+                if (!held[i].isOpen()) {
+                    held[i] = ask(int(i));
+                    continue;
+                }
+                if (!(waits[i].revents & (POLLIN | POLLERR | POLLHUP)))
+                    continue;
+                char buffer[4096];
+                const ssize_t got = ::recv(held[i].fd(), buffer, sizeof buffer, MSG_DONTWAIT);
+                if (got > 0) {
+                    replies[i].append(buffer, got);
+                    continue;
+                }
+                // The server ended the connection after its answer.
+                const QByteArray &status = kinds[i % std::size(kinds)].status;
+                if (!replies[i].left(replies[i].indexOf("\r\n")).contains(status))
+                    ++wrong;
+                else if (!answeredOnce[i]) {
+                    answeredOnce[i] = true;
+                    ++answered;
+                }
+                replies[i].clear();
+                held[i] = ask(int(i));
+            }
+        }
+    });
+    const auto stopHolders = qScopeGuard([&] {
+        done = true;
+        holderThread.join();
+    });
+    // Each holder has had its answer and its connection's end, and asks again.
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return answered.load() == holders.count; }, 60000)) << answered.load();
+
+    expectManifestAndZsyncFetch(relative, published, 5);
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, SyncServerBodyHoldersTest,
+                         ::testing::Values(Holders{"EightFromOneAddress", 8, false},
+                                           Holders{"SixtyFourOverSixtyFourAddresses", 64, true}),
+                         [](const ::testing::TestParamInfo<Holders> &info) { return std::string(info.param.name); });
+
+// At the connection bound of a limit of 1,024 open files, a thousand clients
+// over a thousand addresses ask for a large file, read nothing and ask
+// again whenever they are cut off. A controller's requests, which cannot be
+// told from theirs when they arrive, are never the ones that make room
+// while clients sit on answers they do not read: the manifest and the real
+// zsync client go through. (Its time beside them is measured in
+// bench/media_sync.)
+TEST_F(SyncServerTest, AThousandAddressesThatDoNotReadAtTheBoundKeepNoControllerOut)
+{
+    constexpr int crowdCount = 1000;
+    // The crowd's ends are in this process too: its limit is raised, and
+    // lowered only while the server starts, which sizes its bound by it.
+    constexpr rlim_t needed = 4096;
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < needed)
+        GTEST_SKIP() << "needs " << needed << " descriptors; the hard limit is " << before.rlim_max;
+    rlimit raised = before;
+    raised.rlim_cur = std::max<rlim_t>(before.rlim_cur, needed);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+    const auto restoreLimit = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
+
+    const QByteArray published = noise(300 * 1024, 31);
+    const QString relative = QStringLiteral("common/media/clip.mp4");
+    const QString path = content(relative, published);
+    ASSERT_TRUE(makeZsyncFile(path, QFileInfo(path).fileName(), {relative.toUtf8()}));
+    content("common/a.zsync", "control");
+    int bound = 0;
+    {
+        const LowerOpenFiles lowered(1024);
+        ASSERT_TRUE(lowered.isSet());
+        bound = startServingLargeAndSmall();
+    }
+    ASSERT_GT(bound, 0);
+    ASSERT_LT(bound, crowdCount / 4);
+
+    const auto askForLarge = [&](int i) {
+        RawClient client(server().port(), crowdAddress(i));
+        const int small = 4096;
+        if (client.isOpen()) {
+            ::setsockopt(client.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+            client.send(getRequest("/common/large.bin"));
+        }
+        return client;
+    };
+    std::vector<RawClient> crowd;
+    for (int i = 0; i < crowdCount; ++i)
+        crowd.push_back(askForLarge(i));
+    std::vector<bool> served(crowd.size(), false);
+    std::atomic<int> servedCount{0};
+    std::atomic<bool> done{false};
+    std::thread crowdThread([&] {
+        std::vector<pollfd> waits(crowd.size());
+        while (!done) {
+            for (std::size_t i = 0; i < crowd.size(); ++i)
+                waits[i] = {crowd[i].fd(), POLLIN | POLLRDHUP, 0};
+            ::poll(waits.data(), waits.size(), 10);
+            for (std::size_t i = 0; i < crowd.size() && !done; ++i) {
+                const short events = waits[i].revents;
+                char first = 0;
+                if ((events & POLLIN) && !served[i] && ::recv(crowd[i].fd(), &first, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
+                    served[i] = true;
+                    ++servedCount;
+                }
+                if (crowd[i].isOpen() && !(events & (POLLERR | POLLHUP | POLLRDHUP)))
+                    continue;
+                crowd[i] = askForLarge(int(i));
+            }
+        }
+    });
+    const auto stopCrowd = qScopeGuard([&] {
+        done = true;
+        crowdThread.join();
+    });
+    // Every address of the crowd has had a reply begun and left it unread
+    // (about 30 s: each holds a worker for the idle grace before it is
+    // known not to read).
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return servedCount.load() >= crowdCount; }, 240000)) << servedCount.load();
+    ASSERT_GE(server().heldConnections(), bound - 1);
+
+    expectManifestAndZsyncFetch(relative, published, 30);
+}
+
+// Clients that take their replies steadily hold every worker while requests
+// wait: none of them is cut off for the waiting ones, which are served as
+// workers come free; and each reply arrives whole.
+TEST_F(SyncServerTest, AClientTakingItsReplyAtItsPaceKeepsItsWorker)
+{
+    const QByteArray large = noise(8 * 1024 * 1024, 9);
+    ASSERT_GT(startServingLargeAndSmall(), 0);
+    const int workers = SyncServer::workerCount(preferences.value(SyncPreference::SimultaneousSyncNum).toInt());
+
+    std::vector<RawClient> readers;
+    for (int i = 0; i < workers; ++i) {
+        RawClient client(server().port(), crowdAddress(i));
+        ASSERT_TRUE(client.isOpen()) << i;
+        ASSERT_TRUE(client.send(getRequest("/common/large.bin")));
+        readers.push_back(std::move(client));
+    }
+    std::vector<QByteArray> replies(readers.size());
+    std::vector<bool> ended(readers.size(), false);
+    std::atomic<int> endedCount{0};
+    std::atomic<int> resets{0};
+    std::atomic<qint64> leastTaken{0};
+    std::atomic<bool> done{false};
+    // About 3 MB/s each: a client on a good show network, far slower than
+    // the web server writes.
+    std::thread readerThread([&] {
+        QByteArray buffer(64 * 1024, Qt::Uninitialized);
+        while (!done && endedCount.load() < int(readers.size())) {
+            qint64 least = std::numeric_limits<qint64>::max();
+            for (std::size_t i = 0; i < readers.size(); ++i) {
+                if (!ended[i]) {
+                    const ssize_t got =
+                        ::recv(readers[i].fd(), buffer.data(), std::size_t(buffer.size()), MSG_DONTWAIT);
+                    if (got > 0)
+                        replies[i].append(buffer.constData(), got);
+                    else if (got == 0 || !(errno == EAGAIN || errno == EWOULDBLOCK)) {
+                        ended[i] = true;
+                        ++endedCount;
+                        if (got < 0)
+                            ++resets;
+                    }
+                }
+                least = std::min(least, qint64(replies[i].size()));
+            }
+            leastTaken = least;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const auto stopReaders = qScopeGuard([&] {
+        done = true;
+        readerThread.join();
+    });
+    // Every reader has been judged by its pace over more than a period.
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return leastTaken.load() >= 2 * 1024 * 1024; }, 60000));
+
+    // Requests that wait for a worker, from clients that will not read.
+    std::vector<RawClient> waiting;
+    for (int i = 0; i < 4; ++i) {
+        RawClient client(server().port(), crowdAddress(100 + i));
+        ASSERT_TRUE(client.send(getRequest("/common/large.bin")));
+        waiting.push_back(std::move(client));
+    }
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return endedCount.load() == int(readers.size()); }, 60000));
+    EXPECT_EQ(resets.load(), 0);
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(wholeBody(replies[i]) == large);
+    }
+    // The waiting ones were served once the readers were done.
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return everyOneAnswered(waiting); }, 60000));
 }
 
 // The front's connections, with a second descriptor for each that closes
