@@ -336,6 +336,41 @@ bool anyPromptSays(const OrvelloTest::ScriptedPrompter &prompter, const QString 
     return false;
 }
 
+// The user comes back to the program after the show's file was written
+// again: once the watcher has seen the change, the activation asks about it.
+// The file's time is moved on, as a writer's last step leaves it.
+void returnAfterSave(const QString &projectFile, int seconds, const ProjectChangeCounter &changes)
+{
+    const int before = changes.count;
+    ASSERT_TRUE(touchLater(projectFile, seconds));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return changes.count > before; }));
+    QEvent activate(QEvent::ApplicationActivate);
+    QCoreApplication::sendEvent(&app(), &activate);
+    QCoreApplication::processEvents();
+}
+
+// The one warning of an import refused with the reason given, and the
+// location still at revision 4.
+void expectImportRefused(const OrvelloTest::ScriptedPrompter &prompter, const QString &projectFile,
+                         const QString &reason)
+{
+    EXPECT_FALSE(anyPromptSays(prompter, QStringLiteral("unknown error")))
+        << prompter.summaries().join('\n').toStdString();
+    const auto warnings = prompter.prompts(Talvik::PromptSeverity::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << prompter.summaries().join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().message.text.startsWith(QStringLiteral("It wasn't possible to import the selected")))
+        << warnings.front().message.text.toStdString();
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(projectFile + ":\n"));
+    EXPECT_TRUE(warnings.front().message.detailedText.contains(reason))
+        << warnings.front().message.detailedText.toStdString();
+
+    Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId);
+    ASSERT_TRUE(projects.next());
+    const Archive::ObjectPtr stored = Archive::getObject(Kiv::Project::arrayId, projects.current()->getObjectId());
+    ASSERT_NE(stored.as<Kiv::Project>(), nullptr);
+    EXPECT_EQ(stored.as<Kiv::Project>()->getRevision(), 4u);
+}
+
 } // namespace
 
 // The show is saved again as it was: the location is not asked to update
@@ -438,7 +473,6 @@ TEST_F(ImportedProject, TheCheckOfASavedShowNeedsNoRoomInTheTemporaryFolder)
     ASSERT_TRUE(writeShow(projectFile, 4, {3}));
     const QString path = locationWithProject(projectFile);
     ASSERT_TRUE(app().openProjectFile(path));
-    QEvent activate(QEvent::ApplicationActivate);
 
     ProjectChangeCounter changes;
     m_prompter.clear();
@@ -449,10 +483,7 @@ TEST_F(ImportedProject, TheCheckOfASavedShowNeedsNoRoomInTheTemporaryFolder)
     FullTemporaryFolder full;
     if (!full.isFull())
         GTEST_SKIP() << full.why().toStdString();
-    ASSERT_TRUE(touchLater(projectFile, 2));
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return changes.count > 0; }));
-    QCoreApplication::sendEvent(&app(), &activate);
-    QCoreApplication::processEvents();
+    returnAfterSave(projectFile, 2, changes);
     EXPECT_TRUE(m_prompter.prompts().empty()) << m_prompter.summaries().join('\n').toStdString();
     EXPECT_TRUE(holdsLoadedRevision(projectFile));
     EXPECT_FALSE(holdsLoadedRevision(copy));
@@ -468,36 +499,18 @@ TEST_F(ImportedProject, ADamagedNewRevisionIsRefusedWithItsCause)
     ASSERT_TRUE(writeShow(projectFile, 4, {3}));
     const QString path = locationWithProject(projectFile);
     ASSERT_TRUE(app().openProjectFile(path));
-    QEvent activate(QEvent::ApplicationActivate);
 
     ProjectChangeCounter changes;
     m_prompter.clear();
     m_prompter.answer(PromptButton::Yes);
     ASSERT_TRUE(writeShow(projectFile, 5, {3, 4}));
     ASSERT_TRUE(cutShort(projectFile));
-    ASSERT_TRUE(touchLater(projectFile, 2));
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return changes.count > 0; }));
-    QCoreApplication::sendEvent(&app(), &activate);
-    QCoreApplication::processEvents();
+    returnAfterSave(projectFile, 2, changes);
 
     const auto questions = m_prompter.prompts(Talvik::PromptSeverity::Question);
     ASSERT_EQ(questions.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
     EXPECT_EQ(questions.front().message.title, QStringLiteral("Project modified"));
-    EXPECT_FALSE(anyPromptSays(m_prompter, QStringLiteral("unknown error")))
-        << m_prompter.summaries().join('\n').toStdString();
-    const auto warnings = m_prompter.prompts(Talvik::PromptSeverity::Warning);
-    ASSERT_EQ(warnings.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
-    EXPECT_TRUE(warnings.front().message.text.startsWith(QStringLiteral("It wasn't possible to import the selected")))
-        << warnings.front().message.text.toStdString();
-    EXPECT_TRUE(warnings.front().message.detailedText.contains(projectFile));
-    EXPECT_TRUE(warnings.front().message.detailedText.contains(QStringLiteral("Failed to read the project contents")))
-        << warnings.front().message.detailedText.toStdString();
-
-    Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId);
-    ASSERT_TRUE(projects.next());
-    const Archive::ObjectPtr stored = Archive::getObject(Kiv::Project::arrayId, projects.current()->getObjectId());
-    ASSERT_NE(stored.as<Kiv::Project>(), nullptr);
-    EXPECT_EQ(stored.as<Kiv::Project>()->getRevision(), 4u);
+    expectImportRefused(m_prompter, projectFile, QStringLiteral("Failed to read the project contents"));
 }
 
 // A later revision whose packing is whole but whose database is not: the
@@ -510,7 +523,6 @@ TEST_F(ImportedProject, ARevisionDamagedInsideIsRefusedWithTheLoadersCause)
     ASSERT_TRUE(writeShow(projectFile, 4, {3}));
     const QString path = locationWithProject(projectFile);
     ASSERT_TRUE(app().openProjectFile(path));
-    QEvent activate(QEvent::ApplicationActivate);
 
     ProjectChangeCounter changes;
     m_prompter.clear();
@@ -519,28 +531,11 @@ TEST_F(ImportedProject, ARevisionDamagedInsideIsRefusedWithTheLoadersCause)
     spec.header.revision = 5;
     spec.databaseFiles = {{QStringLiteral("group.vesk"), QByteArray("not a stream")}};
     ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
-    ASSERT_TRUE(touchLater(projectFile, 2));
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return changes.count > 0; }));
-    QCoreApplication::sendEvent(&app(), &activate);
-    QCoreApplication::processEvents();
+    returnAfterSave(projectFile, 2, changes);
 
     ASSERT_EQ(m_prompter.prompts(Talvik::PromptSeverity::Question).size(), 1u)
         << m_prompter.summaries().join('\n').toStdString();
-    EXPECT_FALSE(anyPromptSays(m_prompter, QStringLiteral("unknown error")))
-        << m_prompter.summaries().join('\n').toStdString();
-    const auto warnings = m_prompter.prompts(Talvik::PromptSeverity::Warning);
-    ASSERT_EQ(warnings.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
-    EXPECT_TRUE(warnings.front().message.text.startsWith(QStringLiteral("It wasn't possible to import the selected")))
-        << warnings.front().message.text.toStdString();
-    EXPECT_TRUE(warnings.front().message.detailedText.contains(projectFile + ":\n"));
-    EXPECT_TRUE(warnings.front().message.detailedText.contains(QStringLiteral("group.vesk")))
-        << warnings.front().message.detailedText.toStdString();
-
-    Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId);
-    ASSERT_TRUE(projects.next());
-    const Archive::ObjectPtr stored = Archive::getObject(Kiv::Project::arrayId, projects.current()->getObjectId());
-    ASSERT_NE(stored.as<Kiv::Project>(), nullptr);
-    EXPECT_EQ(stored.as<Kiv::Project>()->getRevision(), 4u);
+    expectImportRefused(m_prompter, projectFile, QStringLiteral("group.vesk"));
 }
 
 // A copy of the show that stopped short, chosen with the Controllers page's
