@@ -456,21 +456,17 @@ bool ImportForvaneProjectsCommand::precheck()
                                                                 "Internal error - couldn't find existing project"));
                     continue;
                 }
-                if (project->getRevision() == entry.revision) {
-                    // Nothing to update, unless the file is a damaged copy:
-                    // that is refused with its cause, as a file that is no
-                    // project is, never taken for the revision it names.
-                    if (const QString damage = projectContentsDamage(path); !damage.isEmpty())
-                        errors[path] = damage;
-                    continue;
-                }
-                // The update loads the file only once the edit runs, where a
-                // failure could only be reported as the edit's: a damaged
-                // file is refused here with its cause, as a new import is.
+                // A damaged copy is refused with its cause, as a file that
+                // is no project is: never taken for the revision it names,
+                // and never loaded by an update, which loads only once the
+                // edit runs, where a failure could only be reported as the
+                // edit's.
                 if (const QString damage = projectContentsDamage(path); !damage.isEmpty()) {
                     errors[path] = damage;
                     continue;
                 }
+                if (project->getRevision() == entry.revision)
+                    continue;
                 entry.projectId = qint32(projectId);
                 entry.databaseId = held;
                 entry.replaces = true;

@@ -128,7 +128,8 @@ public:
     // entry met is logged and skipped.
     void setReservedNames(const QStringList &names);
     // Whether an unpack flushes its files to disk before it reports success
-    // (the default). Off only for measuring what the flush costs.
+    // (the default). Off for a copy that is thrown away after reading, and
+    // for measuring what the flush costs.
     void setSyncOnFinish(bool sync);
 
     // Reading.

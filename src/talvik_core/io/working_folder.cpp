@@ -160,6 +160,8 @@ bool differsFromBody(QFile &file, const QString &folder)
     const QTemporaryDir unpacked;
     FileArchive archive;
     archive.setReservedNames(WorkingFolder::reservedNames());
+    // A copy to compare and throw away needs no flush.
+    archive.setSyncOnFinish(false);
     const bool read = unpacked.isValid() && archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) &&
                       archive.extractAll(unpacked.path());
     if (!archive.close() || !read) {
