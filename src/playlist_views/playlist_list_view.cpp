@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <algorithm>
+#include <tuple>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDataStream>
@@ -314,21 +315,8 @@ protected:
         QStyleOptionToolButton option;
         initStyleOption(&option);
         const int room = width() - (sizeHint().width() - fontMetrics().horizontalAdvance(option.text));
-        QFont font = option.font;
-        if (QFontMetrics(font).horizontalAdvance(option.text) > room) {
-            const int small = Tamsel::TamselStyle::smallFont.pointSize();
-            const int largest = std::max(font.pointSize(), 0);
-            const int smallest = small > 0 ? std::min(largest, small) : largest;
-            bool fits = false;
-            for (int size = largest - 1; size > 0 && size >= smallest && !fits; --size) {
-                font.setPointSize(size);
-                fits = QFontMetrics(font).horizontalAdvance(option.text) <= room;
-            }
-            if (!fits)
-                option.text = QFontMetrics(font).elidedText(option.text, Qt::ElideRight, std::max(room, 0));
-            option.font = font;
-            painter.setFont(font);
-        }
+        std::tie(option.text, option.font) = Tamsel::TamselStyle::fittedText(option.text, option.font, room);
+        painter.setFont(option.font);
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
     }
 };

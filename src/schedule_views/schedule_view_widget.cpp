@@ -115,17 +115,7 @@ private:
         QFont font = option.font;
         if (QFontMetrics(font).horizontalAdvance(option.text) <= room)
             return {option.text, font};
-        const QString text = m_compactText.isEmpty() ? option.text : m_compactText;
-        // A type set in pixels keeps its size.
-        const int small = Tamsel::TamselStyle::smallFont.pointSize();
-        const int largest = std::max(font.pointSize(), 0);
-        const int smallest = small > 0 ? std::min(largest, small) : largest;
-        for (int size = largest; size > 0 && size >= smallest; --size) {
-            font.setPointSize(size);
-            if (QFontMetrics(font).horizontalAdvance(text) <= room)
-                return {text, font};
-        }
-        return {QFontMetrics(font).elidedText(text, Qt::ElideRight, room), font};
+        return Tamsel::TamselStyle::fittedText(m_compactText.isEmpty() ? option.text : m_compactText, font, room);
     }
 
     QString m_compactText;

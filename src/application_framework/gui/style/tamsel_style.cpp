@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCalendarWidget>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyleFactory>
@@ -178,6 +179,21 @@ QIcon TamselStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption 
     default: break;
     }
     return QProxyStyle::standardIcon(standardIcon, option, widget);
+}
+
+std::pair<QString, QFont> TamselStyle::fittedText(const QString &text, QFont font, int room)
+{
+    if (QFontMetrics(font).horizontalAdvance(text) <= room)
+        return {text, font};
+    const int small = smallFont.pointSize();
+    const int largest = std::max(font.pointSize(), 0);
+    const int smallest = small > 0 ? std::min(largest, small) : largest;
+    for (int size = largest; size > 0 && size >= smallest; --size) {
+        font.setPointSize(size);
+        if (QFontMetrics(font).horizontalAdvance(text) <= room)
+            return {text, font};
+    }
+    return {QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(room, 0)), font};
 }
 
 QPixmap TamselStyle::rotatedPixmap(const QString &path, int angle)

@@ -9,6 +9,7 @@
 #include <QProxyStyle>
 
 #include <map>
+#include <utility>
 
 class QStyleOptionComboBox;
 
@@ -72,6 +73,10 @@ public:
 
     // The picture at the path turned about its centre, from the pixmap cache.
     static QPixmap rotatedPixmap(const QString &path, int angle);
+    // The text in the largest type, from the font's own size down to the
+    // small type, that fits room pixels; elided in the smallest where none
+    // does. A type set in pixels keeps its size.
+    static std::pair<QString, QFont> fittedText(const QString &text, QFont font, int room);
     // The frame colour of a focused line edit.
     QColor focusColour() const;
     // The disabled text colour of the style's palette.
