@@ -230,7 +230,7 @@ private:
     void takeAddedListeners();
     int held() const { return int(m_all.size()) - m_closing; }
     void count();
-    Connection *roomMaker(Clock::time_point turn, bool *stalled) const;
+    Connection *roomMaker(Clock::time_point turn, bool forCutAddress, bool *stalled) const;
     bool isStalled(Connection &connection, Clock::time_point now) const;
     bool wasCut(uint32_t peer, Clock::time_point now) const
     {
@@ -245,8 +245,9 @@ private:
         return share == m_shares.end() ? 0 : share->second.workers;
     }
     void setListening(bool on);
+    void pauseAccepting();
     void acceptFrom(int listener);
-    bool makeRoom(Clock::time_point turn, bool forDescriptor);
+    bool makeRoom(Clock::time_point turn, bool forDescriptor, bool forCutAddress = false);
     void moved(Connection &connection);
     void readRequest(Connection &connection);
     void admit();
@@ -392,10 +393,14 @@ bool Loop::isStalled(Connection &connection, Clock::time_point now) const
 // holds the most connections gives it up, so that one address cannot push
 // every other out: of its connections, the one that has moved nothing for
 // longest, as long as it was there before this turn's accepts (one accepted
-// now has not been read yet). A request waiting its turn is therefore never
-// lost while a client that holds its answer unread is there; a connection
-// that moves its reply at its client's pace never makes room.
-Connection *Loop::roomMaker(Clock::time_point turn, bool *stalled) const
+// now may be one of a burst that would otherwise push itself out). A
+// cut-off address's connection gives way to a newcomer from elsewhere even
+// in the turn it came: its address is known not to read. A newcomer from a
+// cut-off address takes only a stalled reply's place. A request waiting its
+// turn is therefore never lost while a client that holds its answer unread
+// is there; a connection that moves its reply at its client's pace never
+// makes room.
+Connection *Loop::roomMaker(Clock::time_point turn, bool forCutAddress, bool *stalled) const
 {
     const Clock::time_point now = Clock::now();
     Connection *stalledOne = nullptr;
@@ -417,6 +422,8 @@ Connection *Loop::roomMaker(Clock::time_point turn, bool *stalled) const
                 stalledOne = connection;
             continue;
         }
+        if (forCutAddress)
+            continue;
         const auto share = m_shares.find(connection->peer);
         const int held = share == m_shares.end() ? 0 : share->second.held;
         if (wasCut(connection->peer, now))
@@ -427,9 +434,11 @@ Connection *Loop::roomMaker(Clock::time_point turn, bool *stalled) const
             queued.offer(connection, held);
     }
     *stalled = stalledOne != nullptr;
-    if (stalledOne)
+    if (stalledOne || forCutAddress)
         return stalledOne;
-    for (const Best *best : {&cut, &reading, &queued}) {
+    if (cut.connection)
+        return cut.connection;
+    for (const Best *best : {&reading, &queued}) {
         if (!best->connection)
             continue;
         // The age order is the order of last moves: when the first of that
@@ -454,14 +463,14 @@ void Loop::cutOff(Connection &connection)
 
 // For a descriptor, a connection that only closes after its reply goes
 // first.
-bool Loop::makeRoom(Clock::time_point turn, bool forDescriptor)
+bool Loop::makeRoom(Clock::time_point turn, bool forDescriptor, bool forCutAddress)
 {
     if (forDescriptor && !m_closingList.empty()) {
         drop(*m_closingList.front());
         return true;
     }
     bool stalled = false;
-    Connection *connection = roomMaker(turn, &stalled);
+    Connection *connection = roomMaker(turn, forCutAddress, &stalled);
     if (!connection)
         return false;
     if (stalled)
@@ -479,20 +488,37 @@ void Loop::moved(Connection &connection)
         connection.deadline = connection.lastProgress + std::chrono::milliseconds(m_limits.idleTimeoutMs);
 }
 
+// Every connection held moved in this turn or moves its reply: new ones
+// wait in the backlog until one ends.
+void Loop::pauseAccepting()
+{
+    setListening(false);
+    m_resumeAccepting = Clock::now() + AcceptPause;
+}
+
+// At the bound a connection is still taken in, one over it, so that its
+// address can be seen: the backlog is a queue that cannot be looked into,
+// and one client's connections waiting there cannot be passed by another's.
+// One from an address recently cut off for not taking its reply that finds
+// no stalled reply to take the place of is turned away at once, so that
+// such a crowd asking again and again cannot keep a controller waiting
+// behind it in the backlog; one from elsewhere that finds no room stays
+// over the bound, and accepting rests until room comes.
 void Loop::acceptFrom(int listener)
 {
     const Clock::time_point turn = Clock::now();
     for (int i = 0; i < AcceptsPerTurn; ++i) {
-        if (held() >= m_bound && !makeRoom(turn, false)) {
-            // Every connection held moved in this turn or moves its reply:
-            // the new ones wait in the backlog until one ends.
-            setListening(false);
-            m_resumeAccepting = Clock::now() + AcceptPause;
+        if (held() > m_bound && !makeRoom(turn, false)) {
+            pauseAccepting();
             return;
         }
+        // The one over the bound takes a descriptor the closing ones may
+        // not then have.
+        if (held() >= m_bound && held() + m_closing >= 2 * m_bound && !m_closingList.empty())
+            drop(*m_closingList.front());
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
-        const int client =
+        int client =
             ::accept4(listener, reinterpret_cast<sockaddr *>(&from), &fromLength, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (client < 0) {
             const int error = errno;
@@ -501,10 +527,20 @@ void Loop::acceptFrom(int listener)
                     continue;
                 logLine(LogLevel::Warning, "sync server: cannot accept a connection: %s",
                         qUtf8Printable(FileUtils::systemErrorString(error)));
-                setListening(false);
-                m_resumeAccepting = Clock::now() + AcceptPause;
+                pauseAccepting();
             }
             return;
+        }
+        bool overBound = false;
+        if (held() >= m_bound) {
+            const bool fromCutAddress = wasCut(from.sin_addr.s_addr, Clock::now());
+            if (!makeRoom(turn, false, fromCutAddress)) {
+                if (fromCutAddress) {
+                    abortFd(client);
+                    continue;
+                }
+                overBound = true;
+            }
         }
         auto *connection = new Connection;
         connection->client = client;
@@ -522,6 +558,10 @@ void Loop::acceptFrom(int listener)
         readRequest(*connection);
         if (!connection->closed)
             watch(*connection);
+        if (overBound) {
+            pauseAccepting();
+            return;
+        }
     }
 }
 
@@ -666,14 +706,6 @@ Connection *Loop::stalledHolder(Clock::time_point now) const
 void Loop::admit()
 {
     while (!m_queue.empty()) {
-        if (int(m_holders.size()) >= m_limits.backSlots) {
-            Connection *holder = stalledHolder(Clock::now());
-            if (!holder)
-                return;
-            logLine(LogLevel::Info, "sync server: a client that does not read its reply makes way for a request");
-            cutOff(*holder);
-            continue;
-        }
         // The earliest request of an address not recently cut off, of those
         // the address that holds the fewest workers: a crowd from one address,
         // and clients that leave their replies unread from however many, take
@@ -690,6 +722,19 @@ void Loop::admit()
                 next = place;
                 best = candidate;
             }
+        }
+        // Addresses recently cut off never take the last worker: a
+        // controller that comes while they hold the others is served at
+        // once, not after one of them has been seen to stall.
+        const bool cut = best > m_limits.backSlots;
+        const int workers = cut && m_limits.backSlots > 1 ? m_limits.backSlots - 1 : m_limits.backSlots;
+        if (int(m_holders.size()) >= workers) {
+            Connection *holder = stalledHolder(now);
+            if (!holder)
+                return;
+            logLine(LogLevel::Info, "sync server: a client that does not read its reply makes way for a request");
+            cutOff(*holder);
+            continue;
         }
         Connection &connection = **next;
         m_queue.erase(next);
@@ -868,8 +913,8 @@ void Loop::finish(Connection &connection)
     connection.deadline = Clock::now() + std::chrono::milliseconds(m_limits.lingerMs);
     count();
     // They do not count as held, but each keeps a descriptor: no more of them
-    // than of the held ones.
-    if (m_closing > m_bound)
+    // than the bound, nor more than the held ones leave of twice the bound.
+    if (m_closing > m_bound || held() + m_closing > 2 * m_bound)
         drop(*m_closingList.front());
     if (connection.closed)
         return;

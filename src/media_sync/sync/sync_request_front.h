@@ -32,9 +32,10 @@
 // waiting. At most `backSlots` requests (the web server's workers) are
 // handed on at once; the others wait here, and a worker that comes free
 // goes to the earliest request of the client address that holds the fewest
-// workers, addresses recently cut off for not taking a reply last, so that
-// many connections from one device, or clients that leave their replies
-// unread from many, cannot keep the controllers out. A reply whose client
+// workers, addresses recently cut off for not taking a reply last and never
+// to the last worker free, so that many connections from one device, or
+// clients that leave their replies unread from many, cannot keep the
+// controllers out. A reply whose client
 // takes it at its pace keeps its worker, however long; one that is stalled
 // (a full window, and its client took nothing for the idle grace or, once a
 // whole period has judged it, too little in the last one) loses its worker
@@ -48,7 +49,10 @@
 // first, then a connection of a recently cut-off address, then one whose
 // header is still arriving, then a waiting request; within each, the
 // connection that has moved nothing for longest of the address that holds
-// the most, never one accepted in the same turn.
+// the most, never one accepted in the same turn unless its address was cut
+// off. A newcomer at the bound from such an address takes only a stalled
+// reply's place and is otherwise turned away at once, so that the backlog
+// such a crowd keeps full never holds a controller back.
 class SyncRequestFront
 {
 public:

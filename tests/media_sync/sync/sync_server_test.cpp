@@ -44,6 +44,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -1673,6 +1674,224 @@ TEST(SyncRequestFrontBound, TheConnectionsFitTheFrontsShareOfTheDescriptors)
     EXPECT_EQ(SyncRequestFront::connectionBound(limits), 5);
 }
 
+// A stand-in for the web server behind the front, on a local socket: it
+// reads a request to its end (the front says when) and answers "/small"
+// with "small-bytes", "/large" with 16 MiB written as fast as the front
+// takes it, and "/hold" only once released.
+class BackServer
+{
+public:
+    explicit BackServer(const QString &path) : m_path(QFile::encodeName(path).toStdString())
+    {
+        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, m_path.c_str(), sizeof address.sun_path - 1);
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+            ::listen(m_listener, 64) != 0)
+            return;
+        m_acceptor = std::thread([this] {
+            for (;;) {
+                const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd < 0)
+                    return;
+                ++m_accepted;
+                std::lock_guard lock(m_lock);
+                m_workers.emplace_back([this, fd] { serve(fd); });
+            }
+        });
+    }
+    ~BackServer()
+    {
+        m_released = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_acceptor.joinable())
+            m_acceptor.join();
+        for (std::thread &worker : m_workers)
+            worker.join();
+        ::close(m_listener);
+    }
+    BackServer(const BackServer &) = delete;
+    BackServer &operator=(const BackServer &) = delete;
+
+    bool isListening() const { return m_acceptor.joinable(); }
+    const std::string &path() const { return m_path; }
+    // Connections taken, and those of them not yet ended.
+    int accepted() const { return m_accepted.load(); }
+    int open() const { return m_open.load(); }
+    void release() { m_released = true; }
+
+private:
+    void serve(int fd)
+    {
+        ++m_open;
+        std::string request;
+        char buffer[4096];
+        for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            request.append(buffer, std::size_t(got));
+        const auto answer = [fd](const std::string &head, std::size_t size, const char *body) {
+            const std::string header =
+                head + "Content-Length: " + std::to_string(size) + "\r\nConnection: close\r\n\r\n";
+            if (::send(fd, header.data(), header.size(), MSG_NOSIGNAL) != ssize_t(header.size()))
+                return;
+            if (body) {
+                ::send(fd, body, size, MSG_NOSIGNAL);
+                return;
+            }
+            const std::string chunk(64 * 1024, 'x');
+            for (std::size_t sent = 0; sent < size; sent += chunk.size())
+                if (::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0)
+                    return;
+        };
+        const std::string ok = "HTTP/1.1 200 OK\r\n";
+        if (request.rfind("GET /large ", 0) == 0) {
+            answer(ok, 16u << 20, nullptr);
+        } else if (request.rfind("GET /hold ", 0) == 0) {
+            // Waits for the word, or for the front to let the worker go (the
+            // front has shut its side for sending already).
+            for (pollfd wait{fd, 0, 0}; !m_released && ::poll(&wait, 1, 10) == 0;)
+                wait.revents = 0;
+            answer(ok, 10, "held-bytes");
+        } else {
+            answer(ok, 11, "small-bytes");
+        }
+        ::close(fd);
+        --m_open;
+    }
+
+    std::string m_path;
+    int m_listener = -1;
+    std::thread m_acceptor;
+    std::mutex m_lock;
+    std::vector<std::thread> m_workers;
+    std::atomic<int> m_accepted{0};
+    std::atomic<int> m_open{0};
+    std::atomic<bool> m_released{false};
+};
+
+// The front alone before a stand-in for the web server, with a short idle
+// grace so that a client that reads nothing is soon known as such.
+class SyncRequestFrontTest : public ::testing::Test
+{
+protected:
+    SyncRequestFrontTest() : back(dir.filePath("back")) {}
+
+    quint16 start(int backSlots, int maxConnections)
+    {
+        SyncRequestFront::Limits limits;
+        limits.backSlots = backSlots;
+        limits.maxConnections = maxConnections;
+        limits.idleGraceMs = 50;
+        QString error;
+        return front.start({QHostAddress(QStringLiteral("127.0.0.1"))}, 0, back.path(), limits, &error).value_or(0);
+    }
+    // A client from the address that asks for path and reads nothing (its
+    // receive buffer kept small).
+    RawClient ask(quint16 port, const QByteArray &from, const char *path) const
+    {
+        RawClient client(port, from, 4096);
+        client.send(getRequest(QString::fromLatin1(path)));
+        return client;
+    }
+    // The client's whole reply body, or nothing.
+    static std::optional<QByteArray> bodyOf(const RawClient &client)
+    {
+        bool reset = false;
+        const QByteArray reply = client.readToEnd(&reset);
+        return reset ? std::nullopt : wholeBody(reply);
+    }
+    // Whether anything came to the client: a byte, its end or a reset.
+    static bool heardFrom(const RawClient &client)
+    {
+        pollfd wait{client.fd(), POLLIN | POLLRDHUP, 0};
+        return ::poll(&wait, 1, 0) != 0;
+    }
+    // The address's client takes a worker, reads nothing and is cut off
+    // for a request from elsewhere, which is answered; the address is then
+    // known not to read.
+    void cutOff(quint16 port, const QByteArray &from)
+    {
+        const int before = back.accepted();
+        const RawClient stalled = ask(port, from, "/large");
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return back.accepted() > before; }, 30000));
+        const RawClient other(port, "127.0.0.200");
+        ASSERT_TRUE(other.send(getRequest("/small")));
+        EXPECT_EQ(bodyOf(other), QByteArray("small-bytes"));
+        EXPECT_TRUE(OrvelloTest::waitUntil(
+            [&] {
+                pollfd wait{stalled.fd(), 0, 0};
+                return ::poll(&wait, 1, 0) == 1 && (wait.revents & (POLLERR | POLLHUP));
+            },
+            30000));
+    }
+
+    OrvelloTest::TempDir dir;
+    BackServer back;
+    SyncRequestFront front;
+};
+
+// At the bound, a connection from an address cut off for not reading finds
+// no stalled reply to take the place of: it is turned away at once, and no
+// connection held (here headers still arriving from elsewhere) is lost for
+// it. A client from another address is let in and answered.
+TEST_F(SyncRequestFrontTest, AtTheBoundANewcomerFromACutOffAddressIsTurnedAway)
+{
+    ASSERT_TRUE(back.isListening());
+    const quint16 port = start(1, 4);
+    ASSERT_NE(port, 0);
+    cutOff(port, "127.0.0.2");
+
+    std::vector<RawClient> slow;
+    for (int i = 0; i < 4; ++i) {
+        slow.emplace_back(port, "127.0.0." + QByteArray::number(10 + i));
+        ASSERT_TRUE(slow.back().send("GET /small HTTP/1.1\r\nX-Slow: "));
+    }
+    ASSERT_TRUE(
+        OrvelloTest::waitUntil([&] { return front.connectionCount() == 4 && front.waitingCount() == 4; }, 30000));
+
+    const RawClient again(port, "127.0.0.2");
+    ASSERT_TRUE(again.send(getRequest("/small")));
+    EXPECT_EQ(bodyOf(again), std::nullopt);
+    for (const RawClient &client : slow)
+        EXPECT_FALSE(heardFrom(client));
+    EXPECT_EQ(front.connectionCount(), 4);
+
+    const RawClient controller(port, "127.0.0.3");
+    ASSERT_TRUE(controller.send(getRequest("/small")));
+    EXPECT_EQ(bodyOf(controller), QByteArray("small-bytes"));
+    // The header that arrived longest ago made room.
+    EXPECT_TRUE(heardFrom(slow.front()));
+}
+
+// Addresses cut off for not reading never take the last worker: one is
+// kept for a client from elsewhere, which is answered at once without
+// anyone being cut off for it. The cut-off address's request waits, and is
+// served once the worker before it is free again.
+TEST_F(SyncRequestFrontTest, ACutOffAddressNeverTakesTheLastWorker)
+{
+    ASSERT_TRUE(back.isListening());
+    const quint16 port = start(2, 0);
+    ASSERT_NE(port, 0);
+    // One worker stays busy with a reply that has not begun.
+    const RawClient holder = ask(port, "127.0.0.4", "/hold");
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return back.open() == 1; }, 30000));
+    cutOff(port, "127.0.0.2");
+
+    const RawClient again = ask(port, "127.0.0.2", "/large");
+    const RawClient controller(port, "127.0.0.3");
+    ASSERT_TRUE(controller.send(getRequest("/small")));
+    EXPECT_EQ(bodyOf(controller), QByteArray("small-bytes"));
+    EXPECT_FALSE(heardFrom(again));
+    EXPECT_FALSE(heardFrom(holder));
+
+    back.release();
+    EXPECT_EQ(bodyOf(holder), QByteArray("held-bytes"));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return heardFrom(again); }, 30000));
+    char first = 0;
+    EXPECT_EQ(::recv(again.fd(), &first, 1, MSG_DONTWAIT), 1);
+    EXPECT_EQ(first, 'H');
+}
+
 } // namespace
 
 namespace {
@@ -1777,8 +1996,9 @@ TEST_F(SyncServerTest, AStartRemovesThePrivateFoldersOfEndedRunsAndNothingElse)
     EXPECT_TRUE(QFileInfo::exists(temp.filePath(noOwner + "/web")));
     EXPECT_TRUE(QFileInfo(temp.filePath(link)).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(temp.filePath("elsewhere/web")));
-    if (!ofOtherUser.isEmpty())
+    if (!ofOtherUser.isEmpty()) {
         EXPECT_TRUE(QFileInfo::exists(temp.filePath(ofOtherUser)));
+    }
     // The server's own folder is named after this process.
     const QStringList own =
         QDir(temp.path())
