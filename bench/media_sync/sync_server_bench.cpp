@@ -10,15 +10,20 @@
 // is another device than theirs: it comes from 127.0.0.2 (or 127.0.0.1 when
 // the crowd is spread over many addresses of 127.1.0.0/16). Beside the
 // time, "front_cpu" gives the share of a core the front's thread used while
-// the crowd was there.
+// the crowd was there. BM_ControllerSyncAmongCrowds times what a controller's
+// sync asks of the server beside each kind of crowd: its manifest, a clip's
+// control file and the real zsync client fetching what changed.
 
 #include "application_framework/settings/preferences.h"
 #include "media_sync/sync/sync_content_folders.h"
 #include "media_sync/sync/sync_server.h"
+#include "media_sync/zsync/zsync_maker.h"
 #include "orvello_test/thread_cpu.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <linux/sockios.h>
@@ -35,6 +40,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <chrono>
 #include <thread>
@@ -108,6 +115,30 @@ long fetch(quint16 port, const char *from = nullptr)
     }
     ::close(socketFd);
     return total;
+}
+
+// The body of a GET of path from the given loopback address (any when
+// empty), or nothing when the reply is not a whole 200.
+std::optional<std::string> bodyOf(quint16 port, const std::string &path, const std::string &from)
+{
+    const int socketFd = socketFrom(from);
+    if (socketFd < 0)
+        return std::nullopt;
+    const sockaddr_in target = loopback(port);
+    const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+    std::string reply;
+    if (::connect(socketFd, reinterpret_cast<const sockaddr *>(&target), sizeof target) == 0 &&
+        ::send(socketFd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+        char buffer[16384];
+        for (ssize_t got; (got = ::recv(socketFd, buffer, sizeof buffer, 0)) > 0;)
+            reply.append(buffer, std::size_t(got));
+    }
+    ::close(socketFd);
+    const std::size_t end = reply.find("\r\n\r\n");
+    // "HTTP/1.x 200 ", as the web server answers in the request's version.
+    if (reply.rfind("HTTP/1.", 0) != 0 || reply.compare(8, 5, " 200 ") != 0 || end == std::string::npos)
+        return std::nullopt;
+    return reply.substr(end + 4);
 }
 
 // Raises the descriptor limit for both ends of `count` connections here;
@@ -194,6 +225,17 @@ public:
     }
     bool isRunning() const { return m_running; }
     quint16 port() const { return SyncServer::instance().port(); }
+    // Writes a file at the path under the served folder; its full path, or
+    // empty when it cannot.
+    QString write(const QString &relative, const QByteArray &bytes) const
+    {
+        const QString path = m_dir.filePath(relative);
+        QFile file(path);
+        if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly) ||
+            file.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -271,6 +313,78 @@ int askForTheLargeFile(quint16 port, const std::string &from = {})
 
 enum CrowdReading { NotReading = 0, ReadingSlowly = 1 };
 
+// Clients that ask for the 16 MiB file and read nothing of the reply, or
+// 256 bytes every 50 ms; a client that the server cuts off asks again at
+// once. Each comes from the address addressOf gives it (any when empty).
+class NonReadingCrowd
+{
+public:
+    NonReadingCrowd(quint16 port, int count, bool slowly, std::function<std::string(int)> addressOf)
+        : m_port(port), m_slowly(slowly), m_addressOf(std::move(addressOf)), m_begun(std::size_t(count), false)
+    {
+        for (int i = 0; i < count; ++i)
+            m_clients.push_back(askForTheLargeFile(m_port, m_addressOf(i)));
+        m_thread = std::thread([this] { run(); });
+    }
+    ~NonReadingCrowd()
+    {
+        m_done = true;
+        m_thread.join();
+        for (int socketFd : m_clients)
+            if (socketFd >= 0)
+                ::close(socketFd);
+    }
+    NonReadingCrowd(const NonReadingCrowd &) = delete;
+    NonReadingCrowd &operator=(const NonReadingCrowd &) = delete;
+
+    // Until every client has had its reply begun (a crowd over many
+    // addresses is told from the others once each of its addresses has
+    // been cut off for not reading), or two minutes.
+    void waitUntilEachIsServed() const
+    {
+        for (int rounds = 0; rounds < 1200 && m_begunCount.load() < int(m_clients.size()); ++rounds)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+private:
+    void run()
+    {
+        std::vector<pollfd> waits(m_clients.size());
+        char buffer[256];
+        while (!m_done) {
+            for (std::size_t i = 0; i < m_clients.size(); ++i)
+                waits[i] = {m_clients[i], POLLRDHUP, 0};
+            ::poll(waits.data(), waits.size(), 0);
+            for (std::size_t i = 0; i < m_clients.size() && !m_done; ++i) {
+                int &client = m_clients[i];
+                char first = 0;
+                if (!m_begun[i] && client >= 0 && ::recv(client, &first, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
+                    m_begun[i] = true;
+                    ++m_begunCount;
+                }
+                const bool cut = client < 0 || (waits[i].revents & (POLLERR | POLLHUP | POLLRDHUP));
+                if (!cut && m_slowly)
+                    ::recv(client, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (!cut)
+                    continue;
+                if (client >= 0)
+                    ::close(client);
+                client = askForTheLargeFile(m_port, m_addressOf(int(i)));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    quint16 m_port;
+    bool m_slowly;
+    std::function<std::string(int)> m_addressOf;
+    std::vector<int> m_clients;
+    std::vector<bool> m_begun;
+    std::atomic<int> m_begunCount{0};
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
 // range(0) clients ask for a 16 MiB file and read nothing of the reply
 // (range(1) NotReading) or 256 bytes every 50 ms (ReadingSlowly); a client
 // that the server cuts off asks again at once. With range(2) the crowd
@@ -290,43 +404,11 @@ void BM_NewClientAmongClientsThatDoNotRead(benchmark::State &state)
         state.SkipWithError("the server does not start");
         return;
     }
-    const auto addressOf = [&](std::size_t i) { return spread ? crowdAddress(int(i)) : std::string(); };
-    std::vector<int> crowd;
-    std::vector<bool> begun(std::size_t(crowdCount), false);
-    std::atomic<int> begunCount{0};
-    for (int i = 0; i < crowdCount; ++i)
-        crowd.push_back(askForTheLargeFile(served.port(), addressOf(std::size_t(i))));
-    std::atomic<bool> done{false};
-    std::thread crowdThread([&] {
-        std::vector<pollfd> waits(crowd.size());
-        char buffer[256];
-        while (!done) {
-            for (std::size_t i = 0; i < crowd.size(); ++i)
-                waits[i] = {crowd[i], POLLRDHUP, 0};
-            ::poll(waits.data(), waits.size(), 0);
-            for (std::size_t i = 0; i < crowd.size() && !done; ++i) {
-                char first = 0;
-                if (!begun[i] && crowd[i] >= 0 && ::recv(crowd[i], &first, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
-                    begun[i] = true;
-                    ++begunCount;
-                }
-                const bool cut = crowd[i] < 0 || (waits[i].revents & (POLLERR | POLLHUP | POLLRDHUP));
-                if (!cut && slowly)
-                    ::recv(crowd[i], buffer, sizeof buffer, MSG_DONTWAIT);
-                if (!cut)
-                    continue;
-                if (crowd[i] >= 0)
-                    ::close(crowd[i]);
-                crowd[i] = askForTheLargeFile(served.port(), addressOf(i));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
+    const NonReadingCrowd crowd(served.port(), crowdCount, slowly,
+                                [spread](int i) { return spread ? crowdAddress(i) : std::string(); });
     // Every client of the crowd has had its reply begun before the timing
-    // starts (a crowd over many addresses is told from the others once
-    // each of its addresses has been cut off for not reading).
-    for (int rounds = 0; rounds < 1200 && begunCount.load() < crowdCount; ++rounds)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // starts.
+    crowd.waitUntilEachIsServed();
 
     const FrontCpuCounter cpu;
     for (auto _ : state) {
@@ -334,12 +416,6 @@ void BM_NewClientAmongClientsThatDoNotRead(benchmark::State &state)
             state.SkipWithError("no whole reply");
     }
     cpu.report(state);
-
-    done = true;
-    crowdThread.join();
-    for (int socketFd : crowd)
-        if (socketFd >= 0)
-            ::close(socketFd);
 }
 
 // The server's end of a client's connection: this process's socket whose
@@ -454,10 +530,80 @@ void BM_FrontWhileClientsDoNotRead(benchmark::State &state)
         ::close(reader.client);
 }
 
-// range(0) clients send requests that declare a body and never send it (a
+// Clients that send requests that declare a body and never send it (a
 // refused POST, a hidden file, a manifest), asking again whenever the
-// server ends the connection; from one address, or with range(1) from as
-// many.
+// server ends the connection; each from the address addressOf gives it.
+class BodylessHolders
+{
+public:
+    BodylessHolders(quint16 port, int count, std::function<std::string(int)> addressOf)
+        : m_target(loopback(port)), m_addressOf(std::move(addressOf))
+    {
+        for (int i = 0; i < count; ++i)
+            m_holders.push_back(hold(std::size_t(i)));
+        m_thread = std::thread([this] { run(); });
+        // Every holder has had its answer.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    ~BodylessHolders()
+    {
+        m_done = true;
+        m_thread.join();
+        for (int socketFd : m_holders)
+            if (socketFd >= 0)
+                ::close(socketFd);
+    }
+    BodylessHolders(const BodylessHolders &) = delete;
+    BodylessHolders &operator=(const BodylessHolders &) = delete;
+
+private:
+    int hold(std::size_t i) const
+    {
+        static const std::string declared = " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n";
+        static const std::string requests[] = {"POST /common/file.bin" + declared, "GET /common/.hidden" + declared,
+                                               "GET /{6f1c2a34-5b7d-4e8f-9a01-23456789abcd}/1/sync_manifest" +
+                                                   declared};
+        const int socketFd = socketFrom(m_addressOf(int(i)));
+        const std::string &request = requests[i % std::size(requests)];
+        if (socketFd >= 0 &&
+            (::connect(socketFd, reinterpret_cast<const sockaddr *>(&m_target), sizeof m_target) != 0 ||
+             ::send(socketFd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size()))) {
+            ::close(socketFd);
+            return -1;
+        }
+        return socketFd;
+    }
+    void run()
+    {
+        std::vector<pollfd> waits(m_holders.size());
+        char buffer[4096];
+        while (!m_done) {
+            for (std::size_t i = 0; i < m_holders.size(); ++i)
+                waits[i] = {m_holders[i], POLLIN, 0};
+            ::poll(waits.data(), waits.size(), 10);
+            for (std::size_t i = 0; i < m_holders.size() && !m_done; ++i) {
+                int &holder = m_holders[i];
+                if (holder >= 0 && !(waits[i].revents & (POLLIN | POLLERR | POLLHUP)))
+                    continue;
+                if (holder >= 0 && ::recv(holder, buffer, sizeof buffer, MSG_DONTWAIT) > 0)
+                    continue;
+                if (holder >= 0)
+                    ::close(holder);
+                holder = hold(i);
+            }
+        }
+    }
+
+    sockaddr_in m_target;
+    std::function<std::string(int)> m_addressOf;
+    std::vector<int> m_holders;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// range(0) clients send requests that declare a body and never send it,
+// asking again whenever the server ends the connection; from one address,
+// or with range(1) from as many.
 void BM_NewClientAmongBodylessHolders(benchmark::State &state)
 {
     const int holderCount = int(state.range(0));
@@ -471,56 +617,90 @@ void BM_NewClientAmongBodylessHolders(benchmark::State &state)
         state.SkipWithError("the server does not start");
         return;
     }
-    const std::string declared = " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n";
-    const std::string requests[] = {"POST /common/file.bin" + declared, "GET /common/.hidden" + declared,
-                                    "GET /{6f1c2a34-5b7d-4e8f-9a01-23456789abcd}/1/sync_manifest" + declared};
-    const sockaddr_in target = loopback(served.port());
-    const auto hold = [&](std::size_t i) {
-        const int socketFd = socketFrom(spread ? crowdAddress(int(i)) : std::string());
-        const std::string &request = requests[i % std::size(requests)];
-        if (socketFd >= 0 &&
-            (::connect(socketFd, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0 ||
-             ::send(socketFd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size()))) {
-            ::close(socketFd);
-            return -1;
-        }
-        return socketFd;
-    };
-    std::vector<int> holders;
-    for (int i = 0; i < holderCount; ++i)
-        holders.push_back(hold(std::size_t(i)));
-    std::atomic<bool> done{false};
-    std::thread holderThread([&] {
-        std::vector<pollfd> waits(holders.size());
-        char buffer[4096];
-        while (!done) {
-            for (std::size_t i = 0; i < holders.size(); ++i)
-                waits[i] = {holders[i], POLLIN, 0};
-            ::poll(waits.data(), waits.size(), 10);
-            for (std::size_t i = 0; i < holders.size() && !done; ++i) {
-                if (holders[i] >= 0 && !(waits[i].revents & (POLLIN | POLLERR | POLLHUP)))
-                    continue;
-                if (holders[i] >= 0 && ::recv(holders[i], buffer, sizeof buffer, MSG_DONTWAIT) > 0)
-                    continue;
-                if (holders[i] >= 0)
-                    ::close(holders[i]);
-                holders[i] = hold(i);
-            }
-        }
-    });
-    // Every holder has had its answer.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const BodylessHolders holders(served.port(), holderCount,
+                                  [spread](int i) { return spread ? crowdAddress(i) : std::string(); });
 
     for (auto _ : state) {
         if (fetch(served.port(), spread ? "127.0.0.1" : "127.0.0.2") <= 64 * 1024)
             state.SkipWithError("no whole reply");
     }
+}
 
-    done = true;
-    holderThread.join();
-    for (int socketFd : holders)
-        if (socketFd >= 0)
-            ::close(socketFd);
+enum CrowdKind { NoCrowd = 0, NotReadingCrowd = 1, BodylessCrowd = 2 };
+
+// A controller's sync beside a crowd: range(0) the kind (none, clients that
+// do not read as in BM_NewClientAmongClientsThatDoNotRead, or body-less
+// holders), range(1) its clients, range(2) whether they come from as many
+// addresses (else all from 127.0.0.2) and range(3) the open-files limit at
+// the start (0: as raised). The controller, from 127.0.0.1, fetches its
+// manifest and a 1 MiB clip's control file, and the real zsync client
+// fetches the clip from a copy with 4 KiB changed.
+void BM_ControllerSyncAmongCrowds(benchmark::State &state)
+{
+    const auto kind = CrowdKind(state.range(0));
+    const int crowdCount = int(state.range(1));
+    const bool spread = state.range(2) != 0;
+    if (!enoughDescriptors(crowdCount)) {
+        state.SkipWithError("the descriptor limit is too low");
+        return;
+    }
+    QTemporaryDir client;
+    ServedFolder served{rlim_t(state.range(3))};
+    const std::string relative = "common/media/clip.bin";
+    QByteArray clip(1024 * 1024, Qt::Uninitialized);
+    quint32 x = 7;
+    for (char &c : clip) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    const QString clipPath = served.write(QString::fromStdString(relative), clip);
+    QByteArray seed = clip;
+    for (int i = 0; i < 4096; ++i)
+        seed[300'000 + i] = char(~seed[300'000 + i]);
+    const QString seedPath = client.filePath(QStringLiteral("seed"));
+    const QString controlPath = client.filePath(QStringLiteral("clip.bin.zsync"));
+    const QString out = client.filePath(QStringLiteral("clip.bin"));
+    QFile seedFile(seedPath);
+    if (!served.isRunning() || clipPath.isEmpty() || !seedFile.open(QIODevice::WriteOnly) ||
+        seedFile.write(seed) != seed.size() ||
+        !makeZsyncFile(clipPath, QStringLiteral("clip.bin"), {QByteArray::fromStdString(relative)})) {
+        state.SkipWithError("the server or its clip cannot be set up");
+        return;
+    }
+    seedFile.close();
+    const auto addressOf = [spread](int i) { return spread ? crowdAddress(i) : std::string("127.0.0.2"); };
+    std::optional<NonReadingCrowd> crowd;
+    std::optional<BodylessHolders> holders;
+    if (kind == NotReadingCrowd) {
+        crowd.emplace(served.port(), crowdCount, false, addressOf);
+        crowd->waitUntilEachIsServed();
+    } else if (kind == BodylessCrowd) {
+        holders.emplace(served.port(), crowdCount, addressOf);
+    }
+
+    const std::string manifest = "/{6f1c2a34-5b7d-4e8f-9a01-23456789abcd}/1/sync_manifest";
+    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(served.port());
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(out);
+        QFile::remove(controlPath);
+        state.ResumeTiming();
+        const std::optional<std::string> control = bodyOf(served.port(), "/" + relative + ".zsync", "127.0.0.1");
+        QFile controlFile(controlPath);
+        if (!bodyOf(served.port(), manifest, "127.0.0.1") || !control || !controlFile.open(QIODevice::WriteOnly) ||
+            controlFile.write(control->data(), qint64(control->size())) != qint64(control->size())) {
+            state.SkipWithError("no manifest or control file");
+            break;
+        }
+        controlFile.close();
+        const int code = QProcess::execute(QStringLiteral("zsync"),
+                                           {QStringLiteral("-q"), QStringLiteral("-i"), seedPath, QStringLiteral("-o"),
+                                            out, QStringLiteral("-u"), base, controlPath});
+        if (code != 0 || QFileInfo(out).size() != clip.size()) {
+            state.SkipWithError("the zsync client did not fetch the clip");
+            break;
+        }
+    }
 }
 
 // A location's close stops the server, often soon after its open started
@@ -545,12 +725,25 @@ void BM_StartThenStop(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_ControllerSyncAmongCrowds)
+    ->ArgNames({"crowd", "clients", "spread", "limit"})
+    ->Args({NoCrowd, 0, 0, 0})
+    ->Args({NoCrowd, 0, 0, 1024})
+    ->Args({NotReadingCrowd, 1000, 0, 0})
+    ->Args({NotReadingCrowd, 1000, 1, 0})
+    ->Args({NotReadingCrowd, 1000, 1, 1024})
+    ->Args({BodylessCrowd, 8, 0, 0})
+    ->Args({BodylessCrowd, 64, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_StartThenStop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewClientAmongSlowConnections)->Arg(0)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewClientAmongClientsThatDoNotRead)
     ->ArgNames({"clients", "slowly", "spread", "limit"})
     ->ArgsProduct({{8, 64, 1000}, {NotReading, ReadingSlowly}, {0}, {0}})
-    // A thousand addresses at a limit of 1,024, and the client alone there.
+    // A thousand addresses as the limit is raised and at a limit of 1,024,
+    // and the client alone there.
+    ->Args({1000, NotReading, 1, 0})
     ->Args({0, NotReading, 1, 1024})
     ->Args({1000, NotReading, 1, 1024})
     ->Unit(benchmark::kMillisecond)
