@@ -185,18 +185,20 @@ private:
 };
 
 // The sync server on loopback serving a temporary folder with the 64 KiB
-// file of the timed client and a 16 MiB one for the crowd; started with the
-// soft open-files limit at openFilesAtStart when given, which sizes the
-// front's connection bound.
+// file of the timed client and a 16 MiB one for the crowd; the descriptor
+// limit is raised first for `connections` connections here, and the server
+// started with the soft open-files limit at openFilesAtStart when given,
+// which sizes the front's connection bound.
 class ServedFolder
 {
 public:
-    explicit ServedFolder(rlim_t openFilesAtStart = 0)
-        : m_folders(m_dir.path()),
+    explicit ServedFolder(int connections = 0, rlim_t openFilesAtStart = 0)
+        : m_enoughDescriptors(enoughDescriptors(connections)),
+          m_folders(m_dir.path()),
           m_preferences(QStringLiteral("OrvelloBench"), QStringLiteral("SyncServerBench"), SoftwareVersion())
     {
         QDir().mkpath(m_dir.filePath(QStringLiteral("common")));
-        if (!writeFile(m_dir.filePath(QStringLiteral("common/file.bin")), 64 * 1024) ||
+        if (!m_enoughDescriptors || !writeFile(m_dir.filePath(QStringLiteral("common/file.bin")), 64 * 1024) ||
             !writeFile(m_dir.filePath(QStringLiteral("common/large.bin")), 16 * 1024 * 1024))
             return;
         SyncPreference::addPreferences(m_preferences);
@@ -223,7 +225,16 @@ public:
         server.setPreferences(nullptr);
         server.setListenAddresses({});
     }
-    bool isRunning() const { return m_running; }
+    // True when the server runs; otherwise the benchmark is skipped with the
+    // reason.
+    bool ready(benchmark::State &state) const
+    {
+        if (!m_enoughDescriptors)
+            state.SkipWithError("the descriptor limit is too low");
+        else if (!m_running)
+            state.SkipWithError("the server does not start");
+        return m_running;
+    }
     quint16 port() const { return SyncServer::instance().port(); }
     // Writes a file at the path under the served folder; its full path, or
     // empty when it cannot.
@@ -238,6 +249,7 @@ public:
     }
 
 private:
+    bool m_enoughDescriptors;
     QTemporaryDir m_dir;
     Folders m_folders;
     Preferences m_preferences;
@@ -247,15 +259,9 @@ private:
 void BM_NewClientAmongSlowConnections(benchmark::State &state)
 {
     const int slowCount = int(state.range(0));
-    if (!enoughDescriptors(slowCount)) {
-        state.SkipWithError("the descriptor limit is too low");
+    const ServedFolder served{slowCount};
+    if (!served.ready(state))
         return;
-    }
-    ServedFolder served;
-    if (!served.isRunning()) {
-        state.SkipWithError("the server does not start");
-        return;
-    }
     SyncServer &server = SyncServer::instance();
 
     const sockaddr_in target = loopback(server.port());
@@ -395,15 +401,9 @@ void BM_NewClientAmongClientsThatDoNotRead(benchmark::State &state)
     const int crowdCount = int(state.range(0));
     const bool slowly = state.range(1) == ReadingSlowly;
     const bool spread = state.range(2) != 0;
-    if (!enoughDescriptors(crowdCount)) {
-        state.SkipWithError("the descriptor limit is too low");
+    const ServedFolder served{crowdCount, rlim_t(state.range(3))};
+    if (!served.ready(state))
         return;
-    }
-    ServedFolder served{rlim_t(state.range(3))};
-    if (!served.isRunning()) {
-        state.SkipWithError("the server does not start");
-        return;
-    }
     const NonReadingCrowd crowd(served.port(), crowdCount, slowly,
                                 [spread](int i) { return spread ? crowdAddress(i) : std::string(); });
     // Every client of the crowd has had its reply begun before the timing
@@ -448,15 +448,9 @@ void BM_FrontWhileClientsDoNotRead(benchmark::State &state)
 {
     const int crowdCount = int(state.range(0));
     const bool spread = state.range(1) != 0;
-    if (!enoughDescriptors(crowdCount)) {
-        state.SkipWithError("the descriptor limit is too low");
+    const ServedFolder served{crowdCount};
+    if (!served.ready(state))
         return;
-    }
-    ServedFolder served;
-    if (!served.isRunning()) {
-        state.SkipWithError("the server does not start");
-        return;
-    }
     struct Reader
     {
         int client = -1;
@@ -608,15 +602,9 @@ void BM_NewClientAmongBodylessHolders(benchmark::State &state)
 {
     const int holderCount = int(state.range(0));
     const bool spread = state.range(1) != 0;
-    if (!enoughDescriptors(holderCount)) {
-        state.SkipWithError("the descriptor limit is too low");
+    const ServedFolder served{holderCount};
+    if (!served.ready(state))
         return;
-    }
-    ServedFolder served;
-    if (!served.isRunning()) {
-        state.SkipWithError("the server does not start");
-        return;
-    }
     const BodylessHolders holders(served.port(), holderCount,
                                   [spread](int i) { return spread ? crowdAddress(i) : std::string(); });
 
@@ -640,12 +628,10 @@ void BM_ControllerSyncAmongCrowds(benchmark::State &state)
     const auto kind = CrowdKind(state.range(0));
     const int crowdCount = int(state.range(1));
     const bool spread = state.range(2) != 0;
-    if (!enoughDescriptors(crowdCount)) {
-        state.SkipWithError("the descriptor limit is too low");
-        return;
-    }
     QTemporaryDir client;
-    ServedFolder served{rlim_t(state.range(3))};
+    const ServedFolder served{crowdCount, rlim_t(state.range(3))};
+    if (!served.ready(state))
+        return;
     const std::string relative = "common/media/clip.bin";
     QByteArray clip(1024 * 1024, Qt::Uninitialized);
     quint32 x = 7;
@@ -661,10 +647,9 @@ void BM_ControllerSyncAmongCrowds(benchmark::State &state)
     const QString controlPath = client.filePath(QStringLiteral("clip.bin.zsync"));
     const QString out = client.filePath(QStringLiteral("clip.bin"));
     QFile seedFile(seedPath);
-    if (!served.isRunning() || clipPath.isEmpty() || !seedFile.open(QIODevice::WriteOnly) ||
-        seedFile.write(seed) != seed.size() ||
+    if (clipPath.isEmpty() || !seedFile.open(QIODevice::WriteOnly) || seedFile.write(seed) != seed.size() ||
         !makeZsyncFile(clipPath, QStringLiteral("clip.bin"), {QByteArray::fromStdString(relative)})) {
-        state.SkipWithError("the server or its clip cannot be set up");
+        state.SkipWithError("the clip cannot be set up");
         return;
     }
     seedFile.close();
@@ -707,11 +692,9 @@ void BM_ControllerSyncAmongCrowds(benchmark::State &state)
 // it: the stop must not wait for the web server's idle poll (2 s).
 void BM_StartThenStop(benchmark::State &state)
 {
-    ServedFolder served;
-    if (!served.isRunning()) {
-        state.SkipWithError("the server does not start");
+    const ServedFolder served;
+    if (!served.ready(state))
         return;
-    }
     SyncServer &server = SyncServer::instance();
     server.stop();
     for (auto _ : state) {
