@@ -1849,8 +1849,10 @@ TEST_F(SyncRequestFrontTest, AtTheBoundANewcomerFromACutOffAddressIsTurnedAway)
     ASSERT_TRUE(
         OrvelloTest::waitUntil([&] { return front.connectionCount() == 4 && front.waitingCount() == 4; }, 30000));
 
+    // Turned away by its address, perhaps before its request is sent.
     const RawClient again(port, "127.0.0.2");
-    ASSERT_TRUE(again.send(getRequest("/small")));
+    ASSERT_TRUE(again.isOpen());
+    again.send(getRequest("/small"));
     EXPECT_EQ(bodyOf(again), std::nullopt);
     for (const RawClient &client : slow)
         EXPECT_FALSE(heardFrom(client));
