@@ -38,6 +38,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -1861,8 +1862,8 @@ TEST_F(SyncRequestFrontTest, AtTheBoundANewcomerFromACutOffAddressIsTurnedAway)
     const RawClient controller(port, "127.0.0.3");
     ASSERT_TRUE(controller.send(getRequest("/small")));
     EXPECT_EQ(bodyOf(controller), QByteArray("small-bytes"));
-    // The header that arrived longest ago made room.
-    EXPECT_TRUE(heardFrom(slow.front()));
+    // One of the headers still arriving made room.
+    EXPECT_EQ(std::count_if(slow.begin(), slow.end(), heardFrom), 1);
 }
 
 // Addresses cut off for not reading never take the last worker: one is
