@@ -251,7 +251,7 @@ private:
     void moved(Connection &connection);
     void readRequest(Connection &connection);
     void admit();
-    Connection *stalledHolder(Clock::time_point now) const;
+    Connection *stalledHolder(Clock::time_point now, bool ofCutAddresses) const;
     void startRelay(Connection &connection);
     void releaseSlot(Connection &connection);
     void flushToBack(Connection &connection);
@@ -507,6 +507,9 @@ void Loop::pauseAccepting()
 void Loop::acceptFrom(int listener)
 {
     const Clock::time_point turn = Clock::now();
+    // Once a turn has found no stalled reply, the rest of a crowd's
+    // connections in it are turned away without looking again.
+    bool noStalledReply = false;
     for (int i = 0; i < AcceptsPerTurn; ++i) {
         if (held() > m_bound && !makeRoom(turn, false)) {
             pauseAccepting();
@@ -533,14 +536,13 @@ void Loop::acceptFrom(int listener)
         }
         bool overBound = false;
         if (held() >= m_bound) {
-            const bool fromCutAddress = wasCut(from.sin_addr.s_addr, Clock::now());
-            if (!makeRoom(turn, false, fromCutAddress)) {
-                if (fromCutAddress) {
-                    abortFd(client);
-                    continue;
-                }
-                overBound = true;
+            const bool fromCutAddress = wasCut(from.sin_addr.s_addr, turn);
+            if (fromCutAddress && (noStalledReply || !makeRoom(turn, false, true))) {
+                noStalledReply = true;
+                abortFd(client);
+                continue;
             }
+            overBound = !fromCutAddress && !makeRoom(turn, false);
         }
         auto *connection = new Connection;
         connection->client = client;
@@ -693,12 +695,13 @@ void Loop::readRequest(Connection &connection)
 // The holder that gives its worker up to a waiting request: only a stalled
 // one, never one whose reply still flows from the worker or whose client
 // takes it at its pace; of those, the one that took its last bytes longest
-// ago.
-Connection *Loop::stalledHolder(Clock::time_point now) const
+// ago. With ofCutAddresses, only one of an address recently cut off.
+Connection *Loop::stalledHolder(Clock::time_point now, bool ofCutAddresses) const
 {
     Connection *chosen = nullptr;
     for (Connection *holder : m_holders)
-        if (isStalled(*holder, now) && (!chosen || holder->lastTaken < chosen->lastTaken))
+        if ((!ofCutAddresses || wasCut(holder->peer, now)) && isStalled(*holder, now) &&
+            (!chosen || holder->lastTaken < chosen->lastTaken))
             chosen = holder;
     return chosen;
 }
@@ -725,11 +728,14 @@ void Loop::admit()
         }
         // Addresses recently cut off never take the last worker: a
         // controller that comes while they hold the others is served at
-        // once, not after one of them has been seen to stall.
+        // once, not after one of them has been seen to stall. A request of
+        // theirs makes only a stalled holder of such an address give way,
+        // so that no client is cut off for them that would not have been
+        // otherwise.
         const bool cut = best > m_limits.backSlots;
         const int workers = cut && m_limits.backSlots > 1 ? m_limits.backSlots - 1 : m_limits.backSlots;
         if (int(m_holders.size()) >= workers) {
-            Connection *holder = stalledHolder(now);
+            Connection *holder = stalledHolder(now, cut);
             if (!holder)
                 return;
             logLine(LogLevel::Info, "sync server: a client that does not read its reply makes way for a request");
