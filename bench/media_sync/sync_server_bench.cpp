@@ -18,6 +18,7 @@
 #include "media_sync/sync/sync_content_folders.h"
 #include "media_sync/sync/sync_server.h"
 #include "media_sync/zsync/zsync_maker.h"
+#include "orvello_test/non_reading_crowd.h"
 #include "orvello_test/thread_cpu.h"
 
 #include <QDir>
@@ -298,98 +299,25 @@ void BM_NewClientAmongSlowConnections(benchmark::State &state)
         ::close(socketFd);
 }
 
-// A client that has asked for the large file, with a small receive buffer
-// as one that means to hold the server would use; -1 when it cannot.
-int askForTheLargeFile(quint16 port, const std::string &from = {})
-{
-    const int socketFd = socketFrom(from);
-    if (socketFd < 0)
-        return -1;
-    const int small = 4096;
-    ::setsockopt(socketFd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    const sockaddr_in target = loopback(port);
-    const char request[] = "GET /common/large.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    if (::connect(socketFd, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0 ||
-        ::send(socketFd, request, sizeof request - 1, MSG_NOSIGNAL) != ssize_t(sizeof request - 1)) {
-        ::close(socketFd);
-        return -1;
-    }
-    return socketFd;
-}
-
 enum CrowdReading { NotReading = 0, ReadingSlowly = 1 };
 
-// Clients that ask for the 16 MiB file and read nothing of the reply, or
-// 256 bytes every 50 ms; a client that the server cuts off asks again at
-// once. Each comes from the address addressOf gives it (any when empty).
-class NonReadingCrowd
+using OrvelloTest::NonReadingCrowd;
+
+// A crowd that asks for the 16 MiB file, passing over its clients every
+// 50 ms.
+NonReadingCrowd::Options crowdPace(bool slowly)
 {
-public:
-    NonReadingCrowd(quint16 port, int count, bool slowly, std::function<std::string(int)> addressOf)
-        : m_port(port), m_slowly(slowly), m_addressOf(std::move(addressOf)), m_begun(std::size_t(count), false)
-    {
-        for (int i = 0; i < count; ++i)
-            m_clients.push_back(askForTheLargeFile(m_port, m_addressOf(i)));
-        m_thread = std::thread([this] { run(); });
-    }
-    ~NonReadingCrowd()
-    {
-        m_done = true;
-        m_thread.join();
-        for (int socketFd : m_clients)
-            if (socketFd >= 0)
-                ::close(socketFd);
-    }
-    NonReadingCrowd(const NonReadingCrowd &) = delete;
-    NonReadingCrowd &operator=(const NonReadingCrowd &) = delete;
+    return {slowly, 50};
+}
 
-    // Until every client has had its reply begun (a crowd over many
-    // addresses is told from the others once each of its addresses has
-    // been cut off for not reading), or two minutes.
-    void waitUntilEachIsServed() const
-    {
-        for (int rounds = 0; rounds < 1200 && m_begunCount.load() < int(m_clients.size()); ++rounds)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-
-private:
-    void run()
-    {
-        std::vector<pollfd> waits(m_clients.size());
-        char buffer[256];
-        while (!m_done) {
-            for (std::size_t i = 0; i < m_clients.size(); ++i)
-                waits[i] = {m_clients[i], POLLRDHUP, 0};
-            ::poll(waits.data(), waits.size(), 0);
-            for (std::size_t i = 0; i < m_clients.size() && !m_done; ++i) {
-                int &client = m_clients[i];
-                char first = 0;
-                if (!m_begun[i] && client >= 0 && ::recv(client, &first, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
-                    m_begun[i] = true;
-                    ++m_begunCount;
-                }
-                const bool cut = client < 0 || (waits[i].revents & (POLLERR | POLLHUP | POLLRDHUP));
-                if (!cut && m_slowly)
-                    ::recv(client, buffer, sizeof buffer, MSG_DONTWAIT);
-                if (!cut)
-                    continue;
-                if (client >= 0)
-                    ::close(client);
-                client = askForTheLargeFile(m_port, m_addressOf(int(i)));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-
-    quint16 m_port;
-    bool m_slowly;
-    std::function<std::string(int)> m_addressOf;
-    std::vector<int> m_clients;
-    std::vector<bool> m_begun;
-    std::atomic<int> m_begunCount{0};
-    std::atomic<bool> m_done{false};
-    std::thread m_thread;
-};
+// Until every client has had its reply begun (a crowd over many addresses
+// is told from the others once each of its addresses has been cut off for
+// not reading), or two minutes.
+void waitUntilEachIsServed(const NonReadingCrowd &crowd)
+{
+    for (int rounds = 0; rounds < 1200 && crowd.begun() < crowd.count(); ++rounds)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
 
 // range(0) clients ask for a 16 MiB file and read nothing of the reply
 // (range(1) NotReading) or 256 bytes every 50 ms (ReadingSlowly); a client
@@ -404,11 +332,12 @@ void BM_NewClientAmongClientsThatDoNotRead(benchmark::State &state)
     const ServedFolder served{crowdCount, rlim_t(state.range(3))};
     if (!served.ready(state))
         return;
-    const NonReadingCrowd crowd(served.port(), crowdCount, slowly,
-                                [spread](int i) { return spread ? crowdAddress(i) : std::string(); });
+    const NonReadingCrowd crowd(
+        served.port(), crowdCount, "/common/large.bin",
+        [spread](int i) { return spread ? crowdAddress(i) : std::string(); }, crowdPace(slowly));
     // Every client of the crowd has had its reply begun before the timing
     // starts.
-    crowd.waitUntilEachIsServed();
+    waitUntilEachIsServed(crowd);
 
     const FrontCpuCounter cpu;
     for (auto _ : state) {
@@ -657,8 +586,8 @@ void BM_ControllerSyncAmongCrowds(benchmark::State &state)
     std::optional<NonReadingCrowd> crowd;
     std::optional<BodylessHolders> holders;
     if (kind == NotReadingCrowd) {
-        crowd.emplace(served.port(), crowdCount, false, addressOf);
-        crowd->waitUntilEachIsServed();
+        crowd.emplace(served.port(), crowdCount, "/common/large.bin", addressOf, crowdPace(false));
+        waitUntilEachIsServed(*crowd);
     } else if (kind == BodylessCrowd) {
         holders.emplace(served.port(), crowdCount, addressOf);
     }

@@ -5,6 +5,7 @@
 
 #include "application_framework/settings/preferences.h"
 #include "net/peer_descriptor_budget.h"
+#include "orvello_test/non_reading_crowd.h"
 #include "orvello_test/run_tool.h"
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/settings_scope.h"
@@ -1189,41 +1190,10 @@ TEST_F(SyncServerTest, OneAddressAtTheBoundCannotKeepAnotherOut)
     const int bound = startServingLargeAndSmall();
     ASSERT_GT(bound, 0);
 
-    const auto askForLarge = [&] {
-        RawClient client(server().port());
-        const int small = 4096;
-        if (client.isOpen()) {
-            ::setsockopt(client.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-            client.send(getRequest("/common/large.bin"));
-        }
-        return client;
-    };
-    std::vector<RawClient> crowd;
-    for (int i = 0; i < bound * 2; ++i)
-        crowd.push_back(askForLarge());
-    std::atomic<bool> done{false};
-    std::atomic<int> asked{0};
-    std::thread crowdThread([&] {
-        std::vector<pollfd> waits(crowd.size());
-        while (!done) {
-            for (std::size_t i = 0; i < crowd.size(); ++i)
-                waits[i] = {crowd[i].fd(), POLLRDHUP, 0};
-            ::poll(waits.data(), waits.size(), 10);
-            for (std::size_t i = 0; i < crowd.size() && !done; ++i) {
-                if (crowd[i].isOpen() && !(waits[i].revents & (POLLERR | POLLHUP | POLLRDHUP)))
-                    continue;
-                crowd[i] = askForLarge();
-                ++asked;
-            }
-        }
-    });
-    const auto stopCrowd = qScopeGuard([&] {
-        done = true;
-        crowdThread.join();
-    });
+    const OrvelloTest::NonReadingCrowd crowd(server().port(), bound * 2, "/common/large.bin", {}, {});
     // The crowd fills the bound and is being cut off and asking again.
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return server().heldConnections() >= bound - 1 && asked.load() >= bound; },
-                                       60000));
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] { return server().heldConnections() >= bound - 1 && crowd.askedAgain() >= bound; }, 60000));
 
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
@@ -1522,48 +1492,12 @@ TEST_F(SyncServerTest, AThousandAddressesThatDoNotReadAtTheBoundKeepNoController
     ASSERT_GT(bound, 0);
     ASSERT_LT(bound, crowdCount / 4);
 
-    const auto askForLarge = [&](int i) {
-        RawClient client(server().port(), crowdAddress(i));
-        const int small = 4096;
-        if (client.isOpen()) {
-            ::setsockopt(client.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-            client.send(getRequest("/common/large.bin"));
-        }
-        return client;
-    };
-    std::vector<RawClient> crowd;
-    for (int i = 0; i < crowdCount; ++i)
-        crowd.push_back(askForLarge(i));
-    std::vector<bool> served(crowd.size(), false);
-    std::atomic<int> servedCount{0};
-    std::atomic<bool> done{false};
-    std::thread crowdThread([&] {
-        std::vector<pollfd> waits(crowd.size());
-        while (!done) {
-            for (std::size_t i = 0; i < crowd.size(); ++i)
-                waits[i] = {crowd[i].fd(), POLLIN | POLLRDHUP, 0};
-            ::poll(waits.data(), waits.size(), 10);
-            for (std::size_t i = 0; i < crowd.size() && !done; ++i) {
-                const short events = waits[i].revents;
-                char first = 0;
-                if ((events & POLLIN) && !served[i] && ::recv(crowd[i].fd(), &first, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
-                    served[i] = true;
-                    ++servedCount;
-                }
-                if (crowd[i].isOpen() && !(events & (POLLERR | POLLHUP | POLLRDHUP)))
-                    continue;
-                crowd[i] = askForLarge(int(i));
-            }
-        }
-    });
-    const auto stopCrowd = qScopeGuard([&] {
-        done = true;
-        crowdThread.join();
-    });
+    const OrvelloTest::NonReadingCrowd crowd(server().port(), crowdCount, "/common/large.bin",
+                                             [](int i) { return crowdAddress(i).toStdString(); }, {});
     // Every address of the crowd has had a reply begun and left it unread
     // (about 30 s: each holds a worker for the idle grace before it is
     // known not to read).
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return servedCount.load() >= crowdCount; }, 240000)) << servedCount.load();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return crowd.begun() >= crowdCount; }, 240000)) << crowd.begun();
     ASSERT_GE(server().heldConnections(), bound - 1);
 
     expectManifestAndZsyncFetch(relative, published, 30);
