@@ -110,24 +110,25 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     properties->setWidget(m_propertiesStack);
     auto *side = new QWidget;
     side->setObjectName(QStringLiteral("panoramaSidePanel"));
-    auto *sideLayout = new QVBoxLayout(side);
-    sideLayout->setContentsMargins(0, 0, 0, 0);
-    sideLayout->setSpacing(0);
+    // The side column and its two panes stack their parts edge to edge.
+    const auto column = [](QWidget *owner) {
+        auto *layout = new QVBoxLayout(owner);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        return layout;
+    };
+    auto *sideLayout = column(side);
     m_propertiesTitle = new Tamsel::TamselTabTitle;
     m_previewTitle = new Tamsel::TamselTabTitle;
     m_mediaLibraryTitle = new Tamsel::TamselTabTitle;
     auto *upper = new QWidget;
-    auto *upperLayout = new QVBoxLayout(upper);
-    upperLayout->setContentsMargins(0, 0, 0, 0);
-    upperLayout->setSpacing(0);
+    auto *upperLayout = column(upper);
     upperLayout->addWidget(m_propertiesTitle);
     upperLayout->addWidget(properties, 1);
     upperLayout->addWidget(m_previewTitle);
     upperLayout->addWidget(m_previewControls);
     auto *lower = new QWidget;
-    auto *lowerLayout = new QVBoxLayout(lower);
-    lowerLayout->setContentsMargins(0, 0, 0, 0);
-    lowerLayout->setSpacing(0);
+    auto *lowerLayout = column(lower);
     lowerLayout->addWidget(m_mediaLibraryTitle);
     lowerLayout->addWidget(m_mediaLibrary, 1);
     m_sideSplitter = new QSplitter(Qt::Vertical);
