@@ -75,6 +75,17 @@ protected:
 
     // One revision of a show with the given controllers, always the same
     // project.
+    // A show of the revision written under the name in the temporary
+    // folder, imported into a new location that is then opened; the show's
+    // path, or empty when a step fails.
+    QString openedShow(const QString &name, qint32 revision, std::initializer_list<quint32> controllers)
+    {
+        const QString projectFile = m_temp.filePath(name);
+        if (!writeShow(projectFile, revision, controllers))
+            return {};
+        return app().openProjectFile(locationWithProject(projectFile)) ? projectFile : QString();
+    }
+
     static bool writeShow(const QString &path, qint32 revision, std::initializer_list<quint32> controllers)
     {
         OrvelloTest::ProjectFileSpec spec;
@@ -254,10 +265,8 @@ public:
 // imported and nothing asks again.
 TEST_F(ImportedProject, OneSaveOfAnImportedProjectIsOfferedOnce)
 {
-    const QString projectFile = m_temp.filePath(QStringLiteral("watched.fv2"));
-    ASSERT_TRUE(writeShow(projectFile, 1, {3}));
-    const QString path = locationWithProject(projectFile);
-    ASSERT_TRUE(app().openProjectFile(path));
+    const QString projectFile = openedShow(QStringLiteral("watched.fv2"), 1, {3});
+    ASSERT_FALSE(projectFile.isEmpty());
 
     ProjectChangeCounter changes;
     UserWhoTakesTheirTime user;
@@ -379,10 +388,8 @@ void expectImportRefused(const OrvelloTest::ScriptedPrompter &prompter, const QS
 // its cause; the location keeps its revision.
 TEST_F(ImportedProject, AShowSavedAgainUnchangedAsksNothingAndADamagedOneIsRefusedWithItsCause)
 {
-    const QString projectFile = m_temp.filePath(QStringLiteral("again.fv2"));
-    ASSERT_TRUE(writeShow(projectFile, 4, {3}));
-    const QString path = locationWithProject(projectFile);
-    ASSERT_TRUE(app().openProjectFile(path));
+    const QString projectFile = openedShow(QStringLiteral("again.fv2"), 4, {3});
+    ASSERT_FALSE(projectFile.isEmpty());
     QEvent activate(QEvent::ApplicationActivate);
 
     ProjectChangeCounter changes;
@@ -469,10 +476,8 @@ private:
 // is still found damaged.
 TEST_F(ImportedProject, TheCheckOfASavedShowNeedsNoRoomInTheTemporaryFolder)
 {
-    const QString projectFile = m_temp.filePath(QStringLiteral("roomless.fv2"));
-    ASSERT_TRUE(writeShow(projectFile, 4, {3}));
-    const QString path = locationWithProject(projectFile);
-    ASSERT_TRUE(app().openProjectFile(path));
+    const QString projectFile = openedShow(QStringLiteral("roomless.fv2"), 4, {3});
+    ASSERT_FALSE(projectFile.isEmpty());
 
     ProjectChangeCounter changes;
     m_prompter.clear();
@@ -495,10 +500,8 @@ TEST_F(ImportedProject, TheCheckOfASavedShowNeedsNoRoomInTheTemporaryFolder)
 // the location keeps the revision it has.
 TEST_F(ImportedProject, ADamagedNewRevisionIsRefusedWithItsCause)
 {
-    const QString projectFile = m_temp.filePath(QStringLiteral("next.fv2"));
-    ASSERT_TRUE(writeShow(projectFile, 4, {3}));
-    const QString path = locationWithProject(projectFile);
-    ASSERT_TRUE(app().openProjectFile(path));
+    const QString projectFile = openedShow(QStringLiteral("next.fv2"), 4, {3});
+    ASSERT_FALSE(projectFile.isEmpty());
 
     ProjectChangeCounter changes;
     m_prompter.clear();
@@ -519,10 +522,8 @@ TEST_F(ImportedProject, ADamagedNewRevisionIsRefusedWithItsCause)
 // keeps the revision it has.
 TEST_F(ImportedProject, ARevisionDamagedInsideIsRefusedWithTheLoadersCause)
 {
-    const QString projectFile = m_temp.filePath(QStringLiteral("inside.fv2"));
-    ASSERT_TRUE(writeShow(projectFile, 4, {3}));
-    const QString path = locationWithProject(projectFile);
-    ASSERT_TRUE(app().openProjectFile(path));
+    const QString projectFile = openedShow(QStringLiteral("inside.fv2"), 4, {3});
+    ASSERT_FALSE(projectFile.isEmpty());
 
     ProjectChangeCounter changes;
     m_prompter.clear();
@@ -543,10 +544,8 @@ TEST_F(ImportedProject, ARevisionDamagedInsideIsRefusedWithTheLoadersCause)
 // the file is refused with its cause rather than called up to date.
 TEST_F(ImportedProject, ATruncatedCopyOfTheShowIsRefusedWithItsCause)
 {
-    const QString projectFile = m_temp.filePath(QStringLiteral("whole.fv2"));
-    ASSERT_TRUE(writeShow(projectFile, 2, {3, 4}));
-    const QString path = locationWithProject(projectFile);
-    ASSERT_TRUE(app().openProjectFile(path));
+    const QString projectFile = openedShow(QStringLiteral("whole.fv2"), 2, {3, 4});
+    ASSERT_FALSE(projectFile.isEmpty());
     const QString copy = m_temp.filePath(QStringLiteral("copy.fv2"));
     ASSERT_TRUE(QFile::copy(projectFile, copy));
     ASSERT_TRUE(cutShort(copy));

@@ -24,6 +24,7 @@
 #include "orvello_test/paint_recorder.h"
 #include "orvello_test/screenshot.h"
 #include "orvello_test/segment_clicks.h"
+#include "orvello_test/wait_until.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -63,7 +64,23 @@ void showPage(KivWindow &window, int kind, QSize screen)
     QCoreApplication::processEvents();
     ASSERT_EQ(gui().windowViewKind(&window), kind);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE_WITH_TIMEOUT(window.size(), screen, 5000);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return window.size() == screen; }, 5000))
+        << window.width() << "x" << window.height();
+}
+
+// Once the panorama page's side column and its library have taken the width
+// their words need: the layouts hear of new words after a language change.
+void waitForTheSideColumn(PanoramaViewWidget &panorama)
+{
+    QWidget *side = panorama.splitter()->widget(1);
+    MediaLibraryWidget *library = panorama.mediaLibrary();
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] {
+            return side->width() >= side->minimumSizeHint().width() &&
+                   library->width() >= library->minimumSizeHint().width();
+        },
+        5000))
+        << side->width() << " of " << side->minimumSizeHint().width();
 }
 
 // True when the widget's whole rectangle lies inside the window: no parent
@@ -176,12 +193,7 @@ TEST_F(TextFit, TheMediaLibraryColumnShowsWholeAndWidensOnA1366PixelScreen)
         SCOPED_TRACE(language);
         setLanguage(language);
         ASSERT_NO_FATAL_FAILURE(showPage(*m_window, panoramaViewKind, screen));
-        // The column takes the width its new words need once the layouts
-        // have heard of them.
-        QWidget *side = panorama->splitter()->widget(1);
-        QTRY_VERIFY_WITH_TIMEOUT(side->width() >= side->minimumSizeHint().width() &&
-                                     library->width() >= library->minimumSizeHint().width(),
-                                 5000);
+        ASSERT_NO_FATAL_FAILURE(waitForTheSideColumn(*panorama));
         for (const char *name : {"newButton", "deleteButton", "newFolderButton"}) {
             auto *button = library->findChild<QPushButton *>(QString::fromLatin1(name));
             ASSERT_NE(button, nullptr) << name;
@@ -233,7 +245,7 @@ TEST_F(TextFit, EachPreviewModeShowsItsWholeTextOnA1024PixelScreen)
         SCOPED_TRACE(language);
         setLanguage(language);
         ASSERT_NO_FATAL_FAILURE(showPage(*m_window, panoramaViewKind, screen));
-        QTRY_VERIFY_WITH_TIMEOUT(modes->width() >= modes->minimumSizeHint().width(), 5000);
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return modes->width() >= modes->minimumSizeHint().width(); }, 5000));
         // The segments are laid out as they are painted.
         modes->repaint();
         ASSERT_EQ(modes->count(), 3);
@@ -275,7 +287,7 @@ TEST_F(TextFit, EveryPageInEachLanguageFitsA1024By768Screen)
                              m_window->frameGeometry().right() - m_window->geometry().right(),
                              m_window->frameGeometry().bottom() - m_window->geometry().bottom());
         m_window->setGeometry(area - frame);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), (area - frame).size(), 5000);
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return m_window->size() == (area - frame).size(); }, 5000));
     }
     const QSize start = m_window->size();
     ASSERT_LE(start.width(), area.width());
@@ -380,7 +392,7 @@ TEST_F(TextFit, TheMonthViewDrawsEachStartTimeWholeOnA1024PixelScreen)
         QCoreApplication::processEvents();
         AbstractScheduleView *month = schedule->calendar()->currentView();
         ASSERT_NE(month->model(), nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(month->model()->items().size() >= std::size(events), 5000);
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return month->model()->items().size() >= std::size(events); }, 5000));
         OrvelloTest::RecordingDevice device(month->size());
         {
             QPainter painter(&device);
@@ -427,10 +439,7 @@ TEST_F(TextFit, TheMediaLibraryListShowsFourRowsAndItsHandleGivesItMoreOnA1366Pi
         SCOPED_TRACE(language);
         setLanguage(language);
         ASSERT_NO_FATAL_FAILURE(showPage(*m_window, panoramaViewKind, screen));
-        QWidget *side = panorama->splitter()->widget(1);
-        QTRY_VERIFY_WITH_TIMEOUT(side->width() >= side->minimumSizeHint().width() &&
-                                     library->width() >= library->minimumSizeHint().width(),
-                                 5000);
+        ASSERT_NO_FATAL_FAILURE(waitForTheSideColumn(*panorama));
         EXPECT_GE(listRows(), 4.0) << list->viewport()->height() << " pixels";
         EXPECT_TRUE(wholeInWindow(list, m_window));
     }
@@ -463,10 +472,7 @@ TEST_F(TextFit, TheMediaLibraryListShowsFourRowsAndItsHandleGivesItMoreOnA1366Pi
         SCOPED_TRACE(language);
         setLanguage(language);
         QCoreApplication::processEvents();
-        QWidget *side = panorama->splitter()->widget(1);
-        QTRY_VERIFY_WITH_TIMEOUT(side->width() >= side->minimumSizeHint().width() &&
-                                     library->width() >= library->minimumSizeHint().width(),
-                                 5000);
+        ASSERT_NO_FATAL_FAILURE(waitForTheSideColumn(*panorama));
         for (const char *name : {"newButton", "deleteButton", "newFolderButton"}) {
             auto *button = panorama->mediaLibrary()->findChild<QPushButton *>(QString::fromLatin1(name));
             ASSERT_NE(button, nullptr) << name;
