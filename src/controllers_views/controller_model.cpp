@@ -650,9 +650,19 @@ Qt::ItemFlags ControllerModel::flags(const QModelIndex &index) const
     if (!index.isValid() || index.row() >= rowCount())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (index.column() == AddressColumn && !entryAt(index.row()).key.getSerial().isEmpty())
+    if (index.column() == AddressColumn && !m_readOnly && !entryAt(index.row()).key.getSerial().isEmpty())
         flags |= Qt::ItemIsEditable;
     return flags;
+}
+
+void ControllerModel::setReadOnly(bool readOnly)
+{
+    if (m_readOnly == readOnly)
+        return;
+    m_readOnly = readOnly;
+    // Views ask the flags again: an editor open now has nothing to commit to.
+    if (rowCount() > 0)
+        emit dataChanged(index(0, AddressColumn), index(rowCount() - 1, AddressColumn));
 }
 
 std::optional<QString> ControllerModel::normalisedAddress(const QString &text) const
@@ -678,7 +688,8 @@ std::optional<QString> ControllerModel::normalisedAddress(const QString &text) c
 
 bool ControllerModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || index.column() != AddressColumn || index.row() >= rowCount())
+    if (m_readOnly || role != Qt::EditRole || !index.isValid() || index.column() != AddressColumn ||
+        index.row() >= rowCount())
         return false;
     const ControllerEntry &entry = entryAt(index.row());
     if (entry.key.getSerial().isEmpty())
@@ -689,6 +700,11 @@ bool ControllerModel::setData(const QModelIndex &index, const QVariant &value, i
     auto *command = new SetControllerAddressCommand(
         entry.projectId, Kiv::Project::ControllerKey(quint32(entry.controllerId), quint32(entry.replication)),
         *address);
+    if (!command->isPermitted()) {
+        logLine(LogLevel::Warning, "Controllers: the logged-in user may not change controller addresses");
+        delete command;
+        return false;
+    }
     if (!command->precheck()) {
         delete command;
         return false;

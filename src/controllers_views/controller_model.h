@@ -107,6 +107,11 @@ public:
 
     void emitDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight) override;
 
+    // A read-only model offers no edit and takes none: the page's users
+    // below Admin may look at the controllers but not change them.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+
     int onlineCount() const { return m_onlineCount; }
     // The row must exist.
     const ControllerEntry &entryAt(int row) const;
@@ -163,6 +168,7 @@ private:
     std::set<Forvane::NodeKey> m_feedbackOn;
     std::deque<Forvane::NodeKey> m_pendingLogins;
     bool m_loggingIn = false;
+    bool m_readOnly = false;
     bool m_loginsScheduled = false;
     bool m_active = false;
 };

@@ -474,7 +474,10 @@ void ProjectsViewWidget::setAccessLevel(int level)
     record(QStringLiteral("setAccessLevel(%1)").arg(level));
     m_accessLevel = level;
     m_readOnly = level == 1 || level == 2;
+    m_controllerModel->setReadOnly(m_readOnly);
     m_table->setSelectionMode(m_readOnly ? QAbstractItemView::NoSelection : QAbstractItemView::ExtendedSelection);
+    if (m_readOnly)
+        m_table->clearSelection();
     updateActions();
     retranslate();
 }
@@ -642,6 +645,8 @@ void ProjectsViewWidget::updateActions()
 
 void ProjectsViewWidget::importProject()
 {
+    if (m_readOnly)
+        return;
     QString path;
     if (m_selectedProjects.count() == 1) {
         const auto project = Archive::getConstObject<Kiv::Project>(quint32(m_selectedProjects.find_first()));
@@ -653,7 +658,7 @@ void ProjectsViewWidget::importProject()
 
 void ProjectsViewWidget::deleteProjects()
 {
-    if (m_selectedProjects.none())
+    if (m_readOnly || m_selectedProjects.none())
         return;
     pushChecked<DeleteForvaneProjectsCommand>(toBitSet(m_selectedProjects));
 }

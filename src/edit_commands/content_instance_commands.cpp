@@ -1,5 +1,6 @@
 #include "edit_commands/content_instance_commands.h"
 
+#include "edit_commands/edit_access.h"
 #include "edit_commands/command_ids.h"
 #include "kiv/content_instance.h"
 #include "kiv/operations/content_instance_operations.h"
@@ -198,6 +199,7 @@ CreatePanoramaContentInstanceCommand::CreatePanoramaContentInstanceCommand(Kiv::
       m_size(size),
       m_type(type)
 {
+    setAccessArea(EditAccess::PanoramaArea);
 }
 
 bool CreatePanoramaContentInstanceCommand::precheck()
@@ -290,6 +292,7 @@ DeletePanoramaContentInstancesCommand::DeletePanoramaContentInstancesCommand(Kiv
       m_instanceIds(instanceIds),
       m_panoramaId(panoramaId)
 {
+    setAccessArea(EditAccess::PanoramaArea);
 }
 
 bool DeletePanoramaContentInstancesCommand::precheck()
@@ -323,6 +326,7 @@ MovePanoramaContentsCommand::MovePanoramaContentsCommand(Kiv::MediaMetaDataSourc
       m_metaData(metaData),
       m_mergeTag(mergeTag)
 {
+    setAccessArea(EditAccess::PanoramaArea);
     for (const std::size_t bit : BitVector::setBits(instanceIds)) {
         const auto instance = committedInstance(quint32(bit));
         if (!instance) {
@@ -342,6 +346,7 @@ MovePanoramaContentsCommand::MovePanoramaContentsCommand(Kiv::MediaMetaDataSourc
       m_positions(targets),
       m_mergeTag(mergeTag)
 {
+    setAccessArea(EditAccess::PanoramaArea);
     for (const auto &entry : m_positions) {
         if (!instanceExists(entry.first)) {
             logLine(LogLevel::Warning, "Content instance %u to move is gone", entry.first);
@@ -398,6 +403,7 @@ ResizePanoramaContentCommand::ResizePanoramaContentCommand(Kiv::MediaMetaDataSou
                                                            const QSizeF &size, int mergeTag, QUndoCommand *parent)
     : ArchiveCommand(parent), m_metaData(metaData), m_instanceId(instanceId), m_size(size), m_mergeTag(mergeTag)
 {
+    setAccessArea(EditAccess::PanoramaArea);
 }
 
 bool ResizePanoramaContentCommand::precheck()
@@ -447,6 +453,7 @@ MoveAndResizePanoramaContentCommand::MoveAndResizePanoramaContentCommand(Kiv::Me
       m_geometries{geometry},
       m_mergeTag(mergeTag)
 {
+    setAccessArea(EditAccess::PanoramaArea);
 }
 
 MoveAndResizePanoramaContentCommand::MoveAndResizePanoramaContentCommand(Kiv::MediaMetaDataSource &metaData,
@@ -459,6 +466,7 @@ MoveAndResizePanoramaContentCommand::MoveAndResizePanoramaContentCommand(Kiv::Me
       m_geometries(geometries),
       m_mergeTag(mergeTag)
 {
+    setAccessArea(EditAccess::PanoramaArea);
 }
 
 bool MoveAndResizePanoramaContentCommand::precheck()
@@ -556,6 +564,7 @@ void exchangeStackingOrders(std::map<quint32, qint32> &stackingOrders)
 SendContentInstanceToBackCommand::SendContentInstanceToBackCommand(const BitSet &instanceIds, QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Send To Back")), parent)
 {
+    setAccessArea(EditAccess::PanoramaArea);
     if (s_lowestStackingOrder == std::numeric_limits<qint32>::min()) {
         logLine(LogLevel::Warning, "No stacking order is left below the lowest");
         m_missing = true;
@@ -585,6 +594,7 @@ void SendContentInstanceToBackCommand::undoArchiveEdit()
 SendContentInstanceToFrontCommand::SendContentInstanceToFrontCommand(const BitSet &instanceIds, QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Send To Front")), parent)
 {
+    setAccessArea(EditAccess::PanoramaArea);
     const qint32 value = s_nextStackingOrder;
     m_stackingOrders = stackingChanges(instanceIds, value, m_missing);
     // Like the way back: a command that moves nothing uses up no value.

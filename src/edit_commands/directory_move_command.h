@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit_commands/edit_access.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_command.h"
 #include "talvik_core/archive/archive_exception.h"
@@ -51,6 +52,9 @@ public:
           m_targetId(targetId),
           m_beforeTarget(beforeTarget)
     {
+        // The playlists' order is the override page's, open to every user;
+        // the library's folders are the library's.
+        setAccessArea(EditAccess::areaOfArray(elementArray));
     }
 
     // Whether the move changes the order.

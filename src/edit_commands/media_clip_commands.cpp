@@ -1,5 +1,6 @@
 #include "edit_commands/media_clip_commands.h"
 
+#include "edit_commands/edit_access.h"
 #include "edit_commands/media_file_probe.h"
 #include "edit_commands/object_created_event.h"
 #include "edit_commands/resource_reference.h"
@@ -154,6 +155,7 @@ ImportMediaClipCommand::ImportMediaClipCommand(const QStringList &paths, qint32 
       m_folderId(folderId),
       m_index(index)
 {
+    setAccessArea(EditAccess::MediaLibraryArea);
 }
 
 ImportMediaClipCommand::~ImportMediaClipCommand() = default;
@@ -283,6 +285,7 @@ PasteMediaClipCommand::PasteMediaClipCommand(const MediaFolderContents &contents
       m_contents(contents),
       m_targetFolderId(targetFolderId)
 {
+    setAccessArea(EditAccess::MediaLibraryArea);
 }
 
 PasteMediaClipCommand::~PasteMediaClipCommand() = default;
@@ -363,6 +366,7 @@ MoveMediaClipCommand::MoveMediaClipCommand(const MediaFolderContents &contents, 
       m_contents(contents),
       m_targetFolderId(targetFolderId)
 {
+    setAccessArea(EditAccess::MediaLibraryArea);
 }
 
 bool MoveMediaClipCommand::precheck()
@@ -452,6 +456,7 @@ SetMediaClipPathCommand::SetMediaClipPathCommand(const QAbstractItemModel *model
                                                  QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Media Clip Path")), parent), m_model(model)
 {
+    setAccessArea(EditAccess::MediaLibraryArea);
     m_entries.push_back(Entry{clipId, QUuid(), path});
 }
 
@@ -584,6 +589,7 @@ RenameMediaClipCommand::RenameMediaClipCommand(qint32 clipId, const QString &nam
       m_clipId(clipId),
       m_name(name)
 {
+    setAccessArea(EditAccess::MediaLibraryArea);
 }
 
 bool RenameMediaClipCommand::precheck()

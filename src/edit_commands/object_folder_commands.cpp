@@ -1,5 +1,6 @@
 #include "edit_commands/object_folder_commands.h"
 
+#include "edit_commands/edit_access.h"
 #include "edit_commands/media_clip_commands.h"
 #include "edit_commands/object_created_event.h"
 #include "forvane/media_clip.h"
@@ -84,6 +85,7 @@ CreateObjectFolderCommand::CreateObjectFolderCommand(qint32 parentFolderId, QUnd
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "New Folder")), parent),
       m_folder(parentFolderId < 0 ? Archive::noObjectId : quint32(parentFolderId))
 {
+    setAccessArea(EditAccess::MediaLibraryArea);
 }
 
 bool CreateObjectFolderCommand::precheck()
@@ -133,6 +135,7 @@ DeleteObjectFolderCommand::DeleteObjectFolderCommand(const std::set<Archive::Obj
                                                      QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete Folder")), parent)
 {
+    setAccessArea(EditAccess::MediaLibraryArea);
     std::set<quint32> seen;
     for (const Archive::ObjectTag &tag : selection) {
         if (tag.databaseId != 0)
@@ -303,6 +306,7 @@ RenameObjectFolderCommand::RenameObjectFolderCommand(qint32 folderId, const QStr
       m_folderId(folderId),
       m_name(name)
 {
+    setAccessArea(EditAccess::MediaLibraryArea);
 }
 
 bool RenameObjectFolderCommand::precheck()

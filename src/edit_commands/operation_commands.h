@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit_commands/edit_access.h"
 #include "edit_commands/array_ids.h"
 #include "edit_commands/command_ids.h"
 #include "edit_commands/dialog/dialog_command.h"
@@ -85,6 +86,9 @@ public:
                             QUndoCommand *parent = nullptr)
         : ArchiveCommand(parent), m_objectId(objectId), m_operation(std::move(operation))
     {
+        // Operations change a playlist's actions and sections or an event's
+        // times: the schedule's, whatever the array.
+        setAccessArea(EditAccess::ScheduleArea);
         setText(m_operation->text());
     }
 

@@ -1,5 +1,6 @@
 #include "edit_commands/panorama_commands.h"
 
+#include "edit_commands/edit_access.h"
 #include "edit_commands/object_created_event.h"
 #include "kiv/content_instance.h"
 #include "kiv/operations/edited_record.h"
@@ -136,6 +137,7 @@ bool checkPanoramaCapacity(qint32 wanted, QObject *)
 CreatePanoramaCommand::CreatePanoramaCommand(const QSize &size, QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "New Panorama")), parent), m_size(size)
 {
+    setAccessArea(EditAccess::PanoramaArea);
 }
 
 bool CreatePanoramaCommand::precheck()
@@ -192,6 +194,7 @@ DeletePanoramasCommand::DeletePanoramasCommand(Kiv::MediaMetaDataSource &metaDat
       m_instanceIds(instanceIdBits),
       m_panoramaIds(panoramaIds)
 {
+    setAccessArea(EditAccess::PanoramaArea);
     for (const std::size_t bit : BitVector::setBits(m_panoramaIds)) {
         PanoramaUndoData record;
         record.panoramaId = qint32(bit);
@@ -264,6 +267,7 @@ void DeletePanoramasCommand::undoArchiveEdit()
 DuplicatePanoramaCommand::DuplicatePanoramaCommand(qint32 panoramaId, QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Duplicate Panorama")), parent), m_panoramaId(panoramaId)
 {
+    setAccessArea(EditAccess::PanoramaArea);
 }
 
 bool DuplicatePanoramaCommand::precheck()
@@ -366,6 +370,7 @@ void DuplicatePanoramaCommand::afterEdit()
 SetPanoramaNameCommand::SetPanoramaNameCommand(qint32 panoramaId, const QString &name, QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Name")), parent)
 {
+    setAccessArea(EditAccess::PanoramaArea);
     if (panoramaId < 0)
         m_missing = true;
     else
@@ -375,6 +380,7 @@ SetPanoramaNameCommand::SetPanoramaNameCommand(qint32 panoramaId, const QString 
 SetPanoramaNameCommand::SetPanoramaNameCommand(const BitSet &panoramaIds, const QString &name, QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Name")), parent)
 {
+    setAccessArea(EditAccess::PanoramaArea);
     for (const std::size_t bit : BitVector::setBits(panoramaIds))
         record(quint32(bit), name);
 }

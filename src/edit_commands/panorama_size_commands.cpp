@@ -1,5 +1,6 @@
 #include "edit_commands/panorama_size_commands.h"
 
+#include "edit_commands/edit_access.h"
 #include "edit_commands/command_ids.h"
 #include "edit_commands/resource_reference.h"
 #include "kiv/content_instance.h"
@@ -366,6 +367,7 @@ SetPanoramaBackgroundImagePathCommand::SetPanoramaBackgroundImagePathCommand(con
                                                                              QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Set Panorama Background Image")), parent)
 {
+    setAccessArea(EditAccess::PanoramaArea);
     for (const std::size_t bit : BitVector::setBits(panoramaIds)) {
         const auto panorama = committedPanorama(quint32(bit));
         if (!panorama) {

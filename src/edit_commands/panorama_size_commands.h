@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit_commands/edit_access.h"
 #include "edit_commands/property_commands.h"
 #include "kiv/panorama.h"
 #include "talvik_core/archive/archive_command.h"
@@ -41,7 +42,11 @@ public:
     const std::map<quint32, QSize> &sizes() const { return m_sizes; }
 
 protected:
-    using ArchiveCommand::ArchiveCommand;
+    explicit AbstractSetPanoramaSizeCommand(const QString &text, QUndoCommand *parent = nullptr)
+        : ArchiveCommand(text, parent)
+    {
+        setAccessArea(EditAccess::PanoramaArea);
+    }
 
     void doArchiveEdit() override;
     void undoArchiveEdit() override;

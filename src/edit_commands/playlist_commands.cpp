@@ -1,5 +1,6 @@
 #include "edit_commands/playlist_commands.h"
 
+#include "edit_commands/edit_access.h"
 #include "edit_commands/command_ids.h"
 #include "edit_commands/object_created_event.h"
 #include "edit_commands/resource_reference.h"
@@ -51,6 +52,7 @@ Kiv::Playlist &editedPlaylist(quint32 playlistId)
 CreatePlaylistCommand::CreatePlaylistCommand(Kiv::MediaMetaDataSource &metaData, QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Create new playlist")), parent), m_metaData(metaData)
 {
+    setAccessArea(EditAccess::ScheduleArea);
 }
 
 bool CreatePlaylistCommand::precheck()
@@ -85,6 +87,7 @@ DeletePlaylistCommand::DeletePlaylistCommand(Kiv::MediaMetaDataSource &metaData,
                                              QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete playlist")), parent), m_metaData(metaData)
 {
+    setAccessArea(EditAccess::ScheduleArea);
     m_record.playlistId = playlistId;
 }
 
@@ -113,6 +116,7 @@ DuplicatePlaylistCommand::DuplicatePlaylistCommand(Kiv::MediaMetaDataSource &met
                                                    QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Duplicate playlist")), parent), m_metaData(metaData)
 {
+    setAccessArea(EditAccess::ScheduleArea);
     m_record.playlistId = sourcePlaylistId;
 }
 
@@ -164,6 +168,7 @@ RenamePlaylistCommand::RenamePlaylistCommand(qint32 playlistId, const QString &n
       m_playlistId(quint32(playlistId)),
       m_name(name)
 {
+    setAccessArea(EditAccess::ScheduleArea);
 }
 
 bool RenamePlaylistCommand::precheck()
@@ -246,6 +251,7 @@ SetPlaylistPanoramaCommand::SetPlaylistPanoramaCommand(Kiv::MediaMetaDataSource 
       m_playlistId(quint32(playlistId)),
       m_panoramaId(panoramaId)
 {
+    setAccessArea(EditAccess::ScheduleArea);
 }
 
 bool SetPlaylistPanoramaCommand::precheck()

@@ -1,5 +1,6 @@
 #include "edit_commands/project_commands.h"
 
+#include "edit_commands/edit_access.h"
 #include "edit_commands/edit_hooks.h"
 #include "edit_commands/message_handlers.h"
 #include "edit_commands/object_created_event.h"
@@ -175,6 +176,7 @@ void removeProjectNoted(KivOperations::ProjectUndoData &entry, ProjectStoreChang
 DeleteForvaneProjectsCommand::DeleteForvaneProjectsCommand(qint32 projectId, QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete Project")), parent)
 {
+    setAccessArea(EditAccess::ProjectArea);
     addEntry(projectId);
 }
 
@@ -183,6 +185,7 @@ DeleteForvaneProjectsCommand::DeleteForvaneProjectsCommand(const BitSet &project
                                             : translated(QT_TRANSLATE_NOOP("QObject", "Delete Projects")),
                      parent)
 {
+    setAccessArea(EditAccess::ProjectArea);
     for (const std::size_t bit : BitVector::setBits(projectIds))
         addEntry(qint32(bit));
 }
@@ -262,6 +265,7 @@ SetControllerAddressCommand::SetControllerAddressCommand(qint32 projectId,
       m_controllerKey(controllerKey),
       m_address(address)
 {
+    setAccessArea(EditAccess::ProjectArea);
 }
 
 bool SetControllerAddressCommand::precheck()
@@ -364,6 +368,7 @@ ImportForvaneProjectsCommand::ImportForvaneProjectsCommand(Kiv::MediaMetaDataSou
       m_filesGiven(false),
       m_previewLocation(scheduleHasNoSite())
 {
+    setAccessArea(EditAccess::ProjectArea);
 }
 
 // The list's form takes the site in the same way: a location without one
@@ -376,6 +381,7 @@ ImportForvaneProjectsCommand::ImportForvaneProjectsCommand(Kiv::MediaMetaDataSou
       m_filesGiven(true),
       m_previewLocation(scheduleHasNoSite())
 {
+    setAccessArea(EditAccess::ProjectArea);
 }
 
 // Unloads nothing: a command dropped after its precheck has unloaded what it

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit_commands/edit_access.h"
 #include "edit_commands/array_ids.h"
 #include "edit_commands/command_ids.h"
 #include "edit_commands/dialog/dialog_command.h"
@@ -97,6 +98,7 @@ public:
           m_mergeable(mergeable),
           m_mergeTag(mergeTag)
     {
+        setAccessArea(EditAccess::areaOfArray(arrayIdOf(nullptr)));
         for (auto id = objectIds.find_first(); id != BitSet::npos; id = objectIds.find_next(id))
             record(quint32(id), value);
     }
@@ -111,6 +113,7 @@ public:
           m_mergeable(mergeable),
           m_mergeTag(mergeTag)
     {
+        setAccessArea(EditAccess::areaOfArray(arrayIdOf(nullptr)));
         if (objectId != Archive::noObjectId)
             record(objectId, value);
     }

@@ -1,5 +1,6 @@
 #include "edit_commands/scheduled_event_commands.h"
 
+#include "edit_commands/edit_access.h"
 #include "edit_commands/object_created_event.h"
 #include "kiv/operations/capacity_checks.h"
 #include "kiv/usage_tracker.h"
@@ -61,6 +62,7 @@ CreateScheduledEventCommand::CreateScheduledEventCommand(const QDateTime &start,
       m_durationSeconds(durationSeconds),
       m_playlistId(playlistId)
 {
+    setAccessArea(EditAccess::ScheduleArea);
 }
 
 bool CreateScheduledEventCommand::precheck()
@@ -99,6 +101,7 @@ CreateScheduledEventAndPlaylistCommand::CreateScheduledEventAndPlaylistCommand(K
       m_start(start),
       m_durationSeconds(durationSeconds)
 {
+    setAccessArea(EditAccess::ScheduleArea);
 }
 
 bool CreateScheduledEventAndPlaylistCommand::precheck()
@@ -137,6 +140,7 @@ AddScheduledEventCommand::AddScheduledEventCommand(Archive::ObjectPtr event, QUn
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Add New Scheduled Event")), parent),
       m_newEvent(std::move(event))
 {
+    setAccessArea(EditAccess::ScheduleArea);
 }
 
 bool AddScheduledEventCommand::precheck()
@@ -171,12 +175,14 @@ void AddScheduledEventCommand::afterEdit()
 DeleteScheduledEventCommand::DeleteScheduledEventCommand(qint32 eventId, QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete Scheduled Event")), parent)
 {
+    setAccessArea(EditAccess::ScheduleArea);
     m_records.emplace_back(eventId);
 }
 
 DeleteScheduledEventCommand::DeleteScheduledEventCommand(const BitSet &eventIds, QUndoCommand *parent)
     : ArchiveCommand(translated(QT_TRANSLATE_NOOP("QObject", "Delete Scheduled Events")), parent)
 {
+    setAccessArea(EditAccess::ScheduleArea);
     const auto ids = BitVector::setBits(eventIds);
     m_records.reserve(std::size_t(std::distance(ids.begin(), ids.end())));
     for (const std::size_t id : ids)
@@ -215,6 +221,7 @@ SetSchedulePlaylistCommand::SetSchedulePlaylistCommand(qint32 eventId, qint32 pl
       m_eventId(quint32(eventId)),
       m_playlistId(playlistId)
 {
+    setAccessArea(EditAccess::ScheduleArea);
 }
 
 void SetSchedulePlaylistCommand::doArchiveEdit()
@@ -241,6 +248,7 @@ MakeAndSetPlaylistCommand::MakeAndSetPlaylistCommand(Kiv::MediaMetaDataSource &m
       m_metaData(metaData),
       m_eventId(quint32(eventId))
 {
+    setAccessArea(EditAccess::ScheduleArea);
 }
 
 bool MakeAndSetPlaylistCommand::precheck()

@@ -8,6 +8,7 @@
 #include "application_framework/settings/versioned_settings.h"
 #include "controller_network/devices/device_model_tables.h"
 #include "controller_network/node_controller.h"
+#include "edit_commands/edit_access.h"
 #include "edit_commands/edit_hooks.h"
 #include "edit_commands/media_file_probe.h"
 #include "edit_commands/project_commands.h"
@@ -15,6 +16,7 @@
 #include "forvane/programming/gradient.h"
 #include "forvane/programming/io_resources.h"
 #include "kiv/location_hooks.h"
+#include "talvik_core/archive/archive_command.h"
 #include "talvik_core/archive/undo_controller.h"
 #include "media_sync/build/playlist_builder.h"
 #include "media_sync/media/ffmpeg_media_probe.h"
@@ -243,6 +245,9 @@ void OrvelloApp::createServices()
             return UserSession::LoggedInUser{m_currentUserId, m_currentAccessLevel};
         },
         [this](qint32 userId, int accessLevel) { setCurrentUser(userId, accessLevel); });
+    // Every edit asks the logged-in user's level when it runs, whichever
+    // view, key, drop or undo started it.
+    ArchiveCommand::setAccessGate([this](int area) { return EditAccess::mayEdit(m_currentAccessLevel, area); });
     m_metaDataProvider = std::make_unique<MediaMetaDataProvider>();
     // Play-action edits on stored playlists give new media resources their
     // clip lengths from here.
@@ -282,6 +287,7 @@ OrvelloApp::~OrvelloApp()
     removeTranslator(&m_qtTranslator);
     m_sync.reset();
     UserSession::install({}, {});
+    ArchiveCommand::setAccessGate({});
     m_userModel.reset();
     m_nodeController.reset();
     m_mediaClipModel.reset();
@@ -556,6 +562,11 @@ void OrvelloApp::offerProjectUpdates()
     // and activations arrive.
     if (m_changedProjectPaths.isEmpty() || documentActionsHeld() || !m_offeredProjectPaths.isEmpty())
         return;
+    // Only a user who may import projects is asked; the files wait for one.
+    if (!EditAccess::mayEdit(m_currentAccessLevel, EditAccess::ProjectArea)) {
+        logLine(LogLevel::Info, "Changed project files wait for a user who may update projects");
+        return;
+    }
     QStringList paths = std::exchange(m_changedProjectPaths, {});
     // A file saved again as it was (or the later touch of a save already
     // taken) holds the revision the location has: nothing to offer.

@@ -1,5 +1,6 @@
 #include "edit_commands/dialog/apply_command.h"
 
+#include "edit_commands/edit_access.h"
 #include "edit_commands/playlist_usages.h"
 #include "kiv/operations/edited_record.h"
 #include "kiv/operations/playlist_operations.h"
@@ -48,6 +49,8 @@ void setEventUsage(qint32 playlistId, quint32 eventId, bool used)
 ApplyCommand::ApplyCommand(Kiv::MediaMetaDataSource *metaData, std::shared_ptr<NewIds> newIds)
     : m_metaData(metaData), m_newIds(newIds ? std::move(newIds) : std::make_shared<NewIds>())
 {
+    // The editor's playlist or event, written back whole.
+    setAccessArea(EditAccess::ScheduleArea);
 }
 
 ApplyCommand::~ApplyCommand() = default;

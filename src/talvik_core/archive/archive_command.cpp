@@ -50,6 +50,7 @@ struct Hooks
     ArchiveCommand::EditDoneHook editDone = defaultEditDone;
     ArchiveCommand::ArchiveErrorHook archiveError = defaultArchiveError;
     ArchiveCommand::OtherErrorHook otherError = defaultOtherError;
+    ArchiveCommand::AccessGate accessGate;
 };
 
 // Commands run on the GUI thread only, and so do the hooks' installers.
@@ -135,6 +136,16 @@ void ArchiveCommand::finish()
 {
 }
 
+bool ArchiveCommand::isPermitted() const
+{
+    return m_accessArea == 0 || !hooks().accessGate || hooks().accessGate(m_accessArea);
+}
+
+void ArchiveCommand::setAccessGate(AccessGate gate)
+{
+    hooks().accessGate = std::move(gate);
+}
+
 QString ArchiveCommand::commandText() const
 {
     return translated(QT_TRANSLATE_NOOP("QObject", "%1 command")).arg(text());
@@ -146,6 +157,10 @@ void ArchiveCommand::run(Edit edit)
     bool committed = false;
     bool failed = true;
     try {
+        // Refused as a failed run, so that the command's own clean-up (a
+        // precheck's loads given back, say) runs as after any other failure.
+        if (!isPermitted())
+            throw ReportedFailure("the logged-in user's access level may not make this edit");
         Archive::EditTransaction transaction(0);
         (this->*edit)();
         transaction.commit();

@@ -38,6 +38,9 @@ public:
     using EditDoneHook = std::function<void()>;
     using ArchiveErrorHook = std::function<void(const QString &commandText, const Archive::archive_exception &error)>;
     using OtherErrorHook = std::function<void(const QString &commandText)>;
+    // Whether the logged-in user may edit the given part of the location
+    // now. The application installs it; without one every edit may run.
+    using AccessGate = std::function<bool(int area)>;
 
     explicit ArchiveCommand(QUndoCommand *parent = nullptr);
     explicit ArchiveCommand(const QString &text, QUndoCommand *parent = nullptr);
@@ -59,6 +62,14 @@ public:
 
     // The text given to the error hooks: the command's text inside "%1 command".
     QString commandText() const;
+
+    // The part of the location the command edits, as the access gate tells
+    // them apart; 0 (the default) is open to every user.
+    int accessArea() const { return m_accessArea; }
+    // Whether the gate lets the command run now. Every run asks it again, so
+    // that no caller, undo or redo can run an edit the user may not make.
+    bool isPermitted() const;
+    static void setAccessGate(AccessGate gate);
 
     // The application installs these. Setting an empty hook puts back the
     // default, so a failure is never dropped: the defaults report through
@@ -82,11 +93,14 @@ protected:
     // Last, after success and after failure.
     virtual void finish();
 
+    void setAccessArea(int area) { m_accessArea = area; }
+
 private:
     using Edit = void (ArchiveCommand::*)();
     void run(Edit edit);
 
     int32_t m_state = NotRun;
+    int m_accessArea = 0;
     bool m_lastRunSucceeded = false;
 };
 
