@@ -531,7 +531,9 @@ void MediaLibraryWidget::onReplace()
     const QModelIndexList selected = selectedIndexes();
     if (!entry || selected.size() != 1)
         return;
-    entry->mediaType->replaceMedia(selected.first().data(ObjectFolderModel::ObjectIdRole).toInt(), this);
+    // A folder's id would name another clip.
+    if (const std::optional<quint32> clipId = ObjectFolderModel::mediaClipIdAt(selected.first()))
+        entry->mediaType->replaceMedia(qint32(*clipId), this);
 }
 
 void MediaLibraryWidget::onEdit()

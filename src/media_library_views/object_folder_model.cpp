@@ -282,6 +282,29 @@ QModelIndex ObjectFolderModel::indexOfObject(const Archive::ObjectTag &tag, int 
     return row < 0 ? QModelIndex() : index(row, column);
 }
 
+std::optional<quint32> ObjectFolderModel::mediaClipIdAt(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return std::nullopt;
+    const QVariant type = index.data(ItemTypeRole);
+    if (type.isValid() && type.toUInt() != MediaClipItem)
+        return std::nullopt;
+    bool ok = false;
+    const quint32 id = index.data(ObjectIdRole).toUInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return id;
+}
+
+int ObjectFolderModel::rowOfMediaClip(const QAbstractItemModel &model, quint32 clipId)
+{
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (mediaClipIdAt(model.index(row, 0)) == clipId)
+            return row;
+    }
+    return -1;
+}
+
 std::pair<qint32, qint32> ObjectFolderModel::objectAt(const QModelIndex &index)
 {
     return {index.data(ItemTypeRole).toInt(), index.data(ObjectIdRole).toInt()};

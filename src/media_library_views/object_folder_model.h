@@ -17,6 +17,7 @@
 #include <boost/multi_index/random_access_index.hpp>
 #include <boost/multi_index_container.hpp>
 
+#include <optional>
 #include <utility>
 
 class QMimeData;
@@ -83,6 +84,14 @@ public:
     // (item type, object id).
     static std::pair<qint32, qint32> objectAt(const QModelIndex &index);
     static qint32 itemTypeAt(const QModelIndex &index);
+    // Folders and clips are numbered apart, so an id names a clip only
+    // together with the row's type: the clip id of a row that is a clip, or
+    // nothing for a folder. A row without a type (a list of clips alone)
+    // counts as a clip.
+    static std::optional<quint32> mediaClipIdAt(const QModelIndex &index);
+    // The first row of a flat list (folders and clips, or clips alone) that
+    // is the clip; -1 when none is.
+    static int rowOfMediaClip(const QAbstractItemModel &model, quint32 clipId);
 
     // The drop of a library payload or of files into the folder; the base
     // takes nothing.

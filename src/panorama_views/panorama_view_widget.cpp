@@ -181,8 +181,8 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
             KivMediaLibrary::execDrag(source, data);
     });
     connect(m_mediaLibrary, &MediaLibraryWidget::mediaDoubleClick, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            m_previewControls->previewClip(index.data(ObjectFolderModel::ObjectIdRole).toUInt());
+        if (const std::optional<quint32> clipId = ObjectFolderModel::mediaClipIdAt(index))
+            m_previewControls->previewClip(*clipId);
     });
     retranslateTexts();
     updateActions();

@@ -1,5 +1,7 @@
 #include "playlist_views/play_action_item_editors.h"
 
+#include "media_library_views/object_folder_model.h"
+
 #include "edit_commands/dialog/dialog_undo_controller.h"
 #include "edit_commands/play_action_operations.h"
 #include "kiv/play_action.h"
@@ -444,7 +446,10 @@ void MediaPlaylistItemEditor::refresh()
         ui.mediaClipEdit->setCurrentIndex(-1);
         return;
     }
-    ui.mediaClipEdit->setCurrentIndex(ui.mediaClipEdit->findData(clipId, ClipIdRole, Qt::MatchExactly));
+    // The list may hold folders too, numbered apart from the clips: a
+    // folder with the clip's id is not the clip.
+    const QAbstractItemModel *clips = ui.mediaClipEdit->model();
+    ui.mediaClipEdit->setCurrentIndex(clips ? ObjectFolderModel::rowOfMediaClip(*clips, clipId) : -1);
 }
 
 void MediaPlaylistItemEditor::onActivated(int index)
@@ -452,10 +457,12 @@ void MediaPlaylistItemEditor::onActivated(int index)
     std::unique_ptr<Kiv::MediaPlayAction> copy = editableCopy<Kiv::MediaPlayAction>();
     if (!copy || index < 0)
         return;
-    const quint32 clipId = ui.mediaClipEdit->itemData(index, ClipIdRole).toUInt();
-    if (clipId == copy->getMediaClipId())
+    const QAbstractItemModel *clips = ui.mediaClipEdit->model();
+    const std::optional<quint32> clipId =
+        clips ? ObjectFolderModel::mediaClipIdAt(clips->index(index, ui.mediaClipEdit->modelColumn())) : std::nullopt;
+    if (!clipId || *clipId == copy->getMediaClipId())
         return;
-    copy->setMediaClipId(clipId);
+    copy->setMediaClipId(*clipId);
     commitPlayAction(*copy, false);
 }
 

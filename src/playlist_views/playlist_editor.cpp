@@ -1,5 +1,7 @@
 #include "playlist_views/playlist_editor.h"
 
+#include "media_library_views/object_folder_model.h"
+
 #include "controllers_views/play_action_type_model.h"
 #include "edit_commands/dialog/dialog_undo_controller.h"
 #include "edit_commands/play_action_operations.h"
@@ -34,7 +36,9 @@ PlaylistEditor::PlaylistEditor(QAbstractItemModel *mediaClipModel, PlayActionTyp
 {
     setFrameStyle(0);
     m_models.actionTypes = actionTypes;
-    m_models.mediaClips = new QSortFilterProxyModel(this);
+    // The clips alone: the library's folders are numbered apart from its
+    // clips, and a folder would stand in the list under a clip's id.
+    m_models.mediaClips = new MediaClipFilterModel(this);
     m_models.mediaClips->setSortRole(Qt::DisplayRole);
     m_models.mediaClips->setDynamicSortFilter(false);
     setMediaClipModel(mediaClipModel);
