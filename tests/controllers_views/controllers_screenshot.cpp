@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QScreen>
@@ -128,6 +130,30 @@ TEST_F(ControllersPageScreenshot, WithoutProjects)
     page.activate(progress);
     page.setAccessLevel(0);
     OrvelloTest::expectScreenshot(window(), QStringLiteral("controllers_page_empty"), QSize(900, 300));
+}
+
+// As a Schedule user sees the page: captioned read-only, the project's
+// actions off, and a double-click on an Address opening no editor.
+TEST_F(ControllersPageScreenshot, ReadOnlyForAScheduleUser)
+{
+    addProject("Main show of the summer season", {{1, {{0, "0301"}, {1, "0302"}}}, {2, {{0, "0303"}}}});
+    ProgressHandler progress;
+    page.activate(progress);
+    page.setAccessLevel(1);
+    QWidget &shown = window();
+    shown.resize(1000, 300);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    QTableView *table = page.tableView();
+    const QModelIndex cell = table->model()->index(0, Column::AddressColumn);
+    const QString before = cell.data().toString();
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->viewport()->findChild<QLineEdit *>(), nullptr) << "an Address editor opened";
+    EXPECT_EQ(cell.data().toString(), before);
+    EXPECT_FALSE(page.importAction()->isEnabled());
+    EXPECT_FALSE(page.deleteAction()->isEnabled());
+    OrvelloTest::expectScreenshot(shown, QStringLiteral("controllers_page_read_only"), QSize(1000, 300));
 }
 
 class SyncDialogScreenshot : public SyncTest::SyncDialogTest
