@@ -445,6 +445,8 @@ std::vector<Control> AccessLevels::controls()
              return count(Forvane::ObjectFolder::locationArrayId) > before;
          }},
         {"Menus: Preferences", schedulers, [] { return app().action(TalvikApp::PreferencesAction)->isVisible(); }},
+        {"Menus: Preferences triggered (its shortcut) opens its dialog", schedulers,
+         [this] { return opensADialog([] { app().action(TalvikApp::PreferencesAction)->trigger(); }); }},
         {"Menus: Security...", everyone, [] { return OrvelloGui::instance()->securityAction()->isVisible(); }},
     };
 }
