@@ -21,6 +21,7 @@
 #include "panorama_views/panorama_view_widget.h"
 #include "playlist_views/override_view_widget.h"
 #include "playlist_views/playlist_editor_widget.h"
+#include "project_loading/forvane_project_watcher.h"
 #include "schedule_views/schedule_view_widget.h"
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/orvello_gui.h"
@@ -477,3 +478,22 @@ INSTANTIATE_TEST_SUITE_P(Levels, AccessLevels, ::testing::Values(admin, schedule
                          [](const ::testing::TestParamInfo<int> &info) {
                              return std::string(info.param == nobody ? "NoUsers" : levelName(info.param));
                          });
+
+// A project file changed on disk is offered for update only to a user who may
+// import projects; for the others the update waits, and nobody is asked.
+TEST_P(AccessLevels, ChangedProjectFilesAreOfferedOnlyToAUserWhoMayUpdateThem)
+{
+    const int level = GetParam();
+    const bool mayUpdate = level == admin || level == nobody;
+    m_prompter.clear();
+    m_prompter.answer(Talvik::PromptButton::Cancel);
+    ForvaneProjectChangeEvent changed({m_temp.filePath(QStringLiteral("changed.fv2"))});
+    QCoreApplication::sendEvent(&app(), &changed);
+    QEvent activate(QEvent::ApplicationActivate);
+    QCoreApplication::sendEvent(&app(), &activate);
+    const auto questions = m_prompter.prompts(Talvik::PromptSeverity::Question);
+    ASSERT_EQ(questions.size(), mayUpdate ? 1u : 0u) << levelName(level);
+    if (mayUpdate) {
+        EXPECT_EQ(questions.front().message.title, QStringLiteral("Project modified"));
+    }
+}
