@@ -1,5 +1,7 @@
 #include "shell_application.h"
 
+#include "application_framework/gui/tabs/tamsel_tab_bar.h"
+#include "application_framework/gui/tabs/tamsel_tab_bar_model.h"
 #include "controllers_views/controller_model.h"
 #include "controllers_views/login_dialog.h"
 #include "controllers_views/password_widgets.h"
@@ -355,6 +357,27 @@ std::vector<Control> AccessLevels::controls()
              const bool shown = panorama->panoramaProperties()->isVisible();
              Talvik::Popover::closeAll();
              return shown;
+         }},
+        {"Panorama: a double-click on the open panorama's tab, a name and Return", administrators,
+         [this] {
+             auto *panorama = page<PanoramaViewWidget>(1);
+             Tamsel::TamselTabBar *tabs = panorama->tabBar();
+             if (!tabs || !tabs->model() || tabs->model()->count() == 0)
+                 return false;
+             QTest::mouseDClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+             QLineEdit *editor = tabs->findChild<QLineEdit *>();
+             if (!editor || !editor->isVisible())
+                 return false;
+             editor->selectAll();
+             QTest::keyClicks(editor, QStringLiteral("Foyer"));
+             QTest::keyClick(editor, Qt::Key_Return);
+             QCoreApplication::processEvents();
+             for (Archive::ArrayHandle panoramas = Archive::getArray(Kiv::Panorama::arrayId); panoramas.next();) {
+                 if (static_cast<const Kiv::Panorama *>(panoramas.current().object())->getUserName() ==
+                     QStringLiteral("Foyer"))
+                     return true;
+             }
+             return false;
          }},
         {"Panorama: New Folder in its media library", schedulers,
          [this] {
