@@ -1,31 +1,44 @@
 #include "edit_commands/edit_access.h"
 
+#include "forvane/media_clip.h"
+#include "forvane/object_folder.h"
+#include "kiv/content_instance.h"
+#include "kiv/panorama.h"
+#include "kiv/project_revision.h"
+#include "kiv/user.h"
+#include "scheduling/event/scheduled_event.h"
+
 namespace EditAccess {
+
+namespace {
+
+// The level of a location without users, where nobody logs in.
+constexpr int noUserLevel = 255;
+
+} // namespace
 
 bool mayEdit(int accessLevel, int area)
 {
     if (area == OpenArea)
         return true;
     switch (accessLevel) {
-    case 0:
-    case 255: return true;
-    case 1: return area == MediaLibraryArea || area == ScheduleArea;
+    case Kiv::User::Admin:
+    case noUserLevel: return true;
+    case Kiv::User::Schedule: return area == MediaLibraryArea || area == ScheduleArea;
     default: return false;
     }
 }
 
 Area areaOfArray(quint32 arrayId)
 {
-    // The location's arrays: 1 projects, 2 panoramas, 3 media clips, 4 object
-    // folders, 6 scheduled events, 8 panorama contents. Playlists (5) stay
-    // open: their own fields are the override page's too.
+    // The playlists stay open: their own fields are the override page's too.
     switch (arrayId) {
-    case 1: return ProjectArea;
-    case 2:
-    case 8: return PanoramaArea;
-    case 3:
-    case 4: return MediaLibraryArea;
-    case 6: return ScheduleArea;
+    case Kiv::Project::arrayId: return ProjectArea;
+    case Kiv::Panorama::arrayId:
+    case Kiv::PanoramaContentInstance::arrayId: return PanoramaArea;
+    case Forvane::MediaClip::locationArrayId:
+    case Forvane::ObjectFolder::locationArrayId: return MediaLibraryArea;
+    case Scheduling::Event::arrayId: return ScheduleArea;
     default: return OpenArea;
     }
 }
