@@ -8,6 +8,7 @@
 #include "shell/application_events.h"
 #include "shell/gui/orvello_gui.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/password_hash.h"
 #include "talvik_core/archive/archive_project.h"
