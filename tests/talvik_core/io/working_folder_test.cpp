@@ -44,10 +44,13 @@ const QUuid kUuid("{00112233-4455-6677-8899-aabbccddeeff}");
 
 using IoTest::Tree;
 
-// The lock file is left out: it comes and goes with the lock.
+// The lock file and the record of the open are left out: they come and go
+// with the lock and the open.
 Tree snapshot(const QString &root)
 {
-    return IoTest::snapshot(root, QStringLiteral(".lock"));
+    Tree tree = IoTest::snapshot(root, QStringLiteral(".lock"));
+    tree.erase(QString::fromLatin1(WorkingFolder::kRecordFileName));
+    return tree;
 }
 
 void writeFile(const QString &path, const QByteArray &contents)
@@ -560,7 +563,7 @@ TEST_F(WorkingFolderTest, OnlyAWholeSaveMadeAfterACompletedOpenIsOfferedForRecov
          true, false, false, nullptr},
         {"autosaved, then saved into the file: nothing to recover",
          [&](TestDocument &session) {
-             autosave(session);
+             recordSave(session.databaseFolder());
              ASSERT_TRUE(session.save(session.projectPath(), nullptr));
          },
          Lock::Ended, true, false, false, nullptr},
