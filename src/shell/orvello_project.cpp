@@ -176,7 +176,7 @@ void OrvelloProject::reportUnrecoverableWork(const QString &path, const QDateTim
     if (changedTime.isValid())
         details = QCoreApplication::translate("OrvelloProject", "Changes saved automatically: %1")
                       .arg(timeText(changedTime)) +
-                  QLatin1Char('\n');
+                  QStringLiteral("\n\n");
     details += problems.join(QLatin1Char('\n'));
     message.informativeText = details + QStringLiteral("\n\n") +
                               QCoreApplication::translate("OrvelloProject", "The location opens as it was last saved.");

@@ -1422,6 +1422,52 @@ TEST_F(ProgramRecovery, AKilledOpenIsNoWorkAndTheNextStartOpensTheWholeFile)
     }
 }
 
+// An autosave, a kill, and then the database's largest file cut in half:
+// the next start does not offer the work, says why in a box of its own (kept
+// as a screenshot) and opens the file as it was saved.
+TEST_F(ProgramRecovery, AnAutosaveDamagedSinceIsNotOfferedAndTheUserIsToldWhy)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("damaged.ovl"));
+    ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
+    const QString mainWindow = QStringLiteral("^Controllers - damaged\\.ovl - Orvello \\[Primary Window\\]");
+    QProcess &first = starts.start({path});
+    const QString window = waitForWindow(mainWindow);
+    ASSERT_FALSE(window.isEmpty());
+    const QString database = workingFolderOf(starts) + QStringLiteral("/archive.dreb");
+    const QDateTime opened = headerTime(database);
+    ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("damaged.ovl")).isEmpty());
+    ASSERT_TRUE(waitForAutosave(database, opened)) << "no autosave";
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(20000));
+
+    QString largest;
+    QDirIterator it(database, {QStringLiteral("*.vesk")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (largest.isEmpty() || QFileInfo(file).size() > QFileInfo(largest).size())
+            largest = file;
+    }
+    ASSERT_FALSE(largest.isEmpty());
+    ASSERT_TRUE(QFile(largest).resize(QFileInfo(largest).size() / 2));
+
+    QProcess &second = starts.start({path});
+    bool asked = false;
+    const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
+    ASSERT_TRUE(asked) << windowNames().join(QStringLiteral(", ")).toStdString();
+    saveScreen(grabScreen().copy(windowGeometry(shown)), QStringLiteral("orvello_unrecoverable_work"));
+    typeKeys(shown, QStringLiteral("Return"));
+    const QString reopened = waitForWindow(mainWindow);
+    ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(windows(kRecoverBox).isEmpty());
+    EXPECT_EQ(panoramasIn(database), 1);
+    EXPECT_FALSE(titleMarksModified(reopened, false));
+    typeKeys(reopened, QStringLiteral("ctrl+q"));
+    int code = -2;
+    ASSERT_TRUE(finished(second, &code));
+    EXPECT_EQ(code, 0);
+}
+
 // The program killed at points inside the autosave itself: the database is
 // replaced all at once, so the next start finds either the database it
 // opened (and asks nothing) or the whole new one (and offers it), and the
