@@ -91,10 +91,9 @@ public:
     // Whether a lock held by another instance may be broken.
     virtual bool confirmBreakLock();
     // Whether to open the working folder of the file at path as an instance
-    // that ended without closing it left it: its work was written at
-    // changedTime, after the file was saved at savedTime, and differs from
-    // what the file holds. True keeps that work; false (the default) expands
-    // the file over it.
+    // that ended without closing it left it: a save at changedTime that the
+    // file (last written at savedTime) does not hold, still whole. True keeps
+    // that work; false (the default) expands the file over it.
     virtual bool confirmRecover(const QString &path, const QDateTime &savedTime, const QDateTime &changedTime);
     // Tells the user that work saved at changedTime (null when not known)
     // cannot be recovered, and why; the file is then expanded over it.

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -846,6 +847,32 @@ TEST_F(WorkingFolderTest, AnOpenKilledAtAnyEntryIsNoWorkAndTheNextOpenIsWhole)
         // One kill before each entry of the body at least.
         EXPECT_GE(kills, int(whole.size()));
     }
+}
+
+// Earlier versions unpacked the whole file into a temporary folder to
+// compare it with a left working folder, and a kill left that copy behind:
+// an open removes such copies, and nothing else of the temporary folder.
+TEST_F(WorkingFolderTest, AnOpenRemovesTheCopiesThatKilledComparisonsLeft)
+{
+    const QString file = makeLocationFile();
+    QString application = QCoreApplication::applicationName();
+    if (application.isEmpty())
+        application = "qt_temp";
+    const QString left = QDir::tempPath() + "/" + application + "-Kil7ed";
+    const QString other = QDir::tempPath() + "/" + application + "-0ther1";
+    const QString named = QDir::tempPath() + "/" + application + "-longer-name";
+    writeFile(left + "/" + kDatabaseFolder + "/playlist.vesk", "copy");
+    writeFile(other + "/something-else", "kept");
+    writeFile(named + "/" + kDatabaseFolder + "/playlist.vesk", "kept");
+    const auto removeAll = qScopeGuard([&] {
+        for (const QString &path : {left, other, named})
+            QDir(path).removeRecursively();
+    });
+    TestDocument document(projects());
+    ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(other + "/something-else"));
+    EXPECT_TRUE(QFileInfo::exists(named + "/" + kDatabaseFolder + "/playlist.vesk"));
 }
 
 TEST_F(WorkingFolderTest, FailingToTidyAReusedFolderAbortsWithItsCode)
