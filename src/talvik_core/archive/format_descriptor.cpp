@@ -23,6 +23,8 @@ DatabaseFormat makeFolderFormat(const QString &name, const QString &headerFileNa
 
 } // namespace
 
+// Only the location's own database records what its saves left: its working
+// folder is the one whose left work is ever recovered.
 DatabaseFormat makeLocationFormat(int32_t autoSaveDelay, int32_t autoSaveMaxDelay)
 {
     return makeFolderFormat(QStringLiteral("Kiv"), QStringLiteral(".kiv_project"), QStringLiteral(".kiv_saved"),
@@ -31,8 +33,8 @@ DatabaseFormat makeLocationFormat(int32_t autoSaveDelay, int32_t autoSaveMaxDela
 
 DatabaseFormat makeFrameworkFormat(int32_t autoSaveDelay, int32_t autoSaveMaxDelay)
 {
-    return makeFolderFormat(QStringLiteral("Tamsel"), QStringLiteral(".tamsel_project"),
-                            QStringLiteral(".tamsel_saved"), autoSaveDelay, autoSaveMaxDelay);
+    return makeFolderFormat(QStringLiteral("Tamsel"), QStringLiteral(".tamsel_project"), QString(), autoSaveDelay,
+                            autoSaveMaxDelay);
 }
 
 } // namespace Archive
