@@ -9,6 +9,7 @@
 #include "talvik_core/archive/archive_api_file.h"
 #include "talvik_core/archive/archive_project.h"
 #include "talvik_core/core/file_utils.h"
+#include "talvik_core/io/folder_manifest.h"
 
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/temp_dir.h"
@@ -149,6 +150,36 @@ TEST_F(LeftWork, AFolderThatIsNoLongerAsTheAutosaveLeftItIsNotOffered)
             closeLocation();
         }
     }
+}
+
+// Work whose files are as its save left them but that does not load (here
+// a file cut, and the manifest made anew over it): the user hears why, and
+// the file opens as it was saved, so that the location never stays shut.
+TEST_F(LeftWork, WorkThatDoesNotLoadIsToldAndTheFileOpens)
+{
+    const QString folder = leaveAutosavedWork();
+    const QString database = folder + QStringLiteral("/archive.dreb");
+    QString largest;
+    QDirIterator it(database, {QStringLiteral("*.vesk")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (largest.isEmpty() || QFileInfo(file).size() > QFileInfo(largest).size())
+            largest = file;
+    }
+    ASSERT_TRUE(QFile(largest).resize(QFileInfo(largest).size() / 2));
+    const std::optional<FolderManifest> remade =
+        FolderManifest::ofFolder(database, {QStringLiteral(".kiv_saved")}, QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(remade && remade->write(database + QStringLiteral("/.kiv_saved")));
+
+    // Loaded before anything is asked: no question about work that cannot be.
+    ASSERT_TRUE(app().openProjectFile(m_path));
+    EXPECT_EQ(recoverQuestions(), 0);
+    const auto warnings = m_prompter.prompts(PromptSeverity::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().message.informativeText.contains(QDir(database).relativeFilePath(largest)))
+        << warnings.front().message.informativeText.toStdString();
+    EXPECT_EQ(playlists(), m_filePlaylists);
+    EXPECT_FALSE(app().project()->isModified());
 }
 
 // An array file of the location file itself cut or zeroed is refused with

@@ -689,6 +689,7 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
     };
 
     // Failures come back for the caller to return; nullopt when loaded.
+    bool newerVersion = false;
     const auto loadDatabase = [&]() -> std::optional<Talvik::Result<>> {
         try {
             progress.setDetail(tr("Opening database..."));
@@ -723,6 +724,7 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
                 return Talvik::failure(handler.text().isEmpty() ? QString() : failureSentence(subject, handler.text()));
             return failed(databaseFailure(error), restoreAdvice(path));
         } catch (const version_exception &) {
+            newerVersion = true;
             const QString version = SoftwareVersion::toString(readSavedVersion(params));
             if (m_recentFiles)
                 m_recentFiles->remove(path);
@@ -733,8 +735,32 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
         return std::nullopt;
     };
 
-    if (std::optional<Talvik::Result<>> failure = loadDatabase())
-        return *failure;
+    const auto discardLeftWork = [&]() -> std::optional<Talvik::Result<>> {
+        rollBack();
+        progress.setDetail(tr("Expanding file..."));
+        if (const int expanded = newProject->discardLeftWork(&progress); expanded != WorkingFolder::Opened)
+            return failed(newProject->lastError().isEmpty() ? tr("the file could not be unpacked")
+                                                            : newProject->lastError(),
+                          tr("Check that the file can be read and that the disk has room, or restore a backup of "
+                             "the file."));
+        return loadDatabase();
+    };
+
+    if (std::optional<Talvik::Result<>> failure = loadDatabase()) {
+        // Work that a newer version saved waits for that version, and a
+        // declined question leaves it for the next open; work that cannot be
+        // read is no work: the user hears why, and the file opens.
+        if (isNew || !newProject->hasLeftWork() || newerVersion || failure->error().isEmpty())
+            return *failure;
+        logString(LogLevel::Error, failure->error());
+        Talvik::showWarning(projectText(TextOpenTitle),
+                            tr("The changes saved automatically in %1 can't be recovered; the file opens as it was "
+                               "last saved.")
+                                .arg(quoted(path)),
+                            failure->error());
+        if (std::optional<Talvik::Result<>> fromFile = discardLeftWork())
+            return *fromFile;
+    }
     // The login guards whatever opens, the work an ended instance left
     // included: nobody who cannot log in decides on it.
     if (!authoriseProject(*newProject, false)) {
@@ -745,14 +771,7 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
         if (newProject->askAboutLeftWork()) {
             newProject->keepLeftWork();
         } else {
-            rollBack();
-            progress.setDetail(tr("Expanding file..."));
-            if (const int expanded = newProject->discardLeftWork(&progress); expanded != WorkingFolder::Opened)
-                return failed(newProject->lastError().isEmpty() ? tr("the file could not be unpacked")
-                                                                : newProject->lastError(),
-                              tr("Check that the file can be read and that the disk has room, or restore a backup "
-                                 "of the file."));
-            if (std::optional<Talvik::Result<>> failure = loadDatabase())
+            if (std::optional<Talvik::Result<>> failure = discardLeftWork())
                 return *failure;
             if (!authoriseProject(*newProject, true)) {
                 rollBack();
