@@ -48,10 +48,13 @@ protected:
 
     // Opens the file, adds a playlist and saves the database into the folder
     // as the autosave does, and ends as a killed instance would: the working
-    // folder is as it was before the closing tidied it.
+    // folder is as it was before the closing tidied it. Empty on failure.
     QString leaveAutosavedWork()
     {
-        EXPECT_TRUE(app().openProjectFile(m_path));
+        if (!app().openProjectFile(m_path)) {
+            ADD_FAILURE() << m_prompter.summaries().join('\n').toStdString();
+            return QString();
+        }
         EXPECT_NE(addEventPlayingANewPlaylist(), Archive::archive_exception::noId);
         m_workPlaylists = playlists();
         Archive::saveDatabase(uint32_t(app().project()->getDatabaseId()), 0);
@@ -88,7 +91,7 @@ protected:
 // it into the file, and nothing is offered after a normal close.
 TEST_F(LeftWork, RecoverOpensWhatTheAutosaveWroteAndSaveKeepsIt)
 {
-    leaveAutosavedWork();
+    ASSERT_FALSE(leaveAutosavedWork().isEmpty());
     m_prompter.answer(PromptButton::Yes);
     ASSERT_TRUE(app().openProjectFile(m_path));
     EXPECT_EQ(recoverQuestions(), 1);
@@ -102,12 +105,29 @@ TEST_F(LeftWork, RecoverOpensWhatTheAutosaveWroteAndSaveKeepsIt)
     EXPECT_EQ(playlists(), m_workPlaylists);
 }
 
+// Reverting to the saved file after an autosave: the autosaved changes are
+// what the user chose to lose, and nothing is offered.
+TEST_F(LeftWork, RevertAfterAnAutosaveOffersNothing)
+{
+    ASSERT_TRUE(app().openProjectFile(m_path));
+    ASSERT_NE(addEventPlayingANewPlaylist(), Archive::archive_exception::noId);
+    Archive::saveDatabase(uint32_t(app().project()->getDatabaseId()), 0);
+    m_prompter.clear();
+    // "Lose Changes"
+    m_prompter.answer(PromptButton::Yes);
+    ASSERT_TRUE(app().openProjectFile(m_path));
+    EXPECT_EQ(m_prompter.count(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(recoverQuestions(), 0);
+    EXPECT_EQ(playlists(), m_filePlaylists);
+}
+
 // Each file of the autosaved database removed, cut in half or zeroed: not
 // offered, the user is told which file and what befell it, and the file
 // opens as it was saved.
 TEST_F(LeftWork, AFolderThatIsNoLongerAsTheAutosaveLeftItIsNotOffered)
 {
     const QString folder = leaveAutosavedWork();
+    ASSERT_FALSE(folder.isEmpty());
     const QString database = folder + QStringLiteral("/archive.dreb");
     QStringList files;
     QDirIterator it(database, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -158,6 +178,7 @@ TEST_F(LeftWork, AFolderThatIsNoLongerAsTheAutosaveLeftItIsNotOffered)
 TEST_F(LeftWork, WorkThatDoesNotLoadIsToldAndTheFileOpens)
 {
     const QString folder = leaveAutosavedWork();
+    ASSERT_FALSE(folder.isEmpty());
     const QString database = folder + QStringLiteral("/archive.dreb");
     QString largest;
     QDirIterator it(database, {QStringLiteral("*.vesk")}, QDir::Files, QDirIterator::Subdirectories);
