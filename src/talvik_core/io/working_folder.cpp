@@ -264,7 +264,10 @@ bool removeRecord(const QString &folder)
 
 // Earlier versions compared a left working folder with its file by
 // unpacking the file into a temporary folder ("<application>-XXXXXX",
-// holding only the packed folder); a kill left it there for good.
+// holding only the packed folder); a kill left it there for good. Such a
+// name says nothing of who made it, and another running process may be
+// using a folder of that form right now: only one untouched for a day is
+// taken for a leftover, as temporary-file cleaners do.
 void removeComparisonLeftovers(const QString &packedFolderName)
 {
     if (packedFolderName.isEmpty())
@@ -274,12 +277,14 @@ void removeComparisonLeftovers(const QString &packedFolderName)
         application = QStringLiteral("qt_temp");
     const QRegularExpression pattern(
         QStringLiteral("^%1-[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(application)));
+    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
     const QDir temp(QDir::tempPath());
-    const QStringList names = temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
-    for (const QString &name : names) {
-        if (!pattern.match(name).hasMatch())
+    const QFileInfoList folders =
+        temp.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    for (const QFileInfo &folder : folders) {
+        if (!pattern.match(folder.fileName()).hasMatch() || folder.lastModified().toUTC() > dayAgo)
             continue;
-        const QString path = temp.filePath(name);
+        const QString path = folder.absoluteFilePath();
         const QStringList inside =
             QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         if (inside != QStringList{packedFolderName})

@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <map>
@@ -851,7 +853,8 @@ TEST_F(WorkingFolderTest, AnOpenKilledAtAnyEntryIsNoWorkAndTheNextOpenIsWhole)
 
 // Earlier versions unpacked the whole file into a temporary folder to
 // compare it with a left working folder, and a kill left that copy behind:
-// an open removes such copies, and nothing else of the temporary folder.
+// an open removes such copies once they are a day old, and nothing else of
+// the temporary folder.
 TEST_F(WorkingFolderTest, AnOpenRemovesTheCopiesThatKilledComparisonsLeft)
 {
     const QString file = makeLocationFile();
@@ -861,11 +864,20 @@ TEST_F(WorkingFolderTest, AnOpenRemovesTheCopiesThatKilledComparisonsLeft)
     const QString left = QDir::tempPath() + "/" + application + "-Kil7ed";
     const QString other = QDir::tempPath() + "/" + application + "-0ther1";
     const QString named = QDir::tempPath() + "/" + application + "-longer-name";
+    const QString recent = QDir::tempPath() + "/" + application + "-Rec3nt";
     writeFile(left + "/" + kDatabaseFolder + "/playlist.vesk", "copy");
     writeFile(other + "/something-else", "kept");
     writeFile(named + "/" + kDatabaseFolder + "/playlist.vesk", "kept");
+    // Another process may be using one made moments ago.
+    writeFile(recent + "/" + kDatabaseFolder + "/playlist.vesk", "kept");
+    for (const QString &path : {left, other, named}) {
+        std::error_code error;
+        std::filesystem::last_write_time(QFile::encodeName(path).toStdString(),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(48), error);
+        ASSERT_FALSE(error) << error.message();
+    }
     const auto removeAll = qScopeGuard([&] {
-        for (const QString &path : {left, other, named})
+        for (const QString &path : {left, other, named, recent})
             QDir(path).removeRecursively();
     });
     TestDocument document(projects());
@@ -873,6 +885,7 @@ TEST_F(WorkingFolderTest, AnOpenRemovesTheCopiesThatKilledComparisonsLeft)
     EXPECT_FALSE(QFileInfo::exists(left));
     EXPECT_TRUE(QFileInfo::exists(other + "/something-else"));
     EXPECT_TRUE(QFileInfo::exists(named + "/" + kDatabaseFolder + "/playlist.vesk"));
+    EXPECT_TRUE(QFileInfo::exists(recent + "/" + kDatabaseFolder + "/playlist.vesk"));
 }
 
 TEST_F(WorkingFolderTest, FailingToTidyAReusedFolderAbortsWithItsCode)
