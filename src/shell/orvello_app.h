@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <optional>
 
 class LocationSync;
 class MediaClipModel;
@@ -108,6 +109,8 @@ public:
     static QList<ArchiveListener> locationArchiveListeners();
     void ensureRootObjects(uint32_t databaseId) override;
     void initialiseNewProject(uint32_t databaseId, ArchiveProjectInitialiser &initialiser) override;
+    // The login of a location with users.
+    bool authoriseProject(ArchiveProject &project, bool again) override;
     int beforeProjectInitialised(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
                                  MessageHandler &handler) override;
     int afterProjectLoaded(ArchiveProject &project, uint16_t formatVersion, ProgressHandler &progress,
@@ -161,6 +164,16 @@ private:
 
     qint32 m_currentUserId = -1;
     int m_currentAccessLevel = 255;
+    // Who logged in to the location being opened, as the login read them:
+    // the same account in the database loaded next by the same open needs
+    // no second login.
+    struct Login
+    {
+        qint32 userId = -1;
+        quint8 accessLevel = 255;
+        QByteArray passwordHash;
+    };
+    std::optional<Login> m_openLogin;
     QStringList m_changedProjectPaths;
     // The paths of the update prompt that is open, and of the update it
     // runs: a file still being written reports more changes meanwhile,

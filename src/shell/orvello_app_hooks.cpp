@@ -5,6 +5,7 @@
 
 #include "controllers_views/login_dialog.h"
 #include "controllers_views/user_model.h"
+#include "controllers_views/user_session.h"
 #include "edit_commands/edit_hooks.h"
 #include "kiv/operations/project_revisions.h"
 #include "kiv/project_revision.h"
@@ -212,19 +213,49 @@ void OrvelloApp::initialiseNewProject(uint32_t databaseId, ArchiveProjectInitial
     LocationSetup::addDefaultPanorama(databaseId);
 }
 
-// The questions (login, moved project files) and the loads of the imported
-// projects run here, with no transaction open; a refusal leaves nothing
-// loaded.
-int OrvelloApp::beforeProjectInitialised(ArchiveProject &project, uint16_t, ProgressHandler &progress,
-                                         MessageHandler &handler)
+bool OrvelloApp::authoriseProject(ArchiveProject &project, bool again)
 {
     // A file handed in while the launch dialog was still coming up.
     ensureGui();
+    const uint32_t databaseId = uint32_t(project.getDatabaseId());
+    if (!again)
+        m_openLogin.reset();
+    try {
+        if (Archive::getArrayObjectCount(Kiv::User::arrayId, databaseId) == 0)
+            return true;
+        if (again && m_openLogin) {
+            const auto user = Archive::getConstObject<Kiv::User>(quint32(m_openLogin->userId), databaseId);
+            if (user && user->getAccessLevel() == m_openLogin->accessLevel &&
+                user->getPasswordHash() == m_openLogin->passwordHash) {
+                UserSession::setCurrent(m_openLogin->userId, m_openLogin->accessLevel);
+                return true;
+            }
+        }
+    } catch (const Archive::archive_exception &error) {
+        logLine(LogLevel::Error, "The users of database %u cannot be read: %s", databaseId, error.what());
+    }
+    if (!runLoginDialog(databaseId))
+        return false;
+    m_openLogin.reset();
+    const UserSession::LoggedInUser current = UserSession::current();
+    try {
+        if (const auto user = Archive::getConstObject<Kiv::User>(quint32(current.userId), databaseId))
+            m_openLogin = Login{current.userId, user->getAccessLevel(), user->getPasswordHash()};
+    } catch (const Archive::archive_exception &error) {
+        logLine(LogLevel::Error, "User %d of database %u cannot be read: %s", current.userId, databaseId, error.what());
+    }
+    return true;
+}
+
+// The questions (moved project files) and the loads of the imported
+// projects run here, with no transaction open; a refusal leaves nothing
+// loaded. The login came before, in authoriseProject.
+int OrvelloApp::beforeProjectInitialised(ArchiveProject &project, uint16_t, ProgressHandler &progress,
+                                         MessageHandler &handler)
+{
+    ensureGui();
     checkedProjects().reset();
     const uint32_t databaseId = uint32_t(project.getDatabaseId());
-
-    if (Archive::getArrayObjectCount(Kiv::User::arrayId, databaseId) != 0 && !runLoginDialog(databaseId))
-        return 2;
 
     // The stored index holds none of its entries; the projects' files are
     // found through the index as this load rebuilds it.

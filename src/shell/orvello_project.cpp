@@ -161,6 +161,34 @@ bool OrvelloProject::confirmRecover(const QString &path, const QDateTime &savedT
                                        Talvik::PromptButton::Yes) == Talvik::PromptButton::Yes;
 }
 
+void OrvelloProject::reportUnrecoverableWork(const QString &path, const QDateTime &changedTime,
+                                             const QStringList &problems)
+{
+    Talvik::PromptMessage message;
+    message.severity = Talvik::PromptSeverity::Warning;
+    message.title = QCoreApplication::translate("OrvelloProject", "Recover Changes");
+    message.text = QCoreApplication::translate("OrvelloProject",
+                                               "The location \"%1\" was not closed normally, but the changes saved "
+                                               "automatically can't be recovered: its working copy is no longer as "
+                                               "the automatic save left it.")
+                       .arg(QFileInfo(path).fileName());
+    QString details;
+    if (changedTime.isValid())
+        details = QCoreApplication::translate("OrvelloProject", "Changes saved automatically: %1")
+                      .arg(timeText(changedTime)) +
+                  QStringLiteral("\n\n");
+    details += problems.join(QLatin1Char('\n'));
+    message.informativeText = details + QStringLiteral("\n\n") +
+                              QCoreApplication::translate("OrvelloProject", "The location opens as it was last saved.");
+    Talvik::prompter().message(message);
+}
+
+QString OrvelloProject::contentsManifest() const
+{
+    return QLatin1String(Archive::kLocationDatabaseName) + QLatin1Char('/') +
+           QLatin1String(Archive::kLocationManifestFileName);
+}
+
 bool OrvelloProject::writeHeader(QIODevice *device)
 {
     return LocationIdentity::write(getUuid(), device);
@@ -214,6 +242,9 @@ bool OrvelloProject::writeContents(QFileDevice *device, quint64 &packedSize, Pro
 {
     FileArchive archive;
     archive.setProgressTracker(progress);
+    // What the database's last save left in the folder is the folder's own
+    // affair: a file unpacked with it would pass for a save of its own.
+    archive.setReservedNames({contentsManifest()});
     if (!archive.open(FileArchive::WriteMode, device, FileArchive::TarGzipFormat))
         return false;
     PackingStage stage(progress);

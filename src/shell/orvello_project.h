@@ -25,6 +25,10 @@ public:
     bool confirmBreakLock() override;
     // Recover or Discard, with the time of the last save and of the work.
     bool confirmRecover(const QString &path, const QDateTime &savedTime, const QDateTime &changedTime) override;
+    void reportUnrecoverableWork(const QString &path, const QDateTime &changedTime,
+                                 const QStringList &problems) override;
+    // The manifest that every save of the location database leaves in it.
+    QString contentsManifest() const override;
     bool writeHeader(QIODevice *device) override;
     int readHeader(QIODevice *device, QString &error) override;
     bool writeContents(QFileDevice *device, quint64 &packedSize, ProgressTracker *progress) override;

@@ -1330,6 +1330,144 @@ TEST_F(ProgramRecovery, WorkAutosavedBeforeAKillIsRecoveredOrDiscardedAtTheNextO
     }
 }
 
+// The program killed while its open unpacks the location, before entries
+// at the start, the middle and the end of the body, and once with its
+// flushes doing nothing and a power loss played after the kill: the next
+// start asks nothing, says nothing, and the location is whole.
+TEST_F(ProgramRecovery, AKilledOpenIsNoWorkAndTheNextStartOpensTheWholeFile)
+{
+    Starts probe;
+    const QString probePath = probe.path(QStringLiteral("killed.ovl"));
+    ASSERT_TRUE(writeLocation(probePath, false, {}, 0, 1));
+    const QString data = QFileInfo(probe.path(QStringLiteral("data"))).canonicalFilePath();
+    // Which creations of a whole open are the body's entries.
+    QStringList entries;
+    {
+        const QString log = probe.path(QStringLiteral("created.log"));
+        QProcess &open = probe.start(
+            {probePath}, QString(),
+            {QStringLiteral("ORVELLO_TEST_KILL_UNDER=") + data, QStringLiteral("ORVELLO_TEST_CREATED_LOG=") + log},
+            QStringLiteral(ORVELLO_KILL_AT_CREATE));
+        const QString window =
+            waitForWindow(QStringLiteral("^Controllers - killed\\.ovl - Orvello \\[Primary Window\\]"));
+        ASSERT_FALSE(window.isEmpty());
+        typeKeys(window, QStringLiteral("ctrl+q"));
+        int code = -2;
+        ASSERT_TRUE(finished(open, &code));
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        entries = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    std::vector<int> bodyCreations;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.at(i).contains(QLatin1String("/archive.dreb/")))
+            bodyCreations.push_back(i + 1);
+    ASSERT_GE(bodyCreations.size(), 10u) << entries.join(QLatin1Char('\n')).toStdString();
+
+    struct Case
+    {
+        const char *name;
+        int creation;
+        bool powerLoss;
+    };
+    const Case cases[] = {
+        {"before the first entry", bodyCreations.front(), false},
+        {"before an entry in the middle", bodyCreations[bodyCreations.size() / 2], false},
+        {"before the last entry", bodyCreations.back(), false},
+        {"in the middle, flushes dropped, then a power loss", bodyCreations[bodyCreations.size() / 2], true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Starts starts;
+        const QString path = starts.path(QStringLiteral("killed.ovl"));
+        ASSERT_TRUE(QFile::copy(probePath, path));
+        const QString mainWindow = QStringLiteral("^Controllers - killed\\.ovl - Orvello \\[Primary Window\\]");
+        const QString created = starts.path(QStringLiteral("created.log"));
+        QProcess &first =
+            starts.start({path}, QString(),
+                         {QStringLiteral("ORVELLO_TEST_KILL_UNDER=") +
+                              QFileInfo(starts.path(QStringLiteral("data"))).canonicalFilePath(),
+                          QStringLiteral("ORVELLO_TEST_KILL_AT_CREATE=") + QString::number(c.creation),
+                          QStringLiteral("ORVELLO_TEST_CREATED_LOG=") + created,
+                          QStringLiteral("ORVELLO_TEST_DROP_FLUSHES=") + QLatin1String(c.powerLoss ? "1" : "0")},
+                         QStringLiteral(ORVELLO_KILL_AT_CREATE));
+        ASSERT_TRUE(first.waitForFinished(60000)) << "the open never reached the entry";
+        EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
+        if (c.powerLoss) {
+            QFile log(created);
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            for (const QString &name : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                const QFileInfo info(name);
+                if (info.isFile() && !info.isSymLink())
+                    QFile(name).resize(0);
+            }
+        }
+
+        QProcess &second = starts.start({path});
+        bool asked = false;
+        const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
+        ASSERT_FALSE(shown.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        EXPECT_FALSE(asked);
+        const QString reopened = waitForWindow(mainWindow);
+        ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        for (const QString &name : windowNames())
+            EXPECT_TRUE(name.startsWith(QLatin1String("Controllers - "))) << name.toStdString();
+        const QString database = workingFolderOf(starts) + QStringLiteral("/archive.dreb");
+        EXPECT_EQ(panoramasIn(database), panoramasInFile(path));
+        EXPECT_FALSE(titleMarksModified(reopened, false));
+        typeKeys(reopened, QStringLiteral("ctrl+q"));
+        int code = -2;
+        ASSERT_TRUE(finished(second, &code));
+        EXPECT_EQ(code, 0);
+    }
+}
+
+// An autosave, a kill, and then the database's largest file cut in half:
+// the next start does not offer the work, says why in a box of its own (kept
+// as a screenshot) and opens the file as it was saved.
+TEST_F(ProgramRecovery, AnAutosaveDamagedSinceIsNotOfferedAndTheUserIsToldWhy)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("damaged.ovl"));
+    ASSERT_TRUE(writeLocation(path, false, {}, 0, 1));
+    const QString mainWindow = QStringLiteral("^Controllers - damaged\\.ovl - Orvello \\[Primary Window\\]");
+    QProcess &first = starts.start({path});
+    const QString window = waitForWindow(mainWindow);
+    ASSERT_FALSE(window.isEmpty());
+    const QString database = workingFolderOf(starts) + QStringLiteral("/archive.dreb");
+    const QDateTime opened = headerTime(database);
+    ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("damaged.ovl")).isEmpty());
+    ASSERT_TRUE(waitForAutosave(database, opened)) << "no autosave";
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(20000));
+
+    QString largest;
+    QDirIterator it(database, {QStringLiteral("*.vesk")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (largest.isEmpty() || QFileInfo(file).size() > QFileInfo(largest).size())
+            largest = file;
+    }
+    ASSERT_FALSE(largest.isEmpty());
+    ASSERT_TRUE(QFile(largest).resize(QFileInfo(largest).size() / 2));
+
+    QProcess &second = starts.start({path});
+    bool asked = false;
+    const QString shown = waitForBoxOrWindow(kRecoverBox, mainWindow, &asked);
+    ASSERT_TRUE(asked) << windowNames().join(QStringLiteral(", ")).toStdString();
+    saveScreen(grabScreen().copy(windowGeometry(shown)), QStringLiteral("orvello_unrecoverable_work"));
+    typeKeys(shown, QStringLiteral("Return"));
+    const QString reopened = waitForWindow(mainWindow);
+    ASSERT_FALSE(reopened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(windows(kRecoverBox).isEmpty());
+    EXPECT_EQ(panoramasIn(database), 1);
+    EXPECT_FALSE(titleMarksModified(reopened, false));
+    typeKeys(reopened, QStringLiteral("ctrl+q"));
+    int code = -2;
+    ASSERT_TRUE(finished(second, &code));
+    EXPECT_EQ(code, 0);
+}
+
 // The program killed at points inside the autosave itself: the database is
 // replaced all at once, so the next start finds either the database it
 // opened (and asks nothing) or the whole new one (and offers it), and the

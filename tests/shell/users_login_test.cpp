@@ -8,13 +8,18 @@
 #include "shell/application_events.h"
 #include "shell/gui/orvello_gui.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_api_file.h"
+#include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/password_hash.h"
+#include "talvik_core/archive/archive_project.h"
 
 #include "orvello_test/modal_driver.h"
 #include "orvello_test/scoped_database.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScopeGuard>
@@ -170,6 +175,90 @@ TEST_F(UsersLogin, AWrongPasswordThenCancelRefusesTheLocation)
     EXPECT_FALSE(app().hasOpenProject());
     EXPECT_EQ(app().currentUserId(), -1);
     EXPECT_EQ(app().currentAccessLevel(), 255);
+}
+
+// Work autosaved in a location with users, left by an instance that ended
+// with it open: the login comes first, and only a user who logged in is
+// asked whether to recover it. Cancelling the login leaves the work as it
+// was, so the question comes again; Discard opens the file without a second
+// login for the same account.
+TEST_F(UsersLogin, LeftWorkIsOnlyOfferedAfterTheLogin)
+{
+    makeGuardedLocation();
+    // A session that autosaves a new user and ends without closing: its
+    // working folder as it was before its closing tidied it.
+    QString folder;
+    const QString copy = m_temp.filePath(QStringLiteral("left"));
+    {
+        ModalDriver driver;
+        driver.then(loginAs(m_ana)).then(typePasswords({"ana"}));
+        ASSERT_TRUE(app().openProjectFile(m_path));
+        addUser("Dee", Kiv::User::Override, 4, "dee");
+        Archive::saveDatabase(uint32_t(app().project()->getDatabaseId()), 0);
+        folder = app().project()->workingFolder();
+        ASSERT_TRUE(FileUtils::copyPath(folder, copy));
+        closeLocation();
+        ASSERT_TRUE(FileUtils::removePath(folder));
+        ASSERT_TRUE(FileUtils::copyPath(copy, folder));
+        QFile::remove(folder + QStringLiteral("/.lock"));
+    }
+    const auto recoverQuestions = [this] {
+        int asked = 0;
+        for (const auto &prompt : m_prompter.prompts())
+            asked += prompt.message.title == QLatin1String("Recover Changes") ? 1 : 0;
+        return asked;
+    };
+
+    // Cancelled at the login: nothing asked, nothing changed.
+    {
+        ModalDriver driver;
+        driver.then([](QWidget *modal) {
+            auto *login = qobject_cast<LoginUsersDialog *>(modal);
+            ASSERT_NE(login, nullptr) << modal->metaObject()->className();
+            login->form().cancelButton->click();
+        });
+        EXPECT_FALSE(app().openProjectFile(m_path));
+        EXPECT_EQ(driver.pending(), 0u);
+        EXPECT_EQ(recoverQuestions(), 0);
+        EXPECT_FALSE(app().hasOpenProject());
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/.opened")));
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/archive.dreb/.kiv_saved")));
+    }
+    // Logged in: asked, and Recover opens the work, to be saved.
+    {
+        ModalDriver driver;
+        driver.then(loginAs(m_ben)).then(typePasswords({"ben"}));
+        m_prompter.answer(PromptButton::Yes);
+        ASSERT_TRUE(app().openProjectFile(m_path));
+        EXPECT_EQ(driver.pending(), 0u);
+        EXPECT_EQ(recoverQuestions(), 1);
+        EXPECT_EQ(app().currentUserId(), qint32(m_ben));
+        EXPECT_EQ(app().userModel()->rowCount(), 4);
+        EXPECT_TRUE(app().project()->isModified());
+        // Ended again without closing.
+        const QString record = folder + QStringLiteral("/.opened");
+        QFile file(record);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray left = file.readAll();
+        file.close();
+        closeLocation();
+        QFile again(record);
+        ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+        again.write(left);
+    }
+    // Logged in, Discard: the file as it was saved, without a second login.
+    {
+        ModalDriver driver;
+        driver.then(loginAs(m_ana)).then(typePasswords({"ana"}));
+        m_prompter.answer(PromptButton::Discard);
+        ASSERT_TRUE(app().openProjectFile(m_path));
+        EXPECT_EQ(driver.pending(), 0u);
+        EXPECT_TRUE(driver.unexpected().isEmpty());
+        EXPECT_EQ(recoverQuestions(), 2);
+        EXPECT_EQ(app().currentUserId(), qint32(m_ana));
+        EXPECT_EQ(app().userModel()->rowCount(), 3);
+        EXPECT_FALSE(app().project()->isModified());
+    }
 }
 
 TEST_F(UsersLogin, DeletingOnesOwnAccountSavesAndClosesAndLocksThatUserOut)

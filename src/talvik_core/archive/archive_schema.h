@@ -22,5 +22,8 @@ const ArrayDefinition *locationArrayDefinitions();
 // its header file.
 inline constexpr char kLocationDatabaseName[] = "archive.dreb";
 inline constexpr char kLocationHeaderFileName[] = ".kiv_project";
+// What the location database's last save left (see DatabaseFormat); never
+// packed into the location file nor unpacked from one.
+inline constexpr char kLocationManifestFileName[] = ".kiv_saved";
 
 } // namespace Archive

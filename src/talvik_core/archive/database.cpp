@@ -39,6 +39,7 @@ void Database::setUp(const DatabaseFormat &format, const ArraySchema *schema, ui
     m_binaryExtension = format.binaryExtension;
     m_textExtension = format.textExtension;
     m_headerFileName = format.headerFileName;
+    m_manifestFileName = format.manifestFileName;
     m_formatVersion = format.formatVersion;
     m_autoSaveDelay = format.autoSaveDelay;
     m_autoSaveMaxDelay = format.autoSaveMaxDelay;

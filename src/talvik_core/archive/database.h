@@ -8,6 +8,7 @@
 #include "talvik_core/archive/database_thread_storage.h"
 #include "talvik_core/archive/pending_edits.h"
 #include "talvik_core/archive/undo_data.h"
+#include "talvik_core/io/folder_manifest.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -74,6 +75,12 @@ public:
     const QString &binaryExtension() const { return m_binaryExtension; }
     const QString &textExtension() const { return m_textExtension; }
     const QString &headerFileName() const { return m_headerFileName; }
+    // The file in which a save in the folder form records what it left;
+    // empty: none is written.
+    const QString &manifestFileName() const { return m_manifestFileName; }
+    // The digests of the files the last manifest named, so that the next
+    // save reads again only the files it wrote (saves hold the state lock).
+    FolderManifest::DigestCache &manifestDigests() { return m_manifestDigests; }
     uint16_t formatVersion() const { return m_formatVersion; }
     void setFormatVersion(uint16_t version) { m_formatVersion = version; }
     int32_t autoSaveDelay() const { return m_autoSaveDelay; }
@@ -256,6 +263,8 @@ private:
     QString m_binaryExtension;
     QString m_textExtension;
     QString m_headerFileName;
+    QString m_manifestFileName;
+    FolderManifest::DigestCache m_manifestDigests;
     QUuid m_uuid;
     QUuid m_saveUuid;
     uint16_t m_formatVersion = 0;

@@ -173,6 +173,20 @@ void writeHeaderFile(const QString &path, const QByteArray &headerData, const QU
         throw std::runtime_error(QCoreApplication::translate("Stream", "Error writing to file").toStdString());
 }
 
+void writeManifest(Database &database, const QString &folder)
+{
+    const QString name = database.manifestFileName();
+    if (name.isEmpty())
+        return;
+    // Written last into the staged copy, it is flushed with the files it
+    // names and appears with them by one rename: a folder holding it holds
+    // that save whole, as it was when the save completed.
+    const std::optional<FolderManifest> manifest =
+        FolderManifest::ofFolder(folder, {name}, QDateTime::currentDateTimeUtc(), &database.manifestDigests());
+    if (!manifest || !manifest->write(folder + QLatin1Char('/') + name))
+        throw std::runtime_error(QCoreApplication::translate("Stream", "Error writing to file").toStdString());
+}
+
 void writeSingleFile(Database &database, const QString &path, bool binary, uint16_t version, const QUuid &uuid,
                      const QUuid &saveUuid, bool writeAll)
 {
@@ -212,6 +226,7 @@ void writeFolder(Database &database, const QString &path, uint16_t version, cons
         DatabaseFiles::writeArrayFiles(database.array(arrayId), version, staged.path(), writeAll, database.hooks());
     writeHeaderFile(staged.path() + QLatin1Char('/') + database.headerFileName(), database.headerData(), uuid,
                     saveUuid);
+    writeManifest(database, staged.path());
     staged.switchToTarget();
     // Only now are the changes on disk; a failed save keeps them marked for
     // the next one.

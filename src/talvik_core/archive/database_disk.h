@@ -82,6 +82,8 @@ void writeFolder(Database &database, const QString &path, uint16_t version, cons
                  bool writeAll);
 // Header data, database UUID, save UUID, as a Qt data stream.
 void writeHeaderFile(const QString &path, const QByteArray &headerData, const QUuid &uuid, const QUuid &saveUuid);
+// The database's manifest of the folder's files, when its format keeps one.
+void writeManifest(Database &database, const QString &folder);
 // Runs a write. Its failure is logged with its own reason and raised as the
 // archive's save error (code 7) for the database and array (-1 for none),
 // so the caller sees one kind of error and the log keeps what went wrong.

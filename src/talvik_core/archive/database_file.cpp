@@ -223,11 +223,16 @@ void loadWholeFile(Array &array, const QString &folder, uint16_t expectedVersion
 {
     for (const bool binary : {true, false}) {
         const QString path = folder + QLatin1Char('/') + arrayFileName(array, binary);
-        if (QFileInfo(path).isFile()) {
+        const QFileInfo info(path);
+        if (info.isFile()) {
             array.setBinary(binary);
             readStreamFile(array, path, binary, expectedVersion, context, fileVersion, array.capacity(), pastCapacity);
             return;
         }
+        // Only a missing file stands for an empty array: anything else under
+        // its name is an array that cannot be read.
+        if (info.exists() || info.isSymLink())
+            throw file_read_error(path, QCoreApplication::translate("Stream", "Not a readable file").toStdString());
     }
     // No file: the array is empty on disk and stays as it is.
 }

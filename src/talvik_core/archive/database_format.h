@@ -16,6 +16,9 @@ struct DatabaseFormat
     QString binaryExtension;
     QString textExtension;
     QString headerFileName;
+    // Folder form: the file, written last by every save, that records each
+    // file the save left with its size and digest; empty: none.
+    QString manifestFileName;
     uint16_t formatVersion = 0;
     // Milliseconds; INT32_MAX switches autosave off.
     int32_t autoSaveDelay = INT32_MAX;

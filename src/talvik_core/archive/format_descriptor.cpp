@@ -4,8 +4,8 @@ namespace Archive {
 
 namespace {
 
-DatabaseFormat makeFolderFormat(const QString &name, const QString &headerFileName, int32_t autoSaveDelay,
-                                int32_t autoSaveMaxDelay)
+DatabaseFormat makeFolderFormat(const QString &name, const QString &headerFileName, const QString &manifestFileName,
+                                int32_t autoSaveDelay, int32_t autoSaveMaxDelay)
 {
     DatabaseFormat format;
     format.name = name;
@@ -14,6 +14,7 @@ DatabaseFormat makeFolderFormat(const QString &name, const QString &headerFileNa
     format.binaryExtension = QStringLiteral("vesk");
     format.textExtension = QStringLiteral("veskt");
     format.headerFileName = headerFileName;
+    format.manifestFileName = manifestFileName;
     format.formatVersion = kDataVersion;
     format.autoSaveDelay = autoSaveDelay;
     format.autoSaveMaxDelay = autoSaveMaxDelay;
@@ -22,14 +23,17 @@ DatabaseFormat makeFolderFormat(const QString &name, const QString &headerFileNa
 
 } // namespace
 
+// Only the location's own database records what its saves left: its working
+// folder is the one whose left work is ever recovered.
 DatabaseFormat makeLocationFormat(int32_t autoSaveDelay, int32_t autoSaveMaxDelay)
 {
-    return makeFolderFormat(QStringLiteral("Kiv"), QStringLiteral(".kiv_project"), autoSaveDelay, autoSaveMaxDelay);
+    return makeFolderFormat(QStringLiteral("Kiv"), QStringLiteral(".kiv_project"), QStringLiteral(".kiv_saved"),
+                            autoSaveDelay, autoSaveMaxDelay);
 }
 
 DatabaseFormat makeFrameworkFormat(int32_t autoSaveDelay, int32_t autoSaveMaxDelay)
 {
-    return makeFolderFormat(QStringLiteral("Tamsel"), QStringLiteral(".tamsel_project"), autoSaveDelay,
+    return makeFolderFormat(QStringLiteral("Tamsel"), QStringLiteral(".tamsel_project"), QString(), autoSaveDelay,
                             autoSaveMaxDelay);
 }
 

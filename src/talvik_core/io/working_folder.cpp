@@ -3,23 +3,26 @@
 #include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/log.h"
 #include "talvik_core/io/file_archive.h"
+#include "talvik_core/io/folder_manifest.h"
 #include "talvik_core/io/staged_write.h"
 
 #include "os/file_descriptor.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -53,8 +56,11 @@ struct TrialLock
     std::unique_ptr<QLockFile> lock;
 };
 
+void removeOddLock(const QString &folder);
+
 TrialLock tryTrialLock(const QString &folder)
 {
+    removeOddLock(folder);
     const QString lockPath = lockPathOf(folder);
     auto lock = std::make_unique<QLockFile>(lockPath);
     // Only a lock whose owner no longer runs counts as stale: an instance
@@ -115,74 +121,178 @@ int syncParents(const QStringList &madeFolders)
     return 0;
 }
 
-// The regular files below root (or root itself, when it is one), each by its
-// path relative to root.
-std::map<QString, QString> filesBelow(const QString &root)
+// Anything at a lock file's name that is not a lock file: a folder, a link
+// (dangling or not), a device, or a file that holds no lock's lines. QLockFile
+// can neither take nor break such a name, so the location would never open
+// again; no instance holds it, so it is removed. A file whose lines do not
+// read as a lock may be one that a starting instance has only just made:
+// its maker holds an advisory lock on it from the start, which is tried
+// before the file goes.
+QString oddLockKind(const QString &lockPath)
 {
-    std::map<QString, QString> files;
-    const QFileInfo info(root);
-    if (info.isFile() && !info.isSymLink()) {
-        files.emplace(QString(), root);
-        return files;
-    }
-    if (!info.isDir())
-        return files;
-    const QDir base(root);
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.emplace(base.relativeFilePath(path), path);
-    }
-    return files;
+    struct stat status
+    {};
+    const QByteArray encoded = QFile::encodeName(lockPath);
+    if (::lstat(encoded.constData(), &status) != 0)
+        return QString();
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("a symbolic link");
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("a folder");
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("no regular file");
+    QFile file(lockPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray firstLine = file.readLine(64).trimmed();
+    bool isNumber = false;
+    if (firstLine.toLongLong(&isNumber) > 0 && isNumber)
+        return QString();
+    const Os::FileDescriptor fd(::open(encoded.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.isValid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return QString();
+    return firstLine.isEmpty() && file.size() == 0 ? QStringLiteral("an empty file")
+                                                   : QStringLiteral("a file that holds no lock");
 }
 
-bool sameBytes(const QString &first, const QString &second)
+// Removes an odd lock (see oddLockKind) so that the folder's lock can be
+// taken; says so in the log.
+void removeOddLock(const QString &folder)
 {
-    QFile a(first);
-    QFile b(second);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+    const QString lockPath = lockPathOf(folder);
+    const QString kind = oddLockKind(lockPath);
+    if (kind.isEmpty())
+        return;
+    const QFileInfo info(lockPath);
+    const bool removed =
+        info.isDir() && !info.isSymLink() ? QDir(lockPath).removeRecursively() : QFile::remove(lockPath);
+    if (removed)
+        logLine(LogLevel::Notice, "Removed the stale lock %s: it was %s, not a lock file", qUtf8Printable(lockPath),
+                qUtf8Printable(kind));
+    else
+        logLine(LogLevel::Warning, "Cannot remove the stale lock %s (%s)", qUtf8Printable(lockPath),
+                qUtf8Printable(kind));
+}
+
+QString recordPathOf(const QString &folder)
+{
+    return folder + QLatin1Char('/') + QLatin1String(WorkingFolder::kRecordFileName);
+}
+
+constexpr char kRecordMagic[] = "working-folder 1";
+constexpr char kOpenedKey[] = "opened ";
+constexpr char kPackedKey[] = "packed ";
+
+// What the working folder's record says: that the open which made the
+// folder completed (its mere presence), and which save of the contents the
+// packed file holds, when the file was written from the folder since.
+struct FolderRecord
+{
+    QDateTime opened;
+    QByteArray packed;
+};
+
+QByteArray recordText(const FolderRecord &record)
+{
+    const QByteArray body = QByteArray(kRecordMagic) + '\n' + kOpenedKey +
+                            record.opened.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n' + kPackedKey +
+                            (record.packed.isEmpty() ? QByteArray("-") : record.packed) + '\n';
+    return body + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
+}
+
+// nullopt for a missing record, and for one that a power loss cut or zeroed:
+// either way the open that made the folder is not known to have completed.
+std::optional<FolderRecord> readRecord(const QString &folder)
+{
+    QFile file(recordPathOf(folder));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 4096)
+        return std::nullopt;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (lines.size() != 5 || !lines.at(4).isEmpty() || lines.at(0) != kRecordMagic ||
+        !lines.at(1).startsWith(kOpenedKey) || !lines.at(2).startsWith(kPackedKey))
+        return std::nullopt;
+    const QByteArray body = lines.mid(0, 3).join('\n') + '\n';
+    if (lines.at(3) != QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex())
+        return std::nullopt;
+    FolderRecord record;
+    record.opened =
+        QDateTime::fromString(QString::fromLatin1(lines.at(1).mid(int(sizeof kOpenedKey) - 1)), Qt::ISODateWithMs);
+    const QByteArray packed = lines.at(2).mid(int(sizeof kPackedKey) - 1);
+    if (!record.opened.isValid())
+        return std::nullopt;
+    if (packed != "-")
+        record.packed = packed;
+    return record;
+}
+
+// Written and flushed as a database save writes its files: a kill or power
+// loss leaves the previous record or this one.
+bool writeRecord(const QString &folder, const FolderRecord &record)
+{
+    const QString path = recordPathOf(folder);
+    StagedWrite::removeLeftovers(path);
+    StagedWrite::StagedFile file;
+    const QByteArray text = recordText(record);
+    if (!file.open(path) || file.device().write(text) != text.size() || !file.commit()) {
+        logLine(LogLevel::Error, "Cannot record the state of the working folder %s: %s", qUtf8Printable(folder),
+                qUtf8Printable(file.errorString()));
         return false;
-    constexpr qint64 kChunk = 1 << 16;
-    while (!a.atEnd()) {
-        const QByteArray chunk = a.read(kChunk);
-        if (chunk.isEmpty() || chunk != b.read(kChunk))
-            return false;
     }
     return true;
 }
 
-// Whether what the working folder holds under the names of the packed body's
-// entries differs from the body (read from the file's position on): a file
-// added, removed or changed. A body that cannot be unpacked counts as
-// different, since the folder then holds the only readable copy.
-bool differsFromBody(QFile &file, const QString &folder)
+// From here on the folder holds nothing of a completed open: whatever
+// happens until a new record is written, the next open expands the file.
+bool removeRecord(const QString &folder)
 {
-    const QTemporaryDir unpacked;
-    FileArchive archive;
-    archive.setReservedNames(WorkingFolder::reservedNames());
-    // A copy to compare and throw away needs no flush.
-    archive.setSyncOnFinish(false);
-    const bool read = unpacked.isValid() && archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) &&
-                      archive.extractAll(unpacked.path());
-    if (!archive.close() || !read) {
-        logLine(LogLevel::Warning, "Cannot unpack %s to compare it with its working folder: %s",
-                qUtf8Printable(file.fileName()), qUtf8Printable(FileArchive::lastErrorString()));
+    const QString path = recordPathOf(folder);
+    StagedWrite::removeLeftovers(path);
+    if (!QFileInfo::exists(path))
         return true;
+    if (!QFile::remove(path)) {
+        logLine(LogLevel::Error, "Cannot remove the record of the working folder %s", qUtf8Printable(folder));
+        return false;
     }
-    const QStringList names =
-        QDir(unpacked.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        const std::map<QString, QString> packed = filesBelow(unpacked.filePath(name));
-        const std::map<QString, QString> kept = filesBelow(folder + QLatin1Char('/') + name);
-        if (packed.size() != kept.size())
-            return true;
-        for (const auto &[relative, path] : packed) {
-            const auto found = kept.find(relative);
-            if (found == kept.end() || !sameBytes(path, found->second))
-                return true;
-        }
+    const Os::FileDescriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isValid() || ::fsync(fd.get()) != 0) {
+        logLine(LogLevel::Error, "Cannot flush the working folder %s: %s", qUtf8Printable(folder),
+                qUtf8Printable(errnoText(errno)));
+        return false;
     }
-    return false;
+    return true;
+}
+
+// Earlier versions compared a left working folder with its file by
+// unpacking the file into a temporary folder ("<application>-XXXXXX",
+// holding only the packed folder); a kill left it there for good. Such a
+// name says nothing of who made it, and another running process may be
+// using a folder of that form right now: only one untouched for a day is
+// taken for a leftover, as temporary-file cleaners do.
+void removeComparisonLeftovers(const QString &packedFolderName)
+{
+    if (packedFolderName.isEmpty())
+        return;
+    QString application = QCoreApplication::applicationName();
+    if (application.isEmpty())
+        application = QStringLiteral("qt_temp");
+    const QRegularExpression pattern(
+        QStringLiteral("^%1-[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(application)));
+    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
+    const QDir temp(QDir::tempPath());
+    const QFileInfoList folders =
+        temp.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    for (const QFileInfo &folder : folders) {
+        if (!pattern.match(folder.fileName()).hasMatch() || folder.lastModified().toUTC() > dayAgo)
+            continue;
+        const QString path = folder.absoluteFilePath();
+        const QStringList inside =
+            QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (inside != QStringList{packedFolderName})
+            continue;
+        if (QDir(path).removeRecursively())
+            logLine(LogLevel::Notice, "Removed %s, left by a comparison with a location file that did not finish",
+                    qUtf8Printable(path));
+    }
 }
 
 } // namespace
@@ -203,6 +313,16 @@ WorkingFolder::~WorkingFolder()
             return;
         m_lock = std::move(trial.lock);
     }
+    // Work left by an ended instance that nobody has decided on yet (the
+    // login was cancelled, or the load failed) stays as it was left, so that
+    // the next open asks again.
+    if (m_leftWork) {
+        releaseLock();
+        return;
+    }
+    // Closed: whatever the folder holds was saved into the file or given up.
+    if (m_holdsDocument)
+        removeRecord(m_workingFolder);
     if (!m_renameTarget.isEmpty()) {
         releaseLock();
         // Never onto an existing folder: that one belongs to someone else.
@@ -246,6 +366,15 @@ bool WorkingFolder::confirmRecover(const QString &, const QDateTime &, const QDa
     return false;
 }
 
+void WorkingFolder::reportUnrecoverableWork(const QString &, const QDateTime &, const QStringList &)
+{
+}
+
+QString WorkingFolder::contentsManifest() const
+{
+    return QString();
+}
+
 bool WorkingFolder::writeHeader(QIODevice *)
 {
     return true;
@@ -270,7 +399,7 @@ QStringList WorkingFolder::reservedNames()
 {
     // A packed file that carried a lock file would otherwise replace the one
     // this instance holds, and another instance would take that for stale.
-    return {QLatin1String(kLockFileName)};
+    return {QLatin1String(kLockFileName), QLatin1String(kRecordFileName)};
 }
 
 bool WorkingFolder::isLocked() const
@@ -351,6 +480,7 @@ bool WorkingFolder::createAndLock(const QString &folder)
         }
     }
 
+    removeOddLock(folder);
     m_lock = std::make_unique<QLockFile>(lockPathOf(folder));
     if (m_lock->tryLock(int(m_lockWait.count())))
         return true;
@@ -364,16 +494,14 @@ bool WorkingFolder::createAndLock(const QString &folder)
 
 int WorkingFolder::takeOver(const QString &folder, bool *leftByEndedProcess)
 {
-    // Closing a document removes its lock file: one that is there yet taken
-    // at once names an instance that ended with the document open.
-    const bool lockFileLeft = QFileInfo::exists(lockPathOf(folder));
     if (leftByEndedProcess)
         *leftByEndedProcess = false;
+    removeOddLock(folder);
     m_lock = std::make_unique<QLockFile>(lockPathOf(folder));
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {
         if (leftByEndedProcess)
-            *leftByEndedProcess = lockFileLeft;
+            *leftByEndedProcess = true;
         return Opened;
     }
     if (!confirmBreakLock())
@@ -389,7 +517,11 @@ bool WorkingFolder::expand(QFile &file, const QString &folder, ProgressTracker *
 {
     FileArchive archive;
     archive.setProgressTracker(progress);
-    archive.setReservedNames(reservedNames());
+    // A manifest that came with the file would pass for a save made here.
+    QStringList reserved = reservedNames();
+    if (const QString manifest = contentsManifest(); !manifest.isEmpty())
+        reserved.append(manifest);
+    archive.setReservedNames(reserved);
     bool expanded =
         archive.open(FileArchive::ReadMode, &file, FileArchive::TarGzipFormat) && archive.extractAll(folder, progress);
     if (!expanded && m_lastError.isEmpty())
@@ -410,88 +542,168 @@ bool WorkingFolder::createForProject(const QUuid &uuid, const QString &projectPa
         return false;
     m_projectPath = projectPath;
     m_workingFolder = folder;
+    m_holdsDocument = true;
+    writeRecord(folder, {QDateTime::currentDateTimeUtc(), {}});
     return true;
 }
 
-bool WorkingFolder::recoverLeftWork(QFile &file, const QString &path, const QString &folder)
+std::optional<WorkingFolder::LeftWork> WorkingFolder::examineLeftWork(const QString &path, const QString &folder)
 {
-    const QDateTime changed = folderTime(folder);
-    const QDateTime saved = QFileInfo(path).lastModified();
-    if (!changed.isValid() || !saved.isValid() || changed <= saved)
-        return false;
-    // Opening the document wrote the folder too: only contents that differ
-    // from the file's are work of the ended instance.
-    const qint64 bodyStart = file.pos();
-    const bool differs = differsFromBody(file, folder);
-    if (!file.seek(bodyStart)) {
-        logLine(LogLevel::Error, "Cannot return to the packed data of %s: %s", qUtf8Printable(path),
-                qUtf8Printable(file.errorString()));
-        return false;
+    const QString manifestName = contentsManifest();
+    if (manifestName.isEmpty())
+        return std::nullopt;
+    // Without the record the open that made the folder never completed (or
+    // the document was closed): whatever the folder holds is no work.
+    const std::optional<FolderRecord> record = readRecord(folder);
+    if (!record)
+        return std::nullopt;
+    const QString manifestPath = folder + QLatin1Char('/') + manifestName;
+    const QFileInfo manifestInfo(manifestPath);
+    // No save completed since the open.
+    if (!manifestInfo.exists() && !manifestInfo.isSymLink())
+        return std::nullopt;
+    LeftWork work;
+    const std::optional<FolderManifest> manifest = FolderManifest::read(manifestPath);
+    if (!manifest) {
+        work.problems.append(tr("The record of the last automatic save, %1, cannot be read.").arg(manifestName));
+    } else {
+        if (manifest->identity() == record->packed)
+            return std::nullopt;
+        work.changedTime = manifest->savedAt().toLocalTime();
+        work.problems = manifest->differences(manifestInfo.absolutePath(), {manifestInfo.fileName()});
+        const QString contents = QFileInfo(manifestName).path();
+        if (contents != QLatin1String("."))
+            for (QString &problem : work.problems)
+                problem.prepend(contents + QLatin1Char('/'));
     }
-    if (!differs)
-        return false;
-    logLine(LogLevel::Notice, "%s holds work written at %s by an instance that ended without closing %s, saved at %s",
-            qUtf8Printable(folder), qUtf8Printable(changed.toString(Qt::ISODateWithMs)), qUtf8Printable(path),
-            qUtf8Printable(saved.toString(Qt::ISODateWithMs)));
-    const bool recover = confirmRecover(path, saved, changed);
-    logLine(LogLevel::Notice, recover ? "Recovering the work left in %s" : "Discarding the work left in %s",
-            qUtf8Printable(folder));
-    return recover;
+    logLine(LogLevel::Notice, "%s holds work saved at %s by an instance that ended without closing %s%s",
+            qUtf8Printable(folder), qUtf8Printable(work.changedTime.toString(Qt::ISODateWithMs)), qUtf8Printable(path),
+            work.problems.isEmpty() ? "" : "; it is no longer as that save left it:");
+    for (const QString &problem : work.problems)
+        logLine(LogLevel::Notice, "  %s", qUtf8Printable(problem));
+    return work;
 }
 
-int WorkingFolder::open(const QString &path, ProgressTracker *progress)
+int WorkingFolder::expandOver(QFile &file, const QString &folder, ProgressTracker *progress)
 {
-    m_lastError.clear();
-    m_recoveredWork = false;
-    const QString base = projectsBase();
-    if (base.isEmpty())
+    if (!removeRecord(folder)) {
+        m_lastError = tr("Unable to prepare the working folder %1").arg(folder);
         return OpenFailed;
+    }
+    if (const int result = prepareExisting(folder, m_lastError); result != 0)
+        return result;
+    return expandInto(file, folder, progress);
+}
 
+int WorkingFolder::expandInto(QFile &file, const QString &folder, ProgressTracker *progress)
+{
+    const bool expanded = expand(file, folder, progress) && writeRecord(folder, {QDateTime::currentDateTimeUtc(), {}});
+    m_projectPath = file.fileName();
+    m_workingFolder = folder;
+    file.close();
+    if (!expanded) {
+        if (m_lastError.isEmpty())
+            m_lastError = tr("Unable to record the working folder's state in %1").arg(folder);
+        releaseLock();
+        return OpenFailed;
+    }
+    m_holdsDocument = true;
+    return Opened;
+}
+
+int WorkingFolder::openFile(QFile &file, const QString &path)
+{
     StagedWrite::removeLeftovers(path);
     if (!QFileInfo::exists(path)) {
         m_lastError = tr("File doesn't exist");
         return OpenFailed;
     }
-    QFile file(path);
+    file.setFileName(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         const int code = errno;
         m_lastError = tr("Error %1 (%2)").arg(code).arg(code != 0 ? errnoText(code) : file.errorString());
         return OpenFailed;
     }
-
     if (readHeader(&file, m_lastError) < 0)
         return OpenFailed;
+    return Opened;
+}
+
+int WorkingFolder::open(const QString &path, ProgressTracker *progress)
+{
+    m_lastError.clear();
+    m_recoveredWork = false;
+    m_leftWork.reset();
+    m_holdsDocument = false;
+    const QString base = projectsBase();
+    if (base.isEmpty())
+        return OpenFailed;
+    removeComparisonLeftovers(contentsManifest().section(QLatin1Char('/'), 0, 0));
+
+    QFile file;
+    if (const int result = openFile(file, path); result != Opened)
+        return result;
 
     const QString folder = base + folderName(path, uuid());
-    if (QFileInfo(folder).isDir()) {
-        bool leftByEndedProcess = false;
-        if (const int result = takeOver(folder, &leftByEndedProcess); result != Opened)
-            return result;
-        if (leftByEndedProcess && recoverLeftWork(file, path, folder)) {
-            // The folder is opened as it was left; a save packs it.
-            m_projectPath = path;
-            m_workingFolder = folder;
-            m_recoveredWork = true;
-            return Opened;
-        }
-        if (const int result = prepareExisting(folder, m_lastError); result != 0)
-            return result;
-    } else {
+    if (!QFileInfo(folder).isDir()) {
         cleanUp(base);
         if (!createAndLock(folder))
             return OpenFailed;
+        return expandInto(file, folder, progress);
     }
 
-    const bool expanded = expand(file, folder, progress);
-    m_projectPath = path;
-    m_workingFolder = folder;
-    file.close();
-    if (!expanded) {
-        releaseLock();
-        return OpenFailed;
+    bool leftByEndedProcess = false;
+    if (const int result = takeOver(folder, &leftByEndedProcess); result != Opened)
+        return result;
+    // Only work that an instance no longer running left; a lock broken from a
+    // live one leaves its work to it.
+    std::optional<LeftWork> work = leftByEndedProcess ? examineLeftWork(path, folder) : std::nullopt;
+    if (work && work->problems.isEmpty()) {
+        // The folder stays as it was left until the caller has asked the
+        // user (askAboutLeftWork), possibly after a login.
+        m_projectPath = path;
+        m_workingFolder = folder;
+        m_leftWork = std::move(work);
+        return Opened;
     }
-    return Opened;
+    if (work)
+        reportUnrecoverableWork(path, work->changedTime, work->problems);
+    return expandOver(file, folder, progress);
+}
+
+bool WorkingFolder::askAboutLeftWork()
+{
+    if (!m_leftWork)
+        return false;
+    const bool recover =
+        confirmRecover(m_projectPath, QFileInfo(m_projectPath).lastModified(), m_leftWork->changedTime);
+    logLine(LogLevel::Notice, recover ? "Recovering the work left in %s" : "Discarding the work left in %s",
+            qUtf8Printable(m_workingFolder));
+    return recover;
+}
+
+void WorkingFolder::keepLeftWork()
+{
+    if (!m_leftWork)
+        return;
+    m_leftWork.reset();
+    m_recoveredWork = true;
+    m_holdsDocument = true;
+}
+
+int WorkingFolder::discardLeftWork(ProgressTracker *progress)
+{
+    if (!m_leftWork)
+        return Opened;
+    m_lastError.clear();
+    m_leftWork.reset();
+    QFile file;
+    if (const int result = openFile(file, m_projectPath); result != Opened) {
+        releaseLock();
+        return result;
+    }
+    return expandOver(file, m_workingFolder, progress);
 }
 
 bool WorkingFolder::save(const QString &path, ProgressTracker *progress)
@@ -522,5 +734,21 @@ bool WorkingFolder::save(const QString &path, ProgressTracker *progress)
         m_lastError = tr("Failed to save file: %1").arg(file.errorString());
         return false;
     }
+    // The document's own file now holds the contents as their last save
+    // left them: that save is no work to recover any more.
+    if (m_holdsDocument && (m_projectPath.isEmpty() || path == m_projectPath))
+        recordPacked();
     return true;
+}
+
+void WorkingFolder::recordPacked()
+{
+    const std::optional<FolderRecord> record = readRecord(m_workingFolder);
+    FolderRecord packed{record ? record->opened : QDateTime::currentDateTimeUtc(), {}};
+    if (const QString manifestName = contentsManifest(); !manifestName.isEmpty()) {
+        if (const std::optional<FolderManifest> manifest =
+                FolderManifest::read(m_workingFolder + QLatin1Char('/') + manifestName))
+            packed.packed = manifest->identity();
+    }
+    writeRecord(m_workingFolder, packed);
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QFile;
 class QFileDevice;
@@ -29,6 +30,14 @@ class ProgressTracker;
 // about work that an instance which ended without closing the document left
 // in its working folder (confirmRecover).
 //
+// Whether a working folder holds such work is known, not guessed: the open
+// that made the folder records that it completed (the record file, written
+// and flushed after the unpack), the document's own saves into the folder
+// record what they left (contentsManifest), and a save of the packed file
+// records which of those saves the file holds. Only a save that completed
+// after a completed open, that the file does not hold, and whose files are
+// all still as it left them, is work.
+//
 // Failures are reported by results and lastError(); nothing is thrown. All
 // calls come from one thread; exclusion between instances rests on the lock
 // file alone.
@@ -46,6 +55,8 @@ public:
     };
 
     static constexpr char kLockFileName[] = ".lock";
+    // The record that the open which made the folder completed; see above.
+    static constexpr char kRecordFileName[] = ".opened";
     // Names in the working folder that belong to it, not to the document:
     // an unpack never writes them and a packer given them never packs them.
     static QStringList reservedNames();
@@ -80,11 +91,19 @@ public:
     // Whether a lock held by another instance may be broken.
     virtual bool confirmBreakLock();
     // Whether to open the working folder of the file at path as an instance
-    // that ended without closing it left it: its work was written at
-    // changedTime, after the file was saved at savedTime, and differs from
-    // what the file holds. True keeps that work; false (the default) expands
-    // the file over it.
+    // that ended without closing it left it: a save at changedTime that the
+    // file (last written at savedTime) does not hold, still whole. True keeps
+    // that work; false (the default) expands the file over it.
     virtual bool confirmRecover(const QString &path, const QDateTime &savedTime, const QDateTime &changedTime);
+    // Tells the user that work saved at changedTime (null when not known)
+    // cannot be recovered, and why; the file is then expanded over it.
+    virtual void reportUnrecoverableWork(const QString &path, const QDateTime &changedTime,
+                                         const QStringList &problems);
+    // The manifest (a FolderManifest, relative to the working folder) that
+    // each save of the document's contents into the folder leaves beside
+    // what it wrote; empty (the default): the document keeps none, and no
+    // work is ever recovered.
+    virtual QString contentsManifest() const;
     // Writes what precedes the packed data.
     virtual bool writeHeader(QIODevice *device);
     // Reads it back and takes the document's identity from it; negative when
@@ -100,10 +119,20 @@ public:
     // A fresh, locked working folder for a new document.
     bool createForProject(const QUuid &uuid, const QString &projectPath);
     // Expands the packed file into its working folder, reusing an existing
-    // one, and locks it; or, when confirmRecover agrees, opens the work an
-    // ended instance left there as it is. An OpenResult, or the non-zero code
-    // of prepareExisting.
+    // one, and locks it. An OpenResult, or the non-zero code of
+    // prepareExisting. When the folder holds work that an ended instance
+    // saved there, it is left as it is and hasLeftWork() tells: the caller
+    // loads it, asks (askAboutLeftWork) and keeps it (keepLeftWork) or
+    // expands the file over it (discardLeftWork). Until then the folder is
+    // not this document's, and destroying the document leaves it as it was.
     int open(const QString &path, ProgressTracker *progress);
+    bool hasLeftWork() const { return m_leftWork.has_value(); }
+    // confirmRecover with the file's and the work's times.
+    bool askAboutLeftWork();
+    void keepLeftWork();
+    // An OpenResult, or the code of prepareExisting; on failure the lock is
+    // released.
+    int discardLeftWork(ProgressTracker *progress);
     // Whether the last open kept work that the file does not hold: the
     // document has changes to save.
     bool openedRecoveredWork() const { return m_recoveredWork; }
@@ -141,9 +170,23 @@ protected:
     void releaseLock();
 
 private:
-    // Whether the folder holds work written after the packed file (open,
-    // just past its header) and the user wants it kept.
-    bool recoverLeftWork(QFile &file, const QString &path, const QString &folder);
+    struct LeftWork
+    {
+        QDateTime changedTime;
+        // Empty when the folder is as the save left it.
+        QStringList problems;
+    };
+    // What an ended instance saved in the folder, if anything.
+    std::optional<LeftWork> examineLeftWork(const QString &path, const QString &folder);
+    // Opens the file at path and reads its header: an OpenResult.
+    int openFile(QFile &file, const QString &path);
+    // Expands the file (open, past its header) into the folder, locked, and
+    // records that the open completed.
+    int expandInto(QFile &file, const QString &folder, ProgressTracker *progress);
+    // The same over a folder that holds an earlier open's contents.
+    int expandOver(QFile &file, const QString &folder, ProgressTracker *progress);
+    // After the document's file was written from the folder.
+    void recordPacked();
 
     QString m_lastError;
     int m_keepCount;
@@ -154,4 +197,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     std::chrono::milliseconds m_lockWait = kDefaultLockWait;
     bool m_recoveredWork = false;
+    std::optional<LeftWork> m_leftWork;
+    // The folder holds this document: its record goes when it is closed.
+    bool m_holdsDocument = false;
 };

@@ -47,6 +47,18 @@ std::unique_ptr<QProcess> startChild(const QString &mode, const QStringList &arg
     return child;
 }
 
+std::unique_ptr<QProcess> startChild(const QString &mode, const QStringList &arguments, const QStringList &environment)
+{
+    auto child = std::make_unique<QProcess>();
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : environment)
+        variables.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    child->setProcessEnvironment(variables);
+    child->start(QCoreApplication::applicationFilePath(), QStringList{kModeOption, mode} + arguments);
+    return child;
+}
+
 std::optional<QStringList> traceChild(const QString &mode, const QStringList &arguments, const QString &calls,
                                       QString *why)
 {

@@ -33,6 +33,9 @@ std::optional<int> runChildModeIfAsked(const QStringList &arguments);
 // The test program in the given mode, started (not waited for). Its standard
 // error goes to the test's, so that a failing child says why.
 std::unique_ptr<QProcess> startChild(const QString &mode, const QStringList &arguments = {});
+// The same with variables added to the test program's environment (a
+// preloaded module and its settings).
+std::unique_ptr<QProcess> startChild(const QString &mode, const QStringList &arguments, const QStringList &environment);
 
 // The system calls named in calls (strace's list: "fsync,fchmod") that the
 // test program makes in the given mode, run to its end under strace: one

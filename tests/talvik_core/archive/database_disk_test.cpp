@@ -536,6 +536,31 @@ TEST(DatabaseDisk, ADamagedArrayFileNamesItselfAndTheReason)
              file.write(bytes.left(bytes.size() - 5));
          }},
         {"slot past capacity", "small.vesk", kSmall, [](const QString &path) { writeOneEmptySlot(path, 5); }},
+        // What a torn unpack or a power loss leaves: never an empty array.
+        {"cut in half", "entries.vesk", kEntries,
+         [](const QString &path) {
+             const QByteArray bytes = fileBytes(path);
+             QFile file(path);
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             file.write(bytes.left(bytes.size() / 2));
+         }},
+        {"zeroed", "entries.vesk", kEntries,
+         [](const QString &path) {
+             const qint64 size = QFileInfo(path).size();
+             QFile file(path);
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             file.write(QByteArray(size, '\0'));
+         }},
+        {"empty", "entries.vesk", kEntries,
+         [](const QString &path) {
+             QFile file(path);
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+         }},
+        {"unreadable: a folder in its place", "entries.vesk", kEntries,
+         [](const QString &path) {
+             QFile::remove(path);
+             QDir().mkpath(path);
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

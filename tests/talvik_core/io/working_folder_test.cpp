@@ -5,6 +5,7 @@
 
 #include "talvik_core/archive/location_header.h"
 #include "talvik_core/core/progress_tracker.h"
+#include "talvik_core/io/folder_manifest.h"
 
 #include "orvello_test/child_process.h"
 #include "orvello_test/log_capture.h"
@@ -19,15 +20,21 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 
 #include <csignal>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,10 +47,13 @@ const QUuid kUuid("{00112233-4455-6677-8899-aabbccddeeff}");
 
 using IoTest::Tree;
 
-// The lock file is left out: it comes and goes with the lock.
+// The lock file and the record of the open are left out: they come and go
+// with the lock and the open.
 Tree snapshot(const QString &root)
 {
-    return IoTest::snapshot(root, QStringLiteral(".lock"));
+    Tree tree = IoTest::snapshot(root, QStringLiteral(".lock"));
+    tree.erase(QString::fromLatin1(WorkingFolder::kRecordFileName));
+    return tree;
 }
 
 void writeFile(const QString &path, const QByteArray &contents)
@@ -464,88 +474,418 @@ TEST_F(WorkingFolderTest, LockOfAFinishedInstanceIsTakenWithoutAsking)
 
 namespace {
 
-void setModificationTime(const QString &path, const QDateTime &time)
+// What the database's own save does at its end: the manifest of the folder,
+// written last.
+void recordSave(const QString &database, const QDateTime &time = QDateTime::currentDateTimeUtc())
+{
+    const std::optional<FolderManifest> manifest = FolderManifest::ofFolder(database, {kManifestFile}, time);
+    ASSERT_TRUE(manifest);
+    ASSERT_TRUE(manifest->write(database + "/" + kManifestFile));
+}
+
+// A session that ends as a killed instance does: what its closing removes
+// (the record that its open completed) is put back afterwards.
+struct EndedSession : TestDocument
+{
+    using TestDocument::TestDocument;
+    std::optional<QByteArray> *left = nullptr;
+    ~EndedSession() override
+    {
+        const QString record = workingFolder() + "/" + WorkingFolder::kRecordFileName;
+        if (left && QFileInfo::exists(record))
+            *left = readAll(record);
+    }
+};
+
+void runEndedSession(const QString &projects, const QString &file, const std::function<void(TestDocument &)> &body)
+{
+    std::optional<QByteArray> left;
+    QString folder;
+    {
+        EndedSession session(projects, /*keepOnClose=*/1);
+        session.left = &left;
+        ASSERT_EQ(session.open(file, nullptr), WorkingFolder::Opened) << session.lastError().toStdString();
+        ASSERT_FALSE(session.hasLeftWork());
+        body(session);
+        folder = session.workingFolder();
+    }
+    if (left)
+        writeFile(folder + "/" + WorkingFolder::kRecordFileName, *left);
+}
+
+void truncateFile(const QString &path, qint64 size)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
-    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime)) << path.toStdString();
+    ASSERT_TRUE(file.resize(size));
+}
+
+void zeroFile(const QString &path)
+{
+    const qint64 size = QFileInfo(path).size();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(QByteArray(size, '\0')), size);
 }
 
 } // namespace
 
-// An instance that ended with the location open leaves its lock file and,
-// after an autosave, a database that is newer than the file and differs from
-// it: only then is the user asked, and the answer decides whether the folder
-// opens as it is or the file is expanded over it.
-TEST_F(WorkingFolderTest, WorkLeftByAnEndedInstanceIsOfferedForRecovery)
+// Work is only what a save that completed after a completed open left, that
+// the file does not hold, and that is still whole: each case is a session
+// that ended one way, then an open that asks or not, and keeps the folder or
+// expands the file over it.
+TEST_F(WorkingFolderTest, OnlyAWholeSaveMadeAfterACompletedOpenIsOfferedForRecovery)
 {
-    enum class Lock { None, Ended, LiveBroken };
+    enum class Lock { Ended, LiveBroken };
     struct Case
     {
         const char *name;
+        // What the ended session did after its open (and what befell the
+        // folder since).
+        std::function<void(TestDocument &session)> session;
         Lock lock;
-        bool changed;
-        int headerAge; // seconds after the file's save; negative: before
         bool answer;
         bool asked;
         bool recovered;
+        // The user is told that the work cannot be recovered, with this
+        // among the reasons.
+        const char *problem;
+    };
+    const QString added = "added after the save";
+    const auto autosave = [&](TestDocument &session) {
+        writeFile(session.databaseFolder() + "/panorama.vesk", added.toUtf8());
+        recordSave(session.databaseFolder());
     };
     const Case cases[] = {
-        {"autosaved, then killed: recover", Lock::Ended, true, 60, true, true, true},
-        {"autosaved, then killed: discard", Lock::Ended, true, 60, false, true, false},
-        {"killed right after the open: nothing to recover", Lock::Ended, false, 60, true, false, false},
-        {"the file is newer than the folder", Lock::Ended, true, -60, true, false, false},
-        {"closed without saving", Lock::None, true, 60, true, false, false},
-        {"held by a live instance, lock broken", Lock::LiveBroken, true, 60, true, false, false},
+        {"autosaved, then killed: recover", autosave, Lock::Ended, true, true, true, nullptr},
+        {"autosaved, then killed: discard", autosave, Lock::Ended, false, true, false, nullptr},
+        {"killed right after the open: nothing to recover", [](TestDocument &) {}, Lock::Ended, true, false, false,
+         nullptr},
+        {"changed but never saved: nothing to recover",
+         [&](TestDocument &session) { writeFile(session.databaseFolder() + "/panorama.vesk", "unsaved"); }, Lock::Ended,
+         true, false, false, nullptr},
+        {"autosaved, then saved into the file: nothing to recover",
+         [&](TestDocument &session) {
+             recordSave(session.databaseFolder());
+             ASSERT_TRUE(session.save(session.projectPath(), nullptr));
+         },
+         Lock::Ended, true, false, false, nullptr},
+        {"saved into the file, autosaved again: recover",
+         [&](TestDocument &session) {
+             recordSave(session.databaseFolder());
+             ASSERT_TRUE(session.save(session.projectPath(), nullptr));
+             autosave(session);
+         },
+         Lock::Ended, true, true, true, nullptr},
+        {"the open never completed (its record is gone)",
+         [&](TestDocument &session) {
+             autosave(session);
+             QFile::remove(session.workingFolder() + "/" + WorkingFolder::kRecordFileName);
+         },
+         Lock::Ended, true, false, false, nullptr},
+        {"the open's record cut by a power loss",
+         [&](TestDocument &session) {
+             autosave(session);
+             truncateFile(session.workingFolder() + "/" + WorkingFolder::kRecordFileName, 0);
+         },
+         Lock::Ended, true, false, false, nullptr},
+        {"held by a live instance, lock broken", autosave, Lock::LiveBroken, true, false, false, nullptr},
+        {"a saved file removed",
+         [&](TestDocument &session) {
+             autosave(session);
+             QFile::remove(session.databaseFolder() + "/playlist.vesk");
+         },
+         Lock::Ended, true, false, false, "archive.dreb/playlist.vesk is missing."},
+        {"a saved file cut in half",
+         [&](TestDocument &session) {
+             autosave(session);
+             truncateFile(session.databaseFolder() + "/playlist.vesk", 5000);
+         },
+         Lock::Ended, true, false, false, "archive.dreb/playlist.vesk holds 5000 bytes; the save left 10000."},
+        {"a saved file zeroed",
+         [&](TestDocument &session) {
+             autosave(session);
+             zeroFile(session.databaseFolder() + "/schedule/0-99.vesk");
+         },
+         Lock::Ended, true, false, false, "archive.dreb/schedule/0-99.vesk is not what the save left."},
+        {"a file the save did not leave",
+         [&](TestDocument &session) {
+             autosave(session);
+             writeFile(session.databaseFolder() + "/stranger.vesk", "?");
+         },
+         Lock::Ended, true, false, false, "archive.dreb/stranger.vesk was not left by the save."},
+        {"the manifest cut",
+         [&](TestDocument &session) {
+             autosave(session);
+             const QString manifest = session.databaseFolder() + "/" + kManifestFile;
+             truncateFile(manifest, QFileInfo(manifest).size() / 2);
+         },
+         Lock::Ended, true, false, false,
+         "The record of the last automatic save, archive.dreb/.kiv_saved, cannot be read."},
     };
     const QString file = makeLocationFile();
     const QString folder = projects() + "/" + WorkingFolder::folderName(file, kUuid);
-    const QDateTime saved = QDateTime::currentDateTime().addSecs(-3600);
+    const Tree saved = [&] {
+        TestDocument reader(temp.filePath("reference"));
+        EXPECT_EQ(reader.open(file, nullptr), WorkingFolder::Opened);
+        return snapshot(reader.databaseFolder());
+    }();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        setModificationTime(file, saved);
+        runEndedSession(projects(), file, c.session);
+        writeAbandonedLock(folder, c.lock == Lock::Ended ? deadProcessId() : QCoreApplication::applicationPid());
         {
-            // The session that ended: it expanded the file and kept its work.
-            TestDocument session(projects(), /*keepOnClose=*/1);
-            ASSERT_EQ(session.open(file, nullptr), WorkingFolder::Opened) << session.lastError().toStdString();
-            if (c.changed)
-                writeFile(session.databaseFolder() + "/panorama.vesk", "added after the save");
+            TestDocument document(projects(), /*keepOnClose=*/1);
+            document.answerRecover = c.answer;
+            document.answerBreakLock = true;
+            ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened) << document.lastError().toStdString();
+            EXPECT_TRUE(document.isLocked());
+            EXPECT_EQ(document.breakLockQuestions, c.lock == Lock::LiveBroken ? 1 : 0);
+            EXPECT_EQ(document.hasLeftWork(), c.asked);
+            if (document.hasLeftWork()) {
+                // The folder is as the session left it until the answer.
+                EXPECT_EQ(readAll(folder + "/" + kDatabaseFolder + "/panorama.vesk"), added.toUtf8());
+                if (document.askAboutLeftWork())
+                    document.keepLeftWork();
+                else
+                    ASSERT_EQ(document.discardLeftWork(nullptr), WorkingFolder::Opened);
+            }
+            EXPECT_EQ(document.recoverQuestions, c.asked ? 1 : 0);
+            if (c.asked) {
+                EXPECT_EQ(document.askedSavedTime, QFileInfo(file).lastModified());
+                EXPECT_TRUE(document.askedChangedTime.isValid());
+            }
+            EXPECT_EQ(document.unrecoverableReports, c.problem ? 1 : 0);
+            if (c.problem)
+                EXPECT_TRUE(document.reportedProblems.contains(QString::fromUtf8(c.problem)))
+                    << document.reportedProblems.join("\n").toStdString();
+            EXPECT_EQ(document.openedRecoveredWork(), c.recovered);
+            EXPECT_EQ(document.workingFolder(), folder);
+            EXPECT_EQ(document.projectPath(), file);
+            if (c.recovered) {
+                EXPECT_EQ(readAll(document.databaseFolder() + "/panorama.vesk"), added.toUtf8());
+                EXPECT_EQ(document.expandedFolders, 0);
+            } else {
+                // Opened from the file, whole.
+                Tree opened = snapshot(document.databaseFolder());
+                opened.erase(kManifestFile);
+                EXPECT_EQ(opened, saved);
+                EXPECT_EQ(document.expandedFolders, 1);
+            }
         }
-        setModificationTime(folder + "/" + kDatabaseFolder + "/" + kHeaderFile, saved.addSecs(c.headerAge));
-        if (c.lock == Lock::Ended)
-            writeAbandonedLock(folder, deadProcessId());
-        else if (c.lock == Lock::LiveBroken)
-            writeAbandonedLock(folder, QCoreApplication::applicationPid());
-
-        TestDocument document(projects(), /*keepOnClose=*/1);
-        document.answerRecover = c.answer;
-        document.answerBreakLock = true;
-        ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened) << document.lastError().toStdString();
-        EXPECT_TRUE(document.isLocked());
-        EXPECT_EQ(document.breakLockQuestions, c.lock == Lock::LiveBroken ? 1 : 0);
-        EXPECT_EQ(document.recoverQuestions, c.asked ? 1 : 0);
-        if (c.asked) {
-            EXPECT_EQ(document.askedSavedTime.toSecsSinceEpoch(), saved.toSecsSinceEpoch());
-            EXPECT_EQ(document.askedChangedTime.toSecsSinceEpoch(), saved.addSecs(c.headerAge).toSecsSinceEpoch());
-        }
-        EXPECT_EQ(document.openedRecoveredWork(), c.recovered);
-        EXPECT_EQ(document.workingFolder(), folder);
-        EXPECT_EQ(document.projectPath(), file);
-        EXPECT_EQ(QFileInfo::exists(document.databaseFolder() + "/panorama.vesk"), c.recovered);
-        EXPECT_EQ(document.preparedFolders, c.recovered ? 0 : 1);
-        EXPECT_EQ(document.expandedFolders, c.recovered ? 0 : 1);
-        EXPECT_TRUE(QFileInfo::exists(document.databaseFolder() + "/playlist.vesk"));
-        if (c.recovered) {
-            // A save packs the recovered work into the file.
-            ASSERT_TRUE(document.save(file, nullptr)) << document.lastError().toStdString();
-            TestDocument reader(temp.filePath("elsewhere"));
-            ASSERT_EQ(reader.open(file, nullptr), WorkingFolder::Opened) << reader.lastError().toStdString();
-            EXPECT_EQ(readAll(reader.databaseFolder() + "/panorama.vesk"), "added after the save");
-            // Back to the file this table starts from.
-            QFile::remove(document.databaseFolder() + "/panorama.vesk");
-            ASSERT_TRUE(document.save(file, nullptr));
-        }
+        // Closed: nothing is offered at the next open.
+        TestDocument next(projects(), /*keepOnClose=*/1);
+        next.answerRecover = true;
+        ASSERT_EQ(next.open(file, nullptr), WorkingFolder::Opened);
+        EXPECT_FALSE(next.hasLeftWork());
+        EXPECT_EQ(snapshot(next.databaseFolder()), saved);
     }
+}
+
+// Work that has not been decided on (the login was cancelled, the load
+// failed) stays as it was left, and is offered again at the next open.
+TEST_F(WorkingFolderTest, UndecidedWorkIsLeftAsItWasForTheNextOpen)
+{
+    const QString file = makeLocationFile();
+    const QString folder = projects() + "/" + WorkingFolder::folderName(file, kUuid);
+    runEndedSession(projects(), file, [](TestDocument &session) {
+        writeFile(session.databaseFolder() + "/panorama.vesk", "work");
+        recordSave(session.databaseFolder());
+    });
+    const Tree left = snapshot(folder);
+    for (int open = 0; open < 2; ++open) {
+        writeAbandonedLock(folder, deadProcessId());
+        // Even a document that deletes its folder on closing leaves this one.
+        TestDocument document(projects(), /*keepOnClose=*/0);
+        ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened);
+        EXPECT_TRUE(document.hasLeftWork());
+        EXPECT_EQ(document.recoverQuestions, 0);
+    }
+    EXPECT_EQ(snapshot(folder), left);
+}
+
+// Whatever stands at the lock's name without being a lock file no instance
+// holds: it is removed, the log says so, and the location opens without a
+// question, for an open, a new document and the clean-up alike.
+TEST_F(WorkingFolderTest, ALockThatIsNoLockFileIsStaleAndRemoved)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &lockPath)> make;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const QString &lock) {
+             QDir().mkpath(lock + "/inside");
+             writeFile(lock + "/inside/file", "x");
+         },
+         "it was a folder"},
+        {"a dangling link", [](const QString &lock) { QFile::link("/nonexistent/lock", lock); },
+         "it was a symbolic link"},
+        {"a link to a lock file",
+         [this](const QString &lock) {
+             writeFile(temp.filePath("elsewhere.lock"), "1\napp\nhost\n");
+             QFile::link(temp.filePath("elsewhere.lock"), lock);
+         },
+         "it was a symbolic link"},
+        {"garbage", [](const QString &lock) { writeFile(lock, QByteArray("\x01\x02garbage", 9)); },
+         "it was a file that holds no lock"},
+        {"an empty file (a power loss)", [](const QString &lock) { writeFile(lock, ""); }, "it was an empty file"},
+    };
+    const QString file = makeLocationFile();
+    const QString folder = projects() + "/" + WorkingFolder::folderName(file, kUuid);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(folder);
+        c.make(folder + "/.lock");
+        OrvelloTest::LogCapture log;
+        {
+            TestDocument document(projects());
+            ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened) << document.lastError().toStdString();
+            EXPECT_EQ(document.breakLockQuestions, 0);
+            EXPECT_TRUE(document.isLocked());
+            EXPECT_TRUE(QFileInfo(folder + "/.lock").isFile());
+        }
+        EXPECT_TRUE(log.contains(
+            QString("Removed the stale lock %1/.lock: %2, not a lock file").arg(folder, c.logged).toStdString()));
+        // The clean-up takes such a folder for free, and so does a new
+        // document's lock.
+        QDir().mkpath(folder);
+        c.make(folder + "/.lock");
+        TestDocument other(projects(), 0, /*keepCount=*/1);
+        ASSERT_TRUE(other.createForProject(QUuid::createUuid(), QString()));
+        EXPECT_FALSE(QFileInfo::exists(folder)) << "kept by its odd lock";
+    }
+    // A lock file held by a live instance is left alone whatever it holds.
+    QDir().mkpath(folder);
+    writeFile(folder + "/.lock", "garbage");
+    QFile held(folder + "/.lock");
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    TestDocument document(projects());
+    EXPECT_EQ(document.open(file, nullptr), WorkingFolder::OpenDeclined);
+    EXPECT_EQ(document.breakLockQuestions, 1);
+}
+
+// The open is killed before each name its unpack creates in turn, over a
+// location of many entries, into a new folder and over an earlier one; and
+// the same with its flushes doing nothing and a power loss played after
+// the kill (every file it wrote comes back empty). Each time the next open
+// asks nothing, tells nothing, and holds the file's contents whole.
+TEST_F(WorkingFolderTest, AnOpenKilledAtAnyEntryIsNoWorkAndTheNextOpenIsWhole)
+{
+    const QString file = [&] {
+        TestDocument writer(temp.filePath("writer"));
+        writer.documentUuid = kUuid;
+        EXPECT_TRUE(writer.createForProject(kUuid, QString()));
+        fillDatabase(writer.databaseFolder());
+        for (int i = 0; i < 12; ++i)
+            writeFile(writer.databaseFolder() + QString("/array%1.vesk").arg(i), QByteArray(3000 + i, char('a' + i)));
+        EXPECT_TRUE(writer.save(locationFile("many.ovl"), nullptr)) << writer.lastError().toStdString();
+        return locationFile("many.ovl");
+    }();
+    const Tree whole = [&] {
+        TestDocument reader(temp.filePath("reference"));
+        EXPECT_EQ(reader.open(file, nullptr), WorkingFolder::Opened);
+        return snapshot(reader.databaseFolder());
+    }();
+    ASSERT_GE(whole.size(), 10u + 1u);
+    QStringList preload{QStringLiteral(ORVELLO_KILL_AT_CREATE)};
+#ifdef ORVELLO_CHILD_PRELOAD
+    preload.prepend(QStringLiteral(ORVELLO_CHILD_PRELOAD));
+#endif
+
+    struct Case
+    {
+        const char *name;
+        bool earlierFolder;
+        bool powerLoss;
+    };
+    for (const Case &c : {Case{"into a new folder", false, false}, Case{"over an earlier folder", true, false},
+                          Case{"flushes dropped, then a power loss", false, true},
+                          Case{"over an earlier folder, flushes dropped, then a power loss", true, true}}) {
+        SCOPED_TRACE(c.name);
+        int kills = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            const TempDir run;
+            const QString runProjects = QFileInfo(run.path()).canonicalFilePath() + "/locations";
+            if (c.earlierFolder) {
+                TestDocument earlier(runProjects, /*keepOnClose=*/1);
+                ASSERT_EQ(earlier.open(file, nullptr), WorkingFolder::Opened);
+            }
+            const QString created = run.filePath("created.log");
+            std::unique_ptr<QProcess> child = OrvelloTest::startChild(
+                "open-location", {runProjects, file},
+                {"LD_PRELOAD=" + preload.join(':'), "ORVELLO_TEST_KILL_UNDER=" + runProjects,
+                 "ORVELLO_TEST_KILL_AT_CREATE=" + QString::number(n), "ORVELLO_TEST_CREATED_LOG=" + created,
+                 QString("ORVELLO_TEST_DROP_FLUSHES=") + (c.powerLoss ? "1" : "0")});
+            ASSERT_TRUE(child->waitForFinished(60000));
+            const bool killed = child->exitStatus() == QProcess::CrashExit;
+            if (!killed)
+                ASSERT_EQ(child->exitCode(), 0);
+            if (c.powerLoss) {
+                // Nothing the open wrote was flushed: every file it made
+                // comes back empty.
+                for (const QByteArray &path : readAll(created).split('\n')) {
+                    if (QFileInfo(QString::fromUtf8(path)).isFile() && !QFileInfo(QString::fromUtf8(path)).isSymLink())
+                        truncateFile(QString::fromUtf8(path), 0);
+                }
+            }
+            TestDocument next(runProjects, /*keepOnClose=*/1);
+            next.answerRecover = true;
+            ASSERT_EQ(next.open(file, nullptr), WorkingFolder::Opened) << next.lastError().toStdString();
+            EXPECT_FALSE(next.hasLeftWork());
+            EXPECT_EQ(next.recoverQuestions, 0);
+            EXPECT_EQ(next.unrecoverableReports, 0);
+            EXPECT_EQ(snapshot(next.databaseFolder()), whole);
+            if (!killed)
+                break;
+            ++kills;
+            ASSERT_LT(n, 200) << "the open never got through";
+        }
+        // One kill before each entry of the body at least.
+        EXPECT_GE(kills, int(whole.size()));
+    }
+}
+
+// Earlier versions unpacked the whole file into a temporary folder to
+// compare it with a left working folder, and a kill left that copy behind:
+// an open removes such copies once they are a day old, and nothing else of
+// the temporary folder.
+TEST_F(WorkingFolderTest, AnOpenRemovesTheCopiesThatKilledComparisonsLeft)
+{
+    const QString file = makeLocationFile();
+    QString application = QCoreApplication::applicationName();
+    if (application.isEmpty())
+        application = "qt_temp";
+    const QString left = QDir::tempPath() + "/" + application + "-Kil7ed";
+    const QString other = QDir::tempPath() + "/" + application + "-0ther1";
+    const QString named = QDir::tempPath() + "/" + application + "-longer-name";
+    const QString recent = QDir::tempPath() + "/" + application + "-Rec3nt";
+    writeFile(left + "/" + kDatabaseFolder + "/playlist.vesk", "copy");
+    writeFile(other + "/something-else", "kept");
+    writeFile(named + "/" + kDatabaseFolder + "/playlist.vesk", "kept");
+    // Another process may be using one made moments ago.
+    writeFile(recent + "/" + kDatabaseFolder + "/playlist.vesk", "kept");
+    for (const QString &path : {left, other, named}) {
+        std::error_code error;
+        std::filesystem::last_write_time(QFile::encodeName(path).toStdString(),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(48), error);
+        ASSERT_FALSE(error) << error.message();
+    }
+    const auto removeAll = qScopeGuard([&] {
+        for (const QString &path : {left, other, named, recent})
+            QDir(path).removeRecursively();
+    });
+    TestDocument document(projects());
+    ASSERT_EQ(document.open(file, nullptr), WorkingFolder::Opened);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(other + "/something-else"));
+    EXPECT_TRUE(QFileInfo::exists(named + "/" + kDatabaseFolder + "/playlist.vesk"));
+    EXPECT_TRUE(QFileInfo::exists(recent + "/" + kDatabaseFolder + "/playlist.vesk"));
 }
 
 TEST_F(WorkingFolderTest, FailingToTidyAReusedFolderAbortsWithItsCode)

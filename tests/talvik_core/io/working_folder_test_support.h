@@ -25,6 +25,7 @@ namespace WorkingFolderSupport {
 
 inline const QString kDatabaseFolder = QStringLiteral("archive.dreb");
 inline const QString kHeaderFile = QStringLiteral(".kiv_project");
+inline const QString kManifestFile = QStringLiteral(".kiv_saved");
 
 class TestDocument : public WorkingFolder
 {
@@ -81,6 +82,16 @@ public:
         return answerRecover;
     }
 
+    QStringList reportedProblems;
+    int unrecoverableReports = 0;
+    void reportUnrecoverableWork(const QString &, const QDateTime &, const QStringList &problems) override
+    {
+        ++unrecoverableReports;
+        reportedProblems = problems;
+    }
+
+    QString contentsManifest() const override { return kDatabaseFolder + "/" + kManifestFile; }
+
     bool writeHeader(QIODevice *device) override
     {
         return !failHeader && LocationIdentity::write(documentUuid, device);
@@ -107,7 +118,7 @@ public:
     {
         FileArchive archive;
         archive.setProgressTracker(progress);
-        archive.setReservedNames(reservedNames());
+        archive.setReservedNames(reservedNames() + QStringList{contentsManifest()});
         if (!archive.open(FileArchive::WriteMode, device, FileArchive::TarGzipFormat))
             return false;
         archive.addPath(workingFolder() + "/" + kDatabaseFolder);

@@ -28,6 +28,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <optional>
+
 namespace {
 
 constexpr int64_t kReportIntervalMs = 1000;
@@ -345,6 +347,11 @@ void TalvikApp::initialiseNewProject(uint32_t, ArchiveProjectInitialiser &)
 {
 }
 
+bool TalvikApp::authoriseProject(ArchiveProject &, bool)
+{
+    return true;
+}
+
 int TalvikApp::beforeProjectInitialised(ArchiveProject &, uint16_t, ProgressHandler &, MessageHandler &)
 {
     return 0;
@@ -651,10 +658,6 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
         }
         progress.advance();
     }
-    // Work an ended instance left in the working folder is not in the file
-    // yet: the location opens with changes to save.
-    const bool recovered = !isNew && newProject->openedRecoveredWork();
-
     CollectingMessageHandler handler;
     Archive::LoadRequest params = databaseParameters(newProject->workingFolder(), !isNew);
     newProject->prepareLoad(params, isNew);
@@ -685,46 +688,100 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
             Archive::setCurrentDatabaseId(previousCurrent);
     };
 
-    try {
-        progress.setDetail(tr("Opening database..."));
-        newId = int32_t(createDatabase());
-        newProject->setDatabaseId(newId);
-        newProject->setModified(false);
-        Archive::loadDatabase(params, uint32_t(newId));
-        if (isNew) {
-            Archive::setDatabaseUuid(initialiser->uuid(), uint32_t(newId));
-            newProject->setUuid(initialiser->uuid());
-            newProject->setSoftwareVersion(VersionStamp::current().softwareVersion);
-        } else {
-            newProject->setUuid(Archive::getDatabaseUuid(uint32_t(newId)));
-            newProject->setSoftwareVersion(readSavedVersion(params));
-            if (params.fileVersion != formatVersion()) {
-                if (!offerBackupOfOldVersion(path, newProject->getSoftwareVersion())) {
-                    rollBack();
-                    return Talvik::failure(QString());
+    // Failures come back for the caller to return; nullopt when loaded.
+    bool newerVersion = false;
+    const auto loadDatabase = [&]() -> std::optional<Talvik::Result<>> {
+        try {
+            progress.setDetail(tr("Opening database..."));
+            newId = int32_t(createDatabase());
+            newProject->setDatabaseId(newId);
+            newProject->setModified(false);
+            Archive::loadDatabase(params, uint32_t(newId));
+            if (isNew) {
+                Archive::setDatabaseUuid(initialiser->uuid(), uint32_t(newId));
+                newProject->setUuid(initialiser->uuid());
+                newProject->setSoftwareVersion(VersionStamp::current().softwareVersion);
+            } else {
+                newProject->setUuid(Archive::getDatabaseUuid(uint32_t(newId)));
+                newProject->setSoftwareVersion(readSavedVersion(params));
+                if (params.fileVersion != formatVersion()) {
+                    if (!offerBackupOfOldVersion(path, newProject->getSoftwareVersion())) {
+                        rollBack();
+                        return Talvik::failure(QString());
+                    }
+                    backupOffered = true;
                 }
-                backupOffered = true;
+            }
+        } catch (const Archive::archive_exception &error) {
+            logLine(LogLevel::Error, "%s: %s", qUtf8Printable(subject), error.what());
+            rollBack();
+            if (isNew)
+                return failed(databaseFailure(error), tr("Check that the disk has room and try again."));
+            if (m_recentFiles)
+                m_recentFiles->remove(path);
+            // The application may know better what the error means for its files.
+            if (handleOpenError(params, error, handler))
+                return Talvik::failure(handler.text().isEmpty() ? QString() : failureSentence(subject, handler.text()));
+            return failed(databaseFailure(error), restoreAdvice(path));
+        } catch (const version_exception &) {
+            newerVersion = true;
+            const QString version = SoftwareVersion::toString(readSavedVersion(params));
+            if (m_recentFiles)
+                m_recentFiles->remove(path);
+            rollBack();
+            return Talvik::failure(projectText(TextNewerVersion).arg(quoted(path)) + QLatin1Char(' ') +
+                                   tr("You must use version %1 or later to open it.").arg(version));
+        }
+        return std::nullopt;
+    };
+
+    const auto discardLeftWork = [&]() -> std::optional<Talvik::Result<>> {
+        rollBack();
+        progress.setDetail(tr("Expanding file..."));
+        if (const int expanded = newProject->discardLeftWork(&progress); expanded != WorkingFolder::Opened)
+            return failed(newProject->lastError().isEmpty() ? tr("the file could not be unpacked")
+                                                            : newProject->lastError(),
+                          tr("Check that the file can be read and that the disk has room, or restore a backup of "
+                             "the file."));
+        return loadDatabase();
+    };
+
+    if (std::optional<Talvik::Result<>> failure = loadDatabase()) {
+        // Work that a newer version saved waits for that version, and a
+        // declined question leaves it for the next open; work that cannot be
+        // read is no work: the user hears why, and the file opens.
+        if (isNew || !newProject->hasLeftWork() || newerVersion || failure->error().isEmpty())
+            return *failure;
+        logString(LogLevel::Error, failure->error());
+        Talvik::showWarning(projectText(TextOpenTitle),
+                            tr("The changes saved automatically in %1 can't be recovered; the file opens as it was "
+                               "last saved.")
+                                .arg(quoted(path)),
+                            failure->error());
+        if (std::optional<Talvik::Result<>> fromFile = discardLeftWork())
+            return *fromFile;
+    }
+    // The login guards whatever opens, the work an ended instance left
+    // included: nobody who cannot log in decides on it.
+    if (!authoriseProject(*newProject, false)) {
+        rollBack();
+        return Talvik::failure(QString());
+    }
+    if (!isNew && newProject->hasLeftWork()) {
+        if (newProject->askAboutLeftWork()) {
+            newProject->keepLeftWork();
+        } else {
+            if (std::optional<Talvik::Result<>> failure = discardLeftWork())
+                return *failure;
+            if (!authoriseProject(*newProject, true)) {
+                rollBack();
+                return Talvik::failure(QString());
             }
         }
-    } catch (const Archive::archive_exception &error) {
-        logLine(LogLevel::Error, "%s: %s", qUtf8Printable(subject), error.what());
-        rollBack();
-        if (isNew)
-            return failed(databaseFailure(error), tr("Check that the disk has room and try again."));
-        if (m_recentFiles)
-            m_recentFiles->remove(path);
-        // The application may know better what the error means for its files.
-        if (handleOpenError(params, error, handler))
-            return Talvik::failure(handler.text().isEmpty() ? QString() : failureSentence(subject, handler.text()));
-        return failed(databaseFailure(error), restoreAdvice(path));
-    } catch (const version_exception &) {
-        const QString version = SoftwareVersion::toString(readSavedVersion(params));
-        if (m_recentFiles)
-            m_recentFiles->remove(path);
-        rollBack();
-        return Talvik::failure(projectText(TextNewerVersion).arg(quoted(path)) + QLatin1Char(' ') +
-                               tr("You must use version %1 or later to open it.").arg(version));
     }
+    // Work an ended instance left in the working folder is not in the file
+    // yet: the location opens with changes to save.
+    const bool recovered = !isNew && newProject->openedRecoveredWork();
 
     progress.advance();
     const int checked = initialiseLoadedProject(*newProject, params.fileVersion, progress, handler, initialiser);

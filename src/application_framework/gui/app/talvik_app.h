@@ -264,6 +264,11 @@ public:
     virtual const QList<ArchiveListener> &archiveListeners() = 0;
     virtual void ensureRootObjects(uint32_t databaseId);
     virtual void initialiseNewProject(uint32_t databaseId, ArchiveProjectInitialiser &initialiser);
+    // Once the database of a document being opened has loaded, before
+    // anything else is asked (the recovery of left work included): false
+    // refuses the document, silently. again: the same open loads another
+    // database (the file's instead of the work left) after an accepted one.
+    virtual bool authoriseProject(ArchiveProject &project, bool again);
     // Once the location's database has loaded, before its edit transaction
     // opens: the place for what asks the user or loads files, which must
     // not hold the transaction open. Its result counts as afterProjectLoaded's.

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+
+// What a completed save left in a folder: each file below it by its relative
+// path, with its size and SHA-256 digest, and when the save completed. The
+// save writes it last, beside the files it describes, so that whoever finds
+// the folder later can tell whether it still holds exactly that save or was
+// cut, zeroed or changed since. Its own last line is a digest of the lines
+// before it: a manifest cut short or zeroed reads as none.
+class FolderManifest
+{
+public:
+    struct Entry
+    {
+        qint64 size = 0;
+        QByteArray digest;
+        bool operator==(const Entry &) const = default;
+    };
+
+    // Digests already taken, by file identity (device, inode, size and
+    // modification time), so that a save which shares its unchanged files
+    // with the previous one by hard links reads only the files it wrote.
+    class DigestCache
+    {
+    public:
+        std::optional<QByteArray> find(const QString &path) const;
+        void store(const QString &path, const QByteArray &digest);
+
+    private:
+        struct Key
+        {
+            quint64 device;
+            quint64 inode;
+            qint64 size;
+            qint64 modified;
+            auto operator<=>(const Key &) const = default;
+        };
+        static std::optional<Key> keyOf(const QString &path);
+        std::map<Key, QByteArray> m_digests;
+    };
+
+    // Every regular file below folder except those named skip (relative
+    // paths); nullopt when one cannot be read.
+    static std::optional<FolderManifest> ofFolder(const QString &folder, const QStringList &skip, QDateTime savedAt,
+                                                  DigestCache *cache = nullptr);
+    // nullopt when the file is missing, cut, zeroed or not a manifest.
+    static std::optional<FolderManifest> read(const QString &path);
+
+    // Written through a plain file: the save that writes it flushes it with
+    // the rest and makes it visible by the same rename.
+    bool write(const QString &path) const;
+
+    // What folder holds that this manifest does not say, one sentence per
+    // file, for people; empty when it holds exactly what the save left.
+    QStringList differences(const QString &folder, const QStringList &skip) const;
+
+    const QDateTime &savedAt() const { return m_savedAt; }
+    const std::map<QString, Entry> &entries() const { return m_entries; }
+    // The digest of the manifest's own text: equal manifests, equal saves.
+    QByteArray identity() const;
+
+private:
+    QByteArray text() const;
+
+    QDateTime m_savedAt;
+    std::map<QString, Entry> m_entries;
+};

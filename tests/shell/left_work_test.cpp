@@ -1,0 +1,247 @@
+// Work that an instance which ended with the location open left in its
+// working folder, through the real application's open: what is offered,
+// what the user is told, and what opens.
+
+#include "shell_application.h"
+
+#include "kiv/playlist.h"
+#include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_api_file.h"
+#include "talvik_core/archive/archive_project.h"
+#include "talvik_core/core/file_utils.h"
+#include "talvik_core/io/folder_manifest.h"
+
+#include "orvello_test/scripted_prompter.h"
+#include "orvello_test/temp_dir.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace ShellTest;
+using Talvik::PromptButton;
+using Talvik::PromptSeverity;
+
+namespace {
+
+class LeftWork : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureLaunched();
+        m_path = m_temp.filePath(QStringLiteral("left.ovl"));
+        ASSERT_TRUE(saveNewLocation(m_prompter, m_path));
+        m_filePlaylists = playlists();
+        closeLocation();
+        m_prompter.clear();
+    }
+    void TearDown() override { closeLocation(); }
+
+    static quint32 playlists()
+    {
+        return Archive::getArrayObjectCount(Kiv::Playlist::arrayId, uint32_t(app().project()->getDatabaseId()));
+    }
+
+    // Opens the file, adds a playlist and saves the database into the folder
+    // as the autosave does, and ends as a killed instance would: the working
+    // folder is as it was before the closing tidied it. Empty on failure.
+    QString leaveAutosavedWork()
+    {
+        if (!app().openProjectFile(m_path)) {
+            ADD_FAILURE() << m_prompter.summaries().join('\n').toStdString();
+            return QString();
+        }
+        EXPECT_NE(addEventPlayingANewPlaylist(), Archive::archive_exception::noId);
+        m_workPlaylists = playlists();
+        Archive::saveDatabase(uint32_t(app().project()->getDatabaseId()), 0);
+        const QString folder = app().project()->workingFolder();
+        const QString copy = m_temp.filePath(QStringLiteral("left-copy"));
+        FileUtils::removePath(copy);
+        EXPECT_TRUE(FileUtils::copyPath(folder, copy));
+        closeLocation();
+        EXPECT_TRUE(FileUtils::removePath(folder));
+        EXPECT_TRUE(FileUtils::copyPath(copy, folder));
+        QFile::remove(folder + QStringLiteral("/.lock"));
+        m_prompter.clear();
+        return folder;
+    }
+
+    int recoverQuestions() const
+    {
+        int asked = 0;
+        for (const auto &prompt : m_prompter.prompts(PromptSeverity::Question))
+            asked += prompt.message.title == QLatin1String("Recover Changes") ? 1 : 0;
+        return asked;
+    }
+
+    OrvelloTest::TempDir m_temp;
+    OrvelloTest::ScriptedPrompter m_prompter;
+    QString m_path;
+    quint32 m_filePlaylists = 0;
+    quint32 m_workPlaylists = 0;
+};
+
+} // namespace
+
+// Recover opens exactly what the autosave wrote, marked modified; Save puts
+// it into the file, and nothing is offered after a normal close.
+TEST_F(LeftWork, RecoverOpensWhatTheAutosaveWroteAndSaveKeepsIt)
+{
+    ASSERT_FALSE(leaveAutosavedWork().isEmpty());
+    m_prompter.answer(PromptButton::Yes);
+    ASSERT_TRUE(app().openProjectFile(m_path));
+    EXPECT_EQ(recoverQuestions(), 1);
+    EXPECT_EQ(playlists(), m_workPlaylists);
+    EXPECT_TRUE(app().project()->isModified());
+    ASSERT_TRUE(app().saveProject());
+    closeLocation();
+    m_prompter.clear();
+    ASSERT_TRUE(app().openProjectFile(m_path));
+    EXPECT_EQ(m_prompter.count(), 0u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(playlists(), m_workPlaylists);
+}
+
+// Reverting to the saved file after an autosave: the autosaved changes are
+// what the user chose to lose, and nothing is offered.
+TEST_F(LeftWork, RevertAfterAnAutosaveOffersNothing)
+{
+    ASSERT_TRUE(app().openProjectFile(m_path));
+    ASSERT_NE(addEventPlayingANewPlaylist(), Archive::archive_exception::noId);
+    Archive::saveDatabase(uint32_t(app().project()->getDatabaseId()), 0);
+    m_prompter.clear();
+    // "Lose Changes"
+    m_prompter.answer(PromptButton::Yes);
+    ASSERT_TRUE(app().openProjectFile(m_path));
+    EXPECT_EQ(m_prompter.count(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_EQ(recoverQuestions(), 0);
+    EXPECT_EQ(playlists(), m_filePlaylists);
+}
+
+// Each file of the autosaved database removed, cut in half or zeroed: not
+// offered, the user is told which file and what befell it, and the file
+// opens as it was saved.
+TEST_F(LeftWork, AFolderThatIsNoLongerAsTheAutosaveLeftItIsNotOffered)
+{
+    const QString folder = leaveAutosavedWork();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString database = folder + QStringLiteral("/archive.dreb");
+    QStringList files;
+    QDirIterator it(database, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.endsWith(QLatin1String("/.kiv_saved")))
+            files.append(QDir(database).relativeFilePath(path));
+    }
+    ASSERT_GE(files.size(), 3);
+    const QString copy = m_temp.filePath(QStringLiteral("left-copy"));
+    enum class Damage { Removed, CutInHalf, Zeroed };
+    for (const Damage damage : {Damage::Removed, Damage::CutInHalf, Damage::Zeroed}) {
+        for (const QString &file : files) {
+            SCOPED_TRACE(file.toStdString() + " " + std::to_string(int(damage)));
+            ASSERT_TRUE(FileUtils::removePath(folder));
+            ASSERT_TRUE(FileUtils::copyPath(copy, folder));
+            QFile::remove(folder + QStringLiteral("/.lock"));
+            const QString path = database + QLatin1Char('/') + file;
+            const qint64 size = QFileInfo(path).size();
+            if (damage == Damage::Removed) {
+                ASSERT_TRUE(QFile::remove(path));
+            } else {
+                QFile target(path);
+                ASSERT_TRUE(target.open(QIODevice::ReadWrite));
+                if (damage == Damage::CutInHalf)
+                    ASSERT_TRUE(target.resize(size / 2));
+                else
+                    ASSERT_EQ(target.write(QByteArray(size, '\0')), size);
+            }
+            m_prompter.clear();
+            ASSERT_TRUE(app().openProjectFile(m_path));
+            EXPECT_EQ(recoverQuestions(), 0);
+            const auto warnings = m_prompter.prompts(PromptSeverity::Warning);
+            ASSERT_EQ(warnings.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+            EXPECT_EQ(warnings.front().message.title, QStringLiteral("Recover Changes"));
+            EXPECT_TRUE(warnings.front().message.informativeText.contains(QStringLiteral("archive.dreb/") + file))
+                << warnings.front().message.informativeText.toStdString();
+            EXPECT_EQ(playlists(), m_filePlaylists);
+            EXPECT_FALSE(app().project()->isModified());
+            closeLocation();
+        }
+    }
+}
+
+// Work whose files are as its save left them but that does not load (here
+// a file cut, and the manifest made anew over it): the user hears why, and
+// the file opens as it was saved, so that the location never stays shut.
+TEST_F(LeftWork, WorkThatDoesNotLoadIsToldAndTheFileOpens)
+{
+    const QString folder = leaveAutosavedWork();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString database = folder + QStringLiteral("/archive.dreb");
+    QString largest;
+    QDirIterator it(database, {QStringLiteral("*.vesk")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (largest.isEmpty() || QFileInfo(file).size() > QFileInfo(largest).size())
+            largest = file;
+    }
+    ASSERT_TRUE(QFile(largest).resize(QFileInfo(largest).size() / 2));
+    const std::optional<FolderManifest> remade =
+        FolderManifest::ofFolder(database, {QStringLiteral(".kiv_saved")}, QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(remade && remade->write(database + QStringLiteral("/.kiv_saved")));
+
+    // Loaded before anything is asked: no question about work that cannot be.
+    ASSERT_TRUE(app().openProjectFile(m_path));
+    EXPECT_EQ(recoverQuestions(), 0);
+    const auto warnings = m_prompter.prompts(PromptSeverity::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().message.informativeText.contains(QDir(database).relativeFilePath(largest)))
+        << warnings.front().message.informativeText.toStdString();
+    EXPECT_EQ(playlists(), m_filePlaylists);
+    EXPECT_FALSE(app().project()->isModified());
+}
+
+// An array file of the location file itself cut or zeroed is refused with
+// its name and cause, never read as an empty array.
+TEST_F(LeftWork, ACutOrZeroedArrayFileIsRefusedWithItsCause)
+{
+    for (const bool zeroed : {false, true}) {
+        SCOPED_TRACE(zeroed ? "zeroed" : "cut");
+        ASSERT_TRUE(app().openProjectFile(m_path));
+        const QString database = app().project()->workingFolder() + QStringLiteral("/archive.dreb");
+        QString damaged;
+        QDirIterator it(database, {QStringLiteral("*.vesk")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext() && damaged.isEmpty()) {
+            const QString path = it.next();
+            if (QFileInfo(path).size() > 64)
+                damaged = path;
+        }
+        ASSERT_FALSE(damaged.isEmpty());
+        const QString relative = QDir(database).relativeFilePath(damaged);
+        const qint64 size = QFileInfo(damaged).size();
+        {
+            QFile target(damaged);
+            ASSERT_TRUE(target.open(QIODevice::ReadWrite));
+            if (zeroed)
+                ASSERT_EQ(target.write(QByteArray(size, '\0')), size);
+            else
+                ASSERT_TRUE(target.resize(size / 2));
+        }
+        // Packed as the folder is now.
+        ASSERT_TRUE(app().project()->save(m_path, nullptr));
+        closeLocation();
+        m_prompter.clear();
+        EXPECT_FALSE(app().openProjectFile(m_path));
+        const auto errors = m_prompter.prompts(PromptSeverity::Error);
+        ASSERT_EQ(errors.size(), 1u) << m_prompter.summaries().join('\n').toStdString();
+        const QString said = errors.front().message.text + errors.front().message.informativeText;
+        EXPECT_TRUE(said.contains(relative)) << said.toStdString();
+        EXPECT_FALSE(app().hasOpenProject());
+        // A good file for the next case.
+        ASSERT_TRUE(saveNewLocation(m_prompter, m_path));
+        closeLocation();
+        m_prompter.clear();
+    }
+}

@@ -1,0 +1,276 @@
+// Preloaded into a program that a test starts, it ends the program with
+// SIGKILL just before it creates the n-th new name below a folder, as a crash
+// would end it there, and can make the program's flushes return at once
+// without writing anything, so that a test can then play a power loss.
+//   ORVELLO_TEST_KILL_UNDER     the folder (absolute); names elsewhere pass
+//   ORVELLO_TEST_KILL_AT_CREATE n: killed before the n-th creation (files
+//                               opened with O_CREAT that did not exist,
+//                               folders, links, rename targets); 0 or unset:
+//                               never
+//   ORVELLO_TEST_CREATED_LOG    a file that gets each created path, one a
+//                               line, before it is created
+//   ORVELLO_TEST_DROP_FLUSHES   "1": fsync, fdatasync, syncfs and
+//                               sync_file_range do nothing
+// Without the variables every call passes untouched.
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+template<typename Function>
+Function nextDefinition(const char *name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+struct Settings
+{
+    std::string under;
+    long killAt = 0;
+    std::string log;
+    bool dropFlushes = false;
+};
+
+const Settings &settings()
+{
+    static const Settings read = [] {
+        Settings s;
+        if (const char *under = std::getenv("ORVELLO_TEST_KILL_UNDER"))
+            s.under = under;
+        if (const char *at = std::getenv("ORVELLO_TEST_KILL_AT_CREATE"))
+            s.killAt = std::strtol(at, nullptr, 10);
+        if (const char *log = std::getenv("ORVELLO_TEST_CREATED_LOG"))
+            s.log = log;
+        if (const char *drop = std::getenv("ORVELLO_TEST_DROP_FLUSHES"))
+            s.dropFlushes = std::strcmp(drop, "1") == 0;
+        return s;
+    }();
+    return read;
+}
+
+std::atomic<long> creations{0};
+
+// The absolute path a call names, relative paths taken from the folder
+// descriptor (or the current folder).
+std::string absolutePath(int folder, const char *path)
+{
+    if (!path)
+        return {};
+    if (path[0] == '/')
+        return path;
+    char link[64];
+    char base[4096];
+    ssize_t length = -1;
+    if (folder == AT_FDCWD) {
+        if (::getcwd(base, sizeof base))
+            length = ssize_t(std::strlen(base));
+    } else {
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
+        length = ::readlink(link, base, sizeof base - 1);
+    }
+    if (length <= 0)
+        return path;
+    return std::string(base, std::size_t(length)) + "/" + path;
+}
+
+bool exists(const std::string &path)
+{
+    struct stat status
+    {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+void beforeCreating(int folder, const char *path)
+{
+    const Settings &s = settings();
+    if (s.under.empty())
+        return;
+    const std::string absolute = absolutePath(folder, path);
+    if (absolute.compare(0, s.under.size(), s.under) != 0 || exists(absolute))
+        return;
+    if (!s.log.empty()) {
+        static const auto realOpen = nextDefinition<int (*)(const char *, int, ...)>("open");
+        const int fd = realOpen(s.log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            const std::string line = absolute + "\n";
+            [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+            ::close(fd);
+        }
+    }
+    if (s.killAt > 0 && ++creations == s.killAt) {
+        ::kill(::getpid(), SIGKILL);
+        for (;;)
+            ::pause();
+    }
+}
+
+mode_t modeArgument(int flags, va_list arguments)
+{
+    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode_t(va_arg(arguments, int)) : 0;
+}
+
+} // namespace
+
+#define ORVELLO_EXPORT extern "C" __attribute__((visibility("default")))
+
+ORVELLO_EXPORT int open(const char *path, int flags, ...)
+{
+    static const auto real = nextDefinition<int (*)(const char *, int, ...)>("open");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    if (flags & O_CREAT)
+        beforeCreating(AT_FDCWD, path);
+    return real(path, flags, mode);
+}
+
+ORVELLO_EXPORT int open64(const char *path, int flags, ...)
+{
+    static const auto real = nextDefinition<int (*)(const char *, int, ...)>("open64");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    if (flags & O_CREAT)
+        beforeCreating(AT_FDCWD, path);
+    return real(path, flags, mode);
+}
+
+ORVELLO_EXPORT int openat(int folder, const char *path, int flags, ...)
+{
+    static const auto real = nextDefinition<int (*)(int, const char *, int, ...)>("openat");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    if (flags & O_CREAT)
+        beforeCreating(folder, path);
+    return real(folder, path, flags, mode);
+}
+
+ORVELLO_EXPORT int openat64(int folder, const char *path, int flags, ...)
+{
+    static const auto real = nextDefinition<int (*)(int, const char *, int, ...)>("openat64");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    if (flags & O_CREAT)
+        beforeCreating(folder, path);
+    return real(folder, path, flags, mode);
+}
+
+ORVELLO_EXPORT int creat(const char *path, mode_t mode)
+{
+    static const auto real = nextDefinition<int (*)(const char *, mode_t)>("creat");
+    beforeCreating(AT_FDCWD, path);
+    return real(path, mode);
+}
+
+ORVELLO_EXPORT int creat64(const char *path, mode_t mode)
+{
+    static const auto real = nextDefinition<int (*)(const char *, mode_t)>("creat64");
+    beforeCreating(AT_FDCWD, path);
+    return real(path, mode);
+}
+
+ORVELLO_EXPORT int mkdir(const char *path, mode_t mode)
+{
+    static const auto real = nextDefinition<int (*)(const char *, mode_t)>("mkdir");
+    beforeCreating(AT_FDCWD, path);
+    return real(path, mode);
+}
+
+ORVELLO_EXPORT int mkdirat(int folder, const char *path, mode_t mode)
+{
+    static const auto real = nextDefinition<int (*)(int, const char *, mode_t)>("mkdirat");
+    beforeCreating(folder, path);
+    return real(folder, path, mode);
+}
+
+ORVELLO_EXPORT int symlink(const char *target, const char *path) noexcept
+{
+    static const auto real = nextDefinition<int (*)(const char *, const char *)>("symlink");
+    beforeCreating(AT_FDCWD, path);
+    return real(target, path);
+}
+
+ORVELLO_EXPORT int symlinkat(const char *target, int folder, const char *path) noexcept
+{
+    static const auto real = nextDefinition<int (*)(const char *, int, const char *)>("symlinkat");
+    beforeCreating(folder, path);
+    return real(target, folder, path);
+}
+
+ORVELLO_EXPORT int link(const char *from, const char *path) noexcept
+{
+    static const auto real = nextDefinition<int (*)(const char *, const char *)>("link");
+    beforeCreating(AT_FDCWD, path);
+    return real(from, path);
+}
+
+ORVELLO_EXPORT int linkat(int fromFolder, const char *from, int folder, const char *path, int flags) noexcept
+{
+    static const auto real = nextDefinition<int (*)(int, const char *, int, const char *, int)>("linkat");
+    beforeCreating(folder, path);
+    return real(fromFolder, from, folder, path, flags);
+}
+
+ORVELLO_EXPORT int rename(const char *from, const char *path) noexcept
+{
+    static const auto real = nextDefinition<int (*)(const char *, const char *)>("rename");
+    beforeCreating(AT_FDCWD, path);
+    return real(from, path);
+}
+
+ORVELLO_EXPORT int renameat(int fromFolder, const char *from, int folder, const char *path) noexcept
+{
+    static const auto real = nextDefinition<int (*)(int, const char *, int, const char *)>("renameat");
+    beforeCreating(folder, path);
+    return real(fromFolder, from, folder, path);
+}
+
+ORVELLO_EXPORT int renameat2(int fromFolder, const char *from, int folder, const char *path,
+                             unsigned int flags) noexcept
+{
+    static const auto real = nextDefinition<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    beforeCreating(folder, path);
+    return real(fromFolder, from, folder, path, flags);
+}
+
+ORVELLO_EXPORT int fsync(int fd)
+{
+    static const auto real = nextDefinition<int (*)(int)>("fsync");
+    return settings().dropFlushes ? 0 : real(fd);
+}
+
+ORVELLO_EXPORT int fdatasync(int fd)
+{
+    static const auto real = nextDefinition<int (*)(int)>("fdatasync");
+    return settings().dropFlushes ? 0 : real(fd);
+}
+
+ORVELLO_EXPORT int syncfs(int fd) noexcept
+{
+    static const auto real = nextDefinition<int (*)(int)>("syncfs");
+    return settings().dropFlushes ? 0 : real(fd);
+}
+
+ORVELLO_EXPORT int sync_file_range(int fd, off64_t offset, off64_t bytes, unsigned int flags)
+{
+    static const auto real = nextDefinition<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range");
+    return settings().dropFlushes ? 0 : real(fd, offset, bytes, flags);
+}
