@@ -3,6 +3,7 @@
 // namespace of its own (only the loopback), so that its controller discovery
 // reaches no real interface. Windows are found and keys typed with xdotool;
 // the screen is read back from the server.
+#include "overfull_location.h"
 #include "shell/orvello_project.h"
 #include "kiv/operations/media_clip_operations.h"
 #include "kiv/override_properties.h"
@@ -26,8 +27,10 @@
 #include "orvello_test/sim_frames.h"
 #include "orvello_test/forged_discovery.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -1393,4 +1396,25 @@ TEST_F(ProgramRecovery, AKillInsideTheAutosaveLeavesADatabaseThatOpens)
         second.kill();
         ASSERT_TRUE(second.waitForFinished(20000));
     }
+}
+
+// A location whose schedule holds ten times the events a location has room
+// for: the open is refused with a box that names the file and the cause, and
+// once it is answered the launch dialog offers the next choice.
+TEST_F(Program, ALocationPastItsTablesCapacityIsRefusedAndTheLaunchDialogFollows)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("overfull.ovl"));
+    ASSERT_TRUE(ShellTest::writeLocationWithEvents(path, 10000));
+    QProcess &program = starts.start({path});
+    const QString box = waitForWindow(QStringLiteral("^Open location$"));
+    ASSERT_FALSE(box.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(windows(QStringLiteral("^Controllers - ")).isEmpty());
+    saveScreen(grabScreen(), QStringLiteral("orvello_location_past_capacity"));
+
+    typeKeys(box, QStringLiteral("Return"));
+    const QString dialog = waitForWindow(QStringLiteral("^Orvello - "));
+    ASSERT_FALSE(dialog.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(windows(QStringLiteral("^Controllers - ")).isEmpty());
+    program.kill();
 }
