@@ -2,6 +2,7 @@
 
 #include "kiv/playlist.h"
 #include "kiv/root_objects.h"
+#include "kiv/user.h"
 #include "scheduling/event/scheduled_event.h"
 #include "shell/orvello_project.h"
 #include "talvik_core/archive/archive_api.h"
@@ -20,7 +21,7 @@
 
 namespace ShellTest {
 
-bool writeLocationWithEvents(const QString &path, int events)
+bool writeLocationWithEvents(const QString &path, int events, const QStringList &users)
 {
     OrvelloProject project(false);
     const QUuid uuid = QUuid::createUuid();
@@ -58,6 +59,14 @@ bool writeLocationWithEvents(const QString &path, int events)
             event->setDataObjectId(qint32(playlistId));
             quint32 eventId = Archive::noObjectId;
             Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), id);
+        }
+        for (qsizetype n = 0; n < users.size(); ++n) {
+            auto user = std::make_shared<Kiv::User>();
+            user->setName(users.at(n));
+            user->setAccessLevel(Kiv::User::Admin);
+            user->setNumber(quint8(n + 1));
+            quint32 userId = Archive::noObjectId;
+            Archive::addObject(Kiv::User::arrayId, userId, Archive::ObjectPtr(user), id);
         }
         transaction.commit();
     }
