@@ -1,12 +1,15 @@
 // A sync of 50, 100 and 200 simulated controllers as the user follows it: the
 // real sync procedure with its real dialog, shown and painted at its size,
 // the sync web server on loopback and each controller fetching its clip and
-// the project with the real zsync client, 4 and 16 at a time. Timed from the
-// start of the sync until the dialog says how many were synced and the event
-// loop is idle. Beside the time: the time per controller (flat when the sync
-// grows linearly), the GUI thread's longest gap between two turns of its
-// event loop (target: 50 ms at most) and the most processor time the thread
-// spent in one gap (its own work alone, whatever the machine's load).
+// the project with the real zsync client, 4 and 16 at a time; the controllers
+// run on a thread of their own, as machines of their own would. Timed from
+// the start of the sync until the dialog says how many were synced and the
+// event loop is idle. Beside the time: the time per controller (flat when the
+// sync grows linearly) and its growth over half as many, and, for the
+// dialog's opening and for the rest of the sync apart, the GUI thread's
+// longest gap between two turns of its event loop (target: 50 ms at most)
+// and the most processor time the thread spent in one gap (its own work
+// alone, whatever the machine's load).
 #include "../view_action.h"
 
 #include "../../tests/media_sync/build/build_location.h"
