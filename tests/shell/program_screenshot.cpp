@@ -1539,8 +1539,8 @@ TEST_F(Program, ASecondStartOnTheOpenLocationBringsItForwardAsItIs)
 
     // The running copy takes the requests in turn: once the next file's
     // login shows, the first request is done with.
-    QProcess &other_file = starts.start({pier});
-    ASSERT_TRUE(finished(other_file, &code));
+    QProcess &withPier = starts.start({pier});
+    ASSERT_TRUE(finished(withPier, &code));
     EXPECT_EQ(code, 0);
     const QString pierLogin = waitForWindow(QStringLiteral("^Login$"));
     ASSERT_FALSE(pierLogin.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();

@@ -1,8 +1,8 @@
 #include "application_framework/gui/app/talvik_app.h"
 
 #include "application_framework/gui/app/prompt_message_handler.h"
-#include "application_framework/gui/app/window_activation.h"
 #include "application_framework/gui/app/talvik_app_texts.h"
+#include "application_framework/gui/app/window_activation.h"
 #include "application_framework/gui/single_instance/single_instance.h"
 #include "application_framework/settings/file_opened_event.h"
 #include "application_framework/settings/recent_files.h"

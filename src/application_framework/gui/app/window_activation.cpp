@@ -1,7 +1,5 @@
 #include "application_framework/gui/app/window_activation.h"
 
-#include "talvik_core/core/log.h"
-
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -64,8 +62,6 @@ bool activateOnX11(QWidget *window)
         xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char *>(&event));
     } else {
-        const uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
         xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
     }
     xcb_flush(connection);
