@@ -937,16 +937,7 @@ void TalvikApp::requestFileOpen(const QString &path)
 
 void TalvikApp::bringWindowForward()
 {
-    QWidget *window = activeModalWidget();
-    if (!window)
-        window = activeWindow();
-    const QWidgetList windows = topLevelWidgets();
-    for (qsizetype i = 0; !window && i < windows.size(); ++i) {
-        const Qt::WindowType type = windows.at(i)->windowType();
-        if (windows.at(i)->isVisible() && (type == Qt::Window || type == Qt::Dialog))
-            window = windows.at(i);
-    }
-    Talvik::bringToFront(window);
+    Talvik::bringToFront(Talvik::dialogParent());
 }
 
 void TalvikApp::listenForOtherStarts(Talvik::SingleInstance &guard)
