@@ -337,11 +337,19 @@ ControllerSyncWidget::ControllerSyncWidget(NodeController &nodeController, Prefe
     // controller is not ready: they wrap onto more lines of their row
     // rather than lose their end.
     ui.controllerTable->setWordWrap(true);
-    ui.controllerTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // The rows' heights follow the Status column's width, which the dialog's
-    // width sets.
-    connect(header, &QHeaderView::sectionResized, ui.controllerTable, &QTableView::resizeRowsToContents,
-            Qt::QueuedConnection);
+    // A row is measured again when its own texts change, and only then: a
+    // header that fits its rows to their contents measures every row at
+    // every change, and a sync of a few hundred controllers, each reporting
+    // a dozen times, froze the window for seconds.
+    ui.controllerTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(proxy, &QAbstractItemModel::dataChanged, this,
+            [table = ui.controllerTable](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                    table->resizeRowToContents(row);
+            });
+    // The rows' heights follow the columns' widths, which the dialog's width
+    // sets; the sections of one layout pass are measured for once.
+    connect(header, &QHeaderView::sectionResized, this, &ControllerSyncWidget::fitRowsLater);
 
     const bool atTime = m_preferences.value(SyncPreference::SyncAtTime).toBool();
     ui.scheduleTimeEdit->setChecked(atTime);
@@ -375,6 +383,7 @@ ControllerSyncWidget::ControllerSyncWidget(NodeController &nodeController, Prefe
     });
 
     fitToRows();
+    fitRowsLater();
 
     m_overlay = new ProgressOverlayWidget(this);
     m_overlay->hide();
@@ -544,9 +553,15 @@ void ControllerSyncWidget::fitToRows()
     header->resizeSections(QHeaderView::ResizeToContents);
     const auto *view = static_cast<const QAbstractItemView *>(table);
     int needed = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    // The sections just took their contents' widths, all but the stretched
+    // last one: measuring every row again for them costs a long table's
+    // dialog a visible pause as it opens.
+    const int last = header->logicalIndex(header->count() - 1);
     for (int column = 0; column < header->count(); ++column) {
-        if (!header->isSectionHidden(column))
-            needed += std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column));
+        if (header->isSectionHidden(column))
+            continue;
+        needed += column == last ? std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column))
+                                 : header->sectionSize(column);
     }
     // The margins of the layouts between the table and the window.
     for (QWidget *widget = table; widget && widget != this; widget = widget->parentWidget()) {
@@ -561,6 +576,20 @@ void ControllerSyncWidget::fitToRows()
     const int wanted = std::min(needed, room);
     if (width() < wanted)
         resize(wanted, height());
+}
+
+void ControllerSyncWidget::fitRowsLater()
+{
+    if (m_rowsFitPending)
+        return;
+    m_rowsFitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_rowsFitPending = false;
+            ui.controllerTable->resizeRowsToContents();
+        },
+        Qt::QueuedConnection);
 }
 
 void ControllerSyncWidget::showEvent(QShowEvent *event)

@@ -176,6 +176,9 @@ private:
     // Widens the window, as far as its screen lets it, until every column
     // shows its texts whole: the reasons a controller is not ready are long.
     void fitToRows();
+    // Measures every row once control is back in the event loop, however
+    // many columns changed their widths meanwhile.
+    void fitRowsLater();
 
     NodeController &m_nodeController;
     Preferences &m_preferences;
@@ -188,6 +191,7 @@ private:
     Tamsel::TamselTabBarModel *m_tabs = nullptr;
     ControllerSyncModel *m_model = nullptr;
     bool m_settingsEditable = true;
+    bool m_rowsFitPending = false;
     // What the status line says, kept for its retranslation (which resets
     // the form's label): the sync's own text until the count is known (-1).
     QString m_statusText;

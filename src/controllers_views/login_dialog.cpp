@@ -7,8 +7,8 @@
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_exception.h"
 #include "talvik_core/core/log.h"
+#include "talvik_widgets/utilities/widget_utilities.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QTableView>
 
@@ -71,6 +71,6 @@ bool runLoginDialog(quint32 databaseId)
         return false;
     }
     UserModel model(databaseId);
-    LoginUsersDialog dialog(&model, databaseId, QApplication::activeWindow());
+    LoginUsersDialog dialog(&model, databaseId, Talvik::dialogParent());
     return dialog.exec() == QDialog::Accepted;
 }

@@ -71,6 +71,7 @@
 #include <QUndoStack>
 #include <QWindow>
 
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -180,8 +181,17 @@ OrvelloApp::OrvelloApp(int &argc, char **argv) : TalvikApp(argc, argv)
         // who starts the program again is looking for its window.
         const bool handedOver = m_commandLineLocation.isEmpty() ? m_singleInstance->sendActivation()
                                                                 : m_singleInstance->sendFile(m_commandLineLocation);
-        if (handedOver)
+        if (handedOver) {
+            // Started from a terminal, the user learns why no window of this
+            // start comes.
+            const QString said = m_commandLineLocation.isEmpty()
+                                     ? tr("%1 is already running; it was asked to bring its window forward.")
+                                           .arg(ProductIdentity::productName())
+                                     : tr("%1 is already running; it was asked to open %2.")
+                                           .arg(ProductIdentity::productName(), m_commandLineLocation);
+            std::fprintf(stderr, "%s\n", qUtf8Printable(said));
             return;
+        }
         Talvik::showError(tr("Error"),
                           tr("An instance of this program is already running.\nPlease close it and try again."));
         return;
@@ -412,7 +422,12 @@ bool OrvelloApp::event(QEvent *event)
         return true;
     }
     if (type == ShowLaunchDialogEvent::type()) {
-        if (!hasOpenProject())
+        // A run that closed the location first (the same file opened again)
+        // asks its questions, the login among them, in nested loops: the
+        // launch dialog, modal too, would cover them.
+        if (isBusy())
+            m_launchDialogWanted = true;
+        else if (!hasOpenProject())
             showLaunchDialog();
         return true;
     }
@@ -543,6 +558,12 @@ bool OrvelloApp::handleExit()
 bool OrvelloApp::handleResult(int)
 {
     return false;
+}
+
+void OrvelloApp::documentActionEnded()
+{
+    if (std::exchange(m_launchDialogWanted, false) && !hasOpenProject())
+        postEvent(this, new ShowLaunchDialogEvent, Qt::NormalEventPriority);
 }
 
 bool OrvelloApp::takeFileOpenRequest(const QString &path)

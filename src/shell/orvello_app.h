@@ -124,6 +124,7 @@ public:
     void updateModifiedIndicator(bool modified) override;
     void onArchiveEdit() override;
     bool takeFileOpenRequest(const QString &path) override;
+    void documentActionEnded() override;
 
 public slots:
     void onProjectsArrayChanged(const Archive::ArrayChangeSignal &change);
@@ -197,4 +198,7 @@ private:
     bool m_servicesBuilt = false;
     bool m_networkStarted = false;
     bool m_exitRequested = false;
+    // The launch dialog was asked for while an open or a New ran: it comes
+    // once that run has ended without a location, never over its questions.
+    bool m_launchDialogWanted = false;
 };

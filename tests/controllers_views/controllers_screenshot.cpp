@@ -19,7 +19,11 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
+#include <QTest>
 #include <QVBoxLayout>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -245,6 +249,124 @@ TEST_F(SyncDialogScreenshot, TheReasonsAControllerIsNotReadyShowWhole)
     OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_not_ready_narrow"), QSize(600, 400));
     expectColumnShowsTextsWhole(*current->form().controllerTable, 0);
     expectColumnShowsTextsWhole(*current->form().controllerTable, 3, true);
+}
+
+// Counts the rows whose cells it was asked to measure, for one column.
+class MeasuringDelegate : public ControllerSyncDelegate
+{
+public:
+    using ControllerSyncDelegate::ControllerSyncDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        measured.insert(index.row());
+        return ControllerSyncDelegate::sizeHint(option, index);
+    }
+    mutable std::set<int> measured;
+};
+
+// In a dialog narrower than the reasons, a status that changes measures its
+// own row alone (a sync of many controllers changes statuses thousands of
+// times), and each row still takes the lines its new text needs, also after
+// the rows are sorted by their status.
+TEST_F(SyncDialogScreenshot, AStatusChangeMeasuresOnlyItsRowAndTheRowsStillWrap)
+{
+    const QString plainStyle = QApplication::style()->name();
+    const QFont plainFont = QApplication::font();
+    QApplication::setStyle(new Tamsel::TamselStyle);
+    QApplication::setFont(Tamsel::TamselStyle::standardFont);
+    const auto restore = qScopeGuard([&] {
+        QApplication::setStyle(plainStyle);
+        QApplication::setFont(plainFont);
+    });
+    startSims({"0202"}, SimOptions::SyncAnswer::Silence);
+    startSims({"0205"}, SimOptions::SyncAnswer::Silence, [](SimOptions &options) { options.projectRevision = 7; });
+    ControllerSyncWidget dialog(nodeController, preferences, nullptr);
+    // Narrower than the reasons, as on a 1024 pixel screen, and tall enough
+    // for all rows.
+    OrvelloTest::expectScreenshot(dialog, QStringLiteral("sync_dialog_rows_before_changes"), QSize(600, 600));
+    QTableView &table = *dialog.form().controllerTable;
+    const auto rowOf = [&](const QString &serial) {
+        for (int row = 0; row < table.model()->rowCount(); ++row)
+            if (table.model()->index(row, 1).data().toString() == serial)
+                return row;
+        return -1;
+    };
+    std::vector<MeasuringDelegate *> delegates;
+    for (int column = 0; column < table.model()->columnCount(); ++column) {
+        delegates.push_back(new MeasuringDelegate(&table));
+        table.setItemDelegateForColumn(column, delegates.back());
+    }
+    const auto measuredRows = [&] {
+        std::set<int> rows;
+        for (MeasuringDelegate *delegate : delegates) {
+            rows.insert(delegate->measured.begin(), delegate->measured.end());
+            delegate->measured.clear();
+        }
+        return rows;
+    };
+    table.resizeRowsToContents();
+    QCoreApplication::processEvents();
+    measuredRows();
+    const int oneLine = table.rowHeight(rowOf("0202"));
+    const int wrapped = table.rowHeight(rowOf("0205"));
+    ASSERT_GT(wrapped, oneLine) << "the reason of 0205 does not wrap at this width";
+    expectColumnShowsTextsWhole(table, 3, true);
+
+    const struct
+    {
+        const char *serial;
+        int status;
+        bool wraps;
+    } changes[] = {
+        {"0205", ControllerSyncModel::Complete, false},
+        {"0202", ControllerSyncModel::WrongFirmware, true},
+        {"0203", ControllerSyncModel::Complete, false},
+        {"0205", ControllerSyncModel::WrongRevision, true},
+    };
+    int measuredAlone = 0;
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.serial);
+        const std::map<int, int> before = [&] {
+            std::map<int, int> heights;
+            for (int row = 0; row < table.model()->rowCount(); ++row)
+                heights[row] = table.rowHeight(row);
+            return heights;
+        }();
+        const int changed = rowOf(change.serial);
+        const int statusWidth = table.columnWidth(3);
+        dialog.setControllerStatus(SyncTest::keyOf(change.serial), change.status);
+        QCoreApplication::processEvents();
+        // A row whose height takes the scroll bar away (or brings it) widens
+        // (or narrows) the Status column: then every row is measured again,
+        // as at any other width.
+        if (table.columnWidth(3) == statusWidth) {
+            EXPECT_EQ(measuredRows(), std::set<int>({changed}));
+            ++measuredAlone;
+        } else {
+            measuredRows();
+        }
+        if (change.wraps)
+            EXPECT_GT(table.rowHeight(changed), oneLine);
+        else
+            EXPECT_EQ(table.rowHeight(changed), oneLine);
+        for (const auto &[row, height] : before)
+            if (row != changed)
+                EXPECT_EQ(table.rowHeight(row), height) << "row " << row;
+        expectColumnShowsTextsWhole(table, 3, true);
+    }
+
+    EXPECT_GE(measuredAlone, 2);
+
+    // Sorted by their statuses, the rows keep the heights of their texts.
+    QTest::mouseClick(
+        table.horizontalHeader()->viewport(), Qt::LeftButton, {},
+        QPoint(table.horizontalHeader()->sectionViewportPosition(3) + 10, table.horizontalHeader()->height() / 2));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(table.horizontalHeader()->sortIndicatorSection(), 3);
+    EXPECT_GT(table.rowHeight(rowOf("0202")), oneLine);
+    EXPECT_EQ(table.rowHeight(rowOf("0203")), oneLine);
+    expectColumnShowsTextsWhole(table, 3, true);
+    OrvelloTest::expectScreenshot(dialog, QStringLiteral("sync_dialog_rows_after_changes"), QSize(600, 600));
 }
 
 // A sync opened by a Schedule user: the timed activation and the start when

@@ -1,9 +1,12 @@
+#include "overfull_location.h"
 #include "shell_application.h"
 
 #include "kiv/panorama.h"
 #include "kiv/resource_manager.h"
+#include "scheduling/event/scheduled_event.h"
 #include "shell/orvello_project.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/core/file_utils.h"
 
 #include <QDir>
@@ -281,4 +284,48 @@ TEST_F(LocationFile, FolderNamesPastThePathLimitNeverLockTheLocationOut)
         EXPECT_TRUE(QFileInfo(workingFolder).isDir());
     }
     EXPECT_TRUE(FileUtils::removePath(workingFolder));
+}
+
+// A schedule filled to its table's capacity opens whole; one with more events
+// than the table has room for is refused at once, the box naming the file,
+// the table's file, how many events it holds and how many it has room for,
+// and nothing of it stays open.
+TEST_F(LocationFile, ALocationPastItsTablesCapacityIsRefusedWithTheCount)
+{
+    int64_t capacity = 0;
+    for (const Archive::ArrayDefinition *entry = Archive::locationArrayDefinitions();
+         entry->arrayId != Archive::kSchemaEnd; ++entry)
+        if (entry->arrayId == Scheduling::Event::arrayId)
+            capacity = entry->capacity;
+    ASSERT_EQ(capacity, 1000);
+    struct Case
+    {
+        int events;
+        bool opens;
+    };
+    const Case cases[] = {{1000, true}, {1001, false}, {10000, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.events);
+        m_prompter.clear();
+        const QString path = m_temp.filePath(QStringLiteral("events-%1.ovl").arg(c.events));
+        ASSERT_TRUE(writeLocationWithEvents(path, c.events));
+        const Talvik::Result<> opened = app().openProjectFile(path);
+        if (c.opens) {
+            ASSERT_TRUE(opened) << qPrintable(opened.error());
+            EXPECT_EQ(Archive::getArrayObjectCount(Scheduling::Event::arrayId, 0), quint32(c.events));
+            EXPECT_TRUE(m_prompter.prompts(Talvik::PromptSeverity::Error).empty());
+            closeLocation();
+            continue;
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(app().hasOpenProject());
+        const auto errors = m_prompter.prompts(Talvik::PromptSeverity::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        const QString text = errors.front().message.text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to open the location \u201C%1\u201D: ").arg(path)))
+            << qPrintable(text);
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("schedule.vesk: it holds %1 records; the array has room for 1000").arg(c.events)))
+            << qPrintable(text);
+    }
 }

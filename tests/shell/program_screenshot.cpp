@@ -3,6 +3,7 @@
 // namespace of its own (only the loopback), so that its controller discovery
 // reaches no real interface. Windows are found and keys typed with xdotool;
 // the screen is read back from the server.
+#include "overfull_location.h"
 #include "shell/orvello_project.h"
 #include "kiv/operations/media_clip_operations.h"
 #include "kiv/override_properties.h"
@@ -26,8 +27,10 @@
 #include "orvello_test/sim_frames.h"
 #include "orvello_test/forged_discovery.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -40,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -187,7 +191,7 @@ public:
                                (asanOptions.isEmpty() ? QString() : QLatin1Char(':') + asanOptions));
 #endif
         process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->setProcessChannelMode(m_channels);
         // The program itself, through env when it is preloaded: unshare, sh
         // and ip are no programs of the sanitizer's.
         QStringList program{QStringLiteral(ORVELLO_PROGRAM)};
@@ -220,9 +224,16 @@ public:
     {
         return m_root.filePath(name);
     }
+    // The output of the starts that follow: forwarded to the test's, or
+    // kept in their processes to be read.
+    void setChannels(QProcess::ProcessChannelMode channels)
+    {
+        m_channels = channels;
+    }
 
 private:
     QTemporaryDir m_root;
+    QProcess::ProcessChannelMode m_channels = QProcess::ForwardedChannels;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
@@ -422,7 +433,7 @@ TEST_F(Program, ASecondCopyHandsItsFileOverOrBringsTheRunningOneForward)
     }
 
     // Started again without a file, the program brings the running copy
-    // forward and ends without a word.
+    // forward and ends without a box.
     QProcess &withoutFile = starts.start({});
     ASSERT_TRUE(finished(withoutFile, &code));
     EXPECT_EQ(code, 0);
@@ -1531,4 +1542,158 @@ TEST_F(ProgramRecovery, AKillInsideTheAutosaveLeavesADatabaseThatOpens)
         second.kill();
         ASSERT_TRUE(second.waitForFinished(20000));
     }
+}
+
+// A location whose schedule holds ten times the events a location has room
+// for: the open is refused with a box that names the file and the cause, and
+// once it is answered the launch dialog offers the next choice.
+TEST_F(Program, ALocationPastItsTablesCapacityIsRefusedAndTheLaunchDialogFollows)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("overfull.ovl"));
+    ASSERT_TRUE(ShellTest::writeLocationWithEvents(path, 10000));
+    QProcess &program = starts.start({path});
+    const QString box = waitForWindow(QStringLiteral("^Open location$"));
+    ASSERT_FALSE(box.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(windows(QStringLiteral("^Controllers - ")).isEmpty());
+    saveScreen(grabScreen(), QStringLiteral("orvello_location_past_capacity"));
+
+    typeKeys(box, QStringLiteral("Return"));
+    const QString dialog = waitForWindow(QStringLiteral("^Orvello - "));
+    ASSERT_FALSE(dialog.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(windows(QStringLiteral("^Controllers - ")).isEmpty());
+    program.kill();
+}
+
+namespace {
+
+QString focusedWindow()
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+}
+
+// A window of the test's own in front of the program's, holding the focus,
+// as a terminal does when the user starts the program again from it.
+class OtherWindow
+{
+public:
+    OtherWindow()
+    {
+        m_widget.setWindowTitle(QStringLiteral("Terminal"));
+        m_widget.resize(800, 600);
+        m_widget.show();
+        m_id = waitForWindow(QStringLiteral("^Terminal$"));
+        if (!m_id.isEmpty())
+            run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_id});
+    }
+    const QString &id() const { return m_id; }
+
+private:
+    QWidget m_widget;
+    QString m_id;
+};
+
+// A double click on the login's first user, who has no password.
+void logInAsTheFirstUser(const QString &login)
+{
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), login, QStringLiteral("30"), QStringLiteral("47"),
+         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+}
+
+bool waitForFocus(const QString &window, int timeoutMs = 20000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        if (focusedWindow() == window)
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+} // namespace
+
+// Started again without a file while another window is in front, the
+// program says on standard error that it asked the running copy, and the
+// running copy's window comes forward with the focus.
+TEST_F(Program, ASecondStartWithoutAFileBringsTheRunningWindowForward)
+{
+    Starts starts;
+    const QString path = starts.path(QStringLiteral("harbour.ovl"));
+    ASSERT_TRUE(writeLocation(path));
+    QProcess &running = starts.start({path});
+    const QString window = waitForWindow(QStringLiteral("^Controllers - harbour\\.ovl - Orvello"));
+    ASSERT_FALSE(window.isEmpty());
+    OtherWindow other;
+    ASSERT_FALSE(other.id().isEmpty());
+    ASSERT_TRUE(waitForFocus(other.id()));
+
+    starts.setChannels(QProcess::SeparateChannels);
+    QProcess &again = starts.start({});
+    int code = -2;
+    ASSERT_TRUE(finished(again, &code));
+    EXPECT_EQ(code, 0);
+    const QString said = QString::fromLocal8Bit(again.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("Orvello is already running; it was asked to bring its window forward.")))
+        << said.toStdString();
+    EXPECT_TRUE(waitForFocus(window)) << "the focus is on " << focusedWindow().toStdString() << ", not on "
+                                      << window.toStdString();
+    saveScreen(grabScreen(), QStringLiteral("orvello_second_start_brings_window_forward"));
+    EXPECT_EQ(running.state(), QProcess::Running);
+    running.kill();
+}
+
+// The program started again on the location it has open, while another
+// window is in front: the running window comes forward as it is, with no
+// login and no launch dialog; started again on another location, the
+// running copy opens that one with its login in front, and the launch dialog
+// never comes between.
+TEST_F(Program, ASecondStartOnTheOpenLocationBringsItForwardAsItIs)
+{
+    Starts starts;
+    const QString harbour = starts.path(QStringLiteral("Harbour.ovl"));
+    const QString pier = starts.path(QStringLiteral("Pier.ovl"));
+    ASSERT_TRUE(ShellTest::writeLocationWithEvents(harbour, 3, {QStringLiteral("Ana")}));
+    ASSERT_TRUE(ShellTest::writeLocationWithEvents(pier, 3, {QStringLiteral("Ben")}));
+    QProcess &running = starts.start({harbour});
+    const QString login = waitForWindow(QStringLiteral("^Login$"));
+    ASSERT_FALSE(login.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    logInAsTheFirstUser(login);
+    const QString window = waitForWindow(QStringLiteral("^Controllers - Harbour\\.ovl - Orvello"));
+    ASSERT_FALSE(window.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    OtherWindow other;
+    ASSERT_FALSE(other.id().isEmpty());
+    ASSERT_TRUE(waitForFocus(other.id()));
+
+    starts.setChannels(QProcess::SeparateChannels);
+    QProcess &again = starts.start({harbour});
+    int code = -2;
+    ASSERT_TRUE(finished(again, &code));
+    EXPECT_EQ(code, 0);
+    const QString said = QString::fromLocal8Bit(again.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("Orvello is already running; it was asked to open %1.").arg(harbour)))
+        << said.toStdString();
+    EXPECT_TRUE(waitForFocus(window)) << "the focus is on " << focusedWindow().toStdString();
+
+    // The running copy takes the requests in turn: once the next file's
+    // login shows, the first request is done with.
+    QProcess &withPier = starts.start({pier});
+    ASSERT_TRUE(finished(withPier, &code));
+    EXPECT_EQ(code, 0);
+    const QString pierLogin = waitForWindow(QStringLiteral("^Login$"));
+    ASSERT_FALSE(pierLogin.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(windows(QStringLiteral("^Login$")).size(), 1) << "a login of the open location came again";
+    EXPECT_TRUE(windows(QStringLiteral("^Orvello - ")).isEmpty()) << "the launch dialog came";
+    EXPECT_TRUE(waitForFocus(pierLogin)) << "the login is not in front; the focus is on "
+                                         << focusedWindow().toStdString();
+    saveScreen(grabScreen(), QStringLiteral("orvello_second_start_other_location_login"));
+    logInAsTheFirstUser(pierLogin);
+    const QString opened = waitForWindow(QStringLiteral("^Controllers - Pier\\.ovl - Orvello"));
+    ASSERT_FALSE(opened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(windows(QStringLiteral("^Orvello - ")).isEmpty()) << "the launch dialog came";
+    EXPECT_TRUE(windows(QStringLiteral("^Login$")).isEmpty());
+    EXPECT_EQ(running.state(), QProcess::Running);
+    typeKeys(opened, QStringLiteral("ctrl+q"));
+    ASSERT_TRUE(finished(running, &code));
+    EXPECT_EQ(code, 0);
 }

@@ -15,6 +15,7 @@
 
 #include "orvello_test/modal_driver.h"
 #include "orvello_test/scoped_database.h"
+#include "orvello_test/wait_until.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -364,3 +365,52 @@ TEST_F(UsersLogin, TheAccessLevelColumnFitsItsTextsInEveryLanguage)
 }
 
 } // namespace
+
+// The open location opened again by its recent-file entry: the saved version
+// takes its place and its login is asked again, in front, with no launch
+// dialog over it (the location is closed while the login waits). When that
+// login is cancelled, no location is left and the launch dialog comes, once
+// the open has ended.
+TEST_F(UsersLogin, OpeningTheOpenLocationAgainAsksItsLoginWithNoLaunchDialogOverIt)
+{
+    makeGuardedLocation();
+    {
+        ModalDriver driver;
+        driver.then(loginAs(m_ana)).then(typePasswords({"ana"}));
+        ASSERT_TRUE(app().openProjectFile(m_path));
+        ASSERT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    }
+    {
+        ModalDriver driver;
+        driver.then(loginAs(m_ben)).then(typePasswords({"ben"}));
+        ASSERT_TRUE(app().openProjectFile(m_path));
+        EXPECT_EQ(driver.pending(), 0u);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+        EXPECT_EQ(app().currentUserId(), qint32(m_ben));
+        // What the run left to the event loop shows nothing either.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(app().launchDialog(), nullptr);
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    }
+    ModalDriver driver;
+    QStringList order;
+    driver
+        .then([&order](QWidget *modal) {
+            order.append(modal->metaObject()->className());
+            auto *login = qobject_cast<LoginUsersDialog *>(modal);
+            ASSERT_NE(login, nullptr) << modal->metaObject()->className();
+            login->form().cancelButton->click();
+        })
+        .then([&order](QWidget *modal) {
+            order.append(modal->metaObject()->className());
+            EXPECT_EQ(app().isBusy(), false) << "the launch dialog came while the open ran";
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+    EXPECT_FALSE(app().openProjectFile(m_path));
+    EXPECT_FALSE(app().hasOpenProject());
+    ASSERT_TRUE(OrvelloTest::waitUntil([&driver] { return driver.pending() == 0; }, 10000));
+    EXPECT_TRUE(takeExitRequest());
+    EXPECT_EQ(order, QStringList({"LoginUsersDialog", "Talvik::LaunchDialog"}));
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+}

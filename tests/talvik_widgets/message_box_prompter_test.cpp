@@ -6,6 +6,8 @@
 #include "orvello_test/settings_scope.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -80,6 +82,41 @@ TEST(MessageBoxPrompterTest, MessagesShowTheirTextsWithTheIconOfTheirSeverity)
         EXPECT_EQ(seen.parent, &window) << "over the active window";
         EXPECT_EQ(driver.pending(), 0u);
     }
+}
+
+// Asked while the application is not in front (another start handed it a
+// file), a question stands over the application's window rather than on its
+// own, where it could be placed behind it; asked over a modal dialog, over
+// that dialog.
+TEST(MessageBoxPrompterTest, AQuestionStandsOverTheApplicationsWindowWhenNoneIsActive)
+{
+    QWidget window;
+    window.show();
+    Talvik::MessageBoxPrompter prompter;
+    Talvik::ScopedPrompter installed(&prompter);
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    BoxSeen seen;
+    {
+        ModalDriver driver;
+        driver.then(record(&seen, ModalDriver::click("Cancel")));
+        Talvik::prompter().question({PromptSeverity::Question, "Location is modified", "Save it?", {}, {}, {}, {}},
+                                    PromptButton::Save | PromptButton::Cancel, PromptButton::Save);
+        EXPECT_EQ(driver.pending(), 0u);
+    }
+    EXPECT_EQ(seen.parent, &window);
+
+    QDialog dialog(&window);
+    dialog.setModal(true);
+    dialog.show();
+    QApplication::setActiveWindow(nullptr);
+    {
+        ModalDriver driver;
+        driver.then(record(&seen, ModalDriver::click("OK")));
+        Talvik::prompter().message({PromptSeverity::Error, "Open location", "It failed", {}, {}, {}, {}});
+        EXPECT_EQ(driver.pending(), 0u);
+    }
+    EXPECT_EQ(seen.parent, &dialog);
 }
 
 TEST(MessageBoxPrompterTest, QuestionsAnswerWithTheButtonClicked)

@@ -136,7 +136,8 @@ QString loadFailureText(const std::exception &error, const QString &databasePath
     } else if (dynamic_cast<const std::bad_alloc *>(&error)) {
         reason = QCoreApplication::translate("Stream", "Not enough memory to read the file");
     } else if (const auto *archiveError = dynamic_cast<const archive_exception *>(&error)) {
-        reason = archive_exception::errorText(archiveError->code());
+        reason = archiveError->cause().isEmpty() ? archive_exception::errorText(archiveError->code())
+                                                 : archiveError->cause();
     } else {
         reason = QString::fromUtf8(error.what());
     }

@@ -76,11 +76,9 @@ bool readSlot(Array &array, InStream &in, uint16_t expectedVersion, uint64_t idL
         const quint32 sequence = in.fastReadUInt32();
         const quint32 time = in.fastReadUInt32();
         // Ids only ever come from the array's allocator, so they stay below
-        // its capacity; anything beyond is damage that would otherwise grow
-        // the slot table without bound.
-        if (id >= idLimit && pastCapacity == PastCapacity::Refuse)
-            throw archive_exception(Error::ArrayLoadError, id, array.id(), array.databaseId());
-
+        // its capacity; anything beyond would grow the slot table without
+        // bound. Such records are stepped over and counted, also when the
+        // load is to fail, so that its message can say how many there are.
         if (id >= idLimit) {
             // The stream has no lengths, so the record is walked to step
             // over it, but it is dropped before that: without the load's
@@ -140,7 +138,8 @@ void readStreamFile(Array &array, const QString &path, bool binary, uint16_t exp
         throw file_read_error(
             path, QCoreApplication::translate("Stream", "Not enough memory to read the file").toStdString());
     } catch (const archive_exception &error) {
-        throw file_read_error(path, archive_exception::errorText(error.code()).toStdString());
+        throw file_read_error(
+            path, (error.cause().isEmpty() ? archive_exception::errorText(error.code()) : error.cause()).toStdString());
     } catch (const stream_read_error &error) {
         throw file_read_error(path, QCoreApplication::translate("Stream", "%1: %2")
                                         .arg(QString::fromUtf8(error.what()), error.cause())
@@ -411,6 +410,15 @@ void readElements(Array &array, InStream &in, uint16_t expectedVersion, PastCapa
             if (!readSlot(array, in, expectedVersion, idLimit, pastCapacity, classes))
                 ++dropped;
         }
+        // A location past its tables' capacity is refused whole, with the
+        // count: it cannot be saved as it is, and the records dropped would
+        // be lost for good at the next save.
+        if (dropped > 0 && pastCapacity == PastCapacity::Refuse)
+            throw archive_exception(
+                Error::ArrayLoadError, archive_exception::noId, array.id(), array.databaseId(),
+                QCoreApplication::translate("Stream", "it holds %1 records; the array has room for %2")
+                    .arg(uint64_t(array.liveCount()) + dropped)
+                    .arg(idLimit));
         if (dropped > 0)
             logString(LogLevel::Warning,
                       QStringLiteral("Skipped %1 records of array \"%2\" at or past its capacity of %3")

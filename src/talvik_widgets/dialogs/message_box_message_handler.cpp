@@ -1,6 +1,7 @@
 #include "talvik_widgets/dialogs/message_box_message_handler.h"
 
-#include <QApplication>
+#include "talvik_widgets/utilities/widget_utilities.h"
+
 #include <QMessageBox>
 
 MessageBoxMessageHandler::MessageBoxMessageHandler(const QString &title, const QString &text)
@@ -10,7 +11,7 @@ MessageBoxMessageHandler::MessageBoxMessageHandler(const QString &title, const Q
 
 void MessageBoxMessageHandler::message(const QString &text)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(Talvik::dialogParent());
     box.setWindowTitle(m_title);
     box.setText(m_text);
     box.setInformativeText(text);

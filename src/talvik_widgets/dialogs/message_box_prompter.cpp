@@ -1,9 +1,10 @@
 #include "talvik_widgets/dialogs/message_box_prompter.h"
 
 #include "talvik_widgets/dialogs/file_dialogs.h"
+#include "talvik_widgets/utilities/widget_utilities.h"
 
 #include <QAbstractButton>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QThread>
 
@@ -52,7 +53,7 @@ QMessageBox::Icon iconFor(PromptSeverity severity)
 
 PromptButton showBox(const PromptMessage &message, PromptButtons buttons, PromptButton defaultButton)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(Talvik::dialogParent());
     box.setIcon(iconFor(message.severity));
     box.setWindowTitle(message.title);
     box.setText(message.text);
@@ -95,10 +96,10 @@ QStringList MessageBoxPrompter::chooseFiles(const FileChoice &choice)
         QString selectedFilter = choice.selectedFilter;
         const QString filter = choice.filters.join(QStringLiteral(";;"));
         if (choice.multipleFiles) {
-            return getOpenFileNames(QApplication::activeWindow(), RememberedPath(choice.settingsKey), choice.startPath,
+            return getOpenFileNames(Talvik::dialogParent(), RememberedPath(choice.settingsKey), choice.startPath,
                                     choice.caption, filter, &selectedFilter);
         }
-        const QString file = getOpenFileName(QApplication::activeWindow(), RememberedPath(choice.settingsKey),
+        const QString file = getOpenFileName(Talvik::dialogParent(), RememberedPath(choice.settingsKey),
                                              choice.startPath, choice.caption, filter, &selectedFilter);
         return file.isEmpty() ? QStringList() : QStringList{file};
     });
@@ -107,7 +108,7 @@ QStringList MessageBoxPrompter::chooseFiles(const FileChoice &choice)
 QString MessageBoxPrompter::chooseSaveFile(const SaveFileChoice &choice)
 {
     return onGuiThread<QString>(
-        [&] { return getSaveFileName(QApplication::activeWindow(), choice, ConfirmOverwrite, nullptr); });
+        [&] { return getSaveFileName(Talvik::dialogParent(), choice, ConfirmOverwrite, nullptr); });
 }
 
 } // namespace Talvik

@@ -5,6 +5,7 @@
 #include "talvik_core/core/log.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -23,6 +24,20 @@ void centreOn(QRect &rect, const QRect &area)
 }
 
 } // namespace
+
+QWidget *dialogParent()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+            return window;
+    }
+    return nullptr;
+}
 
 void fitOnScreens(QRect &rect)
 {

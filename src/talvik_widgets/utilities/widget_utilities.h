@@ -50,6 +50,14 @@ void setLayoutAlignment(QLayout *layout, QWidget *widget, Qt::Alignment alignmen
 // that text whole, ready to be typed over.
 SpecialValueTextSelector *installSpecialValueSelector(QAbstractSpinBox *spinBox);
 
+// The window a question or a dialog of the application is to stand over: the
+// topmost modal dialog, else the active window, else (the application is not
+// in front, as when another start of the program hands it a file) its first
+// visible window. A dialog with no parent may be placed behind the
+// application's windows; one with a parent stays over it. Null when no
+// window is shown.
+QWidget *dialogParent();
+
 // The keys that switch to the next and the previous view tab, the same in
 // every view that has tabs. Window managers take Alt+Tab for themselves, so
 // these are Ctrl+Tab and Ctrl+Shift+Tab (a Ctrl+Shift+Backtab from the

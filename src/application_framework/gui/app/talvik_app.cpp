@@ -2,6 +2,7 @@
 
 #include "application_framework/gui/app/prompt_message_handler.h"
 #include "application_framework/gui/app/talvik_app_texts.h"
+#include "application_framework/gui/app/window_activation.h"
 #include "application_framework/gui/single_instance/single_instance.h"
 #include "application_framework/settings/file_opened_event.h"
 #include "application_framework/settings/recent_files.h"
@@ -980,25 +981,20 @@ void TalvikApp::requestFileOpen(const QString &path)
     }
     // The copy that was started is in front; bring this one's window there.
     bringWindowForward();
+    // The file that is open already: the user looks for its window, as it
+    // is. Opening it again would close it, its undo history and its login
+    // with it.
+    if (hasOpenProject() && QFileInfo(path) == QFileInfo(m_project->projectPath())) {
+        logLine(LogLevel::Info, "%s is open already; its window was brought forward", qUtf8Printable(path));
+        return;
+    }
     if (!takeFileOpenRequest(path))
         (void)openProjectFile(path);
 }
 
 void TalvikApp::bringWindowForward()
 {
-    QWidget *window = activeModalWidget();
-    if (!window)
-        window = activeWindow();
-    const QWidgetList windows = topLevelWidgets();
-    for (qsizetype i = 0; !window && i < windows.size(); ++i)
-        if (windows.at(i)->isVisible() && windows.at(i)->isWindow() && !(windows.at(i)->windowType() == Qt::Popup))
-            window = windows.at(i);
-    if (!window)
-        return;
-    if (window->isMinimized())
-        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    window->raise();
-    window->activateWindow();
+    Talvik::bringToFront(Talvik::dialogParent());
 }
 
 void TalvikApp::listenForOtherStarts(Talvik::SingleInstance &guard)

@@ -235,7 +235,8 @@ public:
     // like a recent file, unless the application takes it itself.
     void requestFileOpen(const QString &path);
     // Files that later starts of the program hand over arrive as file-open
-    // requests; a later start without a file brings the windows forward.
+    // requests; a later start without a file, or with the file of the open
+    // location, brings the windows forward.
     void listenForOtherStarts(Talvik::SingleInstance &guard);
     // The modal dialog, the active window or else the first visible one,
     // raised and activated.
@@ -297,6 +298,8 @@ public:
     // A file-open request after launch: true when the application took it
     // (its launch dialog, say); otherwise the base opens the file.
     virtual bool takeFileOpenRequest(const QString &path);
+    // The last New, Open or open-file run has ended, whatever its outcome.
+    virtual void documentActionEnded() {}
 
 signals:
     void projectPathChanged(const QString &path);
@@ -322,6 +325,18 @@ protected:
 
 private:
     class BusyScope;
+    // Tells the application when the last run lets go of it.
+    class BusyGuard : public ScopeLockable
+    {
+    public:
+        explicit BusyGuard(TalvikApp &app) : m_app(app) {}
+
+    protected:
+        void released() override { m_app.documentActionEnded(); }
+
+    private:
+        TalvikApp &m_app;
+    };
     void onCommit(uint32_t databaseId);
     void createActions();
     void setSaveEnabled(bool enabled);
@@ -337,7 +352,7 @@ private:
     // Read by the commit dispatcher on committing threads.
     std::atomic<bool> m_hasProject{false};
     PersistentRecentFiles *m_recentFiles = nullptr;
-    ScopeLockable m_busy;
+    BusyGuard m_busy{*this};
     bool m_actionsHeld = false;
     bool m_launched = false;
     QAction *m_actions[ActionCount] = {};

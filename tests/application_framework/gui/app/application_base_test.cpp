@@ -463,13 +463,19 @@ TEST_F(ApplicationBase, AFileOpenRequestBeforeLaunchWaitsAndThenLoadsDirectly)
     QCoreApplication::processEvents();
     EXPECT_EQ(app().getProjectPath(), path);
 
-    // After launch a request for the open file, once changed, asks the
-    // revert question.
+    // After launch a request for the open file (another start of the
+    // program on it) leaves it as it is, changes and all, asking nothing; a
+    // recent-file entry of it still asks the revert question.
     app().setProjectModified(true);
     m_prompter.clear();
-    m_prompter.answer(PromptButton::Cancel);
     app().requestFileOpen(path);
+    EXPECT_EQ(m_prompter.count(), 0u);
+    EXPECT_EQ(app().getProjectPath(), path);
+    EXPECT_TRUE(app().project()->isModified());
+    m_prompter.answer(PromptButton::Cancel);
+    EXPECT_FALSE(app().openProjectFile(path));
     EXPECT_EQ(m_prompter.count(), 1u);
+    EXPECT_TRUE(app().project()->isModified());
 }
 
 TEST_F(ApplicationBase, ResourceFilesAreFoundInTheSourceTree)
