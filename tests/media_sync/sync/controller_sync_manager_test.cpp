@@ -60,6 +60,7 @@ struct DialogLog
     std::optional<int> syncedCount;
     int failedCount = 0;
     QString failedFrom;
+    int lostCount = 0;
     int waits = 0;
 
     int lastStatus(const NodeKey &key) const
@@ -90,7 +91,9 @@ public:
     {
         m_log.syncedCount = count;
         m_log.failedCount = 0;
+        m_log.lostCount = 0;
     }
+    void setLostCount(int lost) override { m_log.lostCount = lost; }
     void setFailedCount(int failed, const QString &fetchAddress) override
     {
         m_log.failedCount = failed;
