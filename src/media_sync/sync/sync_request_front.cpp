@@ -84,6 +84,9 @@ struct Connection
     std::vector<char> reply;
     std::size_t replySent = 0;
     bool backEof = false;
+    // The worker has written its reply and closed: it is free, though the
+    // end of its reply may still wait behind the window.
+    bool backHungUp = false;
     // The request has gone on whole and the back was told that nothing
     // follows it.
     bool requestEnded = false;
@@ -424,6 +427,8 @@ void Loop::watch(Connection &connection)
             backEvents |= EPOLLOUT;
         if (!connection.backEof && connection.pending() < std::size_t(m_limits.replyWindowBytes))
             backEvents |= EPOLLIN | EPOLLRDHUP;
+        else if (!connection.backEof && !connection.backHungUp)
+            backEvents |= EPOLLRDHUP;
         break;
     }
     // A side that waits for nothing leaves the set: its hang-up is reported
@@ -769,6 +774,10 @@ void Loop::run()
                     continue;
                 if (flags & EPOLLOUT)
                     flushToBack(connection);
+                if (flags & (EPOLLRDHUP | EPOLLHUP)) {
+                    connection.backHungUp = true;
+                    releaseSlot(connection);
+                }
                 if (!connection.closed && (flags & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)))
                     readBack(connection);
             } else if (connection.stage == Stage::Reading) {
