@@ -480,7 +480,7 @@ QString ControllerSyncWidget::statusText() const
     else
         text = tr("%1 of %2 controllers synced").arg(m_syncedCount).arg(m_model->rowCount());
     if (m_lostCount > 0)
-        text = tr("%1. The connection to %2 controllers was lost while they fetched.")
+        text = tr("%1. For %2 of them the connection to the controller was lost.")
                    .arg(text.endsWith(QLatin1Char('.')) ? text.chopped(1) : text)
                    .arg(m_lostCount);
     return text;

@@ -345,8 +345,7 @@ void Loop::summariseRefusals(Clock::time_point now)
     }
     if (namedCount < m_refusedSinceSummary)
         named.append(QStringLiteral("%1 from other addresses").arg(m_refusedSinceSummary - namedCount));
-    logLine(LogLevel::Notice,
-            "sync server: refused %ld connections from addresses that hold no controller session: %s",
+    logLine(LogLevel::Notice, "sync server: refused %ld connections from addresses that hold no controller session: %s",
             m_refusedSinceSummary, qUtf8Printable(named.join(QStringLiteral(", "))));
     m_refusals.clear();
     m_refusedSinceSummary = 0;

@@ -554,59 +554,62 @@ void SimController::fetchNext()
     fetch.reply = new BoundGet(fetch.source, fetch.base.resolved(QUrl(path)), this);
     connect(fetch.reply, &BoundGet::finished, this,
             [this, reply = fetch.reply, controlPath, outPath, path](std::optional<QByteArray> body) {
-        reply->deleteLater();
-        if (!m_fetch || m_fetch->reply != reply)
-            return;
-        QFile control(controlPath);
-        if (!body || !control.open(QIODevice::WriteOnly) || control.write(*body) < 0) {
-            endFetch(false);
-            return;
-        }
-        control.close();
-        auto *process = new QProcess;
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        m_fetch->process = process;
-        process->setWorkingDirectory(QFileInfo(outPath).path());
-        connect(process, &QProcess::finished, this, [this, process, path](int exitCode, QProcess::ExitStatus status) {
-            process->deleteLater();
-            if (!m_fetch || m_fetch->process != process)
-                return;
-            if (status != QProcess::NormalExit || exitCode != 0) {
-                endFetch(false);
-                return;
-            }
-            m_fetched.append(path);
-            // "used <n> local, fetched <m>"
-            const QRegularExpressionMatch fetched =
-                QRegularExpression(QStringLiteral("fetched (\\d+)")).match(QString::fromUtf8(process->readAll()));
-            if (fetched.hasMatch())
-                m_fetchedBytes[path] = fetched.captured(1).toLongLong();
-            else
-                m_fetchedBytes.erase(path);
-            Fetch &fetch = *m_fetch;
-            ++fetch.next;
-            const quint32 done = quint32(fetch.next);
-            const quint32 files = quint32(fetch.files.size());
-            if (fetch.socket)
-                this->reply(fetch.socket, SimFrames::syncProgress(SimFrames::SyncInProgress, done, files, done, files));
-            fetchNext();
-        });
-        connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart && m_fetch && m_fetch->process == process)
-                endFetch(false);
-        });
-        // The zsync client connects from the machine's default address; the
-        // preloaded library makes it leave from the controller's own, where
-        // the server expects its controllers.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString preload = environment.value(QStringLiteral("LD_PRELOAD"));
-        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ORVELLO_TEST_BIND_SOURCE) +
-                                                             (preload.isEmpty() ? QString() : QLatin1Char(':') + preload));
-        environment.insert(QStringLiteral("ORVELLO_TEST_SOURCE_ADDRESS"), m_fetch->source.toString());
-        process->setProcessEnvironment(environment);
-        process->start(QStringLiteral("zsync"),
-                       {QStringLiteral("-u"), m_fetch->base.toString(), QStringLiteral("-o"), outPath, controlPath});
-    });
+                reply->deleteLater();
+                if (!m_fetch || m_fetch->reply != reply)
+                    return;
+                QFile control(controlPath);
+                if (!body || !control.open(QIODevice::WriteOnly) || control.write(*body) < 0) {
+                    endFetch(false);
+                    return;
+                }
+                control.close();
+                auto *process = new QProcess;
+                process->setProcessChannelMode(QProcess::MergedChannels);
+                m_fetch->process = process;
+                process->setWorkingDirectory(QFileInfo(outPath).path());
+                connect(process, &QProcess::finished, this,
+                        [this, process, path](int exitCode, QProcess::ExitStatus status) {
+                            process->deleteLater();
+                            if (!m_fetch || m_fetch->process != process)
+                                return;
+                            if (status != QProcess::NormalExit || exitCode != 0) {
+                                endFetch(false);
+                                return;
+                            }
+                            m_fetched.append(path);
+                            // "used <n> local, fetched <m>"
+                            const QRegularExpressionMatch fetched = QRegularExpression(QStringLiteral("fetched (\\d+)"))
+                                                                        .match(QString::fromUtf8(process->readAll()));
+                            if (fetched.hasMatch())
+                                m_fetchedBytes[path] = fetched.captured(1).toLongLong();
+                            else
+                                m_fetchedBytes.erase(path);
+                            Fetch &fetch = *m_fetch;
+                            ++fetch.next;
+                            const quint32 done = quint32(fetch.next);
+                            const quint32 files = quint32(fetch.files.size());
+                            if (fetch.socket)
+                                this->reply(fetch.socket, SimFrames::syncProgress(SimFrames::SyncInProgress, done,
+                                                                                  files, done, files));
+                            fetchNext();
+                        });
+                connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+                    if (error == QProcess::FailedToStart && m_fetch && m_fetch->process == process)
+                        endFetch(false);
+                });
+                // The zsync client connects from the machine's default address; the
+                // preloaded library makes it leave from the controller's own, where
+                // the server expects its controllers.
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                const QString preload = environment.value(QStringLiteral("LD_PRELOAD"));
+                environment.insert(QStringLiteral("LD_PRELOAD"),
+                                   QStringLiteral(ORVELLO_TEST_BIND_SOURCE) +
+                                       (preload.isEmpty() ? QString() : QLatin1Char(':') + preload));
+                environment.insert(QStringLiteral("ORVELLO_TEST_SOURCE_ADDRESS"), m_fetch->source.toString());
+                process->setProcessEnvironment(environment);
+                process->start(QStringLiteral("zsync"), {QStringLiteral("-u"), m_fetch->base.toString(),
+                                                         QStringLiteral("-o"), outPath, controlPath});
+            });
 }
 
 void SimController::endFetch(bool success)
