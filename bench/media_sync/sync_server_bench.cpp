@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <chrono>
@@ -781,7 +782,7 @@ void BM_FifthControllerBesideFourSlowOnes(benchmark::State &state)
     const QByteArray expected = QCryptographicHash::hash(large, QCryptographicHash::Sha256);
     ServedFolder::admit({"127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14", "127.0.0.15"});
     std::vector<int> slow;
-    std::vector<QCryptographicHash> hashes;
+    std::vector<std::unique_ptr<QCryptographicHash>> hashes;
     std::vector<long long> received(4, 0);
     std::vector<long long> headerLeft(4, -1);
     const sockaddr_in target = loopback(served.port());
@@ -796,7 +797,7 @@ void BM_FifthControllerBesideFourSlowOnes(benchmark::State &state)
             return;
         }
         slow.push_back(client);
-        hashes.emplace_back(QCryptographicHash::Sha256);
+        hashes.push_back(std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256));
     }
     std::atomic<bool> done{false};
     std::atomic<int> ended{0};
@@ -825,7 +826,7 @@ void BM_FifthControllerBesideFourSlowOnes(benchmark::State &state)
                     headerLeft[i] = 0;
                     part = std::string_view(headers[i]).substr(end + 4);
                 }
-                hashes[i].addData(QByteArrayView(part.data(), qsizetype(part.size())));
+                hashes[i]->addData(QByteArrayView(part.data(), qsizetype(part.size())));
                 received[i] += qint64(part.size());
             }
             // 1,000 bytes a pass every 10 ms: about 100 KB/s each.
@@ -847,7 +848,7 @@ void BM_FifthControllerBesideFourSlowOnes(benchmark::State &state)
     reader.join();
     int whole = 0;
     for (std::size_t i = 0; i < slow.size(); ++i) {
-        whole += received[i] == size && hashes[i].result() == expected ? 1 : 0;
+        whole += received[i] == size && hashes[i]->result() == expected ? 1 : 0;
         ::close(slow[i]);
     }
     state.counters["whole"] = whole;

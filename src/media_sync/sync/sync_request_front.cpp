@@ -5,6 +5,7 @@
 #include "talvik_core/core/log.h"
 
 #include <arpa/inet.h>
+#include <linux/filter.h>
 #include <netinet/in.h>
 #include <pthread.h>
 #include <sys/epoll.h>
@@ -36,6 +37,13 @@ constexpr auto IdleCheckInterval = std::chrono::seconds(1);
 // at most this many addresses.
 constexpr auto RefusalSummaryInterval = std::chrono::seconds(60);
 constexpr std::size_t RefusalAddressesNamed = 16;
+// Refusing costs an accept and a close each, and a crowd that asks again at
+// once can keep the front at that as fast as it goes. Past this many in a
+// second the system is given the admitted addresses, and drops every other
+// address's connection attempts before they are connections, for a while;
+// then the front counts again.
+constexpr long RefusalsPerSecondBeforeFiltering = 2000;
+constexpr auto FilterPeriod = std::chrono::seconds(10);
 // Bytes a client may send after its request that are read and dropped in
 // one turn.
 constexpr std::size_t DiscardBytes = 16 * 1024;
@@ -151,6 +159,33 @@ sockaddr_in socketAddress(const QHostAddress &address, quint16 port)
     return target;
 }
 
+// A socket filter for the listeners that lets the connection attempts of
+// the admitted addresses through and drops every other; nothing when the
+// set is too large for one.
+std::optional<std::vector<sock_filter>> admissionFilter(const std::unordered_set<quint32> &admitted)
+{
+    // Each block compares the source with up to this many addresses and
+    // ends in the acceptance its jumps reach (8-bit offsets).
+    constexpr std::size_t perBlock = 200;
+    std::vector<quint32> addresses;
+    for (const quint32 address : admitted)
+        addresses.push_back(ntohl(address));
+    std::vector<sock_filter> program;
+    // The IPv4 source address, in host order.
+    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, uint32_t(SKF_NET_OFF) + 12));
+    for (std::size_t first = 0; first < addresses.size(); first += perBlock) {
+        const std::size_t count = std::min(perBlock, addresses.size() - first);
+        for (std::size_t i = 0; i < count; ++i)
+            program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, addresses[first + i], uint8_t(count - i), 0));
+        program.push_back(BPF_STMT(BPF_JMP | BPF_JA, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, 0xffffffffu));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, 0));
+    if (program.size() > BPF_MAXINSNS)
+        return std::nullopt;
+    return program;
+}
+
 QString addressText(uint32_t peer)
 {
     return QHostAddress(ntohl(peer)).toString();
@@ -213,6 +248,10 @@ private:
     void acceptFrom(int listener);
     void refuse(int &client, uint32_t peer, Clock::time_point now);
     void summariseRefusals(Clock::time_point now);
+    // Hands the admitted addresses to the system for every listener, or
+    // takes them back.
+    void setFiltering(bool on);
+    void filterListener(int listener);
     // The connection that has moved nothing for longest gives its place up;
     // false when there is none.
     bool makeRoom();
@@ -239,6 +278,7 @@ private:
     int m_bound;
     Counters m_counters;
     std::shared_ptr<const std::unordered_set<quint32>> m_admitted;
+    unsigned m_seenGeneration = 0;
     // Taken in while running; a list, as each element's address names it in
     // the epoll set.
     std::list<int> m_addedListeners;
@@ -260,7 +300,42 @@ private:
     std::map<uint32_t, long> m_refusals;
     long m_refusedSinceSummary = 0;
     Clock::time_point m_nextSummary;
+    // Refusals in the second that began at m_refusalSecond, and until when
+    // the system drops the other addresses' attempts.
+    long m_refusalsThisSecond = 0;
+    Clock::time_point m_refusalSecond;
+    bool m_filtering = false;
+    bool m_filteredSinceSummary = false;
+    Clock::time_point m_filterUntil;
 };
+
+void Loop::filterListener(int listener)
+{
+    if (!m_filtering) {
+        ::setsockopt(listener, SOL_SOCKET, SO_DETACH_FILTER, nullptr, 0);
+        return;
+    }
+    std::optional<std::vector<sock_filter>> program = admissionFilter(*m_admitted);
+    if (!program)
+        return;
+    const sock_fprog filter{uint16_t(program->size()), program->data()};
+    if (::setsockopt(listener, SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof filter) != 0)
+        logLine(LogLevel::Warning, "sync server: cannot hand the served addresses to the system: %s",
+                qUtf8Printable(FileUtils::systemErrorString(errno)));
+}
+
+void Loop::setFiltering(bool on)
+{
+    m_filtering = on;
+    if (on) {
+        m_filteredSinceSummary = true;
+        m_filterUntil = Clock::now() + FilterPeriod;
+    }
+    for (const int listener : m_listeners)
+        filterListener(listener);
+    for (const int listener : m_addedListeners)
+        filterListener(listener);
+}
 
 void Loop::count()
 {
@@ -303,12 +378,17 @@ void Loop::takeChanges()
         std::lock_guard lock(m_changes.lock);
         taken.swap(m_changes.addedListeners);
         m_admitted = m_changes.admitted;
+        m_seenGeneration = m_changes.generation.load();
         admittedChanged = std::exchange(m_changes.admittedChanged, false);
     }
-    for (const int listener : taken)
+    for (const int listener : taken) {
         watchListener(m_addedListeners.emplace_back(listener));
+        filterListener(listener);
+    }
     if (!admittedChanged)
         return;
+    if (m_filtering)
+        setFiltering(true);
     // A controller whose session has ended is no longer served, also on a
     // connection it opened before.
     std::vector<Connection *> gone;
@@ -326,6 +406,12 @@ void Loop::refuse(int &client, uint32_t peer, Clock::time_point now)
     ++m_refusedSinceSummary;
     if (m_refusals.size() < RefusalAddressesNamed || m_refusals.count(peer))
         ++m_refusals[peer];
+    if (now - m_refusalSecond >= std::chrono::seconds(1)) {
+        m_refusalSecond = now;
+        m_refusalsThisSecond = 0;
+    }
+    if (++m_refusalsThisSecond >= RefusalsPerSecondBeforeFiltering && !m_filtering)
+        setFiltering(true);
     summariseRefusals(now);
 }
 
@@ -345,10 +431,15 @@ void Loop::summariseRefusals(Clock::time_point now)
     }
     if (namedCount < m_refusedSinceSummary)
         named.append(QStringLiteral("%1 from other addresses").arg(m_refusedSinceSummary - namedCount));
-    logLine(LogLevel::Notice, "sync server: refused %ld connections from addresses that hold no controller session: %s",
-            m_refusedSinceSummary, qUtf8Printable(named.join(QStringLiteral(", "))));
+    logLine(LogLevel::Notice,
+            "sync server: refused %ld connections from addresses that hold no controller session: %s%s",
+            m_refusedSinceSummary, qUtf8Printable(named.join(QStringLiteral(", "))),
+            m_filteredSinceSummary ? "; more were dropped before they connected while they came faster than "
+                                     "the front counts them"
+                                   : "");
     m_refusals.clear();
     m_refusedSinceSummary = 0;
+    m_filteredSinceSummary = m_filtering;
     m_nextSummary = now + RefusalSummaryInterval;
 }
 
@@ -381,6 +472,11 @@ void Loop::acceptFrom(int listener)
             }
             return;
         }
+        // A change of the set made before this accept is in force for it,
+        // though its wake may come later in this turn.
+        if (from.sin_family == AF_INET && !m_admitted->count(from.sin_addr.s_addr) &&
+            m_changes.generation.load() != m_seenGeneration)
+            takeChanges();
         if (from.sin_family != AF_INET || !m_admitted->count(from.sin_addr.s_addr)) {
             refuse(client, from.sin_addr.s_addr, now);
             continue;
@@ -702,6 +798,8 @@ void Loop::expire()
     if (now < m_nextIdleCheck)
         return;
     m_nextIdleCheck = now + IdleCheckInterval;
+    if (m_filtering && now >= m_filterUntil)
+        setFiltering(false);
     summariseRefusals(now);
     std::vector<Connection *> expired;
     for (Connection *connection : m_byAge)
@@ -722,6 +820,8 @@ void Loop::run()
     {
         std::lock_guard lock(m_changes.lock);
         m_admitted = m_changes.admitted;
+        m_seenGeneration = m_changes.generation.load();
+        m_changes.admittedChanged = false;
     }
     for (const int &listener : m_listeners)
         watchListener(listener);
@@ -742,7 +842,7 @@ void Loop::run()
             until = std::min(until, m_resumeAccepting);
         // With nothing held, nothing can expire: the loop sleeps until
         // something connects.
-        const bool idle = m_byAge.empty() && m_listening && m_refusedSinceSummary == 0;
+        const bool idle = m_byAge.empty() && m_listening && m_refusedSinceSummary == 0 && !m_filtering;
         const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(std::max(until - now, Clock::duration(0)));
         const int ready = ::epoll_wait(m_epoll, events.data(), int(events.size()), idle ? -1 : int(waitMs.count()));
         if (ready < 0 && errno != EINTR) {
@@ -841,6 +941,7 @@ void SyncRequestFront::setAdmitted(const QList<QHostAddress> &addresses)
         std::lock_guard lock(m_changes.lock);
         m_changes.admitted = std::move(admitted);
         m_changes.admittedChanged = true;
+        ++m_changes.generation;
     }
     if (isRunning())
         wakeForChanges("a change of the addresses served");

@@ -100,6 +100,9 @@ public:
         std::shared_ptr<const std::unordered_set<quint32>> admitted =
             std::make_shared<const std::unordered_set<quint32>>();
         bool admittedChanged = false;
+        // Counts the changes of the admitted set, so that an accept can tell
+        // that one waits to be taken in.
+        std::atomic<unsigned> generation{0};
     };
 
 private:
