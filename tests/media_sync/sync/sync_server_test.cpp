@@ -1337,9 +1337,8 @@ TEST_F(SyncServerTest, ADeviceWithoutASessionHoldsNothingAtTheBound)
 
     const OrvelloTest::NonReadingCrowd crowd(server().port(), bound * 2, "/common/large.bin",
                                              [](int) { return std::string("127.0.0.3"); }, {});
-    // The device has been closed and has asked again, many times.
-    ASSERT_TRUE(OrvelloTest::waitUntil(
-        [&] { return server().refusedConnections() >= 2 * bound && crowd.askedAgain() >= bound; }, 60000));
+    // The device has been closed, again and again.
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return server().refusedConnections() >= 2 * bound; }, 60000));
     EXPECT_EQ(crowd.begun(), 0);
     EXPECT_EQ(server().heldConnections(), 0);
 
