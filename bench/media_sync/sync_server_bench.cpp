@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <linux/sockios.h>
@@ -38,6 +39,7 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,6 +84,10 @@ sockaddr_in loopback(quint16 port)
 int socketFrom(const std::string &from)
 {
     const int socketFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A crowd's attempt the system drops is given up and made again.
+    const timeval patience{0, 200 * 1000};
+    if (socketFd >= 0)
+        ::setsockopt(socketFd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
     if (socketFd < 0 || from.empty())
         return socketFd;
     sockaddr_in local{};
@@ -669,9 +675,13 @@ private:
 // do not read as in BM_NewClientAmongClientsThatDoNotRead, or body-less
 // holders), range(1) its clients, range(2) whether they come from as many
 // addresses (else all from 127.0.0.2) and range(3) the open-files limit at
-// the start (0: as raised). The controller, from 127.0.0.1, fetches its
-// manifest and a 1 MiB clip's control file, and the real zsync client
-// fetches the clip from a copy with 4 KiB changed.
+// the start (0: as raised); slow readers take the large file at 100 KB/s,
+// slowloris clients send a header a byte at a time. None of the crowd holds
+// a session. Two controllers, from 127.0.0.1 and 127.0.0.3, each fetch
+// their manifest and a 1 MiB clip's control file, and then the real zsync
+// client of each fetches the clip from a copy with 4 KiB changed, at once.
+// Timed from the crowd's first second; "front_cpu" is the front's share of
+// a core over the run (at least 10 s).
 void BM_ControllerSyncAmongCrowds(benchmark::State &state)
 {
     const auto kind = CrowdKind(state.range(0));
@@ -722,23 +732,50 @@ void BM_ControllerSyncAmongCrowds(benchmark::State &state)
 
     const std::string manifest = "/{6f1c2a34-5b7d-4e8f-9a01-23456789abcd}/1/sync_manifest";
     const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(served.port());
+    // Two controllers sync at once, each from its own address; the zsync
+    // client of the second is made to leave from there.
+    const std::string controllers[] = {"127.0.0.1", "127.0.0.3"};
+    ServedFolder::admit({controllers[1]});
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(out);
-        QFile::remove(controlPath);
+        for (const QString &suffix : {QString(), QStringLiteral(".2")}) {
+            QFile::remove(out + suffix);
+            QFile::remove(controlPath + suffix);
+        }
         state.ResumeTiming();
-        const std::optional<std::string> control = bodyOf(served.port(), "/" + relative + ".zsync", "127.0.0.1");
-        QFile controlFile(controlPath);
-        if (!bodyOf(served.port(), manifest, "127.0.0.1") || !control || !controlFile.open(QIODevice::WriteOnly) ||
-            controlFile.write(control->data(), qint64(control->size())) != qint64(control->size())) {
+        std::vector<std::unique_ptr<QProcess>> clients;
+        bool asked = true;
+        for (std::size_t i = 0; i < std::size(controllers) && asked; ++i) {
+            const QString suffix = i == 0 ? QString() : QStringLiteral(".2");
+            const std::optional<std::string> control =
+                bodyOf(served.port(), "/" + relative + ".zsync", controllers[i]);
+            QFile controlFile(controlPath + suffix);
+            asked = bodyOf(served.port(), manifest, controllers[i]) && control &&
+                    controlFile.open(QIODevice::WriteOnly) &&
+                    controlFile.write(control->data(), qint64(control->size())) == qint64(control->size());
+            controlFile.close();
+            auto process = std::make_unique<QProcess>();
+            if (i > 0) {
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ORVELLO_TEST_BIND_SOURCE));
+                environment.insert(QStringLiteral("ORVELLO_TEST_SOURCE_ADDRESS"),
+                                   QString::fromStdString(controllers[i]));
+                process->setProcessEnvironment(environment);
+            }
+            process->start(QStringLiteral("zsync"), {QStringLiteral("-q"), QStringLiteral("-i"), seedPath,
+                                                     QStringLiteral("-o"), out + suffix, QStringLiteral("-u"), base,
+                                                     controlPath + suffix});
+            clients.push_back(std::move(process));
+        }
+        if (!asked) {
             state.SkipWithError("no manifest or control file");
             break;
         }
-        controlFile.close();
-        const int code = QProcess::execute(QStringLiteral("zsync"),
-                                           {QStringLiteral("-q"), QStringLiteral("-i"), seedPath, QStringLiteral("-o"),
-                                            out, QStringLiteral("-u"), base, controlPath});
-        if (code != 0 || QFileInfo(out).size() != clip.size()) {
+        bool fetched = true;
+        for (std::size_t i = 0; i < clients.size(); ++i)
+            fetched = clients[i]->waitForFinished(120000) && clients[i]->exitCode() == 0 &&
+                      QFileInfo(out + (i == 0 ? QString() : QStringLiteral(".2"))).size() == clip.size() && fetched;
+        if (!fetched) {
             state.SkipWithError("the zsync client did not fetch the clip");
             break;
         }
