@@ -747,8 +747,7 @@ void BM_ControllerSyncAmongCrowds(benchmark::State &state)
         bool asked = true;
         for (std::size_t i = 0; i < std::size(controllers) && asked; ++i) {
             const QString suffix = i == 0 ? QString() : QStringLiteral(".2");
-            const std::optional<std::string> control =
-                bodyOf(served.port(), "/" + relative + ".zsync", controllers[i]);
+            const std::optional<std::string> control = bodyOf(served.port(), "/" + relative + ".zsync", controllers[i]);
             QFile controlFile(controlPath + suffix);
             asked = bodyOf(served.port(), manifest, controllers[i]) && control &&
                     controlFile.open(QIODevice::WriteOnly) &&
@@ -762,9 +761,9 @@ void BM_ControllerSyncAmongCrowds(benchmark::State &state)
                                    QString::fromStdString(controllers[i]));
                 process->setProcessEnvironment(environment);
             }
-            process->start(QStringLiteral("zsync"), {QStringLiteral("-q"), QStringLiteral("-i"), seedPath,
-                                                     QStringLiteral("-o"), out + suffix, QStringLiteral("-u"), base,
-                                                     controlPath + suffix});
+            process->start(QStringLiteral("zsync"),
+                           {QStringLiteral("-q"), QStringLiteral("-i"), seedPath, QStringLiteral("-o"), out + suffix,
+                            QStringLiteral("-u"), base, controlPath + suffix});
             clients.push_back(std::move(process));
         }
         if (!asked) {
