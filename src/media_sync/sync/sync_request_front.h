@@ -20,8 +20,10 @@
 // admitted addresses (the peers of the sessions the application holds with
 // the location's controllers); every other one is closed as it is accepted,
 // before a byte of it is read, and the log says at most once a minute how
-// many were refused and from where. The set can change at any time; a
-// connection whose address leaves it is closed. The web server's workers
+// many were refused and from where; while refusals come faster than the
+// front should spend its time on, the system is given the set and drops the
+// other addresses' attempts itself for a while. The set can change at any
+// time; a connection whose address leaves it is closed. The web server's workers
 // are as many as the controllers that fetch at once, and each would wait on
 // its socket while a request arrives and while its reply leaves, so an
 // admitted connection is held here in one thread without a worker until its
