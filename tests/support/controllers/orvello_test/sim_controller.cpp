@@ -602,9 +602,11 @@ void SimController::fetchNext()
                 // the server expects its controllers.
                 QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
                 const QString preload = environment.value(QStringLiteral("LD_PRELOAD"));
+                // After what is preloaded already: a sanitizer's runtime must
+                // come first.
                 environment.insert(QStringLiteral("LD_PRELOAD"),
-                                   QStringLiteral(ORVELLO_TEST_BIND_SOURCE) +
-                                       (preload.isEmpty() ? QString() : QLatin1Char(':') + preload));
+                                   (preload.isEmpty() ? QString() : preload + QLatin1Char(':')) +
+                                       QStringLiteral(ORVELLO_TEST_BIND_SOURCE));
                 environment.insert(QStringLiteral("ORVELLO_TEST_SOURCE_ADDRESS"), m_fetch->source.toString());
                 process->setProcessEnvironment(environment);
                 process->start(QStringLiteral("zsync"), {QStringLiteral("-u"), m_fetch->base.toString(),
