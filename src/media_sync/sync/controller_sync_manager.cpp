@@ -146,10 +146,14 @@ QList<QHostAddress> ControllerSyncManager::admittedPeers() const
                 for (const auto &[replication, serial] : controller->getSerialNumbers())
                     keys.push_back(controller->nodeKey(replication));
         }
+        m_listingError.clear();
     } catch (const Archive::archive_exception &error) {
         // No location is open, or its records cannot be read: no
-        // controller of it is served.
-        logLine(LogLevel::Notice, "sync: the location's controllers cannot be listed: %s", error.what());
+        // controller of it is served. Said once, not at every change of a
+        // session.
+        if (m_listingError != error.what())
+            logLine(LogLevel::Notice, "sync: the location's controllers cannot be listed: %s", error.what());
+        m_listingError = error.what();
         keys.clear();
     }
     // One that fetches now is served under the name it was asked by, also

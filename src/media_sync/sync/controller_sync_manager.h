@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 class ControllerSyncDialog;
@@ -207,4 +208,6 @@ private:
     // is still changing its table: the served addresses follow once per
     // turn of the event loop.
     QTimer m_admissionTimer;
+    // Why the location's controllers could not be listed last time.
+    mutable std::string m_listingError;
 };
