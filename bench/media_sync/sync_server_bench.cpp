@@ -21,10 +21,12 @@
 #include "orvello_test/non_reading_crowd.h"
 #include "orvello_test/thread_cpu.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <linux/sockios.h>
@@ -37,11 +39,13 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <chrono>
@@ -80,6 +84,10 @@ sockaddr_in loopback(quint16 port)
 int socketFrom(const std::string &from)
 {
     const int socketFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A crowd's attempt the system drops is given up and made again.
+    const timeval patience{0, 200 * 1000};
+    if (socketFd >= 0)
+        ::setsockopt(socketFd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
     if (socketFd < 0 || from.empty())
         return socketFd;
     sockaddr_in local{};
@@ -208,6 +216,8 @@ public:
         server.setContentFolders(&m_folders);
         server.setPreferences(&m_preferences);
         server.setListenAddresses({QHostAddress(QHostAddress::LocalHost)});
+        // The timed client stands for a controller; crowds hold no session.
+        server.setAdmittedPeers({QHostAddress(QHostAddress::LocalHost)});
         rlimit saved{};
         ::getrlimit(RLIMIT_NOFILE, &saved);
         if (openFilesAtStart > 0) {
@@ -225,6 +235,15 @@ public:
         server.setContentFolders(nullptr);
         server.setPreferences(nullptr);
         server.setListenAddresses({});
+        server.setAdmittedPeers({});
+    }
+    // Serves the addresses as controllers too.
+    static void admit(const std::vector<std::string> &addresses)
+    {
+        QList<QHostAddress> admitted = SyncServer::instance().admittedPeers();
+        for (const std::string &address : addresses)
+            admitted.append(QHostAddress(QString::fromStdString(address)));
+        SyncServer::instance().setAdmittedPeers(admitted);
     }
     // True when the server runs; otherwise the benchmark is skipped with the
     // reason.
@@ -313,9 +332,11 @@ NonReadingCrowd::Options crowdPace(bool slowly)
 // Until every client has had its reply begun (a crowd over many addresses
 // is told from the others once each of its addresses has been cut off for
 // not reading), or two minutes.
+// Until each client of the crowd has had a reply begun, or has been closed
+// and asked again; a crowd without a session is never answered.
 void waitUntilEachIsServed(const NonReadingCrowd &crowd)
 {
-    for (int rounds = 0; rounds < 1200 && crowd.begun() < crowd.count(); ++rounds)
+    for (int rounds = 0; rounds < 1200 && crowd.begun() < crowd.count() && crowd.askedAgain() < crowd.count(); ++rounds)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
@@ -334,14 +355,14 @@ void BM_NewClientAmongClientsThatDoNotRead(benchmark::State &state)
         return;
     const NonReadingCrowd crowd(
         served.port(), crowdCount, "/common/large.bin",
-        [spread](int i) { return spread ? crowdAddress(i) : std::string(); }, crowdPace(slowly));
+        [spread](int i) { return spread ? crowdAddress(i) : std::string("127.0.0.2"); }, crowdPace(slowly));
     // Every client of the crowd has had its reply begun before the timing
     // starts.
     waitUntilEachIsServed(crowd);
 
     const FrontCpuCounter cpu;
     for (auto _ : state) {
-        if (fetch(served.port(), spread ? "127.0.0.1" : "127.0.0.2") <= 64 * 1024)
+        if (fetch(served.port(), "127.0.0.1") <= 64 * 1024)
             state.SkipWithError("no whole reply");
     }
     cpu.report(state);
@@ -391,6 +412,11 @@ void BM_FrontWhileClientsDoNotRead(benchmark::State &state)
     std::vector<Reader> readers;
     const sockaddr_in target = loopback(served.port());
     const char request[] = "GET /common/large.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    // Controllers whose replies wait behind full windows.
+    std::vector<std::string> addresses;
+    for (int i = 0; i < crowdCount; ++i)
+        addresses.push_back(crowdAddress(i));
+    ServedFolder::admit(addresses);
     for (int i = 0; i < crowdCount; ++i) {
         Reader reader;
         reader.client = socketFrom(spread ? crowdAddress(i) : std::string());
@@ -446,7 +472,7 @@ void BM_FrontWhileClientsDoNotRead(benchmark::State &state)
     }
     state.counters["held"] = SyncServer::instance().heldConnections();
     for (auto _ : state) {
-        if (fetch(served.port(), spread ? "127.0.0.1" : "127.0.0.2") <= 64 * 1024)
+        if (fetch(served.port(), "127.0.0.1") <= 64 * 1024)
             state.SkipWithError("no whole reply");
     }
     for (const Reader &reader : readers)
@@ -535,23 +561,127 @@ void BM_NewClientAmongBodylessHolders(benchmark::State &state)
     if (!served.ready(state))
         return;
     const BodylessHolders holders(served.port(), holderCount,
-                                  [spread](int i) { return spread ? crowdAddress(i) : std::string(); });
+                                  [spread](int i) { return spread ? crowdAddress(i) : std::string("127.0.0.2"); });
 
     for (auto _ : state) {
-        if (fetch(served.port(), spread ? "127.0.0.1" : "127.0.0.2") <= 64 * 1024)
+        if (fetch(served.port(), "127.0.0.1") <= 64 * 1024)
             state.SkipWithError("no whole reply");
     }
 }
 
-enum CrowdKind { NoCrowd = 0, NotReadingCrowd = 1, BodylessCrowd = 2 };
+enum CrowdKind { NoCrowd = 0, NotReadingCrowd = 1, BodylessCrowd = 2, SlowReaders = 3, Slowloris = 4 };
+
+// Clients that each hold a connection and send a header a byte at a time,
+// never ending it, reconnecting when closed.
+class SlowlorisCrowd
+{
+public:
+    SlowlorisCrowd(quint16 port, int count, std::function<std::string(int)> addressOf)
+        : m_target(loopback(port)), m_addressOf(std::move(addressOf)), m_clients(std::size_t(count), -1)
+    {
+        m_thread = std::thread([this] {
+            while (!m_done) {
+                for (std::size_t i = 0; i < m_clients.size() && !m_done; ++i) {
+                    int &client = m_clients[i];
+                    if (client >= 0 && ::send(client, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1)
+                        continue;
+                    if (client >= 0)
+                        ::close(client);
+                    client = socketFrom(m_addressOf(int(i)));
+                    if (client >= 0 &&
+                        ::connect(client, reinterpret_cast<const sockaddr *>(&m_target), sizeof m_target) != 0) {
+                        ::close(client);
+                        client = -1;
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    ~SlowlorisCrowd()
+    {
+        m_done = true;
+        m_thread.join();
+        for (int client : m_clients)
+            if (client >= 0)
+                ::close(client);
+    }
+
+private:
+    sockaddr_in m_target;
+    std::function<std::string(int)> m_addressOf;
+    std::vector<int> m_clients;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// Clients that ask for the 16 MiB file and take it at about 100 KB/s each,
+// asking again when it is whole or they are closed.
+class PacedReaders
+{
+public:
+    PacedReaders(quint16 port, int count, std::function<std::string(int)> addressOf, int bytesPerSecond)
+        : m_target(loopback(port)), m_addressOf(std::move(addressOf)), m_clients(std::size_t(count), -1)
+    {
+        m_thread = std::thread([this, bytesPerSecond] {
+            constexpr int passMs = 10;
+            std::vector<char> buffer(std::size_t(std::max(1, bytesPerSecond * passMs / 1000)));
+            const std::string request = "GET /common/large.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+            while (!m_done) {
+                for (std::size_t i = 0; i < m_clients.size() && !m_done; ++i) {
+                    int &client = m_clients[i];
+                    if (client >= 0) {
+                        const ssize_t got = ::recv(client, buffer.data(), buffer.size(), MSG_DONTWAIT);
+                        if (got > 0)
+                            m_taken += got;
+                        if (got > 0 || (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))
+                            continue;
+                        ::close(client);
+                    }
+                    client = socketFrom(m_addressOf(int(i)));
+                    const int small = 16 * 1024;
+                    ::setsockopt(client, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+                    if (client >= 0 &&
+                        (::connect(client, reinterpret_cast<const sockaddr *>(&m_target), sizeof m_target) != 0 ||
+                         ::send(client, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size()))) {
+                        ::close(client);
+                        client = -1;
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(passMs));
+            }
+        });
+    }
+    ~PacedReaders()
+    {
+        m_done = true;
+        m_thread.join();
+        for (int client : m_clients)
+            if (client >= 0)
+                ::close(client);
+    }
+    long long taken() const { return m_taken.load(); }
+
+private:
+    sockaddr_in m_target;
+    std::function<std::string(int)> m_addressOf;
+    std::vector<int> m_clients;
+    std::atomic<long long> m_taken{0};
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
 
 // A controller's sync beside a crowd: range(0) the kind (none, clients that
 // do not read as in BM_NewClientAmongClientsThatDoNotRead, or body-less
 // holders), range(1) its clients, range(2) whether they come from as many
 // addresses (else all from 127.0.0.2) and range(3) the open-files limit at
-// the start (0: as raised). The controller, from 127.0.0.1, fetches its
-// manifest and a 1 MiB clip's control file, and the real zsync client
-// fetches the clip from a copy with 4 KiB changed.
+// the start (0: as raised); slow readers take the large file at 100 KB/s,
+// slowloris clients send a header a byte at a time. None of the crowd holds
+// a session. Two controllers, from 127.0.0.1 and 127.0.0.3, each fetch
+// their manifest and a 1 MiB clip's control file, and then the real zsync
+// client of each fetches the clip from a copy with 4 KiB changed, at once.
+// Timed from the crowd's first second; "front_cpu" is the front's share of
+// a core over the run (at least 10 s).
 void BM_ControllerSyncAmongCrowds(benchmark::State &state)
 {
     const auto kind = CrowdKind(state.range(0));
@@ -585,36 +715,180 @@ void BM_ControllerSyncAmongCrowds(benchmark::State &state)
     const auto addressOf = [spread](int i) { return spread ? crowdAddress(i) : std::string("127.0.0.2"); };
     std::optional<NonReadingCrowd> crowd;
     std::optional<BodylessHolders> holders;
-    if (kind == NotReadingCrowd) {
+    std::optional<SlowlorisCrowd> slowloris;
+    std::optional<PacedReaders> readers;
+    // Timed from the crowd's first second on.
+    if (kind == NotReadingCrowd)
         crowd.emplace(served.port(), crowdCount, "/common/large.bin", addressOf, crowdPace(false));
-        waitUntilEachIsServed(*crowd);
-    } else if (kind == BodylessCrowd) {
+    else if (kind == BodylessCrowd)
         holders.emplace(served.port(), crowdCount, addressOf);
-    }
+    else if (kind == Slowloris)
+        slowloris.emplace(served.port(), crowdCount, addressOf);
+    else if (kind == SlowReaders)
+        readers.emplace(served.port(), crowdCount, addressOf, 100 * 1000);
+    if (kind != NoCrowd && kind != BodylessCrowd)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    const FrontCpuCounter cpu;
 
     const std::string manifest = "/{6f1c2a34-5b7d-4e8f-9a01-23456789abcd}/1/sync_manifest";
     const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(served.port());
+    // Two controllers sync at once, each from its own address; the zsync
+    // client of the second is made to leave from there.
+    const std::string controllers[] = {"127.0.0.1", "127.0.0.3"};
+    ServedFolder::admit({controllers[1]});
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(out);
-        QFile::remove(controlPath);
+        for (const QString &suffix : {QString(), QStringLiteral(".2")}) {
+            QFile::remove(out + suffix);
+            QFile::remove(controlPath + suffix);
+        }
         state.ResumeTiming();
-        const std::optional<std::string> control = bodyOf(served.port(), "/" + relative + ".zsync", "127.0.0.1");
-        QFile controlFile(controlPath);
-        if (!bodyOf(served.port(), manifest, "127.0.0.1") || !control || !controlFile.open(QIODevice::WriteOnly) ||
-            controlFile.write(control->data(), qint64(control->size())) != qint64(control->size())) {
+        std::vector<std::unique_ptr<QProcess>> clients;
+        bool asked = true;
+        for (std::size_t i = 0; i < std::size(controllers) && asked; ++i) {
+            const QString suffix = i == 0 ? QString() : QStringLiteral(".2");
+            const std::optional<std::string> control = bodyOf(served.port(), "/" + relative + ".zsync", controllers[i]);
+            QFile controlFile(controlPath + suffix);
+            asked = bodyOf(served.port(), manifest, controllers[i]) && control &&
+                    controlFile.open(QIODevice::WriteOnly) &&
+                    controlFile.write(control->data(), qint64(control->size())) == qint64(control->size());
+            controlFile.close();
+            auto process = std::make_unique<QProcess>();
+            if (i > 0) {
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ORVELLO_TEST_BIND_SOURCE));
+                environment.insert(QStringLiteral("ORVELLO_TEST_SOURCE_ADDRESS"),
+                                   QString::fromStdString(controllers[i]));
+                process->setProcessEnvironment(environment);
+            }
+            process->start(QStringLiteral("zsync"),
+                           {QStringLiteral("-q"), QStringLiteral("-i"), seedPath, QStringLiteral("-o"), out + suffix,
+                            QStringLiteral("-u"), base, controlPath + suffix});
+            clients.push_back(std::move(process));
+        }
+        if (!asked) {
             state.SkipWithError("no manifest or control file");
             break;
         }
-        controlFile.close();
-        const int code = QProcess::execute(QStringLiteral("zsync"),
-                                           {QStringLiteral("-q"), QStringLiteral("-i"), seedPath, QStringLiteral("-o"),
-                                            out, QStringLiteral("-u"), base, controlPath});
-        if (code != 0 || QFileInfo(out).size() != clip.size()) {
+        bool fetched = true;
+        for (std::size_t i = 0; i < clients.size(); ++i)
+            fetched = clients[i]->waitForFinished(120000) && clients[i]->exitCode() == 0 &&
+                      QFileInfo(out + (i == 0 ? QString() : QStringLiteral(".2"))).size() == clip.size() && fetched;
+        if (!fetched) {
             state.SkipWithError("the zsync client did not fetch the clip");
             break;
         }
     }
+    cpu.report(state);
+    state.counters["refused"] = double(SyncServer::instance().refusedConnections());
+}
+
+// The front's share of a core over 10 s with nothing connected.
+void BM_FrontWithNothingConnected(benchmark::State &state)
+{
+    const ServedFolder served;
+    if (!served.ready(state))
+        return;
+    const FrontCpuCounter cpu;
+    for (auto _ : state)
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+    cpu.report(state);
+}
+
+// Four controllers each take a file of range(0) MiB at about 100 KB/s; the
+// time is a fifth controller's manifest beside them, and at the end each
+// slow controller's file must have arrived whole ("whole": how many did,
+// byte for byte, compared by SHA-256).
+void BM_FifthControllerBesideFourSlowOnes(benchmark::State &state)
+{
+    const ServedFolder served;
+    if (!served.ready(state))
+        return;
+    const qsizetype size = qsizetype(state.range(0)) * 1024 * 1024;
+    QByteArray large(size, Qt::Uninitialized);
+    quint32 x = 3;
+    for (char &c : large) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    if (served.write(QStringLiteral("common/slow.bin"), large).isEmpty()) {
+        state.SkipWithError("the file cannot be written");
+        return;
+    }
+    const QByteArray expected = QCryptographicHash::hash(large, QCryptographicHash::Sha256);
+    ServedFolder::admit({"127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14", "127.0.0.15"});
+    std::vector<int> slow;
+    std::vector<std::unique_ptr<QCryptographicHash>> hashes;
+    std::vector<long long> received(4, 0);
+    std::vector<long long> headerLeft(4, -1);
+    const sockaddr_in target = loopback(served.port());
+    const std::string request = "GET /common/slow.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (int i = 0; i < 4; ++i) {
+        const int client = socketFrom("127.0.0." + std::to_string(11 + i));
+        const int small = 16 * 1024;
+        ::setsockopt(client, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        if (client < 0 || ::connect(client, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0 ||
+            ::send(client, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size())) {
+            state.SkipWithError("a slow controller cannot connect");
+            return;
+        }
+        slow.push_back(client);
+        hashes.push_back(std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256));
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> ended{0};
+    std::thread reader([&] {
+        std::vector<char> buffer(1000);
+        std::vector<std::string> headers(4);
+        std::vector<bool> over(4, false);
+        while (!done && ended < 4) {
+            for (std::size_t i = 0; i < slow.size(); ++i) {
+                if (over[i])
+                    continue;
+                const ssize_t got = ::recv(slow[i], buffer.data(), buffer.size(), MSG_DONTWAIT);
+                if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                    over[i] = true;
+                    ++ended;
+                    continue;
+                }
+                if (got <= 0)
+                    continue;
+                std::string_view part(buffer.data(), std::size_t(got));
+                if (headerLeft[i] < 0) {
+                    headers[i].append(part);
+                    const std::size_t end = headers[i].find("\r\n\r\n");
+                    if (end == std::string::npos)
+                        continue;
+                    headerLeft[i] = 0;
+                    part = std::string_view(headers[i]).substr(end + 4);
+                }
+                hashes[i]->addData(QByteArrayView(part.data(), qsizetype(part.size())));
+                received[i] += qint64(part.size());
+            }
+            // 1,000 bytes a pass every 10 ms: about 100 KB/s each.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string manifest = "/{6f1c2a34-5b7d-4e8f-9a01-23456789abcd}/1/sync_manifest";
+    for (auto _ : state) {
+        if (!bodyOf(served.port(), manifest, "127.0.0.15")) {
+            state.SkipWithError("the fifth controller's manifest did not come");
+            break;
+        }
+    }
+    const auto started = std::chrono::steady_clock::now();
+    while (ended < 4 && std::chrono::steady_clock::now() - started < std::chrono::hours(1))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    done = true;
+    reader.join();
+    int whole = 0;
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+        whole += received[i] == size && hashes[i]->result() == expected ? 1 : 0;
+        ::close(slow[i]);
+    }
+    state.counters["whole"] = whole;
+    state.counters["slow_seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 // A location's close stops the server, often soon after its open started
@@ -646,6 +920,16 @@ BENCHMARK(BM_ControllerSyncAmongCrowds)
     ->Args({NotReadingCrowd, 1000, 1, 1024})
     ->Args({BodylessCrowd, 8, 0, 0})
     ->Args({BodylessCrowd, 64, 1, 0})
+    ->Args({SlowReaders, 64, 1, 0})
+    ->Args({Slowloris, 1000, 1, 1024})
+    ->MinTime(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FrontWithNothingConnected)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FifthControllerBesideFourSlowOnes)
+    ->ArgNames({"MiB"})
+    ->Arg(64)
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_StartThenStop)->Unit(benchmark::kMillisecond)->UseRealTime();

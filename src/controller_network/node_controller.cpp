@@ -224,6 +224,12 @@ QHostAddress NodeController::sessionLocalAddress(const NodeKey &key) const
     return entry ? entry->localAddress() : QHostAddress();
 }
 
+QHostAddress NodeController::sessionPeerAddress(const NodeKey &key) const
+{
+    const NodeEntry *entry = syncEntryOf(key);
+    return entry && entry->isConnected() ? entry->peerAddress() : QHostAddress();
+}
+
 std::map<NodeKey, NodeInfo> NodeController::getAllNodeInfo() const
 {
     std::map<NodeKey, NodeInfo> all;
@@ -390,7 +396,9 @@ NodeEntry *NodeController::makeEntry(bool handshake)
     auto *entry = new NodeEntry(this, handshake);
     entry->setSocketBudget(m_sessionSockets);
     entry->setFrameHandler([this](NodeEntry &from, QByteArrayView frame) { dispatch(from, frame); });
+    connect(entry, &NodeEntry::sessionEnded, this, &NodeController::sessionsChanged);
     connect(entry, &NodeEntry::sessionReady, this, [this, entry] {
+        emit sessionsChanged();
         if (const auto key = keyOf(entry)) {
             emit nodeConnected(*key);
             reauthenticate(*key, *entry);

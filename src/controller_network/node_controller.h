@@ -127,6 +127,10 @@ public:
     // The address this machine has on the controller's session, the one the
     // controller reaches it at; null without a session.
     QHostAddress sessionLocalAddress(const Forvane::NodeKey &key) const;
+    // The controller's end of its connected session (the one a sync was
+    // asked of under the key, also while the device names itself
+    // otherwise): the address it fetches from. Null without one.
+    QHostAddress sessionPeerAddress(const Forvane::NodeKey &key) const;
     bool isReady(const Forvane::NodeKey &key) const;
     bool isUninitialised(const Forvane::NodeKey &key) const;
     // Whether the controller's last status lists the byte pair; false for a
@@ -242,6 +246,8 @@ public:
 signals:
     void nodeFound(const Forvane::NodeKey &key);
     void nodeConnected(const Forvane::NodeKey &key);
+    // Some session became ready or ended, whatever it is named.
+    void sessionsChanged();
     void nodeLost(const Forvane::NodeKey &key);
     // For what the controllers send, these two come at most once per node
     // and turn of the event loop, after the turn's last update of the node.

@@ -61,6 +61,7 @@ void translateStatusTexts()
         ControllerSyncModel::tr("Sync failed"),
         ControllerSyncModel::tr("Sync timed out"),
         ControllerSyncModel::tr("Sync complete"),
+        ControllerSyncModel::tr("The connection to the controller was lost"),
     };
 }
 
@@ -74,7 +75,8 @@ bool warns(int status)
     case ControllerSyncModel::WrongProject:
     case ControllerSyncModel::WrongRevision:
     case ControllerSyncModel::Failed:
-    case ControllerSyncModel::TimedOut: return true;
+    case ControllerSyncModel::TimedOut:
+    case ControllerSyncModel::ConnectionLost: return true;
     default: return false;
     }
 }
@@ -469,6 +471,7 @@ void ControllerSyncWidget::setStatusText(const QString &text)
     m_statusText = text;
     m_syncedCount = -1;
     m_failedCount = 0;
+    m_lostCount = 0;
     ui.statusLabel->setText(text);
 }
 
@@ -476,13 +479,20 @@ QString ControllerSyncWidget::statusText() const
 {
     if (m_syncedCount < 0)
         return m_statusText;
+    QString text;
     if (m_failedCount > 0)
-        return tr("%1 of %2 controllers synced. %3 could not fetch the files from %4.")
-            .arg(m_syncedCount)
-            .arg(m_model->rowCount())
-            .arg(m_failedCount)
-            .arg(m_failedFrom.isEmpty() ? tr("this computer's address on their network") : m_failedFrom);
-    return tr("%1 of %2 controllers synced").arg(m_syncedCount).arg(m_model->rowCount());
+        text = tr("%1 of %2 controllers synced. %3 could not fetch the files from %4.")
+                   .arg(m_syncedCount)
+                   .arg(m_model->rowCount())
+                   .arg(m_failedCount)
+                   .arg(m_failedFrom.isEmpty() ? tr("this computer's address on their network") : m_failedFrom);
+    else
+        text = tr("%1 of %2 controllers synced").arg(m_syncedCount).arg(m_model->rowCount());
+    if (m_lostCount > 0)
+        text = tr("%1. For %2 of them the connection to the controller was lost.")
+                   .arg(text.endsWith(QLatin1Char('.')) ? text.chopped(1) : text)
+                   .arg(m_lostCount);
+    return text;
 }
 
 void ControllerSyncWidget::retranslate()
@@ -534,10 +544,17 @@ void ControllerSyncWidget::setFailedCount(int failed, const QString &fetchAddres
     ui.statusLabel->setText(statusText());
 }
 
+void ControllerSyncWidget::setLostCount(int lost)
+{
+    m_lostCount = lost;
+    ui.statusLabel->setText(statusText());
+}
+
 void ControllerSyncWidget::setSyncedCount(int count)
 {
     m_syncedCount = count;
     m_failedCount = 0;
+    m_lostCount = 0;
     ui.statusLabel->setText(statusText());
     ui.activateButton->setEnabled(count != 0);
     ui.autoLoadEdit->hide();

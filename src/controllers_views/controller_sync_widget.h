@@ -54,7 +54,8 @@ public:
         Syncing,
         Failed,
         TimedOut,
-        Complete
+        Complete,
+        ConnectionLost
     };
     static constexpr int SortRole = Qt::UserRole + 1;
 
@@ -136,6 +137,7 @@ public:
     void setControllerStatus(const Forvane::NodeKey &key, int status) override;
     void setSyncedCount(int count) override;
     void setFailedCount(int failed, const QString &fetchAddress) override;
+    void setLostCount(int lost) override;
 
     // The checkable action of "Preferences/Sync/AtSend" that the box shows.
     void setAutoLoadAction(QAction *action);
@@ -198,6 +200,7 @@ private:
     int m_syncedCount = -1;
     int m_failedCount = 0;
     QString m_failedFrom;
+    int m_lostCount = 0;
     QPointer<QAction> m_lockedAction;
     bool m_lockedActionWasEnabled = true;
 };

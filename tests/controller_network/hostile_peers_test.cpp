@@ -390,6 +390,38 @@ TEST_F(HostileDiscovery, AnAddressRefusedForAFullTableIsHeardAgainOnceThereIsRoo
     controller.stop();
 }
 
+// A discovery reply is what anyone on the show network can send: one that
+// names a controller at the sender's own address puts it in the table but
+// gives it no session, and so no address the sync server would serve.
+TEST_F(HostileDiscovery, AForgedReplyGivesNoSessionAddressToBeServed)
+{
+    const quint32 forger = ipv4("10.213.0.100");
+    ASSERT_TRUE(pair->ipInB(
+        {"addr", "add", QHostAddress(forger).toString() + "/24", "dev", QString::fromLatin1(NetnsPair::kInterfaceB)}));
+    NodeController controller;
+    std::optional<NodeKey> found;
+    QObject::connect(&controller, &NodeController::nodeFound, [&](const NodeKey &key) { found = key; });
+    const std::optional<sockaddr_in> requester = startAndHearRequest(*pair, controller);
+    ASSERT_TRUE(requester) << "no discovery request reached side B";
+    int source = -1;
+    {
+        NetnsScope inB(pair->nameB());
+        source = udpSocketBoundTo(forger, 0);
+    }
+    sendTo(source, *requester, forgedReply(QStringLiteral("F1")));
+    ASSERT_TRUE(waitUntil([&] { return found.has_value(); }, 10000));
+    EXPECT_EQ(controller.getNodeInfo(*found).sourceAddress.ip(), QHostAddress(forger));
+    // Its session attempt is refused by the forger's machine (nothing
+    // listens at the port it names), however often it is tried.
+    for (int i = 0; i < 3; ++i) {
+        controller.tick();
+        waitUntil([] { return false; }, 200);
+        EXPECT_TRUE(controller.sessionPeerAddress(*found).isNull());
+    }
+    close(source);
+    controller.stop();
+}
+
 // A real controller found before a flood of 10,000 forged replies a second
 // is still heard through it: its replies wait among the forged ones, which
 // are read less often while the flood lasts, but are not lost, so it keeps

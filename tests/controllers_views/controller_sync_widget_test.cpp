@@ -91,7 +91,8 @@ TEST(ControllerSyncModelTexts, EveryStatusHasItsTextAndIcon)
         {9, "Sync failed"},
         {10, "Sync timed out"},
         {11, "Sync complete"},
-        {12, ""},
+        {12, "The connection to the controller was lost"},
+        {13, ""},
     };
     for (const auto &[status, text] : texts)
         EXPECT_EQ(ControllerSyncModel::statusText(status).toStdString(), std::string(text)) << status;
@@ -557,9 +558,10 @@ TEST_F(SyncDialogTest, HoweverTheDialogIsLeftAfterAFailureTheFailedControllerCan
 
 // A controller that names itself a device of another kind (no playback
 // controller) while it syncs leaves the node table with its session, and no
-// report of it can come: it has ended its part, so its row fails and the
-// sync ends as after any failure, instead of staying "Syncing..." until it
-// times out.
+// report of it can come: it has ended its part, so its row says that its
+// connection was lost (it fetched what it could; the files were there) and
+// the sync ends as after any failure, instead of staying "Syncing..." until
+// it times out.
 TEST_F(SyncDialogTest, AControllerWhoseSessionGoesWhileItSyncsHasEndedItsPart)
 {
     preferences.setValue(SyncPreference::SimultaneousSyncNum, 1);
@@ -576,8 +578,9 @@ TEST_F(SyncDialogTest, AControllerWhoseSessionGoesWhileItSyncsHasEndedItsPart)
         << "the sync ends; " << (current ? current->form().statusLabel->text().toStdString() : "");
     EXPECT_EQ(lost, std::vector<NodeKey>({keyOf("0202")}));
     EXPECT_EQ(current->form().statusLabel->text(),
-              "1 of 4 controllers synced. 1 could not fetch the files from 127.0.0.1.");
-    EXPECT_EQ(statusOf("0202"), SyncStatus::Failed);
+              "1 of 4 controllers synced. For 1 of them the connection to the controller was lost.");
+    EXPECT_EQ(statusOf("0202"), SyncStatus::ConnectionLost);
+    EXPECT_EQ(ControllerSyncModel::statusText(SyncStatus::ConnectionLost), "The connection to the controller was lost");
     EXPECT_EQ(statusOf("0205"), SyncStatus::Complete);
     EXPECT_FALSE(sim("0205").fetchedFiles().isEmpty()) << "its place went to the next one";
     EXPECT_TRUE(manager.activeControllers().empty());

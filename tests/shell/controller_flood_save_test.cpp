@@ -98,7 +98,7 @@ pid_t holdConnections(const sockaddr_in &target, int count)
 
 // Forged discovery replies at 1,000 a second while the location is saved
 // again and again. With `crowded`, 250 typed addresses that never answer
-// and 300 web clients that send nothing join them.
+// and 300 web clients without a session that send nothing join them.
 void floodWhileSaving(bool crowded)
 {
     ensureLaunched();
@@ -146,7 +146,11 @@ void floodWhileSaving(bool crowded)
         target.sin_addr.s_addr = htonl(server.boundAddresses().front().toIPv4Address());
         webClients = holdConnections(target, 300);
         ASSERT_GT(webClients, 0);
-        ASSERT_TRUE(waitUntil([&] { return server.heldConnections() >= server.connectionBound() / 2; }, 30000));
+        // None of them holds a controller's session: each is closed as it
+        // connects and keeps no descriptor.
+        ASSERT_TRUE(waitUntil([&] { return server.refusedConnections() >= 300; }, 30000))
+            << server.refusedConnections();
+        EXPECT_EQ(server.heldConnections(), 0);
     }
 
     NetnsScope inA(pair->nameA());

@@ -140,6 +140,8 @@ public:
 
 signals:
     void sessionReady();
+    // The connection of a ready or connecting session has gone.
+    void sessionEnded();
     // An AUTH_SESSION on a ready session: the controller restarted its
     // session state, the login has to be repeated.
     void sessionInfoChanged(quint32 oldKey, quint32 newKey, quint32 oldGroups, quint32 newGroups);

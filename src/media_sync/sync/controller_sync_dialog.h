@@ -13,6 +13,8 @@ constexpr int Syncing = 8;
 constexpr int Failed = 9;
 constexpr int TimedOut = 10;
 constexpr int Complete = 11;
+// Its session went while it fetched.
+constexpr int ConnectionLost = 12;
 } // namespace SyncStatus
 
 // The modal dialog through which the user follows a sync. The sync drives it
@@ -46,4 +48,7 @@ public:
     // also says how many and the address they were to fetch from (empty:
     // this computer's address on their network).
     virtual void setFailedCount(int failed, const QString &fetchAddress) = 0;
+    // After setSyncedCount, when controllers lost their connection while
+    // they fetched: the status also says how many.
+    virtual void setLostCount(int lost) = 0;
 };

@@ -70,6 +70,17 @@ ControllerSyncManager::ControllerSyncManager(NodeController &nodeController, Pre
     connect(&m_nodeController, &NodeController::nodeLost, this, &ControllerSyncManager::onNodeLost);
     connect(&m_preferences, &Preferences::valueChanged, this, &ControllerSyncManager::onPreferenceChanged);
     connect(&m_silenceTimer, &QTimer::timeout, this, &ControllerSyncManager::checkSilence);
+    m_admissionTimer.setSingleShot(true);
+    m_admissionTimer.setInterval(0);
+    connect(&m_admissionTimer, &QTimer::timeout, this, &ControllerSyncManager::updateAdmittedPeers);
+    const auto sessionsChanged = [this] { m_admissionTimer.start(); };
+    connect(&m_nodeController, &NodeController::sessionsChanged, this, sessionsChanged);
+    connect(&m_nodeController, &NodeController::nodeConnected, this, sessionsChanged);
+    connect(&m_nodeController, &NodeController::nodeLost, this, sessionsChanged);
+    connect(&m_nodeController, &NodeController::nodeFound, this, sessionsChanged);
+    connect(&m_nodeController, &NodeController::nodeConfigChanged, this, sessionsChanged);
+    connect(&m_nodeController, &NodeController::nodeAuthenticated, this, sessionsChanged);
+    connect(&m_nodeController, &NodeController::nodeUnauthenticated, this, sessionsChanged);
     setSilenceTimeout(defaultSilenceTimeoutMs);
     // The stored choice holds from the start: a later tick of the same box
     // stores nothing new and so tells nobody.
@@ -119,6 +130,54 @@ void ControllerSyncManager::stopScheduleTimer()
     m_scheduleTimerId = INT_MAX;
 }
 
+QList<QHostAddress> ControllerSyncManager::admittedPeers() const
+{
+    std::vector<NodeKey> keys;
+    try {
+        const ForvaneProjectStore &store = ForvaneProjectStore::instance();
+        for (Archive::ArrayIterator<Kiv::Project> project(Archive::getArray(Kiv::Project::arrayId, locationDatabase));
+             project.advance();) {
+            const qint32 databaseId = store.databaseIdForProject(project->getProjectUuid());
+            if (databaseId < 0)
+                continue;
+            for (Archive::ArrayIterator<Forvane::Controller> controller(
+                     Archive::getArray(Forvane::Controller::arrayId, quint32(databaseId)));
+                 controller.advance();)
+                for (const auto &[replication, serial] : controller->getSerialNumbers())
+                    keys.push_back(controller->nodeKey(replication));
+        }
+        m_listingError.clear();
+    } catch (const Archive::archive_exception &error) {
+        // No location is open, or its records cannot be read: no
+        // controller of it is served. Said once, not at every change of a
+        // session.
+        if (m_listingError != error.what())
+            logLine(LogLevel::Notice, "sync: the location's controllers cannot be listed: %s", error.what());
+        m_listingError = error.what();
+        keys.clear();
+    }
+    // One that fetches now is served under the name it was asked by, also
+    // while its device names itself otherwise.
+    for (const SyncTarget &target : m_active)
+        keys.push_back(target.key);
+    QList<QHostAddress> addresses;
+    for (const NodeKey &key : keys) {
+        // A discovery reply alone gives no session and so no address; a
+        // controller that asks for a login is served once logged in.
+        if (!m_nodeController.isAuthenticated(key))
+            continue;
+        const QHostAddress peer = m_nodeController.sessionPeerAddress(key);
+        if (!peer.isNull() && !addresses.contains(peer))
+            addresses.append(peer);
+    }
+    return addresses;
+}
+
+void ControllerSyncManager::updateAdmittedPeers()
+{
+    SyncServer::instance().setAdmittedPeers(admittedPeers());
+}
+
 Talvik::Result<> ControllerSyncManager::sync()
 {
     // The dialog is modal, but the nested event loops below must not start a
@@ -128,6 +187,7 @@ Talvik::Result<> ControllerSyncManager::sync()
         return Talvik::failure(tr("A sync is already being prepared; wait for it or stop it first."));
     }
     SyncServer &server = SyncServer::instance();
+    updateAdmittedPeers();
     if (!server.isRunning()) {
         if (Talvik::Result<> started = server.start(); !started)
             return started;
@@ -136,6 +196,7 @@ Talvik::Result<> ControllerSyncManager::sync()
     m_active.clear();
     m_synced.clear();
     m_failed.clear();
+    m_lost.clear();
     m_unreachable.clear();
     m_fetchAddresses.clear();
     m_silent.clear();
@@ -465,7 +526,7 @@ std::optional<QUrl> ControllerSyncManager::checkServerAddress()
 
 void ControllerSyncManager::onSyncComplete(const NodeKey &key, int progress, int total)
 {
-    endPart(key, progress == total);
+    endPart(key, progress == total ? PartEnd::Synced : PartEnd::Failed);
 }
 
 void ControllerSyncManager::onNodeLost(const NodeKey &)
@@ -478,11 +539,11 @@ void ControllerSyncManager::onNodeLost(const NodeKey &)
             gone.push_back(target.key);
     for (const NodeKey &key : gone) {
         logLine(LogLevel::Warning, "sync: controller %s has gone with its session", qUtf8Printable(key.getSerial()));
-        endPart(key, false);
+        endPart(key, PartEnd::Lost);
     }
 }
 
-void ControllerSyncManager::endPart(const NodeKey &key, bool success)
+void ControllerSyncManager::endPart(const NodeKey &key, PartEnd end)
 {
     const auto active = findTarget(m_active, key);
     if (active == m_active.end())
@@ -490,10 +551,14 @@ void ControllerSyncManager::endPart(const NodeKey &key, bool success)
     m_silent.erase(key);
     // Either way its fetch has ended; a later report of a failed one is not
     // heard.
-    (success ? m_synced : m_failed).push_back(*active);
+    const bool success = end == PartEnd::Synced;
+    (success ? m_synced : end == PartEnd::Lost ? m_lost : m_failed).push_back(*active);
     m_active.erase(active);
+    m_admissionTimer.start();
     if (ControllerSyncDialog *open = dialog())
-        open->setControllerStatus(key, success ? SyncStatus::Complete : SyncStatus::Failed);
+        open->setControllerStatus(key, success                ? SyncStatus::Complete
+                                       : end == PartEnd::Lost ? SyncStatus::ConnectionLost
+                                                              : SyncStatus::Failed);
     if (!m_pending.empty() && givePlaceAway(key))
         sendNextSyncRequest();
     endIfDone();
@@ -518,6 +583,8 @@ void ControllerSyncManager::showResult(ControllerSyncDialog &dialog)
     dialog.setSyncedCount(int(m_synced.size()));
     if (const std::size_t failed = m_failed.size() + m_unreachable.size(); failed != 0)
         dialog.setFailedCount(int(failed), failedSource());
+    if (!m_lost.empty())
+        dialog.setLostCount(int(m_lost.size()));
 }
 
 QString ControllerSyncManager::failedSource() const
@@ -578,7 +645,7 @@ bool ControllerSyncManager::activateIfDone(bool userAsked)
 
 bool ControllerSyncManager::anyLeftOut() const
 {
-    return !m_failed.empty() || !m_unreachable.empty() || !m_failedToBuild.empty();
+    return !m_failed.empty() || !m_lost.empty() || !m_unreachable.empty() || !m_failedToBuild.empty();
 }
 
 void ControllerSyncManager::cancelFailed()
@@ -586,6 +653,8 @@ void ControllerSyncManager::cancelFailed()
     // Those that failed may still hold part of what they fetched, or still
     // be fetching it.
     for (const SyncTarget &target : m_failed)
+        m_nodeController.cancelSync(target.key);
+    for (const SyncTarget &target : m_lost)
         m_nodeController.cancelSync(target.key);
 }
 
@@ -636,6 +705,7 @@ void ControllerSyncManager::checkSchedule()
 {
     // A coarse timer may skip the very second: the time fires once it has
     // come, as soon as nothing waits or fetches any more.
+    updateAdmittedPeers();
     if (!m_scheduledAt.isValid() || !dialog() || m_clock() < m_scheduledAt)
         return;
     activateIfDone(false);

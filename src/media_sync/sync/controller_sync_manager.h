@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 class ControllerSyncDialog;
@@ -106,9 +108,20 @@ public:
     // Eligible controllers left out of this sync because one of their
     // outputs could not be built.
     const std::vector<Forvane::NodeKey> &unbuiltControllers() const { return m_failedToBuild; }
+    // Asked controllers whose session went during their fetch.
+    const std::vector<SyncTarget> &lostControllers() const { return m_lost; }
     QTime scheduledTime() const { return m_scheduledTime; }
     QUrl serverUrl() const { return m_serverUrl; }
     ControllerSyncDialog *dialog() const;
+
+    // Gives the sync server the peer addresses of the sessions with the
+    // location's controllers (connected, and logged in where the
+    // controller asks for a login) and with those fetching now: the only
+    // clients it serves. Runs as the sessions change and every second
+    // while the schedule timer runs.
+    void updateAdmittedPeers();
+    // The addresses updateAdmittedPeers gives the server.
+    QList<QHostAddress> admittedPeers() const;
 
 public slots:
     void onSyncComplete(const Forvane::NodeKey &key, int progress, int total);
@@ -136,7 +149,8 @@ private:
     // cannot are left out on the way.
     void sendNextSyncRequest();
     // The controller's fetch has ended, as it reported or with its session.
-    void endPart(const Forvane::NodeKey &key, bool success);
+    enum class PartEnd { Synced, Failed, Lost };
+    void endPart(const Forvane::NodeKey &key, PartEnd end);
     // Whether any eligible controller failed or was left out.
     bool anyLeftOut() const;
     void cancelFailed();
@@ -164,6 +178,7 @@ private:
     std::vector<SyncTarget> m_active;
     std::vector<SyncTarget> m_synced;
     std::vector<SyncTarget> m_failed;
+    std::vector<SyncTarget> m_lost;
     std::vector<Forvane::NodeKey> m_unreachable;
     // The address each controller's session reaches this machine at, when
     // no server address is configured: where it fetches from.
@@ -189,4 +204,10 @@ private:
     std::vector<Forvane::NodeKey> m_placeGiven;
     int m_silenceTimeoutMs = defaultSilenceTimeoutMs;
     QTimer m_silenceTimer;
+    // Session changes come in bursts, and some while the node controller
+    // is still changing its table: the served addresses follow once per
+    // turn of the event loop.
+    QTimer m_admissionTimer;
+    // Why the location's controllers could not be listed last time.
+    mutable std::string m_listingError;
 };

@@ -44,6 +44,7 @@ void HeadlessSyncDialog::setSyncedCount(int count)
 {
     m_syncedCount = count;
     m_failedCount = 0;
+    m_lostCount = 0;
     logLine(LogLevel::Info, "sync: %d controllers synced", count);
 }
 
@@ -52,4 +53,10 @@ void HeadlessSyncDialog::setFailedCount(int failed, const QString &fetchAddress)
     m_failedCount = failed;
     logLine(LogLevel::Warning, "sync: %d controllers could not fetch the files from %s", failed,
             fetchAddress.isEmpty() ? "this machine's address on their network" : qUtf8Printable(fetchAddress));
+}
+
+void HeadlessSyncDialog::setLostCount(int lost)
+{
+    m_lostCount = lost;
+    logLine(LogLevel::Warning, "sync: the connection to %d controllers was lost while they fetched", lost);
 }

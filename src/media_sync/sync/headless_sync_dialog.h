@@ -27,12 +27,14 @@ public:
     void setControllerStatus(const Forvane::NodeKey &key, int status) override;
     void setSyncedCount(int count) override;
     void setFailedCount(int failed, const QString &fetchAddress) override;
+    void setLostCount(int lost) override;
 
     QTime scheduledTime() const { return m_scheduledTime; }
     QString statusText() const { return m_statusText; }
     std::optional<int> controllerStatus(const Forvane::NodeKey &key) const;
     std::optional<int> syncedCount() const { return m_syncedCount; }
     int failedCount() const { return m_failedCount; }
+    int lostCount() const { return m_lostCount; }
 
 public slots:
     // As the Stop and Activate buttons.
@@ -51,5 +53,6 @@ private:
     std::map<Forvane::NodeKey, int> m_statuses;
     std::optional<int> m_syncedCount;
     int m_failedCount = 0;
+    int m_lostCount = 0;
     bool m_waitCancelled = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <CivetServer.h>
@@ -34,5 +36,26 @@ int beginRequest(struct mg_connection *connection);
 // Whether a decoded request path (as sent, and as the server cleaned it) may
 // be served from the content folder.
 bool isServable(const QString &contentFolder, const QString &rawUri, const QString &localUri);
+
+// What a Range header asks of a file of the size, as HTTP/1.1 reads it. The
+// web server reads only the first range of the header, and takes an end
+// past the file or a start past it at its word: such a header is given to
+// it as the first range the file can answer, clamped to the file.
+struct RangeCheck
+{
+    enum Kind {
+        // The header as sent: no byte range, or one the server reads right.
+        Keep,
+        // The header to give the server instead; never longer than the one
+        // sent. Empty: the header is not a valid range and is ignored.
+        Rewrite,
+        // No range of the header lies in the file: 416.
+        Unsatisfiable,
+    };
+    Kind kind = Keep;
+    QByteArray header;
+    friend bool operator==(const RangeCheck &, const RangeCheck &) = default;
+};
+RangeCheck checkRange(QByteArrayView header, qint64 size);
 
 } // namespace SyncRequestGate

@@ -5,12 +5,11 @@
 #include "talvik_core/core/log.h"
 
 #include <arpa/inet.h>
-#include <linux/sockios.h>
+#include <linux/filter.h>
 #include <netinet/in.h>
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -20,9 +19,8 @@
 #include <chrono>
 #include <cstring>
 #include <list>
+#include <map>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -31,19 +29,24 @@ using Clock = std::chrono::steady_clock;
 // Accepts taken in one turn of the loop, so that a burst of connections
 // cannot starve those already held.
 constexpr int AcceptsPerTurn = 256;
-// How long accepting rests when the bound is reached and nothing can make
-// room, or no descriptor is left.
+// How long accepting rests when no descriptor is left and nothing can make
+// room.
 constexpr auto AcceptPause = std::chrono::milliseconds(100);
 constexpr auto IdleCheckInterval = std::chrono::seconds(1);
-// While a request waits for a worker, how often the holders are looked at.
-constexpr auto ContentionCheckInterval = std::chrono::milliseconds(20);
+// Refused connections are summed up in the log at most this often, naming
+// at most this many addresses.
+constexpr auto RefusalSummaryInterval = std::chrono::seconds(60);
+constexpr std::size_t RefusalAddressesNamed = 16;
+// Refusing costs an accept and a close each, and a crowd that asks again at
+// once can keep the front at that as fast as it goes. Past this many in a
+// second the system is given the admitted addresses, and drops every other
+// address's connection attempts before they are connections, for a while;
+// then the front counts again.
+constexpr long RefusalsPerSecondBeforeFiltering = 2000;
+constexpr auto FilterPeriod = std::chrono::seconds(10);
 // Bytes a client may send after its request that are read and dropped in
 // one turn.
 constexpr std::size_t DiscardBytes = 16 * 1024;
-// How long an address whose client was cut off for not taking its reply
-// waits behind the others, and how many such addresses are remembered.
-constexpr auto CutMemory = std::chrono::seconds(60);
-constexpr std::size_t MostCutAddresses = 16384;
 
 const char headerTooLarge[] =
     "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -89,36 +92,20 @@ struct Connection
     std::vector<char> reply;
     std::size_t replySent = 0;
     bool backEof = false;
+    // The worker has written its reply and closed: it is free, though the
+    // end of its reply may still wait behind the window.
+    bool backHungUp = false;
     // The request has gone on whole and the back was told that nothing
     // follows it.
     bool requestEnded = false;
     bool clientEof = false;
     bool closed = false;
     bool holdsSlot = false;
-    // The client's address: connections from one address share the bound
-    // and the workers with those from every other.
+    // The client's address, in network order.
     uint32_t peer = 0;
-    Clock::time_point accepted;
     // The header deadline while reading, the idle or closing deadline after.
     Clock::time_point deadline;
-    // When the connection last moved a byte: the order in which connections
-    // make room.
-    Clock::time_point lastProgress;
-    // Reply bytes sent to the client's socket, and of those the ones its
-    // side has taken in (what is left of them in this side's queue says
-    // so: a socket's buffers hold megabytes, and a send tells nothing of
-    // whether the client reads); when they were last seen to grow, and how
-    // many there were when this period began.
-    std::size_t sentTotal = 0;
-    std::size_t delivered = 0;
-    std::size_t deliveredAtPeriod = 0;
-    Clock::time_point lastTaken;
-    Clock::time_point slotSince;
-    // Whether the client was there a whole period with reply bytes waiting,
-    // and took too few in the last one.
-    bool judged = false;
-    bool slow = false;
-    // Its place in the age order, or once closing in the closing order.
+    // Its place in the order of last moves, and while queued in the queue.
     std::list<Connection *>::iterator agePlace;
     std::list<Connection *>::iterator queuePlace;
 
@@ -133,7 +120,7 @@ void closeFd(int &fd)
 }
 
 // Closes with a reset, so that the peer stops at once: a worker blocked on a
-// write is freed instead of waiting for its write deadline.
+// write is freed, and a refused client learns at once that it is not served.
 void abortFd(int &fd)
 {
     if (fd < 0)
@@ -172,37 +159,63 @@ sockaddr_in socketAddress(const QHostAddress &address, quint16 port)
     return target;
 }
 
+// A socket filter for the listeners that lets the connection attempts of
+// the admitted addresses through and drops every other; nothing when the
+// set is too large for one.
+std::optional<std::vector<sock_filter>> admissionFilter(const std::unordered_set<quint32> &admitted)
+{
+    // Each block compares the source with up to this many addresses and
+    // ends in the acceptance its jumps reach (8-bit offsets).
+    constexpr std::size_t perBlock = 200;
+    std::vector<quint32> addresses;
+    for (const quint32 address : admitted)
+        addresses.push_back(ntohl(address));
+    std::vector<sock_filter> program;
+    // The IPv4 source address, in host order.
+    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, uint32_t(SKF_NET_OFF) + 12));
+    for (std::size_t first = 0; first < addresses.size(); first += perBlock) {
+        const std::size_t count = std::min(perBlock, addresses.size() - first);
+        for (std::size_t i = 0; i < count; ++i)
+            program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, addresses[first + i], uint8_t(count - i), 0));
+        program.push_back(BPF_STMT(BPF_JMP | BPF_JA, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, 0xffffffffu));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, 0));
+    if (program.size() > BPF_MAXINSNS)
+        return std::nullopt;
+    return program;
+}
+
+QString addressText(uint32_t peer)
+{
+    return QHostAddress(ntohl(peer)).toString();
+}
+
 struct Counters
 {
     std::atomic<int> &connections;
     std::atomic<int> &waiting;
-};
-
-// Where listeners added while the loop runs wait for it.
-struct AddedListeners
-{
-    std::mutex &lock;
-    std::vector<int> &waiting;
-    int wakeFd;
+    std::atomic<long> &refused;
 };
 
 class Loop
 {
 public:
-    Loop(const std::vector<int> &listeners, int wakeFd, const std::string &backPath,
-         const SyncRequestFront::Limits &limits, int bound, Counters counters, AddedListeners added)
+    Loop(const std::vector<int> &listeners, int wakeFd, int changeWakeFd, SyncRequestFront::Changes &changes,
+         const std::string &backPath, const SyncRequestFront::Limits &limits, int bound, Counters counters)
         : m_listeners(listeners),
           m_wakeFd(wakeFd),
+          m_changeWakeFd(changeWakeFd),
+          m_changes(changes),
           m_backPath(backPath),
           m_limits(limits),
           m_bound(bound),
-          m_counters(counters),
-          m_added(added)
+          m_counters(counters)
     {
     }
     ~Loop()
     {
-        for (Connection *connection : m_all) {
+        for (Connection *connection : m_byAge) {
             closeFd(connection->client);
             closeFd(connection->back);
             delete connection;
@@ -227,31 +240,24 @@ private:
         return std::any_of(m_addedListeners.begin(), m_addedListeners.end(),
                            [pointer](const int &listener) { return pointer == &listener; });
     }
-    void takeAddedListeners();
-    int held() const { return int(m_all.size()) - m_closing; }
+    void watchListener(const int &listener);
+    void takeChanges();
+    int held() const { return int(m_byAge.size()) - m_closing; }
     void count();
-    Connection *roomMaker(Clock::time_point turn, bool forCutAddress, bool *stalled) const;
-    bool isStalled(Connection &connection, Clock::time_point now) const;
-    bool wasCut(uint32_t peer, Clock::time_point now) const
-    {
-        const auto cut = m_cutAt.find(peer);
-        return cut != m_cutAt.end() && now - cut->second < CutMemory;
-    }
-    void cutOff(Connection &connection);
-    void holding(const Connection &connection, int change);
-    int workersOf(const Connection &connection) const
-    {
-        const auto share = m_shares.find(connection.peer);
-        return share == m_shares.end() ? 0 : share->second.workers;
-    }
     void setListening(bool on);
-    void pauseAccepting();
     void acceptFrom(int listener);
-    bool makeRoom(Clock::time_point turn, bool forDescriptor, bool forCutAddress = false);
+    void refuse(int &client, uint32_t peer, Clock::time_point now);
+    void summariseRefusals(Clock::time_point now);
+    // Hands the admitted addresses to the system for every listener, or
+    // takes them back.
+    void setFiltering(bool on);
+    void filterListener(int listener);
+    // The connection that has moved nothing for longest gives its place up;
+    // false when there is none.
+    bool makeRoom();
     void moved(Connection &connection);
     void readRequest(Connection &connection);
     void admit();
-    Connection *stalledHolder(Clock::time_point now, bool ofCutAddresses) const;
     void startRelay(Connection &connection);
     void releaseSlot(Connection &connection);
     void flushToBack(Connection &connection);
@@ -262,15 +268,17 @@ private:
     void watch(Connection &connection);
     void drop(Connection &connection, bool abort = false);
     void expire();
-    void endPeriod();
 
     const std::vector<int> &m_listeners;
     int m_wakeFd;
+    int m_changeWakeFd;
+    SyncRequestFront::Changes &m_changes;
     std::string m_backPath;
     SyncRequestFront::Limits m_limits;
     int m_bound;
     Counters m_counters;
-    AddedListeners m_added;
+    std::shared_ptr<const std::unordered_set<quint32>> m_admitted;
+    unsigned m_seenGeneration = 0;
     // Taken in while running; a list, as each element's address names it in
     // the epoll set.
     std::list<int> m_addedListeners;
@@ -278,44 +286,69 @@ private:
     bool m_listening = true;
     Clock::time_point m_resumeAccepting;
     Clock::time_point m_nextIdleCheck;
-    Clock::time_point m_periodStart;
-    std::unordered_set<Connection *> m_all;
-    // Least recently moved first: the first to make room at the bound.
+    // Every connection, least recently moved first: the first to make room
+    // at the bound.
     std::list<Connection *> m_byAge;
-    // Connections closing after their reply, oldest first.
-    std::list<Connection *> m_closingList;
     // Whole requests waiting for a worker, in arrival order.
     std::list<Connection *> m_queue;
-    std::vector<Connection *> m_holders;
-    // Per client address: connections held (not closing) and workers held.
-    struct Share
-    {
-        int held = 0;
-        int workers = 0;
-    };
-    std::unordered_map<uint32_t, Share> m_shares;
-    // Client addresses by when one of their connections was last cut off for
-    // not taking its reply.
-    std::unordered_map<uint32_t, Clock::time_point> m_cutAt;
+    int m_holders = 0;
     int m_reading = 0;
     int m_closing = 0;
     std::vector<Connection *> m_dropped;
+    // Connections refused since the last summary, by address, and when the
+    // next summary may be written.
+    std::map<uint32_t, long> m_refusals;
+    long m_refusedSinceSummary = 0;
+    Clock::time_point m_nextSummary;
+    // Refusals in the second that began at m_refusalSecond, and until when
+    // the system drops the other addresses' attempts.
+    long m_refusalsThisSecond = 0;
+    Clock::time_point m_refusalSecond;
+    bool m_filtering = false;
+    bool m_filteredSinceSummary = false;
+    Clock::time_point m_filterUntil;
 };
 
-// Keeps each client address's share of the connections held and of the
-// workers.
-void Loop::holding(const Connection &connection, int change)
+void Loop::filterListener(int listener)
 {
-    Share &share = m_shares[connection.peer];
-    share.held += change;
-    if (share.held <= 0 && share.workers <= 0)
-        m_shares.erase(connection.peer);
+    if (!m_filtering) {
+        ::setsockopt(listener, SOL_SOCKET, SO_DETACH_FILTER, nullptr, 0);
+        return;
+    }
+    std::optional<std::vector<sock_filter>> program = admissionFilter(*m_admitted);
+    if (!program)
+        return;
+    const sock_fprog filter{uint16_t(program->size()), program->data()};
+    if (::setsockopt(listener, SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof filter) != 0)
+        logLine(LogLevel::Warning, "sync server: cannot hand the served addresses to the system: %s",
+                qUtf8Printable(FileUtils::systemErrorString(errno)));
+}
+
+void Loop::setFiltering(bool on)
+{
+    m_filtering = on;
+    if (on) {
+        m_filteredSinceSummary = true;
+        m_filterUntil = Clock::now() + FilterPeriod;
+    }
+    for (const int listener : m_listeners)
+        filterListener(listener);
+    for (const int listener : m_addedListeners)
+        filterListener(listener);
 }
 
 void Loop::count()
 {
     m_counters.connections = held();
     m_counters.waiting = m_reading;
+}
+
+void Loop::watchListener(const int &listener)
+{
+    epoll_event event{};
+    event.events = m_listening ? uint32_t(EPOLLIN) : 0u;
+    event.data.ptr = const_cast<int *>(&listener);
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, listener, &event);
 }
 
 void Loop::setListening(bool on)
@@ -333,237 +366,135 @@ void Loop::setListening(bool on)
     std::for_each(m_addedListeners.begin(), m_addedListeners.end(), set);
 }
 
-void Loop::takeAddedListeners()
+void Loop::takeChanges()
 {
-    uint64_t count = 0;
-    if (::read(m_added.wakeFd, &count, sizeof count) < 0 && !wouldBlock(errno))
-        logLine(LogLevel::Warning, "sync server: cannot read the wake of an added address: %s",
+    uint64_t wakes = 0;
+    if (::read(m_changeWakeFd, &wakes, sizeof wakes) < 0 && !wouldBlock(errno))
+        logLine(LogLevel::Warning, "sync server: cannot read the wake of its front: %s",
                 qUtf8Printable(FileUtils::systemErrorString(errno)));
     std::vector<int> taken;
+    bool admittedChanged = false;
     {
-        std::lock_guard lock(m_added.lock);
-        taken.swap(m_added.waiting);
+        std::lock_guard lock(m_changes.lock);
+        taken.swap(m_changes.addedListeners);
+        m_admitted = m_changes.admitted;
+        m_seenGeneration = m_changes.generation.load();
+        admittedChanged = std::exchange(m_changes.admittedChanged, false);
     }
     for (const int listener : taken) {
-        const int &kept = m_addedListeners.emplace_back(listener);
-        epoll_event event{};
-        event.events = m_listening ? uint32_t(EPOLLIN) : 0u;
-        event.data.ptr = const_cast<int *>(&kept);
-        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, kept, &event);
+        watchListener(m_addedListeners.emplace_back(listener));
+        filterListener(listener);
     }
-}
-
-// Brings what the client has taken of its reply up to date.
-void noteDelivery(Connection &connection, Clock::time_point now)
-{
-    int queued = 0;
-    if (connection.client < 0 || ::ioctl(connection.client, SIOCOUTQ, &queued) != 0)
+    if (!admittedChanged)
         return;
-    const std::size_t delivered =
-        connection.sentTotal - std::min(connection.sentTotal, std::size_t(std::max(queued, 0)));
-    if (delivered > connection.delivered) {
-        connection.delivered = delivered;
-        connection.lastTaken = now;
-    }
-}
-
-// Whether a served connection makes no progress at its client's pace: its
-// reply waits, for a holder a full window of it, and its client took
-// nothing for the idle grace or, once a whole period has judged it, too
-// little in the last one. A client that moves its reply at its own pace,
-// however slow its link, is never judged stalled for a pause between two
-// reads.
-bool Loop::isStalled(Connection &connection, Clock::time_point now) const
-{
-    if (connection.stage != Stage::Relaying || connection.pending() == 0)
-        return false;
-    if (!connection.backEof && (connection.requestSent < connection.request.size() ||
-                                connection.pending() < std::size_t(m_limits.replyWindowBytes)))
-        return false;
-    noteDelivery(connection, now);
-    if (connection.judged)
-        return connection.slow;
-    return now - connection.lastTaken >= std::chrono::milliseconds(m_limits.idleGraceMs);
-}
-
-// Room is made first by a connection already served whose client is not
-// taking its reply; then by one of an address that was recently cut off for
-// not taking its reply, then by one whose header is still arriving, then by
-// a request waiting for a worker. Within each, the client address that
-// holds the most connections gives it up, so that one address cannot push
-// every other out: of its connections, the one that has moved nothing for
-// longest, as long as it was there before this turn's accepts (one accepted
-// now may be one of a burst that would otherwise push itself out). A
-// cut-off address's connection gives way to a newcomer from elsewhere even
-// in the turn it came: its address is known not to read. A newcomer from a
-// cut-off address takes only a stalled reply's place. A request waiting its
-// turn is therefore never lost while a client that holds its answer unread
-// is there; a connection that moves its reply at its client's pace never
-// makes room.
-Connection *Loop::roomMaker(Clock::time_point turn, bool forCutAddress, bool *stalled) const
-{
-    const Clock::time_point now = Clock::now();
-    Connection *stalledOne = nullptr;
-    struct Best
-    {
-        Connection *connection = nullptr;
-        int held = 0;
-        void offer(Connection *candidate, int candidateHeld)
-        {
-            if (!connection || candidateHeld > held) {
-                connection = candidate;
-                held = candidateHeld;
-            }
-        }
-    } cut, reading, queued;
-    for (Connection *connection : m_byAge) {
-        if (connection->stage == Stage::Relaying) {
-            if (!stalledOne && isStalled(*connection, now))
-                stalledOne = connection;
-            continue;
-        }
-        if (forCutAddress)
-            continue;
-        const auto share = m_shares.find(connection->peer);
-        const int held = share == m_shares.end() ? 0 : share->second.held;
-        if (wasCut(connection->peer, now))
-            cut.offer(connection, held);
-        else if (connection->stage == Stage::Reading)
-            reading.offer(connection, held);
-        else
-            queued.offer(connection, held);
-    }
-    *stalled = stalledOne != nullptr;
-    if (stalledOne || forCutAddress)
-        return stalledOne;
-    if (cut.connection)
-        return cut.connection;
-    for (const Best *best : {&reading, &queued}) {
-        if (!best->connection)
-            continue;
-        // The age order is the order of last moves: when the first of that
-        // address moved in this turn, every later one did too, and room
-        // waits for the next turn rather than coming from another address.
-        if (best->connection->lastProgress >= turn || best->connection->accepted >= turn)
-            return nullptr;
-        return best->connection;
-    }
-    return nullptr;
-}
-
-// The address is remembered, so that its next requests take their turns
-// after those of clients that read theirs.
-void Loop::cutOff(Connection &connection)
-{
-    if (m_cutAt.size() >= MostCutAddresses && !m_cutAt.count(connection.peer))
-        m_cutAt.erase(m_cutAt.begin());
-    m_cutAt[connection.peer] = Clock::now();
-    drop(connection, true);
-}
-
-// For a descriptor, a connection that only closes after its reply goes
-// first.
-bool Loop::makeRoom(Clock::time_point turn, bool forDescriptor, bool forCutAddress)
-{
-    if (forDescriptor && !m_closingList.empty()) {
-        drop(*m_closingList.front());
-        return true;
-    }
-    bool stalled = false;
-    Connection *connection = roomMaker(turn, forCutAddress, &stalled);
-    if (!connection)
-        return false;
-    if (stalled)
-        cutOff(*connection);
-    else
+    if (m_filtering)
+        setFiltering(true);
+    // A controller whose session has ended is no longer served, also on a
+    // connection it opened before.
+    std::vector<Connection *> gone;
+    for (Connection *connection : m_byAge)
+        if (!m_admitted->count(connection->peer))
+            gone.push_back(connection);
+    for (Connection *connection : gone)
         drop(*connection, true);
+}
+
+void Loop::refuse(int &client, uint32_t peer, Clock::time_point now)
+{
+    abortFd(client);
+    ++m_counters.refused;
+    ++m_refusedSinceSummary;
+    if (m_refusals.size() < RefusalAddressesNamed || m_refusals.count(peer))
+        ++m_refusals[peer];
+    if (now - m_refusalSecond >= std::chrono::seconds(1)) {
+        m_refusalSecond = now;
+        m_refusalsThisSecond = 0;
+    }
+    if (++m_refusalsThisSecond >= RefusalsPerSecondBeforeFiltering && !m_filtering)
+        setFiltering(true);
+    summariseRefusals(now);
+}
+
+// A controller that fetches from an address its session does not have is
+// refused like anyone else: the summary names the addresses, so that it
+// can be found, without a line per connection for a crowd to fill the log
+// with.
+void Loop::summariseRefusals(Clock::time_point now)
+{
+    if (m_refusedSinceSummary == 0 || now < m_nextSummary)
+        return;
+    QStringList named;
+    long namedCount = 0;
+    for (const auto &[peer, refused] : m_refusals) {
+        named.append(QStringLiteral("%1 (%2)").arg(addressText(peer)).arg(refused));
+        namedCount += refused;
+    }
+    if (namedCount < m_refusedSinceSummary)
+        named.append(QStringLiteral("%1 from other addresses").arg(m_refusedSinceSummary - namedCount));
+    logLine(LogLevel::Notice,
+            "sync server: refused %ld connections from addresses that hold no controller session: %s%s",
+            m_refusedSinceSummary, qUtf8Printable(named.join(QStringLiteral(", "))),
+            m_filteredSinceSummary ? "; more were dropped before they connected while they came faster than "
+                                     "the front counts them"
+                                   : "");
+    m_refusals.clear();
+    m_refusedSinceSummary = 0;
+    m_filteredSinceSummary = m_filtering;
+    m_nextSummary = now + RefusalSummaryInterval;
+}
+
+bool Loop::makeRoom()
+{
+    if (m_byAge.empty())
+        return false;
+    Connection &oldest = *m_byAge.front();
+    drop(oldest, oldest.stage != Stage::Closing);
     return true;
 }
 
-void Loop::moved(Connection &connection)
-{
-    connection.lastProgress = Clock::now();
-    m_byAge.splice(m_byAge.end(), m_byAge, connection.agePlace);
-    if (connection.stage != Stage::Reading && connection.stage != Stage::Closing)
-        connection.deadline = connection.lastProgress + std::chrono::milliseconds(m_limits.idleTimeoutMs);
-}
-
-// Every connection held moved in this turn or moves its reply: new ones
-// wait in the backlog until one ends.
-void Loop::pauseAccepting()
-{
-    setListening(false);
-    m_resumeAccepting = Clock::now() + AcceptPause;
-}
-
-// At the bound a connection is still taken in, one over it, so that its
-// address can be seen: the backlog is a queue that cannot be looked into,
-// and one client's connections waiting there cannot be passed by another's.
-// One from an address recently cut off for not taking its reply that finds
-// no stalled reply to take the place of is turned away at once, so that
-// such a crowd asking again and again cannot keep a controller waiting
-// behind it in the backlog; one from elsewhere that finds no room stays
-// over the bound, and accepting rests until room comes.
 void Loop::acceptFrom(int listener)
 {
-    const Clock::time_point turn = Clock::now();
-    // Once a turn has found no stalled reply, the rest of a crowd's
-    // connections in it are turned away without looking again.
-    bool noStalledReply = false;
     for (int i = 0; i < AcceptsPerTurn; ++i) {
-        if (held() > m_bound && !makeRoom(turn, false)) {
-            pauseAccepting();
-            return;
-        }
-        // The one over the bound takes a descriptor the closing ones may
-        // not then have.
-        if (held() >= m_bound && held() + m_closing >= 2 * m_bound && !m_closingList.empty())
-            drop(*m_closingList.front());
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         int client =
             ::accept4(listener, reinterpret_cast<sockaddr *>(&from), &fromLength, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const Clock::time_point now = Clock::now();
         if (client < 0) {
             const int error = errno;
             if (error == EMFILE || error == ENFILE) {
-                if (makeRoom(turn, true))
+                if (makeRoom())
                     continue;
                 logLine(LogLevel::Warning, "sync server: cannot accept a connection: %s",
                         qUtf8Printable(FileUtils::systemErrorString(error)));
-                pauseAccepting();
+                setListening(false);
+                m_resumeAccepting = now + AcceptPause;
             }
             return;
         }
-        bool overBound = false;
-        if (held() >= m_bound) {
-            const bool fromCutAddress = wasCut(from.sin_addr.s_addr, turn);
-            if (fromCutAddress && (noStalledReply || !makeRoom(turn, false, true))) {
-                noStalledReply = true;
-                abortFd(client);
-                continue;
-            }
-            overBound = !fromCutAddress && !makeRoom(turn, false);
+        // A change of the set made before this accept is in force for it,
+        // though its wake may come later in this turn.
+        if (from.sin_family == AF_INET && !m_admitted->count(from.sin_addr.s_addr) &&
+            m_changes.generation.load() != m_seenGeneration)
+            takeChanges();
+        if (from.sin_family != AF_INET || !m_admitted->count(from.sin_addr.s_addr)) {
+            refuse(client, from.sin_addr.s_addr, now);
+            continue;
         }
+        // Those closing after their reply hold a descriptor each too.
+        if (held() >= m_bound || int(m_byAge.size()) >= 2 * m_bound)
+            makeRoom();
         auto *connection = new Connection;
         connection->client = client;
         connection->peer = from.sin_addr.s_addr;
-        connection->accepted = turn;
-        connection->lastProgress = turn;
-        connection->deadline = turn + std::chrono::milliseconds(m_limits.headerTimeoutMs);
-        m_all.insert(connection);
+        connection->deadline = now + std::chrono::milliseconds(m_limits.headerTimeoutMs);
         connection->agePlace = m_byAge.insert(m_byAge.end(), connection);
-        holding(*connection, 1);
         ++m_reading;
         count();
-        // A request that came with the connection is taken now, before a
-        // later accept could need the room.
+        // A request that came with the connection is taken now.
         readRequest(*connection);
         if (!connection->closed)
             watch(*connection);
-        if (overBound) {
-            pauseAccepting();
-            return;
-        }
     }
 }
 
@@ -591,6 +522,8 @@ void Loop::watch(Connection &connection)
             backEvents |= EPOLLOUT;
         if (!connection.backEof && connection.pending() < std::size_t(m_limits.replyWindowBytes))
             backEvents |= EPOLLIN | EPOLLRDHUP;
+        else if (!connection.backEof && !connection.backHungUp)
+            backEvents |= EPOLLRDHUP;
         break;
     }
     // A side that waits for nothing leaves the set: its hang-up is reported
@@ -626,13 +559,9 @@ void Loop::drop(Connection &connection, bool abort)
         --m_reading;
     if (connection.stage == Stage::Queued)
         m_queue.erase(connection.queuePlace);
-    if (connection.stage == Stage::Closing) {
+    if (connection.stage == Stage::Closing)
         --m_closing;
-        m_closingList.erase(connection.agePlace);
-    } else {
-        m_byAge.erase(connection.agePlace);
-        holding(connection, -1);
-    }
+    m_byAge.erase(connection.agePlace);
     // Taken out of the epoll set by hand: a child process started meanwhile
     // may still share the sockets until it runs its program, and closing
     // alone would leave them registered. The object itself goes after this
@@ -649,11 +578,17 @@ void Loop::drop(Connection &connection, bool abort)
     // let go at once.
     abortFd(connection.back);
     releaseSlot(connection);
-    m_all.erase(&connection);
     count();
     m_dropped.push_back(&connection);
     if (!m_listening)
         m_resumeAccepting = Clock::now();
+}
+
+void Loop::moved(Connection &connection)
+{
+    m_byAge.splice(m_byAge.end(), m_byAge, connection.agePlace);
+    if (connection.stage == Stage::Queued || connection.stage == Stage::Relaying)
+        connection.deadline = Clock::now() + std::chrono::milliseconds(m_limits.idleTimeoutMs);
 }
 
 void Loop::readRequest(Connection &connection)
@@ -692,58 +627,11 @@ void Loop::readRequest(Connection &connection)
     }
 }
 
-// The holder that gives its worker up to a waiting request: only a stalled
-// one, never one whose reply still flows from the worker or whose client
-// takes it at its pace; of those, the one that took its last bytes longest
-// ago. With ofCutAddresses, only one of an address recently cut off.
-Connection *Loop::stalledHolder(Clock::time_point now, bool ofCutAddresses) const
-{
-    Connection *chosen = nullptr;
-    for (Connection *holder : m_holders)
-        if ((!ofCutAddresses || wasCut(holder->peer, now)) && isStalled(*holder, now) &&
-            (!chosen || holder->lastTaken < chosen->lastTaken))
-            chosen = holder;
-    return chosen;
-}
-
 void Loop::admit()
 {
-    while (!m_queue.empty()) {
-        // The earliest request of an address not recently cut off, of those
-        // the address that holds the fewest workers: a crowd from one address,
-        // and clients that leave their replies unread from however many, take
-        // their turns after everyone else's.
-        const Clock::time_point now = Clock::now();
-        const auto rank = [&](const Connection &connection) {
-            return workersOf(connection) + (wasCut(connection.peer, now) ? m_limits.backSlots + 1 : 0);
-        };
-        auto next = m_queue.begin();
-        int best = rank(**next);
-        for (auto place = std::next(next); place != m_queue.end() && best > 0; ++place) {
-            const int candidate = rank(**place);
-            if (candidate < best) {
-                next = place;
-                best = candidate;
-            }
-        }
-        // Addresses recently cut off never take the last worker: a
-        // controller that comes while they hold the others is served at
-        // once, not after one of them has been seen to stall. A request of
-        // theirs makes only a stalled holder of such an address give way,
-        // so that no client is cut off for them that would not have been
-        // otherwise.
-        const bool cut = best > m_limits.backSlots;
-        const int workers = cut && m_limits.backSlots > 1 ? m_limits.backSlots - 1 : m_limits.backSlots;
-        if (int(m_holders.size()) >= workers) {
-            Connection *holder = stalledHolder(now, cut);
-            if (!holder)
-                return;
-            logLine(LogLevel::Info, "sync server: a client that does not read its reply makes way for a request");
-            cutOff(*holder);
-            continue;
-        }
-        Connection &connection = **next;
-        m_queue.erase(next);
+    while (!m_queue.empty() && m_holders < m_limits.backSlots) {
+        Connection &connection = *m_queue.front();
+        m_queue.pop_front();
         startRelay(connection);
     }
 }
@@ -753,29 +641,14 @@ void Loop::releaseSlot(Connection &connection)
     if (!connection.holdsSlot)
         return;
     connection.holdsSlot = false;
-    m_holders.erase(std::find(m_holders.begin(), m_holders.end(), &connection));
-    Share &share = m_shares[connection.peer];
-    --share.workers;
-    if (share.held <= 0 && share.workers <= 0)
-        m_shares.erase(connection.peer);
-    count();
+    --m_holders;
 }
 
 void Loop::startRelay(Connection &connection)
 {
     connection.stage = Stage::Relaying;
     connection.holdsSlot = true;
-    m_holders.push_back(&connection);
-    ++m_shares[connection.peer].workers;
-    const Clock::time_point now = Clock::now();
-    connection.slotSince = now;
-    connection.lastTaken = now;
-    connection.sentTotal = 0;
-    connection.delivered = 0;
-    connection.deliveredAtPeriod = 0;
-    connection.judged = false;
-    connection.slow = false;
-    count();
+    ++m_holders;
     connection.back = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_un target{};
     target.sun_family = AF_UNIX;
@@ -807,7 +680,7 @@ void Loop::flushToBack(Connection &connection)
     }
     // The request ends with its header, which is all that is passed on: the
     // web server is told so at once, so that a body the request declares but
-    // never sends, or one nothing here reads, holds no worker waiting for it.
+    // never sends holds no worker waiting for it.
     if (!connection.requestEnded) {
         connection.requestEnded = true;
         ::shutdown(connection.back, SHUT_WR);
@@ -832,7 +705,7 @@ void Loop::readBack(Connection &connection)
             break;
         if (got <= 0) {
             // The worker has answered and closed, or broke off: either way the
-            // client gets every byte that came, and the slot is free.
+            // client gets every byte that came, and the worker is free.
             if (got < 0)
                 logLine(LogLevel::Warning, "sync server: a reply broke off: %s",
                         qUtf8Printable(FileUtils::systemErrorString(errno)));
@@ -844,7 +717,6 @@ void Loop::readBack(Connection &connection)
             releaseSlot(connection);
             break;
         }
-        moved(connection);
     }
     flushToClient(connection);
 }
@@ -861,7 +733,6 @@ void Loop::flushToClient(Connection &connection)
             return;
         }
         connection.replySent += std::size_t(sent);
-        connection.sentTotal += std::size_t(sent);
         moved(connection);
     }
     if (connection.pending() == 0) {
@@ -907,9 +778,6 @@ void Loop::finish(Connection &connection)
         m_queue.erase(connection.queuePlace);
     connection.stage = Stage::Closing;
     ++m_closing;
-    m_byAge.erase(connection.agePlace);
-    holding(connection, -1);
-    connection.agePlace = m_closingList.insert(m_closingList.end(), &connection);
     releaseSlot(connection);
     closeFd(connection.back);
     connection.reply = {};
@@ -918,40 +786,10 @@ void Loop::finish(Connection &connection)
     ::shutdown(connection.client, SHUT_WR);
     connection.deadline = Clock::now() + std::chrono::milliseconds(m_limits.lingerMs);
     count();
-    // They do not count as held, but each keeps a descriptor: no more of them
-    // than the bound, nor more than the held ones leave of twice the bound.
-    if (m_closing > m_bound || held() + m_closing > 2 * m_bound)
-        drop(*m_closingList.front());
-    if (connection.closed)
-        return;
     if (connection.clientEof)
         drop(connection);
     else
         discardFromClient(connection);
-}
-
-void Loop::endPeriod()
-{
-    const Clock::time_point now = Clock::now();
-    if (now - m_periodStart < std::chrono::milliseconds(m_limits.slowPeriodMs))
-        return;
-    for (Connection *connection : m_all) {
-        if (connection->stage != Stage::Relaying)
-            continue;
-        // Only a client that was there the whole period with its reply
-        // waiting is judged by it.
-        noteDelivery(*connection, now);
-        if (connection->slotSince <= m_periodStart && connection->pending() > 0) {
-            connection->judged = true;
-            connection->slow =
-                connection->delivered - connection->deliveredAtPeriod < std::size_t(m_limits.slowPeriodBytes);
-        } else if (connection->pending() == 0) {
-            // It took all there was.
-            connection->slow = false;
-        }
-        connection->deliveredAtPeriod = connection->delivered;
-    }
-    m_periodStart = now;
 }
 
 void Loop::expire()
@@ -960,10 +798,11 @@ void Loop::expire()
     if (now < m_nextIdleCheck)
         return;
     m_nextIdleCheck = now + IdleCheckInterval;
-    for (auto cut = m_cutAt.begin(); cut != m_cutAt.end();)
-        cut = now - cut->second >= CutMemory ? m_cutAt.erase(cut) : std::next(cut);
+    if (m_filtering && now >= m_filterUntil)
+        setFiltering(false);
+    summariseRefusals(now);
     std::vector<Connection *> expired;
-    for (Connection *connection : m_all)
+    for (Connection *connection : m_byAge)
         if (connection->deadline <= now)
             expired.push_back(connection);
     for (Connection *connection : expired)
@@ -978,21 +817,22 @@ void Loop::run()
                 qUtf8Printable(FileUtils::systemErrorString(errno)));
         return;
     }
-    for (const int &listener : m_listeners) {
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.ptr = const_cast<int *>(&listener);
-        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, listener, &event);
+    {
+        std::lock_guard lock(m_changes.lock);
+        m_admitted = m_changes.admitted;
+        m_seenGeneration = m_changes.generation.load();
+        m_changes.admittedChanged = false;
     }
+    for (const int &listener : m_listeners)
+        watchListener(listener);
     epoll_event wake{};
     wake.events = EPOLLIN;
     wake.data.ptr = &m_wakeFd;
     ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wakeFd, &wake);
-    epoll_event added{};
-    added.events = EPOLLIN;
-    added.data.ptr = &m_added.wakeFd;
-    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_added.wakeFd, &added);
-    m_periodStart = Clock::now();
+    epoll_event changed{};
+    changed.events = EPOLLIN;
+    changed.data.ptr = &m_changeWakeFd;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_changeWakeFd, &changed);
 
     std::vector<epoll_event> events(256);
     for (;;) {
@@ -1000,10 +840,11 @@ void Loop::run()
         Clock::time_point until = std::min(m_nextIdleCheck, now + IdleCheckInterval);
         if (!m_listening)
             until = std::min(until, m_resumeAccepting);
-        if (!m_queue.empty())
-            until = std::min(until, now + ContentionCheckInterval);
+        // With nothing held, nothing can expire: the loop sleeps until
+        // something connects.
+        const bool idle = m_byAge.empty() && m_listening && m_refusedSinceSummary == 0 && !m_filtering;
         const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(std::max(until - now, Clock::duration(0)));
-        const int ready = ::epoll_wait(m_epoll, events.data(), int(events.size()), int(waitMs.count()));
+        const int ready = ::epoll_wait(m_epoll, events.data(), int(events.size()), idle ? -1 : int(waitMs.count()));
         if (ready < 0 && errno != EINTR) {
             logLine(LogLevel::Error, "sync server: waiting for connections failed: %s",
                     qUtf8Printable(FileUtils::systemErrorString(errno)));
@@ -1014,8 +855,8 @@ void Loop::run()
             const uint32_t flags = events[std::size_t(i)].events;
             if (pointer == &m_wakeFd)
                 return;
-            if (pointer == &m_added.wakeFd) {
-                takeAddedListeners();
+            if (pointer == &m_changeWakeFd) {
+                takeChanges();
                 continue;
             }
             if (isListener(pointer)) {
@@ -1032,6 +873,10 @@ void Loop::run()
                     continue;
                 if (flags & EPOLLOUT)
                     flushToBack(connection);
+                if (flags & (EPOLLRDHUP | EPOLLHUP)) {
+                    connection.backHungUp = true;
+                    releaseSlot(connection);
+                }
                 if (!connection.closed && (flags & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)))
                     readBack(connection);
             } else if (connection.stage == Stage::Reading) {
@@ -1050,7 +895,6 @@ void Loop::run()
             if (!connection.closed)
                 watch(connection);
         }
-        endPeriod();
         admit();
         expire();
         for (Connection *connection : m_dropped)
@@ -1082,6 +926,33 @@ int SyncRequestFront::connectionBound(int descriptors, int backSlots)
     // a third in the web server, for at most backSlots of them at once.
     const int forConnections = descriptors - 2 * std::max(1, backSlots);
     return std::max(kMinConnectionBound, forConnections / 2);
+}
+
+void SyncRequestFront::setAdmitted(const QList<QHostAddress> &addresses)
+{
+    auto admitted = std::make_shared<std::unordered_set<quint32>>();
+    for (const QHostAddress &address : addresses) {
+        bool isIpv4 = false;
+        const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+        if (isIpv4)
+            admitted->insert(htonl(ipv4));
+    }
+    {
+        std::lock_guard lock(m_changes.lock);
+        m_changes.admitted = std::move(admitted);
+        m_changes.admittedChanged = true;
+        ++m_changes.generation;
+    }
+    if (isRunning())
+        wakeForChanges("a change of the addresses served");
+}
+
+void SyncRequestFront::wakeForChanges(const char *what)
+{
+    const uint64_t one = 1;
+    if (::write(m_changeWakeFd, &one, sizeof one) < 0)
+        logLine(LogLevel::Error, "sync server: cannot wake its front for %s: %s", what,
+                qUtf8Printable(FileUtils::systemErrorString(errno)));
 }
 
 std::optional<quint16> SyncRequestFront::start(const QList<QHostAddress> &addresses, quint16 port,
@@ -1120,24 +991,24 @@ std::optional<quint16> SyncRequestFront::start(const QList<QHostAddress> &addres
         }
     }
     m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    m_addedWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_wakeFd < 0 || m_addedWakeFd < 0) {
+    m_changeWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeFd < 0 || m_changeWakeFd < 0) {
         const int error = errno;
         closeFd(m_wakeFd);
-        closeFd(m_addedWakeFd);
+        closeFd(m_changeWakeFd);
         return fail(error);
     }
     m_backPath = backPath;
     m_limits = limits;
     m_limits.backSlots = std::max(1, m_limits.backSlots);
     m_limits.replyWindowBytes = std::max(4096, m_limits.replyWindowBytes);
-    const int connectionLimit = connectionBound(m_limits);
-    m_bound = connectionLimit;
-    m_thread = std::thread([this, connectionLimit] {
+    m_bound = connectionBound(m_limits);
+    m_refused = 0;
+    m_thread = std::thread([this] {
         // Named so that its share of the processor can be told apart.
         ::pthread_setname_np(::pthread_self(), "sync front");
-        Loop loop(m_listeners, m_wakeFd, m_backPath, m_limits, connectionLimit, Counters{m_connections, m_waiting},
-                  AddedListeners{m_addedLock, m_addedListeners, m_addedWakeFd});
+        Loop loop(m_listeners, m_wakeFd, m_changeWakeFd, m_changes, m_backPath, m_limits, m_bound,
+                  Counters{m_connections, m_waiting, m_refused});
         loop.run();
     });
     return bound;
@@ -1153,15 +1024,15 @@ void SyncRequestFront::stop()
         m_thread.join();
     }
     closeFd(m_wakeFd);
-    closeFd(m_addedWakeFd);
+    closeFd(m_changeWakeFd);
     for (int &listener : m_listeners)
         closeFd(listener);
     m_listeners.clear();
     // Those the loop never took in.
-    std::lock_guard lock(m_addedLock);
-    for (int &listener : m_addedListeners)
+    std::lock_guard lock(m_changes.lock);
+    for (int &listener : m_changes.addedListeners)
         closeFd(listener);
-    m_addedListeners.clear();
+    m_changes.addedListeners.clear();
 }
 
 Talvik::Result<> SyncRequestFront::addListener(const QHostAddress &address, quint16 port)
@@ -1182,14 +1053,11 @@ Talvik::Result<> SyncRequestFront::addListener(const QHostAddress &address, quin
         return failed(error);
     }
     {
-        std::lock_guard lock(m_addedLock);
-        m_addedListeners.push_back(listener);
+        std::lock_guard lock(m_changes.lock);
+        m_changes.addedListeners.push_back(listener);
     }
     // Connections that come before the loop takes the listener in wait in
     // its backlog.
-    const uint64_t one = 1;
-    if (::write(m_addedWakeFd, &one, sizeof one) < 0)
-        logLine(LogLevel::Error, "sync server: cannot wake its front for an added address: %s",
-                qUtf8Printable(FileUtils::systemErrorString(errno)));
+    wakeForChanges("an added address");
     return Talvik::success();
 }

@@ -12,47 +12,30 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
-// The sync server's listening side. The web server gives each connection a
-// worker thread from a small pool, and a worker waits on its socket while
-// the request arrives and again while the reply leaves: clients that send
-// nothing, a byte now and then, or a whole request whose reply they never
-// read would hold every worker and keep the controllers out. This front
-// accepts every connection itself and keeps it in one thread without a
-// worker until its request header has fully arrived. Then it hands that one
-// request to the web server over a private local socket, reads the reply off
-// the worker as fast as the worker writes it, into a window of its own, and
-// passes it on at the pace the client reads.
-//
-// Bounds: a header must arrive within the header deadline and fit the
-// header size; a connection that moves no byte for the idle deadline is
-// closed. Only the header is passed on, and the web server is told at once
-// that nothing follows it, so that a declared body never keeps a worker
-// waiting. At most `backSlots` requests (the web server's workers) are
-// handed on at once; the others wait here, and a worker that comes free
-// goes to the earliest request of the client address that holds the fewest
-// workers, addresses recently cut off for not taking a reply last and never
-// to the last worker free, so that many connections from one device, or
-// clients that leave their replies unread from many, cannot keep the
-// controllers out. A reply whose client
-// takes it at its pace keeps its worker, however long; one that is stalled
-// (a full window, and its client took nothing for the idle grace or, once a
-// whole period has judged it, too little in the last one) loses its worker
-// and its connection to a waiting request. What a client has taken is what
-// left the connection's socket, not what was written to it. One request is
-// served per connection: once its reply has been handed on, the connection
-// shuts its sending side, reads and drops what the client still sends until
-// the client closes, and no longer counts as held. The connections held at
-// once are bounded so that they never take the descriptors the rest of the
-// program needs; when the bound is reached, a stalled reply makes room
-// first, then a connection of a recently cut-off address, then one whose
-// header is still arriving, then a waiting request; within each, the
-// connection that has moved nothing for longest of the address that holds
-// the most, never one accepted in the same turn unless its address was cut
-// off. A newcomer at the bound from such an address takes only a stalled
-// reply's place and is otherwise turned away at once, so that the backlog
-// such a crowd keeps full never holds a controller back.
+// The sync server's listening side. It serves the controllers and nobody
+// else: a connection is kept only when its source address is one of the
+// admitted addresses (the peers of the sessions the application holds with
+// the location's controllers); every other one is closed as it is accepted,
+// before a byte of it is read, and the log says at most once a minute how
+// many were refused and from where; while refusals come faster than the
+// front should spend its time on, the system is given the set and drops the
+// other addresses' attempts itself for a while. The set can change at any
+// time; a connection whose address leaves it is closed. The web server's workers
+// are as many as the controllers that fetch at once, and each would wait on
+// its socket while a request arrives and while its reply leaves, so an
+// admitted connection is held here in one thread without a worker until its
+// request header has arrived, within the header deadline and the header
+// size. Then that header alone goes on to the web server over a private
+// local socket, which is told at once that nothing follows it; requests wait
+// for a free worker in the order they arrived, and the reply is passed on
+// through a window of its own at the pace the client takes it, however slow,
+// as long as some byte moves within the idle deadline. One request is
+// served per connection. The connections held at once are bounded so that
+// they never take the descriptors the rest of the program needs; at the
+// bound, the one that has moved nothing for longest makes room.
 class SyncRequestFront
 {
 public:
@@ -68,12 +51,6 @@ public:
         int backSlots = 8;
         // Reply bytes held per connection beyond what its socket holds.
         int replyWindowBytes = 64 * 1024;
-        // A reply's client that takes nothing for this long, or fewer bytes
-        // than slowPeriodBytes in a period, goes first when a request waits
-        // for a worker.
-        int idleGraceMs = 200;
-        int slowPeriodMs = 500;
-        int slowPeriodBytes = 32 * 1024;
         // How long a served connection is given to close after its reply.
         int lingerMs = 2000;
     };
@@ -84,9 +61,9 @@ public:
     SyncRequestFront &operator=(const SyncRequestFront &) = delete;
 
     // Listens on every address at the port (0: one free port, the same on
-    // every address) and hands complete requests to the local stream socket
-    // at backPath. Gives the bound port, or nothing with the reason in
-    // *error.
+    // every address) and hands complete requests of the admitted addresses
+    // to the local stream socket at backPath. Gives the bound port, or
+    // nothing with the reason in *error.
     std::optional<quint16> start(const QList<QHostAddress> &addresses, quint16 port, const std::string &backPath,
                                  const Limits &limits, QString *error);
     void stop();
@@ -97,11 +74,17 @@ public:
     // The address is served once this returns; the reason when it cannot.
     Talvik::Result<> addListener(const QHostAddress &address, quint16 port);
 
+    // The client addresses served (IPv4; others are never served), in
+    // force for the next connection accepted, also before start.
+    void setAdmitted(const QList<QHostAddress> &addresses);
+
     // Connections held now (those being served or waiting, not those
     // closing after their reply), and those of them still waiting for their
     // header.
     int connectionCount() const { return m_connections.load(); }
     int waitingCount() const { return m_waiting.load(); }
+    // Connections closed at accept since the start.
+    long refusedCount() const { return m_refused.load(); }
 
     // The bound on the connections held at once for the descriptor limit,
     // and for a number of descriptors; never below kMinConnectionBound.
@@ -111,18 +94,31 @@ public:
     // The bound of the running front.
     int bound() const { return m_bound; }
 
+    // What the loop takes in when it is woken on m_changeWakeFd.
+    struct Changes
+    {
+        std::mutex lock;
+        std::vector<int> addedListeners;
+        std::shared_ptr<const std::unordered_set<quint32>> admitted =
+            std::make_shared<const std::unordered_set<quint32>>();
+        bool admittedChanged = false;
+        // Counts the changes of the admitted set, so that an accept can tell
+        // that one waits to be taken in.
+        std::atomic<unsigned> generation{0};
+    };
+
 private:
+    void wakeForChanges(const char *what);
+
     std::vector<int> m_listeners;
     int m_wakeFd = -1;
-    // Listeners added while the loop runs wait here until it takes them in
-    // (it is woken on m_addedWakeFd) and then belong to the loop.
-    std::mutex m_addedLock;
-    std::vector<int> m_addedListeners;
-    int m_addedWakeFd = -1;
+    int m_changeWakeFd = -1;
+    Changes m_changes;
     std::string m_backPath;
     Limits m_limits;
     std::thread m_thread;
     std::atomic<int> m_connections{0};
     std::atomic<int> m_waiting{0};
+    std::atomic<long> m_refused{0};
     int m_bound = 0;
 };

@@ -53,6 +53,8 @@ QString localUri(mg_connection *connection)
 
 const QString manifestName = QStringLiteral("sync_manifest");
 
+bool normaliseRange(mg_connection *connection, const QString &contentFolder, const QString &localUri);
+
 void sendNotFound(mg_connection *connection)
 {
     Net::sendReply(Net::HttpReply(Net::HttpStatus::NotFound, "Not found", "text/plain"), connection);
@@ -171,8 +173,111 @@ int SyncRequestGate::beginRequest(mg_connection *connection)
         sendNotFound(connection);
         return 404;
     }
+    if (!normaliseRange(connection, folders->contentFolderPath(), localUri(connection)))
+        return 416;
     return 0;
 }
+
+namespace {
+
+// A decimal number of a byte range; one past the largest file saturates,
+// as it lies past any file.
+std::optional<qint64> rangeNumber(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value > (most - 9) / 10 ? most : value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+SyncRequestGate::RangeCheck SyncRequestGate::checkRange(QByteArrayView header, qint64 size)
+{
+    const QByteArray text = header.trimmed().toByteArray();
+    // Other units are not ranges the server knows: it answers the whole file.
+    if (!text.toLower().startsWith("bytes="))
+        return {};
+    const QList<QByteArray> specs = text.mid(6).split(',');
+    const RangeCheck ignored{RangeCheck::Rewrite, {}};
+    std::optional<QByteArray> first;
+    bool firstAsSent = false;
+    for (qsizetype i = 0; i < specs.size(); ++i) {
+        const QByteArray spec = specs.at(i).trimmed();
+        const qsizetype dash = spec.indexOf('-');
+        if (dash < 0)
+            return ignored;
+        const QByteArray startText = spec.left(dash).trimmed();
+        const QByteArray endText = spec.mid(dash + 1).trimmed();
+        if (startText.isEmpty()) {
+            // The last n bytes: the server answers such a range with the
+            // whole file, which the client may take.
+            const std::optional<qint64> suffix = rangeNumber(endText);
+            if (!suffix)
+                return ignored;
+            if (*suffix > 0 && size > 0 && !first) {
+                first = "bytes=-" + QByteArray::number(std::min(*suffix, size));
+                firstAsSent = i == 0;
+            }
+            continue;
+        }
+        const std::optional<qint64> start = rangeNumber(startText);
+        std::optional<qint64> end;
+        if (!endText.isEmpty())
+            end = rangeNumber(endText);
+        if (!start || (!endText.isEmpty() && (!end || *end < *start)))
+            return ignored;
+        if (*start >= size || first)
+            continue;
+        first = "bytes=" + QByteArray::number(*start) + '-';
+        if (end)
+            *first += QByteArray::number(std::min(*end, size - 1));
+        firstAsSent = i == 0 && (!end || *end < size);
+    }
+    if (!first)
+        return {RangeCheck::Unsatisfiable, {}};
+    if (firstAsSent)
+        return {};
+    return {RangeCheck::Rewrite, *first};
+}
+
+namespace {
+
+// Gives the web server's file handling a Range header it answers as
+// HTTP/1.1 says, or answers one the file cannot satisfy; false when the
+// request is answered.
+bool normaliseRange(mg_connection *connection, const QString &contentFolder, const QString &localUri)
+{
+    const char *range = mg_get_header(connection, "Range");
+    const QFileInfo file(contentFolder + localUri);
+    if (!range || !file.isFile())
+        return true;
+    const SyncRequestGate::RangeCheck check = SyncRequestGate::checkRange(range, file.size());
+    switch (check.kind) {
+    case SyncRequestGate::RangeCheck::Keep: return true;
+    case SyncRequestGate::RangeCheck::Rewrite:
+        // The header's text lies in the request's own buffer, and what
+        // replaces it is never longer.
+        if (std::size_t(check.header.size()) <= std::strlen(range)) {
+            std::memcpy(const_cast<char *>(range), check.header.constData(), std::size_t(check.header.size()) + 1);
+            return true;
+        }
+        break;
+    case SyncRequestGate::RangeCheck::Unsatisfiable: break;
+    }
+    Net::HttpReply reply(Net::HttpStatus::RangeNotSatisfiable, std::string(), "text/plain");
+    reply.withHeaders({{"Content-Range", "bytes */" + std::to_string(file.size())}});
+    Net::sendReply(reply, connection);
+    return false;
+}
+
+} // namespace
 
 void SyncPreference::addPreferences(Preferences &preferences)
 {
@@ -309,9 +414,12 @@ std::vector<std::string> serverOptions(const QString &root, int threads)
             "cgi_pattern", "", "cgi2_pattern", "", "ssi_pattern", "",
             // Controllers send short GETs; nothing larger is needed.
             "max_request_size", "16384",
-            // The front takes every reply as fast as it is written; this only
-            // bounds a worker whose front connection has gone.
-            "request_timeout_ms", "10000"};
+            // A worker writes into the front's window, which drains at the
+            // client's pace: a slow controller's reply may take longer than
+            // any fixed time, and the front closes a connection that moves
+            // nothing for its idle deadline, letting the worker go at once.
+            // This only bounds a worker whose front has gone.
+            "request_timeout_ms", std::to_string(2 * SyncRequestFront::Limits().idleTimeoutMs)};
 }
 
 // The descriptor of this process's socket listening on the address and
@@ -521,6 +629,29 @@ int SyncServer::workerCount(int simultaneousSyncs)
     return std::clamp(simultaneousSyncs, 1, mostSyncs) + manifestWorkers;
 }
 
+void SyncServer::setAdmittedPeers(const QList<QHostAddress> &addresses)
+{
+    QList<QHostAddress> plain;
+    for (const QHostAddress &address : addresses)
+        if (const std::optional<QHostAddress> ipv4 = ipv4Of(address); ipv4 && !plain.contains(*ipv4))
+            plain.append(*ipv4);
+    if (plain == m_admittedPeers)
+        return;
+    m_admittedPeers = plain;
+    QStringList texts;
+    for (const QHostAddress &address : plain)
+        texts.append(address.toString());
+    logLine(LogLevel::Info, "sync server: serving the controllers at %s",
+            texts.isEmpty() ? "no address" : qUtf8Printable(texts.join(QStringLiteral(", "))));
+    if (m_front)
+        m_front->setAdmitted(m_admittedPeers);
+}
+
+long SyncServer::refusedConnections() const
+{
+    return m_front ? m_front->refusedCount() : 0;
+}
+
 int SyncServer::heldConnections() const
 {
     return m_front ? m_front->connectionCount() : 0;
@@ -596,6 +727,7 @@ Talvik::Result<> SyncServer::start()
     m_privateFolder = std::move(privateFolder);
     m_privateListener = listening;
     auto front = std::make_unique<SyncRequestFront>();
+    front->setAdmitted(m_admittedPeers);
     SyncRequestFront::Limits limits;
     limits.backSlots = threads;
     QString reason;

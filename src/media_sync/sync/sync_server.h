@@ -36,19 +36,20 @@ void addPreferences(Preferences &preferences);
 // content folder served as static files, and each controller's manifest of
 // control files at "/<project>/<controller>/sync_manifest".
 //
-// It listens only on the addresses it is given (the controller network's
-// interfaces), on the loopback, on the configured server address when that
-// is one of this machine's and on the addresses a sync adds for controllers
-// that reach this machine elsewhere, without authentication (the controllers have none to give). It
-// answers GET and HEAD only, lists no folder, serves no hidden file but the
-// location header and its control file, and nothing whose real path lies
-// outside the content folder, and runs nothing it serves. Connections are
-// accepted by a front that holds them without a worker until their request
-// has arrived and takes each reply off its worker as it is written, so the
-// workers are as many as the controllers that sync at once (and a few for
-// manifests), and idle, slow or non-reading clients cannot keep a
-// controller out. The web server itself listens only on a private local
-// socket.
+// It serves the location's controllers and nobody else: a connection is
+// answered only when it comes from the address of a session the
+// application holds with one of them (setAdmittedPeers); any other is
+// closed as it is accepted. It listens only on the addresses it is given
+// (the controller network's interfaces), on the loopback, on the configured
+// server address when that is one of this machine's and on the addresses a
+// sync adds for controllers that reach this machine elsewhere. It answers
+// GET and HEAD only, lists no folder, serves no hidden file but the location
+// header and its control file, and nothing whose real path lies outside the
+// content folder, answers byte ranges as HTTP/1.1 says, and runs nothing it
+// serves. A front holds each connection without a worker until its request
+// has arrived and passes the reply on at the client's pace, so the workers
+// are as many as the controllers that sync at once (and a few for
+// manifests). The web server itself listens only on a private local socket.
 class SyncServer
 {
 public:
@@ -65,6 +66,13 @@ public:
         m_listenAddresses = addresses;
         m_addedAddresses.clear();
     }
+    // The peer addresses of the controllers' sessions: the only clients
+    // served. In force at once, also while the server runs; a connection
+    // from an address that leaves the set is closed.
+    void setAdmittedPeers(const QList<QHostAddress> &addresses);
+    QList<QHostAddress> admittedPeers() const { return m_admittedPeers; }
+    // Connections refused since the server started; 0 when stopped.
+    long refusedConnections() const;
     // Whether the running server listens on the address.
     bool listensOn(const QHostAddress &address) const;
     // Makes the running server listen on one more address of this machine,
@@ -106,6 +114,7 @@ private:
     const SyncContentFolders *m_folders = nullptr;
     const Preferences *m_preferences = nullptr;
     QList<QHostAddress> m_listenAddresses;
+    QList<QHostAddress> m_admittedPeers;
     // Served as long as they are this machine's: an interface that has
     // gone must not keep the server from starting.
     QList<QHostAddress> m_addedAddresses;

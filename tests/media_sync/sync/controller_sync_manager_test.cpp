@@ -14,6 +14,7 @@
 #include "controller_network/messages/catalogue_messages.h"
 #include "controller_network/messages/session_messages.h"
 #include "controller_network/node_controller.h"
+#include "orvello_test/run_tool.h"
 #include "orvello_test/media_clips.h"
 #include "orvello_test/scripted_prompter.h"
 #include "orvello_test/settings_scope.h"
@@ -60,6 +61,7 @@ struct DialogLog
     std::optional<int> syncedCount;
     int failedCount = 0;
     QString failedFrom;
+    int lostCount = 0;
     int waits = 0;
 
     int lastStatus(const NodeKey &key) const
@@ -90,7 +92,9 @@ public:
     {
         m_log.syncedCount = count;
         m_log.failedCount = 0;
+        m_log.lostCount = 0;
     }
+    void setLostCount(int lost) override { m_log.lostCount = lost; }
     void setFailedCount(int failed, const QString &fetchAddress) override
     {
         m_log.failedCount = failed;
@@ -268,6 +272,71 @@ protected:
 };
 
 const QStringList allSerials = {"0002", "0003", "0004", "0005", "0006"};
+
+// The server serves the peers of the sessions with the location's
+// controllers and nobody else, following the sessions as they come and go:
+// a controller that asks for a login is served once logged in, and a
+// connection from any other address is closed at accept.
+TEST_F(SyncProcedure, TheServerServesTheSessionsOfTheLocationsControllers)
+{
+    const auto admitted = [&] {
+        QStringList texts;
+        for (const QHostAddress &address : server().admittedPeers())
+            texts.append(address.toString());
+        texts.sort();
+        return texts;
+    };
+    startSims({Answer::Fetch, Answer::Fetch});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return admitted() == QStringList({"127.0.0.2", "127.0.0.3"});
+        },
+        5000))
+        << admitted().join(", ").toStdString();
+    // A controller of the location that asks for a login: not before it.
+    startSims(
+        {Answer::Fetch},
+        [](SimOptions &options) {
+            options.multicastKey = 0x1234;
+            options.sessionGroups = 0;
+            options.grantedGroups = NetMessage::authenticatedGroup;
+        },
+        4);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(admitted(), QStringList({"127.0.0.2", "127.0.0.3"}));
+    ASSERT_EQ(nodeController.login(keyOf("0004"), "admin", "secret"), NodeController::Authenticated);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return admitted() == QStringList({"127.0.0.2", "127.0.0.3", "127.0.0.4"});
+        },
+        5000))
+        << admitted().join(", ").toStdString();
+
+    // A session that ends takes its address with it.
+    sim("0003").options().refuseSessions = true;
+    sim("0003").dropConnections();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return admitted() == QStringList({"127.0.0.2", "127.0.0.4"});
+        },
+        5000))
+        << admitted().join(", ").toStdString();
+
+    // Controllers fetch from their own addresses, and are served.
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 60000))
+        << prompter.summaries().join("\n").toStdString();
+    EXPECT_EQ(keysOf(manager.syncedControllers()), std::vector<NodeKey>({keyOf("0002"), keyOf("0004")}));
+    EXPECT_FALSE(sim("0002").fetchedFiles().isEmpty());
+    const long refusedBefore = server().refusedConnections();
+    const OrvelloTest::ToolResult stranger = OrvelloTest::runTool(
+        "curl", {"-s", "--interface", "127.0.0.3", "-o", "-", "-w", "%{http_code}", "--max-time", "30",
+                 QStringLiteral("http://127.0.0.1:%1/%2/1/sync_manifest")
+                     .arg(server().port())
+                     .arg(location.projectUuid.toString())});
+    EXPECT_EQ(stranger.output, "000");
+    EXPECT_GT(server().refusedConnections(), refusedBefore);
+}
 
 TEST_F(SyncProcedure, FiveControllersFetchTwoAtATimeWithTheZsyncClient)
 {

@@ -1,4 +1,5 @@
 #include "media_sync/sync/sync_content_folders.h"
+#include "media_sync/sync/sync_manifest_handler.h"
 #include "media_sync/sync/sync_request_front.h"
 #include "media_sync/sync/sync_server.h"
 #include "media_sync/zsync/zsync_maker.h"
@@ -215,16 +216,31 @@ protected:
         server().setContentFolders(&folders);
         server().setPreferences(&preferences);
         server().setListenAddresses({QHostAddress(QStringLiteral("127.0.0.1"))});
+        // The addresses of the controllers this test's clients stand for.
+        server().setAdmittedPeers(controllerAddresses);
     }
     ~SyncServerTest() override
     {
         server().stop();
+        server().setAdmittedPeers({});
         server().setContentFolders(nullptr);
         server().setPreferences(nullptr);
         server().setListenAddresses({});
     }
 
     static SyncServer &server() { return SyncServer::instance(); }
+
+    // Serves the first count crowd addresses as controllers too.
+    static void admitCrowd(int count, int first = 0)
+    {
+        QList<QHostAddress> addresses = server().admittedPeers();
+        for (int i = first; i < first + count; ++i)
+            addresses.append(QHostAddress(QString::fromLatin1(crowdAddress(i))));
+        server().setAdmittedPeers(addresses);
+    }
+
+    const QList<QHostAddress> controllerAddresses{QHostAddress(QStringLiteral("127.0.0.1")),
+                                                  QHostAddress(QStringLiteral("127.0.0.2"))};
 
     QString content(const QString &relative, const QByteArray &bytes = "x")
     {
@@ -361,6 +377,129 @@ TEST_F(SyncServerTest, ServesFilesWithRangesAndNothingElse)
 // What someone on the network might try: every route, the manifest's
 // included, passes the same confinement, and nothing but fetching is
 // answered.
+// Ranges past the end of the file as HTTP/1.1 reads them: the first range
+// the file can answer, clamped to it, or none when every range starts past
+// the end. The web server reads only the first range and trusts its
+// numbers; what it is given is never longer than what was sent.
+TEST(SyncRequestGateRange, ARangePastTheEndIsClampedOrUnsatisfiable)
+{
+    using Check = SyncRequestGate::RangeCheck;
+    constexpr qint64 size = 16;
+    const struct
+    {
+        const char *header;
+        Check expected;
+    } cases[] = {
+        {"bytes=2-5", {Check::Keep, {}}},
+        {"bytes=0-", {Check::Keep, {}}},
+        {"bytes=0-15", {Check::Keep, {}}},
+        {"bytes=-4", {Check::Keep, {}}},
+        {"bytes=-400", {Check::Keep, {}}},
+        {"items=0-5", {Check::Keep, {}}},
+        {"bytes=0-16", {Check::Rewrite, "bytes=0-15"}},
+        {"bytes=3-99999999999999999999999", {Check::Rewrite, "bytes=3-15"}},
+        {"bytes=0-9223372036854775807", {Check::Rewrite, "bytes=0-15"}},
+        {"bytes=16-20,4-99", {Check::Rewrite, "bytes=4-15"}},
+        {"bytes=99-,-3", {Check::Rewrite, "bytes=-3"}},
+        {"bytes=16-", {Check::Unsatisfiable, {}}},
+        {"bytes=9223372036854775807-", {Check::Unsatisfiable, {}}},
+        {"bytes=99999999999999999999999-", {Check::Unsatisfiable, {}}},
+        {"bytes=-0", {Check::Unsatisfiable, {}}},
+        {"bytes=20-30,40-", {Check::Unsatisfiable, {}}},
+        {"bytes=5-2", {Check::Rewrite, {}}},
+        {"bytes=x-2", {Check::Rewrite, {}}},
+        {"bytes=2", {Check::Rewrite, {}}},
+        {"bytes=-", {Check::Rewrite, {}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.header);
+        const Check check = SyncRequestGate::checkRange(c.header, size);
+        EXPECT_EQ(check.kind, c.expected.kind);
+        EXPECT_EQ(check.header, c.expected.header);
+        EXPECT_LE(check.header.size(), qsizetype(std::strlen(c.header)));
+    }
+    EXPECT_EQ(SyncRequestGate::checkRange("bytes=0-", 0).kind, Check::Unsatisfiable);
+}
+
+// Through the web server: a range's length is the bytes its body has.
+TEST_F(SyncServerTest, ARangePastTheEndIsAnsweredAsHttpSays)
+{
+    content("common/clip.bin", "0123456789abcdef");
+    ASSERT_TRUE(server().start());
+    const auto ask = [&](const QByteArray &range) {
+        RawClient client(server().port());
+        EXPECT_TRUE(client.send("GET /common/clip.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: " + range +
+                                "\r\nConnection: close\r\n\r\n"));
+        bool reset = false;
+        return client.readToEnd(&reset);
+    };
+    for (const QByteArray &range : {QByteArray("bytes=0-99999999999999999999999"), QByteArray("bytes=3-16")}) {
+        SCOPED_TRACE(range.toStdString());
+        const QByteArray reply = ask(range);
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 206 ")) << reply.toStdString();
+        const qsizetype start = range.mid(6, range.indexOf('-') - 6).toLongLong();
+        EXPECT_TRUE(reply.contains("Content-Range: bytes " + QByteArray::number(start) + "-15/16\r\n"))
+            << reply.toStdString();
+        EXPECT_EQ(wholeBody(reply), QByteArray("0123456789abcdef").mid(start)) << reply.toStdString();
+        EXPECT_TRUE(reply.endsWith("f"));
+    }
+    for (const QByteArray &range : {QByteArray("bytes=9223372036854775807-"), QByteArray("bytes=16-")}) {
+        SCOPED_TRACE(range.toStdString());
+        const QByteArray reply = ask(range);
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 416 ")) << reply.toStdString();
+        EXPECT_TRUE(reply.contains("Content-Range: bytes */16\r\n")) << reply.toStdString();
+        EXPECT_EQ(wholeBody(reply), QByteArray());
+    }
+}
+
+// curl from an address that holds no controller session gets no reply at
+// all; once the address is a session's it is served, and once that session
+// has ended it is refused again.
+TEST_F(SyncServerTest, OnlyTheAddressesOfSessionsAreServed)
+{
+    content("common/small.bin", "small-bytes");
+    ASSERT_TRUE(server().start());
+    const QStringList from{"--interface", "127.0.0.9", "--max-time", "30"};
+    const Reply refused = get("/common/small.bin", from);
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_TRUE(refused.body.isEmpty());
+    EXPECT_GE(server().refusedConnections(), 1);
+
+    server().setAdmittedPeers(controllerAddresses + QList<QHostAddress>{QHostAddress(QStringLiteral("127.0.0.9"))});
+    const Reply served = get("/common/small.bin", from);
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.body, "small-bytes");
+
+    server().setAdmittedPeers(controllerAddresses);
+    EXPECT_EQ(get("/common/small.bin", from).status, 0);
+    // A restart keeps the sessions' addresses.
+    server().stop();
+    ASSERT_TRUE(server().start());
+    EXPECT_EQ(get("/common/small.bin", from).status, 0);
+    EXPECT_EQ(get("/common/small.bin").status, 200);
+}
+
+// A controller that stops taking its reply for longer than the web server
+// waits on a write, and then takes the rest, gets its file whole: what ends
+// a reply is the front's idle deadline, not the web server's.
+TEST_F(SyncServerTest, AControllerThatPausesLongerThanAWriteMayWaitGetsItsWholeFile)
+{
+    const QByteArray large = noise(8 * 1024 * 1024, 9);
+    ASSERT_GT(startServingLargeAndSmall(), 0);
+    RawClient client(server().port(), "127.0.0.2", 4096);
+    ASSERT_TRUE(client.send(getRequest("/common/large.bin")));
+    QByteArray reply = client.read(1 << 16, 30000);
+    ASSERT_FALSE(reply.isEmpty());
+    // The pause is the controller's, longer than the 10 s of a write that
+    // the web server would wait before.
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    bool reset = false;
+    reply += client.readToEnd(&reset);
+    EXPECT_FALSE(reset);
+    EXPECT_EQ(reply.size() - reply.indexOf("\r\n\r\n") - 4, large.size());
+    EXPECT_TRUE(wholeBody(reply) == large);
+}
+
 TEST_F(SyncServerTest, RefusesEveryPathOutOfTheFolderAndEveryMethodButFetching)
 {
     const QString linkedProject = QUuid::createUuid().toString();
@@ -1077,10 +1216,11 @@ struct Crowd
 class SyncServerCrowdTest : public SyncServerTest, public ::testing::WithParamInterface<Crowd>
 {};
 
-// Clients that ask for a large file and then read nothing, or a trickle,
-// cannot keep the workers: the controllers' requests are answered and the
-// real zsync client completes beside them.
-TEST_P(SyncServerCrowdTest, ClientsThatDoNotReadTheirRepliesKeepNoWorker)
+// Clients from addresses that hold no controller session, asking for a
+// large file and then reading nothing, or a trickle, are closed as they
+// connect: none of them is answered or holds a worker, the controllers'
+// requests are answered and the real zsync client completes beside them.
+TEST_P(SyncServerCrowdTest, ClientsWithoutASessionAreClosedAtAcceptAndHoldNoWorker)
 {
     const Crowd crowd = GetParam();
     const QByteArray large = noise(16 * 1024 * 1024, 5);
@@ -1094,13 +1234,14 @@ TEST_P(SyncServerCrowdTest, ClientsThatDoNotReadTheirRepliesKeepNoWorker)
 
     std::vector<RawClient> crowdClients;
     for (int i = 0; i < crowd.count; ++i) {
-        RawClient client(server().port());
+        RawClient client(server().port(), crowdAddress(i));
         ASSERT_TRUE(client.isOpen()) << i;
         // Each with a small receive buffer, as a client that reads nothing
         // does best.
         const int small = 4096;
         ::setsockopt(client.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        ASSERT_TRUE(client.send(getRequest("/common/large.bin")));
+        // Closed perhaps before the request is sent.
+        client.send(getRequest("/common/large.bin"));
         crowdClients.push_back(std::move(client));
     }
     std::atomic<bool> done{false};
@@ -1120,8 +1261,13 @@ TEST_P(SyncServerCrowdTest, ClientsThatDoNotReadTheirRepliesKeepNoWorker)
             }
         });
     }
-    // Every client of the crowd has had its reply begun (or been cut off).
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return everyOneAnswered(crowdClients); }, 60000));
+    // Every client of the crowd has been closed, none of them answered.
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return server().refusedConnections() >= crowd.count; }, 60000));
+    for (const RawClient &client : crowdClients) {
+        bool reset = false;
+        EXPECT_TRUE(client.readToEnd(&reset).isEmpty());
+    }
+    EXPECT_EQ(server().heldConnections(), 0);
 
     // A generous bound only: the time is measured in bench/media_sync.
     expectManifestAndZsyncFetch(relative, published, 30);
@@ -1141,11 +1287,11 @@ INSTANTIATE_TEST_SUITE_P(Crowds, SyncServerCrowdTest,
                                     (info.param.reading == Reading::Never ? "NotReading" : "ReadingSlowly");
                          });
 
-// With the front's connection bound reached by clients that sent their
-// request and read nothing, a new client is still let in: the connection
-// that waited longest makes room, and once a reply is out its connection no
-// longer counts.
-TEST_F(SyncServerTest, AtTheConnectionBoundTheLongestWaitingMakesRoom)
+// With the front's connection bound reached by a controller's connections
+// that send nothing or half a header, a new request is still let in: the
+// connection idle longest makes room, and once a reply is out its
+// connection no longer counts.
+TEST_F(SyncServerTest, AtTheConnectionBoundTheLongestIdleMakesRoom)
 {
     // A low limit: the bound is what the front's share of it holds.
     const LowerOpenFiles lowered(512);
@@ -1163,13 +1309,13 @@ TEST_F(SyncServerTest, AtTheConnectionBoundTheLongestWaitingMakesRoom)
         ASSERT_TRUE(client.isOpen()) << i;
         const int small = 4096;
         ::setsockopt(client.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        // Half ask for the large file and read nothing, half send nothing.
+        // Half send half a header, half send nothing.
         if (i % 2) {
-            ASSERT_TRUE(client.send(getRequest("/common/large.bin")));
+            ASSERT_TRUE(client.send("GET /common/large.bin HTTP/1.1\r\nX-Slow: "));
         }
         held.push_back(std::move(client));
     }
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return server().heldConnections() >= bound / 2; }, 60000));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return server().heldConnections() >= bound; }, 60000));
 
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
@@ -1179,21 +1325,22 @@ TEST_F(SyncServerTest, AtTheConnectionBoundTheLongestWaitingMakesRoom)
     }
 }
 
-// One device that keeps the front at its connection bound, asking again as
-// soon as it is cut off and reading nothing, does not keep a client from
-// another address out: the crowded address makes the room and takes its
-// turns for a worker after the others.
-TEST_F(SyncServerTest, OneAddressAtTheBoundCannotKeepAnotherOut)
+// One device without a session that connects twice the bound, asking again
+// as soon as it is closed, never holds a connection: a controller is
+// served beside it at once.
+TEST_F(SyncServerTest, ADeviceWithoutASessionHoldsNothingAtTheBound)
 {
     const LowerOpenFiles lowered(640);
     ASSERT_TRUE(lowered.isSet());
     const int bound = startServingLargeAndSmall();
     ASSERT_GT(bound, 0);
 
-    const OrvelloTest::NonReadingCrowd crowd(server().port(), bound * 2, "/common/large.bin", {}, {});
-    // The crowd fills the bound and is being cut off and asking again.
-    ASSERT_TRUE(OrvelloTest::waitUntil(
-        [&] { return server().heldConnections() >= bound - 1 && crowd.askedAgain() >= bound; }, 60000));
+    const OrvelloTest::NonReadingCrowd crowd(server().port(), bound * 2, "/common/large.bin",
+                                             [](int) { return std::string("127.0.0.3"); }, {});
+    // The device has been closed, again and again.
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return server().refusedConnections() >= 2 * bound; }, 60000));
+    EXPECT_EQ(crowd.begun(), 0);
+    EXPECT_EQ(server().heldConnections(), 0);
 
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
@@ -1287,6 +1434,7 @@ TEST_P(SyncServerIdleCrowdTest, TheFrontRestsWhileItsClientsDoNotRead)
         bool stopped = false;
     };
     std::vector<Reader> readers;
+    admitCrowd(workers);
     for (int i = 0; i < workers; ++i) {
         RawClient client(server().port(), GetParam().manyAddresses ? crowdAddress(i) : QByteArray("127.0.0.1"), 4096);
         ASSERT_TRUE(client.isOpen()) << i;
@@ -1379,6 +1527,7 @@ TEST_P(SyncServerBodyHoldersTest, ARequestsDeclaredBodyHoldsNoWorker)
     content("common/a.zsync", "control");
     content("common/.secret", "secret");
     ASSERT_TRUE(server().start());
+    admitCrowd(holders.count);
 
     const QByteArray manifest = "/" + project.toString().toUtf8() + "/1/sync_manifest";
     const QByteArray declared = "Host: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n";
@@ -1456,14 +1605,12 @@ INSTANTIATE_TEST_SUITE_P(Holders, SyncServerBodyHoldersTest,
                                            Holders{"SixtyFourOverSixtyFourAddresses", 64, true}),
                          [](const ::testing::TestParamInfo<Holders> &info) { return std::string(info.param.name); });
 
-// At the connection bound of a limit of 1,024 open files, a thousand clients
-// over a thousand addresses ask for a large file, read nothing and ask
-// again whenever they are cut off. A controller's requests, which cannot be
-// told from theirs when they arrive, are never the ones that make room
-// while clients sit on answers they do not read: the manifest and the real
-// zsync client go through. (Its time beside them is measured in
-// bench/media_sync.)
-TEST_F(SyncServerTest, AThousandAddressesThatDoNotReadAtTheBoundKeepNoControllerOut)
+// At a limit of 1,024 open files, a thousand clients over a thousand
+// addresses without a session ask for a large file, read nothing and ask
+// again whenever they are closed. None is answered or held, and a
+// controller's manifest and the real zsync client go through. (Its time
+// beside them is measured in bench/media_sync.)
+TEST_F(SyncServerTest, AThousandAddressesWithoutASessionKeepNoControllerOut)
 {
     constexpr int crowdCount = 1000;
     // The crowd's ends are in this process too: its limit is raised, and
@@ -1490,15 +1637,15 @@ TEST_F(SyncServerTest, AThousandAddressesThatDoNotReadAtTheBoundKeepNoController
         bound = startServingLargeAndSmall();
     }
     ASSERT_GT(bound, 0);
-    ASSERT_LT(bound, crowdCount / 4);
 
     const OrvelloTest::NonReadingCrowd crowd(server().port(), crowdCount, "/common/large.bin",
                                              [](int i) { return crowdAddress(i).toStdString(); }, {});
-    // Every address of the crowd has had a reply begun and left it unread
-    // (about 30 s: each holds a worker for the idle grace before it is
-    // known not to read).
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return crowd.begun() >= crowdCount; }, 240000)) << crowd.begun();
-    ASSERT_GE(server().heldConnections(), bound - 1);
+    // Every client of the crowd has been closed; asking again, they find
+    // the same.
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return server().refusedConnections() >= crowdCount; }, 60000))
+        << server().refusedConnections();
+    EXPECT_EQ(crowd.begun(), 0);
+    EXPECT_EQ(server().heldConnections(), 0);
 
     expectManifestAndZsyncFetch(relative, published, 30);
 }
@@ -1511,6 +1658,8 @@ TEST_F(SyncServerTest, AClientTakingItsReplyAtItsPaceKeepsItsWorker)
     const QByteArray large = noise(8 * 1024 * 1024, 9);
     ASSERT_GT(startServingLargeAndSmall(), 0);
     const int workers = SyncServer::workerCount(preferences.value(SyncPreference::SimultaneousSyncNum).toInt());
+    admitCrowd(workers);
+    admitCrowd(4, 100);
 
     std::vector<RawClient> readers;
     for (int i = 0; i < workers; ++i) {
@@ -1554,7 +1703,7 @@ TEST_F(SyncServerTest, AClientTakingItsReplyAtItsPaceKeepsItsWorker)
         done = true;
         readerThread.join();
     });
-    // Every reader has been judged by its pace over more than a period.
+    // Every reader has taken a good part of its reply.
     ASSERT_TRUE(OrvelloTest::waitUntil([&] { return leastTaken.load() >= 2 * 1024 * 1024; }, 60000));
 
     // Requests that wait for a worker, from clients that will not read.
@@ -1704,29 +1853,20 @@ private:
     std::atomic<bool> m_released{false};
 };
 
-// The front alone before a stand-in for the web server, with a short idle
-// grace so that a client that reads nothing is soon known as such.
+// The front alone before a stand-in for the web server.
 class SyncRequestFrontTest : public ::testing::Test
 {
 protected:
     SyncRequestFrontTest() : back(dir.filePath("back")) {}
 
-    quint16 start(int backSlots, int maxConnections)
+    quint16 start(int backSlots, int maxConnections, const QList<QHostAddress> &admitted)
     {
         SyncRequestFront::Limits limits;
         limits.backSlots = backSlots;
         limits.maxConnections = maxConnections;
-        limits.idleGraceMs = 50;
+        front.setAdmitted(admitted);
         QString error;
         return front.start({QHostAddress(QStringLiteral("127.0.0.1"))}, 0, back.path(), limits, &error).value_or(0);
-    }
-    // A client from the address that asks for path and reads nothing (its
-    // receive buffer kept small).
-    RawClient ask(quint16 port, const QByteArray &from, const char *path) const
-    {
-        RawClient client(port, from, 4096);
-        client.send(getRequest(QString::fromLatin1(path)));
-        return client;
     }
     // The client's whole reply body, or nothing.
     static std::optional<QByteArray> bodyOf(const RawClient &client)
@@ -1741,92 +1881,100 @@ protected:
         pollfd wait{client.fd(), POLLIN | POLLRDHUP, 0};
         return ::poll(&wait, 1, 0) != 0;
     }
-    // The address's client takes a worker, reads nothing and is cut off
-    // for a request from elsewhere, which is answered; the address is then
-    // known not to read.
-    void cutOff(quint16 port, const QByteArray &from)
-    {
-        const int before = back.accepted();
-        const RawClient stalled = ask(port, from, "/large");
-        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return back.accepted() > before; }, 30000));
-        const RawClient other(port, "127.0.0.200");
-        ASSERT_TRUE(other.send(getRequest("/small")));
-        EXPECT_EQ(bodyOf(other), QByteArray("small-bytes"));
-        EXPECT_TRUE(OrvelloTest::waitUntil(
-            [&] {
-                pollfd wait{stalled.fd(), 0, 0};
-                return ::poll(&wait, 1, 0) == 1 && (wait.revents & (POLLERR | POLLHUP));
-            },
-            30000));
-    }
 
     OrvelloTest::TempDir dir;
     BackServer back;
     SyncRequestFront front;
 };
 
-// At the bound, a connection from an address cut off for not reading finds
-// no stalled reply to take the place of: it is turned away at once, and no
-// connection held (here headers still arriving from elsewhere) is lost for
-// it. A client from another address is let in and answered.
-TEST_F(SyncRequestFrontTest, AtTheBoundANewcomerFromACutOffAddressIsTurnedAway)
+// A connection from an address that holds no session is closed as it is
+// accepted: its request never reaches the web server and it hears nothing
+// but the close, from one address or many, while a controller is served.
+TEST_F(SyncRequestFrontTest, AConnectionFromAnAddressWithoutASessionIsClosedAtAccept)
 {
     ASSERT_TRUE(back.isListening());
-    const quint16 port = start(1, 4);
+    const quint16 port = start(2, 0, {QHostAddress(QStringLiteral("127.0.0.3"))});
     ASSERT_NE(port, 0);
-    cutOff(port, "127.0.0.2");
-
-    std::vector<RawClient> slow;
-    for (int i = 0; i < 4; ++i) {
-        slow.emplace_back(port, "127.0.0." + QByteArray::number(10 + i));
-        ASSERT_TRUE(slow.back().send("GET /small HTTP/1.1\r\nX-Slow: "));
+    for (const QByteArray &from : {QByteArray("127.0.0.2"), QByteArray("127.0.0.4"), QByteArray("127.0.0.1")}) {
+        SCOPED_TRACE(from.toStdString());
+        const long before = front.refusedCount();
+        const RawClient stranger(port, from);
+        ASSERT_TRUE(stranger.isOpen());
+        stranger.send(getRequest("/small"));
+        bool reset = false;
+        EXPECT_TRUE(stranger.readToEnd(&reset).isEmpty());
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return front.refusedCount() > before; }, 30000));
     }
-    ASSERT_TRUE(
-        OrvelloTest::waitUntil([&] { return front.connectionCount() == 4 && front.waitingCount() == 4; }, 30000));
-
-    // Turned away by its address, perhaps before its request is sent.
-    const RawClient again(port, "127.0.0.2");
-    ASSERT_TRUE(again.isOpen());
-    again.send(getRequest("/small"));
-    EXPECT_EQ(bodyOf(again), std::nullopt);
-    for (const RawClient &client : slow)
-        EXPECT_FALSE(heardFrom(client));
-    EXPECT_EQ(front.connectionCount(), 4);
+    EXPECT_EQ(back.accepted(), 0);
+    EXPECT_EQ(front.connectionCount(), 0);
 
     const RawClient controller(port, "127.0.0.3");
     ASSERT_TRUE(controller.send(getRequest("/small")));
     EXPECT_EQ(bodyOf(controller), QByteArray("small-bytes"));
-    // One of the headers still arriving made room.
-    EXPECT_EQ(std::count_if(slow.begin(), slow.end(), heardFrom), 1);
 }
 
-// Addresses cut off for not reading never take the last worker: one is
-// kept for a client from elsewhere, which is answered at once without
-// anyone being cut off for it. The cut-off address's request waits, and is
-// served once the worker before it is free again.
-TEST_F(SyncRequestFrontTest, ACutOffAddressNeverTakesTheLastWorker)
+// The addresses served follow the sessions: one whose session opens is
+// served at once, one whose session ends is refused, and its connection
+// still being answered is closed.
+TEST_F(SyncRequestFrontTest, TheServedAddressesFollowTheSessions)
 {
     ASSERT_TRUE(back.isListening());
-    const quint16 port = start(2, 0);
+    const quint16 port = start(2, 0, {});
     ASSERT_NE(port, 0);
-    // One worker stays busy with a reply that has not begun.
-    const RawClient holder = ask(port, "127.0.0.4", "/hold");
+    const auto asks = [&](const char *path) {
+        RawClient client(port, "127.0.0.3");
+        client.send(getRequest(QString::fromLatin1(path)));
+        return client;
+    };
+    EXPECT_EQ(bodyOf(asks("/small")), std::nullopt);
+
+    front.setAdmitted({QHostAddress(QStringLiteral("127.0.0.3"))});
+    EXPECT_EQ(bodyOf(asks("/small")), QByteArray("small-bytes"));
+    const RawClient held = asks("/hold");
     ASSERT_TRUE(OrvelloTest::waitUntil([&] { return back.open() == 1; }, 30000));
-    cutOff(port, "127.0.0.2");
 
-    const RawClient again = ask(port, "127.0.0.2", "/large");
-    const RawClient controller(port, "127.0.0.3");
-    ASSERT_TRUE(controller.send(getRequest("/small")));
-    EXPECT_EQ(bodyOf(controller), QByteArray("small-bytes"));
-    EXPECT_FALSE(heardFrom(again));
-    EXPECT_FALSE(heardFrom(holder));
+    front.setAdmitted({QHostAddress(QStringLiteral("127.0.0.4"))});
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return heardFrom(held); }, 30000));
+    EXPECT_EQ(bodyOf(held), std::nullopt);
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return back.open() == 0; }, 30000)) << "its worker was let go";
+    EXPECT_EQ(bodyOf(asks("/small")), std::nullopt);
+}
 
+// At the bound the connection that has moved nothing for longest makes
+// room, and only that one; requests beyond the workers wait for one in the
+// order they came and are all served.
+TEST_F(SyncRequestFrontTest, AtTheBoundTheConnectionIdleLongestMakesRoom)
+{
+    ASSERT_TRUE(back.isListening());
+    const QHostAddress controller(QStringLiteral("127.0.0.3"));
+    const quint16 port = start(1, 4, {controller});
+    ASSERT_NE(port, 0);
+    std::vector<RawClient> slow;
+    for (int i = 0; i < 4; ++i) {
+        slow.emplace_back(port, "127.0.0.3");
+        ASSERT_TRUE(slow.back().send("GET /small HTTP/1.1\r\nX-Slow: "));
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return front.waitingCount() == i + 1; }, 30000));
+    }
+    // The later ones move again; the first stays idle longest.
+    for (std::size_t i = 1; i < slow.size(); ++i)
+        ASSERT_TRUE(slow[i].send("x"));
+    const RawClient newcomer(port, "127.0.0.3");
+    ASSERT_TRUE(newcomer.send(getRequest("/small")));
+    EXPECT_EQ(bodyOf(newcomer), QByteArray("small-bytes"));
+    EXPECT_TRUE(heardFrom(slow.front()));
+    for (std::size_t i = 1; i < slow.size(); ++i)
+        EXPECT_FALSE(heardFrom(slow[i])) << i;
+
+    // One worker, three requests: each waits its turn and none is lost.
+    const RawClient holder(port, "127.0.0.3");
+    ASSERT_TRUE(holder.send(getRequest("/hold")));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return back.open() == 1; }, 30000));
+    for (std::size_t i = 1; i < slow.size(); ++i)
+        ASSERT_TRUE(slow[i].send("\r\n\r\n"));
     back.release();
     EXPECT_EQ(bodyOf(holder), QByteArray("held-bytes"));
-    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return heardFrom(again); }, 30000));
-    char first = 0;
-    EXPECT_EQ(::recv(again.fd(), &first, 1, MSG_DONTWAIT), 1);
-    EXPECT_EQ(first, 'H');
+    for (std::size_t i = 1; i < slow.size(); ++i)
+        EXPECT_EQ(bodyOf(slow[i]), QByteArray("small-bytes")) << i;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +42,10 @@ int NonReadingCrowd::ask(int i) const
         return -1;
     const int small = 4096;
     ::setsockopt(client, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    // A server that lets the system drop its attempts is asked again on the
+    // next pass, as a crowd would, instead of waiting out the retries.
+    const timeval patience{0, 200 * 1000};
+    ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
     const std::string from = m_addressOf ? m_addressOf(i) : std::string();
     sockaddr_in local{};
     local.sin_family = AF_INET;

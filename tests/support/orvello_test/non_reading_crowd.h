@@ -13,8 +13,9 @@ namespace OrvelloTest {
 // Clients of a web server on the loopback that ask for one large file with
 // a small receive buffer, as a client that means to hold the server would,
 // and read nothing of the reply (or, slowly, 256 bytes a pass); a client
-// the server cuts off asks again at once. Client i comes from the loopback
-// address addressOf(i), any when it gives none.
+// the server cuts off asks again at once, and one whose connection attempt
+// is not answered within 200 ms asks again on the next pass. Client i comes
+// from the loopback address addressOf(i), any when it gives none.
 class NonReadingCrowd
 {
 public:

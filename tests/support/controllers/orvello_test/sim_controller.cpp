@@ -6,11 +6,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrl>
@@ -20,26 +19,82 @@
 #include <QUdpSocket>
 
 #include <algorithm>
+#include <optional>
 #include <memory>
 #include <utility>
 
 namespace OrvelloTest {
 
 // One fetch of published data, as a controller runs it after a sync request.
+namespace {
+
+// One HTTP GET from a given source address, as a controller fetches from its
+// own address: the body once the server has closed, or nothing when the
+// request failed or the reply is not a whole 200.
+class BoundGet : public QObject
+{
+    Q_OBJECT
+
+public:
+    BoundGet(const QHostAddress &source, const QUrl &url, QObject *parent) : QObject(parent)
+    {
+        connect(&m_socket, &QTcpSocket::connected, this, [this, url] {
+            const QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
+            m_socket.write("GET " + (path.isEmpty() ? QByteArray("/") : path) + " HTTP/1.0\r\nHost: " +
+                           url.host().toUtf8() + ':' + QByteArray::number(url.port()) + "\r\n\r\n");
+        });
+        connect(&m_socket, &QTcpSocket::readyRead, this, [this] { m_reply += m_socket.readAll(); });
+        connect(&m_socket, &QTcpSocket::disconnected, this, [this] { end(); });
+        connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+            if (error != QAbstractSocket::RemoteHostClosedError)
+                m_failed = true;
+            end();
+        });
+        if (!m_socket.bind(source)) {
+            m_failed = true;
+            QTimer::singleShot(0, this, [this] { end(); });
+            return;
+        }
+        m_socket.connectToHost(url.host(), quint16(url.port()));
+    }
+
+signals:
+    void finished(std::optional<QByteArray> body);
+
+private:
+    void end()
+    {
+        if (std::exchange(m_ended, true))
+            return;
+        m_reply += m_socket.readAll();
+        const qsizetype headerEnd = m_reply.indexOf("\r\n\r\n");
+        const bool ok = !m_failed && headerEnd > 0 && m_reply.startsWith("HTTP/1.") &&
+                        m_reply.mid(m_reply.indexOf(' ') + 1, 3) == "200";
+        emit finished(ok ? std::optional<QByteArray>(m_reply.mid(headerEnd + 4)) : std::nullopt);
+    }
+
+    QTcpSocket m_socket;
+    QByteArray m_reply;
+    bool m_failed = false;
+    bool m_ended = false;
+};
+
+} // namespace
+
 struct SimController::Fetch
 {
     QPointer<QTcpSocket> socket;
+    // The controller's own address: every fetch of it leaves from there.
+    QHostAddress source;
     QUrl base;
     QStringList files;
     int next = 0;
-    QNetworkAccessManager network;
-    QPointer<QNetworkReply> reply;
+    QPointer<BoundGet> reply;
     QPointer<QProcess> process;
 
     ~Fetch()
     {
-        if (reply)
-            reply->abort();
+        delete reply.data();
         if (process) {
             process->disconnect();
             process->kill();
@@ -451,7 +506,7 @@ void SimController::startFetch(QTcpSocket *socket, QByteArrayView frame)
     delete std::exchange(m_fetch, nullptr);
     m_fetch = new Fetch;
     m_fetch->socket = socket;
-    m_fetch->network.setProxy(QNetworkProxy::NoProxy);
+    m_fetch->source = socket->localAddress();
     const auto request = SimFrames::syncRequestOf(frame);
     if (!request) {
         endFetch(false);
@@ -467,16 +522,16 @@ void SimController::startFetch(QTcpSocket *socket, QByteArrayView frame)
     m_fetch->base.setPort(request->port);
     m_fetch->base.setPath(QStringLiteral("/"));
     const QUrl manifest = m_fetch->base.resolved(QUrl::fromEncoded(request->manifestUrl));
-    m_fetch->reply = m_fetch->network.get(QNetworkRequest(manifest));
-    connect(m_fetch->reply, &QNetworkReply::finished, this, [this, reply = m_fetch->reply] {
+    m_fetch->reply = new BoundGet(m_fetch->source, manifest, this);
+    connect(m_fetch->reply, &BoundGet::finished, this, [this, reply = m_fetch->reply](std::optional<QByteArray> body) {
         reply->deleteLater();
         if (!m_fetch || m_fetch->reply != reply)
             return;
-        if (reply->error() != QNetworkReply::NoError) {
+        if (!body) {
             endFetch(false);
             return;
         }
-        m_fetch->files = QString::fromUtf8(reply->readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        m_fetch->files = QString::fromUtf8(*body).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         fetchNext();
     });
 }
@@ -496,53 +551,67 @@ void SimController::fetchNext()
         endFetch(false);
         return;
     }
-    fetch.reply = fetch.network.get(QNetworkRequest(fetch.base.resolved(QUrl(path))));
-    connect(fetch.reply, &QNetworkReply::finished, this, [this, reply = fetch.reply, controlPath, outPath, path] {
-        reply->deleteLater();
-        if (!m_fetch || m_fetch->reply != reply)
-            return;
-        QFile control(controlPath);
-        if (reply->error() != QNetworkReply::NoError || !control.open(QIODevice::WriteOnly) ||
-            control.write(reply->readAll()) < 0) {
-            endFetch(false);
-            return;
-        }
-        control.close();
-        auto *process = new QProcess;
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        m_fetch->process = process;
-        process->setWorkingDirectory(QFileInfo(outPath).path());
-        connect(process, &QProcess::finished, this, [this, process, path](int exitCode, QProcess::ExitStatus status) {
-            process->deleteLater();
-            if (!m_fetch || m_fetch->process != process)
-                return;
-            if (status != QProcess::NormalExit || exitCode != 0) {
-                endFetch(false);
-                return;
-            }
-            m_fetched.append(path);
-            // "used <n> local, fetched <m>"
-            const QRegularExpressionMatch fetched =
-                QRegularExpression(QStringLiteral("fetched (\\d+)")).match(QString::fromUtf8(process->readAll()));
-            if (fetched.hasMatch())
-                m_fetchedBytes[path] = fetched.captured(1).toLongLong();
-            else
-                m_fetchedBytes.erase(path);
-            Fetch &fetch = *m_fetch;
-            ++fetch.next;
-            const quint32 done = quint32(fetch.next);
-            const quint32 files = quint32(fetch.files.size());
-            if (fetch.socket)
-                this->reply(fetch.socket, SimFrames::syncProgress(SimFrames::SyncInProgress, done, files, done, files));
-            fetchNext();
-        });
-        connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart && m_fetch && m_fetch->process == process)
-                endFetch(false);
-        });
-        process->start(QStringLiteral("zsync"),
-                       {QStringLiteral("-u"), m_fetch->base.toString(), QStringLiteral("-o"), outPath, controlPath});
-    });
+    fetch.reply = new BoundGet(fetch.source, fetch.base.resolved(QUrl(path)), this);
+    connect(fetch.reply, &BoundGet::finished, this,
+            [this, reply = fetch.reply, controlPath, outPath, path](std::optional<QByteArray> body) {
+                reply->deleteLater();
+                if (!m_fetch || m_fetch->reply != reply)
+                    return;
+                QFile control(controlPath);
+                if (!body || !control.open(QIODevice::WriteOnly) || control.write(*body) < 0) {
+                    endFetch(false);
+                    return;
+                }
+                control.close();
+                auto *process = new QProcess;
+                process->setProcessChannelMode(QProcess::MergedChannels);
+                m_fetch->process = process;
+                process->setWorkingDirectory(QFileInfo(outPath).path());
+                connect(process, &QProcess::finished, this,
+                        [this, process, path](int exitCode, QProcess::ExitStatus status) {
+                            process->deleteLater();
+                            if (!m_fetch || m_fetch->process != process)
+                                return;
+                            if (status != QProcess::NormalExit || exitCode != 0) {
+                                endFetch(false);
+                                return;
+                            }
+                            m_fetched.append(path);
+                            // "used <n> local, fetched <m>"
+                            const QRegularExpressionMatch fetched = QRegularExpression(QStringLiteral("fetched (\\d+)"))
+                                                                        .match(QString::fromUtf8(process->readAll()));
+                            if (fetched.hasMatch())
+                                m_fetchedBytes[path] = fetched.captured(1).toLongLong();
+                            else
+                                m_fetchedBytes.erase(path);
+                            Fetch &fetch = *m_fetch;
+                            ++fetch.next;
+                            const quint32 done = quint32(fetch.next);
+                            const quint32 files = quint32(fetch.files.size());
+                            if (fetch.socket)
+                                this->reply(fetch.socket, SimFrames::syncProgress(SimFrames::SyncInProgress, done,
+                                                                                  files, done, files));
+                            fetchNext();
+                        });
+                connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+                    if (error == QProcess::FailedToStart && m_fetch && m_fetch->process == process)
+                        endFetch(false);
+                });
+                // The zsync client connects from the machine's default address; the
+                // preloaded library makes it leave from the controller's own, where
+                // the server expects its controllers.
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                const QString preload = environment.value(QStringLiteral("LD_PRELOAD"));
+                // After what is preloaded already: a sanitizer's runtime must
+                // come first.
+                environment.insert(QStringLiteral("LD_PRELOAD"),
+                                   (preload.isEmpty() ? QString() : preload + QLatin1Char(':')) +
+                                       QStringLiteral(ORVELLO_TEST_BIND_SOURCE));
+                environment.insert(QStringLiteral("ORVELLO_TEST_SOURCE_ADDRESS"), m_fetch->source.toString());
+                process->setProcessEnvironment(environment);
+                process->start(QStringLiteral("zsync"), {QStringLiteral("-u"), m_fetch->base.toString(),
+                                                         QStringLiteral("-o"), outPath, controlPath});
+            });
 }
 
 void SimController::endFetch(bool success)
@@ -562,3 +631,5 @@ void SimController::endFetch(bool success)
 }
 
 } // namespace OrvelloTest
+
+#include "sim_controller.moc"
