@@ -744,3 +744,79 @@ TEST_F(OverridePage, ALanguageChangeRereadsThePageTexts)
     EXPECT_EQ(page->item()->nextPageText(), QStringLiteral("Next Page"));
     EXPECT_EQ(page->item()->prevPageText(), QStringLiteral("Previous Page"));
 }
+
+// Reordering as the user drags: the pointer moves at a user's pace to the
+// slot, the buttons it passes make way with their animation, and the
+// pointer rests a moment, still moving a little, in the slot until they
+// have settled; then the release. Every slot takes the button, the first
+// and the last included, from either side.
+TEST_F(OverridePage, ADraggedButtonLandsInTheSlotItIsDroppedOn)
+{
+    editOverrideProperties([](Kiv::OverrideProperties &p) { p.setPlaylistSort(Kiv::OverrideProperties::User); });
+    addPlaylists(6);
+    makePage();
+    page->resize(1000, 800);
+    page->show();
+    page->setEditMode(true);
+    page->setDragAllowed(true);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    auto *grid = root()->findChild<QQuickItem *>(QStringLiteral("grid"));
+    ASSERT_NE(grid, nullptr);
+    QSignalSpy moves(root(), SIGNAL(moveButton(int, int)));
+    const auto cell = [](int n) { return QPoint(125 + 250 * (n % 4), 100 + 200 * (n / 4)); };
+    // Every button but the one in the hand stands in its own cell.
+    const auto settled = [&] {
+        auto *content = grid->property("contentItem").value<QQuickItem *>();
+        if (!content)
+            return false;
+        for (QQuickItem *delegate : content->childItems()) {
+            const QVariant index = delegate->property("visualIndex");
+            if (!index.isValid() || delegate->property("initialIndex").toInt() >= 0)
+                continue;
+            const int n = index.toInt();
+            if (delegate->x() != 250.0 * (n % 4) || delegate->y() != 200.0 * (n / 4))
+                return false;
+        }
+        return true;
+    };
+    const auto drag = [&](int from, int to) {
+        QPoint at = cell(from);
+        QTest::mousePress(page.get(), Qt::LeftButton, {}, at);
+        const QPoint end = cell(to);
+        const int steps = std::max(1, (end - at).manhattanLength() / 10);
+        const QPoint start = at;
+        for (int step = 1; step <= steps; ++step) {
+            at = start + (end - start) * step / steps;
+            QTest::mouseMove(page.get(), at);
+            QCoreApplication::processEvents();
+        }
+        int jiggle = 0;
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] {
+            QTest::mouseMove(page.get(), end + QPoint(0, (++jiggle % 3) - 1));
+            return jiggle > 3 && settled();
+        }));
+        QTest::mouseRelease(page.get(), Qt::LeftButton, {}, end);
+    };
+    const struct
+    {
+        int from;
+        int to;
+    } drags[] = {{1, 0}, {5, 0}, {0, 5}, {2, 1}, {0, 3}, {3, 4}, {4, 2}, {2, 0}};
+    for (const auto &d : drags) {
+        SCOPED_TRACE(testing::Message() << d.from << " to " << d.to);
+        std::vector<quint32> expected = storedOrder();
+        const quint32 moved = expected[std::size_t(d.from)];
+        expected.erase(expected.begin() + d.from);
+        expected.insert(expected.begin() + d.to, moved);
+        const int movesBefore = int(moves.count());
+        ASSERT_TRUE(OrvelloTest::waitUntil(settled));
+        drag(d.from, d.to);
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return moves.count() == movesBefore + 1; }));
+        EXPECT_EQ(moves.last().at(0).toInt(), d.from);
+        EXPECT_EQ(moves.last().at(1).toInt(), d.to);
+        EXPECT_EQ(storedOrder(), expected);
+        // As the application's hooks pass the change of the order on.
+        playlists.onPlaylistDirectoryChanged();
+        page->onArchiveEdit();
+    }
+}
