@@ -396,6 +396,10 @@ NodeEntry *NodeController::makeEntry(bool handshake)
             reauthenticate(*key, *entry);
         }
     });
+    connect(entry, &NodeEntry::sessionEnded, this, [this, entry] {
+        if (const auto key = keyOf(entry))
+            emit nodeDisconnected(*key);
+    });
     connect(entry, &NodeEntry::sessionInfoChanged, this,
             [this, entry](quint32 oldKey, quint32 newKey, quint32 oldGroups, quint32 newGroups) {
                 if (const auto key = keyOf(entry)) {

@@ -76,6 +76,7 @@ QVariant PlaylistArchiveModel::data(const QModelIndex &index, int role) const
         const auto found = m_states.find(row->objectId);
         return found != m_states.end() && found->second.running;
     }
+    case StateKnownRole: return m_statesKnown;
     case PlayPositionRole: {
         const auto found = m_states.find(row->objectId);
         if (found == m_states.end() || !found->second.running)
@@ -97,6 +98,7 @@ QHash<int, QByteArray> PlaylistArchiveModel::roleNames() const
     names.insert(ImageSourceRole, QByteArrayLiteral("imageSource"));
     names.insert(RunningRole, QByteArrayLiteral("running"));
     names.insert(PlayPositionRole, QByteArrayLiteral("position"));
+    names.insert(StateKnownRole, QByteArrayLiteral("stateKnown"));
     return names;
 }
 
@@ -227,11 +229,18 @@ void PlaylistArchiveModel::stopFeedback()
 {
     m_feedbackTimer.stop();
     m_states.clear();
+    m_statesKnown = false;
 }
 
 void PlaylistArchiveModel::refreshFeedback()
 {
     const PlaylistFeedbackManager *manager = PlaylistFeedbackManager::instance();
+    const bool known = manager && manager->hasReportingControllers();
+    if (known != m_statesKnown) {
+        m_statesKnown = known;
+        if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {StateKnownRole});
+    }
     for (int row = 0; row < rowCount(); ++row) {
         bool isId = false;
         const uint objectId = index(row, 0).data(ObjectIdRole).toUInt(&isId);

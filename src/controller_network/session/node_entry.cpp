@@ -365,6 +365,7 @@ void NodeEntry::resetSession()
     dropTimer(m_connectTimer);
     if (info.has(NodeInfo::Uploading | NodeInfo::Downloading))
         endTransfer(SessionReset);
+    const bool wasReady = info.has(NodeInfo::Connected);
     info.flags &= ~(NodeInfo::Connecting | NodeInfo::Connected);
     releaseSocket();
     m_collected = 0;
@@ -372,6 +373,8 @@ void NodeEntry::resetSession()
     m_frame.clear();
     if (m_uuidPromise)
         finishUuidList();
+    if (wasReady)
+        emit sessionEnded();
 }
 
 // ---- transfers ----

@@ -140,6 +140,9 @@ public:
 
 signals:
     void sessionReady();
+    // A session that was ready has ended: whatever was asked of the
+    // controller on it (its playlist reports, say) ended with it.
+    void sessionEnded();
     // An AUTH_SESSION on a ready session: the controller restarted its
     // session state, the login has to be repeated.
     void sessionInfoChanged(quint32 oldKey, quint32 newKey, quint32 oldGroups, quint32 newGroups);

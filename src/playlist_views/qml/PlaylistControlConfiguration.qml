@@ -148,7 +148,8 @@ Rectangle {
                         }
                         // What became of the last command: amber while the
                         // controllers have not answered, green once they did,
-                        // red when no controller took it.
+                        // red when no controller took it; grey while the
+                        // controllers that told the state answer no more.
                         Rectangle {
                             readonly property int commandState:
                                 playlistOverrideItem.commandStates[String(model.objectId)] || 0
@@ -162,7 +163,8 @@ Rectangle {
                             radius: 6
                             visible: commandState !== 0 && !playlistOverrideItem.editMode
                                      && !playlistOverrideItem.dragAllowed
-                            color: commandState === 1 ? "orange" : commandState === 2 ? "limegreen" : "red"
+                            color: commandState === 1 ? "orange" : commandState === 2 ? "limegreen"
+                                 : commandState === 4 ? "gray" : "red"
                             border.color: "darkgray"
                         }
                         Text {
