@@ -14,6 +14,7 @@
 #include <QTime>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -236,11 +237,8 @@ void PlaylistArchiveModel::refreshFeedback()
 {
     const PlaylistFeedbackManager *manager = PlaylistFeedbackManager::instance();
     const bool known = manager && manager->hasReportingControllers();
-    if (known != m_statesKnown) {
-        m_statesKnown = known;
-        if (rowCount() > 0)
-            emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {StateKnownRole});
-    }
+    // Every row's "stateKnown" follows: each is announced, once.
+    const bool knownChanged = std::exchange(m_statesKnown, known) != known;
     for (int row = 0; row < rowCount(); ++row) {
         bool isId = false;
         const uint objectId = index(row, 0).data(ObjectIdRole).toUInt(&isId);
@@ -253,7 +251,7 @@ void PlaylistArchiveModel::refreshFeedback()
         if (!isNew && kept.running == fresh.running && kept.position == fresh.position) {
             // Unchanged but running: the position text moves on with the
             // clock from the report it was measured at.
-            if (kept.running)
+            if (kept.running || knownChanged)
                 announceRow(row);
             continue;
         }
