@@ -318,7 +318,7 @@ void OrvelloApp::markLocationModified()
 {
     // Without a location there is nothing to save: Save must stay off.
     if (g_instance && g_instance->hasOpenProject())
-        g_instance->setProjectModified(true);
+        g_instance->markChangedOutsideHistory();
 }
 
 // --- Events ---------------------------------------------------------------

@@ -890,3 +890,58 @@ TEST_F(MainWindows, EveryLookIconTheSourcesNameResolves)
     for (const QString &path : paths)
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 }
+
+// Everything undone brings the location back to what was saved: no "*" in
+// the title, nothing to ask at Close; a redo marks it again. A change the
+// history does not hold keeps the mark through any undo until the save, and
+// so does a change whose history was dropped.
+TEST_F(MainWindows, UndoingEverythingLeavesTheLocationUnmodified)
+{
+    UndoController &undo = *UndoController::instance();
+    QUndoStack &stack = *undo.stack();
+    Kiv::MediaMetaDataSource *metaData = EditCommands::mediaMetaDataSource();
+    ASSERT_NE(metaData, nullptr);
+    KivWindow *window = gui().primaryWindow();
+    const auto modified = [&] {
+        EXPECT_EQ(window->isWindowModified(), app().project()->isModified());
+        return app().project()->isModified();
+    };
+    ASSERT_FALSE(modified());
+
+    undo.push(new CreatePlaylistCommand(*metaData));
+    undo.push(new CreatePlaylistCommand(*metaData));
+    EXPECT_TRUE(modified());
+    stack.undo();
+    EXPECT_TRUE(modified()) << "one edit is still done";
+    stack.undo();
+    EXPECT_FALSE(modified()) << "back at the opened location";
+    stack.redo();
+    EXPECT_TRUE(modified());
+
+    // Saved with one edit done: undoing it changes the saved location,
+    // redoing it comes back to it.
+    OrvelloTest::TempDir folder;
+    m_prompter.answerSaveFile(folder.path() + QStringLiteral("/Hall.ovl"));
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_FALSE(modified());
+    stack.undo();
+    EXPECT_TRUE(modified());
+    stack.redo();
+    EXPECT_FALSE(modified());
+
+    // A change outside the history stays until the save.
+    stack.undo();
+    OrvelloApp::markLocationModified();
+    stack.redo();
+    EXPECT_TRUE(modified());
+    m_prompter.answerSaveFile(folder.path() + QStringLiteral("/Hall.ovl"));
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_FALSE(modified());
+
+    // An edit whose history is dropped afterwards stays unsaved.
+    undo.push(new CreatePlaylistCommand(*metaData));
+    QCoreApplication::postEvent(&undo, new ClearUndoStackEvent);
+    QCoreApplication::sendPostedEvents(&undo, ClearUndoStackEvent::type());
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_TRUE(modified());
+}

@@ -166,7 +166,12 @@ bool UndoController::event(QEvent *event)
 {
     if (event->type() != ClearUndoStackEvent::type())
         return QObject::event(event);
+    // The history goes, the change it made stays: no point left in an
+    // empty history is the one the location was saved at.
+    const bool wasClean = m_stack->isClean();
     clear();
+    if (!wasClean)
+        m_stack->resetClean();
     event->accept();
     return true;
 }
