@@ -945,3 +945,57 @@ TEST_F(MainWindows, UndoingEverythingLeavesTheLocationUnmodified)
     EXPECT_EQ(stack.count(), 0);
     EXPECT_TRUE(modified());
 }
+
+// A step undone or redone from another page shows the page it was made on
+// first, so that the user sees what changes; from that page itself nothing
+// moves. A step whose page is popped out raises that window instead.
+TEST_F(MainWindows, UndoFromAnotherPageShowsThePageOfTheStepFirst)
+{
+    UndoController &undo = *UndoController::instance();
+    QAction *undoAction = undo.createUndoAction();
+    QAction *redoAction = undo.createRedoAction();
+    ASSERT_TRUE(undoAction && redoAction);
+    Kiv::MediaMetaDataSource *metaData = EditCommands::mediaMetaDataSource();
+    ASSERT_NE(metaData, nullptr);
+    KivWindow *primary = gui().primaryWindow();
+    auto *tabs = gui().tabBar(primary);
+    constexpr int schedule = 2;
+    constexpr int controllers = 0;
+    constexpr int panorama = 1;
+    const auto playlists = [] {
+        int count = 0;
+        for (Archive::ArrayHandle array = Archive::getArray(Kiv::Playlist::arrayId); array.next();)
+            ++count;
+        return count;
+    };
+
+    tabs->selectTab(schedule);
+    ASSERT_EQ(gui().windowViewKind(primary), schedule);
+    const auto before = playlists();
+    undo.push(new CreatePlaylistCommand(*metaData));
+    ASSERT_EQ(playlists(), before + 1);
+
+    tabs->selectTab(controllers);
+    undoAction->trigger();
+    EXPECT_EQ(gui().windowViewKind(primary), schedule);
+    EXPECT_EQ(playlists(), before);
+    tabs->selectTab(panorama);
+    redoAction->trigger();
+    EXPECT_EQ(gui().windowViewKind(primary), schedule);
+    EXPECT_EQ(playlists(), before + 1);
+    // Undone where it was made: the page stays.
+    undoAction->trigger();
+    EXPECT_EQ(gui().windowViewKind(primary), schedule);
+    redoAction->trigger();
+
+    // The page in a window of its own: that window comes forward, the
+    // primary keeps its page.
+    tabs->selectTab(controllers);
+    KivWindow *popped = popOut(schedule);
+    ASSERT_NE(popped, nullptr);
+    EXPECT_EQ(gui().windowViewKind(primary), controllers);
+    undoAction->trigger();
+    EXPECT_EQ(playlists(), before);
+    EXPECT_EQ(gui().windowViewKind(primary), controllers);
+    EXPECT_EQ(gui().windowViewKind(popped), schedule);
+}
