@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -169,9 +170,24 @@ TEST_F(DateFieldTypingTest, TheEventEditorsDateFieldsTakeTypedDatesInEveryLangua
             checkTyping(form.startDateEdit, start);
             form.startDateEdit->setDate(start);
             checkTyping(form.recurrenceEndEdit, QDate(2027, 6, 30));
-            // A year after its lower bound, the start, so that no digit
-            // typed passes through a date before it.
-            checkTyping(editor->fixedEndEdit(), start.addYears(1));
+            // At their lower bound, the start: the digits typed pass through
+            // dates before it ("2" of "28", "1" of "11").
+            checkTyping(form.recurrenceEndEdit, start);
+            checkTyping(editor->fixedEndEdit(), start);
+
+            // A date typed below the bound and left there: the field told
+            // nothing below it, and holds the bound.
+            QDateTimeEdit *end = editor->fixedEndEdit();
+            end->setDate(start);
+            const QDateTime bound = end->minimumDateTime();
+            QSignalSpy told(end, &QDateTimeEdit::dateTimeChanged);
+            typeIntoSection(end, QDateTimeEdit::DaySection, QStringLiteral("05"));
+            EXPECT_EQ(end->date(), QDate(2026, 3, 5)) << "the typing shows";
+            QTest::keyClick(end, Qt::Key_Tab);
+            EXPECT_GE(end->dateTime(), bound);
+            for (const QList<QVariant> &signal : told)
+                EXPECT_GE(signal.at(0).toDateTime(), bound);
+            EXPECT_GE(editor->currentEvent()->getExtent().getEnd(), bound);
 
             // The exception pop-up's date box.
             DateListWidget *exceptions = editor->exceptionList();
