@@ -248,13 +248,20 @@ TEST_F(PageFixture, TheConstructorsTextsFollowALanguageChange)
 // fields are.
 TEST_F(PageFixture, EveryTabStopShowsTheFocus)
 {
-    const quint32 id =
+    const quint32 mixed =
         addPlaylist(list(delayAction(1500), intensityAction(40), timelineAction(1, 2), triggerAction(1)));
-    openInDialog(id);
-    page.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
-    const std::vector<OrvelloTest::TabStop> stops = OrvelloTest::tabStops(page.nextInFocusChain());
-    EXPECT_GE(stops.size(), 6u);
-    for (const OrvelloTest::TabStop &stop : stops)
-        EXPECT_TRUE(stop.showsFocus) << stop.name;
+    const quint32 references = addPlaylist(list(timelineAction(1, 2), triggerAction(1)), {}, {}, false, false, 2);
+    for (const quint32 id : {mixed, references}) {
+        SCOPED_TRACE(id);
+        openInDialog(id);
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        const std::vector<OrvelloTest::TabStop> stops = OrvelloTest::tabStops(page.nextInFocusChain());
+        EXPECT_GE(stops.size(), 6u);
+        for (const OrvelloTest::TabStop &stop : stops) {
+            EXPECT_TRUE(stop.showsFocus) << stop.name;
+            // A row's editor hands the focus to its fields.
+            EXPECT_FALSE(stop.widget && stop.widget->inherits("AbstractPlaylistItemEditor")) << stop.name;
+        }
+    }
 }
