@@ -396,13 +396,17 @@ NodeEntry *NodeController::makeEntry(bool handshake)
     auto *entry = new NodeEntry(this, handshake);
     entry->setSocketBudget(m_sessionSockets);
     entry->setFrameHandler([this](NodeEntry &from, QByteArrayView frame) { dispatch(from, frame); });
-    connect(entry, &NodeEntry::sessionEnded, this, &NodeController::sessionsChanged);
     connect(entry, &NodeEntry::sessionReady, this, [this, entry] {
         emit sessionsChanged();
         if (const auto key = keyOf(entry)) {
             emit nodeConnected(*key);
             reauthenticate(*key, *entry);
         }
+    });
+    connect(entry, &NodeEntry::sessionEnded, this, [this, entry] {
+        emit sessionsChanged();
+        if (const auto key = keyOf(entry))
+            emit nodeDisconnected(*key);
     });
     connect(entry, &NodeEntry::sessionInfoChanged, this,
             [this, entry](quint32 oldKey, quint32 newKey, quint32 oldGroups, quint32 newGroups) {

@@ -248,6 +248,8 @@ signals:
     void nodeConnected(const Forvane::NodeKey &key);
     // Some session became ready or ended, whatever it is named.
     void sessionsChanged();
+    // The node's session ended; the node itself may stay known.
+    void nodeDisconnected(const Forvane::NodeKey &key);
     void nodeLost(const Forvane::NodeKey &key);
     // For what the controllers send, these two come at most once per node
     // and turn of the event loop, after the turn's last update of the node.

@@ -173,6 +173,15 @@ void ControllerModel::activateProject(ProgressHandler &)
         m_connections = {
             connect(m_nodeController, &NodeController::nodeFound, this, &ControllerModel::nodeLostOrFound),
             connect(m_nodeController, &NodeController::nodeLost, this, &ControllerModel::nodeLostOrFound),
+            // The controller forgets its playlist reports with its session;
+            // a new session is asked again.
+            connect(m_nodeController, &NodeController::nodeDisconnected, this,
+                    [this](const NodeKey &key) { m_feedbackOn.erase(key); }),
+            connect(m_nodeController, &NodeController::nodeConnected, this,
+                    [this](const NodeKey &key) {
+                        applyNodeEvent(key, CorrectProjectColumn, LocationDataColumn,
+                                       [this](ControllerEntry &entry) { return checkProject(entry); });
+                    }),
             connect(m_nodeController, &NodeController::nodeConfigChanged, this, &ControllerModel::nodeConfigChanged),
             connect(m_nodeController, &NodeController::nodeAuthenticated, this, &ControllerModel::nodeAuthenticated),
             connect(m_nodeController, &NodeController::nodeUnauthenticated, this,

@@ -14,6 +14,7 @@
 #include <QTime>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -76,6 +77,7 @@ QVariant PlaylistArchiveModel::data(const QModelIndex &index, int role) const
         const auto found = m_states.find(row->objectId);
         return found != m_states.end() && found->second.running;
     }
+    case StateKnownRole: return m_statesKnown;
     case PlayPositionRole: {
         const auto found = m_states.find(row->objectId);
         if (found == m_states.end() || !found->second.running)
@@ -97,6 +99,7 @@ QHash<int, QByteArray> PlaylistArchiveModel::roleNames() const
     names.insert(ImageSourceRole, QByteArrayLiteral("imageSource"));
     names.insert(RunningRole, QByteArrayLiteral("running"));
     names.insert(PlayPositionRole, QByteArrayLiteral("position"));
+    names.insert(StateKnownRole, QByteArrayLiteral("stateKnown"));
     return names;
 }
 
@@ -227,11 +230,15 @@ void PlaylistArchiveModel::stopFeedback()
 {
     m_feedbackTimer.stop();
     m_states.clear();
+    m_statesKnown = false;
 }
 
 void PlaylistArchiveModel::refreshFeedback()
 {
     const PlaylistFeedbackManager *manager = PlaylistFeedbackManager::instance();
+    const bool known = manager && manager->hasReportingControllers();
+    // Every row's "stateKnown" follows: each is announced, once.
+    const bool knownChanged = std::exchange(m_statesKnown, known) != known;
     for (int row = 0; row < rowCount(); ++row) {
         bool isId = false;
         const uint objectId = index(row, 0).data(ObjectIdRole).toUInt(&isId);
@@ -244,7 +251,7 @@ void PlaylistArchiveModel::refreshFeedback()
         if (!isNew && kept.running == fresh.running && kept.position == fresh.position) {
             // Unchanged but running: the position text moves on with the
             // clock from the report it was measured at.
-            if (kept.running)
+            if (kept.running || knownChanged)
                 announceRow(row);
             continue;
         }

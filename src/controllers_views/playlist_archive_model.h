@@ -33,6 +33,9 @@ public:
     static constexpr int ImageSourceRole = ObjectIdRole + 5;
     static constexpr int RunningRole = ObjectIdRole + 6;
     static constexpr int PlayPositionRole = ObjectIdRole + 7;
+    // Whether any controller reports the playlists' states: without one
+    // "running" says only that none is known to run.
+    static constexpr int StateKnownRole = ObjectIdRole + 8;
 
     static constexpr int playlistCapacity = 200;
     static constexpr int feedbackIntervalMs = 1000;
@@ -63,6 +66,7 @@ public:
     void stopFeedback();
     void refreshFeedback();
     bool isFeedbackRunning() const { return m_feedbackTimer.isActive(); }
+    bool statesKnown() const { return m_statesKnown; }
 
 private:
     struct State
@@ -78,6 +82,7 @@ private:
     BitSet m_hidden;
     std::map<quint32, double> m_positions;
     std::map<quint32, State> m_states;
+    bool m_statesKnown = false;
     QTimer m_feedbackTimer;
     ClipboardIdSource m_clipboardId;
 };

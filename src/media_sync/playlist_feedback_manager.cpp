@@ -16,6 +16,8 @@ PlaylistFeedbackManager::PlaylistFeedbackManager(NodeController *nodeController)
 {
     connect(nodeController, &NodeController::nodePlaylistStateChanged, this,
             &PlaylistFeedbackManager::onNodePlaylistStateChanged);
+    connect(nodeController, &NodeController::nodeDisconnected, this, &PlaylistFeedbackManager::onReportsEnded);
+    connect(nodeController, &NodeController::nodeLost, this, &PlaylistFeedbackManager::onReportsEnded);
 }
 
 void PlaylistFeedbackManager::create(NodeController *nodeController)
@@ -57,6 +59,19 @@ const PlaylistState &PlaylistFeedbackManager::playlistState(quint32 playlist) co
     if (found == m_playlistStates.end() || found->second.empty())
         return none;
     return found->second.begin()->second;
+}
+
+void PlaylistFeedbackManager::onReportsEnded(const Forvane::NodeKey &key)
+{
+    // The controller's reports end with its session, and so does what they
+    // said: a playlist it played may have stopped since, or run on.
+    const auto subscribed = m_subscribedControllers.find(key);
+    if (subscribed == m_subscribedControllers.end())
+        return;
+    const ControllerRef controller = subscribed->second;
+    m_subscribedControllers.erase(subscribed);
+    for (auto &[playlist, states] : m_playlistStates)
+        states.erase(controller);
 }
 
 void PlaylistFeedbackManager::onNodePlaylistStateChanged(const Forvane::NodeKey &key,

@@ -52,12 +52,16 @@ public:
     // The report of the smallest controller that reported the playlist; all
     // zero when none did. Valid until the next change of the states.
     const PlaylistState &playlistState(quint32 playlist) const;
+    // Whether any controller with an open session was asked for its
+    // reports: without one, no state of a playlist is known.
+    bool hasReportingControllers() const { return !m_subscribedControllers.empty(); }
 
     void onNodePlaylistStateChanged(const Forvane::NodeKey &key,
                                     const std::vector<NetMessage::PlaylistChangeData> &entries);
 
 private:
     explicit PlaylistFeedbackManager(NodeController *nodeController);
+    void onReportsEnded(const Forvane::NodeKey &key);
 
     NodeController *m_nodeController;
     std::map<Forvane::NodeKey, ControllerRef> m_subscribedControllers;

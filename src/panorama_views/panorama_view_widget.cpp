@@ -37,6 +37,7 @@
 #include "panorama_views/project_contents_widget.h"
 
 #include <QBoxLayout>
+#include <QResizeEvent>
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QScrollArea>
@@ -47,6 +48,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -75,6 +79,71 @@ protected:
 
 private:
     QSplitter *m_splitter;
+};
+
+// The side column's splitter between the upper panes (the item
+// properties, then the preview) and the media library. The library keeps the
+// height the user gave it, at least its four rows; everything else goes to
+// the properties, at every size of the window. Left to QSplitter, a height
+// restored as a weight beside the upper pane's squeezed the properties to a
+// row or two, and held the handle at both panes' least heights.
+class SideColumnSplitter : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+
+    // The library's least height, measured when the column is laid out:
+    // its rows take their height from the fonts and style of that moment.
+    void setLibraryLeast(std::function<int()> least, QWidget *library)
+    {
+        m_libraryLeast = std::move(least);
+        library->installEventFilter(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QSplitter::resizeEvent(event);
+        applyLibraryHeight();
+    }
+
+    void showEvent(QShowEvent *event) override
+    {
+        QSplitter::showEvent(event);
+        applyLibraryHeight();
+    }
+
+    // The library's rows take their height from its width (a grid's cells
+    // grow with it), its style and its words: measured after each change.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::LayoutRequest || type == QEvent::Polish ||
+            (type == QEvent::Resize && static_cast<QResizeEvent *>(event)->oldSize().width() !=
+                                           static_cast<QResizeEvent *>(event)->size().width()))
+            QMetaObject::invokeMethod(
+                this, [this] { applyLibraryHeight(); }, Qt::QueuedConnection);
+        return QSplitter::eventFilter(watched, event);
+    }
+
+private:
+    void applyLibraryHeight()
+    {
+        if (count() != 2 || height() <= 0)
+            return;
+        const int total = height() - handleWidth();
+        const int upperLeast = widget(0)->minimumSizeHint().height();
+        const int libraryLeast = m_libraryLeast ? m_libraryLeast() : widget(1)->minimumSizeHint().height();
+        widget(1)->setMinimumHeight(libraryLeast);
+        // The height the user left the library at, or its four rows: what
+        // the geometry manager restored or heard from the handle.
+        const int wanted = SplitterGeometryManager::instance()->size(this);
+        const int library = std::max(libraryLeast, std::min(wanted, total - upperLeast));
+        if (sizes().value(1) != library)
+            setSizes({total - library, library});
+    }
+
+    std::function<int()> m_libraryLeast;
 };
 
 } // namespace
@@ -131,17 +200,25 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     auto *lowerLayout = column(lower);
     lowerLayout->addWidget(m_mediaLibraryTitle);
     lowerLayout->addWidget(m_mediaLibrary, 1);
-    m_sideSplitter = new QSplitter(Qt::Vertical);
+    auto *sideSplitter = new SideColumnSplitter(Qt::Vertical);
+    m_sideSplitter = sideSplitter;
     m_sideSplitter->setObjectName(QStringLiteral("panoramaSideSplitter"));
     m_sideSplitter->setChildrenCollapsible(false);
     m_sideSplitter->addWidget(upper);
     m_sideSplitter->addWidget(lower);
     m_sideSplitter->setStretchFactor(0, 1);
     m_sideSplitter->setStretchFactor(1, 0);
-    const int libraryHeight = m_mediaLibraryTitle->sizeHint().height() + m_mediaLibrary->heightForRows(4);
-    m_sideSplitter->setSizes({1, libraryHeight});
+    sideSplitter->setLibraryLeast(
+        [this] {
+            // The title's size hint is not its height: the tab bar it
+            // draws sets that.
+            const int title = std::max(m_mediaLibraryTitle->height(), m_mediaLibraryTitle->minimumSizeHint().height());
+            return title + m_mediaLibrary->heightForRows(4);
+        },
+        m_mediaLibrary);
+    // Nothing remembered: the library at its least, the properties the rest.
     SplitterGeometryManager::instance()->addSplitter(m_sideSplitter, 1, QStringLiteral("Panorama/MediaLibraryHeight"),
-                                                     libraryHeight);
+                                                     0);
     sideLayout->addWidget(m_sideSplitter);
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setObjectName(QStringLiteral("panoramaSplitter"));

@@ -48,6 +48,9 @@ public:
         CommandAnswered = 2,
         // No controller took the command (none named, none connected).
         CommandNotSent = 3,
+        // The controllers that reported the playlist's state no longer
+        // answer: whether it still runs is not known.
+        StateUnknown = 4,
     };
     Q_ENUM(CommandState)
 

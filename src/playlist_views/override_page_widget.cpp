@@ -129,6 +129,7 @@ void PlaylistOverrideWidget::activateProject()
 void PlaylistOverrideWidget::deactivateProject()
 {
     m_awaited.clear();
+    m_reportedRunning.clear();
     m_item->clearCommandStates();
     m_pages->clear();
 }
@@ -266,7 +267,35 @@ void PlaylistOverrideWidget::buttonClicked(int playlistId)
 
 void PlaylistOverrideWidget::onPlaylistStatesChanged()
 {
-    for (auto awaited = m_awaited.begin(); awaited != m_awaited.end();) {
+    const bool known = m_playlists->statesKnown();
+    if (m_statesKnown && !known) {
+        // The last word of the controllers no longer holds: a mark that
+        // told of it, and a playlist they had running, become unknown.
+        const QVariantMap marked = m_item->commandStates();
+        for (auto it = marked.cbegin(); it != marked.cend(); ++it)
+            if (it.value().toInt() != PlaylistOverrideItem::CommandNotSent)
+                m_item->setCommandState(it.key().toUInt(), PlaylistOverrideItem::StateUnknown);
+        for (const quint32 playlist : m_reportedRunning)
+            m_item->setCommandState(playlist, PlaylistOverrideItem::StateUnknown);
+        m_awaited.clear();
+    } else if (!m_statesKnown && known) {
+        // The controllers answer again: the buttons show what they report,
+        // and a press that reached none while they were away is past.
+        const QVariantMap marked = m_item->commandStates();
+        for (auto it = marked.cbegin(); it != marked.cend(); ++it) {
+            const int state = it.value().toInt();
+            if (state == PlaylistOverrideItem::StateUnknown || state == PlaylistOverrideItem::CommandNotSent)
+                m_item->setCommandState(it.key().toUInt(), PlaylistOverrideItem::NoCommand);
+        }
+    }
+    m_statesKnown = known;
+    m_reportedRunning.clear();
+    for (int row = 0; known && row < m_playlists->rowCount(); ++row) {
+        const QModelIndex index = m_playlists->index(row, 0);
+        if (index.data(PlaylistArchiveModel::RunningRole).toBool())
+            m_reportedRunning.insert(index.data(ArchiveObjectModel::ObjectIdRole).toUInt());
+    }
+    for (auto awaited = m_awaited.begin(); known && awaited != m_awaited.end();) {
         const int row = m_playlists->rowForObjectId(awaited->first);
         const bool running = row >= 0 && m_playlists->index(row, 0).data(PlaylistArchiveModel::RunningRole).toBool();
         if (running != awaited->second) {

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <map>
+#include <set>
 
 class NodeController;
 class PlaylistArchiveModel;
@@ -84,4 +85,9 @@ private:
     NotificationId m_masterStatusId;
     // Playlists whose command is out, with the running state it asked for.
     std::map<quint32, bool> m_awaited;
+    // Whether a controller reported the states at the last look, and the
+    // playlists it reported running then: when the reports stop, those
+    // buttons say that their state is no longer known.
+    bool m_statesKnown = false;
+    std::set<quint32> m_reportedRunning;
 };

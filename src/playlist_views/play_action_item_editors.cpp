@@ -49,7 +49,10 @@ void retranslateForm(QWidget *form, const char *context)
 
 AbstractPlaylistItemEditor::AbstractPlaylistItemEditor(QWidget *parent) : QWidget(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the editor hands the focus to its field; Tab reaches the
+    // fields themselves. As a Tab stop of its own an editor without a field
+    // to hand it to drew nothing.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void AbstractPlaylistItemEditor::setPlayAction(qint32 playlistId, quint32 section, quint64 position,

@@ -53,6 +53,7 @@
 #include "talvik_widgets/dialogs/message_box_prompter.h"
 #include "talvik_widgets/popover/popover.h"
 #include "talvik_widgets/utilities/widget_utilities.h"
+#include "talvik_widgets/date_field_typing.h"
 #include "talvik_widgets/wheel_focus.h"
 
 #include <QAction>
@@ -171,6 +172,7 @@ OrvelloApp::OrvelloApp(int &argc, char **argv) : TalvikApp(argc, argv)
     // their keys as the menus of the main windows do.
     AccessKeys::install(*this);
     WheelFocus::install(*this);
+    DateFieldTyping::install(*this);
 
     // A copy that is refused, or asked only for its help, must not start a
     // socket or a thread: the key and the command line come first.
@@ -332,7 +334,7 @@ void OrvelloApp::markLocationModified()
 {
     // Without a location there is nothing to save: Save must stay off.
     if (g_instance && g_instance->hasOpenProject())
-        g_instance->setProjectModified(true);
+        g_instance->markChangedOutsideHistory();
 }
 
 // --- Events ---------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "kiv/project_database_source.h"
 #include "kiv/project_revision.h"
 #include "playlist_views/override_page_item.h"
+#include "talvik_core/core/clock.h"
 
 #include "orvello_test/record_streams.h"
 #include "orvello_test/sim_controller.h"
@@ -743,4 +744,164 @@ TEST_F(OverridePage, ALanguageChangeRereadsThePageTexts)
     EXPECT_EQ(texts.count(), 1);
     EXPECT_EQ(page->item()->nextPageText(), QStringLiteral("Next Page"));
     EXPECT_EQ(page->item()->prevPageText(), QStringLiteral("Previous Page"));
+}
+
+// Reordering as the user drags: the pointer moves at a user's pace to the
+// slot, the buttons it passes make way with their animation, and the
+// pointer rests a moment, still moving a little, in the slot until they
+// have settled; then the release. Every slot takes the button, the first
+// and the last included, from either side.
+TEST_F(OverridePage, ADraggedButtonLandsInTheSlotItIsDroppedOn)
+{
+    editOverrideProperties([](Kiv::OverrideProperties &p) { p.setPlaylistSort(Kiv::OverrideProperties::User); });
+    addPlaylists(6);
+    makePage();
+    page->resize(1000, 800);
+    page->show();
+    page->setEditMode(true);
+    page->setDragAllowed(true);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    auto *grid = root()->findChild<QQuickItem *>(QStringLiteral("grid"));
+    ASSERT_NE(grid, nullptr);
+    QSignalSpy moves(root(), SIGNAL(moveButton(int, int)));
+    const auto cell = [](int n) { return QPoint(125 + 250 * (n % 4), 100 + 200 * (n / 4)); };
+    // Every button but the one in the hand stands in its own cell.
+    const auto settled = [&] {
+        auto *content = grid->property("contentItem").value<QQuickItem *>();
+        if (!content)
+            return false;
+        for (QQuickItem *delegate : content->childItems()) {
+            const QVariant index = delegate->property("visualIndex");
+            if (!index.isValid() || delegate->property("initialIndex").toInt() >= 0)
+                continue;
+            const int n = index.toInt();
+            if (delegate->x() != 250.0 * (n % 4) || delegate->y() != 200.0 * (n / 4))
+                return false;
+        }
+        return true;
+    };
+    const auto drag = [&](int from, int to) {
+        QPoint at = cell(from);
+        QTest::mousePress(page.get(), Qt::LeftButton, {}, at);
+        const QPoint end = cell(to);
+        const int steps = std::max(1, (end - at).manhattanLength() / 10);
+        const QPoint start = at;
+        for (int step = 1; step <= steps; ++step) {
+            at = start + (end - start) * step / steps;
+            QTest::mouseMove(page.get(), at);
+            QCoreApplication::processEvents();
+        }
+        int jiggle = 0;
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] {
+            QTest::mouseMove(page.get(), end + QPoint(0, (++jiggle % 3) - 1));
+            return jiggle > 3 && settled();
+        }));
+        QTest::mouseRelease(page.get(), Qt::LeftButton, {}, end);
+    };
+    const struct
+    {
+        int from;
+        int to;
+    } drags[] = {{1, 0}, {5, 0}, {0, 5}, {2, 1}, {0, 3}, {3, 4}, {4, 2}, {2, 0}};
+    for (const auto &d : drags) {
+        SCOPED_TRACE(testing::Message() << d.from << " to " << d.to);
+        std::vector<quint32> expected = storedOrder();
+        const quint32 moved = expected[std::size_t(d.from)];
+        expected.erase(expected.begin() + d.from);
+        expected.insert(expected.begin() + d.to, moved);
+        const int movesBefore = int(moves.count());
+        ASSERT_TRUE(OrvelloTest::waitUntil(settled));
+        drag(d.from, d.to);
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return moves.count() == movesBefore + 1; }));
+        EXPECT_EQ(moves.last().at(0).toInt(), d.from);
+        EXPECT_EQ(moves.last().at(1).toInt(), d.to);
+        EXPECT_EQ(storedOrder(), expected);
+        // As the application's hooks pass the change of the order on.
+        playlists.onPlaylistDirectoryChanged();
+        page->onArchiveEdit();
+    }
+}
+
+// The button shows what the controllers report, and nothing of what they
+// no longer say: a playlist running on a controller that goes offline
+// stops counting and is marked unknown; a press while none answers is
+// marked as reaching none; once the controller is back and reports, the
+// button shows its report and the marks of the offline time are gone.
+TEST_F(OverridePage, TheButtonsFollowTheControllersThroughAnOfflineSpell)
+{
+    const std::vector<quint32> ids = addPlaylists(1);
+    const QString serial = QStringLiteral("0151");
+    OrvelloTest::SimOptions options;
+    options.serial = serial;
+    options.reportPlaylists = true;
+    OrvelloTest::SimController sim(options);
+    ASSERT_TRUE(sim.listen(QHostAddress(QStringLiteral("127.0.0.151"))));
+    // The controller comes back at the next attempt on its address, a
+    // minute after the last one: the clock is moved on for it.
+    qint64 offset = 0;
+    NodeController network;
+    network.setClock([&] { return millisecondsSinceBoot() + offset; });
+    network.setDirectAddresses({QStringLiteral("127.0.0.151:%1").arg(sim.port())});
+    const Forvane::NodeKey key(Forvane::HardwareType(1), serial);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return network.isReady(key); }));
+    const QUuid project = addProject({serial});
+    PlaylistFeedbackManager::create(&network);
+    const auto destroyManager = qScopeGuard([] { PlaylistFeedbackManager::destroy(); });
+    // As the controllers' table asks a controller that runs the location's
+    // revision for its reports, at first and again when it is back.
+    const auto subscribe = [&] { PlaylistFeedbackManager::instance()->requestFeedback({1, 1, 0}, key, project, true); };
+    subscribe();
+    makePage(&network);
+    page->resize(1000, 800);
+    page->show();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    const auto shown = [&](int role) { return page->pageModel()->index(0, 0).data(role); };
+    const auto state = [&] { return page->item()->commandState(ids[0]); };
+    const QPoint button(125, 100);
+
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, button);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+        return state() == PlaylistOverrideItem::CommandAnswered && shown(PlaylistArchiveModel::RunningRole).toBool();
+    }));
+    EXPECT_FALSE(shown(PlaylistArchiveModel::PlayPositionRole).toString().isEmpty());
+
+    // Offline: the controller's report no longer stands.
+    sim.options().refuseSessions = true;
+    sim.dropConnections();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return !network.isReady(key); }));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return state() == PlaylistOverrideItem::StateUnknown; }));
+    EXPECT_FALSE(shown(PlaylistArchiveModel::RunningRole).toBool());
+    EXPECT_TRUE(shown(PlaylistArchiveModel::PlayPositionRole).toString().isEmpty()) << "no clock counts on";
+    EXPECT_FALSE(shown(PlaylistArchiveModel::StateKnownRole).toBool());
+
+    // A press reaches no controller, and the button says so; nothing runs.
+    const int commandsBefore = sim.countOf(playlistCommandType);
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, button);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return state() == PlaylistOverrideItem::CommandNotSent; }));
+    EXPECT_FALSE(shown(PlaylistArchiveModel::RunningRole).toBool());
+    EXPECT_TRUE(shown(PlaylistArchiveModel::PlayPositionRole).toString().isEmpty());
+    EXPECT_EQ(sim.countOf(playlistCommandType), commandsBefore);
+
+    // Back, and reporting the playlist still running: the button shows it,
+    // with its clock, and the offline press is no longer marked.
+    sim.options().refuseSessions = false;
+    offset += NodeController::kDirectRetryMs * 6;
+    network.tick();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return network.isReady(key); }));
+    subscribe();
+    NetMessage::Buffer report;
+    NetMessage::buildPlaylistState(report, {{ids[0], 1, 60000}});
+    sim.sendFrame(report);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+        return state() == PlaylistOverrideItem::NoCommand && shown(PlaylistArchiveModel::RunningRole).toBool();
+    }));
+    EXPECT_TRUE(shown(PlaylistArchiveModel::StateKnownRole).toBool());
+    EXPECT_FALSE(shown(PlaylistArchiveModel::PlayPositionRole).toString().isEmpty());
+
+    // A press now stops it, answered as before.
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, button);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+        return state() == PlaylistOverrideItem::CommandAnswered && !shown(PlaylistArchiveModel::RunningRole).toBool();
+    }));
+    EXPECT_TRUE(readCommand(*sim.lastOf(playlistCommandType)).on) << "sent as running: the controller stops it";
 }

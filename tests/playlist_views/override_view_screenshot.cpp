@@ -81,4 +81,49 @@ TEST_F(OverrideScreenshot, RunAndEditModes)
     OrvelloTest::expectScreenshot(view, QStringLiteral("override_edit_mode"), QSize(1200, 800));
 }
 
+// The controller that reported two playlists running goes offline: their
+// buttons stop counting and carry the grey mark of a state no controller
+// tells; a press on a third, reaching none, carries the red one.
+TEST_F(OverrideScreenshot, TheButtonsWhileTheControllerIsOffline)
+{
+    const std::vector<quint32> ids = addPlaylists(6);
+    NodeController network;
+    PlaylistFeedbackManager::create(&network);
+    const auto destroyManager = qScopeGuard([] { PlaylistFeedbackManager::destroy(); });
+    OrvelloTest::SimOptions options;
+    options.serial = QStringLiteral("0152");
+    OrvelloTest::SimController sim(options);
+    ASSERT_TRUE(sim.listen(QHostAddress(QStringLiteral("127.0.0.152"))));
+    network.setDirectAddresses({QStringLiteral("127.0.0.152:%1").arg(sim.port())});
+    const Forvane::NodeKey key(Forvane::HardwareType(1), options.serial);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return network.isReady(key); }));
+    PlaylistFeedbackManager::instance()->requestFeedback({1, 1, 0}, key, QUuid::createUuid(), true);
+    NetMessage::Buffer state;
+    NetMessage::buildPlaylistState(state, {{ids[1], 1, 65000}, {ids[4], 1, 3723000}});
+    sim.sendFrame(state);
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] { return PlaylistFeedbackManager::instance()->playlistState(ids[4]).value == 3723000u; }));
+
+    PlaylistArchiveModel playlists;
+    playlists.loadPlaylists();
+    OverrideViewWidget view(&network, &playlists);
+    view.activateProject();
+    view.resize(1200, 800);
+    view.show();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] {
+        return playlists.index(playlists.rowForObjectId(ids[4]), 0).data(PlaylistArchiveModel::RunningRole).toBool();
+    }));
+    OrvelloTest::keepScreenshot(view, QStringLiteral("override_controller_online"), QSize(1200, 800));
+
+    sim.options().refuseSessions = true;
+    sim.dropConnections();
+    PlaylistOverrideItem *item = view.page()->item();
+    ASSERT_TRUE(
+        OrvelloTest::waitUntil([&] { return item->commandState(ids[4]) == PlaylistOverrideItem::StateUnknown; }));
+    QMetaObject::invokeMethod(view.page(), "buttonClicked", Q_ARG(int, int(ids[2])));
+    EXPECT_EQ(item->commandState(ids[2]), PlaylistOverrideItem::CommandNotSent);
+    EXPECT_EQ(item->commandState(ids[1]), PlaylistOverrideItem::StateUnknown);
+    OrvelloTest::expectScreenshot(view, QStringLiteral("override_controller_offline"), QSize(1200, 800));
+}
+
 } // namespace

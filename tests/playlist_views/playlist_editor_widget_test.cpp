@@ -8,6 +8,8 @@
 #include "talvik_widgets/lists/shrink_wrapped_list_view.h"
 #include "talvik_widgets/popover/popover.h"
 
+#include "orvello_test/tab_stops.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -240,3 +242,26 @@ TEST_F(PageFixture, TheConstructorsTextsFollowALanguageChange)
 }
 
 } // namespace
+
+// Every Tab stop of the playlist editor, with rows of several kinds, draws
+// where the focus is: the list of rows is no stop of its own, its rows'
+// fields are.
+TEST_F(PageFixture, EveryTabStopShowsTheFocus)
+{
+    const quint32 mixed =
+        addPlaylist(list(delayAction(1500), intensityAction(40), timelineAction(1, 2), triggerAction(1)));
+    const quint32 references = addPlaylist(list(timelineAction(1, 2), triggerAction(1)), {}, {}, false, false, 2);
+    for (const quint32 id : {mixed, references}) {
+        SCOPED_TRACE(id);
+        openInDialog(id);
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        const std::vector<OrvelloTest::TabStop> stops = OrvelloTest::tabStops(page.nextInFocusChain());
+        EXPECT_GE(stops.size(), 6u);
+        for (const OrvelloTest::TabStop &stop : stops) {
+            EXPECT_TRUE(stop.showsFocus) << stop.name;
+            // A row's editor hands the focus to its fields.
+            EXPECT_FALSE(stop.widget && stop.widget->inherits("AbstractPlaylistItemEditor")) << stop.name;
+        }
+    }
+}

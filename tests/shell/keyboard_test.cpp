@@ -24,15 +24,24 @@
 #include "talvik_widgets/utilities/widget_utilities.h"
 
 #include "orvello_test/modal_driver.h"
+#include "orvello_test/tab_stops.h"
+#include "orvello_test/project_file_builder.h"
+#include "orvello_test/temp_dir.h"
+#include "edit_commands/project_commands.h"
+#include "forvane/output/controller.h"
+#include "media_sync/media/media_metadata_provider.h"
+#include "talvik_core/archive/undo_controller.h"
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/screenshot.h"
 #include "orvello_test/wait_until.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
@@ -296,3 +305,28 @@ INSTANTIATE_TEST_SUITE_P(Places, LaunchDialogPlace,
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// Every Tab stop of the Controllers page, with a location that imports a
+// show of two controllers, draws where the focus is.
+TEST_F(Keyboard, EveryTabStopOfTheControllersPageShowsTheFocus)
+{
+    OrvelloTest::TempDir temp;
+    const QString projectFile = temp.path() + QStringLiteral("/show.fvp");
+    OrvelloTest::ProjectFileSpec spec;
+    spec.header.revision = 3;
+    spec.fill = [](uint32_t databaseId) {
+        for (const quint32 id : {1u, 2u})
+            OrvelloTest::commitRecord(Forvane::Controller::arrayId, Forvane::Controller(), id, databaseId);
+    };
+    ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
+    auto *command = new ImportForvaneProjectsCommand(*app().metaDataProvider(), QStringList{projectFile});
+    ASSERT_TRUE(command->precheck());
+    UndoController::instance()->push(command);
+    showPage(Qt::Key_F1, controllersViewKind);
+    auto *page = dynamic_cast<QWidget *>(gui().controllersView());
+    ASSERT_NE(page, nullptr);
+    const std::vector<OrvelloTest::TabStop> stops = OrvelloTest::tabStops(page->nextInFocusChain());
+    EXPECT_GE(stops.size(), 4u);
+    for (const OrvelloTest::TabStop &stop : stops)
+        EXPECT_TRUE(stop.showsFocus) << stop.name;
+}

@@ -890,3 +890,112 @@ TEST_F(MainWindows, EveryLookIconTheSourcesNameResolves)
     for (const QString &path : paths)
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 }
+
+// Everything undone brings the location back to what was saved: no "*" in
+// the title, nothing to ask at Close; a redo marks it again. A change the
+// history does not hold keeps the mark through any undo until the save, and
+// so does a change whose history was dropped.
+TEST_F(MainWindows, UndoingEverythingLeavesTheLocationUnmodified)
+{
+    UndoController &undo = *UndoController::instance();
+    QUndoStack &stack = *undo.stack();
+    Kiv::MediaMetaDataSource *metaData = EditCommands::mediaMetaDataSource();
+    ASSERT_NE(metaData, nullptr);
+    KivWindow *window = gui().primaryWindow();
+    const auto modified = [&] {
+        EXPECT_EQ(window->isWindowModified(), app().project()->isModified());
+        return app().project()->isModified();
+    };
+    ASSERT_FALSE(modified());
+
+    undo.push(new CreatePlaylistCommand(*metaData));
+    undo.push(new CreatePlaylistCommand(*metaData));
+    EXPECT_TRUE(modified());
+    stack.undo();
+    EXPECT_TRUE(modified()) << "one edit is still done";
+    stack.undo();
+    EXPECT_FALSE(modified()) << "back at the opened location";
+    stack.redo();
+    EXPECT_TRUE(modified());
+
+    // Saved with one edit done: undoing it changes the saved location,
+    // redoing it comes back to it.
+    OrvelloTest::TempDir folder;
+    m_prompter.answerSaveFile(folder.path() + QStringLiteral("/Hall.ovl"));
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_FALSE(modified());
+    stack.undo();
+    EXPECT_TRUE(modified());
+    stack.redo();
+    EXPECT_FALSE(modified());
+
+    // A change outside the history stays until the save.
+    stack.undo();
+    OrvelloApp::markLocationModified();
+    stack.redo();
+    EXPECT_TRUE(modified());
+    m_prompter.answerSaveFile(folder.path() + QStringLiteral("/Hall.ovl"));
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_FALSE(modified());
+
+    // An edit whose history is dropped afterwards stays unsaved.
+    undo.push(new CreatePlaylistCommand(*metaData));
+    QCoreApplication::postEvent(&undo, new ClearUndoStackEvent);
+    QCoreApplication::sendPostedEvents(&undo, ClearUndoStackEvent::type());
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_TRUE(modified());
+}
+
+// A step undone or redone from another page shows the page it was made on
+// first, so that the user sees what changes; from that page itself nothing
+// moves. A step whose page is popped out raises that window instead.
+TEST_F(MainWindows, UndoFromAnotherPageShowsThePageOfTheStepFirst)
+{
+    UndoController &undo = *UndoController::instance();
+    QAction *undoAction = undo.createUndoAction();
+    QAction *redoAction = undo.createRedoAction();
+    ASSERT_TRUE(undoAction && redoAction);
+    Kiv::MediaMetaDataSource *metaData = EditCommands::mediaMetaDataSource();
+    ASSERT_NE(metaData, nullptr);
+    KivWindow *primary = gui().primaryWindow();
+    auto *tabs = gui().tabBar(primary);
+    constexpr int schedule = 2;
+    constexpr int controllers = 0;
+    constexpr int panorama = 1;
+    const auto playlists = [] {
+        int count = 0;
+        for (Archive::ArrayHandle array = Archive::getArray(Kiv::Playlist::arrayId); array.next();)
+            ++count;
+        return count;
+    };
+
+    tabs->selectTab(schedule);
+    ASSERT_EQ(gui().windowViewKind(primary), schedule);
+    const auto before = playlists();
+    undo.push(new CreatePlaylistCommand(*metaData));
+    ASSERT_EQ(playlists(), before + 1);
+
+    tabs->selectTab(controllers);
+    undoAction->trigger();
+    EXPECT_EQ(gui().windowViewKind(primary), schedule);
+    EXPECT_EQ(playlists(), before);
+    tabs->selectTab(panorama);
+    redoAction->trigger();
+    EXPECT_EQ(gui().windowViewKind(primary), schedule);
+    EXPECT_EQ(playlists(), before + 1);
+    // Undone where it was made: the page stays.
+    undoAction->trigger();
+    EXPECT_EQ(gui().windowViewKind(primary), schedule);
+    redoAction->trigger();
+
+    // The page in a window of its own: that window comes forward, the
+    // primary keeps its page.
+    tabs->selectTab(controllers);
+    KivWindow *popped = popOut(schedule);
+    ASSERT_NE(popped, nullptr);
+    EXPECT_EQ(gui().windowViewKind(primary), controllers);
+    undoAction->trigger();
+    EXPECT_EQ(playlists(), before);
+    EXPECT_EQ(gui().windowViewKind(primary), controllers);
+    EXPECT_EQ(gui().windowViewKind(popped), schedule);
+}

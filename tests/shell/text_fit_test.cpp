@@ -6,6 +6,7 @@
 
 #include "media_library_views/media_library_widget.h"
 #include "media_library_views/preset_list_view.h"
+#include "panorama_views/panorama_item_properties_widget.h"
 #include "panorama_views/panorama_preview_controls.h"
 #include "panorama_views/panorama_view_widget.h"
 #include "schedule/schedule_model.h"
@@ -34,6 +35,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
@@ -457,11 +460,13 @@ TEST_F(TextFit, TheMediaLibraryListShowsFourRowsAndItsHandleGivesItMoreOnA1366Pi
         QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip + QPoint(0, distance));
         QCoreApplication::processEvents();
     };
+    // The list starts at its four rows, the properties above it taking the
+    // rest: up first, for more, then down, for less.
     const int before = list->viewport()->height();
-    drag(80);
-    EXPECT_NEAR(list->viewport()->height(), before - 80, 4) << "from " << before;
-    drag(-40);
-    EXPECT_NEAR(list->viewport()->height(), before - 40, 4) << "from " << before;
+    drag(-80);
+    EXPECT_NEAR(list->viewport()->height(), before + 80, 4) << "from " << before;
+    drag(40);
+    EXPECT_NEAR(list->viewport()->height(), before + 40, 4) << "from " << before;
     EXPECT_EQ(SplitterGeometryManager::instance()->size(splitter), splitter->widget(1)->height());
     OrvelloTest::keepScreenshot(*m_window, QStringLiteral("text_fit_media_library_dragged_1366"), screen);
 
@@ -479,5 +484,70 @@ TEST_F(TextFit, TheMediaLibraryListShowsFourRowsAndItsHandleGivesItMoreOnA1366Pi
             EXPECT_GE(button->width(), button->sizeHint().width()) << name;
         }
         EXPECT_NEAR(list->viewport()->height(), taller, 4);
+    }
+}
+
+// The Panorama page's side column on a maximised 1366 x 768 window and on
+// the window at its least size: the item properties have all the height
+// the library's four rows and the preview leave, and the handle above the
+// library moves the boundary up and then down again, as far as the library's
+// four rows. Screenshots are kept before and after the drag up.
+TEST_F(TextFit, ThePanoramaSideColumnGivesThePropertiesTheirRoomAndItsHandleMovesBothWays)
+{
+    auto *panorama = dynamic_cast<PanoramaViewWidget *>(gui().panoramaView());
+    ASSERT_NE(panorama, nullptr);
+    QSplitter *side = panorama->sideSplitter();
+    QWidget *upper = side->widget(0);
+    QWidget *lower = side->widget(1);
+    auto *scroll = panorama->findChild<QScrollArea *>(QStringLiteral("panoramaPropertiesScroll"));
+    ASSERT_NE(scroll, nullptr);
+    // The properties of a selection, which the pane holds room for.
+    auto *stack = qobject_cast<QStackedWidget *>(scroll->widget());
+    ASSERT_NE(stack, nullptr);
+    stack->setCurrentWidget(panorama->propertiesWidget());
+    MediaLibraryWidget *library = panorama->mediaLibrary();
+    const auto libraryAtFourRows = [&] { return library->height() >= library->heightForRows(4); };
+
+    // The handle dragged by the pointer, by dy.
+    const auto drag = [&](int dy) {
+        QSplitterHandle *handle = side->handle(1);
+        const QPoint grip = handle->geometry().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFrom(side, grip));
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(handle, handle->mapFrom(side, grip + QPoint(0, dy * step / 8)));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFrom(side, grip + QPoint(0, dy)));
+        QCoreApplication::processEvents();
+    };
+    for (const QSize screen : {QSize(1366, 768), m_window->minimumSizeHint()}) {
+        SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
+        ASSERT_NO_FATAL_FAILURE(showPage(*m_window, panoramaViewKind, screen));
+        // As the library is left at the start, whatever earlier tests made
+        // of the handle: at its least.
+        drag(screen.height());
+        ASSERT_TRUE(OrvelloTest::waitUntil(libraryAtFourRows, 5000)) << library->height();
+        const int fourRows = lower->height();
+        // The library at its four rows, or the properties whole: nothing
+        // more could go to them.
+        EXPECT_TRUE(library->height() <= library->heightForRows(4) + 1 ||
+                    scroll->viewport()->height() >= panorama->propertiesWidget()->sizeHint().height())
+            << "library " << library->height() << " for four rows of " << library->heightForRows(4) << ", properties "
+            << scroll->viewport()->height();
+        EXPECT_EQ(upper->height() + lower->height() + side->handleWidth(), side->height());
+        EXPECT_GT(upper->height(), upper->minimumSizeHint().height()) << "the properties have room to give";
+        OrvelloTest::keepScreenshot(
+            *m_window, QStringLiteral("panorama_side_column_%1x%2").arg(screen.width()).arg(screen.height()), screen);
+
+        const int propertiesBefore = scroll->height();
+        drag(-80);
+        EXPECT_GT(lower->height(), fourRows) << "the library grows upwards";
+        EXPECT_LT(scroll->height(), propertiesBefore);
+        OrvelloTest::keepScreenshot(
+            *m_window, QStringLiteral("panorama_side_column_%1x%2_dragged_up").arg(screen.width()).arg(screen.height()),
+            screen);
+        drag(80);
+        EXPECT_EQ(lower->height(), fourRows) << "and back down to its four rows";
+        EXPECT_EQ(scroll->height(), propertiesBefore);
+        drag(80);
+        EXPECT_EQ(lower->height(), fourRows) << "never below them";
     }
 }

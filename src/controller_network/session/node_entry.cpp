@@ -365,7 +365,7 @@ void NodeEntry::resetSession()
     dropTimer(m_connectTimer);
     if (info.has(NodeInfo::Uploading | NodeInfo::Downloading))
         endTransfer(SessionReset);
-    const bool hadConnection = info.has(NodeInfo::Connected);
+    const bool wasReady = info.has(NodeInfo::Connected);
     info.flags &= ~(NodeInfo::Connecting | NodeInfo::Connected);
     releaseSocket();
     m_collected = 0;
@@ -373,7 +373,7 @@ void NodeEntry::resetSession()
     m_frame.clear();
     if (m_uuidPromise)
         finishUuidList();
-    if (hadConnection)
+    if (wasReady)
         emit sessionEnded();
 }
 

@@ -140,7 +140,9 @@ public:
 
 signals:
     void sessionReady();
-    // The connection of a ready or connecting session has gone.
+    // A session that was ready has ended (its connection has gone):
+    // whatever was asked of the controller on it (its playlist reports,
+    // say) ended with it.
     void sessionEnded();
     // An AUTH_SESSION on a ready session: the controller restarted its
     // session state, the login has to be repeated.

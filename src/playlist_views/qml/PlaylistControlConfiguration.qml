@@ -53,6 +53,24 @@ Rectangle {
         cellWidth: width / playlistOverrideItem.columnCount
         interactive: false
 
+        // The visual index of the cell at the point of the grid's
+        // contents, -1 outside the buttons.
+        function slotAt(x, y) {
+            const column = Math.floor(x / cellWidth)
+            const row = Math.floor(y / cellHeight)
+            if (column < 0 || column >= playlistOverrideItem.columnCount || row < 0)
+                return -1
+            const slot = row * playlistOverrideItem.columnCount + column
+            return slot < visualModel.items.count ? slot : -1
+        }
+
+        function followDrag(drag, area) {
+            const at = area.mapToItem(contentItem, drag.x, drag.y)
+            const slot = slotAt(at.x, at.y)
+            if (slot >= 0 && slot !== drag.source.visualIndex)
+                visualModel.items.move(drag.source.visualIndex, slot)
+        }
+
         onAllowSelectionChanged: {
             if (!allowSelection)
                 selectionModel.clear()
@@ -130,7 +148,8 @@ Rectangle {
                         }
                         // What became of the last command: amber while the
                         // controllers have not answered, green once they did,
-                        // red when no controller took it.
+                        // red when no controller took it; grey while the
+                        // controllers that told the state answer no more.
                         Rectangle {
                             readonly property int commandState:
                                 playlistOverrideItem.commandStates[String(model.objectId)] || 0
@@ -144,7 +163,8 @@ Rectangle {
                             radius: 6
                             visible: commandState !== 0 && !playlistOverrideItem.editMode
                                      && !playlistOverrideItem.dragAllowed
-                            color: commandState === 1 ? "orange" : commandState === 2 ? "limegreen" : "red"
+                            color: commandState === 1 ? "orange" : commandState === 2 ? "limegreen"
+                                 : commandState === 4 ? "gray" : "red"
                             border.color: "darkgray"
                         }
                         Text {
@@ -217,11 +237,15 @@ Rectangle {
                     }
                 }
 
+                // The slot under the dragged button's centre is worked out
+                // from the cells, not from the button found there: the
+                // buttons making way slide through the neighbouring cells,
+                // and taking the slot of one passing under the pointer sent
+                // the dragged one back where it came from.
                 DropArea {
                     anchors.fill: parent
-                    onEntered: (drag) => {
-                        visualModel.items.move(drag.source.visualIndex, playlistDelegate.visualIndex)
-                    }
+                    onEntered: (drag) => grid.followDrag(drag, this)
+                    onPositionChanged: (drag) => grid.followDrag(drag, this)
                 }
             }
         }

@@ -275,15 +275,48 @@ OrvelloGui::OrvelloGui(NodeController *nodeController, MediaClipModel *mediaClip
         },
         [](QWidget *window, const QString &name) { saveWindowGeometry(VersionedSettings::instance(), window, name); },
     });
+    // A step remembers the page it was made on; undone or redone from
+    // another page, it shows that one first, so the change happens in view.
+    if (UndoController *undo = UndoController::instance())
+        undo->setOriginHooks([this] { return userViewKind(); }, [this](int kind) { showViewOfStep(kind); });
     // Language changes reach every widget, but the texts the GUI owns live on
     // actions and menus.
     qApp->installEventFilter(this);
     retranslate();
 }
 
+int OrvelloGui::userViewKind() const
+{
+    // A dialog on a main window (the playlist editor, say) counts as its
+    // window's page.
+    for (const QWidget *window = QApplication::activeWindow(); window; window = window->parentWidget())
+        if (const WindowEntry *entry = findEntry(window->window()))
+            return entry->viewKind;
+    const WindowEntry *primary = findEntry(m_primaryWindow);
+    return primary ? primary->viewKind : noViewKind;
+}
+
+void OrvelloGui::showViewOfStep(int kind)
+{
+    if (kind == noViewKind || kind == userViewKind())
+        return;
+    if (WindowEntry *entry = findEntryShowing(kind)) {
+        raiseWindow(entry->window);
+        return;
+    }
+    const QWidget *active = QApplication::activeWindow();
+    WindowEntry *entry = active ? findEntry(active->window()) : nullptr;
+    if (!entry)
+        entry = findEntry(m_primaryWindow);
+    if (entry)
+        entry->tabBar->selectTab(kind);
+}
+
 OrvelloGui::~OrvelloGui()
 {
     qApp->removeEventFilter(this);
+    if (UndoController *undo = UndoController::instance())
+        undo->setOriginHooks({}, {});
     UndoDialog::setHooks({});
     if (SplitterGeometryManager *splitters = SplitterGeometryManager::instance())
         splitters->saveSizes();

@@ -184,6 +184,10 @@ private:
     WindowEntry *findEntry(const QWidget *window);
     const WindowEntry *findEntry(const QWidget *window) const;
     WindowEntry *findEntryShowing(int kind);
+    // The page of the window the user works in: the active main window, or
+    // the one under the active dialog; the primary window's otherwise.
+    int userViewKind() const;
+    void showViewOfStep(int kind);
 
     void openPreferences();
     void openSecurity();

@@ -70,7 +70,59 @@ UndoController::~UndoController()
 
 void UndoController::push(QUndoCommand *command)
 {
+    const int origin = m_currentOrigin ? m_currentOrigin() : -1;
     m_stack->push(command);
+    // A command that merged into the one before, or failed, is gone by now;
+    // its address may come back with another command.
+    forgetGoneOrigins();
+    const int top = m_stack->index() - 1;
+    if (origin >= 0 && top >= 0 && m_stack->command(top) == command)
+        m_origins.emplace_back(command, origin);
+}
+
+void UndoController::setOriginHooks(OriginFunction current, ShowOriginFunction show)
+{
+    m_currentOrigin = std::move(current);
+    m_showOrigin = std::move(show);
+}
+
+int UndoController::originOf(const QUndoCommand *command) const
+{
+    for (const auto &[recorded, origin] : m_origins)
+        if (recorded == command)
+            return origin;
+    return -1;
+}
+
+void UndoController::undo()
+{
+    if (m_stack->canUndo())
+        showOrigin(m_stack->command(m_stack->index() - 1));
+    m_stack->undo();
+}
+
+void UndoController::redo()
+{
+    if (m_stack->canRedo())
+        showOrigin(m_stack->command(m_stack->index()));
+    m_stack->redo();
+}
+
+void UndoController::showOrigin(const QUndoCommand *command) const
+{
+    const int origin = originOf(command);
+    if (origin >= 0 && m_showOrigin)
+        m_showOrigin(origin);
+}
+
+void UndoController::forgetGoneOrigins()
+{
+    std::erase_if(m_origins, [this](const auto &entry) {
+        for (int i = 0; i < m_stack->count(); ++i)
+            if (m_stack->command(i) == entry.first)
+                return false;
+        return true;
+    });
 }
 
 // The stack's own actions keep the words "Undo" and "Redo" of the language
@@ -85,7 +137,7 @@ QAction *UndoController::createUndoAction()
         return nullptr;
     }
     m_undoAction = std::make_unique<QAction>();
-    connect(m_undoAction.get(), &QAction::triggered, m_stack.get(), &QUndoStack::undo);
+    connect(m_undoAction.get(), &QAction::triggered, this, &UndoController::undo);
     connect(m_stack.get(), &QUndoStack::canUndoChanged, m_undoAction.get(), &QAction::setEnabled);
     m_undoAction->setEnabled(m_stack->canUndo());
     m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -104,7 +156,7 @@ QAction *UndoController::createRedoAction()
         return nullptr;
     }
     m_redoAction = std::make_unique<QAction>();
-    connect(m_redoAction.get(), &QAction::triggered, m_stack.get(), &QUndoStack::redo);
+    connect(m_redoAction.get(), &QAction::triggered, this, &UndoController::redo);
     connect(m_stack.get(), &QUndoStack::canRedoChanged, m_redoAction.get(), &QAction::setEnabled);
     m_redoAction->setEnabled(m_stack->canRedo());
     m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
@@ -134,6 +186,7 @@ bool UndoController::eventFilter(QObject *watched, QEvent *event)
 void UndoController::clear()
 {
     m_stack->clear();
+    m_origins.clear();
 }
 
 void UndoController::setUndoLimit(int limit)
@@ -166,7 +219,12 @@ bool UndoController::event(QEvent *event)
 {
     if (event->type() != ClearUndoStackEvent::type())
         return QObject::event(event);
+    // The history goes, the change it made stays: no point left in an
+    // empty history is the one the location was saved at.
+    const bool wasClean = m_stack->isClean();
     clear();
+    if (!wasClean)
+        m_stack->resetClean();
     event->accept();
     return true;
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QUndoCommand;
@@ -48,6 +50,19 @@ public:
     // its first run failed.
     void push(QUndoCommand *command);
 
+    // Where the user made a step, as the application counts its places (a
+    // page, say; -1 for none), and how to show such a place. A step undone
+    // or redone through the actions shows its place first, so that the
+    // user sees what changes, as document editors scroll to their change.
+    using OriginFunction = std::function<int()>;
+    using ShowOriginFunction = std::function<void(int origin)>;
+    void setOriginHooks(OriginFunction current, ShowOriginFunction show);
+    // The place recorded for a command on the stack; -1 when none was.
+    int originOf(const QUndoCommand *command) const;
+    // What the Undo and Redo actions run.
+    void undo();
+    void redo();
+
     // The same action on every call. Actions need a GUI application: without
     // one these give null.
     QAction *createUndoAction();
@@ -77,7 +92,15 @@ private:
     void onUndoTextChanged(const QString &text);
     void onRedoTextChanged(const QString &text);
 
+    void showOrigin(const QUndoCommand *command) const;
+    void forgetGoneOrigins();
+
     std::unique_ptr<QUndoStack> m_stack;
+    OriginFunction m_currentOrigin;
+    ShowOriginFunction m_showOrigin;
+    // At most one entry per command on the stack (the stack holds a few
+    // dozen): a plain list.
+    std::vector<std::pair<const QUndoCommand *, int>> m_origins;
     std::unique_ptr<QAction> m_undoAction;
     std::unique_ptr<QAction> m_redoAction;
     bool m_watchingLanguage = false;

@@ -91,6 +91,10 @@ void ReorderableWidget::leaveEvent(QEvent *event)
 ReorderableWidgetContainer::ReorderableWidgetContainer(QWidget *parent) : QScrollArea(parent)
 {
     setBackgroundRole(QPalette::Base);
+    // The rows' own fields take the keys, and Tab into one scrolls it into
+    // view; the area itself, a stop that drew nothing, only hid where the
+    // focus was.
+    setFocusPolicy(Qt::NoFocus);
     m_innerWidget = new QWidget(this);
     m_layout = new QBoxLayout(QBoxLayout::TopToBottom, m_innerWidget);
     m_layout->setContentsMargins(0, 0, 0, 0);

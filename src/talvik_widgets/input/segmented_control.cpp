@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QPainterPath>
 #include <QToolTip>
 
@@ -334,6 +336,14 @@ void SegmentedControl::paintEvent(QPaintEvent *)
         layoutSegments();
     QPainter painter(this);
     m_delegate->paint(this, m_segments, &painter);
+    // The control takes the arrow keys: reached by Tab, it shows so, in
+    // the style's own way, whatever its delegate draws.
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 void SegmentedControl::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,8 @@
 #include "application_framework/gui/app/talvik_app.h"
 
+#include "talvik_core/archive/undo_controller.h"
+#include <QUndoStack>
+
 #include "application_framework/gui/app/prompt_message_handler.h"
 #include "application_framework/gui/app/talvik_app_texts.h"
 #include "application_framework/gui/app/window_activation.h"
@@ -165,6 +168,7 @@ TalvikApp::TalvikApp(int &argc, char **argv) : QApplication(argc, argv)
     QDir::setSearchPaths(QStringLiteral("talvik"), {QStringLiteral(":/")});
 
     ArchiveCommand::setEditDoneHook([this] { setProjectModified(true); });
+    connect(UndoController::instance()->stack(), &QUndoStack::cleanChanged, this, &TalvikApp::onHistoryCleanChanged);
     ArchiveCommand::setArchiveErrorHook([this](const QString &commandText, const Archive::archive_exception &error) {
         showArchiveError(tr("Edit error"), tr("An internal error occurred when editing via %1").arg(commandText),
                          error);
@@ -472,9 +476,31 @@ void TalvikApp::announceModified(bool modified)
 
 void TalvikApp::setProjectModified(bool modified)
 {
+    if (!modified) {
+        // Saved or opened as it stands: this is the point the history
+        // comes back to.
+        m_changedOutsideHistory = false;
+        UndoController::instance()->stack()->setClean();
+    }
     if (m_project)
         m_project->setModified(modified);
     announceModified(modified);
+}
+
+void TalvikApp::markChangedOutsideHistory()
+{
+    m_changedOutsideHistory = true;
+    setProjectModified(true);
+}
+
+void TalvikApp::onHistoryCleanChanged(bool clean)
+{
+    if (!hasOpenProject())
+        return;
+    if (!clean)
+        setProjectModified(true);
+    else if (!m_changedOutsideHistory)
+        setProjectModified(false);
 }
 
 void TalvikApp::updateProjectActions(int databaseId)
@@ -829,6 +855,9 @@ Talvik::Result<> TalvikApp::loadProject(const QString &path, ArchiveProjectIniti
     if (newId != previousOpen)
         updateProjectActions(newId);
     modified = modified && m_project;
+    // A recovered or repaired location is changed, but by nothing to undo.
+    UndoController::instance()->stack()->setClean();
+    m_changedOutsideHistory = modified;
     if (m_project)
         m_project->setModified(modified);
     announceModified(modified);

@@ -182,6 +182,9 @@ public:
     Talvik::Result<> archiveProject();
 
     void setProjectModified(bool modified);
+    // A change the undo history does not hold (a setting, a repair): the
+    // location stays modified until it is saved, whatever is undone.
+    void markChangedOutsideHistory();
     const QString &getProjectPath() const;
     const QString &getWorkingFolderPath() const;
     const SoftwareVersion &getProjectVersion() const;
@@ -345,7 +348,12 @@ private:
     QString askSaveFile(const QString &title, const QString &fileType, const QString &suffix,
                         const QString &suggestedName);
 
+    // The location is modified while the undo history stands away from the
+    // point it was saved or opened at, or since a change outside it.
+    void onHistoryCleanChanged(bool clean);
+
     Archive::DatabaseHooks m_hookSet;
+    bool m_changedOutsideHistory = false;
     std::map<uint32_t, std::unique_ptr<Archive::ArrayTransponder>> m_arrayTransponders;
     std::map<Archive::ObjectTag, std::unique_ptr<Archive::ObjectTransponder>> m_objectTransponders;
     std::unique_ptr<ArchiveProject> m_project;
