@@ -199,8 +199,8 @@ TEST_F(SyncDialogScreenshot, EndedWithControllersThatCouldNotFetch)
 }
 
 // A controller that named itself another kind of device while it synced
-// left with its session: the sync ends at once, its row failed and the
-// other synced, with Activate on for that one.
+// left with its session: the sync ends at once, its row says the
+// connection was lost and the other synced, with Activate on for that one.
 TEST_F(SyncDialogScreenshot, EndedWithAControllerWhoseSessionWent)
 {
     startSims({"0202", "0205"}, SimOptions::SyncAnswer::Fetch, [](SimOptions &options) {
@@ -210,7 +210,7 @@ TEST_F(SyncDialogScreenshot, EndedWithAControllerWhoseSessionWent)
     ASSERT_TRUE(manager.sync());
     ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 60000));
     EXPECT_EQ(current->form().statusLabel->text(),
-              QStringLiteral("1 of 4 controllers synced. 1 could not fetch the files from 127.0.0.1."));
+              QStringLiteral("1 of 4 controllers synced. For 1 of them the connection to the controller was lost."));
     EXPECT_TRUE(current->form().activateButton->isEnabled());
     OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_session_gone"), QSize(640, 400));
 }

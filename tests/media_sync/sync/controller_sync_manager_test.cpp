@@ -30,6 +30,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,7 @@ using OrvelloTest::SimController;
 using OrvelloTest::SimOptions;
 using OrvelloTest::waitUntil;
 using Answer = SimOptions::SyncAnswer;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -326,7 +328,9 @@ TEST_F(SyncProcedure, TheServerServesTheSessionsOfTheLocationsControllers)
     ASSERT_TRUE(manager.sync());
     ASSERT_TRUE(waitUntil([&] { return log.syncedCount.has_value(); }, 60000))
         << prompter.summaries().join("\n").toStdString();
-    EXPECT_EQ(keysOf(manager.syncedControllers()), std::vector<NodeKey>({keyOf("0002"), keyOf("0004")}));
+    // In the order they finished, which two controllers fetching at once
+    // do not keep.
+    EXPECT_THAT(keysOf(manager.syncedControllers()), UnorderedElementsAre(keyOf("0002"), keyOf("0004")));
     EXPECT_FALSE(sim("0002").fetchedFiles().isEmpty());
     const long refusedBefore = server().refusedConnections();
     const OrvelloTest::ToolResult stranger = OrvelloTest::runTool(
