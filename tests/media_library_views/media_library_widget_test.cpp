@@ -6,12 +6,17 @@
 #include "media_library_views/media_library_widget.h"
 #include "talvik_widgets/multi_line_edit.h"
 
+#include "orvello_test/modal_driver.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QRegularExpression>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
@@ -528,6 +533,142 @@ TEST_F(MediaLibraryWidgetTest, ShowingTheLibraryLooksForTheFilesAgain)
     ASSERT_TRUE(QFile::rename(aside, path));
     library->show();
     EXPECT_FALSE(shown(*library, 3, clip).data(Item::MediaMissingRole).toBool());
+}
+
+// The import dialog's media filter lists every kind of file the import
+// takes, stills and animated GIFs among them, and a GIF that ffmpeg made
+// comes in as a clip with its pictures' size and length.
+TEST_F(MediaLibraryWidgetTest, TheImportOffersEveryKindItTakesAndAnAnimatedGifComesIn)
+{
+    build();
+    showActive(*library);
+    const QString gif = OrvelloTest::makeStillImage(media.path(), QStringLiteral("moving.gif"), 96, 64);
+    ASSERT_FALSE(gif.isEmpty());
+    QStringList filters;
+    QString selected;
+    OrvelloTest::ModalDriver driver;
+    driver.then(OrvelloTest::ModalDriver::inspect(
+        [&](QWidget *modal) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                filters = dialog->nameFilters();
+                selected = dialog->selectedNameFilter();
+            }
+        },
+        OrvelloTest::ModalDriver::choose(gif)));
+    QTest::mouseClick(button("newButton"), Qt::LeftButton);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0; }));
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(selected, filters[0]);
+    for (const char *pattern : {"*.mp4", "*.mov", "*.mp2", "*.jpg", "*.jpeg", "*.png", "*.gif"})
+        EXPECT_TRUE(filters[0].split(QRegularExpression("[ ()]"), Qt::SkipEmptyParts).contains(pattern))
+            << pattern << " in " << filters[0].toStdString();
+
+    EXPECT_EQ(prompter.count(), 0u) << "the GIF is not refused";
+    ASSERT_EQ(library->currentFilterModel()->rowCount(), 1);
+    const QModelIndex row = library->currentFilterModel()->index(0, 0);
+    const quint32 clip = row.data(Item::ObjectIdRole).toUInt();
+    EXPECT_EQ(row.data().toString(), QStringLiteral("moving.gif"));
+    waitForMetaData(clip);
+    const QStringList details = shown(*library, 3, clip).data(Item::DetailsRole).toStringList();
+    ASSERT_EQ(details.size(), 2);
+    EXPECT_EQ(details[0], QStringLiteral("96x64, gif"));
+    EXPECT_TRUE(details[1].startsWith(QStringLiteral("00:00:00.50, 10.00 fps, "))) << details[1].toStdString();
+    EXPECT_FALSE(details[1].endsWith(QStringLiteral(" 0.00 Mbps"))) << details[1].toStdString();
+    EXPECT_FALSE(shown(*library, 3, clip).data(Item::MediaMissingRole).toBool());
+}
+
+// The bit rate under a clip's name comes from the stream, or from the
+// container or the file's size and length where the stream states none: an
+// MPEG-2 program stream (as ".mp2" files often are), an MPEG audio file, an
+// animated GIF.
+TEST_F(MediaLibraryWidgetTest, EveryClipShowsTheBitRateItsFileHas)
+{
+    OrvelloTest::VideoClipOptions mpeg2;
+    mpeg2.codec = QStringLiteral("mpeg2video");
+    mpeg2.width = 160;
+    mpeg2.height = 120;
+    mpeg2.sineAudio = true;
+    const QString stream = OrvelloTest::makeVideoClip(media.path(), QStringLiteral("program.mpg"), mpeg2);
+    ASSERT_FALSE(stream.isEmpty());
+    const QString video = media.filePath(QStringLiteral("clip.mp2"));
+    ASSERT_TRUE(QFile::rename(stream, video));
+    const QString audio = OrvelloTest::makeAudioClip(media.path(), QStringLiteral("tone.mp2"), 2);
+    ASSERT_FALSE(audio.isEmpty());
+    const QString gif = OrvelloTest::makeStillImage(media.path(), QStringLiteral("moving.gif"));
+    ASSERT_FALSE(gif.isEmpty());
+    const struct
+    {
+        QString path;
+        double lowestKbps; // the file's own rate is above this
+    } cases[] = {{video, 50}, {audio, 100}, {gif, 5}};
+    std::vector<quint32> clips;
+    for (const auto &c : cases)
+        clips.push_back(addClip(0, c.path));
+    build();
+    showActive(*library);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        SCOPED_TRACE(cases[i].path.toStdString());
+        waitForMetaData(clips[i]);
+        const double kbps = provider.getMetaData(clips[i], false)->bitrate;
+        EXPECT_GT(kbps, cases[i].lowestKbps);
+        const double bytes = double(QFileInfo(cases[i].path).size());
+        const double ms = double(provider.getMetaData(clips[i], false)->duration);
+        EXPECT_LT(kbps, 3 * bytes * 8 / ms) << "near the file's own rate";
+        EXPECT_EQ(rowOf(3, clips[i], 4).data().toDouble(), kbps) << "the Bitrate column";
+        const QStringList details = shown(*library, 3, clips[i]).data(Item::DetailsRole).toStringList();
+        if (cases[i].path == audio)
+            continue; // a format and a length only
+        ASSERT_EQ(details.size(), 2);
+        EXPECT_TRUE(details[1].endsWith(QString::number(kbps / 1000.0, 'f', 2) + QStringLiteral(" Mbps")));
+        EXPECT_FALSE(details[1].endsWith(QStringLiteral(" 0.00 Mbps"))) << details[1].toStdString();
+    }
+}
+
+// A clip's file that goes away while the library is in view is marked at
+// once, and unmarked when it comes back: deleted, renamed, its folder
+// renamed.
+TEST_F(MediaLibraryWidgetTest, AClipWhoseFileGoesIsMarkedWhileTheLibraryIsInView)
+{
+    OrvelloTest::TempDir deeper;
+    QDir(deeper.path()).mkpath(QStringLiteral("takes"));
+    OrvelloTest::VideoClipOptions options;
+    options.width = 96;
+    options.height = 64;
+    const QString inFolder = OrvelloTest::makeVideoClip(deeper.filePath(QStringLiteral("takes")), "clip.mp4", options);
+    ASSERT_FALSE(inFolder.isEmpty());
+    const QString path = videoFile(QStringLiteral("other.mp4"));
+    const quint32 clip = addClip(0, path, QStringLiteral("Clip"));
+    const quint32 nested = addClip(0, inFolder, QStringLiteral("Nested"));
+    build();
+    showActive(*library);
+    QSignalSpy gone(&model, &MediaClipModel::clipFileExistenceChanged);
+    const auto missing = [&](quint32 id) { return shown(*library, 3, id).data(Item::MediaMissingRole).toBool(); };
+    ASSERT_FALSE(missing(clip));
+    ASSERT_FALSE(missing(nested));
+
+    const QString aside = path + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(path, aside));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return missing(clip); })) << "renamed";
+    ASSERT_TRUE(QFile::rename(aside, path));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !missing(clip); })) << "back";
+    const QByteArray bytes = OrvelloTest::TempDir::readFile(path);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return missing(clip); })) << "deleted";
+    EXPECT_FALSE(missing(nested));
+
+    const QString folder = deeper.filePath(QStringLiteral("takes"));
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(" old")));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return missing(nested); })) << "folder renamed";
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral(" old"), folder));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !missing(nested); })) << "folder back";
+
+    const QList<QVariant> first = gone.value(0);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first[0].toUInt(), clip);
+    EXPECT_FALSE(first[1].toBool());
+    EXPECT_FALSE(bytes.isEmpty());
 }
 
 TEST_F(MediaLibraryWidgetTest, ClipsAreUsedByDoubleClickAndReadOnlyClicks)

@@ -6,6 +6,7 @@
 
 #include "media_library_views/media_preview_controls.h"
 #include "media_library_views/media_preview_renderer.h"
+#include "talvik_widgets/input/search_field.h"
 #include "talvik_widgets/input/searchable_combo_box.h"
 #include "talvik_widgets/input/segmented_control.h"
 
@@ -264,6 +265,70 @@ TEST_F(PanoramaPreviewControlsTest, AClipThatCannotBeOpenedSaysSoInsteadOfPlayin
     choose(first);
     EXPECT_FALSE(panel->messageLabel()->isVisible());
     EXPECT_TRUE(transport().isEnabled());
+}
+
+// The clip list's pop-up filters while the user types; Return takes the
+// entry that the typed text leaves highlighted, whichever clip was chosen
+// before and however the name is capitalised.
+TEST_F(PanoramaPreviewControlsTest, TypingAClipsNameAndReturnChoosesIt)
+{
+    const quint32 gamma = addClip(QStringLiteral("Gamma"), firstPath);
+    addClip(QStringLiteral("Delta"), secondPath);
+    const struct
+    {
+        const char *name;
+        quint32 before; // chosen before the pop-up opens; -1: none
+        const char *typed;
+        quint32 expected;
+    } cases[] = {
+        {"nothing chosen yet, whole name", quint32(-1), "Beta", second},
+        {"another clip chosen, part of the name", first, "eta", second},
+        {"other capitals", first, "GAMMA", gamma},
+        {"the chosen clip itself", second, "Beta", second},
+        {"a text that two names hold, the chosen one not: the first shown", gamma, "e", second},
+        {"a text that the chosen name holds too keeps it", gamma, "a", gamma},
+    };
+    Talvik::SearchableComboBox *combo = panel->clipComboBox();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before != quint32(-1))
+            choose(c.before);
+        QTest::mouseClick(combo, Qt::LeftButton);
+        ASSERT_TRUE(combo->popup());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->popup()));
+        QTest::keyClicks(combo->popup()->searchField(), QString::fromLatin1(c.typed));
+        QTest::keyClick(combo->popup()->searchField(), Qt::Key_Return);
+        EXPECT_FALSE(combo->popup()->isVisible());
+        EXPECT_EQ(panel->currentClip(), c.expected);
+        EXPECT_EQ(combo->currentData(PanoramaPreviewControls::clipIdRole).toUInt(), c.expected);
+    }
+
+    // A text no name holds leaves the choice and the pop-up as they are.
+    QTest::mouseClick(combo, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->popup()));
+    QTest::keyClicks(combo->popup()->searchField(), QStringLiteral("Omega"));
+    QTest::keyClick(combo->popup()->searchField(), Qt::Key_Return);
+    EXPECT_TRUE(combo->popup()->isVisible());
+    EXPECT_EQ(panel->currentClip(), gamma);
+    QTest::keyClick(combo->popup()->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->popup()->isVisible());
+}
+
+// An animated GIF is a clip like any other: it opens, shows its length and
+// plays frame after frame.
+TEST_F(PanoramaPreviewControlsTest, AnAnimatedGifPlays)
+{
+    const QString gif = OrvelloTest::makeStillImage(dir.path(), QStringLiteral("moving.gif"));
+    ASSERT_FALSE(gif.isEmpty());
+    const quint32 id = addClip(QStringLiteral("Moving"), gif);
+    choose(id);
+    EXPECT_FALSE(panel->messageLabel()->isVisible());
+    ASSERT_TRUE(transport().isEnabled());
+    EXPECT_EQ(transport().slider()->maximum(), 500) << "five frames of 100 ms";
+    play();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return position() >= 200; }, 30000));
+    ASSERT_GE(surface.renderer()->newestIndex(), 0);
+    EXPECT_FALSE(surface.renderer()->slotImage(surface.renderer()->newestIndex()).isNull());
 }
 
 // The panel on the panorama page: the location's clips reach it through the

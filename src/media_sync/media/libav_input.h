@@ -49,6 +49,13 @@ QString frameSizeRefusal(QSize size);
 // decode a huge picture. Returns FFmpeg's result.
 int findStreamInfo(AVFormatContext *format);
 
+// A stream's bit rate in kilobits per second: what the stream states, else
+// what its decoder read from the bitstream, else the container's over the
+// whole file, else the file's size over the duration. Elementary streams and
+// MPEG audio files state none of the first three, or not all.
+double streamBitRateKbps(const AVFormatContext &format, int streamIndex, const AVCodecContext *decoder,
+                         qint64 durationMs);
+
 // Installs, once per process, FFmpeg's log callback that drops swscale's
 // warning about deprecated (JPEG-range) pixel formats, which every scaler
 // made from a full-range decoder prints although the range is set right

@@ -76,9 +76,15 @@ bool VideoReader::open(const QString &path, const ForcedParameters *forced)
         return false;
     }
     const char *inputName = m_format->iformat ? m_format->iformat->name : "";
-    if (std::strcmp(inputName, "gif") == 0) {
-        close();
-        return false;
+    // A GIF's frames carry their own times, which only the GIF demuxer
+    // reads; its pipe reader would take them for stills.
+    if (std::strcmp(inputName, "gif_pipe") == 0) {
+        avformat_close_input(&m_format);
+        if (MediaInput::openLocalFile(&m_format, path, av_find_input_format("gif")) < 0) {
+            close();
+            return false;
+        }
+        inputName = m_format->iformat->name;
     }
     // A JPEG small enough for the probe to see whole (a couple of
     // kilobytes) is taken for a JPEG stream, as PNG and BMP always are.
@@ -213,9 +219,9 @@ int64_t VideoReader::durationMs() const
 
 double VideoReader::bitRateKbps() const
 {
-    if (!m_decoder)
+    if (!m_format || m_videoStream < 0)
         return 0;
-    return double(m_decoder->bit_rate) / 1000.0;
+    return MediaInput::streamBitRateKbps(*m_format, m_videoStream, m_decoder, durationMs());
 }
 
 int64_t VideoReader::frameCountEstimate() const
