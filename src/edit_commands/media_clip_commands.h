@@ -80,8 +80,16 @@ protected:
     void afterEdit() override;
 
 private:
+    // Files whose content the library holds already: the user chooses to
+    // import them again, under names of their own, or to leave them out.
+    // False when the user cancelled.
+    bool settleRepeatedFiles();
+
     QStringList m_paths;
     QStringList m_acceptedPaths;
+    // Per accepted path: the name of a clip imported again, empty for the
+    // file's own name.
+    QStringList m_names;
     qint32 m_folderId;
     qint32 m_index;
     std::vector<std::unique_ptr<KivOperations::MediaClipUndoData>> m_clips;

@@ -4,6 +4,7 @@
 #include "media_library_views/kiv_media_library.h"
 #include "media_library_views/media_clip_payload.h"
 #include "media_library_views/media_library_widget.h"
+#include "talvik_widgets/dialogs/message_box_prompter.h"
 #include "talvik_widgets/multi_line_edit.h"
 
 #include "orvello_test/modal_driver.h"
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -577,6 +579,77 @@ TEST_F(MediaLibraryWidgetTest, TheImportOffersEveryKindItTakesAndAnAnimatedGifCo
     EXPECT_TRUE(details[1].startsWith(QStringLiteral("00:00:00.50, 10.00 fps, "))) << details[1].toStdString();
     EXPECT_FALSE(details[1].endsWith(QStringLiteral(" 0.00 Mbps"))) << details[1].toStdString();
     EXPECT_FALSE(shown(*library, 3, clip).data(Item::MediaMissingRole).toBool());
+}
+
+// A file the library holds already (by its content, under any name) is not
+// taken in silently as a second entry no list could tell from the first:
+// the import says so, and the user imports it again under a name of its own
+// or leaves it out. Through the real file dialog and message box.
+TEST_F(MediaLibraryWidgetTest, ImportingAFileTheLibraryHoldsSaysSoAndTellsTheClipsApart)
+{
+    const QString path = videoFile(QStringLiteral("Opening.mp4"));
+    const QString copy = media.filePath(QStringLiteral("Opening copy.mp4"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    const QString other = OrvelloTest::makeStillImage(media.path(), QStringLiteral("Other.png"));
+    build();
+    showActive(*library);
+    Talvik::MessageBoxPrompter boxes;
+    const Talvik::ScopedPrompter realBoxes(&boxes);
+    const auto names = [&] {
+        QStringList shownNames;
+        for (int row = 0; row < library->currentFilterModel()->rowCount(); ++row)
+            shownNames.append(library->currentFilterModel()->index(row, 0).data().toString());
+        shownNames.sort();
+        return shownNames;
+    };
+    // Import... with the files typed into the dialog, then the answer to the
+    // question if one comes; what the question said is kept.
+    QString asked;
+    const auto import = [&](const QString &files, const char *answer) {
+        OrvelloTest::ModalDriver driver;
+        driver.then([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(media.path());
+            OrvelloTest::ModalDriver::type(dialog, files);
+            OrvelloTest::ModalDriver::accept(dialog);
+        });
+        asked.clear();
+        if (answer) {
+            driver.then(OrvelloTest::ModalDriver::inspect(
+                [&](QWidget *modal) {
+                    if (auto *box = qobject_cast<QMessageBox *>(modal))
+                        asked = box->text() + QLatin1Char('\n') + box->detailedText();
+                },
+                OrvelloTest::ModalDriver::click(QString::fromLatin1(answer))));
+        }
+        QTest::mouseClick(button("newButton"), Qt::LeftButton);
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0; }));
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+        QCoreApplication::processEvents();
+    };
+
+    import(QStringLiteral("\"Opening.mp4\""), nullptr);
+    EXPECT_EQ(names(), QStringList{"Opening.mp4"}) << "a new file comes in without a question";
+
+    import(QStringLiteral("\"Opening.mp4\""), "Import Again");
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("This file is in the media library already.\n")))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("is in the library as \u201COpening.mp4\u201D.")));
+    EXPECT_EQ(names(), (QStringList{"Opening.mp4", "Opening.mp4 (2)"}));
+
+    // The same content under another name counts as the same file.
+    import(QStringLiteral("\"Opening copy.mp4\" \"Other.png\""), "Leave Out");
+    EXPECT_TRUE(asked.contains(QStringLiteral("\u201COpening.mp4\u201D, \u201COpening.mp4 (2)\u201D")))
+        << asked.toStdString();
+    EXPECT_EQ(names(), (QStringList{"Opening.mp4", "Opening.mp4 (2)", "Other.png"})) << "the rest comes in";
+
+    const int steps = undoStack().count();
+    import(QStringLiteral("\"Opening.mp4\""), "Cancel");
+    EXPECT_EQ(undoStack().count(), steps) << "cancelled, nothing is imported";
+    EXPECT_EQ(names().size(), 3);
+    EXPECT_FALSE(copy.isEmpty());
+    EXPECT_FALSE(other.isEmpty());
 }
 
 // The bit rate under a clip's name comes from the stream, or from the
