@@ -10,6 +10,7 @@
 #include "talvik_core/core/log.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -212,10 +213,22 @@ QVariant MediaClipModel::data(const QModelIndex &index, int role) const
         // A clip without a file has nothing to tell; the provider would look
         // for the file again on every paint.
         const ClipFile *file = clipFile(row.objectId);
-        if (!file || !file->fileExists)
+        if (!file || file->noMediaFile)
             return QStringList();
+        // A clip whose file went says so where its details would be, with
+        // the file it looks for.
+        if (!file->fileExists)
+            return QStringList{QCoreApplication::translate("QAbstractListModel", "Source media not found"),
+                               QFileInfo(file->path).fileName()};
         const auto meta = metaData(row.objectId);
         return meta ? detailLines(*meta) : QStringList();
+    }
+    case Qt::ToolTipRole: {
+        const ClipFile *file = clip ? clipFile(row.objectId) : nullptr;
+        if (!file || file->noMediaFile || file->fileExists)
+            return ObjectFolderModel::data(index, role);
+        return QCoreApplication::translate("QAbstractListModel", "Source media not found: %1")
+            .arg(QDir::toNativeSeparators(file->path));
     }
     default: return ObjectFolderModel::data(index, role);
     }

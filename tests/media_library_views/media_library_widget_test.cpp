@@ -724,6 +724,12 @@ TEST_F(MediaLibraryWidgetTest, AClipWhoseFileGoesIsMarkedWhileTheLibraryIsInView
     const QString aside = path + QStringLiteral(".aside");
     ASSERT_TRUE(QFile::rename(path, aside));
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return missing(clip); })) << "renamed";
+    // The list says so where the clip's details stand, and the tool tip
+    // names the file looked for.
+    EXPECT_EQ(shown(*library, 3, clip).data(Item::DetailsRole).toStringList(),
+              (QStringList{"Source media not found", "other.mp4"}));
+    EXPECT_EQ(shown(*library, 3, clip).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("Source media not found: ") + QDir::toNativeSeparators(path));
     ASSERT_TRUE(QFile::rename(aside, path));
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !missing(clip); })) << "back";
     const QByteArray bytes = OrvelloTest::TempDir::readFile(path);
