@@ -758,7 +758,8 @@ TEST_F(SyncDialogTest, TheIssuesTabSaysWhenThereAreNone)
     dialog.show();
     QTest::mouseClick(dialog.form().tabBar, Qt::LeftButton, {}, dialog.form().tabBar->tabRect(1).center());
     ASSERT_EQ(dialog.form().stackedWidget->currentIndex(), 1);
-    QLabel *none = dialog.form().noIssuesLabel;
+    auto *none = dialog.findChild<QLabel *>(QStringLiteral("noIssuesLabel"));
+    ASSERT_NE(none, nullptr) << "the tab has words for no issues";
     EXPECT_TRUE(none->isVisible());
     EXPECT_EQ(none->text(),
               QStringLiteral("No issues: the playlists, the schedule and the media they use are ready to sync."));

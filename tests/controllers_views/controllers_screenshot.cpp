@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QScreen>
@@ -251,7 +252,9 @@ TEST_F(SyncDialogScreenshot, TheIssuesTabWithoutIssues)
     ControllerSyncWidget dialog(nodeController, preferences, &issues);
     dialog.show();
     dialog.tabModel()->setCurrentIndex(1);
-    ASSERT_TRUE(dialog.form().noIssuesLabel->isVisible());
+    auto *none = dialog.findChild<QLabel *>(QStringLiteral("noIssuesLabel"));
+    ASSERT_NE(none, nullptr);
+    ASSERT_TRUE(none->isVisible());
     OrvelloTest::expectScreenshot(dialog, QStringLiteral("sync_dialog_no_issues"), QSize(640, 400));
 }
 

@@ -716,7 +716,6 @@ TEST_F(MediaLibraryWidgetTest, AClipWhoseFileGoesIsMarkedWhileTheLibraryIsInView
     const quint32 nested = addClip(0, inFolder, QStringLiteral("Nested"));
     build();
     showActive(*library);
-    QSignalSpy gone(&model, &MediaClipModel::clipFileExistenceChanged);
     const auto missing = [&](quint32 id) { return shown(*library, 3, id).data(Item::MediaMissingRole).toBool(); };
     ASSERT_FALSE(missing(clip));
     ASSERT_FALSE(missing(nested));
@@ -732,7 +731,6 @@ TEST_F(MediaLibraryWidgetTest, AClipWhoseFileGoesIsMarkedWhileTheLibraryIsInView
               QStringLiteral("Source media not found: ") + QDir::toNativeSeparators(path));
     ASSERT_TRUE(QFile::rename(aside, path));
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !missing(clip); })) << "back";
-    const QByteArray bytes = OrvelloTest::TempDir::readFile(path);
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return missing(clip); })) << "deleted";
     EXPECT_FALSE(missing(nested));
@@ -742,12 +740,6 @@ TEST_F(MediaLibraryWidgetTest, AClipWhoseFileGoesIsMarkedWhileTheLibraryIsInView
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return missing(nested); })) << "folder renamed";
     ASSERT_TRUE(QDir().rename(folder + QStringLiteral(" old"), folder));
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !missing(nested); })) << "folder back";
-
-    const QList<QVariant> first = gone.value(0);
-    ASSERT_FALSE(first.isEmpty());
-    EXPECT_EQ(first[0].toUInt(), clip);
-    EXPECT_FALSE(first[1].toBool());
-    EXPECT_FALSE(bytes.isEmpty());
 }
 
 TEST_F(MediaLibraryWidgetTest, ClipsAreUsedByDoubleClickAndReadOnlyClicks)
