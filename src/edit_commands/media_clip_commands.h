@@ -66,8 +66,9 @@ public:
     // paths it refuses, then checks the capacity. Shows check's failure.
     bool precheck() override;
     // The same without showing the failure: its message names each file
-    // that was refused and why. Empty when the user cancelled, when the
-    // capacity check has told the user already, or when the folder is gone.
+    // that was refused and why. Empty when the user cancelled or left out
+    // every file the library holds already, when the capacity check has told
+    // the user already, or when the folder is gone.
     Talvik::Result<> check();
 
     const QStringList &acceptedPaths() const { return m_acceptedPaths; }

@@ -210,13 +210,12 @@ QVariant MediaClipModel::data(const QModelIndex &index, int role) const
     case DetailsRole: {
         if (!clip)
             return QStringList();
-        // A clip without a file has nothing to tell; the provider would look
-        // for the file again on every paint.
         const ClipFile *file = clipFile(row.objectId);
         if (!file || file->noMediaFile)
             return QStringList();
         // A clip whose file went says so where its details would be, with
-        // the file it looks for.
+        // the file it looks for; the provider is not asked, as it would look
+        // for the file again on every paint.
         if (!file->fileExists)
             return QStringList{QCoreApplication::translate("QAbstractListModel", "Source media not found"),
                                QFileInfo(file->path).fileName()};
@@ -410,10 +409,10 @@ void MediaClipModel::watchFolderOf(const QString &path)
         if (m_watchedFolders.count(watched) != 0 || !QFileInfo(watched).isDir())
             continue;
         // Without a watch (the system's limit reached) the files are still
-        // looked at whenever the library comes into view.
-        if (m_watcher.addPath(watched))
-            m_watchedFolders.insert(watched);
-        else
+        // looked at whenever the library comes into view; the folder is not
+        // tried again for each of its clips.
+        m_watchedFolders.insert(watched);
+        if (!m_watcher.addPath(watched))
             logLine(LogLevel::Notice, "Media library: cannot watch %s for its media files", qUtf8Printable(watched));
     }
 }

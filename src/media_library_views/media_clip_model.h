@@ -84,8 +84,6 @@ public:
     // of the clips' files are watched, so this runs whenever one of them
     // changes on disk.
     void refreshFileExistence();
-    // The folders watched for the clips' files coming and going.
-    QStringList watchedFolders() const { return m_watcher.directories(); }
 
     // The lines under a clip's name in the library's list.
     static QStringList detailLines(const Kiv::MediaMetaData &metaData);
