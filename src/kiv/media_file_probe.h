@@ -11,8 +11,8 @@ class MediaFileProbe
 public:
     virtual ~MediaFileProbe();
 
-    // True for a video, an animated GIF or a still image with a known
-    // duration whose video stream has a decoder that opens.
+    // True for a video or still image with a known duration whose video
+    // stream has a decoder that opens. GIF files are refused.
     virtual bool canOpen(const QString &path) = 0;
     // Why the file last refused by canOpen cannot be used, for people, when
     // there is more to say than that it does not play; empty otherwise.

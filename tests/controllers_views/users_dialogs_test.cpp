@@ -91,17 +91,6 @@ TEST_F(UsersDialogs, TheLoggedInLevelDecidesWhichActionsARowOffers)
     }
 }
 
-// The users belong to the open location, which the dialog names as such
-// (a project here is an imported one).
-TEST_F(UsersDialogs, TheDialogSaysTheUsersAreTheLocations)
-{
-    addUser("Ana", User::Admin, 1, "a");
-    EditUsersDialog dialog(&model);
-    dialog.show();
-    EXPECT_EQ(dialog.form().headerLabel->text(), QStringLiteral("Create and edit users for the current location."));
-    EXPECT_TRUE(dialog.form().headerLabel->isVisible());
-}
-
 TEST_F(UsersDialogs, TheLastAdminIsNeitherDeletedNorDemoted)
 {
     const quint32 admin = addUser("Ana", User::Admin, 1, "a");

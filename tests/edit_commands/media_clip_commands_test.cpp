@@ -193,14 +193,14 @@ INSTANTIATE_TEST_SUITE_P(
         RealFileCase{"MovClip", [](const QString &f) { return OrvelloTest::makeVideoClip(f, "clip.mov"); }, true},
         RealFileCase{"Png", [](const QString &f) { return OrvelloTest::makeStillImage(f, "still.png"); }, true},
         RealFileCase{"Jpeg", [](const QString &f) { return OrvelloTest::makeStillImage(f, "still.jpg"); }, true},
-        RealFileCase{"Gif", [](const QString &f) { return OrvelloTest::makeStillImage(f, "moving.gif"); }, true},
+        RealFileCase{"Gif", [](const QString &f) { return OrvelloTest::makeStillImage(f, "moving.gif"); }, false},
         RealFileCase{"GifNamedPng",
                      [](const QString &f) {
                          const QString gif = OrvelloTest::makeStillImage(f, "moving.gif");
                          const QString renamed = QDir(f).filePath("disguised.png");
                          return QFile::rename(gif, renamed) ? renamed : QString();
                      },
-                     true},
+                     false},
         RealFileCase{"AudioOnly", [](const QString &f) { return OrvelloTest::makeAudioClip(f, "tone.wav"); }, false},
         RealFileCase{"Text", [](const QString &f) { return writeText(f, "notes.txt", "not media at all\n"); }, false},
         RealFileCase{"Empty", [](const QString &f) { return writeText(f, "empty.mp4", QByteArray()); }, false}),

@@ -94,22 +94,22 @@ bool isPictureReader(const AVInputFormat *format)
 }
 
 // The probing picks the pipe demuxers for single pictures, which give no
-// duration; the image demuxer reads the same file as a one-frame clip. A
-// GIF is an animation with frame times of its own, which only the GIF
-// demuxer reads: its pipe reader would make it a sequence of stills.
+// duration; the image demuxer reads the same file as a one-frame clip.
 FormatHandle openAsMedia(const OpenGuard &guard)
 {
     FormatHandle format = openLocal(guard, nullptr);
     if (!format)
         return nullptr;
-    if (isNamed(format->iformat, "gif_pipe")) {
-        format.reset();
-        format = openLocal(guard, av_find_input_format("gif"));
-    } else if (isPictureReader(format->iformat)) {
+    if (isPictureReader(format->iformat)) {
         format.reset();
         format = openLocal(guard, av_find_input_format("image2"));
     }
     return format;
+}
+
+bool isGif(const AVFormatContext &format)
+{
+    return isNamed(format.iformat, "gif") || isNamed(format.iformat, "gif_pipe");
 }
 
 const AVStream *firstVideoStream(const AVFormatContext &format)
@@ -190,7 +190,7 @@ bool canOpenAsClip(const QString &path, QString *reason)
         return false;
     const OpenGuard guard{QFile::encodeName(path)};
     const FormatHandle format = openAsMedia(guard);
-    if (!format)
+    if (!format || isGif(*format))
         return false;
     // Judged by what the file announces, before a frame is decoded.
     const QString refusal = frameSizeRefusal(announcedFrameSize(*format, path));

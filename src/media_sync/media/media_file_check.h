@@ -4,9 +4,9 @@
 
 namespace MediaInput {
 
-// Whether the file can be taken as a media clip: a video, an animated GIF or
-// a still image with a known duration whose video stream has a decoder that
-// opens. Only the chosen file is read: a clip chosen by the user may
+// Whether the file can be taken as a media clip: a video or still image with
+// a known duration whose video stream has a decoder that opens; GIF files
+// are refused. Only the chosen file is read: a clip chosen by the user may
 // be an HLS playlist or a concat list, and looking at it must not reach the
 // network or any other file. A file whose frames are too large is refused by
 // the size it announces, without decoding; *reason then says so (it is left
