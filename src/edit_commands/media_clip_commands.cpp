@@ -189,6 +189,13 @@ Talvik::Result<> ImportMediaClipCommand::check()
         }
         logString(LogLevel::Info, QStringLiteral("Not importable as a media clip: %1").arg(path));
         const QString name = QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(path));
+        if (exists && probe.refusedAsGif()) {
+            refusals.append(
+                translated(QT_TRANSLATE_NOOP("QObject", "%1 is a GIF animation, which cannot be played; "
+                                                        "convert it to a video (MP4, say) and import that."))
+                    .arg(name));
+            continue;
+        }
         const QString reason = exists ? probe.refusalReason() : QString();
         if (!reason.isEmpty()) {
             refusals.append(

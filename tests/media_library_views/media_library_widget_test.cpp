@@ -8,6 +8,7 @@
 #include "talvik_widgets/multi_line_edit.h"
 
 #include "orvello_test/modal_driver.h"
+#include "orvello_test/screenshot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -538,46 +539,88 @@ TEST_F(MediaLibraryWidgetTest, ShowingTheLibraryLooksForTheFilesAgain)
 }
 
 // The import dialog's media filter lists every kind of file the import
-// takes, stills and animated GIFs among them, and a GIF that ffmpeg made
-// comes in as a clip with its pictures' size and length.
-TEST_F(MediaLibraryWidgetTest, TheImportOffersEveryKindItTakesAndAnAnimatedGifComesIn)
+// takes, PNG stills among them and GIFs not. A GIF that ffmpeg made, chosen
+// all the same (under "All files", or disguised by its name), is refused with
+// a message that names it and says what to do; a PNG comes in.
+TEST_F(MediaLibraryWidgetTest, TheImportOffersEveryKindItTakesAndNamesAGifItRefuses)
 {
     build();
     showActive(*library);
+    Talvik::MessageBoxPrompter boxes;
+    const Talvik::ScopedPrompter realBoxes(&boxes);
     const QString gif = OrvelloTest::makeStillImage(media.path(), QStringLiteral("moving.gif"), 96, 64);
     ASSERT_FALSE(gif.isEmpty());
+    const QString disguised = media.filePath(QStringLiteral("disguised.png"));
+    ASSERT_TRUE(QFile::copy(gif, disguised));
+    const QString png = OrvelloTest::makeStillImage(media.path(), QStringLiteral("still.png"), 96, 64);
+    ASSERT_FALSE(png.isEmpty());
+
+    // Import... with the file chosen in the dialog; what the dialog offered
+    // and what the message box said, if one came, are kept.
     QStringList filters;
     QString selected;
-    OrvelloTest::ModalDriver driver;
-    driver.then(OrvelloTest::ModalDriver::inspect(
-        [&](QWidget *modal) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                filters = dialog->nameFilters();
-                selected = dialog->selectedNameFilter();
-            }
-        },
-        OrvelloTest::ModalDriver::choose(gif)));
-    QTest::mouseClick(button("newButton"), Qt::LeftButton);
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0; }));
-    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    QString said;
+    const auto import = [&](const QString &path, bool refused) {
+        OrvelloTest::ModalDriver driver;
+        driver.then(OrvelloTest::ModalDriver::inspect(
+            [&](QWidget *modal) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                    filters = dialog->nameFilters();
+                    selected = dialog->selectedNameFilter();
+                    // The media filter hides a .gif: the user shows all files.
+                    if (path.endsWith(QStringLiteral(".gif")))
+                        dialog->selectNameFilter(filters.value(1));
+                }
+            },
+            OrvelloTest::ModalDriver::choose(path)));
+        said.clear();
+        if (refused) {
+            driver.then(OrvelloTest::ModalDriver::inspect(
+                [&](QWidget *modal) {
+                    auto *box = qobject_cast<QMessageBox *>(modal);
+                    if (!box)
+                        return;
+                    said = box->text();
+                    if (path.endsWith(QStringLiteral(".gif")))
+                        OrvelloTest::keepScreenshot(*box, QStringLiteral("media_library_gif_refused"), box->size());
+                },
+                OrvelloTest::ModalDriver::click(QStringLiteral("OK"))));
+        }
+        QTest::mouseClick(button("newButton"), Qt::LeftButton);
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0; }));
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+        QCoreApplication::processEvents();
+    };
+
+    for (const QString &path : {gif, disguised}) {
+        SCOPED_TRACE(path.toStdString());
+        import(path, true);
+        EXPECT_EQ(said.toStdString(),
+                  QStringLiteral("The media clips were not able to be imported.\n\u201C%1\u201D is a GIF "
+                                 "animation, which cannot be played; convert it to a video (MP4, say) and "
+                                 "import that.")
+                      .arg(path)
+                      .toStdString());
+        EXPECT_EQ(library->currentFilterModel()->rowCount(), 0);
+    }
 
     ASSERT_EQ(filters.size(), 2);
     EXPECT_EQ(selected, filters[0]);
-    for (const char *pattern : {"*.mp4", "*.mov", "*.mp2", "*.jpg", "*.jpeg", "*.png", "*.gif"})
-        EXPECT_TRUE(filters[0].split(QRegularExpression("[ ()]"), Qt::SkipEmptyParts).contains(pattern))
-            << pattern << " in " << filters[0].toStdString();
+    const QStringList patterns = filters[0].split(QRegularExpression("[ ()]"), Qt::SkipEmptyParts);
+    for (const char *pattern : {"*.mp4", "*.mov", "*.mp2", "*.jpg", "*.jpeg", "*.png"})
+        EXPECT_TRUE(patterns.contains(pattern)) << pattern << " in " << filters[0].toStdString();
+    EXPECT_FALSE(patterns.contains("*.gif")) << filters[0].toStdString();
 
-    EXPECT_EQ(prompter.count(), 0u) << "the GIF is not refused";
+    import(png, false);
+    EXPECT_EQ(prompter.count(), 0u);
     ASSERT_EQ(library->currentFilterModel()->rowCount(), 1);
     const QModelIndex row = library->currentFilterModel()->index(0, 0);
     const quint32 clip = row.data(Item::ObjectIdRole).toUInt();
-    EXPECT_EQ(row.data().toString(), QStringLiteral("moving.gif"));
+    EXPECT_EQ(row.data().toString(), QStringLiteral("still.png"));
     waitForMetaData(clip);
     const QStringList details = shown(*library, 3, clip).data(Item::DetailsRole).toStringList();
-    ASSERT_EQ(details.size(), 2);
-    EXPECT_EQ(details[0], QStringLiteral("96x64, gif"));
-    EXPECT_TRUE(details[1].startsWith(QStringLiteral("00:00:00.50, 10.00 fps, "))) << details[1].toStdString();
-    EXPECT_FALSE(details[1].endsWith(QStringLiteral(" 0.00 Mbps"))) << details[1].toStdString();
+    ASSERT_FALSE(details.isEmpty());
+    EXPECT_EQ(details[0], QStringLiteral("96x64, png"));
     EXPECT_FALSE(shown(*library, 3, clip).data(Item::MediaMissingRole).toBool());
 }
 
@@ -654,8 +697,7 @@ TEST_F(MediaLibraryWidgetTest, ImportingAFileTheLibraryHoldsSaysSoAndTellsTheCli
 
 // The bit rate under a clip's name comes from the stream, or from the
 // container or the file's size and length where the stream states none: an
-// MPEG-2 program stream (as ".mp2" files often are), an MPEG audio file, an
-// animated GIF.
+// MPEG-2 program stream (as ".mp2" files often are), an MPEG audio file.
 TEST_F(MediaLibraryWidgetTest, EveryClipShowsTheBitRateItsFileHas)
 {
     OrvelloTest::VideoClipOptions mpeg2;
@@ -669,13 +711,11 @@ TEST_F(MediaLibraryWidgetTest, EveryClipShowsTheBitRateItsFileHas)
     ASSERT_TRUE(QFile::rename(stream, video));
     const QString audio = OrvelloTest::makeAudioClip(media.path(), QStringLiteral("tone.mp2"), 2);
     ASSERT_FALSE(audio.isEmpty());
-    const QString gif = OrvelloTest::makeStillImage(media.path(), QStringLiteral("moving.gif"));
-    ASSERT_FALSE(gif.isEmpty());
     const struct
     {
         QString path;
         double lowestKbps; // the file's own rate is above this
-    } cases[] = {{video, 50}, {audio, 100}, {gif, 5}};
+    } cases[] = {{video, 50}, {audio, 100}};
     std::vector<quint32> clips;
     for (const auto &c : cases)
         clips.push_back(addClip(0, c.path));

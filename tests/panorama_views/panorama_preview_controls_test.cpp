@@ -243,6 +243,9 @@ TEST_F(PanoramaPreviewControlsTest, ANewSourceFileReloadsTheClipAndAddedClipsLea
 TEST_F(PanoramaPreviewControlsTest, AClipThatCannotBeOpenedSaysSoInsteadOfPlayingNothing)
 {
     const QString broken = dir.writeFile(QStringLiteral("broken.mp4"), QByteArray(4096, 'x'));
+    // The import refuses GIFs; one in a location all the same does not play.
+    const QString gif = OrvelloTest::makeStillImage(dir.path(), QStringLiteral("moving.gif"));
+    ASSERT_FALSE(gif.isEmpty());
     const struct
     {
         const char *name;
@@ -250,6 +253,7 @@ TEST_F(PanoramaPreviewControlsTest, AClipThatCannotBeOpenedSaysSoInsteadOfPlayin
     } cases[] = {
         {"not a video", broken},
         {"missing file", dir.filePath(QStringLiteral("gone.mp4"))},
+        {"a GIF animation", gif},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,23 +316,6 @@ TEST_F(PanoramaPreviewControlsTest, TypingAClipsNameAndReturnChoosesIt)
     EXPECT_EQ(panel->currentClip(), gamma);
     QTest::keyClick(combo->popup()->searchField(), Qt::Key_Escape);
     EXPECT_FALSE(combo->popup()->isVisible());
-}
-
-// An animated GIF is a clip like any other: it opens, shows its length and
-// plays frame after frame.
-TEST_F(PanoramaPreviewControlsTest, AnAnimatedGifPlays)
-{
-    const QString gif = OrvelloTest::makeStillImage(dir.path(), QStringLiteral("moving.gif"));
-    ASSERT_FALSE(gif.isEmpty());
-    const quint32 id = addClip(QStringLiteral("Moving"), gif);
-    choose(id);
-    EXPECT_FALSE(panel->messageLabel()->isVisible());
-    ASSERT_TRUE(transport().isEnabled());
-    EXPECT_EQ(transport().slider()->maximum(), 500) << "five frames of 100 ms";
-    play();
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return position() >= 200; }, 30000));
-    ASSERT_GE(surface.renderer()->newestIndex(), 0);
-    EXPECT_FALSE(surface.renderer()->slotImage(surface.renderer()->newestIndex()).isNull());
 }
 
 // The panel on the panorama page: the location's clips reach it through the

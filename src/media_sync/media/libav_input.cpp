@@ -34,6 +34,12 @@ int openLocalFile(AVFormatContext **context, const QString &path, const AVInputF
     return result;
 }
 
+bool isGifFormat(const AVInputFormat *format)
+{
+    return format && format->name &&
+           (std::strcmp(format->name, "gif") == 0 || std::strcmp(format->name, "gif_pipe") == 0);
+}
+
 bool createDecoder(const AVStream *stream, const AVCodec **codec, AVCodecContext **decoder)
 {
     *codec = avcodec_find_decoder(stream->codecpar->codec_id);

@@ -18,6 +18,11 @@ namespace MediaInput {
 // Returns 0 or FFmpeg's error code.
 int openLocalFile(AVFormatContext **context, const QString &path, const AVInputFormat *format = nullptr);
 
+// Whether the demuxer the probe chose reads GIF files: the animation reader
+// or the one for single pictures. GIF files are never taken as clips, by the
+// import or by any reader, whatever they are called.
+bool isGifFormat(const AVInputFormat *format);
+
 // Finds the decoder of a stream and makes its context from the stream's
 // parameters and time base, for the caller to adjust before openDecoder.
 // What it made is left in *codec and *decoder even when a later step fails,

@@ -76,15 +76,11 @@ bool VideoReader::open(const QString &path, const ForcedParameters *forced)
         return false;
     }
     const char *inputName = m_format->iformat ? m_format->iformat->name : "";
-    // A GIF's frames carry their own times, which only the GIF demuxer
-    // reads; its pipe reader would take them for stills.
-    if (std::strcmp(inputName, "gif_pipe") == 0) {
-        avformat_close_input(&m_format);
-        if (MediaInput::openLocalFile(&m_format, path, av_find_input_format("gif")) < 0) {
-            close();
-            return false;
-        }
-        inputName = m_format->iformat->name;
+    // The import refuses GIF files; one that reaches a reader all the same
+    // (a location written elsewhere, a file replaced on disk) does not open.
+    if (MediaInput::isGifFormat(m_format->iformat)) {
+        close();
+        return false;
     }
     // A JPEG small enough for the probe to see whole (a couple of
     // kilobytes) is taken for a JPEG stream, as PNG and BMP always are.

@@ -635,8 +635,8 @@ TEST_F(RenditionTest, ABuildFailureGoesWithItsContentItsClipOrABuildThatSucceeds
 
 // Every suffix the import offers gives MPEG-2 video under the clip's own
 // name: in the container the suffix names where that holds MPEG-2, else as
-// the bare stream, as for stills. The pictures and the animated GIF are
-// real ones of their kind.
+// the bare stream, as for stills. The pictures are real ones of their kind.
+// ".gif" is no suffix the import offers, but a clip may be given any name.
 TEST_F(RenditionTest, EverySuffixTheImportOffersGivesMpeg2ThatItsOwnDemuxerReads)
 {
     struct Case
@@ -690,7 +690,7 @@ TEST_F(RenditionTest, EverySuffixTheImportOffersGivesMpeg2ThatItsOwnDemuxerReads
             const QString still = OrvelloTest::makeStillImage(m_clips.path(), "still-" + c.suffix + ".jpg",
                                                               sizes.back().width(), sizes.back().height());
             EXPECT_TRUE(QFile::rename(still, path)) << path.toStdString();
-        } else if (c.suffix == "png" || c.suffix == "gif") {
+        } else if (c.suffix == "png") {
             sizes.push_back(size * 3);
             EXPECT_EQ(OrvelloTest::makeStillImage(m_clips.path(), "clip." + c.suffix, sizes.back().width(),
                                                   sizes.back().height()),

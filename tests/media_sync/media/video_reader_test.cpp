@@ -198,7 +198,7 @@ TEST(VideoReader, AJpegSmallEnoughForTheProbeToSeeWholeOpensAsOneFrame)
     EXPECT_EQ(image.width(), 64);
 }
 
-TEST(VideoReader, StillImagesOpenAsOneFrame)
+TEST(VideoReader, StillImagesOpenAsOneFrameAndGifDoesNot)
 {
     TempDir dir;
     for (const char *name : {"still.png", "still.bmp"}) {
@@ -226,42 +226,16 @@ TEST(VideoReader, StillImagesOpenAsOneFrame)
                                  reinterpret_cast<const uchar *>(expected.constData()), actual.size()),
                   1.0);
     }
-}
-
-// An animated GIF reads as the clip it is: its frames at their own pace,
-// each the picture ffmpeg decodes, whatever the file is called.
-TEST(VideoReader, AnAnimatedGifOpensWithItsFramesAndTimes)
-{
-    TempDir dir;
-    const QString gif = makeStillImage(dir.path(), "moving.gif", 96, 64);
+    // A GIF does not open, whatever it is called.
+    const QString gif = makeStillImage(dir.path(), "moving.gif");
     ASSERT_FALSE(gif.isEmpty());
     const QString disguised = dir.filePath("moving.png");
     ASSERT_TRUE(QFile::copy(gif, disguised));
     for (const QString &path : {gif, disguised}) {
         SCOPED_TRACE(path.toStdString());
         VideoReader reader;
-        ASSERT_TRUE(reader.open(path));
-        EXPECT_EQ(reader.codecName(), QStringLiteral("gif"));
-        EXPECT_EQ(reader.frameSize(), QSize(96, 64));
-        EXPECT_EQ(reader.frameRate(), 10.0);
-        EXPECT_EQ(reader.durationMs(), 500);
-        EXPECT_EQ(reader.frameCountEstimate(), 5);
-        std::vector<int64_t> times;
-        Image image;
-        const DecodeCancelFlag running{0};
-        ASSERT_TRUE(reader.decodeRange(
-            0, 499, QSize(-1, -1), image, [&](int64_t timeMs, const Image &) { times.push_back(timeMs); }, running));
-        EXPECT_EQ(times, (std::vector<int64_t>{0, 100, 200, 300, 400}));
-        // The middle frame, as the thumbnail takes it, against ffmpeg's own.
-        ASSERT_TRUE(reader.decodeAt(200, QSize(-1, -1), image));
-        const QByteArray frames = decodeRawVideo(path, {}, "bgra");
-        const qsizetype frameBytes = 96 * 64 * 4;
-        ASSERT_EQ(frames.size(), 5 * frameBytes);
-        const QByteArray actual = packedBytes(image);
-        ASSERT_EQ(actual.size(), frameBytes);
-        EXPECT_LT(meanDifference(reinterpret_cast<const uchar *>(actual.constData()),
-                                 reinterpret_cast<const uchar *>(frames.constData() + 2 * frameBytes), frameBytes),
-                  1.0);
+        EXPECT_FALSE(reader.open(path));
+        EXPECT_FALSE(reader.isOpen());
     }
 }
 
