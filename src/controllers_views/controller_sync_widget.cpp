@@ -308,10 +308,17 @@ ControllerSyncWidget::ControllerSyncWidget(NodeController &nodeController, Prefe
     ui.tabBar->setModel(m_tabs);
     connect(m_tabs, &Tamsel::TamselTabBarModel::currentChanged, ui.stackedWidget, &QStackedWidget::setCurrentIndex);
 
-    if (m_issues)
+    if (m_issues) {
         ui.issuesList->setModel(m_issues->model());
+        // An empty tab would look as if the list had failed to fill.
+        QAbstractItemModel *issueRows = m_issues->model();
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(issueRows, signal, this, &ControllerSyncWidget::showWhetherThereAreIssues);
+        connect(issueRows, &QAbstractItemModel::modelReset, this, &ControllerSyncWidget::showWhetherThereAreIssues);
+    }
     ui.issuesList->setSelectionMode(QAbstractItemView::NoSelection);
     ui.issuesList->setFrameShape(QFrame::NoFrame);
+    showWhetherThereAreIssues();
 
     QFont headline = font();
     headline.setPointSize(16);
@@ -607,6 +614,13 @@ void ControllerSyncWidget::fitRowsLater()
             ui.controllerTable->resizeRowsToContents();
         },
         Qt::QueuedConnection);
+}
+
+void ControllerSyncWidget::showWhetherThereAreIssues()
+{
+    const bool any = m_issues && m_issues->model() && m_issues->model()->rowCount() > 0;
+    ui.issuesList->setVisible(any);
+    ui.noIssuesLabel->setVisible(!any);
 }
 
 void ControllerSyncWidget::showEvent(QShowEvent *event)

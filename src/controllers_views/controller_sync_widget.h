@@ -168,6 +168,8 @@ protected:
 
 private:
     void onScheduleToggled(bool on);
+    // The Issues tab lists the issues, or says that there are none.
+    void showWhetherThereAreIssues();
     // The shared action is closed while this dialog holds it closed, and
     // opened again when the dialog lets it go.
     void lockAutoLoadAction();

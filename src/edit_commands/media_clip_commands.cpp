@@ -7,6 +7,7 @@
 #include "forvane/media_clip.h"
 #include "forvane/object_folder.h"
 #include "kiv/content_instance.h"
+#include "kiv/display_names.h"
 #include "kiv/media_file_suffix.h"
 #include "kiv/media_resource.h"
 #include "kiv/operations/capacity_checks.h"
@@ -23,9 +24,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QUndoStack>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
@@ -188,6 +191,13 @@ Talvik::Result<> ImportMediaClipCommand::check()
         }
         logString(LogLevel::Info, QStringLiteral("Not importable as a media clip: %1").arg(path));
         const QString name = QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(path));
+        if (exists && probe.refusedAsGif()) {
+            refusals.append(
+                translated(QT_TRANSLATE_NOOP("QObject", "%1 is a GIF animation, which cannot be played; "
+                                                        "convert it to a video (MP4, say) and import that."))
+                    .arg(name));
+            continue;
+        }
         const QString reason = exists ? probe.refusalReason() : QString();
         if (!reason.isEmpty()) {
             refusals.append(
@@ -218,10 +228,84 @@ Talvik::Result<> ImportMediaClipCommand::check()
         if (answer != Talvik::PromptButton::Ok)
             return Talvik::failure(QString());
     }
+    if (!settleRepeatedFiles())
+        return Talvik::failure(QString());
+    if (m_acceptedPaths.isEmpty())
+        return Talvik::failure(QString());
     // The capacity check tells the user how many more fit.
     if (!KivOperations::checkMediaCapacity(quint64(m_acceptedPaths.size())))
         return Talvik::failure(QString());
     return Talvik::success();
+}
+
+bool ImportMediaClipCommand::settleRepeatedFiles()
+{
+    m_names = QStringList(m_acceptedPaths.size(), QString());
+    const Archive::ConstObjectPtr<Kiv::ResourceManager> manager(
+        Archive::getObject(Kiv::ResourceManager::arrayId, Kiv::ResourceManager::objectId));
+    if (!manager)
+        return true;
+    // The library's clips by the content of their files (the resource
+    // manager knows a file by its content, whatever it is called), and the
+    // names they show.
+    std::map<QUuid, QStringList> clipsByKey;
+    QSet<QString> namesShown;
+    for (Archive::ArrayIterator<MediaClip> it(Archive::getArray(MediaClip::locationArrayId)); it.advance();) {
+        const QString name = getMediaClipDisplayName(*it);
+        namesShown.insert(name);
+        if (!it->getSourceResourceKey().isNull())
+            clipsByKey[it->getSourceResourceKey()].append(name);
+    }
+    std::vector<qsizetype> repeated;
+    QStringList lines;
+    for (qsizetype i = 0; i < m_acceptedPaths.size(); ++i) {
+        const QUuid key = manager->findKeyForFile(m_acceptedPaths[i]);
+        const auto found = key.isNull() ? clipsByKey.end() : clipsByKey.find(key);
+        if (found == clipsByKey.end())
+            continue;
+        repeated.push_back(i);
+        lines.append(
+            translated(QT_TRANSLATE_NOOP("QObject", "\u201C%1\u201D is in the library as %2."))
+                .arg(QDir::toNativeSeparators(m_acceptedPaths[i]),
+                     QStringLiteral("\u201C%1\u201D").arg(found->second.join(QStringLiteral("\u201D, \u201C")))));
+    }
+    if (repeated.empty())
+        return true;
+
+    Talvik::PromptMessage message;
+    message.severity = Talvik::PromptSeverity::Question;
+    message.text =
+        repeated.size() == 1
+            ? translated(QT_TRANSLATE_NOOP("QObject", "This file is in the media library already."))
+            : translated(QT_TRANSLATE_NOOP("QObject", "Some of these files are in the media library already."));
+    message.informativeText = translated(QT_TRANSLATE_NOOP(
+        "QObject", "Import them again as clips with names of their own, or leave them out and import the rest?"));
+    message.detailedText = lines.join(QLatin1Char('\n'));
+    message.yesButtonText = translated(QT_TRANSLATE_NOOP("QObject", "Import Again"));
+    message.discardButtonText = translated(QT_TRANSLATE_NOOP("QObject", "Leave Out"));
+    const Talvik::PromptButton answer = Talvik::prompter().question(
+        message, Talvik::PromptButton::Yes | Talvik::PromptButton::Discard | Talvik::PromptButton::Cancel,
+        Talvik::PromptButton::Discard);
+    if (answer == Talvik::PromptButton::Discard) {
+        for (auto it = repeated.rbegin(); it != repeated.rend(); ++it) {
+            m_acceptedPaths.removeAt(*it);
+            m_names.removeAt(*it);
+        }
+        return true;
+    }
+    if (answer != Talvik::PromptButton::Yes)
+        return false;
+    // Imported again, a clip is told apart from the one it repeats by its
+    // name: the file's name with the first free number.
+    for (qsizetype i : repeated) {
+        const QString base = QFileInfo(m_acceptedPaths[i]).fileName();
+        QString name;
+        for (int number = 2; name.isEmpty() || namesShown.contains(name); ++number)
+            name = QStringLiteral("%1 (%2)").arg(base).arg(number);
+        namesShown.insert(name);
+        m_names[i] = name;
+    }
+    return true;
 }
 
 Talvik::Result<std::vector<quint32>> importMediaClips(const QStringList &paths, qint32 folderId, qint32 index)
@@ -255,9 +339,9 @@ void ImportMediaClipCommand::doArchiveEdit()
     // A failed first run leaves the command obsolete; nothing of it is kept.
     m_clips.clear();
     qint32 index = m_index;
-    for (const QString &path : std::as_const(m_acceptedPaths)) {
+    for (qsizetype i = 0; i < m_acceptedPaths.size(); ++i) {
         auto undoData = std::make_unique<KivOperations::MediaClipUndoData>(quint32(m_folderId), index);
-        KivOperations::createMediaClip(path, QString(), *undoData);
+        KivOperations::createMediaClip(m_acceptedPaths[i], m_names.value(i), *undoData);
         index = undoData->getPosition() + 1;
         m_clips.push_back(std::move(undoData));
     }

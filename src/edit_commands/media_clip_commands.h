@@ -66,8 +66,9 @@ public:
     // paths it refuses, then checks the capacity. Shows check's failure.
     bool precheck() override;
     // The same without showing the failure: its message names each file
-    // that was refused and why. Empty when the user cancelled, when the
-    // capacity check has told the user already, or when the folder is gone.
+    // that was refused and why. Empty when the user cancelled or left out
+    // every file the library holds already, when the capacity check has told
+    // the user already, or when the folder is gone.
     Talvik::Result<> check();
 
     const QStringList &acceptedPaths() const { return m_acceptedPaths; }
@@ -80,8 +81,16 @@ protected:
     void afterEdit() override;
 
 private:
+    // Files whose content the library holds already: the user chooses to
+    // import them again, under names of their own, or to leave them out.
+    // False when the user cancelled.
+    bool settleRepeatedFiles();
+
     QStringList m_paths;
     QStringList m_acceptedPaths;
+    // Per accepted path: the name of a clip imported again, empty for the
+    // file's own name.
+    QStringList m_names;
     qint32 m_folderId;
     qint32 m_index;
     std::vector<std::unique_ptr<KivOperations::MediaClipUndoData>> m_clips;

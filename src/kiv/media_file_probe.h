@@ -17,4 +17,7 @@ public:
     // Why the file last refused by canOpen cannot be used, for people, when
     // there is more to say than that it does not play; empty otherwise.
     virtual QString refusalReason() const { return {}; }
+    // Whether the file last refused by canOpen is a GIF (by its content),
+    // which the import names as such so that the user knows what to do.
+    virtual bool refusedAsGif() const { return false; }
 };

@@ -33,7 +33,7 @@ const QStringList &importedMediaSuffixes()
         QStringLiteral("f4v"),   QStringLiteral("flv"),   QStringLiteral("m2v"),  QStringLiteral("m4v"),
         QStringLiteral("mov"),   QStringLiteral("mp2"),   QStringLiteral("mp4"),  QStringLiteral("mpe"),
         QStringLiteral("mpeg2"), QStringLiteral("mpeg4"), QStringLiteral("mpg"),  QStringLiteral("wmv"),
-        QStringLiteral("jpg"),   QStringLiteral("jpeg"),
+        QStringLiteral("jpg"),   QStringLiteral("jpeg"),  QStringLiteral("png"),
     };
     return suffixes;
 }

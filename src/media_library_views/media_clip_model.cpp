@@ -10,6 +10,7 @@
 #include "talvik_core/core/log.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -24,6 +25,7 @@ AbstractMediaClipModelProjectStrategy::~AbstractMediaClipModelProjectStrategy() 
 namespace {
 
 constexpr int maxFolderDepth = 256;
+constexpr int refreshDelayMs = 200;
 
 const char *const headerTexts[MediaClipModel::columns] = {
     QT_TRANSLATE_NOOP("QAbstractListModel", "Name"),       QT_TRANSLATE_NOOP("QAbstractListModel", "Resolution"),
@@ -79,6 +81,21 @@ MediaClipModel::MediaClipModel(MediaMetaDataProvider *provider,
 {
     if (m_provider)
         connect(m_provider, &MediaMetaDataProvider::metaDataChanged, this, &MediaClipModel::onMetaDataChanged);
+    // A folder that went itself (renamed, deleted) is no longer watched by
+    // the system; the refresh watches the nearest one above that is left.
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &folder) {
+        if (!QFileInfo(folder).isDir()) {
+            m_watcher.removePath(folder);
+            m_watchedFolders.erase(folder);
+        }
+        // A busy folder (a home folder above the media) changes often: one
+        // look at the files serves a burst of changes.
+        if (!m_refreshTimer.isActive())
+            m_refreshTimer.start();
+    });
+    m_refreshTimer.setSingleShot(true);
+    m_refreshTimer.setInterval(refreshDelayMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &MediaClipModel::refreshFileExistence);
 }
 
 MediaClipModel::~MediaClipModel() = default;
@@ -193,13 +210,24 @@ QVariant MediaClipModel::data(const QModelIndex &index, int role) const
     case DetailsRole: {
         if (!clip)
             return QStringList();
-        // A clip without a file has nothing to tell; the provider would look
-        // for the file again on every paint.
         const ClipFile *file = clipFile(row.objectId);
-        if (!file || !file->fileExists)
+        if (!file || file->noMediaFile)
             return QStringList();
+        // A clip whose file went says so where its details would be, with
+        // the file it looks for; the provider is not asked, as it would look
+        // for the file again on every paint.
+        if (!file->fileExists)
+            return QStringList{QCoreApplication::translate("QAbstractListModel", "Source media not found"),
+                               QFileInfo(file->path).fileName()};
         const auto meta = metaData(row.objectId);
         return meta ? detailLines(*meta) : QStringList();
+    }
+    case Qt::ToolTipRole: {
+        const ClipFile *file = clip ? clipFile(row.objectId) : nullptr;
+        if (!file || file->noMediaFile || file->fileExists)
+            return ObjectFolderModel::data(index, role);
+        return QCoreApplication::translate("QAbstractListModel", "Source media not found: %1")
+            .arg(QDir::toNativeSeparators(file->path));
     }
     default: return ObjectFolderModel::data(index, role);
     }
@@ -361,14 +389,41 @@ void MediaClipModel::updateClipFile(quint32 mediaClipId, const MediaClip &clip)
     if (!file.noMediaFile) {
         file.path = m_strategy->getResourcePath(file.resourceKey);
         file.fileExists = !file.path.isEmpty() && QFileInfo::exists(file.path);
+        watchFolderOf(file.path);
     }
     m_clipFiles[mediaClipId] = file;
+}
+
+void MediaClipModel::watchFolderOf(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    QFileInfo folder(QFileInfo(path).absolutePath());
+    while (!folder.isDir() && !folder.isRoot())
+        folder.setFile(folder.absolutePath());
+    // A folder's own renaming is seen only from the folder above it, so that
+    // one is watched too; changes further up are seen when the library next
+    // comes into view.
+    const QString folderPath = folder.absoluteFilePath();
+    for (const QString &watched : {folderPath, QFileInfo(folderPath).absolutePath()}) {
+        if (m_watchedFolders.count(watched) != 0 || !QFileInfo(watched).isDir())
+            continue;
+        // Without a watch (the system's limit reached) the files are still
+        // looked at whenever the library comes into view; the folder is not
+        // tried again for each of its clips.
+        m_watchedFolders.insert(watched);
+        if (!m_watcher.addPath(watched))
+            logLine(LogLevel::Notice, "Media library: cannot watch %s for its media files", qUtf8Printable(watched));
+    }
 }
 
 void MediaClipModel::clearItemCache()
 {
     m_clipFiles.clear();
     m_thumbnails.clear();
+    if (!m_watchedFolders.empty())
+        m_watcher.removePaths(m_watcher.directories());
+    m_watchedFolders.clear();
 }
 
 void MediaClipModel::refreshFileExistence()
@@ -380,9 +435,12 @@ void MediaClipModel::refreshFileExistence()
         if (exists == file.fileExists)
             continue;
         file.fileExists = exists;
+        if (!exists)
+            watchFolderOf(file.path);
         const int row = rowOf(MediaClipItem, id);
         if (row >= 0)
             emit dataChanged(index(row, 0), index(row, columns - 1));
+        emit clipFileExistenceChanged(id, exists);
     }
 }
 

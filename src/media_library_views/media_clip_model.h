@@ -2,12 +2,15 @@
 
 #include "media_library_views/object_folder_model.h"
 
+#include <QFileSystemWatcher>
 #include <QIcon>
 #include <QStringList>
+#include <QTimer>
 #include <QUuid>
 
 #include <map>
 #include <memory>
+#include <set>
 
 class MediaMetaDataProvider;
 class QMimeData;
@@ -77,11 +80,18 @@ public:
 
     void onMediaClipArrayChanged(const Archive::ArrayChangeSignal &change);
     // Tests again whether each clip's file exists, announcing the rows whose
-    // answer changed: files come and go while the program runs.
+    // answer changed: files come and go while the program runs. The folders
+    // of the clips' files are watched, so this runs whenever one of them
+    // changes on disk.
     void refreshFileExistence();
 
     // The lines under a clip's name in the library's list.
     static QStringList detailLines(const Kiv::MediaMetaData &metaData);
+
+signals:
+    // The clip's file went away or came back (renamed, deleted, restored)
+    // without any change of the clip itself.
+    void clipFileExistenceChanged(quint32 mediaClipId, bool exists);
 
 public slots:
     void onMetaDataChanged(quint32 mediaClipId);
@@ -100,6 +110,9 @@ private:
     };
 
     void updateClipFile(quint32 mediaClipId, const Forvane::MediaClip &clip);
+    // Watches the folder of the file, or the nearest folder above it that
+    // exists, so that the file's going and coming are seen.
+    void watchFolderOf(const QString &path);
     const ClipFile *clipFile(quint32 mediaClipId) const;
     std::optional<Kiv::MediaMetaData> metaData(quint32 mediaClipId) const;
     std::optional<QIcon> thumbnail(quint32 mediaClipId) const;
@@ -112,6 +125,9 @@ private:
     QIcon m_slotIcon;
     QIcon m_missingIcon;
     std::map<quint32, ClipFile> m_clipFiles;
+    QFileSystemWatcher m_watcher;
+    std::set<QString> m_watchedFolders;
+    QTimer m_refreshTimer;
     // Thumbnails read once per clip rather than from their files at every
     // paint; dropped when the clip's metadata changes.
     mutable std::map<quint32, QIcon> m_thumbnails;

@@ -1,6 +1,7 @@
 #include "media_library_views/media_library_widget.h"
 
 #include "application_framework/gui/style/tamsel_style.h"
+#include "application_framework/settings/versioned_settings.h"
 #include "forvane/object_folder.h"
 #include "media_library_views/media_clip_model.h"
 #include "media_library_views/media_clip_payload.h"
@@ -146,8 +147,11 @@ void MediaLibraryWidget::createWidgets()
     connect(m_revealAction, &QAction::triggered, this, &MediaLibraryWidget::onReveal);
     connect(ui.newButton, &QPushButton::clicked, this, &MediaLibraryWidget::onNewItem);
     connect(ui.newFolderButton, &QPushButton::clicked, this, &MediaLibraryWidget::onNewFolder);
-    connect(ui.viewEdit, &Talvik::SegmentedControl::clicked, this,
-            [this](int segment) { applyViewMode(segment, true); });
+    connect(ui.viewEdit, &Talvik::SegmentedControl::clicked, this, [this](int segment) {
+        applyViewMode(segment, true);
+        if (!m_viewModeKey.isEmpty())
+            VersionedSettings::instance().setValue(m_viewModeKey, segment);
+    });
     connect(ui.breadCrumbWidget, &Talvik::BreadcrumbWidget::breadcrumbClicked, this,
             &MediaLibraryWidget::onBreadcrumbClicked);
     connect(ui.searchField, &QLineEdit::textChanged, this, &MediaLibraryWidget::onSearchTextChanged);
@@ -315,6 +319,19 @@ int MediaLibraryWidget::heightForRows(int rows) const
 int MediaLibraryWidget::currentViewMode() const
 {
     return ui.viewEdit->currentIndex();
+}
+
+void MediaLibraryWidget::setViewModeSettingsKey(const QString &key)
+{
+    m_viewModeKey = key;
+    if (key.isEmpty())
+        return;
+    bool known = false;
+    const int kept = VersionedSettings::instance().value(key).toInt(&known);
+    // A value this version does not know (edited by hand, or of a newer
+    // version) leaves the view as it is.
+    if (known && (kept == 0 || kept == 1) && kept != currentViewMode())
+        applyViewMode(kept, false);
 }
 
 QList<MediaLibraryPathItem> MediaLibraryWidget::currentPath() const

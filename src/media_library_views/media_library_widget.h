@@ -90,6 +90,10 @@ public:
     // -1 without a current tab.
     qint32 currentFolderId() const;
     int currentViewMode() const;
+    // The settings key under which the list or grid the user picks is kept
+    // from one run to the next; the kept choice is shown at once. Empty (the
+    // default) keeps nothing.
+    void setViewModeSettingsKey(const QString &key);
     QList<MediaLibraryPathItem> currentPath() const;
     void setBreadcrumbs(const QList<MediaLibraryPathItem> &path);
     void notifyTabs(qint32 a, qint32 b);
@@ -183,6 +187,7 @@ private:
     int m_readOnly = -1;
     bool m_locked = false;
     bool m_contextMenuOpen = false;
+    QString m_viewModeKey;
     qint32 m_hoveredId = -8;
     qint32 m_draggedId = -1;
     QTimer *m_hoverTimer = nullptr;

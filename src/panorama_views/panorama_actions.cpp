@@ -1,5 +1,7 @@
 #include "panorama_views/panorama_actions.h"
 
+#include "application_framework/settings/versioned_settings.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QPointer>
@@ -20,6 +22,8 @@ void ensureResources()
 }
 
 namespace {
+
+const QString snapToContentKey = QStringLiteral("Panorama/SnapToContent");
 
 struct Actions
 {
@@ -59,7 +63,16 @@ void setText(QAction *action, const char *text)
 
 QAction *snapToContent()
 {
-    return make(actions().snapToContent, true, true);
+    QPointer<QAction> &slot = actions().snapToContent;
+    if (slot)
+        return slot;
+    // What the user last chose is kept from one run to the next; changes
+    // made by the program itself (a test, a view showing a state) are not.
+    make(slot, true, true);
+    slot->setChecked(VersionedSettings::instance().value(snapToContentKey, false).toBool());
+    QObject::connect(slot, &QAction::triggered, slot,
+                     [](bool on) { VersionedSettings::instance().setValue(snapToContentKey, on); });
+    return slot;
 }
 
 QAction *indicateLockedItems()

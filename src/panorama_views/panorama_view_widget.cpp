@@ -164,6 +164,7 @@ PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *
     setUpPanoramaEditing(mediaClipModel);
     m_mediaLibrary = new MediaLibraryWidget(std::make_unique<KivMediaLibrary::ObjectFolderStrategy>());
     m_mediaLibrary->setObjectName(QStringLiteral("panoramaMediaLibrary"));
+    m_mediaLibrary->setViewModeSettingsKey(QStringLiteral("Panorama/MediaLibraryViewMode"));
 
     // The plan takes the room; the selected content's properties, the
     // preview and the media library share the column beside it, each under

@@ -196,6 +196,7 @@ ScheduleViewWidget::~ScheduleViewWidget()
 MediaLibraryWidget *ScheduleViewWidget::makeMediaLibrary()
 {
     auto *library = new MediaLibraryWidget(std::make_unique<KivMediaLibrary::ObjectFolderStrategy>());
+    library->setViewModeSettingsKey(QStringLiteral("ScheduleView/MediaLibraryViewMode"));
     connect(library, &MediaLibraryWidget::dragStarted, this,
             [](QWidget *source, QMimeData *data) { KivMediaLibrary::execDrag(source, data); });
     library->setReadOnly(isReadOnly());

@@ -12,6 +12,7 @@
 #include "edit_commands/edit_hooks.h"
 #include "edit_commands/media_file_probe.h"
 #include "edit_commands/project_commands.h"
+#include "forvane/media_clip.h"
 #include "forvane/output/universe_key.h"
 #include "forvane/programming/gradient.h"
 #include "forvane/programming/io_resources.h"
@@ -36,6 +37,7 @@
 #include "shell/location_sync.h"
 #include "shell/product_identity.h"
 #include "shell/startup_timing.h"
+#include "kiv/issues/abstract_issue_tracker.h"
 #include "media_library_views/media_clip_model.h"
 #include "media_library_views/media_clip_model_kiv_project_strategy.h"
 #include "shell_views_kit/object_edit_request_event.h"
@@ -270,6 +272,12 @@ void OrvelloApp::createServices()
         m_metaDataProvider.get(), std::make_unique<MediaClipModelKivProjectStrategy>([clipboard = m_clipboard.get()] {
             return clipboard ? clipboard->state().identity : QUuid();
         }));
+    // A clip's file that goes or comes back on disk changes what the issues
+    // list says of the clip, though the clip itself is unchanged.
+    connect(m_mediaClipModel.get(), &MediaClipModel::clipFileExistenceChanged, this, [](quint32 clipId) {
+        if (OrvelloGui *gui = OrvelloGui::instance(); gui && gui->issueTracker())
+            gui->issueTracker()->scheduleCheck(Forvane::MediaClip::locationArrayId, clipId);
+    });
     PlaylistBuilder::start();
     Net::refreshNetworkInterfaces(false);
     // The controllers' model names (the Controllers page's Type column, the

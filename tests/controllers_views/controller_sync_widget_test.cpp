@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
+#include <QLabel>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTranslator>
@@ -749,6 +750,35 @@ TEST_F(SyncDialogTest, ShowingTheDialogOpensTheIssuesWhenThereAreAny)
     EXPECT_EQ(dialog.tabModel()->currentIndex(), 1);
     EXPECT_EQ(dialog.form().stackedWidget->currentIndex(), 1);
     EXPECT_EQ(dialog.form().issuesList->model(), issues.model());
+}
+
+// With no issue the Issues tab says so rather than showing an empty list;
+// the list takes its place while there are issues, and gives it back.
+TEST_F(SyncDialogTest, TheIssuesTabSaysWhenThereAreNone)
+{
+    HandIssues issues;
+    ControllerSyncWidget dialog(nodeController, preferences, &issues);
+    dialog.show();
+    QTest::mouseClick(dialog.form().tabBar, Qt::LeftButton, {}, dialog.form().tabBar->tabRect(1).center());
+    ASSERT_EQ(dialog.form().stackedWidget->currentIndex(), 1);
+    auto *none = dialog.findChild<QLabel *>(QStringLiteral("noIssuesLabel"));
+    ASSERT_NE(none, nullptr) << "the tab has words for no issues";
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_EQ(none->text(),
+              QStringLiteral("No issues: the playlists, the schedule and the media they use are ready to sync."));
+    EXPECT_FALSE(dialog.form().issuesList->isVisible());
+
+    AbstractIssueTracker::IssueEntry entry;
+    entry.problems = {QStringLiteral("Not assigned to a panorama")};
+    issues.setIssue(5, 1, entry);
+    issues.rebuild();
+    ASSERT_TRUE(waitUntil([&] { return dialog.form().issuesList->isVisible(); }));
+    EXPECT_FALSE(none->isVisible());
+
+    issues.setIssue(5, 1, AbstractIssueTracker::IssueEntry());
+    issues.rebuild();
+    ASSERT_TRUE(waitUntil([&] { return none->isVisible(); }));
+    EXPECT_FALSE(dialog.form().issuesList->isVisible());
 }
 
 } // namespace

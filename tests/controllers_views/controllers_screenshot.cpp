@@ -3,6 +3,8 @@
 #include "controllers_views/controller_model.h"
 #include "controllers_views/projects_view_widget.h"
 
+#include "kiv/issues/abstract_issue_tracker.h"
+
 #include "controller_location.h"
 #include "sync_location.h"
 
@@ -12,8 +14,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QScreen>
@@ -383,6 +385,24 @@ TEST_F(SyncDialogScreenshot, SettingsClosedToAScheduleUser)
     EXPECT_FALSE(dialog.form().scheduleTimeEdit->isEnabled());
     EXPECT_FALSE(dialog.form().autoLoadEdit->isEnabled());
     OrvelloTest::expectScreenshot(dialog, QStringLiteral("sync_dialog_settings_closed"), QSize(640, 400));
+}
+
+// The Issues tab of a location without issues says so.
+TEST_F(SyncDialogScreenshot, TheIssuesTabWithoutIssues)
+{
+    class NoIssues : public AbstractIssueTracker
+    {
+    protected:
+        void checkObject(const Archive::ObjectTag &) override {}
+        QString objectTitle(const Archive::ObjectTag &, const IssueEntry &) const override { return {}; }
+    } issues;
+    ControllerSyncWidget dialog(nodeController, preferences, &issues);
+    dialog.show();
+    dialog.tabModel()->setCurrentIndex(1);
+    auto *none = dialog.findChild<QLabel *>(QStringLiteral("noIssuesLabel"));
+    ASSERT_NE(none, nullptr);
+    ASSERT_TRUE(none->isVisible());
+    OrvelloTest::expectScreenshot(dialog, QStringLiteral("sync_dialog_no_issues"), QSize(640, 400));
 }
 
 } // namespace

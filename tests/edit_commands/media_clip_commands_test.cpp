@@ -163,7 +163,14 @@ struct RealFileCase
     const char *name;
     std::function<QString(const QString &folder)> make;
     bool accepted;
+    // What the refusal says after the file's name.
+    const char *refusal = nullptr;
 };
+
+constexpr const char *notPlayable = " is not a video or still image that can be played.";
+// A GIF is named as such, so that the user knows what to do with it.
+constexpr const char *gifAnimation =
+    " is a GIF animation, which cannot be played; convert it to a video (MP4, say) and import that.";
 
 class RealReaderCases : public MediaClipCommandsTest, public ::testing::WithParamInterface<RealFileCase>
 {};
@@ -175,7 +182,13 @@ TEST_P(RealReaderCases, AcceptsVideoAndStillsOnly)
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(FfmpegMediaProbe().canOpen(path), GetParam().accepted);
     EXPECT_EQ(pushChecked(new ImportMediaClipCommand({path}, 0, -1)), GetParam().accepted);
-    EXPECT_EQ(prompter.count(), GetParam().accepted ? 0u : 1u);
+    ASSERT_EQ(prompter.count(), GetParam().accepted ? 0u : 1u);
+    if (GetParam().accepted)
+        return;
+    EXPECT_EQ(prompter.prompts()[0].message.text.toStdString(),
+              QStringLiteral("The media clips were not able to be imported.\n\u201C%1\u201D%2")
+                  .arg(path, QString::fromUtf8(GetParam().refusal))
+                  .toStdString());
 }
 
 QString writeText(const QString &folder, const QString &name, const QByteArray &text)
@@ -193,17 +206,21 @@ INSTANTIATE_TEST_SUITE_P(
         RealFileCase{"MovClip", [](const QString &f) { return OrvelloTest::makeVideoClip(f, "clip.mov"); }, true},
         RealFileCase{"Png", [](const QString &f) { return OrvelloTest::makeStillImage(f, "still.png"); }, true},
         RealFileCase{"Jpeg", [](const QString &f) { return OrvelloTest::makeStillImage(f, "still.jpg"); }, true},
-        RealFileCase{"Gif", [](const QString &f) { return OrvelloTest::makeStillImage(f, "moving.gif"); }, false},
+        RealFileCase{"Gif", [](const QString &f) { return OrvelloTest::makeStillImage(f, "moving.gif"); }, false,
+                     gifAnimation},
         RealFileCase{"GifNamedPng",
                      [](const QString &f) {
                          const QString gif = OrvelloTest::makeStillImage(f, "moving.gif");
                          const QString renamed = QDir(f).filePath("disguised.png");
                          return QFile::rename(gif, renamed) ? renamed : QString();
                      },
-                     false},
-        RealFileCase{"AudioOnly", [](const QString &f) { return OrvelloTest::makeAudioClip(f, "tone.wav"); }, false},
-        RealFileCase{"Text", [](const QString &f) { return writeText(f, "notes.txt", "not media at all\n"); }, false},
-        RealFileCase{"Empty", [](const QString &f) { return writeText(f, "empty.mp4", QByteArray()); }, false}),
+                     false, gifAnimation},
+        RealFileCase{"AudioOnly", [](const QString &f) { return OrvelloTest::makeAudioClip(f, "tone.wav"); }, false,
+                     notPlayable},
+        RealFileCase{"Text", [](const QString &f) { return writeText(f, "notes.txt", "not media at all\n"); }, false,
+                     notPlayable},
+        RealFileCase{"Empty", [](const QString &f) { return writeText(f, "empty.mp4", QByteArray()); }, false,
+                     notPlayable}),
     [](const auto &info) { return info.param.name; });
 
 // The import the media library calls: the failure comes back for the view

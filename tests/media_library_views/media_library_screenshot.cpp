@@ -5,8 +5,10 @@
 
 #include "orvello_test/screenshot.h"
 
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QSortFilterProxyModel>
+#include <QTest>
 
 namespace {
 
@@ -75,6 +77,40 @@ TEST_F(MediaLibraryScreenshot, GridWithThumbnails)
     widget->itemView()->selectionModel()->select(widget->currentFilterModel()->index(1, 0),
                                                  QItemSelectionModel::ClearAndSelect);
     OrvelloTest::expectScreenshot(*widget, QStringLiteral("media_library_grid"), QSize(340, 420));
+}
+
+// A clip whose file is deleted while the library is in view is marked at
+// once, in the list and in the grid, beside one whose file is there.
+TEST_F(MediaLibraryScreenshot, AClipWhoseFileWasDeletedIsMarked)
+{
+    OrvelloTest::VideoClipOptions options;
+    options.width = 320;
+    options.height = 180;
+    const QString doomed = OrvelloTest::makeVideoClip(media.path(), "deleted.mp4", options);
+    options.width = 160;
+    const QString kept = OrvelloTest::makeVideoClip(media.path(), "kept.mp4", options);
+    const quint32 gone = addClip(0, doomed, QStringLiteral("Deleted on disk"));
+    const quint32 there = addClip(0, kept, QStringLiteral("Still on disk"));
+    model.reset();
+    for (quint32 id : {gone, there}) {
+        (void)rowOf(3, id).data(Qt::DecorationRole);
+        waitForMetaData(id);
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return provider.getThumbnail(id, false).has_value(); }));
+    }
+    auto widget = library();
+    widget->resize(340, 240);
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    ASSERT_FALSE(rowOf(3, gone).data(ObjectFolderModel::MediaMissingRole).toBool());
+    ASSERT_TRUE(QFile::remove(doomed));
+    ASSERT_TRUE(
+        OrvelloTest::waitUntil([&] { return rowOf(3, gone).data(ObjectFolderModel::MediaMissingRole).toBool(); }));
+    EXPECT_FALSE(rowOf(3, there).data(ObjectFolderModel::MediaMissingRole).toBool());
+    OrvelloTest::expectScreenshot(*widget, QStringLiteral("media_library_deleted_file_list"), QSize(340, 240));
+    auto *segments = widget->findChild<Talvik::SegmentedControl *>(QStringLiteral("viewEdit"));
+    ASSERT_NE(segments, nullptr);
+    segments->clickSegment(1);
+    OrvelloTest::expectScreenshot(*widget, QStringLiteral("media_library_deleted_file_grid"), QSize(340, 240));
 }
 
 } // namespace

@@ -4,16 +4,24 @@
 #include "media_library_views/kiv_media_library.h"
 #include "media_library_views/media_clip_payload.h"
 #include "media_library_views/media_library_widget.h"
+#include "talvik_widgets/dialogs/message_box_prompter.h"
 #include "talvik_widgets/multi_line_edit.h"
+
+#include "orvello_test/modal_driver.h"
+#include "orvello_test/screenshot.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QRegularExpression>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -528,6 +536,250 @@ TEST_F(MediaLibraryWidgetTest, ShowingTheLibraryLooksForTheFilesAgain)
     ASSERT_TRUE(QFile::rename(aside, path));
     library->show();
     EXPECT_FALSE(shown(*library, 3, clip).data(Item::MediaMissingRole).toBool());
+}
+
+// The import dialog's media filter lists every kind of file the import
+// takes, PNG stills among them and GIFs not. A GIF that ffmpeg made, chosen
+// all the same (under "All files", or disguised by its name), is refused with
+// a message that names it and says what to do; a PNG comes in.
+TEST_F(MediaLibraryWidgetTest, TheImportOffersEveryKindItTakesAndNamesAGifItRefuses)
+{
+    build();
+    showActive(*library);
+    Talvik::MessageBoxPrompter boxes;
+    const Talvik::ScopedPrompter realBoxes(&boxes);
+    const QString gif = OrvelloTest::makeStillImage(media.path(), QStringLiteral("moving.gif"), 96, 64);
+    ASSERT_FALSE(gif.isEmpty());
+    const QString disguised = media.filePath(QStringLiteral("disguised.png"));
+    ASSERT_TRUE(QFile::copy(gif, disguised));
+    const QString png = OrvelloTest::makeStillImage(media.path(), QStringLiteral("still.png"), 96, 64);
+    ASSERT_FALSE(png.isEmpty());
+
+    // Import... with the file chosen in the dialog; what the dialog offered
+    // and what the message box said, if one came, are kept.
+    QStringList filters;
+    QString selected;
+    QString said;
+    const auto import = [&](const QString &path, bool refused) {
+        OrvelloTest::ModalDriver driver;
+        driver.then(OrvelloTest::ModalDriver::inspect(
+            [&](QWidget *modal) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                    filters = dialog->nameFilters();
+                    selected = dialog->selectedNameFilter();
+                    // The media filter hides a .gif: the user shows all files.
+                    if (path.endsWith(QStringLiteral(".gif")))
+                        dialog->selectNameFilter(filters.value(1));
+                }
+            },
+            OrvelloTest::ModalDriver::choose(path)));
+        said.clear();
+        if (refused) {
+            driver.then(OrvelloTest::ModalDriver::inspect(
+                [&](QWidget *modal) {
+                    auto *box = qobject_cast<QMessageBox *>(modal);
+                    if (!box)
+                        return;
+                    said = box->text();
+                    if (path.endsWith(QStringLiteral(".gif")))
+                        OrvelloTest::keepScreenshot(*box, QStringLiteral("media_library_gif_refused"), box->size());
+                },
+                OrvelloTest::ModalDriver::click(QStringLiteral("OK"))));
+        }
+        QTest::mouseClick(button("newButton"), Qt::LeftButton);
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0; }));
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+        QCoreApplication::processEvents();
+    };
+
+    for (const QString &path : {gif, disguised}) {
+        SCOPED_TRACE(path.toStdString());
+        import(path, true);
+        EXPECT_EQ(said.toStdString(),
+                  QStringLiteral("The media clips were not able to be imported.\n\u201C%1\u201D is a GIF "
+                                 "animation, which cannot be played; convert it to a video (MP4, say) and "
+                                 "import that.")
+                      .arg(path)
+                      .toStdString());
+        EXPECT_EQ(library->currentFilterModel()->rowCount(), 0);
+    }
+
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(selected, filters[0]);
+    const QStringList patterns = filters[0].split(QRegularExpression("[ ()]"), Qt::SkipEmptyParts);
+    for (const char *pattern : {"*.mp4", "*.mov", "*.mp2", "*.jpg", "*.jpeg", "*.png"})
+        EXPECT_TRUE(patterns.contains(pattern)) << pattern << " in " << filters[0].toStdString();
+    EXPECT_FALSE(patterns.contains("*.gif")) << filters[0].toStdString();
+
+    import(png, false);
+    EXPECT_EQ(prompter.count(), 0u);
+    ASSERT_EQ(library->currentFilterModel()->rowCount(), 1);
+    const QModelIndex row = library->currentFilterModel()->index(0, 0);
+    const quint32 clip = row.data(Item::ObjectIdRole).toUInt();
+    EXPECT_EQ(row.data().toString(), QStringLiteral("still.png"));
+    waitForMetaData(clip);
+    const QStringList details = shown(*library, 3, clip).data(Item::DetailsRole).toStringList();
+    ASSERT_FALSE(details.isEmpty());
+    EXPECT_EQ(details[0], QStringLiteral("96x64, png"));
+    EXPECT_FALSE(shown(*library, 3, clip).data(Item::MediaMissingRole).toBool());
+}
+
+// A file the library holds already (by its content, under any name) is not
+// taken in silently as a second entry no list could tell from the first:
+// the import says so, and the user imports it again under a name of its own
+// or leaves it out. Through the real file dialog and message box.
+TEST_F(MediaLibraryWidgetTest, ImportingAFileTheLibraryHoldsSaysSoAndTellsTheClipsApart)
+{
+    const QString path = videoFile(QStringLiteral("Opening.mp4"));
+    const QString copy = media.filePath(QStringLiteral("Opening copy.mp4"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    const QString other = OrvelloTest::makeStillImage(media.path(), QStringLiteral("Other.png"));
+    build();
+    showActive(*library);
+    Talvik::MessageBoxPrompter boxes;
+    const Talvik::ScopedPrompter realBoxes(&boxes);
+    const auto names = [&] {
+        QStringList shownNames;
+        for (int row = 0; row < library->currentFilterModel()->rowCount(); ++row)
+            shownNames.append(library->currentFilterModel()->index(row, 0).data().toString());
+        shownNames.sort();
+        return shownNames;
+    };
+    // Import... with the files typed into the dialog, then the answer to the
+    // question if one comes; what the question said is kept.
+    QString asked;
+    const auto import = [&](const QString &files, const char *answer) {
+        OrvelloTest::ModalDriver driver;
+        driver.then([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(media.path());
+            OrvelloTest::ModalDriver::type(dialog, files);
+            OrvelloTest::ModalDriver::accept(dialog);
+        });
+        asked.clear();
+        if (answer) {
+            driver.then(OrvelloTest::ModalDriver::inspect(
+                [&](QWidget *modal) {
+                    if (auto *box = qobject_cast<QMessageBox *>(modal))
+                        asked = box->text() + QLatin1Char('\n') + box->detailedText();
+                },
+                OrvelloTest::ModalDriver::click(QString::fromLatin1(answer))));
+        }
+        QTest::mouseClick(button("newButton"), Qt::LeftButton);
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0; }));
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+        QCoreApplication::processEvents();
+    };
+
+    import(QStringLiteral("\"Opening.mp4\""), nullptr);
+    EXPECT_EQ(names(), QStringList{"Opening.mp4"}) << "a new file comes in without a question";
+
+    import(QStringLiteral("\"Opening.mp4\""), "Import Again");
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("This file is in the media library already.\n")))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("is in the library as \u201COpening.mp4\u201D.")));
+    EXPECT_EQ(names(), (QStringList{"Opening.mp4", "Opening.mp4 (2)"}));
+
+    // The same content under another name counts as the same file.
+    import(QStringLiteral("\"Opening copy.mp4\" \"Other.png\""), "Leave Out");
+    EXPECT_TRUE(asked.contains(QStringLiteral("\u201COpening.mp4\u201D, \u201COpening.mp4 (2)\u201D")))
+        << asked.toStdString();
+    EXPECT_EQ(names(), (QStringList{"Opening.mp4", "Opening.mp4 (2)", "Other.png"})) << "the rest comes in";
+
+    const int steps = undoStack().count();
+    import(QStringLiteral("\"Opening.mp4\""), "Cancel");
+    EXPECT_EQ(undoStack().count(), steps) << "cancelled, nothing is imported";
+    EXPECT_EQ(names().size(), 3);
+    EXPECT_FALSE(copy.isEmpty());
+    EXPECT_FALSE(other.isEmpty());
+}
+
+// The bit rate under a clip's name comes from the stream, or from the
+// container or the file's size and length where the stream states none: an
+// MPEG-2 program stream (as ".mp2" files often are), an MPEG audio file.
+TEST_F(MediaLibraryWidgetTest, EveryClipShowsTheBitRateItsFileHas)
+{
+    OrvelloTest::VideoClipOptions mpeg2;
+    mpeg2.codec = QStringLiteral("mpeg2video");
+    mpeg2.width = 160;
+    mpeg2.height = 120;
+    mpeg2.sineAudio = true;
+    const QString stream = OrvelloTest::makeVideoClip(media.path(), QStringLiteral("program.mpg"), mpeg2);
+    ASSERT_FALSE(stream.isEmpty());
+    const QString video = media.filePath(QStringLiteral("clip.mp2"));
+    ASSERT_TRUE(QFile::rename(stream, video));
+    const QString audio = OrvelloTest::makeAudioClip(media.path(), QStringLiteral("tone.mp2"), 2);
+    ASSERT_FALSE(audio.isEmpty());
+    const struct
+    {
+        QString path;
+        double lowestKbps; // the file's own rate is above this
+    } cases[] = {{video, 50}, {audio, 100}};
+    std::vector<quint32> clips;
+    for (const auto &c : cases)
+        clips.push_back(addClip(0, c.path));
+    build();
+    showActive(*library);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        SCOPED_TRACE(cases[i].path.toStdString());
+        waitForMetaData(clips[i]);
+        const double kbps = provider.getMetaData(clips[i], false)->bitrate;
+        EXPECT_GT(kbps, cases[i].lowestKbps);
+        const double bytes = double(QFileInfo(cases[i].path).size());
+        const double ms = double(provider.getMetaData(clips[i], false)->duration);
+        EXPECT_LT(kbps, 3 * bytes * 8 / ms) << "near the file's own rate";
+        EXPECT_EQ(rowOf(3, clips[i], 4).data().toDouble(), kbps) << "the Bitrate column";
+        const QStringList details = shown(*library, 3, clips[i]).data(Item::DetailsRole).toStringList();
+        if (cases[i].path == audio)
+            continue; // a format and a length only
+        ASSERT_EQ(details.size(), 2);
+        EXPECT_TRUE(details[1].endsWith(QString::number(kbps / 1000.0, 'f', 2) + QStringLiteral(" Mbps")));
+        EXPECT_FALSE(details[1].endsWith(QStringLiteral(" 0.00 Mbps"))) << details[1].toStdString();
+    }
+}
+
+// A clip's file that goes away while the library is in view is marked at
+// once, and unmarked when it comes back: deleted, renamed, its folder
+// renamed.
+TEST_F(MediaLibraryWidgetTest, AClipWhoseFileGoesIsMarkedWhileTheLibraryIsInView)
+{
+    OrvelloTest::TempDir deeper;
+    QDir(deeper.path()).mkpath(QStringLiteral("takes"));
+    OrvelloTest::VideoClipOptions options;
+    options.width = 96;
+    options.height = 64;
+    const QString inFolder = OrvelloTest::makeVideoClip(deeper.filePath(QStringLiteral("takes")), "clip.mp4", options);
+    ASSERT_FALSE(inFolder.isEmpty());
+    const QString path = videoFile(QStringLiteral("other.mp4"));
+    const quint32 clip = addClip(0, path, QStringLiteral("Clip"));
+    const quint32 nested = addClip(0, inFolder, QStringLiteral("Nested"));
+    build();
+    showActive(*library);
+    const auto missing = [&](quint32 id) { return shown(*library, 3, id).data(Item::MediaMissingRole).toBool(); };
+    ASSERT_FALSE(missing(clip));
+    ASSERT_FALSE(missing(nested));
+
+    const QString aside = path + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(path, aside));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return missing(clip); })) << "renamed";
+    // The list says so where the clip's details stand, and the tool tip
+    // names the file looked for.
+    EXPECT_EQ(shown(*library, 3, clip).data(Item::DetailsRole).toStringList(),
+              (QStringList{"Source media not found", "other.mp4"}));
+    EXPECT_EQ(shown(*library, 3, clip).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("Source media not found: ") + QDir::toNativeSeparators(path));
+    ASSERT_TRUE(QFile::rename(aside, path));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !missing(clip); })) << "back";
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return missing(clip); })) << "deleted";
+    EXPECT_FALSE(missing(nested));
+
+    const QString folder = deeper.filePath(QStringLiteral("takes"));
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(" old")));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return missing(nested); })) << "folder renamed";
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral(" old"), folder));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !missing(nested); })) << "folder back";
 }
 
 TEST_F(MediaLibraryWidgetTest, ClipsAreUsedByDoubleClickAndReadOnlyClicks)

@@ -6,6 +6,7 @@
 
 #include "media_library_views/media_preview_controls.h"
 #include "media_library_views/media_preview_renderer.h"
+#include "talvik_widgets/input/search_field.h"
 #include "talvik_widgets/input/searchable_combo_box.h"
 #include "talvik_widgets/input/segmented_control.h"
 
@@ -242,6 +243,9 @@ TEST_F(PanoramaPreviewControlsTest, ANewSourceFileReloadsTheClipAndAddedClipsLea
 TEST_F(PanoramaPreviewControlsTest, AClipThatCannotBeOpenedSaysSoInsteadOfPlayingNothing)
 {
     const QString broken = dir.writeFile(QStringLiteral("broken.mp4"), QByteArray(4096, 'x'));
+    // The import refuses GIFs; one in a location all the same does not play.
+    const QString gif = OrvelloTest::makeStillImage(dir.path(), QStringLiteral("moving.gif"));
+    ASSERT_FALSE(gif.isEmpty());
     const struct
     {
         const char *name;
@@ -249,6 +253,7 @@ TEST_F(PanoramaPreviewControlsTest, AClipThatCannotBeOpenedSaysSoInsteadOfPlayin
     } cases[] = {
         {"not a video", broken},
         {"missing file", dir.filePath(QStringLiteral("gone.mp4"))},
+        {"a GIF animation", gif},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,6 +269,53 @@ TEST_F(PanoramaPreviewControlsTest, AClipThatCannotBeOpenedSaysSoInsteadOfPlayin
     choose(first);
     EXPECT_FALSE(panel->messageLabel()->isVisible());
     EXPECT_TRUE(transport().isEnabled());
+}
+
+// The clip list's pop-up filters while the user types; Return takes the
+// entry that the typed text leaves highlighted, whichever clip was chosen
+// before and however the name is capitalised.
+TEST_F(PanoramaPreviewControlsTest, TypingAClipsNameAndReturnChoosesIt)
+{
+    const quint32 gamma = addClip(QStringLiteral("Gamma"), firstPath);
+    addClip(QStringLiteral("Delta"), secondPath);
+    const struct
+    {
+        const char *name;
+        quint32 before; // chosen before the pop-up opens; -1: none
+        const char *typed;
+        quint32 expected;
+    } cases[] = {
+        {"nothing chosen yet, whole name", quint32(-1), "Beta", second},
+        {"another clip chosen, part of the name", first, "eta", second},
+        {"other capitals", first, "GAMMA", gamma},
+        {"the chosen clip itself", second, "Beta", second},
+        {"a text that two names hold, the chosen one not: the first shown", gamma, "e", second},
+        {"a text that the chosen name holds too keeps it", gamma, "a", gamma},
+    };
+    Talvik::SearchableComboBox *combo = panel->clipComboBox();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before != quint32(-1))
+            choose(c.before);
+        QTest::mouseClick(combo, Qt::LeftButton);
+        ASSERT_TRUE(combo->popup());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->popup()));
+        QTest::keyClicks(combo->popup()->searchField(), QString::fromLatin1(c.typed));
+        QTest::keyClick(combo->popup()->searchField(), Qt::Key_Return);
+        EXPECT_FALSE(combo->popup()->isVisible());
+        EXPECT_EQ(panel->currentClip(), c.expected);
+        EXPECT_EQ(combo->currentData(PanoramaPreviewControls::clipIdRole).toUInt(), c.expected);
+    }
+
+    // A text no name holds leaves the choice and the pop-up as they are.
+    QTest::mouseClick(combo, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->popup()));
+    QTest::keyClicks(combo->popup()->searchField(), QStringLiteral("Omega"));
+    QTest::keyClick(combo->popup()->searchField(), Qt::Key_Return);
+    EXPECT_TRUE(combo->popup()->isVisible());
+    EXPECT_EQ(panel->currentClip(), gamma);
+    QTest::keyClick(combo->popup()->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->popup()->isVisible());
 }
 
 // The panel on the panorama page: the location's clips reach it through the

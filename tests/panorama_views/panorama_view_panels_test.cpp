@@ -14,9 +14,13 @@
 #include "panorama_views/project_contents_widget.h"
 #include "application_framework/gui/tabs/tamsel_tab_bar.h"
 #include "application_framework/gui/views/splitter_geometry_manager.h"
+#include "application_framework/settings/versioned_settings.h"
+#include "media_library_views/media_clip_model.h"
+#include "media_library_views/media_clip_model_kiv_project_strategy.h"
 #include "media_library_views/media_library_widget.h"
 #include "media_library_views/preset_list_view.h"
 #include "talvik_widgets/action_check_box.h"
+#include "talvik_widgets/input/segmented_control.h"
 #include "talvik_widgets/plan/plan_transform_controller.h"
 
 #include "talvik_widgets/delta_spin_box.h"
@@ -829,6 +833,82 @@ TEST_F(PanoramaViewPanelsTest, TheColumnWidthsComeBackAfterARestart)
         EXPECT_EQ(settings.store().value(QStringLiteral("Panorama/LeftSplitterWidth")), storedLeft);
         EXPECT_EQ(settings.store().value(QStringLiteral("Panorama/RightSplitterWidth")), storedRight);
     }
+}
+
+// "Snap To Content" and the media library's list or grid are what the user
+// last chose, in the next run as well: the page, its tool bar action and its
+// library are made anew over the same settings.
+TEST_F(PanoramaViewPanelsTest, SnapToContentAndTheLibrarysGridAreKeptForTheNextRun)
+{
+    OrvelloTest::SettingsScope settings;
+    const quint32 stage = addPanorama(QSize(1920, 1080), QStringLiteral("Stage"));
+    openTabs({qint32(stage)}, qint32(stage));
+    // The library shows its list or grid once it has its media tab.
+    MediaClipModel clips(nullptr, std::make_unique<MediaClipModelKivProjectStrategy>([] { return QUuid(); }));
+    clips.reset();
+    // The program ends and starts again: the windows and the process-wide
+    // actions go, and the next run reads the settings from the disk.
+    const auto restart = [&] {
+        if (window) {
+            view->deactivate();
+            view->toolbarWidget()->setParent(nullptr);
+            window.reset();
+        }
+        view.reset();
+        delete PanoramaActions::snapToContent();
+        VersionedSettings::syncAll();
+        settings.restart(SoftwareVersion());
+        view = std::make_unique<PanoramaViewWidget>(&clips);
+        activate();
+        // Room for the whole tool bar.
+        window->resize(view->toolbarWidget()->sizeHint().width() + 20, 600);
+    };
+    const auto snapButton = [&] {
+        auto *toolBar = static_cast<QToolBar *>(view->toolbarWidget());
+        return qobject_cast<QToolButton *>(toolBar->widgetForAction(PanoramaActions::snapToContent()));
+    };
+    const auto clickViewMode = [&](int segment) {
+        auto *picker = view->mediaLibrary()->findChild<Talvik::SegmentedControl *>(QStringLiteral("viewEdit"));
+        ASSERT_NE(picker, nullptr);
+        const QPoint at(picker->width() * (2 * segment + 1) / 4, picker->height() / 2);
+        ASSERT_EQ(picker->indexAt(at), segment);
+        QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    restart();
+    ASSERT_NE(snapButton(), nullptr);
+    EXPECT_FALSE(snapButton()->isChecked()) << "off in a first run";
+    EXPECT_EQ(view->mediaLibrary()->currentViewMode(), 0) << "the list in a first run";
+
+    const struct
+    {
+        bool snap;
+        int viewMode;
+    } runs[] = {{true, 1}, {false, 1}, {true, 0}, {false, 0}};
+    for (const auto &run : runs) {
+        SCOPED_TRACE(testing::Message() << "snap " << run.snap << ", view mode " << run.viewMode);
+        if (snapButton()->isChecked() != run.snap)
+            QTest::mouseClick(snapButton(), Qt::LeftButton);
+        if (view->mediaLibrary()->currentViewMode() != run.viewMode)
+            clickViewMode(run.viewMode);
+        ASSERT_EQ(scene(stage).snapToContent(), run.snap);
+        ASSERT_EQ(view->mediaLibrary()->currentViewMode(), run.viewMode);
+
+        restart();
+        ASSERT_NE(snapButton(), nullptr);
+        EXPECT_EQ(snapButton()->isChecked(), run.snap);
+        EXPECT_EQ(PanoramaActions::snapToContent()->isChecked(), run.snap);
+        EXPECT_EQ(scene(stage).snapToContent(), run.snap) << "the plan snaps as the action says";
+        EXPECT_EQ(view->mediaLibrary()->currentViewMode(), run.viewMode);
+        EXPECT_EQ(view->mediaLibrary()->itemView()->viewMode(),
+                  run.viewMode == 1 ? PresetListView::GridMode : PresetListView::ListMode);
+    }
+    // Later tests get a first run's action again.
+    view->deactivate();
+    view->toolbarWidget()->setParent(nullptr);
+    window.reset();
+    view.reset();
+    delete PanoramaActions::snapToContent();
+    view = std::make_unique<PanoramaViewWidget>(nullptr);
 }
 
 // A read-only page starts no drag from its media library, and frees what

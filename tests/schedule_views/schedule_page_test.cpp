@@ -23,7 +23,9 @@
 
 #include "talvik_widgets/popover/popover_widget_action.h"
 
+#include "application_framework/settings/versioned_settings.h"
 #include "orvello_test/settings_scope.h"
+#include "talvik_widgets/input/segmented_control.h"
 
 #include <QAction>
 #include <QApplication>
@@ -550,6 +552,37 @@ TEST_F(SchedulePage, TheMediaLibrariesFollowEachLogin)
             ASSERT_TRUE(remove);
             EXPECT_EQ(remove->isHidden(), level == 2) << level;
         }
+    }
+}
+
+// The list or grid the user picks in either of the page's media libraries
+// is where both start in the next run.
+TEST_F(SchedulePage, TheMediaLibrariesKeepTheListOrGridForTheNextRun)
+{
+    OrvelloTest::SettingsScope settings;
+    const auto librariesOf = [](ScheduleViewWidget &view) {
+        QList<MediaLibraryWidget *> libraries{view.mediaLibrary()};
+        libraries += view.playlistPanel()->view()->dialogEditor()->findChildren<MediaLibraryWidget *>();
+        return libraries;
+    };
+    for (const int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        {
+            ScheduleViewWidget view(nullptr, nullptr);
+            activate(view);
+            const QList<MediaLibraryWidget *> libraries = librariesOf(view);
+            ASSERT_EQ(libraries.size(), 2);
+            auto *picker = libraries.back()->findChild<Talvik::SegmentedControl *>(QStringLiteral("viewEdit"));
+            ASSERT_NE(picker, nullptr);
+            picker->clickSegment(mode);
+            ASSERT_EQ(libraries.back()->currentViewMode(), mode);
+        }
+        VersionedSettings::syncAll();
+        settings.restart(SoftwareVersion());
+        ScheduleViewWidget next(nullptr, nullptr);
+        activate(next);
+        for (MediaLibraryWidget *library : librariesOf(next))
+            EXPECT_EQ(library->currentViewMode(), mode);
     }
 }
 

@@ -8,6 +8,15 @@
 #include "edit_commands/content_instance_commands.h"
 #include "kiv/content_instance.h"
 #include "kiv/media_resource.h"
+#include "media_library_views/media_library_widget.h"
+#include "panorama_views/panorama_view_widget.h"
+#include "media_library_views/media_clip_model.h"
+#include "kiv/play_action.h"
+#include "kiv/playlist.h"
+#include "kiv/usage_tracker.h"
+#include "kiv/issues/abstract_issue_tracker.h"
+#include "edit_commands/media_clip_commands.h"
+#include "edit_commands/playlist_usages.h"
 #include "media_sync/build/playlist_builder.h"
 #include "shell/background_images.h"
 #include "shell/gui/kiv_window.h"
@@ -18,6 +27,8 @@
 
 #include "orvello_test/modal_driver.h"
 #include "orvello_test/temp_dir.h"
+#include "orvello_test/wait_until.h"
+#include "orvello_test/media_clips.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -212,4 +223,64 @@ TEST_F(LocationServices, BackgroundPicturesRememberTheirOwnLastChoice)
     EXPECT_EQ(getOverrideBackgroundImageFile(nullptr), override);
     EXPECT_EQ(VersionedSettings::instance().value(QStringLiteral("File/LastPanoramaBackground")).toString(), panorama);
     EXPECT_EQ(VersionedSettings::instance().value(QStringLiteral("File/LastOverrideBackground")).toString(), override);
+}
+
+// A clip whose file goes away on disk while the location is open: the
+// library marks it at once, and the issues list (which the sync dialog
+// shows) names it while a playlist plays it, until the file is back.
+TEST_F(LocationServices, AClipWhoseFileGoesIsMarkedInTheLibraryAndNamedInTheIssues)
+{
+    ASSERT_TRUE(app().newProject());
+    OrvelloTest::VideoClipOptions options;
+    options.width = 64;
+    options.height = 48;
+    const QString path = OrvelloTest::makeVideoClip(m_folder.path(), QStringLiteral("Opening.mp4"), options);
+    ASSERT_FALSE(path.isEmpty());
+    const Talvik::Result<std::vector<quint32>> imported = importMediaClips({path}, 0, -1);
+    ASSERT_TRUE(imported);
+    ASSERT_EQ(imported.value().size(), 1u);
+    const quint32 clip = imported.value().front();
+    const quint32 playlist = addEventPlayingANewPlaylist() == Archive::noObjectId ? Archive::noObjectId : [] {
+        quint32 last = Archive::noObjectId;
+        for (Archive::ArrayIterator<Kiv::Playlist> it(Archive::getArray(Kiv::Playlist::arrayId)); it.advance();)
+            last = it.objectId();
+        return last;
+    }();
+    ASSERT_NE(playlist, Archive::noObjectId);
+    {
+        // As the playlist editor's Save does: the playlist and what it uses.
+        Archive::EditTransaction transaction(Archive::getCurrentDatabaseId());
+        auto *stored = Archive::editObject(Kiv::Playlist::arrayId, playlist).as<Kiv::Playlist>();
+        const Kiv::Playlist before = *stored;
+        stored->insertPlayAction(Kiv::MediaPlayAction(clip), Kiv::Playlist::Main, 0xFFFFFFFFu);
+        EditCommands::updatePlaylistUsages(nullptr, playlist, before, *stored);
+        transaction.commit();
+    }
+    ASSERT_TRUE(Kiv::UsageTracker::isMediaClipUsed(clip));
+    OrvelloGui &gui = *OrvelloGui::instance();
+    auto *panorama = dynamic_cast<PanoramaViewWidget *>(gui.panoramaView());
+    ASSERT_NE(panorama, nullptr);
+    MediaLibraryWidget *library = panorama->mediaLibrary();
+    const auto missing = [&] {
+        const QModelIndex row = app().mediaClipModel()->indexOfObject(Archive::ObjectTag(0, 3, clip));
+        return library->currentFilterModel()->mapFromSource(row).data(ObjectFolderModel::MediaMissingRole).toBool();
+    };
+    const auto named = [&] {
+        gui.issueTracker()->updateNow();
+        const auto *issue = gui.issueTracker()->findIssue(Archive::ObjectTag(0, 3, clip));
+        return issue && issue->problems.contains(QStringLiteral("Source media not found")) &&
+               issue->title == QStringLiteral("Opening.mp4");
+    };
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return !missing(); }));
+    EXPECT_FALSE(named());
+
+    const QString aside = path + QStringLiteral(".moved");
+    ASSERT_TRUE(QFile::rename(path, aside));
+    EXPECT_TRUE(OrvelloTest::waitUntil(missing)) << "marked in the library";
+    EXPECT_TRUE(OrvelloTest::waitUntil(named, 15000)) << "named in the issues list";
+    EXPECT_TRUE(gui.issueTracker()->hasIssues());
+
+    ASSERT_TRUE(QFile::rename(aside, path));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !missing(); })) << "no longer marked";
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return !named(); }, 15000)) << "no longer named";
 }

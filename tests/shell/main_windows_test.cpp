@@ -1,4 +1,6 @@
 #include "shell_application.h"
+
+#include "panorama_views/panorama_actions.h"
 #include "orvello_test/modal_driver.h"
 #include "orvello_test/screenshot.h"
 #include "application_framework/settings/versioned_settings.h"
@@ -730,6 +732,52 @@ TEST_F(MainWindows, EveryWindowHasFileEditAndHelpMenusWithTheirCommands)
     EXPECT_EQ(app().action(TalvikApp::SaveAction)->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_TRUE(app().action(TalvikApp::SaveAction)->shortcut().toString().startsWith(QStringLiteral("Ctrl")));
     EXPECT_EQ(app().action(TalvikApp::SaveAsAction)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+}
+
+// Every command of the menus is written in one style, each word capitalised
+// but for the small ones (the menus' own words and the panorama's
+// commands, which the page's menus and tool bar show), the recent
+// locations' placeholder among them.
+TEST_F(MainWindows, EveryMenuCommandIsWrittenInTitleCase)
+{
+    app().getRecentFiles()->clear();
+    static const QStringList smallWords{"a",  "an", "and", "as", "at",  "by", "for", "from",
+                                        "in", "of", "on",  "or", "the", "to", "with"};
+    const auto lowerCaseWords = [](const QString &text) {
+        QString plain = text;
+        plain.remove(QLatin1Char('&')).remove(QStringLiteral("..."));
+        QStringList found;
+        const QStringList words = plain.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const QString &word = words[i];
+            if (word[0].isLower() && (i == 0 || !smallWords.contains(word)))
+                found.append(word);
+        }
+        return found;
+    };
+    QList<QMenu *> menus;
+    KivWindow *window = gui().primaryWindow();
+    for (const char *name : {"FileMenu", "EditMenu", "HelpMenu", "RecentMenu"})
+        menus.append(window->findChild<QMenu *>(QLatin1String(name)));
+    menus.append(gui().toolbarMenu());
+    QList<QAction *> actions;
+    for (QMenu *menu : menus) {
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow(); // the recent locations fill theirs now
+        actions += menu->actions();
+    }
+    actions += {PanoramaActions::snapToContent(),       PanoramaActions::snapToGrid(),
+                PanoramaActions::indicateLockedItems(), PanoramaActions::cropToContents(),
+                PanoramaActions::removeFromPanorama(),  PanoramaActions::sendToFront(),
+                PanoramaActions::sendToBack()};
+    QStringList seen;
+    for (QAction *action : std::as_const(actions)) {
+        if (action->isSeparator() || action->text().isEmpty())
+            continue;
+        seen.append(action->text());
+        EXPECT_TRUE(lowerCaseWords(action->text()).isEmpty()) << action->text().toStdString();
+    }
+    EXPECT_TRUE(seen.contains(QStringLiteral("No Recent Locations"))) << seen.join(", ").toStdString();
 }
 
 // The recent locations, newest first, numbered; choosing one opens it.

@@ -99,6 +99,13 @@ void AbstractIssueTracker::onArrayChanged(const Archive::ArrayChangeSignal &chan
         m_timerId = startTimer(m_checkInterval, Qt::CoarseTimer);
 }
 
+void AbstractIssueTracker::scheduleCheck(quint32 arrayId, quint32 objectId)
+{
+    m_pending.insert(Archive::ObjectTag(0, arrayId, objectId));
+    if (m_timerId == 0)
+        m_timerId = startTimer(m_checkInterval, Qt::CoarseTimer);
+}
+
 void AbstractIssueTracker::rebuild()
 {
     try {

@@ -94,6 +94,10 @@ public:
     void clear();
     // Runs a scheduled check now; nothing when none is scheduled.
     void updateNow();
+    // Something a check reads outside the archive changed (a file on disk
+    // came or went): the object is checked again with the next pending
+    // checks.
+    void scheduleCheck(quint32 arrayId, quint32 objectId);
 
     bool hasIssues() const { return !m_issues.empty(); }
     const IssueMap &issues() const { return m_issues; }

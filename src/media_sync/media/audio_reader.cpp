@@ -110,6 +110,13 @@ int AudioReader::channelCount() const
     return m_decoder ? m_decoder->ch_layout.nb_channels : 0;
 }
 
+double AudioReader::bitRateKbps() const
+{
+    if (!m_format || m_stream < 0)
+        return 0;
+    return MediaInput::streamBitRateKbps(*m_format, m_stream, m_decoder, durationMs());
+}
+
 int64_t AudioReader::durationMs() const
 {
     if (!m_format)

@@ -34,6 +34,8 @@ public:
     int sampleRate() const;
     int channelCount() const;
     int64_t durationMs() const;
+    // See MediaInput::streamBitRateKbps.
+    double bitRateKbps() const;
 
     // Makes the next read start at this time.
     void seekTo(int32_t ms);

@@ -5,5 +5,9 @@
 bool FfmpegMediaProbe::canOpen(const QString &path)
 {
     m_refusalReason.clear();
-    return MediaInput::canOpenAsClip(path, &m_refusalReason);
+    m_refusedAsGif = false;
+    if (MediaInput::canOpenAsClip(path, &m_refusalReason))
+        return true;
+    m_refusedAsGif = MediaInput::isGifFile(path);
+    return false;
 }

@@ -10,7 +10,9 @@ class FfmpegMediaProbe : public MediaFileProbe
 public:
     bool canOpen(const QString &path) override;
     QString refusalReason() const override { return m_refusalReason; }
+    bool refusedAsGif() const override { return m_refusedAsGif; }
 
 private:
     QString m_refusalReason;
+    bool m_refusedAsGif = false;
 };

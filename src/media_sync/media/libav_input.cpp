@@ -8,6 +8,8 @@ extern "C" {
 }
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <cstdarg>
@@ -30,6 +32,12 @@ int openLocalFile(AVFormatContext **context, const QString &path, const AVInputF
     const int result = avformat_open_input(context, url.constData(), format, &options);
     av_dict_free(&options);
     return result;
+}
+
+bool isGifFormat(const AVInputFormat *format)
+{
+    return format && format->name &&
+           (std::strcmp(format->name, "gif") == 0 || std::strcmp(format->name, "gif_pipe") == 0);
 }
 
 bool createDecoder(const AVStream *stream, const AVCodec **codec, AVCodecContext **decoder)
@@ -85,6 +93,27 @@ int findStreamInfo(AVFormatContext *format)
     for (AVDictionary *&streamOptions : options)
         av_dict_free(&streamOptions);
     return result;
+}
+
+double streamBitRateKbps(const AVFormatContext &format, int streamIndex, const AVCodecContext *decoder,
+                         qint64 durationMs)
+{
+    if (streamIndex >= 0 && unsigned(streamIndex) < format.nb_streams) {
+        if (const int64_t stated = format.streams[streamIndex]->codecpar->bit_rate; stated > 0)
+            return double(stated) / 1000.0;
+    }
+    if (decoder && decoder->bit_rate > 0)
+        return double(decoder->bit_rate) / 1000.0;
+    if (format.bit_rate > 0)
+        return double(format.bit_rate) / 1000.0;
+    if (durationMs <= 0)
+        return 0;
+    // A picture reader opens its file itself and leaves the context without
+    // one; the file is then measured by its name.
+    int64_t bytes = format.pb ? avio_size(format.pb) : -1;
+    if (bytes <= 0 && format.url)
+        bytes = QFileInfo(QFile::decodeName(format.url)).size();
+    return bytes > 0 ? double(bytes) * 8.0 / double(durationMs) : 0;
 }
 
 int openDecoder(AVCodecContext *decoder, const AVCodec *codec)

@@ -18,6 +18,11 @@ namespace MediaInput {
 // Returns 0 or FFmpeg's error code.
 int openLocalFile(AVFormatContext **context, const QString &path, const AVInputFormat *format = nullptr);
 
+// Whether the demuxer the probe chose reads GIF files: the animation reader
+// or the one for single pictures. GIF files are never taken as clips, by the
+// import or by any reader, whatever they are called.
+bool isGifFormat(const AVInputFormat *format);
+
 // Finds the decoder of a stream and makes its context from the stream's
 // parameters and time base, for the caller to adjust before openDecoder.
 // What it made is left in *codec and *decoder even when a later step fails,
@@ -48,6 +53,13 @@ QString frameSizeRefusal(QSize size);
 // largestFramePixels, so that a file announcing nothing cannot make it
 // decode a huge picture. Returns FFmpeg's result.
 int findStreamInfo(AVFormatContext *format);
+
+// A stream's bit rate in kilobits per second: what the stream states, else
+// what its decoder read from the bitstream, else the container's over the
+// whole file, else the file's size over the duration. Elementary streams and
+// MPEG audio files state none of the first three, or not all.
+double streamBitRateKbps(const AVFormatContext &format, int streamIndex, const AVCodecContext *decoder,
+                         qint64 durationMs);
 
 // Installs, once per process, FFmpeg's log callback that drops swscale's
 // warning about deprecated (JPEG-range) pixel formats, which every scaler

@@ -86,7 +86,7 @@ bool isNamed(const AVInputFormat *format, const char *name)
 
 bool isPictureReader(const AVInputFormat *format)
 {
-    if (!format || !format->name || isNamed(format, "gif_pipe"))
+    if (!format || !format->name || isGifFormat(format))
         return false;
     const std::string_view name(format->name);
     constexpr std::string_view suffix("_pipe");
@@ -105,11 +105,6 @@ FormatHandle openAsMedia(const OpenGuard &guard)
         format = openLocal(guard, av_find_input_format("image2"));
     }
     return format;
-}
-
-bool isGif(const AVFormatContext &format)
-{
-    return isNamed(format.iformat, "gif") || isNamed(format.iformat, "gif_pipe");
 }
 
 const AVStream *firstVideoStream(const AVFormatContext &format)
@@ -190,7 +185,7 @@ bool canOpenAsClip(const QString &path, QString *reason)
         return false;
     const OpenGuard guard{QFile::encodeName(path)};
     const FormatHandle format = openAsMedia(guard);
-    if (!format || isGif(*format))
+    if (!format || isGifFormat(format->iformat))
         return false;
     // Judged by what the file announces, before a frame is decoded.
     const QString refusal = frameSizeRefusal(announcedFrameSize(*format, path));
@@ -221,6 +216,16 @@ bool canOpenAsClip(const QString &path, QString *reason)
         return avcodec_open2(decoder.get(), codec, nullptr) >= 0;
     }
     return false;
+}
+
+bool isGifFile(const QString &path)
+{
+    installLogFilter();
+    if (!QFileInfo(path).isFile())
+        return false;
+    const OpenGuard guard{QFile::encodeName(path)};
+    const FormatHandle format = openLocal(guard, nullptr);
+    return format && isGifFormat(format->iformat);
 }
 
 } // namespace MediaInput

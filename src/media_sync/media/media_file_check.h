@@ -13,4 +13,8 @@ namespace MediaInput {
 // alone for a file that is simply not playable).
 bool canOpenAsClip(const QString &path, QString *reason = nullptr);
 
+// Whether the file is a GIF by its content, whatever it is called: the
+// import tells the user why such a file is refused. Reads only that file.
+bool isGifFile(const QString &path);
+
 } // namespace MediaInput

@@ -181,9 +181,14 @@ bool MediaMetaDataProvider::loadEntry(Entry &entry, Archive::ObjectId mediaClipI
         const QString infoPath = ClipInfoCache::clipInfoPath(m_cacheFolder, key);
         const QString thumbnailPath = ClipInfoCache::thumbnailPath(m_cacheFolder, key);
         if (QFileInfo::exists(infoPath) && QFileInfo::exists(thumbnailPath)) {
-            entry.thumbnailPath = thumbnailPath;
-            entry.metaData = ClipInfoCache::readClipInfo(infoPath);
-            return true;
+            const MediaMetaData cached = ClipInfoCache::readClipInfo(infoPath);
+            // A cache written before the bit rate was measured from the file
+            // itself states none; such a clip is read again once.
+            if (cached.bitrate > 0 || cached.isEmpty()) {
+                entry.thumbnailPath = thumbnailPath;
+                entry.metaData = cached;
+                return true;
+            }
         }
     }
     m_workers.start(new MediaClipRunnable(*this, {mediaClipId, key, sourcePath}), 0);
@@ -230,6 +235,7 @@ void MediaMetaDataProvider::executeMetaDataRequest(const MetaDataRequest &reques
         if (audio.open(request.sourcePath)) {
             metaData.format = audio.codecName();
             metaData.duration = audio.durationMs();
+            metaData.bitrate = audio.bitRateKbps();
             metaData.sampleRate = audio.sampleRate();
             metaData.content = MediaMetaData::Audio;
             if (!infoPath.isEmpty() && !ClipInfoCache::writeClipInfo(infoPath, metaData))

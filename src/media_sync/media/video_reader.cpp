@@ -76,7 +76,9 @@ bool VideoReader::open(const QString &path, const ForcedParameters *forced)
         return false;
     }
     const char *inputName = m_format->iformat ? m_format->iformat->name : "";
-    if (std::strcmp(inputName, "gif") == 0) {
+    // The import refuses GIF files; one that reaches a reader all the same
+    // (a location written elsewhere, a file replaced on disk) does not open.
+    if (MediaInput::isGifFormat(m_format->iformat)) {
         close();
         return false;
     }
@@ -213,9 +215,9 @@ int64_t VideoReader::durationMs() const
 
 double VideoReader::bitRateKbps() const
 {
-    if (!m_decoder)
+    if (!m_format || m_videoStream < 0)
         return 0;
-    return double(m_decoder->bit_rate) / 1000.0;
+    return MediaInput::streamBitRateKbps(*m_format, m_videoStream, m_decoder, durationMs());
 }
 
 int64_t VideoReader::frameCountEstimate() const

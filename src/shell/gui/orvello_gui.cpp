@@ -436,7 +436,7 @@ QMenu *createRecentMenu(QMenu *fileMenu)
             QObject::connect(action, &QAction::triggered, files, [files, path] { emit files->triggered(path); });
         }
         if (paths.isEmpty())
-            recent->addAction(OrvelloGui::tr("No recent locations"))->setEnabled(false);
+            recent->addAction(OrvelloGui::tr("No Recent Locations"))->setEnabled(false);
     });
     return recent;
 }

@@ -4,6 +4,7 @@
 #include "talvik_widgets/lists/shrink_wrapped_list_view.h"
 
 #include <QKeyEvent>
+#include <QPersistentModelIndex>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStyle>
@@ -43,7 +44,16 @@ SearchableComboBoxPopup::SearchableComboBoxPopup(SearchableComboBox *comboBox)
 
 void SearchableComboBoxPopup::setFilterText(const QString &text)
 {
+    const QPersistentModelIndex before = currentSourceIndex();
     m_proxy->setFilterFixedString(text);
+    // What Return takes must be the entry in view: the current one while the
+    // filter still shows it, else the first one shown (not whichever
+    // neighbour the list moved to as rows went), so that typing a name and
+    // pressing Return picks it.
+    const QModelIndex kept = before.isValid() ? m_proxy->mapFromSource(before) : QModelIndex();
+    const QModelIndex current = kept.isValid() ? kept : m_proxy->index(0, 0);
+    if (current.isValid())
+        m_list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
 }
 
 void SearchableComboBoxPopup::setModel(QAbstractItemModel *model)

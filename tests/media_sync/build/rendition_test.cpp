@@ -635,8 +635,8 @@ TEST_F(RenditionTest, ABuildFailureGoesWithItsContentItsClipOrABuildThatSucceeds
 
 // Every suffix the import offers gives MPEG-2 video under the clip's own
 // name: in the container the suffix names where that holds MPEG-2, else as
-// the bare stream, as for stills. ".gif" is no suffix the import offers, but
-// a clip may be given any name.
+// the bare stream, as for stills. The pictures are real ones of their kind.
+// ".gif" is no suffix the import offers, but a clip may be given any name.
 TEST_F(RenditionTest, EverySuffixTheImportOffersGivesMpeg2ThatItsOwnDemuxerReads)
 {
     struct Case
@@ -667,6 +667,7 @@ TEST_F(RenditionTest, EverySuffixTheImportOffersGivesMpeg2ThatItsOwnDemuxerReads
         {"wmv", "asf", "asf", "asf"},
         {"jpg", bare, bareReader, bareReader},
         {"jpeg", bare, bareReader, bareReader},
+        {"png", bare, bareReader, bareReader},
         {"gif", bare, bareReader, bareReader},
     };
     for (const QString &offered : Kiv::importedMediaSuffixes()) {
@@ -689,6 +690,11 @@ TEST_F(RenditionTest, EverySuffixTheImportOffersGivesMpeg2ThatItsOwnDemuxerReads
             const QString still = OrvelloTest::makeStillImage(m_clips.path(), "still-" + c.suffix + ".jpg",
                                                               sizes.back().width(), sizes.back().height());
             EXPECT_TRUE(QFile::rename(still, path)) << path.toStdString();
+        } else if (c.suffix == "png") {
+            sizes.push_back(size * 3);
+            EXPECT_EQ(OrvelloTest::makeStillImage(m_clips.path(), "clip." + c.suffix, sizes.back().width(),
+                                                  sizes.back().height()),
+                      path);
         } else {
             sizes.push_back(size);
             const QString video = clip(QStringLiteral("video-%1.mkv").arg(made),

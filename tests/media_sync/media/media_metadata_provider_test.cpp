@@ -152,6 +152,12 @@ TEST_P(MetaDataContent, ExtractedOnceCachedAndAnnounced)
     EXPECT_FALSE(found->beatsPerMinute);
 
     const QJsonObject format = probeMedia(path).value("format").toObject();
+    // The bit rate the stream states, else (Matroska states none per
+    // stream) the container's over the whole file.
+    const auto statedKbps = [&](const QJsonObject &stream) {
+        const double ofStream = stream.value("bit_rate").toString().toDouble();
+        return (ofStream > 0 ? ofStream : format.value("bit_rate").toString().toDouble()) / 1000;
+    };
     if (c.video) {
         const QJsonObject stream = probeStream(path, "video");
         EXPECT_EQ(found->format, stream.value("codec_name").toString());
@@ -159,7 +165,8 @@ TEST_P(MetaDataContent, ExtractedOnceCachedAndAnnounced)
         EXPECT_EQ(found->height, 108);
         EXPECT_EQ(MediaMetaDataProvider::dimensionsText(*found), "192x108");
         EXPECT_NEAR(found->frameRate, parseRate(stream.value("avg_frame_rate").toString()), 1e-9);
-        EXPECT_NEAR(found->bitrate, stream.value("bit_rate").toString().toDouble() / 1000, 1e-6);
+        EXPECT_NEAR(found->bitrate, statedKbps(stream), 1e-6);
+        EXPECT_GT(found->bitrate, 0);
         const double seconds = stream.contains("duration") ? stream.value("duration").toString().toDouble()
                                                            : format.value("duration").toString().toDouble();
         EXPECT_NEAR(double(found->duration), seconds * 1000, 1.0);
@@ -175,6 +182,7 @@ TEST_P(MetaDataContent, ExtractedOnceCachedAndAnnounced)
         EXPECT_EQ(found->frameRate, 0);
         EXPECT_EQ(found->sampleRate, 22050);
         EXPECT_EQ(found->duration, qint64(format.value("duration").toString().toDouble() * 1000));
+        EXPECT_NEAR(found->bitrate, statedKbps(probeStream(path, "audio")), 1e-6);
         EXPECT_FALSE(QFileInfo::exists(thumbnailPath(key)));
         EXPECT_FALSE(provider.getThumbnail(id, false));
     }

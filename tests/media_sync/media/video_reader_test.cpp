@@ -226,11 +226,17 @@ TEST(VideoReader, StillImagesOpenAsOneFrameAndGifDoesNot)
                                  reinterpret_cast<const uchar *>(expected.constData()), actual.size()),
                   1.0);
     }
+    // A GIF does not open, whatever it is called.
     const QString gif = makeStillImage(dir.path(), "moving.gif");
     ASSERT_FALSE(gif.isEmpty());
-    VideoReader reader;
-    EXPECT_FALSE(reader.open(gif));
-    EXPECT_FALSE(reader.isOpen());
+    const QString disguised = dir.filePath("moving.png");
+    ASSERT_TRUE(QFile::copy(gif, disguised));
+    for (const QString &path : {gif, disguised}) {
+        SCOPED_TRACE(path.toStdString());
+        VideoReader reader;
+        EXPECT_FALSE(reader.open(path));
+        EXPECT_FALSE(reader.isOpen());
+    }
 }
 
 // The metadata workers open every clip with both readers: a picture whose
