@@ -4,31 +4,53 @@
 // "Remove events in range..." popover's dates.
 #include "shell_application.h"
 
+#include "edit_commands_widgets/undo_dialog.h"
 #include "playlist_views/playlist_list_view.h"
+#include "schedule/schedule_model.h"
 #include "schedule_views/abstract_schedule_view.h"
 #include "schedule_views/calendar.h"
+#include "schedule_views/recurrence_widget.h"
+#include "schedule_views/remove_schedule_range_widget.h"
+#include "schedule_views/schedule_column_view.h"
+#include "schedule_views/schedule_item_editor.h"
 #include "schedule_views/schedule_view_widget.h"
+#include "schedule_views/scheduled_event_edit_widget.h"
+#include "scheduling/event/scheduled_event.h"
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/orvello_gui.h"
 #include "shell/gui/orvello_view_tab_bar.h"
 #include "shell/gui/view_kinds.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/edit_transaction.h"
+#include "talvik_widgets/popover/popover.h"
+#include "talvik_widgets/popover/popover_widget_action.h"
 
+#include "orvello_test/modal_driver.h"
+#include "orvello_test/screenshot.h"
 #include "orvello_test/segment_clicks.h"
 #include "orvello_test/wait_until.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace ShellTest;
 
@@ -146,4 +168,191 @@ TEST_F(SchedulePage, APlaylistDraggedOntoTheCalendarLeavesItsRowAsThePointerLeft
         QCoreApplication::processEvents();
         EXPECT_EQ(dropped, list->viewport()->grab(row).toImage()) << "the row still showed the pointer over it";
     }
+}
+
+// An event on Thursday 24 December opened from the month view with a double
+// click: picking "Monthly: Day" with the keys proposes the fourth Thursday,
+// not the first Monday, and Save stores that rule.
+TEST_F(SchedulePage, MonthlyByDayProposesTheStartsOwnWeekdayOfTheMonth)
+{
+    const quint32 event = addEventPlayingANewPlaylist(QDate(2026, 12, 24), QTime(20, 0));
+    ASSERT_NE(event, Archive::noObjectId);
+    OrvelloTest::clickSegment(m_schedule->viewPicker(), ScheduleCalendar::MonthViewIndex);
+    m_schedule->setDate(QDate(2026, 12, 1));
+    AbstractScheduleView *month = m_schedule->calendar()->currentView();
+    const ScheduleModelItem *box = nullptr;
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] {
+            for (const ScheduleModelItem &item : month->model()->items()) {
+                if (item.getEventId() == event && item.rect.isValid())
+                    box = &item;
+            }
+            return box != nullptr;
+        },
+        5000));
+
+    QString kind;
+    unsigned int weeks = 0;
+    unsigned int days = 0;
+    QString description;
+    OrvelloTest::ModalDriver driver;
+    driver.then([&](QWidget *modal) {
+        auto *dialog = qobject_cast<UndoDialog *>(modal);
+        auto *editor = dialog ? qobject_cast<ScheduleItemEditor *>(dialog->contentWidget()) : nullptr;
+        if (!editor) {
+            ADD_FAILURE() << "not the event dialog";
+            modal->close();
+            return;
+        }
+        RecurrenceWidget *recurrence = editor->editWidget()->form().recurrenceWidget;
+        QComboBox *kinds = recurrence->kindBox();
+        kinds->setFocus();
+        // From "None" through "Daily" and "Weekly".
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(kinds, Qt::Key_Down);
+        kind = kinds->currentText();
+        weeks = recurrence->monthlyWeekPicker()->value();
+        days = recurrence->monthlyDayPicker()->value();
+        description = editor->editWidget()->form().recurrenceDescription->text();
+        dialog->saveButton()->click();
+    });
+    QTest::mouseDClick(month, Qt::LeftButton, {}, box->rect.center());
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0; }, 5000));
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    EXPECT_EQ(kind, QStringLiteral("Monthly: Day"));
+    EXPECT_EQ(weeks, 0x08u) << "Fourth";
+    EXPECT_EQ(days, 0x08u) << "Thursday";
+    EXPECT_EQ(description, QStringLiteral("On the Fourth Thursday of every month"));
+    const auto stored = Archive::getConstObject<Scheduling::Event>(event);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->getRecurrenceRule(), Scheduling::RecurrenceRule::makeMonthlyByDay(0x08, 0x08));
+}
+
+// The 7-day view's row of day names above its midnight line lies behind the
+// events: an event across midnight, within its column (22:00 to 02:00) or
+// past the column's end (23:00 to 05:00), shows its own fill where the row
+// runs, with no line or letter of the row through it.
+TEST_F(SchedulePage, TheMidnightRowIsNotDrawnThroughEventsAcrossMidnight)
+{
+    const struct
+    {
+        QDate date;
+        QTime start;
+        qint64 seconds;
+    } events[] = {{QDate(2026, 12, 22), QTime(22, 0), 4 * 3600}, {QDate(2026, 12, 23), QTime(23, 0), 6 * 3600}};
+    const quint32 first = addEventPlayingANewPlaylist(QDate(2026, 12, 21), QTime(9, 0));
+    ASSERT_NE(first, Archive::noObjectId);
+    const qint32 playlist = Archive::getConstObject<Scheduling::Event>(first)->getDataObjectId();
+    std::vector<quint32> ids;
+    for (const auto &e : events) {
+        auto event = std::make_shared<Scheduling::Event>();
+        Scheduling::Extent extent;
+        extent.setStartDate(e.date);
+        extent.setStartTime(e.start);
+        extent.setDuration(e.seconds);
+        event->setExtent(extent);
+        event->setDataObjectId(playlist);
+        quint32 id = Archive::noObjectId;
+        Archive::EditTransaction transaction(Archive::getCurrentDatabaseId());
+        Archive::addObject(Scheduling::Event::arrayId, id, Archive::ObjectPtr(event));
+        transaction.commit();
+        ids.push_back(id);
+    }
+    OrvelloTest::clickSegment(m_schedule->viewPicker(), ScheduleCalendar::ColumnViewIndex);
+    m_schedule->setDate(QDate(2026, 12, 21));
+    ScheduleColumnView *columns = m_schedule->calendar()->columnView();
+    ASSERT_NE(columns->columnStartHour(), 0u);
+    const int fh = columns->fontMetrics().height();
+    // Hours tall enough that the events' own words (at their tops) stay
+    // above the row; the midnight line kept in view.
+    columns->zoomToFit(0);
+    while (columns->hourHeight() < 5 * fh)
+        columns->zoom(-1, 2.0f);
+    const int midnight = int(float(24 - int(columns->columnStartHour())) / (1.0f / float(columns->hourHeight())));
+    QScrollBar *scroll = m_schedule->calendar()->columnHeader()->scrollArea()->verticalScrollBar();
+    scroll->setValue(midnight - scroll->pageStep() / 2);
+    ASSERT_LT(scroll->value(), midnight);
+    for (const quint32 id : ids) {
+        SCOPED_TRACE(testing::Message() << "event " << id);
+        QRect covering;
+        ASSERT_TRUE(OrvelloTest::waitUntil(
+            [&] {
+                for (const ScheduleModelItem &item : columns->model()->items()) {
+                    if (item.getEventId() != id)
+                        continue;
+                    for (const QRect &rect : QList<QRect>{item.rect} + item.dayRects) {
+                        if (rect.top() < midnight - fh && rect.bottom() > midnight + fh)
+                            covering = rect;
+                    }
+                }
+                return covering.isValid();
+            },
+            5000));
+        const QImage image = columns->grab().toImage();
+        // The row's lines and names, inside the box's outline; the hour line
+        // at midnight itself shows through as every hour line does.
+        const QColor fill = image.pixelColor(covering.left() + 3, midnight - int(1.25 * fh) - 1);
+        int through = 0;
+        for (int y = midnight - int(1.25 * fh); y <= midnight + 1; ++y) {
+            if (y == midnight)
+                continue;
+            for (int x = covering.left() + 3; x < covering.right() - 2; ++x)
+                through += image.pixelColor(x, y) != fill;
+        }
+        EXPECT_EQ(through, 0) << "pixels of the row drawn through the event";
+    }
+    OrvelloTest::keepScreenshot(*m_window, QStringLiteral("schedule_midnight_row_behind_events"), m_window->size());
+}
+
+// "Remove events in range..." steps its dates as a calendar turns: the
+// month past December into January of the next year and back, the day past
+// a month's last, the year from 29 February to the 28th; the count follows.
+TEST_F(SchedulePage, TheRangeDatesStepPastTheEndsOfMonthsAndYears)
+{
+    Talvik::PopoverWidgetAction *action = m_schedule->rangeAction();
+    QToolButton *button = nullptr;
+    for (QToolButton *candidate : m_window->findChildren<QToolButton *>()) {
+        if (candidate->defaultAction() == action && candidate->isVisible())
+            button = candidate;
+    }
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    RemoveScheduleRangeWidget *range = m_schedule->rangeWidget();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return range->isVisible(); }, 5000));
+    QDateEdit *to = range->toEdit();
+    const struct
+    {
+        QDate from;
+        QDateTimeEdit::Section section;
+        Qt::Key key;
+        int presses;
+        QDate expected;
+    } cases[] = {
+        {QDate(2026, 12, 15), QDateTimeEdit::MonthSection, Qt::Key_Up, 2, QDate(2027, 2, 15)},
+        {QDate(2027, 1, 31), QDateTimeEdit::MonthSection, Qt::Key_Down, 1, QDate(2026, 12, 31)},
+        {QDate(2026, 12, 31), QDateTimeEdit::MonthSection, Qt::Key_Up, 2, QDate(2027, 2, 28)},
+        {QDate(2026, 12, 30), QDateTimeEdit::DaySection, Qt::Key_Up, 3, QDate(2027, 1, 2)},
+        {QDate(2027, 3, 1), QDateTimeEdit::DaySection, Qt::Key_Down, 1, QDate(2027, 2, 28)},
+        {QDate(2028, 2, 29), QDateTimeEdit::YearSection, Qt::Key_Up, 1, QDate(2029, 2, 28)},
+        {QDate(2026, 12, 15), QDateTimeEdit::MonthSection, Qt::Key_PageUp, 1, QDate(2027, 10, 15)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString());
+        to->setDate(c.from);
+        to->setFocus();
+        to->setCurrentSection(c.section);
+        for (int press = 0; press < c.presses; ++press)
+            QTest::keyClick(to, c.key);
+        EXPECT_EQ(to->date(), c.expected);
+        EXPECT_EQ(to->currentSection(), c.section) << "the user goes on stepping the same part";
+    }
+    ASSERT_NE(addEventPlayingANewPlaylist(), Archive::noObjectId);
+    ASSERT_NE(addEventPlayingANewPlaylist(QDate(2027, 1, 10), QTime(9, 0)), Archive::noObjectId);
+    to->setDate(QDate(2026, 12, 31));
+    to->setCurrentSection(QDateTimeEdit::MonthSection);
+    EXPECT_EQ(range->countLabel()->text(), QStringLiteral("1")) << "the event of June 2026";
+    QTest::keyClick(to, Qt::Key_Up);
+    EXPECT_EQ(to->date(), QDate(2027, 1, 31));
+    EXPECT_EQ(range->countLabel()->text(), QStringLiteral("2"));
+    Talvik::Popover::closeAll();
 }
