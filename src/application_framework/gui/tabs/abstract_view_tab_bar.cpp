@@ -69,7 +69,7 @@ int textHeight(const QFont &font, const QList<QString> &texts)
                 reach = std::max({reach, middle - ink.top(), ink.bottom() - middle});
             }
         }
-        height = std::max(height, 2 * reach + 1);
+        height = std::max(height, 2 * reach);
     }
     return int(std::ceil(height));
 }
@@ -318,7 +318,7 @@ void AbstractViewTabBar::timerEvent(QTimerEvent *event)
             return;
         if (!m_popupButton) {
             m_popupButton = new ViewTabBarPopupButton(parentWidget() ? parentWidget() : this);
-            m_popupButton->resize(m_tabHeight - m_fontHeight, m_tabHeight);
+            m_popupButton->resize(iconSize + margin, m_tabHeight);
             m_popupButton->setFocusProxy(this);
             m_popupButton->installEventFilter(this);
             connect(m_popupButton, &QPushButton::clicked, this, &AbstractViewTabBar::popOut);
