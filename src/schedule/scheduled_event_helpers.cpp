@@ -193,6 +193,73 @@ BitSet findFinishedEvents(const QDate &from, const QDateTime &now, AstronomicalE
     return finished;
 }
 
+namespace {
+
+// The series' first occurrence still running at `now` or to come, looked
+// for first up to now and then in the years after it (a yearly rule on 29
+// February comes once in eight years at worst); nullopt when none is over
+// by `now` or none comes.
+std::optional<SeriesCut> cutOf(const EventSeries &series, const QDateTime &now, AstronomicalEventCalculator &calculator)
+{
+    const EventAndCalculator pair{series, calculator};
+    const QDate start = series.getStartDate();
+    bool anyOver = false;
+    const auto firstKept = [&](const QList<ResolvedOccurrence> &occurrences) -> std::optional<QDate> {
+        for (const ResolvedOccurrence &occurrence : occurrences) {
+            if (endsBy(occurrence.end, now))
+                anyOver = true;
+            else if (anyOver && occurrence.end.isValid())
+                return occurrence.ruleDate.isValid() ? occurrence.ruleDate : occurrence.date;
+        }
+        return std::nullopt;
+    };
+    const QDate tomorrow = toWallClock(now).date().addDays(1);
+    std::optional<QDate> kept = firstKept(getResolvedOccurrences(pair, start, tomorrow, false));
+    if (!anyOver)
+        return std::nullopt;
+    if (!kept)
+        kept = firstKept(getResolvedOccurrences(pair, tomorrow, tomorrow.addYears(9), false));
+    if (!kept || *kept <= start)
+        return std::nullopt;
+    SeriesCut cut;
+    cut.firstKept = *kept;
+    if (series.getRecurrenceEnd().getType() == RecurrenceEndType::Count) {
+        const std::optional<QDate> last = lastOccurrence(series, calculator);
+        if (!last || !last->isValid())
+            return std::nullopt;
+        cut.lastDate = *last;
+    }
+    return cut;
+}
+
+} // namespace
+
+std::vector<SeriesCut> findSeriesToCut(const QDate &from, const QDateTime &now, AstronomicalEventCalculator &calculator)
+{
+    std::vector<SeriesCut> cuts;
+    const QDateTime wallNow = toWallClock(now);
+    if (!wallNow.isValid())
+        return cuts;
+    for (Archive::ArrayIterator<Event> it(Archive::getArray(eventArrayId)); it.advance();) {
+        const quint32 id = it.objectId();
+        if (id >= eventCapacity || !it->getRecurrenceRule().isRecurring())
+            continue;
+        if (from.isValid() && startDateOf(*it, calculator) < from)
+            continue;
+        try {
+            if (isFinished(*it, wallNow, calculator))
+                continue;
+            if (std::optional<SeriesCut> cut = cutOf(*it, wallNow, calculator)) {
+                cut->eventId = id;
+                cuts.push_back(*cut);
+            }
+        } catch (const occurrence_expansion_error &error) {
+            logLine(LogLevel::Warning, "Scheduled event %u is left whole: %s", id, error.what());
+        }
+    }
+    return cuts;
+}
+
 } // namespace Scheduling
 
 void ScheduledEventUndoData::add(const Archive::ObjectPtr &event)

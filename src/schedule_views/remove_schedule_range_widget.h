@@ -1,9 +1,12 @@
 #pragma once
 
+#include "schedule/scheduled_event_helpers.h"
 #include "talvik_core/containers/bit_vector.h"
 #include "talvik_widgets/translatable_widget.h"
 
 #include <QWidget>
+
+#include <vector>
 
 class QCheckBox;
 class QDateEdit;
@@ -50,4 +53,5 @@ private:
     QLabel *m_count;
     QPushButton *m_remove;
     BitSet m_eventIds;
+    std::vector<Scheduling::SeriesCut> m_cuts;
 };
