@@ -1060,10 +1060,13 @@ void Session::scheduleAnEveningPlaylist()
                 })) << "the schedule side cannot scroll to "
                     << target->metaObject()->className();
             };
-            // Friday on first: the last day on cannot be taken off.
+            // Friday on first: the last day on cannot be taken off. A new
+            // weekly rule repeats on the start's own weekday, which may be
+            // Friday already.
             QCheckBox *friday = recurrence->weeklyPicker()->boxes()[4].first;
             reveal(friday);
-            clickCheckBox(friday);
+            if (!friday->isChecked())
+                clickCheckBox(friday);
             EXPECT_TRUE(friday->isChecked()) << "Friday at " << friday->mapTo(dialog, QPoint()).y() << " visible "
                                              << friday->isVisible() << " enabled " << friday->isEnabled();
             for (const auto &[box, flag] : recurrence->weeklyPicker()->boxes()) {
