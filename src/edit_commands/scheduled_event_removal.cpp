@@ -23,9 +23,7 @@ bool removeFinishedOccurrences(const BitSet &finished, const std::vector<Schedul
         UndoController::instance()->push(command.release());
         return true;
     }
-    // The user's step is the events' removal, whatever part of a series it
-    // takes.
-    auto command = std::make_unique<QUndoCommand>(QCoreApplication::translate("QObject", "Delete Scheduled Events"));
+    auto command = std::make_unique<QUndoCommand>(QCoreApplication::translate("QObject", "Remove Past Occurrences"));
     if (anyFinished)
         new DeleteScheduledEventCommand(finished, command.get());
     for (const Scheduling::SeriesCut &cut : cuts) {
@@ -36,8 +34,8 @@ bool removeFinishedOccurrences(const BitSet &finished, const std::vector<Schedul
             new SetPropertyCommand<Scheduling::Event, Scheduling::RecurrenceEnd, const Scheduling::RecurrenceEnd &,
                                    const Scheduling::RecurrenceEnd &>(
                 id, Scheduling::RecurrenceEnd::makeDate(cut.lastDate), &Scheduling::Event::getRecurrenceEnd,
-                QCoreApplication::translate("ScheduleEditWidget", "Set recurrence end date"),
-                &Scheduling::Event::setRecurrenceEnd, &getArrayIdForType<Scheduling::Event>, false, -1, command.get());
+                QCoreApplication::translate("QObject", "Set recurrence end date"), &Scheduling::Event::setRecurrenceEnd,
+                &getArrayIdForType<Scheduling::Event>, false, -1, command.get());
         }
         new ArchiveOperationCommand<Scheduling::Event>(
             cut.eventId, std::make_unique<ChangeScheduledEventStartDateOp>(cut.firstKept), command.get());
