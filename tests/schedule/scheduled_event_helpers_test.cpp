@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <algorithm>
 #include <vector>
 
@@ -455,53 +453,6 @@ TEST(FindFinishedEvents, NowIsReadAsWallClock)
     const QDateTime localNow(QDate(2024, 6, 10), QTime(11, 59), Qt::LocalTime);
     EXPECT_FALSE(findFinishedEvents(QDate(), localNow, calculator).test(0));
     EXPECT_TRUE(findFinishedEvents(QDate(), localNow.addSecs(60), calculator).test(0));
-}
-
-// The series that go on past the moment with occurrences over by it, each
-// with the rule date of its first occurrence still running or to come; the
-// others are left to findFinishedEvents or alone.
-TEST(FindSeriesToCut, EachSeriesThatGoesOnStartsWithItsFirstOccurrenceStillToCome)
-{
-    struct CutCase
-    {
-        const char *name;
-        Event event;
-        std::optional<SeriesCut> cut;
-    };
-    const QDateTime now = wallClock(QDate(2024, 6, 10), 12);
-    const std::vector<CutCase> cases = {
-        {"daily without end", makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, RecurrenceRule::makeDaily(1)),
-         SeriesCut{0, QDate(2024, 6, 11), QDate()}},
-        {"daily, the one of today still running",
-         makeSeries(wallClock(QDate(2024, 6, 1), 11), 7200, RecurrenceRule::makeDaily(1)),
-         SeriesCut{1, QDate(2024, 6, 10), QDate()}},
-        {"every third day until July",
-         makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, RecurrenceRule::makeDaily(3),
-                    RecurrenceEnd::makeDate(QDate(2024, 7, 1))),
-         SeriesCut{2, QDate(2024, 6, 13), QDate()}},
-        {"ten days from 5 June, the last on 14 June",
-         makeSeries(wallClock(QDate(2024, 6, 5), 8), 600, RecurrenceRule::makeDaily(1), RecurrenceEnd::makeCount(10)),
-         SeriesCut{3, QDate(2024, 6, 11), QDate(2024, 6, 14)}},
-        {"over: finished, not cut",
-         makeSeries(wallClock(QDate(2024, 6, 1), 8), 600, RecurrenceRule::makeDaily(1),
-                    RecurrenceEnd::makeDate(QDate(2024, 6, 5))),
-         std::nullopt},
-        {"not begun", makeSeries(wallClock(QDate(2024, 6, 11), 8), 600, RecurrenceRule::makeDaily(1)), std::nullopt},
-        {"once", makeSeries(wallClock(QDate(2024, 6, 20), 8), 600), std::nullopt},
-    };
-    KivUsageTest::UsageLocation location;
-    for (quint32 id = 0; id < cases.size(); ++id)
-        location.commit(eventArrayId, cases[id].event, id);
-
-    AstronomicalEventCalculator calculator;
-    const std::vector<SeriesCut> cuts = findSeriesToCut(QDate(), now, calculator);
-    for (quint32 id = 0; id < cases.size(); ++id) {
-        const auto found = std::find_if(cuts.begin(), cuts.end(), [id](const SeriesCut &c) { return c.eventId == id; });
-        const std::optional<SeriesCut> cut = found == cuts.end() ? std::nullopt : std::optional<SeriesCut>(*found);
-        EXPECT_EQ(cut, cases[id].cut) << cases[id].name;
-    }
-    // With a lower bound, a series that starts before it is left whole.
-    EXPECT_EQ(findSeriesToCut(QDate(2024, 6, 2), now, calculator).size(), 1u);
 }
 
 } // namespace

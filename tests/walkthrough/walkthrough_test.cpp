@@ -1060,13 +1060,10 @@ void Session::scheduleAnEveningPlaylist()
                 })) << "the schedule side cannot scroll to "
                     << target->metaObject()->className();
             };
-            // Friday on first: the last day on cannot be taken off. A new
-            // weekly rule repeats on the start's own weekday, which may be
-            // Friday already.
+            // Friday on first: the last day on cannot be taken off.
             QCheckBox *friday = recurrence->weeklyPicker()->boxes()[4].first;
             reveal(friday);
-            if (!friday->isChecked())
-                clickCheckBox(friday);
+            clickCheckBox(friday);
             EXPECT_TRUE(friday->isChecked()) << "Friday at " << friday->mapTo(dialog, QPoint()).y() << " visible "
                                              << friday->isVisible() << " enabled " << friday->isEnabled();
             for (const auto &[box, flag] : recurrence->weeklyPicker()->boxes()) {
