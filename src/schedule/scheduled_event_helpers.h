@@ -19,7 +19,6 @@
 #include <QtGlobal>
 
 #include <array>
-#include <vector>
 
 class AstronomicalEventCalculator;
 class QObject;
@@ -66,28 +65,6 @@ void keepEndAfterStart(EventSeries &event, DisplacedEndDates &displaced, Astrono
 // recurring, and events whose end cannot be resolved at the calculator's
 // site, are never counted as finished.
 BitSet findFinishedEvents(const QDate &from, const QDateTime &now, AstronomicalEventCalculator &calculator);
-
-// A series with occurrences over by a moment that goes on past it: taking
-// the occurrences that are over away leaves it starting on `firstKept`, the
-// rule date of its first occurrence still running or to come. A series that
-// stops after a number of occurrences stops on `lastDate` then, the date its
-// last occurrence has now, so that none is added at its end; invalid for the
-// others.
-struct SeriesCut
-{
-    quint32 eventId = 0;
-    QDate firstKept;
-    QDate lastDate;
-
-    friend bool operator==(const SeriesCut &, const SeriesCut &) = default;
-};
-
-// The committed series that findFinishedEvents leaves (they go on after
-// `now`) and that have an occurrence over by `now`, ascending by id; with a
-// valid `from`, series that start before it are left out. Series whose
-// occurrences cannot be listed at the calculator's site are left alone.
-std::vector<SeriesCut> findSeriesToCut(const QDate &from, const QDateTime &now,
-                                       AstronomicalEventCalculator &calculator);
 
 } // namespace Scheduling
 

@@ -3,7 +3,6 @@
 #include "application_framework/settings/preferences.h"
 #include "edit_commands/operation_commands.h"
 #include "edit_commands/scheduled_event_commands.h"
-#include "edit_commands/scheduled_event_removal.h"
 #include "edit_commands/scheduled_event_operations.h"
 #include "kiv/view_states.h"
 #include "playlist_views/playlist_list_delegate.h"
@@ -999,9 +998,12 @@ void AbstractScheduleView::contextMenuEvent(QContextMenuEvent *event)
     if (const auto location = previewLocation())
         calculator->setLocation(*location);
     connect(menu.addAction(tr("Remove preceding events")), &QAction::triggered, this, [time, calculator] {
-        // A series that goes on loses only the occurrences before the time.
-        removeFinishedOccurrences(Scheduling::findFinishedEvents(QDate(), time, *calculator),
-                                  Scheduling::findSeriesToCut(QDate(), time, *calculator));
+        const BitSet finished = Scheduling::findFinishedEvents(QDate(), time, *calculator);
+        auto *command = new DeleteScheduledEventCommand(finished);
+        if (command->precheck())
+            UndoController::instance()->push(command);
+        else
+            delete command;
     });
     if (const Item *item = itemAt(point, time)) {
         const int eventId = int(item->getEventId());

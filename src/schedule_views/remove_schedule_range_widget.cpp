@@ -1,7 +1,6 @@
 #include "schedule_views/remove_schedule_range_widget.h"
 
 #include "edit_commands/scheduled_event_commands.h"
-#include "edit_commands/scheduled_event_removal.h"
 #include "kiv/view_states.h"
 #include "schedule/scheduled_event_helpers.h"
 #include "schedule_views/calendar_date_edit.h"
@@ -111,7 +110,6 @@ void RemoveScheduleRangeWidget::updateCount()
     const QDate from = m_fromCheck->isChecked() ? m_fromEdit->date() : QDate();
     const QDate to = m_toEdit->date();
     m_eventIds = BitSet();
-    m_cuts.clear();
     // No location, no schedule view state: nothing to count.
     const auto state = Archive::getCurrentDatabaseId() < 0
                            ? Archive::ConstObjectPtr<Kiv::ScheduleViewState>()
@@ -121,18 +119,18 @@ void RemoveScheduleRangeWidget::updateCount()
         calculator.setLocation(state->getPreviewLocation());
         const QDateTime end(to.addDays(1), QTime(0, 0), QTimeZone::utc());
         m_eventIds = Scheduling::findFinishedEvents(from, end, calculator);
-        m_cuts = Scheduling::findSeriesToCut(from, end, calculator);
     }
-    const auto count = m_eventIds.count() + m_cuts.size();
+    const auto count = m_eventIds.count();
     m_count->setText(QString::number(count));
     m_remove->setEnabled(count > 0);
 }
 
 void RemoveScheduleRangeWidget::removeEvents()
 {
-    // The series that go on past the range lose only their occurrences in it.
-    if (!removeFinishedOccurrences(m_eventIds, m_cuts))
+    auto command = std::make_unique<DeleteScheduledEventCommand>(m_eventIds);
+    if (!command->precheck())
         return;
+    UndoController::instance()->push(command.release());
     m_count->setText(QStringLiteral("0"));
     m_remove->setEnabled(false);
 }

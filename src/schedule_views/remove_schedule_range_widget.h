@@ -1,12 +1,9 @@
 #pragma once
 
-#include "schedule/scheduled_event_helpers.h"
 #include "talvik_core/containers/bit_vector.h"
 #include "talvik_widgets/translatable_widget.h"
 
 #include <QWidget>
-
-#include <vector>
 
 class QCheckBox;
 class QDateEdit;
@@ -53,5 +50,4 @@ private:
     QLabel *m_count;
     QPushButton *m_remove;
     BitSet m_eventIds;
-    std::vector<Scheduling::SeriesCut> m_cuts;
 };

@@ -444,11 +444,8 @@ TEST_F(SchedulePage, CreatedEventIsStoredOnSave)
     EXPECT_EQ(undoStack().count(), 1);
 }
 
-// The range popover counts the events finished by the end of the To date,
-// and the series that go on past it with occurrences in the range, and
-// removes those occurrences as one step: the finished events go, a series
-// that goes on keeps its occurrences from today; it and the locale dialog
-// need a location.
+// The range popover counts the events finished by the end of the To date
+// and removes them as one step; it and the locale dialog need a location.
 TEST_F(SchedulePage, RemoveRangeCountsAndRemovesFinishedEvents)
 {
     const qint32 playlist = addPlaylist();
@@ -472,7 +469,7 @@ TEST_F(SchedulePage, RemoveRangeCountsAndRemovesFinishedEvents)
     EXPECT_FALSE(range->fromEdit()->isEnabled());
     EXPECT_EQ(range->fromEdit()->date(), QDate(2000, 1, 1));
     EXPECT_EQ(range->toEdit()->date(), today.addDays(-1));
-    EXPECT_EQ(range->countLabel()->text(), "3") << "two finished events and the daily series";
+    EXPECT_EQ(range->countLabel()->text(), "2");
     EXPECT_TRUE(range->removeButton()->isEnabled());
 
     range->fromCheckBox()->setChecked(true);
@@ -481,18 +478,15 @@ TEST_F(SchedulePage, RemoveRangeCountsAndRemovesFinishedEvents)
     EXPECT_EQ(range->countLabel()->text(), "0") << "From after To";
     EXPECT_FALSE(range->removeButton()->isEnabled());
     range->fromCheckBox()->setChecked(false);
-    EXPECT_EQ(range->countLabel()->text(), "3");
+    EXPECT_EQ(range->countLabel()->text(), "2");
 
     range->removeButton()->click();
     EXPECT_EQ(range->countLabel()->text(), "0");
     EXPECT_FALSE(range->removeButton()->isEnabled());
     EXPECT_EQ(idsIn(Scheduling::Event::arrayId), (std::vector<quint32>{endless, future}));
-    EXPECT_EQ(storedEvent(endless).getStartDate(), today) << "the daily series from its first occurrence to come";
-    EXPECT_FALSE(storedEvent(endless).getRecurrenceEndDate().isValid()) << "and still without an end";
     ASSERT_EQ(undoStack().count(), 1);
     undoStack().undo();
     EXPECT_EQ(idsIn(Scheduling::Event::arrayId), (std::vector<quint32>{past, edge, endless, future}));
-    EXPECT_EQ(storedEvent(endless).getStartDate(), yesterdayNoon.date().addDays(-3));
 
     view.setAccessLevel(2);
     EXPECT_FALSE(view.rangeAction()->isEnabled());

@@ -22,7 +22,6 @@
 #include "shell/gui/view_kinds.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/edit_transaction.h"
-#include "talvik_core/archive/undo_controller.h"
 #include "talvik_widgets/popover/popover.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 
@@ -47,7 +46,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
-#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -357,71 +355,4 @@ TEST_F(SchedulePage, TheRangeDatesStepPastTheEndsOfMonthsAndYears)
     EXPECT_EQ(to->date(), QDate(2027, 1, 31));
     EXPECT_EQ(range->countLabel()->text(), QStringLiteral("2"));
     Talvik::Popover::closeAll();
-}
-
-// "Remove events in range..." takes the occurrences in the range out of the
-// series that go on past its To date too: each then starts with its first
-// occurrence after the range, the one that stops after a count on the date
-// its last occurrence had; a series wholly in the range goes. One undo
-// step brings all back.
-TEST_F(SchedulePage, RemovingARangeTakesItsOccurrencesOutOfTheSeriesThatGoOn)
-{
-    const quint32 anchor = addEventPlayingANewPlaylist(QDate(2026, 11, 2), QTime(9, 0));
-    ASSERT_NE(anchor, Archive::noObjectId);
-    const qint32 playlist = Archive::getConstObject<Scheduling::Event>(anchor)->getDataObjectId();
-    const auto storeWeekly = [playlist](QDate start, const Scheduling::RecurrenceEnd &end) {
-        auto event = std::make_shared<Scheduling::Event>();
-        Scheduling::Extent extent;
-        extent.setStartDate(start);
-        extent.setStartTime(QTime(20, 0));
-        extent.setDuration(3600);
-        event->setExtent(extent);
-        event->setDataObjectId(playlist);
-        event->setRecurrenceRule(Scheduling::RecurrenceRule::makeWeekly(0x08));
-        event->setRecurrenceEnd(end);
-        quint32 id = Archive::noObjectId;
-        Archive::EditTransaction transaction(Archive::getCurrentDatabaseId());
-        Archive::addObject(Scheduling::Event::arrayId, id, Archive::ObjectPtr(event));
-        transaction.commit();
-        return id;
-    };
-    // Thursdays from 5 November to 28 January, ten Thursdays from 3
-    // December (the last on 4 February), and Thursdays from 3 to 17
-    // December, all in the range.
-    const quint32 until = storeWeekly(QDate(2026, 11, 5), Scheduling::RecurrenceEnd::makeDate(QDate(2027, 1, 28)));
-    const quint32 counted = storeWeekly(QDate(2026, 12, 3), Scheduling::RecurrenceEnd::makeCount(10));
-    const quint32 inside = storeWeekly(QDate(2026, 12, 3), Scheduling::RecurrenceEnd::makeDate(QDate(2026, 12, 17)));
-    const int steps = UndoController::instance()->stack()->count();
-
-    QToolButton *button = nullptr;
-    for (QToolButton *candidate : m_window->findChildren<QToolButton *>()) {
-        if (candidate->defaultAction() == m_schedule->rangeAction() && candidate->isVisible())
-            button = candidate;
-    }
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-    RemoveScheduleRangeWidget *range = m_schedule->rangeWidget();
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return range->isVisible(); }, 5000));
-    range->toEdit()->setDate(QDate(2026, 12, 20));
-    EXPECT_EQ(range->countLabel()->text(), QStringLiteral("4")) << "the event of 2 November and the three series";
-    QTest::mouseClick(range->removeButton(), Qt::LeftButton);
-    Talvik::Popover::closeAll();
-
-    const auto event = [](quint32 id) { return Archive::getConstObject<Scheduling::Event>(id); };
-    EXPECT_FALSE(event(anchor));
-    EXPECT_FALSE(event(inside));
-    ASSERT_TRUE(event(until));
-    EXPECT_EQ(event(until)->getStartDate(), QDate(2026, 12, 24));
-    EXPECT_EQ(event(until)->getRecurrenceEndDate(), QDate(2027, 1, 28));
-    ASSERT_TRUE(event(counted));
-    EXPECT_EQ(event(counted)->getStartDate(), QDate(2026, 12, 24));
-    EXPECT_EQ(event(counted)->getRecurrenceEnd(), Scheduling::RecurrenceEnd::makeDate(QDate(2027, 2, 4)));
-    EXPECT_EQ(UndoController::instance()->stack()->count(), steps + 1);
-
-    UndoController::instance()->stack()->undo();
-    EXPECT_TRUE(event(anchor));
-    EXPECT_TRUE(event(inside));
-    EXPECT_EQ(event(until)->getStartDate(), QDate(2026, 11, 5));
-    EXPECT_EQ(event(counted)->getStartDate(), QDate(2026, 12, 3));
-    EXPECT_EQ(event(counted)->getRecurrenceEnd(), Scheduling::RecurrenceEnd::makeCount(10));
 }
