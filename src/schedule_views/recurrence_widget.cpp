@@ -53,19 +53,6 @@ QList<QString> ordinalTexts()
     return texts;
 }
 
-// Monday when no date is known.
-quint8 weekdayBitOf(const QDate &date)
-{
-    return quint8(weekdayBits[std::size_t(date.isValid() ? date.dayOfWeek() - 1 : 0)]);
-}
-
-// Which of the month's such weekdays the date is: the 22nd to the 28th are
-// the fourth, the 29th to the 31st can only be the last.
-quint8 ordinalBitOf(const QDate &date)
-{
-    return quint8(ordinalBits[std::size_t(date.isValid() ? (date.day() - 1) / 7 : 0)]);
-}
-
 template<std::size_t N>
 QList<FlagCheckboxes::Entry> entriesOf(const std::array<unsigned int, N> &bits, const QList<QString> &texts)
 {
@@ -246,13 +233,9 @@ void RecurrenceWidget::onKindChanged()
     rule.setType(chosenKind());
     switch (rule.getType()) {
     case RecurrenceType::Daily: rule = RecurrenceRule::makeDaily(1); break;
-    case RecurrenceType::Weekly: rule = RecurrenceRule::makeWeekly(weekdayBitOf(m_startDate)); break;
-    case RecurrenceType::MonthlyByDay:
-        rule = RecurrenceRule::makeMonthlyByDay(ordinalBitOf(m_startDate), weekdayBitOf(m_startDate));
-        break;
-    case RecurrenceType::MonthlyByDate:
-        rule = RecurrenceRule::makeMonthlyByDate(quint8(m_startDate.isValid() ? m_startDate.day() : 1));
-        break;
+    case RecurrenceType::Weekly: rule = RecurrenceRule::makeWeekly(1); break;
+    case RecurrenceType::MonthlyByDay: rule = RecurrenceRule::makeMonthlyByDay(1, 1); break;
+    case RecurrenceType::MonthlyByDate: rule = RecurrenceRule::makeMonthlyByDate(1); break;
     default: break;
     }
     emit editingFinished(rule);

@@ -3,7 +3,6 @@
 #include "scheduling/event/recurrence_rule.h"
 #include "talvik_widgets/translatable_widget.h"
 
-#include <QDate>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -62,9 +61,6 @@ public:
     explicit RecurrenceWidget(QWidget *parent = nullptr);
 
     void setRecurrence(const Scheduling::RecurrenceRule &rule);
-    // The event's first date: a newly chosen kind starts out repeating on
-    // that date's weekday, weekday of the month or day of the month.
-    void setStartDate(const QDate &date) { m_startDate = date; }
 
     QComboBox *kindBox() const { return m_kind; }
     Talvik::ShrinkWrappedStackedWidget *pages() const { return m_pages; }
@@ -92,6 +88,5 @@ private:
     FlagCheckboxes *m_monthlyDay;
     FlagCheckboxes *m_monthlyWeek;
     QList<std::pair<QLabel *, std::pair<const char *, const char *>>> m_labels;
-    QDate m_startDate;
     bool m_updating = false;
 };

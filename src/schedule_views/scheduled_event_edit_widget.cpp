@@ -321,7 +321,6 @@ void ScheduleEditWidget::loadEvent(const Scheduling::Event &event)
             ui.recurrenceEndEdit->setDate(until);
         m_exceptions->setDates(event.getExceptionDates());
     }
-    ui.recurrenceWidget->setStartDate(extent.getStartDate());
     ui.recurrenceWidget->setRecurrence(rule);
     showRecurrence(rule);
 }

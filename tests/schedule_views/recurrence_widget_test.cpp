@@ -149,45 +149,4 @@ TEST_F(RecurrenceWidgetTest, EachControlStepEmitsOneRule)
     EXPECT_EQ(ruleAt(emitted, 1), RecurrenceRule::makeDaily(4));
 }
 
-// Given the event's first date, a newly picked kind repeats on that date:
-// its weekday, its place among the month's such weekdays (the 22nd to the
-// 28th the fourth, from the 29th the last) and its day of the month.
-TEST_F(RecurrenceWidgetTest, ANewKindRepeatsOnTheStartDate)
-{
-    const struct
-    {
-        QDate start;
-        quint8 weekday;
-        quint8 ordinal;
-    } cases[] = {
-        {QDate(2026, 12, 24), 0x08, 0x08}, // Thursday, the fourth
-        {QDate(2026, 12, 1), 0x02, 0x01}, // Tuesday, the first
-        {QDate(2026, 12, 7), 0x01, 0x01}, // Monday, still the first
-        {QDate(2026, 12, 8), 0x02, 0x02}, // Tuesday, the second
-        {QDate(2026, 12, 21), 0x01, 0x04}, // Monday, the third
-        {QDate(2026, 12, 28), 0x01, 0x08}, // Monday, the fourth
-        {QDate(2026, 12, 29), 0x02, 0x10}, // Tuesday, the last
-        {QDate(2026, 12, 31), 0x08, 0x10}, // Thursday, the last
-        {QDate(2027, 2, 28), 0x40, 0x08}, // Sunday, the fourth and last of February
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString());
-        RecurrenceWidget widget;
-        widget.setStartDate(c.start);
-        widget.setRecurrence(RecurrenceRule());
-        QSignalSpy emitted(&widget, &RecurrenceWidget::editingFinished);
-        widget.kindBox()->setCurrentIndex(2);
-        ASSERT_GE(emitted.count(), 1);
-        EXPECT_EQ(ruleAt(emitted, 0), RecurrenceRule::makeWeekly(c.weekday));
-        emitted.clear();
-        widget.kindBox()->setCurrentIndex(3);
-        ASSERT_GE(emitted.count(), 1);
-        EXPECT_EQ(ruleAt(emitted, 0), RecurrenceRule::makeMonthlyByDay(c.ordinal, c.weekday));
-        emitted.clear();
-        widget.kindBox()->setCurrentIndex(4);
-        ASSERT_GE(emitted.count(), 1);
-        EXPECT_EQ(ruleAt(emitted, 0), RecurrenceRule::makeMonthlyByDate(quint8(c.start.day())));
-    }
-}
-
 } // namespace

@@ -362,26 +362,24 @@ TEST_F(ScheduleEditWidgetTest, EachRecurrencePageStoresItsRule)
     } cases[] = {
         {"Daily", [&] { recurrence.kindBox()->setCurrentIndex(1); }, RecurrenceRule::makeDaily(1), "Every day"},
         {"every 3 days", [&] { recurrence.daysEdit()->setValue(3); }, RecurrenceRule::makeDaily(3), "Every 3 days"},
-        // A new kind repeats on the start's own day: Tuesday 10 March, the
-        // second Tuesday of its month.
-        {"Weekly", [&] { recurrence.kindBox()->setCurrentIndex(2); }, RecurrenceRule::makeWeekly(2), "Every Tuesday"},
+        {"Weekly", [&] { recurrence.kindBox()->setCurrentIndex(2); }, RecurrenceRule::makeWeekly(1), "Every Monday"},
         {"and Wednesday, Friday",
          [&] {
              recurrence.weeklyPicker()->boxes()[2].first->setChecked(true);
              recurrence.weeklyPicker()->boxes()[4].first->setChecked(true);
          },
-         RecurrenceRule::makeWeekly(0x16), "Every Tuesday, Wednesday and Friday"},
-        {"Monthly: Day", [&] { recurrence.kindBox()->setCurrentIndex(3); }, RecurrenceRule::makeMonthlyByDay(2, 2),
-         "On the Second Tuesday of every month"},
-        {"and the third, Wednesday for Tuesday",
+         RecurrenceRule::makeWeekly(0x15), "Every Monday, Wednesday and Friday"},
+        {"Monthly: Day", [&] { recurrence.kindBox()->setCurrentIndex(3); }, RecurrenceRule::makeMonthlyByDay(1, 1),
+         "On the First Monday of every month"},
+        {"third Tuesday",
          [&] {
              recurrence.monthlyWeekPicker()->boxes()[2].first->setChecked(true);
-             recurrence.monthlyDayPicker()->boxes()[2].first->setChecked(true);
-             recurrence.monthlyDayPicker()->boxes()[1].first->setChecked(false);
+             recurrence.monthlyDayPicker()->boxes()[1].first->setChecked(true);
+             recurrence.monthlyDayPicker()->boxes()[0].first->setChecked(false);
          },
-         RecurrenceRule::makeMonthlyByDay(0x06, 0x04), "On the Second and Third Wednesday of every month"},
-        {"Monthly: Date", [&] { recurrence.kindBox()->setCurrentIndex(4); }, RecurrenceRule::makeMonthlyByDate(10),
-         "On day 10 of every month"},
+         RecurrenceRule::makeMonthlyByDay(0x05, 0x02), "On the First and Third Tuesday of every month"},
+        {"Monthly: Date", [&] { recurrence.kindBox()->setCurrentIndex(4); }, RecurrenceRule::makeMonthlyByDate(1),
+         "On day 1 of every month"},
         {"day 15", [&] { recurrence.monthlyDateEdit()->setValue(15); }, RecurrenceRule::makeMonthlyByDate(15),
          "On day 15 of every month"},
         {"Yearly", [&] { recurrence.kindBox()->setCurrentIndex(5); }, RecurrenceRule::makeYearly(), "Every year"},

@@ -1,20 +1,16 @@
 // The Schedule page in the real main window, driven as the user drives it:
-// a playlist dragged from the list onto the calendar, a recurrence picked
-// for an event, the 7-day view's row of day names at midnight, and the
-// "Remove events in range..." popover's dates.
+// a playlist dragged from the list onto the calendar, the 7-day view's row
+// of day names at midnight, and the "Remove events in range..." popover's
+// dates.
 #include "shell_application.h"
 
-#include "edit_commands_widgets/undo_dialog.h"
 #include "playlist_views/playlist_list_view.h"
 #include "schedule/schedule_model.h"
 #include "schedule_views/abstract_schedule_view.h"
 #include "schedule_views/calendar.h"
-#include "schedule_views/recurrence_widget.h"
 #include "schedule_views/remove_schedule_range_widget.h"
 #include "schedule_views/schedule_column_view.h"
-#include "schedule_views/schedule_item_editor.h"
 #include "schedule_views/schedule_view_widget.h"
-#include "schedule_views/scheduled_event_edit_widget.h"
 #include "scheduling/event/scheduled_event.h"
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/orvello_gui.h"
@@ -25,14 +21,12 @@
 #include "talvik_widgets/popover/popover.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 
-#include "orvello_test/modal_driver.h"
 #include "orvello_test/screenshot.h"
 #include "orvello_test/segment_clicks.h"
 #include "orvello_test/wait_until.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -168,64 +162,6 @@ TEST_F(SchedulePage, APlaylistDraggedOntoTheCalendarLeavesItsRowAsThePointerLeft
         QCoreApplication::processEvents();
         EXPECT_EQ(dropped, list->viewport()->grab(row).toImage()) << "the row still showed the pointer over it";
     }
-}
-
-// An event on Thursday 24 December opened from the month view with a double
-// click: picking "Monthly: Day" with the keys proposes the fourth Thursday,
-// not the first Monday, and Save stores that rule.
-TEST_F(SchedulePage, MonthlyByDayProposesTheStartsOwnWeekdayOfTheMonth)
-{
-    const quint32 event = addEventPlayingANewPlaylist(QDate(2026, 12, 24), QTime(20, 0));
-    ASSERT_NE(event, Archive::noObjectId);
-    OrvelloTest::clickSegment(m_schedule->viewPicker(), ScheduleCalendar::MonthViewIndex);
-    m_schedule->setDate(QDate(2026, 12, 1));
-    AbstractScheduleView *month = m_schedule->calendar()->currentView();
-    const ScheduleModelItem *box = nullptr;
-    ASSERT_TRUE(OrvelloTest::waitUntil(
-        [&] {
-            for (const ScheduleModelItem &item : month->model()->items()) {
-                if (item.getEventId() == event && item.rect.isValid())
-                    box = &item;
-            }
-            return box != nullptr;
-        },
-        5000));
-
-    QString kind;
-    unsigned int weeks = 0;
-    unsigned int days = 0;
-    QString description;
-    OrvelloTest::ModalDriver driver;
-    driver.then([&](QWidget *modal) {
-        auto *dialog = qobject_cast<UndoDialog *>(modal);
-        auto *editor = dialog ? qobject_cast<ScheduleItemEditor *>(dialog->contentWidget()) : nullptr;
-        if (!editor) {
-            ADD_FAILURE() << "not the event dialog";
-            modal->close();
-            return;
-        }
-        RecurrenceWidget *recurrence = editor->editWidget()->form().recurrenceWidget;
-        QComboBox *kinds = recurrence->kindBox();
-        kinds->setFocus();
-        // From "None" through "Daily" and "Weekly".
-        for (int step = 0; step < 3; ++step)
-            QTest::keyClick(kinds, Qt::Key_Down);
-        kind = kinds->currentText();
-        weeks = recurrence->monthlyWeekPicker()->value();
-        days = recurrence->monthlyDayPicker()->value();
-        description = editor->editWidget()->form().recurrenceDescription->text();
-        dialog->saveButton()->click();
-    });
-    QTest::mouseDClick(month, Qt::LeftButton, {}, box->rect.center());
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0; }, 5000));
-    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
-    EXPECT_EQ(kind, QStringLiteral("Monthly: Day"));
-    EXPECT_EQ(weeks, 0x08u) << "Fourth";
-    EXPECT_EQ(days, 0x08u) << "Thursday";
-    EXPECT_EQ(description, QStringLiteral("On the Fourth Thursday of every month"));
-    const auto stored = Archive::getConstObject<Scheduling::Event>(event);
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->getRecurrenceRule(), Scheduling::RecurrenceRule::makeMonthlyByDay(0x08, 0x08));
 }
 
 // The 7-day view's row of day names above its midnight line lies behind the
