@@ -27,6 +27,9 @@
 #include <QDataStream>
 #include <QDrag>
 #include <QHBoxLayout>
+#include <QHeaderView>
+
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -151,6 +154,22 @@ bool ProjectContentsFilterModel::filterAcceptsRow(int sourceRow, const QModelInd
 ProjectContentsItemView::ProjectContentsItemView(QWidget *parent) : QTreeView(parent)
 {
     connect(this, &QTreeView::expanded, this, &ProjectContentsItemView::onExpanded);
+}
+
+// A row's name is never cut short ("1: Wall - P..."): names that tell the
+// outputs of one server apart differ at their ends. The column is as wide
+// as the widest row shown, filling the panel where that is narrower and
+// scrolling sideways where the panel is narrower than the names.
+void ProjectContentsItemView::updateGeometries()
+{
+    if (!m_fittingColumn && model()) {
+        m_fittingColumn = true;
+        const int widest = std::max(sizeHintForColumn(0), 0);
+        if (header()->minimumSectionSize() != widest)
+            header()->setMinimumSectionSize(widest);
+        m_fittingColumn = false;
+    }
+    QTreeView::updateGeometries();
 }
 
 void ProjectContentsItemView::onExpanded(const QModelIndex &index)

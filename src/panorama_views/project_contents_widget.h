@@ -74,9 +74,12 @@ public:
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
+    void updateGeometries() override;
 
 private:
     void onExpanded(const QModelIndex &index);
+
+    bool m_fittingColumn = false;
 };
 
 // The panel from which outputs of the imported projects are placed on the

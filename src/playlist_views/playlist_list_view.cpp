@@ -25,6 +25,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QFrame>
+#include <QHoverEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -245,6 +246,21 @@ void PlaylistView::startDrag(Qt::DropActions)
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    // The window system kept the pointer for the drag and tells the list
+    // nothing of it leaving, and the mouse move that started the drag still
+    // brings its hover once the drag is over: the row would go on showing
+    // the pointer over it (and its delete button beside the name, like a
+    // text field's clear button) after a drop elsewhere. So the hover goes
+    // once that move is through; the next move over the list brings it back.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QHoverEvent hoverLeave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(-1, -1));
+            QCoreApplication::sendEvent(viewport(), &hoverLeave);
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(viewport(), &leave);
+        },
+        Qt::QueuedConnection);
 }
 
 void PlaylistView::dropEvent(QDropEvent *event)

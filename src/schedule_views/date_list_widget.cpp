@@ -1,6 +1,7 @@
 #include "schedule_views/date_list_widget.h"
 
 #include "schedule_views/astronomical_time_widget.h"
+#include "schedule_views/calendar_date_edit.h"
 #include "schedule_views/date_format.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ DateListWidget::DateListWidget(QWidget *parent)
       m_removeButton(new QToolButton(m_header)),
       m_list(new QListWidget(this)),
       m_popoverContent(std::make_unique<QWidget>()),
-      m_dateBox(new QDateEdit(m_popoverContent.get())),
+      m_dateBox(new CalendarDateEdit(m_popoverContent.get())),
       m_confirmButton(new QToolButton(m_popoverContent.get()))
 {
     m_list->setObjectName(QStringLiteral("exceptionList"));

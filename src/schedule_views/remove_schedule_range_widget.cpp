@@ -3,6 +3,7 @@
 #include "edit_commands/scheduled_event_commands.h"
 #include "kiv/view_states.h"
 #include "schedule/scheduled_event_helpers.h"
+#include "schedule_views/calendar_date_edit.h"
 #include "schedule_views/date_format.h"
 #include "scheduling/event/astronomical_event_calculator.h"
 #include "talvik_core/archive/archive_api.h"
@@ -29,9 +30,9 @@ const QDate earliest(2000, 1, 1);
 RemoveScheduleRangeWidget::RemoveScheduleRangeWidget()
     : m_fromCheck(new QCheckBox),
       m_fromLabel(new QLabel),
-      m_fromEdit(new QDateEdit),
+      m_fromEdit(new CalendarDateEdit),
       m_toLabel(new QLabel),
-      m_toEdit(new QDateEdit),
+      m_toEdit(new CalendarDateEdit),
       m_countTitle(new QLabel),
       m_count(new QLabel),
       m_remove(new QPushButton)

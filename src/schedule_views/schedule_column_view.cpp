@@ -343,6 +343,23 @@ void ScheduleColumnView::placeItem(const Item &item, int laneCount, int lane)
 
 // Painting.
 
+QRegion ScheduleColumnView::eventArea(int top, int bottom) const
+{
+    QRegion area;
+    if (!model())
+        return area;
+    const QRect band(0, top, width(), bottom - top + 1);
+    for (const ScheduleModelItem &item : model()->items()) {
+        if (item.day >= 0 && item.rect.intersects(band))
+            area += item.rect;
+        for (const QRect &rect : item.dayRects) {
+            if (rect.intersects(band))
+                area += rect;
+        }
+    }
+    return area;
+}
+
 void ScheduleColumnView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -377,6 +394,11 @@ void ScheduleColumnView::paintEvent(QPaintEvent *event)
     const int midnight = int(float(24 - start) / (1.0f / float(h)));
     const int scrolled = m_header ? -this->y() : 0;
     if (start != 0 && (!m_header || scrolled < midnight)) {
+        // The row lies behind the events: an event across midnight hides
+        // it, as it hides the day area, rather than wearing its lines and
+        // day names through its own words.
+        painter.save();
+        painter.setClipRegion(QRegion(rect()) - eventArea(midnight - int(1.25 * fh), midnight + 1));
         for (const int line : {midnight - 2, midnight, midnight + 1})
             painter.drawLine(m_gutterWidth, line, width(), line);
         painter.setPen(m_textColour);
@@ -386,6 +408,7 @@ void ScheduleColumnView::paintEvent(QPaintEvent *event)
             painter.drawText(QRect(QPoint(left + 1, top), QPoint(left + m_columnWidth, top + fh - 1)), Qt::AlignCenter,
                              dayLabel(firstColumnDate().addDays(column + 1)));
         }
+        painter.restore();
     }
     m_exposed = event->region();
     drawItems(&painter, true);

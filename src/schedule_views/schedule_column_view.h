@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QPen>
+#include <QRegion>
 
 #include <map>
 #include <memory>
@@ -69,6 +70,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the events cover of the rows from top to bottom.
+    QRegion eventArea(int top, int bottom) const;
     float secondsPerPixel() const;
     QDateTime columnTop(int column) const;
     void placeItem(const Item &item, int laneCount, int lane);

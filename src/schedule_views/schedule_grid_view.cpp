@@ -65,6 +65,22 @@ QPoint ScheduleGridView::cellOrigin(int day) const
 
 // Geometry.
 
+ScheduleGridView::BoxColumn ScheduleGridView::boxColumn(int day) const
+{
+    const QPoint cell = cellOrigin(day);
+    const int beside = m_cellWidth - (m_itemGap + m_labelWidth);
+    // A box shows its start time and, below it, as much of the playlist's
+    // name as its width holds. Beside the day numbers a narrow cell (a small
+    // screen, a language with long words in the page's other parts) leaves
+    // room for a letter of the name and the rest of the cell empty: there
+    // the boxes take the cell's width below the day's label instead.
+    if (beside >= 2 * fontMetrics().horizontalAdvance(QStringLiteral("00:00")))
+        return {cell + QPoint(m_labelWidth, 0), beside, m_itemGap};
+    const int labelLines = m_firstDate.addDays(day).day() == 1 ? 2 : 1;
+    return {cell + QPoint(m_itemGap, 0), m_cellWidth - 2 * m_itemGap,
+            1 + labelLines * fontMetrics().height() + m_itemGap / 2};
+}
+
 void ScheduleGridView::resizeEvent(QResizeEvent *event)
 {
     AbstractScheduleView::resizeEvent(event);
@@ -80,28 +96,32 @@ void ScheduleGridView::layoutItems()
     if (m_model) {
         const int fontHeight = fontMetrics().height();
         const int boxHeight = int(2.5 * fontHeight);
-        const int boxWidth = m_cellWidth - (m_itemGap + m_labelWidth);
         bool started = false;
         qint32 day = 0;
         int offset = m_itemGap;
         QPoint cell;
+        int boxWidth = 0;
         int hidden = 0;
         const auto finishDay = [&] {
             if (!started || hidden == 0)
                 return;
-            const QPoint origin = cellOrigin(day);
-            const int x = origin.x() + m_labelWidth;
-            const int bottom = origin.y() + m_cellHeight - 1;
-            m_moreItems.append({hidden, QRect(QPoint(x, bottom - fontHeight + 1), QPoint(x + boxWidth - 1, bottom))});
+            const BoxColumn column = boxColumn(day);
+            const int x = column.origin.x();
+            const int bottom = cellOrigin(day).y() + m_cellHeight - 1;
+            m_moreItems.append(
+                {hidden, QRect(QPoint(x, bottom - fontHeight + 1), QPoint(x + column.width - 1, bottom))});
         };
         for (const Item &item : m_model->items()) {
             if (!started || item.day != day) {
                 finishDay();
                 started = true;
                 day = item.day;
-                offset = m_itemGap;
                 hidden = 0;
-                cell = day >= 0 && day <= m_dayCount ? cellOrigin(day) + QPoint(m_labelWidth, 0) : QPoint();
+                const BoxColumn column = boxColumn(std::max(day, 0));
+                const bool inGrid = day >= 0 && day <= m_dayCount;
+                offset = inGrid ? column.firstOffset : m_itemGap;
+                boxWidth = column.width;
+                cell = inGrid ? column.origin : QPoint();
             }
             item.dayRects.clear();
             if (item.day < 0) {
@@ -187,7 +207,7 @@ QDateTime ScheduleGridView::inferTimeAt(const QPoint &point, QPoint *cursor) con
     };
 
     if (!prev && !next) {
-        setCursor(cellOrigin(day) + QPoint(m_labelWidth, m_cellHeight / 2));
+        setCursor(QPoint(boxColumn(day).origin.x(), cellOrigin(day).y() + m_cellHeight / 2));
         return at(date, draggedTime ? *draggedTime : QTime(12, 0));
     }
     if (prev && !next) {
@@ -223,7 +243,8 @@ void ScheduleGridView::updateCursorTime(const QPoint &point)
     QPoint cursor = m_cursorPos;
     m_cursorTime = inferTimeAt(point, &cursor);
     if (m_cursorTime.isValid()) {
-        m_cursorPos = cursor - QPoint(m_labelWidth, 0);
+        // From the box column to the cell's left edge.
+        m_cursorPos = QPoint(cursor.x() - cursor.x() % std::max(m_cellWidth, 1), cursor.y());
         m_cursorLineLength = m_cellWidth;
     } else {
         m_cursorPos = QPoint();

@@ -39,6 +39,16 @@ public:
     // The top-left corner of the day's cell (0 = the first date).
     QPoint cellOrigin(int day) const;
 
+    // Where a day's boxes stack: the column's top-left corner, its width and
+    // the offset of the first box from that corner.
+    struct BoxColumn
+    {
+        QPoint origin;
+        int width = 0;
+        int firstOffset = 0;
+    };
+    BoxColumn boxColumn(int day) const;
+
 protected:
     // The inferred time under the point; where the time cursor goes when
     // asked.

@@ -12,6 +12,7 @@
 #include "media_sync/media/media_metadata_provider.h"
 #include "schedule/scheduled_event_edits.h"
 #include "schedule_views/astronomical_time_widget.h"
+#include "schedule_views/calendar_date_edit.h"
 #include "schedule_views/date_format.h"
 #include "schedule_views/date_list_widget.h"
 #include "schedule_views/duration_widget.h"
@@ -117,7 +118,7 @@ ScheduleEditWidget::ScheduleEditWidget(MediaClipModel *model, QWidget *parent)
       m_model(model),
       m_startTime(new QTimeEdit),
       m_startAstro(new AstroTimeEdit),
-      m_fixedEnd(new QDateTimeEdit),
+      m_fixedEnd(new CalendarDateTimeEdit),
       m_duration(new DurationWidget),
       m_endAstro(new AstroTimeEdit),
       m_automaticEnd(new QLabel),

@@ -10,8 +10,11 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QRegularExpression>
+#include "orvello_test/screenshot.h"
+
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTranslator>
 
 #include <map>
@@ -386,6 +389,44 @@ TEST_F(ProjectContentsTest, ReadOnlyPanelsNeitherSelectNorRemove)
     EXPECT_EQ(undoStack().count(), 0);
     EXPECT_TRUE(geometryOf(id).isValid());
     canvas().setReadOnly(false);
+}
+
+} // namespace
+
+namespace {
+
+// The panel at its least width, as the Panorama page gives it on a 1024
+// pixel screen, the tree expanded as the user expands it: every row holds
+// its whole name, the server's outputs ("1: Wall - ...") told apart by
+// their ends included; the tree scrolls sideways instead.
+TEST_F(ProjectContentsTest, EveryRowHoldsItsWholeNameInTheNarrowestPanel)
+{
+    canvas();
+    ProjectContentsWidget &contents = panel();
+    contents.setFixedWidth(contents.minimumWidth());
+    QWidget *window = contents.window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTreeView *tree = contents.treeView();
+    QTest::mouseClick(contents.findChild<QToolButton *>(QStringLiteral("expandAllButton")), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tree->isExpanded(contents.filterModel()->mapFromSource(row({0, 1, 0}))));
+    const QAbstractItemModel &shown = *tree->model();
+    int rows = 0;
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int r = 0; r < shown.rowCount(parent); ++r) {
+            const QModelIndex index = shown.index(r, 0, parent);
+            ++rows;
+            EXPECT_GE(tree->visualRect(index).width(), tree->sizeHintForIndex(index).width())
+                << "\"" << index.data().toString().toStdString() << "\" is cut in a tree " << tree->viewport()->width()
+                << " pixels wide";
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    EXPECT_EQ(rows, 7);
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("project_contents_narrowest"), window->size());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "schedule_views/abstract_schedule_view.h"
 #include "schedule_views/calendar.h"
 #include "schedule_views/date_format.h"
+#include "schedule_views/schedule_grid_view.h"
 #include "schedule_views/schedule_view_widget.h"
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/orvello_gui.h"
@@ -30,19 +31,27 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QScreen>
+#include <QTextLayout>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 using namespace ShellTest;
 
@@ -96,6 +105,29 @@ bool wholeInWindow(const QWidget *widget, const QWidget *window)
             return false;
     }
     return window->rect().contains(inWindow);
+}
+
+// The letters of a drawn text as its glyphs are laid out, in the device's
+// coordinates: a text in a script the font lacks is set in a fallback font,
+// whose letters the font's own metrics do not know.
+QRectF inkOf(const OrvelloTest::RecordingEngine::Text &text)
+{
+    QTextLayout layout(text.text, text.font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    QRectF ink;
+    if (!line.isValid())
+        return ink;
+    for (const QGlyphRun &run : line.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+            ink |= raw.boundingRect(glyphs[i]).translated(positions[i]);
+    }
+    // The layout's origin is the line's top; the text item's, its baseline.
+    return ink.translated(text.position - QPointF(0, line.ascent()));
 }
 
 class TextFit : public ::testing::Test
@@ -342,18 +374,43 @@ TEST_F(TextFit, EachViewTabShowsItsWholeTextWhicheverTabIsSelected)
         for (const int selected : {controllersViewKind, panoramaViewKind, overrideViewKind, scheduleViewKind}) {
             SCOPED_TRACE(testing::Message() << "tab " << selected << " selected");
             ASSERT_NO_FATAL_FAILURE(showPage(*m_window, selected, screen));
-            OrvelloTest::RecordingDevice device(tabs->size());
+            OrvelloTest::RecordingDevice device(tabs->size(), tabs->logicalDpiY());
             {
                 QPainter painter(&device);
                 tabs->render(&painter);
             }
             const OrvelloTest::RecordingEngine &drawn = device.engine;
+            const QImage shot = tabs->grab().toImage();
             for (int index = 0; index < tabs->count(); ++index) {
                 const QString text = tabs->tab(index)->text;
                 const OrvelloTest::RecordingEngine::Text *shown = drawn.find(text);
                 ASSERT_NE(shown, nullptr) << "\"" << text.toStdString() << "\" is not drawn whole";
-                const QRectF letters = QFontMetricsF(shown->font).tightBoundingRect(text).translated(shown->position);
+                const QRectF letters = inkOf(*shown);
                 EXPECT_TRUE(QRectF(tabs->rect()).contains(letters)) << text.toStdString();
+                // A text set in a taller fallback font than the tab bar's
+                // own loses its foot to the rectangle it is drawn into.
+                // On the screen, above the selected tab: its text ends
+                // before the selected tab's box begins, whose edge would
+                // otherwise run through the foot of the letters (which CJK
+                // letters reach).
+                const Talvik::ViewTab *current = tabs->tab(tabs->currentIndex());
+                if (current && tabs->tab(index)->visibleIndex + 1 == current->visibleIndex && !shown->clip.isNull()) {
+                    const QRect box = shown->clip.toRect();
+                    const int x = box.center().x();
+                    int white = box.top();
+                    while (white < shot.height() && qGray(shot.pixel(x, white)) < 245)
+                        ++white;
+                    // The box's edge: the two rows above its first (near) white
+                    // one.
+                    EXPECT_GT(white - 2, box.bottom())
+                        << "\"" << text.toStdString() << "\" runs down to " << box.bottom()
+                        << " into the selected tab's box from " << white - 2;
+                }
+                // (Less half a pixel of antialiasing either way.)
+                EXPECT_TRUE(shown->clip.isNull() || shown->clip.adjusted(-0.5, -0.5, 0.5, 0.5).contains(letters))
+                    << "\"" << text.toStdString() << "\" is cut to " << shown->clip.left() << "," << shown->clip.top()
+                    << " to " << shown->clip.right() << "," << shown->clip.bottom() << ", its letters "
+                    << letters.left() << "," << letters.top() << " to " << letters.right() << "," << letters.bottom();
                 for (const OrvelloTest::RecordingEngine::Pixmap &pixmap : drawn.pixmaps) {
                     EXPECT_FALSE(pixmap.order > shown->order && pixmap.target.intersects(letters))
                         << "\"" << text.toStdString() << "\" is covered at y " << pixmap.target.top() << " to "
@@ -396,31 +453,55 @@ TEST_F(TextFit, TheMonthViewDrawsEachStartTimeWholeOnA1024PixelScreen)
         AbstractScheduleView *month = schedule->calendar()->currentView();
         ASSERT_NE(month->model(), nullptr);
         ASSERT_TRUE(OrvelloTest::waitUntil([&] { return month->model()->items().size() >= std::size(events); }, 5000));
-        OrvelloTest::RecordingDevice device(month->size());
+        OrvelloTest::RecordingDevice device(month->size(), month->logicalDpiY());
         {
             QPainter painter(&device);
             month->render(&painter);
         }
-        int times = 0;
+        // Each box's texts, top line first.
+        std::map<const ScheduleModelItem *, std::vector<const OrvelloTest::RecordingEngine::Text *>> boxes;
         for (const OrvelloTest::RecordingEngine::Text &text : device.engine.texts) {
-            const QString shown = text.text.trimmed();
-            const ScheduleModelItem *box = nullptr;
             for (const ScheduleModelItem &item : month->model()->items()) {
                 if (item.rect.contains(text.position.toPoint()))
-                    box = &item;
+                    boxes[&item].push_back(&text);
             }
-            if (!box)
-                continue;
-            // A box's first line is its start time, whole.
-            if (qAbs(text.position.y() - box->rect.top()) > QFontMetricsF(text.font).ascent() + 1)
-                continue;
-            ++times;
-            EXPECT_TRUE(clock.match(shown).hasMatch()) << "\"" << shown.toStdString() << "\"";
-            const double right = text.position.x() + QFontMetricsF(text.font).horizontalAdvance(shown);
-            EXPECT_LE(right, box->rect.right() + 1.0)
-                << "\"" << shown.toStdString() << "\" runs past its box of " << box->rect.width() << " pixels";
         }
-        EXPECT_EQ(times, int(std::size(events)));
+        EXPECT_EQ(boxes.size(), std::size(events));
+        const QFontMetricsF viewMetrics(month->font());
+        const auto *grid = qobject_cast<ScheduleGridView *>(month);
+        ASSERT_NE(grid, nullptr);
+        for (auto &[box, texts] : boxes) {
+            std::sort(texts.begin(), texts.end(), [](const auto *a, const auto *b) {
+                return std::pair(a->position.y(), a->position.x()) < std::pair(b->position.y(), b->position.x());
+            });
+            // A box's first line is its start time, whole.
+            const OrvelloTest::RecordingEngine::Text &first = *texts.front();
+            const QString time = first.text.trimmed();
+            EXPECT_TRUE(clock.match(time).hasMatch()) << "\"" << time.toStdString() << "\"";
+            const double right = first.position.x() + QFontMetricsF(first.font).horizontalAdvance(time);
+            EXPECT_LE(right, box->rect.right() + 1.0)
+                << "\"" << time.toStdString() << "\" runs past its box of " << box->rect.width() << " pixels";
+            // Below it the playlist's name, in as much of the cell's width as
+            // it needs: never a letter and an ellipsis in a narrow box beside
+            // an empty cell.
+            QString name;
+            double nameRight = box->rect.left();
+            for (const auto *text : texts) {
+                if (text->position.y() <= first.position.y() + 1)
+                    continue;
+                name += text->text;
+                nameRight =
+                    std::max(nameRight, text->position.x() + QFontMetricsF(text->font).horizontalAdvance(text->text));
+            }
+            EXPECT_FALSE(name.isEmpty()) << "no name under " << time.toStdString();
+            EXPECT_TRUE(box->rect.width() >= 2 * viewMetrics.horizontalAdvance(QStringLiteral("00:00")) ||
+                        box->rect.width() >= grid->cellWidth() * 3 / 4)
+                << "\"" << name.toStdString() << "\" in a box of " << box->rect.width() << " pixels of a cell of "
+                << grid->cellWidth();
+            if (name.endsWith(QChar(0x2026)))
+                EXPECT_GE(nameRight, box->rect.right() - 2 * viewMetrics.horizontalAdvance(QLatin1Char('M')))
+                    << "\"" << name.toStdString() << "\" leaves its box's room unused";
+        }
         OrvelloTest::keepScreenshot(
             *m_window, QStringLiteral("text_fit_month_view_%1_1024").arg(QString::fromLatin1(language)), screen);
     }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <cstdlib>
@@ -124,6 +125,9 @@ void Delegate::paint(QPainter *painter, const QStyleOptionViewItem &option, cons
     QStyleOptionViewItem content(row);
     content.rect.setLeft(content.rect.left() + m_leftWidth);
     content.rect.setRight(content.rect.right() - m_rightWidth);
+    // The focus frame goes round the whole row, below: round the text alone,
+    // beside a button, it made the row look like a field to type into.
+    content.state &= ~QStyle::State_HasFocus;
     paintContent(painter, content, index);
 
     const QTransform saved = painter->transform();
@@ -140,6 +144,14 @@ void Delegate::paint(QPainter *painter, const QStyleOptionViewItem &option, cons
     painter->translate(content.rect.width() + (m_left.empty() ? 0 : m_spacing), 0);
     drawStrip(m_right);
     painter->setTransform(saved);
+
+    if (row.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(row);
+        focus.backgroundColor =
+            row.palette.color((row.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Base);
+        styleFor(row)->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, row.widget);
+    }
 }
 
 void Delegate::paintContent(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &) const

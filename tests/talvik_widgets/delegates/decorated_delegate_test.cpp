@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
 
@@ -269,4 +270,47 @@ TEST(DecoratedDelegate, HoverIconShowsOnlyUnderThePointer)
     };
     EXPECT_EQ(render(QStyle::State_None), QColor(Qt::white));
     EXPECT_EQ(render(QStyle::State_MouseOver), QColor(Qt::red));
+}
+
+namespace {
+
+// The focus frames a style is asked to draw, where.
+class FocusFrameRecorder : public QProxyStyle
+{
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_FrameFocusRect)
+            frames.push_back(option->rect);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable std::vector<QRect> frames;
+};
+
+} // namespace
+
+// A focused row with decorations gets one focus frame, round the whole row:
+// round the text alone, between a square and a button, the row looked like
+// a text field to type into.
+TEST(DecoratedDelegate, TheFocusFrameGoesRoundTheWholeRow)
+{
+    FocusFrameRecorder style;
+    Delegate delegate;
+    delegate.setLeftDecoration(new Marker(8, 10));
+    delegate.setRightDecoration(new Marker(6, 6));
+    QListView view;
+    view.setStyle(&style);
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), QStringLiteral("Playlist 1"));
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    QImage image(300, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QStyleOptionViewItem option = rowOption(QRect(5, 20, 200, 30));
+    option.widget = &view;
+    option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    delegate.paint(&painter, option, model.index(0, 0));
+    ASSERT_EQ(style.frames.size(), 1u);
+    EXPECT_EQ(style.frames.front(), option.rect);
 }

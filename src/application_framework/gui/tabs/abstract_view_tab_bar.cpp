@@ -10,10 +10,14 @@
 #include <QPainterPath>
 #include <QShortcut>
 #include <QSignalMapper>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QTimerEvent>
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Talvik {
 
@@ -22,11 +26,53 @@ namespace {
 constexpr int iconSize = 32;
 constexpr int popOutIconSize = iconSize;
 constexpr int margin = 12;
+// A tab's icon from 18 pixels below its top, its text below the icon, and
+// the next tab after the text: the selected tab's box begins a few pixels
+// into its own row, and a text reaching further ran into that box's edge
+// when the tab below it was selected.
+constexpr int iconTop = 18;
+constexpr int textTop = iconTop + iconSize;
 constexpr int showDelay = 500;
 constexpr int hideDelay = 300;
 constexpr QSize headerImageSize(48, 90);
 constexpr QSize headerBlankSize(48, 12);
 const QMargins tabMargins(24, 24, 0, 24);
+
+// The height a text's rectangle needs to hold the letters of the texts, each
+// centred in it as the tabs draw them. A text in a script the font lacks is
+// set in a fallback font (a CJK one, say) whose letters reach further above
+// and below the line's middle than the font's own line height allows for,
+// so the ink of the glyphs as laid out is measured, not the font.
+int textHeight(const QFont &font, const QList<QString> &texts)
+{
+    qreal height = QFontMetricsF(font).height();
+    for (const QString &text : texts) {
+        if (text.isEmpty())
+            continue;
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid())
+            continue;
+        // From the line's middle, where the tab centres it.
+        const qreal middle = line.height() / 2;
+        qreal reach = line.height() / 2;
+        for (const QGlyphRun &run : line.glyphRuns()) {
+            const QRawFont raw = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+                const QRectF ink = raw.boundingRect(glyphs[i]).translated(0, positions[i].y());
+                if (ink.isEmpty())
+                    continue;
+                reach = std::max({reach, middle - ink.top(), ink.bottom() - middle});
+            }
+        }
+        height = std::max(height, 2 * reach);
+    }
+    return int(std::ceil(height));
+}
 
 QPixmap headerImage(const char *name, QSize size, qreal ratio)
 {
@@ -44,7 +90,7 @@ AbstractViewTabBar::AbstractViewTabBar(int tabCount, QWidget *parent) : QWidget(
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
     m_tabs.resize(std::max(tabCount, 0));
     m_fontHeight = fontMetrics().height();
-    m_tabHeight = m_fontHeight + iconSize + margin;
+    m_tabHeight = m_fontHeight + textTop;
 }
 
 AbstractViewTabBar::~AbstractViewTabBar() = default;
@@ -66,12 +112,18 @@ void AbstractViewTabBar::init()
 
 void AbstractViewTabBar::recalculateSize()
 {
-    m_fontHeight = fontMetrics().height();
-    m_tabHeight = m_fontHeight + iconSize + margin;
+    QList<QString> texts;
+    for (const ViewTab &tab : m_tabs)
+        texts.append(tab.text);
+    m_fontHeight = textHeight(font(), texts);
+    m_tabHeight = m_fontHeight + textTop;
     const QFontMetricsF metrics(font());
     m_textWidth = iconSize;
     for (const ViewTab &tab : m_tabs)
-        m_textWidth = std::max(m_textWidth, int(metrics.horizontalAdvance(tab.text)));
+        // Rounded up, and a pixel either side for the letters' overhang:
+        // the text's rectangle (which clips it) is a pixel narrower than
+        // the bar less its margins.
+        m_textWidth = std::max(m_textWidth, int(std::ceil(metrics.horizontalAdvance(tab.text))) + 2);
     // Hidden tabs count too, so that showing one later does not grow the
     // window.
     m_preferredSize = QSize(m_textWidth + 2 * margin, count() * m_tabHeight + 2 * margin);
@@ -266,7 +318,7 @@ void AbstractViewTabBar::timerEvent(QTimerEvent *event)
             return;
         if (!m_popupButton) {
             m_popupButton = new ViewTabBarPopupButton(parentWidget() ? parentWidget() : this);
-            m_popupButton->resize(m_tabHeight - m_fontHeight, m_tabHeight);
+            m_popupButton->resize(iconSize + margin, m_tabHeight);
             m_popupButton->setFocusProxy(this);
             m_popupButton->installEventFilter(this);
             connect(m_popupButton, &QPushButton::clicked, this, &AbstractViewTabBar::popOut);
@@ -354,9 +406,9 @@ void AbstractViewTabBar::paintTab(QPainter &painter, int index, int iconX)
     const bool disabled = !tab.unlocked || !isEnabled();
     const QPixmap icon = tab.icon.pixmap(QSize(iconSize, iconSize), devicePixelRatioF(),
                                          disabled ? QIcon::Disabled : QIcon::Normal, QIcon::Off);
-    painter.drawPixmap(QRect(iconX, top + 18, iconSize, iconSize), icon);
+    painter.drawPixmap(QRect(iconX, top + iconTop, iconSize, iconSize), icon);
     painter.setPen(palette().color(disabled ? QPalette::Disabled : QPalette::Active, QPalette::WindowText));
-    painter.drawText(QRect(QPoint(18, top + 50), QPoint(width() - 7, top + 50 + m_fontHeight - 1)),
+    painter.drawText(QRect(QPoint(18, top + textTop), QPoint(width() - 7, top + textTop + m_fontHeight - 1)),
                      Qt::AlignHCenter | Qt::AlignVCenter, tab.text);
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using TabBarSamples::FourViewTabBar;
 using Talvik::AbstractViewTabBar;
 
@@ -70,11 +72,13 @@ TEST_F(ViewTabBarTest, SizeCountsHiddenTabs)
 {
     const int fontHeight = bar->fontMetrics().height();
     EXPECT_EQ(bar->font().pointSize(), 9);
-    EXPECT_EQ(bar->tabHeight(), fontHeight + 44);
+    // The icon's 50 pixels, then the text, which ends before the next tab.
+    EXPECT_EQ(bar->tabHeight(), fontHeight + 50);
     int textWidth = 32;
+    // Each text rounded up, with a pixel either side for its letters.
     for (const char *name : {"Controllers", "Panorama", "Schedule", "Override"})
-        textWidth = std::max(textWidth, int(QFontMetricsF(bar->font()).horizontalAdvance(name)));
-    const QSize expected(textWidth + 24, 4 * (fontHeight + 44) + 24);
+        textWidth = std::max(textWidth, int(std::ceil(QFontMetricsF(bar->font()).horizontalAdvance(name))) + 2);
+    const QSize expected(textWidth + 24, 4 * (fontHeight + 50) + 24);
     EXPECT_EQ(bar->sizeHint(), expected);
     bar->setVisibleTabs(0b0001);
     EXPECT_EQ(bar->sizeHint(), expected);

@@ -30,6 +30,10 @@ public:
         QFont font;
         // Place in the order of everything drawn.
         int order = 0;
+        // What the painter let through while it drew the text (a text drawn
+        // into a rectangle is clipped to it), in the device's coordinates;
+        // null when nothing clipped it.
+        QRectF clip;
     };
     struct Pixmap
     {
@@ -48,7 +52,9 @@ public:
     }
     void drawTextItem(const QPointF &position, const QTextItem &item) override
     {
-        texts.push_back({item.text(), painter()->transform().map(position), item.font(), m_drawn++});
+        const QRectF clip =
+            painter()->hasClipping() ? painter()->transform().mapRect(painter()->clipBoundingRect()) : QRectF();
+        texts.push_back({item.text(), painter()->transform().map(position), item.font(), m_drawn++, clip});
     }
     void drawPath(const QPainterPath &) override { ++m_drawn; }
     void drawPolygon(const QPointF *, int, PolygonDrawMode) override { ++m_drawn; }
@@ -77,7 +83,9 @@ private:
 class RecordingDevice : public QPaintDevice
 {
 public:
-    explicit RecordingDevice(QSize size) : m_size(size) {}
+    // At the resolution of the screen the widget shows on, where one is
+    // given: a font's letters take as many pixels there as on the screen.
+    explicit RecordingDevice(QSize size, int dpi = 96) : m_size(size), m_dpi(dpi) {}
     QPaintEngine *paintEngine() const override { return &engine; }
 
     mutable RecordingEngine engine;
@@ -91,7 +99,7 @@ protected:
         case PdmDpiX:
         case PdmDpiY:
         case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
+        case PdmPhysicalDpiY: return m_dpi;
         case PdmDepth: return 32;
         case PdmDevicePixelRatio: return 1;
         case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
@@ -101,6 +109,7 @@ protected:
 
 private:
     QSize m_size;
+    int m_dpi;
 };
 
 } // namespace OrvelloTest
