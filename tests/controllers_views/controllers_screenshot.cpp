@@ -351,9 +351,11 @@ TEST_F(SyncDialogScreenshot, AStatusChangeMeasuresOnlyItsRowAndTheRowsStillWrap)
             EXPECT_GT(table.rowHeight(changed), oneLine);
         else
             EXPECT_EQ(table.rowHeight(changed), oneLine);
-        for (const auto &[row, height] : before)
-            if (row != changed)
+        for (const auto &[row, height] : before) {
+            if (row != changed) {
                 EXPECT_EQ(table.rowHeight(row), height) << "row " << row;
+            }
+        }
         expectColumnShowsTextsWhole(table, 3, true);
     }
 

@@ -196,8 +196,9 @@ protected:
     {
         OrvelloGui::instance()->selectView(kind, m_window);
         auto *widget = m_window->findChild<W *>();
-        if (widget)
+        if (widget) {
             EXPECT_TRUE(OrvelloTest::waitUntil([&] { return widget->isVisible(); })) << kind;
+        }
         return widget;
     }
 
