@@ -123,11 +123,11 @@
     <name>ControllerModel</name>
     <message>
         <source>Waiting for a free connection</source>
-        <translation>En attente d'une connexion libre</translation>
+        <translation>En attente d&apos;une connexion libre</translation>
     </message>
     <message>
         <source>More controllers are reached at typed addresses than the open-files limit leaves room for. This one is connected as soon as another connection ends.</source>
-        <translation>Plus de contrôleurs sont joints à des adresses saisies que la limite de fichiers ouverts ne le permet. Celui-ci est connecté dès qu'une autre connexion se termine.</translation>
+        <translation>Plus de contrôleurs sont joints à des adresses saisies que la limite de fichiers ouverts ne le permet. Celui-ci est connecté dès qu&apos;une autre connexion se termine.</translation>
     </message>
     <message>
         <source>Project</source>
@@ -357,6 +357,10 @@ Supprimez l&apos;adresse si aucun contrôleur n&apos;est routé.</translation>
         <source>Syncing file %1 of %2</source>
         <translation>Synchronisation du fichier %1 sur %2</translation>
     </message>
+    <message>
+        <source>The connection to the controller was lost</source>
+        <translation>La connexion au contrôleur a été perdue</translation>
+    </message>
 </context>
 <context>
     <name>ControllerSyncWidget</name>
@@ -419,6 +423,14 @@ Supprimez l&apos;adresse si aucun contrôleur n&apos;est routé.</translation>
     <message>
         <source>this computer&apos;s address on their network</source>
         <translation>l&apos;adresse de cet ordinateur sur leur réseau</translation>
+    </message>
+    <message>
+        <source>No issues: the playlists, the schedule and the media they use are ready to sync.</source>
+        <translation>Aucun problème : les playlists, le planning et les médias qu&apos;ils utilisent sont prêts à être synchronisés.</translation>
+    </message>
+    <message>
+        <source>%1. For %2 of them the connection to the controller was lost.</source>
+        <translation>%1. Pour %2 d&apos;entre eux, la connexion au contrôleur a été perdue.</translation>
     </message>
 </context>
 <context>
@@ -1018,6 +1030,33 @@ Supprimez l&apos;adresse si aucun contrôleur n&apos;est routé.</translation>
     <message>
         <source>The firmware image %1 could not be opened: %2</source>
         <translation>Impossible d&apos;ouvrir l&apos;image du micrologiciel %1 : %2</translation>
+    </message>
+</context>
+<context>
+    <name>FolderManifest</name>
+    <message>
+        <source>%1 is missing.</source>
+        <translation>%1 est manquant.</translation>
+    </message>
+    <message>
+        <source>%1 is no longer a file.</source>
+        <translation>%1 n&apos;est plus un fichier.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 bytes; the save left %3.</source>
+        <translation>%1 contient %2 octets ; l&apos;enregistrement en avait laissé %3.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>%1 ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>%1 is not what the save left.</source>
+        <translation>%1 n&apos;est plus tel que l&apos;enregistrement l&apos;a laissé.</translation>
+    </message>
+    <message>
+        <source>%1 was not left by the save.</source>
+        <translation>%1 n&apos;a pas été laissé par l&apos;enregistrement.</translation>
     </message>
 </context>
 <context>
@@ -1863,6 +1902,14 @@ Veuillez la fermer et réessayer.</translation>
         <source>Contents to remove: %1</source>
         <translation>Contenus à supprimer : %1</translation>
     </message>
+    <message>
+        <source>%1 is already running; it was asked to bring its window forward.</source>
+        <translation>%1 est déjà en cours d&apos;exécution ; il lui a été demandé d&apos;afficher sa fenêtre au premier plan.</translation>
+    </message>
+    <message>
+        <source>%1 is already running; it was asked to open %2.</source>
+        <translation>%1 est déjà en cours d&apos;exécution ; il lui a été demandé d&apos;ouvrir %2.</translation>
+    </message>
 </context>
 <context>
     <name>OrvelloGui</name>
@@ -1911,12 +1958,12 @@ Veuillez la fermer et réessayer.</translation>
         <translation>Réinstallez le programme pour la récupérer.</translation>
     </message>
     <message>
-        <source>No recent locations</source>
-        <translation>Aucun site récent</translation>
-    </message>
-    <message>
         <source>Recent Locations</source>
         <translation>Sites récents</translation>
+    </message>
+    <message>
+        <source>No Recent Locations</source>
+        <translation>Aucun site récent</translation>
     </message>
 </context>
 <context>
@@ -1978,6 +2025,18 @@ Modifications enregistrées automatiquement : %2</translation>
     <message>
         <source>Unrecognised file format</source>
         <translation>Format de fichier non reconnu</translation>
+    </message>
+    <message>
+        <source>The location &quot;%1&quot; was not closed normally, but the changes saved automatically can&apos;t be recovered: its working copy is no longer as the automatic save left it.</source>
+        <translation>Le site « %1 » n&apos;a pas été fermé normalement, mais les modifications enregistrées automatiquement ne peuvent pas être récupérées : sa copie de travail n&apos;est plus telle que l&apos;enregistrement automatique l&apos;a laissée.</translation>
+    </message>
+    <message>
+        <source>Changes saved automatically: %1</source>
+        <translation>Modifications enregistrées automatiquement : %1</translation>
+    </message>
+    <message>
+        <source>The location opens as it was last saved.</source>
+        <translation>Le site s&apos;ouvre tel qu&apos;il a été enregistré pour la dernière fois.</translation>
     </message>
 </context>
 <context>
@@ -2896,6 +2955,14 @@ Modifications enregistrées automatiquement : %2</translation>
     <message>
         <source>Set Folder Name</source>
         <translation>Renommer le dossier</translation>
+    </message>
+    <message>
+        <source>Source media not found</source>
+        <translation>Média source introuvable</translation>
+    </message>
+    <message>
+        <source>Source media not found: %1</source>
+        <translation>Média source introuvable : %1</translation>
     </message>
 </context>
 <context>
@@ -4953,6 +5020,34 @@ Voulez-vous continuer ?</translation>
         <source>%1 cannot be used as a media clip: %2.</source>
         <translation>%1 ne peut pas servir de clip média : %2.</translation>
     </message>
+    <message>
+        <source>%1 is a GIF animation, which cannot be played; convert it to a video (MP4, say) and import that.</source>
+        <translation>%1 est une animation GIF, qui ne peut pas être lue ; convertissez-la en vidéo (MP4, par exemple) et importez celle-ci.</translation>
+    </message>
+    <message>
+        <source>“%1” is in the library as %2.</source>
+        <translation>« %1 » est dans la médiathèque sous le nom %2.</translation>
+    </message>
+    <message>
+        <source>This file is in the media library already.</source>
+        <translation>Ce fichier est déjà dans la médiathèque.</translation>
+    </message>
+    <message>
+        <source>Some of these files are in the media library already.</source>
+        <translation>Certains de ces fichiers sont déjà dans la médiathèque.</translation>
+    </message>
+    <message>
+        <source>Import them again as clips with names of their own, or leave them out and import the rest?</source>
+        <translation>Les importer à nouveau comme clips sous leur propre nom, ou les laisser de côté et importer le reste ?</translation>
+    </message>
+    <message>
+        <source>Import Again</source>
+        <translation>Importer à nouveau</translation>
+    </message>
+    <message>
+        <source>Leave Out</source>
+        <translation>Laisser de côté</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
@@ -6006,6 +6101,14 @@ Voulez-vous continuer ?</translation>
         <source>%1 raw bytes where %2 were expected</source>
         <translation>%1 octets bruts là où %2 étaient attendus</translation>
     </message>
+    <message>
+        <source>Not a readable file</source>
+        <translation>Ce n&apos;est pas un fichier lisible</translation>
+    </message>
+    <message>
+        <source>it holds %1 records; the array has room for %2</source>
+        <translation>il contient %1 enregistrements ; le tableau a de la place pour %2</translation>
+    </message>
 </context>
 <context>
     <name>SyncServer</name>
@@ -6582,6 +6685,10 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
         <source>The program has as many files and connections open as the system allows; try again when fewer are in use.</source>
         <translation>Le programme a autant de fichiers et de connexions ouverts que le système le permet ; réessayez lorsqu’il y en aura moins en cours d’utilisation.</translation>
     </message>
+    <message>
+        <source>The changes saved automatically in %1 can&apos;t be recovered; the file opens as it was last saved.</source>
+        <translation>Les modifications enregistrées automatiquement dans %1 ne peuvent pas être récupérées ; le fichier s&apos;ouvre tel qu&apos;il a été enregistré pour la dernière fois.</translation>
+    </message>
 </context>
 <context>
     <name>Tamsel::TamselTabBar</name>
@@ -6725,6 +6832,18 @@ changez le port du serveur de synchronisation dans les Préférences.</translati
     <message>
         <source>Unable to create working folder - error %1 (%2)</source>
         <translation>Impossible de créer le dossier de travail - erreur %1 (%2)</translation>
+    </message>
+    <message>
+        <source>The record of the last automatic save, %1, cannot be read.</source>
+        <translation>Le relevé du dernier enregistrement automatique, %1, ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>Unable to prepare the working folder %1</source>
+        <translation>Impossible de préparer le dossier de travail %1</translation>
+    </message>
+    <message>
+        <source>Unable to record the working folder&apos;s state in %1</source>
+        <translation>Impossible d&apos;enregistrer l&apos;état du dossier de travail dans %1</translation>
     </message>
 </context>
 <context>

@@ -357,6 +357,10 @@ Remove the address if no controller is routed.</source>
         <source>Syncing file %1 of %2</source>
         <translation>ファイルを同期しています (%1/%2)</translation>
     </message>
+    <message>
+        <source>The connection to the controller was lost</source>
+        <translation>コントローラーとの接続が失われました</translation>
+    </message>
 </context>
 <context>
     <name>ControllerSyncWidget</name>
@@ -419,6 +423,14 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>this computer&apos;s address on their network</source>
         <translation>ネットワーク上のこのコンピューターのアドレス</translation>
+    </message>
+    <message>
+        <source>No issues: the playlists, the schedule and the media they use are ready to sync.</source>
+        <translation>問題はありません。プレイリスト、スケジュール、およびそれらが使用するメディアは同期の準備ができています。</translation>
+    </message>
+    <message>
+        <source>%1. For %2 of them the connection to the controller was lost.</source>
+        <translation>%1。そのうち %2 台はコントローラーとの接続が失われました。</translation>
     </message>
 </context>
 <context>
@@ -1018,6 +1030,33 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>The firmware image %1 could not be opened: %2</source>
         <translation>ファームウェアイメージ %1 を開けませんでした: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FolderManifest</name>
+    <message>
+        <source>%1 is missing.</source>
+        <translation>%1 がありません。</translation>
+    </message>
+    <message>
+        <source>%1 is no longer a file.</source>
+        <translation>%1 はファイルではなくなっています。</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 bytes; the save left %3.</source>
+        <translation>%1 のサイズは %2 バイトですが、保存時は %3 バイトでした。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>%1 を読み取れません。</translation>
+    </message>
+    <message>
+        <source>%1 is not what the save left.</source>
+        <translation>%1 は保存時の内容と異なります。</translation>
+    </message>
+    <message>
+        <source>%1 was not left by the save.</source>
+        <translation>%1 は保存時には存在しませんでした。</translation>
     </message>
 </context>
 <context>
@@ -1861,6 +1900,14 @@ Please close it and try again.</source>
         <source>Contents to remove: %1</source>
         <translation>削除する内容: %1</translation>
     </message>
+    <message>
+        <source>%1 is already running; it was asked to bring its window forward.</source>
+        <translation>%1 は既に実行中です。そのウィンドウを前面に表示するよう要求しました。</translation>
+    </message>
+    <message>
+        <source>%1 is already running; it was asked to open %2.</source>
+        <translation>%1 は既に実行中です。%2 を開くよう要求しました。</translation>
+    </message>
 </context>
 <context>
     <name>OrvelloGui</name>
@@ -1909,12 +1956,12 @@ Please close it and try again.</source>
         <translation>ヘルプを利用するには、プログラムを再インストールしてください。</translation>
     </message>
     <message>
-        <source>No recent locations</source>
-        <translation>最近使用したロケーションはありません</translation>
-    </message>
-    <message>
         <source>Recent Locations</source>
         <translation>最近使用したロケーション</translation>
+    </message>
+    <message>
+        <source>No Recent Locations</source>
+        <translation>最近使用したロケーションはありません</translation>
     </message>
 </context>
 <context>
@@ -1976,6 +2023,18 @@ Changes saved automatically: %2</source>
     <message>
         <source>Unrecognised file format</source>
         <translation>認識できないファイル形式です</translation>
+    </message>
+    <message>
+        <source>The location &quot;%1&quot; was not closed normally, but the changes saved automatically can&apos;t be recovered: its working copy is no longer as the automatic save left it.</source>
+        <translation>ロケーション「%1」は正常に閉じられませんでしたが、自動保存された変更は復元できません。作業コピーが自動保存時の状態ではなくなっています。</translation>
+    </message>
+    <message>
+        <source>Changes saved automatically: %1</source>
+        <translation>自動保存された変更: %1</translation>
+    </message>
+    <message>
+        <source>The location opens as it was last saved.</source>
+        <translation>ロケーションは最後に保存された状態で開きます。</translation>
     </message>
 </context>
 <context>
@@ -2892,6 +2951,14 @@ Changes saved automatically: %2</source>
     <message>
         <source>Set Folder Name</source>
         <translation>フォルダー名を設定</translation>
+    </message>
+    <message>
+        <source>Source media not found</source>
+        <translation>ソースメディアが見つかりません</translation>
+    </message>
+    <message>
+        <source>Source media not found: %1</source>
+        <translation>ソースメディアが見つかりません: %1</translation>
     </message>
 </context>
 <context>
@@ -4943,6 +5010,34 @@ Do you wish to continue?</source>
         <source>%1 cannot be used as a media clip: %2.</source>
         <translation>%1 はメディアクリップとして使用できません: %2。</translation>
     </message>
+    <message>
+        <source>%1 is a GIF animation, which cannot be played; convert it to a video (MP4, say) and import that.</source>
+        <translation>%1 は GIF アニメーションのため再生できません。ビデオ (MP4 など) に変換してから読み込んでください。</translation>
+    </message>
+    <message>
+        <source>“%1” is in the library as %2.</source>
+        <translation>「%1」はライブラリに %2 として登録されています。</translation>
+    </message>
+    <message>
+        <source>This file is in the media library already.</source>
+        <translation>このファイルは既にメディアライブラリにあります。</translation>
+    </message>
+    <message>
+        <source>Some of these files are in the media library already.</source>
+        <translation>これらのファイルの一部は既にメディアライブラリにあります。</translation>
+    </message>
+    <message>
+        <source>Import them again as clips with names of their own, or leave them out and import the rest?</source>
+        <translation>別の名前のクリップとして再度読み込みますか、それともそれらを除いて残りを読み込みますか?</translation>
+    </message>
+    <message>
+        <source>Import Again</source>
+        <translation>再度読み込む</translation>
+    </message>
+    <message>
+        <source>Leave Out</source>
+        <translation>除外する</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
@@ -5996,6 +6091,14 @@ Do you wish to continue?</source>
         <source>%1 raw bytes where %2 were expected</source>
         <translation>%2 バイトが必要な場所に %1 バイトの生データがあります</translation>
     </message>
+    <message>
+        <source>Not a readable file</source>
+        <translation>読み取り可能なファイルではありません</translation>
+    </message>
+    <message>
+        <source>it holds %1 records; the array has room for %2</source>
+        <translation>%1 件のレコードがありますが、配列には %2 件分の領域しかありません</translation>
+    </message>
 </context>
 <context>
     <name>SyncServer</name>
@@ -6572,6 +6675,10 @@ change the port configured for the sync server in Preferences.</source>
         <source>The program has as many files and connections open as the system allows; try again when fewer are in use.</source>
         <translation>プログラムはシステムが許す上限までファイルと接続を開いています。使用中のものが減ってから再試行してください。</translation>
     </message>
+    <message>
+        <source>The changes saved automatically in %1 can&apos;t be recovered; the file opens as it was last saved.</source>
+        <translation>%1 に自動保存された変更は復元できません。ファイルは最後に保存された状態で開きます。</translation>
+    </message>
 </context>
 <context>
     <name>Tamsel::TamselTabBar</name>
@@ -6715,6 +6822,18 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>Unable to create working folder - error %1 (%2)</source>
         <translation>作業フォルダーを作成できません - エラー %1 (%2)</translation>
+    </message>
+    <message>
+        <source>The record of the last automatic save, %1, cannot be read.</source>
+        <translation>最後の自動保存の記録 %1 を読み取れません。</translation>
+    </message>
+    <message>
+        <source>Unable to prepare the working folder %1</source>
+        <translation>作業フォルダー %1 を準備できません</translation>
+    </message>
+    <message>
+        <source>Unable to record the working folder&apos;s state in %1</source>
+        <translation>作業フォルダーの状態を %1 に記録できません</translation>
     </message>
 </context>
 <context>

@@ -357,6 +357,10 @@ Remove the address if no controller is routed.</source>
         <source>Syncing file %1 of %2</source>
         <translation>正在同步第 %1 个文件，共 %2 个</translation>
     </message>
+    <message>
+        <source>The connection to the controller was lost</source>
+        <translation>与控制器的连接已断开</translation>
+    </message>
 </context>
 <context>
     <name>ControllerSyncWidget</name>
@@ -419,6 +423,14 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>this computer&apos;s address on their network</source>
         <translation>本计算机在其网络上的地址</translation>
+    </message>
+    <message>
+        <source>No issues: the playlists, the schedule and the media they use are ready to sync.</source>
+        <translation>没有问题：播放列表、日程及其使用的媒体已可同步。</translation>
+    </message>
+    <message>
+        <source>%1. For %2 of them the connection to the controller was lost.</source>
+        <translation>%1。其中 %2 个与控制器的连接已断开。</translation>
     </message>
 </context>
 <context>
@@ -1018,6 +1030,33 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>The firmware image %1 could not be opened: %2</source>
         <translation>无法打开固件映像 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>FolderManifest</name>
+    <message>
+        <source>%1 is missing.</source>
+        <translation>缺少 %1。</translation>
+    </message>
+    <message>
+        <source>%1 is no longer a file.</source>
+        <translation>%1 已不再是文件。</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 bytes; the save left %3.</source>
+        <translation>%1 有 %2 字节；保存时为 %3 字节。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>无法读取 %1。</translation>
+    </message>
+    <message>
+        <source>%1 is not what the save left.</source>
+        <translation>%1 与保存时的内容不同。</translation>
+    </message>
+    <message>
+        <source>%1 was not left by the save.</source>
+        <translation>%1 不是保存时留下的。</translation>
     </message>
 </context>
 <context>
@@ -1861,6 +1900,14 @@ Please close it and try again.</source>
         <source>Contents to remove: %1</source>
         <translation>要删除的内容：%1</translation>
     </message>
+    <message>
+        <source>%1 is already running; it was asked to bring its window forward.</source>
+        <translation>%1 已在运行；已请求其将窗口显示到最前面。</translation>
+    </message>
+    <message>
+        <source>%1 is already running; it was asked to open %2.</source>
+        <translation>%1 已在运行；已请求其打开 %2。</translation>
+    </message>
 </context>
 <context>
     <name>OrvelloGui</name>
@@ -1909,12 +1956,12 @@ Please close it and try again.</source>
         <translation>请重新安装程序以恢复帮助。</translation>
     </message>
     <message>
-        <source>No recent locations</source>
-        <translation>没有最近的场所</translation>
-    </message>
-    <message>
         <source>Recent Locations</source>
         <translation>最近的场所</translation>
+    </message>
+    <message>
+        <source>No Recent Locations</source>
+        <translation>没有最近的场所</translation>
     </message>
 </context>
 <context>
@@ -1976,6 +2023,18 @@ Changes saved automatically: %2</source>
     <message>
         <source>Unrecognised file format</source>
         <translation>无法识别的文件格式</translation>
+    </message>
+    <message>
+        <source>The location &quot;%1&quot; was not closed normally, but the changes saved automatically can&apos;t be recovered: its working copy is no longer as the automatic save left it.</source>
+        <translation>场所“%1”未正常关闭，但自动保存的更改无法恢复：其工作副本已不再是自动保存时的状态。</translation>
+    </message>
+    <message>
+        <source>Changes saved automatically: %1</source>
+        <translation>自动保存的更改：%1</translation>
+    </message>
+    <message>
+        <source>The location opens as it was last saved.</source>
+        <translation>场所将按上次保存时的状态打开。</translation>
     </message>
 </context>
 <context>
@@ -2892,6 +2951,14 @@ Changes saved automatically: %2</source>
     <message>
         <source>Set Folder Name</source>
         <translation>设置文件夹名称</translation>
+    </message>
+    <message>
+        <source>Source media not found</source>
+        <translation>找不到源媒体</translation>
+    </message>
+    <message>
+        <source>Source media not found: %1</source>
+        <translation>找不到源媒体：%1</translation>
     </message>
 </context>
 <context>
@@ -4943,6 +5010,34 @@ Do you wish to continue?</source>
         <source>%1 cannot be used as a media clip: %2.</source>
         <translation>%1 无法用作媒体剪辑：%2。</translation>
     </message>
+    <message>
+        <source>%1 is a GIF animation, which cannot be played; convert it to a video (MP4, say) and import that.</source>
+        <translation>%1 是 GIF 动画，无法播放；请将其转换为视频（例如 MP4）后再导入。</translation>
+    </message>
+    <message>
+        <source>“%1” is in the library as %2.</source>
+        <translation>“%1”已在媒体库中，名为 %2。</translation>
+    </message>
+    <message>
+        <source>This file is in the media library already.</source>
+        <translation>此文件已在媒体库中。</translation>
+    </message>
+    <message>
+        <source>Some of these files are in the media library already.</source>
+        <translation>其中一些文件已在媒体库中。</translation>
+    </message>
+    <message>
+        <source>Import them again as clips with names of their own, or leave them out and import the rest?</source>
+        <translation>将其作为具有各自名称的剪辑再次导入，还是将其排除并导入其余文件？</translation>
+    </message>
+    <message>
+        <source>Import Again</source>
+        <translation>再次导入</translation>
+    </message>
+    <message>
+        <source>Leave Out</source>
+        <translation>排除</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
@@ -5996,6 +6091,14 @@ Do you wish to continue?</source>
         <source>%1 raw bytes where %2 were expected</source>
         <translation>在应为 %2 字节的位置出现 %1 字节原始数据</translation>
     </message>
+    <message>
+        <source>Not a readable file</source>
+        <translation>不是可读取的文件</translation>
+    </message>
+    <message>
+        <source>it holds %1 records; the array has room for %2</source>
+        <translation>其中有 %1 条记录；数组只能容纳 %2 条</translation>
+    </message>
 </context>
 <context>
     <name>SyncServer</name>
@@ -6572,6 +6675,10 @@ change the port configured for the sync server in Preferences.</source>
         <source>The program has as many files and connections open as the system allows; try again when fewer are in use.</source>
         <translation>程序打开的文件和连接已达到系统允许的上限；请在使用中的数量减少后重试。</translation>
     </message>
+    <message>
+        <source>The changes saved automatically in %1 can&apos;t be recovered; the file opens as it was last saved.</source>
+        <translation>%1 中自动保存的更改无法恢复；文件将按上次保存时的状态打开。</translation>
+    </message>
 </context>
 <context>
     <name>Tamsel::TamselTabBar</name>
@@ -6715,6 +6822,18 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>Unable to create working folder - error %1 (%2)</source>
         <translation>无法创建工作文件夹 - 错误 %1 (%2)</translation>
+    </message>
+    <message>
+        <source>The record of the last automatic save, %1, cannot be read.</source>
+        <translation>无法读取上次自动保存的记录 %1。</translation>
+    </message>
+    <message>
+        <source>Unable to prepare the working folder %1</source>
+        <translation>无法准备工作文件夹 %1</translation>
+    </message>
+    <message>
+        <source>Unable to record the working folder&apos;s state in %1</source>
+        <translation>无法在 %1 中记录工作文件夹的状态</translation>
     </message>
 </context>
 <context>
