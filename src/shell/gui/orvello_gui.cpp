@@ -50,6 +50,10 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenu>
+#include <QPointer>
+#include <QQuickWidget>
+#include <QTimer>
+#include <QWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QThread>
@@ -328,6 +332,37 @@ void OrvelloGui::createActions()
     m_calendarLocaleAction->setEnabled(false);
 }
 
+namespace {
+
+// The recent locations, filled each time the submenu opens, so that it
+// never shows a list that has changed since.
+QMenu *createRecentMenu(QMenu *fileMenu)
+{
+    auto *recent = new QMenu(fileMenu);
+    recent->setObjectName(QStringLiteral("RecentMenu"));
+    QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] {
+        recent->clear();
+        TalvikApp *app = TalvikApp::instance();
+        RecentFiles *files = app ? app->getRecentFiles() : nullptr;
+        const QStringList paths = files ? files->files() : QStringList();
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const QString path = paths.at(i);
+            // The number is the access key; an "&" of the name stays a letter.
+            QString name = QFileInfo(path).fileName();
+            name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            QAction *action = recent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+            action->setToolTip(path);
+            action->setStatusTip(path);
+            QObject::connect(action, &QAction::triggered, files, [files, path] { emit files->triggered(path); });
+        }
+        if (paths.isEmpty())
+            recent->addAction(OrvelloGui::tr("No recent locations"))->setEnabled(false);
+    });
+    return recent;
+}
+
+} // namespace
+
 void OrvelloGui::createViews(ProgressHandler &progress)
 {
     progress.pushStage(2, 0);
@@ -362,10 +397,14 @@ void OrvelloGui::createViews(ProgressHandler &progress)
     m_toolbarMenu->setObjectName(QStringLiteral("ToolbarMenu"));
     addActions(m_toolbarMenu, {frameworkAction(TalvikApp::NewAction), frameworkAction(TalvikApp::OpenAction),
                                frameworkAction(TalvikApp::SaveAction), frameworkAction(TalvikApp::SaveAsAction),
-                               frameworkAction(TalvikApp::CloseAction), nullptr, m_calendarLocaleAction, nullptr,
-                               frameworkAction(TalvikApp::PreferencesAction), m_securityAction,
-                               frameworkAction(TalvikApp::AboutAction), frameworkAction(TalvikApp::HelpAction),
-                               m_feedbackAction, nullptr, frameworkAction(TalvikApp::ExitAction)});
+                               frameworkAction(TalvikApp::CloseAction), nullptr});
+    // The menu button stands for the menu bar where a window has room for
+    // no more: the same recent locations as the File menu.
+    m_toolbarMenu->addMenu(createRecentMenu(m_toolbarMenu));
+    addActions(m_toolbarMenu,
+               {nullptr, m_calendarLocaleAction, nullptr, frameworkAction(TalvikApp::PreferencesAction),
+                m_securityAction, frameworkAction(TalvikApp::AboutAction), frameworkAction(TalvikApp::HelpAction),
+                m_feedbackAction, nullptr, frameworkAction(TalvikApp::ExitAction)});
 
     delete m_issuesWidget;
     m_issuesWidget = nullptr;
@@ -376,39 +415,9 @@ void OrvelloGui::createViews(ProgressHandler &progress)
     m_issuesAction = new Talvik::PopoverWidgetAction(m_issuesWidget, tracker);
     m_issuesAction->setObjectName(QStringLiteral("showIssuesAction"));
     tracker->setAction(m_issuesAction);
+    retranslateRecentMenu(m_toolbarMenu);
     progress.popStage();
 }
-
-namespace {
-
-// The recent locations, filled each time the submenu opens, so that it
-// never shows a list that has changed since.
-QMenu *createRecentMenu(QMenu *fileMenu)
-{
-    auto *recent = new QMenu(fileMenu);
-    recent->setObjectName(QStringLiteral("RecentMenu"));
-    QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] {
-        recent->clear();
-        TalvikApp *app = TalvikApp::instance();
-        RecentFiles *files = app ? app->getRecentFiles() : nullptr;
-        const QStringList paths = files ? files->files() : QStringList();
-        for (qsizetype i = 0; i < paths.size(); ++i) {
-            const QString path = paths.at(i);
-            // The number is the access key; an "&" of the name stays a letter.
-            QString name = QFileInfo(path).fileName();
-            name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-            QAction *action = recent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
-            action->setToolTip(path);
-            action->setStatusTip(path);
-            QObject::connect(action, &QAction::triggered, files, [files, path] { emit files->triggered(path); });
-        }
-        if (paths.isEmpty())
-            recent->addAction(OrvelloGui::tr("No recent locations"))->setEnabled(false);
-    });
-    return recent;
-}
-
-} // namespace
 
 void OrvelloGui::createMenuBar(WindowEntry &entry)
 {
@@ -446,8 +455,7 @@ void OrvelloGui::retranslateMenus(WindowEntry &entry)
 {
     if (entry.fileMenu) {
         entry.fileMenu->setTitle(AccessKeys::titleWithKey(tr("File"), QLatin1Char('F')));
-        if (auto *recent = entry.fileMenu->findChild<QMenu *>(QStringLiteral("RecentMenu")))
-            recent->setTitle(AccessKeys::titleWithKey(tr("Recent Locations"), QLatin1Char('R')));
+        retranslateRecentMenu(entry.fileMenu);
     }
     if (entry.editMenu)
         entry.editMenu->setTitle(AccessKeys::titleWithKey(tr("Edit"), QLatin1Char('E')));
@@ -472,6 +480,15 @@ void OrvelloGui::retranslate()
     }
     for (WindowEntry &entry : m_windows)
         retranslateMenus(entry);
+    retranslateRecentMenu(m_toolbarMenu);
+}
+
+void OrvelloGui::retranslateRecentMenu(QMenu *owner)
+{
+    if (!owner)
+        return;
+    if (auto *recent = owner->findChild<QMenu *>(QStringLiteral("RecentMenu"), Qt::FindDirectChildrenOnly))
+        recent->setTitle(AccessKeys::titleWithKey(tr("Recent Locations"), QLatin1Char('R')));
 }
 
 QWidget *OrvelloGui::mainWindow() const
@@ -791,12 +808,56 @@ void OrvelloGui::showPrimaryWindow(bool show)
             m_primaryWindow->close();
         return;
     }
-    if (!m_primaryWindow) {
+    const bool created = !m_primaryWindow;
+    if (created) {
         m_primaryWindow = createWindow(controllersViewKind, nullptr);
         updateWindowTitles();
     }
     m_primaryWindow->show();
     m_primaryWindow->raise();
+    if (created) {
+        // A new native window: it starts without OpenGL.
+        m_overridePreloaded = false;
+        QTimer::singleShot(0, this, [this] { preloadOverridePage(0); });
+    }
+}
+
+void OrvelloGui::preloadOverridePage(int attempt)
+{
+    // The override page is Qt Quick: the first time it shows in a window,
+    // the window turns to OpenGL, its native window made anew, some hundreds
+    // of milliseconds in which nothing answers (the page's own scene graph,
+    // built again at every switch as for every page a window takes in, costs
+    // a fraction of that). The turn is taken here once the primary window is
+    // on screen and the event loop is idle; the window stays an OpenGL one.
+    if (m_overridePreloaded || !m_primaryWindow || !m_overrideView)
+        return;
+    WindowEntry *entry = findEntry(m_primaryWindow);
+    QWidget *page = view(overrideViewKind);
+    if (!entry || !page || !entry->view || entry->viewKind == overrideViewKind || page->parentWidget()) {
+        m_overridePreloaded = true;
+        return;
+    }
+    QWindow *native = m_primaryWindow->windowHandle();
+    if (!native || !native->isExposed() || QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
+        // Not yet on screen, or the user is in a menu or dialog: later.
+        if (attempt < 100)
+            QTimer::singleShot(50, this, [this, attempt] { preloadOverridePage(attempt + 1); });
+        return;
+    }
+    m_overridePreloaded = true;
+    // All in one turn, so that no window ever holds the page when it closes:
+    // shown behind the current page, which covers it whole, its first frame
+    // drawn, then detached again.
+    QWidget *host = entry->viewHost->parentWidget();
+    page->setParent(host);
+    page->setGeometry(entry->view->geometry());
+    page->lower();
+    page->show();
+    if (auto *quick = page->findChild<QQuickWidget *>())
+        quick->grabFramebuffer();
+    page->hide();
+    page->setParent(nullptr);
 }
 
 void OrvelloGui::selectView(int kind, QWidget *window)
