@@ -33,6 +33,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
@@ -270,7 +271,8 @@ TEST_F(Keyboard, ReturnInThePlaylistEditorsNameSavesAndClosesTheDialog)
             closed = OrvelloTest::waitUntil([&] { return !dialog || !dialog->isVisible(); });
             if (!closed && dialog) {
                 OrvelloTest::keepScreenshot(*dialog, QStringLiteral("playlist_name_return_left_open"), dialog->size());
-                dialog->close();
+                // Past the question about the edits, which Cancel would ask.
+                static_cast<QDialog *>(dialog.data())->done(QDialog::Rejected);
             }
         });
         window->activateWindow();
