@@ -235,6 +235,42 @@ TEST_F(Keyboard, ReturnAndEnterActOnThePagesLinkButtons)
     OrvelloTest::keepScreenshot(*window, QStringLiteral("keyboard_range_popover"), window->size());
 }
 
+// F1 to F4 show their pages wherever the focus is on a page: no control
+// takes a page key for a meaning of its own (the Controllers table once took
+// F2 to edit a cell).
+TEST_F(Keyboard, ThePageKeysShowTheirPagesFromEveryControlOfEveryPage)
+{
+    const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4};
+    for (int kind = 0; kind < 4; ++kind) {
+        showPage(keys[kind], kind);
+        QWidget *page = gui().view(kind);
+        ASSERT_NE(page, nullptr);
+        QList<QPointer<QWidget>> controls;
+        for (QWidget *child : page->findChildren<QWidget *>())
+            if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus) &&
+                !child->focusProxy())
+                controls.append(child);
+        ASSERT_FALSE(controls.isEmpty()) << "page " << kind;
+        const int next = (kind + 1) % 4;
+        int tried = 0;
+        for (const QPointer<QWidget> &control : controls) {
+            if (!control || !control->isVisible())
+                continue;
+            SCOPED_TRACE(testing::Message() << "page " << kind << ", " << control->metaObject()->className() << " "
+                                            << control->objectName().toStdString() << ", F" << next + 1);
+            control->setFocus(Qt::TabFocusReason);
+            if (!OrvelloTest::waitUntil([&] { return control && control->hasFocus(); }, 2000))
+                continue;
+            ++tried;
+            QTest::keyClick(control, keys[next]);
+            EXPECT_TRUE(OrvelloTest::waitUntil([&] { return gui().currentView() == next; }, 5000))
+                << "the key stayed with " << focusName();
+            showPage(keys[kind], kind);
+        }
+        EXPECT_GT(tried, 0) << "no control of page " << kind << " took the focus";
+    }
+}
+
 // Return (or the keypad's Enter) in the playlist editor's Name field ends the
 // dialog as its default button would: a new or renamed playlist is saved
 // under the typed name, an editor with nothing changed closes.

@@ -65,16 +65,12 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QQuickItem>
-#include <QQuickWidget>
-#include <QQuickWindow>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
-#include <QWindow>
 
 #include <cmath>
 #include <functional>
@@ -896,42 +892,6 @@ TEST_F(MainWindows, TheAboutBoxFitsTheScreenAndItsCloseButtonClosesIt)
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
     EXPECT_TRUE(closedByButton);
     EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
-}
-
-// The override page is Qt Quick: its first show turns the window to OpenGL,
-// a new native window, while the window stands still. Once the primary
-// window is on screen that is done ahead, behind the page the user sees: the
-// first switch to the page then finds the window as it was.
-TEST_F(MainWindows, TheOverridePageIsMadeReadyBeforeTheFirstSwitchToIt)
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "needs a real X server (xvfb-run), where the page is drawn with OpenGL";
-    KivWindow *window = gui().primaryWindow();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    ASSERT_EQ(gui().windowViewKind(window), int(controllersViewKind));
-    EXPECT_TRUE(OrvelloTest::waitUntil([&] {
-        return window->windowHandle() && window->windowHandle()->surfaceType() == QSurface::OpenGLSurface;
-    })) << "the window was not made ready for the page while the Controllers page showed";
-    QWidget *overrideView = gui().view(overrideViewKind);
-    ASSERT_NE(overrideView, nullptr);
-    EXPECT_FALSE(overrideView->isVisible());
-    EXPECT_EQ(overrideView->parentWidget(), nullptr) << "a window holds the page it does not show";
-    ASSERT_TRUE(gui().view(controllersViewKind)->isVisible());
-    OrvelloTest::keepScreenshot(*window, QStringLiteral("override_ready_behind_controllers"), window->size());
-
-    const WId before = window->winId();
-    QTest::keyClick(window, Qt::Key_F4);
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return gui().windowViewKind(window) == int(overrideViewKind); }));
-    EXPECT_EQ(window->winId(), before) << "the window was made anew at the first switch";
-    auto *quick = overrideView->findChild<QQuickWidget *>();
-    ASSERT_NE(quick, nullptr);
-    EXPECT_TRUE(quick->isVisible());
-    EXPECT_NE(quick->rootObject(), nullptr);
-    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return quick->quickWindow()->isSceneGraphInitialized(); }));
-    OrvelloTest::keepScreenshot(*window, QStringLiteral("override_first_switch"), window->size());
-    QTest::keyClick(window, Qt::Key_F1);
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return gui().windowViewKind(window) == int(controllersViewKind); }));
 }
 
 TEST_F(MainWindows, TheMenusReachEveryDialog)

@@ -50,10 +50,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenu>
-#include <QPointer>
-#include <QQuickWidget>
-#include <QTimer>
-#include <QWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QThread>
@@ -808,56 +804,12 @@ void OrvelloGui::showPrimaryWindow(bool show)
             m_primaryWindow->close();
         return;
     }
-    const bool created = !m_primaryWindow;
-    if (created) {
+    if (!m_primaryWindow) {
         m_primaryWindow = createWindow(controllersViewKind, nullptr);
         updateWindowTitles();
     }
     m_primaryWindow->show();
     m_primaryWindow->raise();
-    if (created) {
-        // A new native window: it starts without OpenGL.
-        m_overridePreloaded = false;
-        QTimer::singleShot(0, this, [this] { preloadOverridePage(0); });
-    }
-}
-
-void OrvelloGui::preloadOverridePage(int attempt)
-{
-    // The override page is Qt Quick: the first time it shows in a window,
-    // the window turns to OpenGL, its native window made anew, some hundreds
-    // of milliseconds in which nothing answers (the page's own scene graph,
-    // built again at every switch as for every page a window takes in, costs
-    // a fraction of that). The turn is taken here once the primary window is
-    // on screen and the event loop is idle; the window stays an OpenGL one.
-    if (m_overridePreloaded || !m_primaryWindow || !m_overrideView)
-        return;
-    WindowEntry *entry = findEntry(m_primaryWindow);
-    QWidget *page = view(overrideViewKind);
-    if (!entry || !page || !entry->view || entry->viewKind == overrideViewKind || page->parentWidget()) {
-        m_overridePreloaded = true;
-        return;
-    }
-    QWindow *native = m_primaryWindow->windowHandle();
-    if (!native || !native->isExposed() || QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
-        // Not yet on screen, or the user is in a menu or dialog: later.
-        if (attempt < 100)
-            QTimer::singleShot(50, this, [this, attempt] { preloadOverridePage(attempt + 1); });
-        return;
-    }
-    m_overridePreloaded = true;
-    // All in one turn, so that no window ever holds the page when it closes:
-    // shown behind the current page, which covers it whole, its first frame
-    // drawn, then detached again.
-    QWidget *host = entry->viewHost->parentWidget();
-    page->setParent(host);
-    page->setGeometry(entry->view->geometry());
-    page->lower();
-    page->show();
-    if (auto *quick = page->findChild<QQuickWidget *>())
-        quick->grabFramebuffer();
-    page->hide();
-    page->setParent(nullptr);
 }
 
 void OrvelloGui::selectView(int kind, QWidget *window)

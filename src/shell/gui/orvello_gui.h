@@ -174,7 +174,6 @@ private:
     void createMenuBar(WindowEntry &entry);
     void retranslateMenus(WindowEntry &entry);
     void retranslateRecentMenu(QMenu *owner);
-    void preloadOverridePage(int attempt);
     OrvelloViewTabBar *createViewTabBar(int kind);
     void detachView(QWidget *window);
     void attachView(int kind, QWidget *window, WindowEntry &entry);
@@ -201,7 +200,6 @@ private:
     OrvelloView *m_overrideView = nullptr;
     QWidget *m_viewToolbars[viewKindCount] = {};
     QMenu *m_toolbarMenu = nullptr;
-    bool m_overridePreloaded = false;
     std::vector<WindowEntry> m_windows;
     QStringList m_freeWindowNames;
     QPointer<KivWindow> m_primaryWindow;
