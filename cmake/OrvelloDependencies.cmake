@@ -1,6 +1,10 @@
 # Every outside library the tree uses, found once. Each library folder links
 # only what it needs.
 
+# Qt's Gui package looks for xkbcommon, which only its private keyboard
+# interfaces use; the project uses none of them, so the look-up (and its "Could
+# NOT find XKB" on every configure without libxkbcommon-dev) is skipped.
+set(CMAKE_DISABLE_FIND_PACKAGE_XKB TRUE)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Svg Qml Quick QuickWidgets OpenGL DBus Test LinguistTools)
 find_package(Boost 1.81 REQUIRED COMPONENTS json system date_time)
 find_package(fmt REQUIRED)

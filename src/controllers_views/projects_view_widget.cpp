@@ -312,6 +312,10 @@ void ProjectsViewWidget::createWidgets()
     // A list of records: the arrow keys walk its cells, Tab and Shift+Tab
     // leave it for the page's other controls, as they leave any list.
     m_table->setTabKeyNavigation(false);
+    // F1 to F4 are the window's page keys wherever the focus is; the
+    // platform's edit key (F2 here) must not also mean "edit this cell".
+    // Return (below) and a double-click edit.
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ProjectsViewWidget::onSelectionChanged);
     // A selected row's controller comes online, asks for a login or is
@@ -702,18 +706,11 @@ void ProjectsViewWidget::focusTable()
 
 bool ProjectsViewWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_table || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
+    if (watched != m_table || event->type() != QEvent::KeyPress)
         return Talvik::TranslatableWidget<QWidget>::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     const QModelIndex current = m_table->currentIndex();
     const bool editable = current.isValid() && (current.flags() & Qt::ItemIsEditable);
-    if (event->type() == QEvent::ShortcutOverride) {
-        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && editable) {
-            event->accept();
-            return true;
-        }
-        return Talvik::TranslatableWidget<QWidget>::eventFilter(watched, event);
-    }
     // The view only reports Return as an activation, which nothing here
     // takes; the keypad's Enter comes with its modifier.
     const bool enter = (key->key() == Qt::Key_Return && key->modifiers() == Qt::NoModifier) ||

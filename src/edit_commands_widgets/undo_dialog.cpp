@@ -159,6 +159,14 @@ void UndoDialog::updateWindowTitle()
     setWindowTitle(playlist ? getPlaylistDisplayName(*playlist) : QString());
 }
 
+void UndoDialog::acceptEdits()
+{
+    if (m_saveButton->isEnabled())
+        onSave();
+    else
+        reject();
+}
+
 void UndoDialog::onSave()
 {
     if (!m_controller->save()) {

@@ -70,6 +70,10 @@ public:
     // Asks before unsaved edits are dropped; the dialog stays open when the
     // user keeps them.
     void reject() override;
+    // What Return in an editor's own field (a name) does, as the default
+    // button of any dialog would: Save when there is something to write,
+    // else the dialog closes.
+    void acceptEdits();
 
 public slots:
     void updateButtons();

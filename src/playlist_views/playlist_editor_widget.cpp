@@ -8,6 +8,7 @@
 #include "edit_commands/play_action_operations.h"
 #include "edit_commands/playlist_commands.h"
 #include "edit_commands/property_commands.h"
+#include "edit_commands_widgets/undo_dialog.h"
 #include "kiv/display_names.h"
 #include "kiv/operations/media_command_event.h"
 #include "kiv/play_action.h"
@@ -146,6 +147,13 @@ PlaylistEditorWidget::PlaylistEditorWidget(QAbstractItemModel *mediaClipModel, Q
 
     m_actionTypes = std::make_unique<PlayActionTypeModel>();
     connect(ui.nameEdit, &QLineEdit::textChanged, this, &PlaylistEditorWidget::onNameEdited);
+    // Each letter is already an edit of the working copy; Return finishes the
+    // dialog as its default button would. Elsewhere in the editor Return
+    // belongs to the rows and lists.
+    connect(ui.nameEdit, &QLineEdit::returnPressed, this, [this] {
+        if (auto *dialog = qobject_cast<UndoDialog *>(window()))
+            dialog->acceptEdits();
+    });
 
     ui.propertiesButton->setAutoRaise(true);
     ui.propertiesButton->setIcon(QIcon(QStringLiteral("qnta:/icons/menu.svg")));

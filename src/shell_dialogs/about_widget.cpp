@@ -9,14 +9,18 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <QVBoxLayout>
@@ -148,7 +152,21 @@ QWidget *makeAboutBox(QWidget *parent, const QString &productName, const QString
     box->setWindowTitle(QCoreApplication::translate("OrvelloGui", "About %1").arg(productName));
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AboutWidget(fullName, box));
+    layout->setSpacing(0);
+    layout->addWidget(new AboutWidget(fullName, box), 1);
+    // A window manager's close button is not always there (a kiosk session,
+    // a bare X server), and Escape is no one's first guess: the box closes
+    // from a button of its own, which also takes Return.
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, box);
+    buttons->setObjectName(QStringLiteral("aboutButtons"));
+    const int margin = box->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, box);
+    buttons->setContentsMargins(margin, margin, margin, margin);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
+    if (QPushButton *close = buttons->button(QDialogButtonBox::Close)) {
+        close->setDefault(true);
+        close->setFocus(Qt::OtherFocusReason);
+    }
+    layout->addWidget(buttons);
     // 700 x 800 where the screen has room; on a small one the box keeps its
     // title bar and buttons on the screen, the page scrolls instead.
     QSize size(700, 800);
@@ -161,9 +179,35 @@ QWidget *makeAboutBox(QWidget *parent, const QString &productName, const QString
     return box;
 }
 
+namespace {
+
+// Centred over its window, a box that fits the screen can still hang over an
+// edge: the window may be larger than the screen, and the frame adds its
+// border. Once shown, with its frame known, the box is moved inside.
+void moveInsideScreen(QWidget *box)
+{
+    const QScreen *screen = box->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize frameMargins = box->frameGeometry().size() - box->size();
+    if (box->frameGeometry().width() > available.width() || box->frameGeometry().height() > available.height())
+        box->resize(box->size().boundedTo(available.size() - frameMargins));
+    const QRect frame = box->frameGeometry();
+    const int x =
+        std::clamp(frame.x(), available.left(), std::max(available.left(), available.right() + 1 - frame.width()));
+    const int y =
+        std::clamp(frame.y(), available.top(), std::max(available.top(), available.bottom() + 1 - frame.height()));
+    if (QPoint(x, y) != frame.topLeft())
+        box->move(x, y);
+}
+
+} // namespace
+
 void showAboutBox(QWidget *parent, const QString &productName, const QString &fullName)
 {
     std::unique_ptr<QWidget> box(makeAboutBox(parent, productName, fullName));
+    QTimer::singleShot(0, box.get(), [shown = box.get()] { moveInsideScreen(shown); });
     static_cast<QDialog *>(box.get())->exec();
 }
 

@@ -329,7 +329,7 @@ TEST_F(ProjectsViewTest, TheAddressEditorShowsItsWholeHintInANarrowColumn)
     const QModelIndex cell = table->model()->index(0, Column::AddressColumn);
     table->setCurrentIndex(cell);
     table->setFocus();
-    QTest::keyClick(table, Qt::Key_F2);
+    QTest::keyClick(table, Qt::Key_Return);
     auto *editor = table->findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->text().isEmpty());
@@ -661,9 +661,7 @@ TEST_F(ProjectsViewTest, TabLeavesTheTableAndReturnEnterOrF2EditTheAddress)
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         const char *name;
-    } editKeys[] = {{Qt::Key_Return, Qt::NoModifier, "Return"},
-                    {Qt::Key_Enter, Qt::KeypadModifier, "Enter"},
-                    {Qt::Key_F2, Qt::NoModifier, "F2"}};
+    } editKeys[] = {{Qt::Key_Return, Qt::NoModifier, "Return"}, {Qt::Key_Enter, Qt::KeypadModifier, "Enter"}};
     for (const auto &c : editKeys) {
         SCOPED_TRACE(c.name);
         const QModelIndex cell = table->currentIndex();
@@ -674,6 +672,11 @@ TEST_F(ProjectsViewTest, TabLeavesTheTableAndReturnEnterOrF2EditTheAddress)
         QTest::keyClick(editor, Qt::Key_Escape);
         EXPECT_TRUE(waitUntil([&] { return !table->indexWidget(cell) && table->hasFocus(); })) << focusName();
     }
+
+    // F2 is a page key of the main window, never the table's edit key, even
+    // where no page takes it.
+    QTest::keyClick(table, Qt::Key_F2);
+    EXPECT_EQ(table->indexWidget(table->currentIndex()), nullptr) << "F2 opened an editor";
 
     // A cell that takes no text opens nothing on Return.
     table->setCurrentIndex(first);

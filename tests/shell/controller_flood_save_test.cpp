@@ -246,8 +246,9 @@ void floodWhileSaving(bool crowded)
     EXPECT_LE(mostSessionSockets, controller.sessionSocketLimit());
     EXPECT_LE(controller.sessionSocketLimit(), int(kLimit / 4));
     EXPECT_LE(mostTypedSockets, controller.typedAddressSocketLimit());
-    if (crowded)
+    if (crowded) {
         EXPECT_GT(mostTypedSockets, 0) << "no typed address was tried";
+    }
     // The program's own descriptors, the sessions' bound and the saves' files
     // stay well under the limit.
     EXPECT_LT(mostDescriptors, int(kLimit) - 256) << "at most " << mostSessionSockets << " session sockets";

@@ -22,6 +22,7 @@
 
 #include "orvello_test/project_file_builder.h"
 #include "orvello_test/scoped_database.h"
+#include "orvello_test/screenshot.h"
 #include "orvello_test/small_file_system.h"
 #include "orvello_test/wait_until.h"
 
@@ -579,9 +580,10 @@ TEST_F(ImportedProject, ATruncatedCopyOfTheShowIsRefusedWithItsCause)
 }
 
 // On the Controllers page: Manage is offered only once there is a project to
-// manage, and F2 in the table edits the current cell (the Address) as in any
-// table, where elsewhere it still brings up the Panorama page.
-TEST_F(ImportedProject, ManageWaitsForAProjectAndF2EditsTheControllersAddress)
+// manage, and F1 to F4 show their pages from every cell of the table, the
+// Address too: the table edits with Return and a double-click, never with a
+// page key.
+TEST_F(ImportedProject, ManageWaitsForAProjectAndThePageKeysLeaveTheControllersTable)
 {
     const QString projectFile = m_temp.filePath(QStringLiteral("serials.fv2"));
     OrvelloTest::ProjectFileSpec spec;
@@ -628,21 +630,40 @@ TEST_F(ImportedProject, ManageWaitsForAProjectAndF2EditsTheControllersAddress)
         table->setFocus();
         return cell;
     };
-    const QModelIndex address = clickCell(ControllerModel::AddressColumn);
-    ASSERT_EQ(table->currentIndex(), address);
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return table->hasFocus(); }));
-    QTest::keyClick(table, Qt::Key_F2);
-    auto *editor = table->viewport()->findChild<QLineEdit *>();
-    ASSERT_NE(editor, nullptr) << "F2 opens no editor";
-    EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(OrvelloGui::instance()->windowViewKind(window), 0) << "F2 left the Controllers page";
-    QTest::keyClicks(editor, QStringLiteral("10.0.0.31"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return address.data().toString() == QStringLiteral("10.0.0.31"); }));
+    OrvelloGui &gui = *OrvelloGui::instance();
+    const Qt::Key pageKeys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4};
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+        if (table->isColumnHidden(column))
+            continue;
+        for (int kind = 1; kind < 4; ++kind) {
+            SCOPED_TRACE(testing::Message() << "column " << column << ", F" << kind + 1);
+            const QModelIndex cell = clickCell(column);
+            ASSERT_EQ(table->currentIndex(), cell);
+            ASSERT_TRUE(OrvelloTest::waitUntil([&] { return table->hasFocus(); }));
+            QTest::keyClick(table, pageKeys[kind]);
+            EXPECT_TRUE(OrvelloTest::waitUntil([&] { return gui.windowViewKind(window) == kind; }))
+                << "the key stayed on the Controllers page";
+            EXPECT_EQ(table->viewport()->findChild<QLineEdit *>(), nullptr) << "a page key opened an editor";
+            QTest::keyClick(window, Qt::Key_F1);
+            ASSERT_TRUE(OrvelloTest::waitUntil([&] { return gui.windowViewKind(window) == 0; }));
+        }
+    }
 
-    // A cell with nothing to edit leaves the key to the page shortcut.
-    clickCell(ControllerModel::SerialColumn);
+    // Return edits the Address, and so does a double-click.
+    const QModelIndex address = clickCell(ControllerModel::AddressColumn);
     ASSERT_TRUE(OrvelloTest::waitUntil([&] { return table->hasFocus(); }));
-    QTest::keyClick(table, Qt::Key_F2);
-    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return OrvelloGui::instance()->windowViewKind(window) == 1; }));
+    QTest::keyClick(table, Qt::Key_Return);
+    auto *editor = table->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr) << "Return opens no editor";
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(gui.windowViewKind(window), 0);
+    QTest::keyClicks(editor, QStringLiteral("127.0.0.31"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return address.data().toString() == QStringLiteral("127.0.0.31"); }));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return !table->viewport()->findChild<QLineEdit *>(); }));
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(address).center());
+    editor = table->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr) << "a double-click opens no editor";
+    QTest::keyClick(editor, Qt::Key_Escape);
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("controllers_table_page_keys"), window->size());
 }

@@ -6,6 +6,7 @@
 
 #include "application_framework/settings/versioned_settings.h"
 #include "kiv/panorama.h"
+#include "kiv/playlist.h"
 #include "kiv/view_states.h"
 #include "panorama_views/panorama_canvas.h"
 #include "panorama_views/panorama_plan_view.h"
@@ -17,6 +18,7 @@
 #include "shell/gui/view_kinds.h"
 #include "shell/kiv_preferences.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/array_iterator.h"
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_widgets/launch_dialog.h"
 #include "talvik_widgets/popover/popover.h"
@@ -39,7 +41,10 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPixmap>
 #include <QPointer>
 #include <QGuiApplication>
@@ -52,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 using namespace ShellTest;
@@ -238,6 +244,111 @@ TEST_F(Keyboard, ReturnAndEnterActOnThePagesLinkButtons)
     OrvelloTest::keepScreenshot(*window, QStringLiteral("keyboard_range_popover"), window->size());
 }
 
+// F1 to F4 show their pages wherever the focus is on a page: no control
+// takes a page key for a meaning of its own (the Controllers table once took
+// F2 to edit a cell).
+TEST_F(Keyboard, ThePageKeysShowTheirPagesFromEveryControlOfEveryPage)
+{
+    const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4};
+    for (int kind = 0; kind < 4; ++kind) {
+        showPage(keys[kind], kind);
+        QWidget *page = gui().view(kind);
+        ASSERT_NE(page, nullptr);
+        QList<QPointer<QWidget>> controls;
+        for (QWidget *child : page->findChildren<QWidget *>())
+            if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus) &&
+                !child->focusProxy())
+                controls.append(child);
+        ASSERT_FALSE(controls.isEmpty()) << "page " << kind;
+        const int next = (kind + 1) % 4;
+        int tried = 0;
+        for (const QPointer<QWidget> &control : controls) {
+            if (!control || !control->isVisible())
+                continue;
+            SCOPED_TRACE(testing::Message() << "page " << kind << ", " << control->metaObject()->className() << " "
+                                            << control->objectName().toStdString() << ", F" << next + 1);
+            control->setFocus(Qt::TabFocusReason);
+            if (!OrvelloTest::waitUntil([&] { return control && control->hasFocus(); }, 2000))
+                continue;
+            ++tried;
+            QTest::keyClick(control, keys[next]);
+            EXPECT_TRUE(OrvelloTest::waitUntil([&] { return gui().currentView() == next; }, 5000))
+                << "the key stayed with " << focusName();
+            showPage(keys[kind], kind);
+        }
+        EXPECT_GT(tried, 0) << "no control of page " << kind << " took the focus";
+    }
+}
+
+// Return (or the keypad's Enter) in the playlist editor's Name field ends the
+// dialog as its default button would: a new or renamed playlist is saved
+// under the typed name, an editor with nothing changed closes.
+TEST_F(Keyboard, ReturnInThePlaylistEditorsNameSavesAndClosesTheDialog)
+{
+    showPage(Qt::Key_F3, scheduleViewKind);
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    QToolButton *newPlaylist = buttonFor(schedule->playlistPanel()->newAction());
+    ASSERT_NE(newPlaylist, nullptr);
+    const auto namesStored = [] {
+        QStringList names;
+        for (Archive::ArrayIterator<Kiv::Playlist> it(Archive::getArray(Kiv::Playlist::arrayId)); it.advance();)
+            names.append(it->getUserName());
+        names.sort();
+        return names;
+    };
+    // The editor of the playlist (a new one when none is given), its name
+    // typed (replacing the old one when text is given) and the key pressed.
+    const auto editAndPress = [&](std::optional<quint32> playlist, const QString &text, Qt::Key key) {
+        bool closed = false;
+        OrvelloTest::ModalDriver driver;
+        driver.then([&](QWidget *modal) {
+            auto *name = modal->findChild<QLineEdit *>(QStringLiteral("nameEdit"));
+            ASSERT_NE(name, nullptr) << "no Name field";
+            name->setFocus();
+            ASSERT_TRUE(OrvelloTest::waitUntil([&] { return name->hasFocus(); })) << focusName();
+            if (!text.isEmpty()) {
+                name->selectAll();
+                QTest::keyClicks(name, text);
+            }
+            QPointer<QWidget> dialog(modal);
+            QTest::keyClick(name, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            closed = OrvelloTest::waitUntil([&] { return !dialog || !dialog->isVisible(); });
+            if (!closed && dialog) {
+                OrvelloTest::keepScreenshot(*dialog, QStringLiteral("playlist_name_return_left_open"), dialog->size());
+                // Past the question about the edits, which Cancel would ask.
+                static_cast<QDialog *>(dialog.data())->done(QDialog::Rejected);
+            }
+        });
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        if (playlist)
+            schedule->editPlaylist(*playlist);
+        else
+            QTest::mouseClick(newPlaylist, Qt::LeftButton);
+        EXPECT_EQ(driver.pending(), 0u) << "no playlist editor opened";
+        EXPECT_TRUE(closed) << "the key left the dialog open";
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+    };
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        const QString name = key == Qt::Key_Return ? QStringLiteral("Evening") : QStringLiteral("Night");
+        editAndPress(std::nullopt, name, key);
+        EXPECT_TRUE(namesStored().contains(name)) << namesStored().join(", ").toStdString();
+    }
+    std::optional<quint32> evening;
+    for (Archive::ArrayIterator<Kiv::Playlist> it(Archive::getArray(Kiv::Playlist::arrayId)); it.advance();)
+        if (it->getUserName() == QStringLiteral("Evening"))
+            evening = it->getObjectId();
+    ASSERT_TRUE(evening.has_value());
+    // Renamed, then opened and left as it is.
+    editAndPress(*evening, QStringLiteral("Dusk"), Qt::Key_Return);
+    EXPECT_EQ(namesStored(), (QStringList{"Dusk", "Night"}));
+    editAndPress(*evening, QString(), Qt::Key_Return);
+    EXPECT_EQ(namesStored(), (QStringList{"Dusk", "Night"}));
+}
+
 struct LaunchPlace
 {
     const char *name;
@@ -293,8 +404,9 @@ TEST_P(LaunchDialogPlace, TheLaunchDialogOpensFittedAndCentredOnTheScreen)
         << whole.x() << "," << whole.y() << " " << whole.width() << "x" << whole.height();
     EXPECT_LE(std::abs(whole.center().x() - available.center().x()), 1) << whole.center().x();
     EXPECT_LE(std::abs(whole.center().y() - available.center().y()), 1) << whole.center().y();
-    if (c.width < 0.9 && c.height < 0.9)
+    if (c.width < 0.9 && c.height < 0.9) {
         EXPECT_EQ(size, stored.expandedTo(minimum));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, LaunchDialogPlace,

@@ -38,6 +38,7 @@
 #include "shell_views_kit/object_edit_request_event.h"
 #include "shell/gui/orvello_gui.h"
 #include "shell/gui/orvello_view_tab_bar.h"
+#include "shell/gui/view_kinds.h"
 #include "shell_views_kit/orvello_view_base.h"
 #include "shell/kiv_preferences.h"
 #include "talvik_core/archive/archive_api.h"
@@ -48,22 +49,29 @@
 #include "orvello_test/wait_until.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 
 #include <cmath>
@@ -726,8 +734,8 @@ TEST_F(MainWindows, EveryWindowHasFileEditAndHelpMenusWithTheirCommands)
     }
     EXPECT_EQ(texts(gui().toolbarMenu()),
               (QStringList{"New Location...", "Open Location...", "Save Location", "Save Location As New...",
-                           "Close Location", "-", "Set Calendar Locale...", "-", "Preferences...", "Security...",
-                           "About Orvello", "Help", "Send Feedback", "-", "Exit"}));
+                           "Close Location", "-", "&Recent Locations", "-", "Set Calendar Locale...", "-",
+                           "Preferences...", "Security...", "About Orvello", "Help", "Send Feedback", "-", "Exit"}));
     // Shortcuts are the platform's: Ctrl, never Command.
     EXPECT_EQ(app().action(TalvikApp::SaveAction)->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_TRUE(app().action(TalvikApp::SaveAction)->shortcut().toString().startsWith(QStringLiteral("Ctrl")));
@@ -801,6 +809,137 @@ TEST_F(MainWindows, TheRecentLocationsSubmenuOpensTheChosenLocation)
     recent->actions().at(1)->trigger();
     settle();
     EXPECT_EQ(app().getProjectPath(), QFileInfo(first).canonicalFilePath());
+}
+
+// Runs step on the popup menu of that name once it is open (a menu button's
+// menu and its submenus run their own event loops), polling until it is.
+void whenMenuOpens(const QString &name, std::function<void(QMenu *)> step)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, step = std::move(step)] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || menu->objectName() != name || !menu->isVisible())
+            return;
+        timer->deleteLater();
+        timer->stop();
+        step(menu);
+    });
+    timer->start();
+}
+
+QAction *actionNamed(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+// The menu button's menu lists the recent locations as the File menu does:
+// the user opens it, goes to Recent Locations and picks one.
+TEST_F(MainWindows, TheMenuButtonsRecentLocationsOpenTheChosenLocation)
+{
+    app().getRecentFiles()->clear();
+    OrvelloTest::TempDir folder;
+    const QString first = folder.filePath(QStringLiteral("Pier.ovl"));
+    const QString second = folder.filePath(QStringLiteral("Quay.ovl"));
+    ASSERT_TRUE(saveNewLocation(m_prompter, first));
+    ASSERT_TRUE(saveNewLocation(m_prompter, second));
+    KivWindow *window = gui().primaryWindow();
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto *button = window->findChild<QToolButton *>(QStringLiteral("MenuButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+
+    QStringList listed;
+    bool picked = false;
+    whenMenuOpens(QStringLiteral("ToolbarMenu"), [&](QMenu *menu) {
+        QAction *recent = actionNamed(menu, QStringLiteral("&Recent Locations"));
+        if (!recent || !recent->menu()) {
+            ADD_FAILURE() << "the menu button's menu has no Recent Locations";
+            menu->close();
+            return;
+        }
+        whenMenuOpens(QStringLiteral("RecentMenu"), [&](QMenu *submenu) {
+            for (QAction *action : submenu->actions())
+                listed.append(action->text());
+            OrvelloTest::keepScreenshot(*window, QStringLiteral("menu_button_recent_locations"), window->size());
+            QAction *pier = actionNamed(submenu, QStringLiteral("&2 Pier.ovl"));
+            if (!pier) {
+                submenu->close();
+                menu->close();
+                return;
+            }
+            picked = true;
+            QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(pier).center());
+        });
+        menu->setActiveAction(recent);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(recent).center());
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(listed, (QStringList{"&1 Quay.ovl", "&2 Pier.ovl"}));
+    ASSERT_TRUE(picked);
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return app().getProjectPath() == QFileInfo(first).canonicalFilePath(); }))
+        << app().getProjectPath().toStdString();
+}
+
+// The about box, opened from the menu button as a user opens it, lies inside
+// the screen whatever its size (1024 x 768 too, where 700 x 800 does not fit)
+// and closes from its own Close button.
+TEST_F(MainWindows, TheAboutBoxFitsTheScreenAndItsCloseButtonClosesIt)
+{
+    KivWindow *window = gui().primaryWindow();
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto *button = window->findChild<QToolButton *>(QStringLiteral("MenuButton"));
+    ASSERT_NE(button, nullptr);
+
+    OrvelloTest::ModalDriver driver;
+    bool closedByButton = false;
+    driver.then([&closedByButton](QWidget *modal) {
+        // Whatever fails below, the box does not stay open over the next tests.
+        const auto closeLeftOpen = qScopeGuard([box = QPointer<QWidget>(modal)] {
+            if (box && box->isVisible())
+                box->close();
+        });
+        ASSERT_EQ(modal->windowTitle(), QStringLiteral("About Orvello"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        const QRect screen = modal->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(modal->frameGeometry()))
+            << "the box " << modal->frameGeometry().width() << "x" << modal->frameGeometry().height() << " at "
+            << modal->frameGeometry().x() << "," << modal->frameGeometry().y() << " on a screen of " << screen.width()
+            << "x" << screen.height();
+        QPushButton *close = nullptr;
+        for (QDialogButtonBox *buttons : modal->findChildren<QDialogButtonBox *>())
+            if (QPushButton *candidate = buttons->button(QDialogButtonBox::Close); candidate && candidate->isVisible())
+                close = candidate;
+        ASSERT_NE(close, nullptr) << "no Close button";
+        EXPECT_EQ(QString(close->text()).remove(QLatin1Char('&')), QStringLiteral("Close"));
+        const QRect onScreen(close->mapToGlobal(QPoint(0, 0)), close->size());
+        EXPECT_TRUE(screen.contains(onScreen));
+        EXPECT_TRUE(modal->rect().contains(QRect(close->mapTo(modal, QPoint(0, 0)), close->size())));
+        OrvelloTest::keepScreenshot(*modal, QStringLiteral("about_box_on_its_screen"), modal->size());
+        closedByButton = true;
+        QTest::mouseClick(close, Qt::LeftButton);
+    });
+    whenMenuOpens(QStringLiteral("ToolbarMenu"), [](QMenu *menu) {
+        // While the menu is open its entries carry their access keys.
+        QAction *about = app().action(TalvikApp::AboutAction);
+        if (!menu->actions().contains(about)) {
+            ADD_FAILURE() << "no About in the menu button's menu";
+            menu->close();
+            return;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(about).center());
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(closedByButton);
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
 }
 
 TEST_F(MainWindows, TheMenusReachEveryDialog)

@@ -344,8 +344,9 @@ TEST_F(PreferencesDialogTest, AnInvalidWebServerAddressIsRefusedWithAMessage)
         EXPECT_EQ(preferences.value(KivPreferences::WebServerAddress).toString(), QString::fromLatin1(c.kept));
         EXPECT_EQ(address->text(), QString::fromLatin1(c.kept));
         EXPECT_EQ(prompter.count(), c.refused ? 1u : 0u);
-        if (c.refused && prompter.count() == 1)
+        if (c.refused && prompter.count() == 1) {
             EXPECT_TRUE(prompter.prompts().front().message.text.contains(QString::fromLatin1(c.typed)));
+        }
     }
 }
 

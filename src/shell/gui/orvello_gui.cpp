@@ -361,6 +361,37 @@ void OrvelloGui::createActions()
     m_calendarLocaleAction->setEnabled(false);
 }
 
+namespace {
+
+// The recent locations, filled each time the submenu opens, so that it
+// never shows a list that has changed since.
+QMenu *createRecentMenu(QMenu *fileMenu)
+{
+    auto *recent = new QMenu(fileMenu);
+    recent->setObjectName(QStringLiteral("RecentMenu"));
+    QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] {
+        recent->clear();
+        TalvikApp *app = TalvikApp::instance();
+        RecentFiles *files = app ? app->getRecentFiles() : nullptr;
+        const QStringList paths = files ? files->files() : QStringList();
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const QString path = paths.at(i);
+            // The number is the access key; an "&" of the name stays a letter.
+            QString name = QFileInfo(path).fileName();
+            name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            QAction *action = recent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+            action->setToolTip(path);
+            action->setStatusTip(path);
+            QObject::connect(action, &QAction::triggered, files, [files, path] { emit files->triggered(path); });
+        }
+        if (paths.isEmpty())
+            recent->addAction(OrvelloGui::tr("No Recent Locations"))->setEnabled(false);
+    });
+    return recent;
+}
+
+} // namespace
+
 void OrvelloGui::createViews(ProgressHandler &progress)
 {
     progress.pushStage(2, 0);
@@ -395,10 +426,14 @@ void OrvelloGui::createViews(ProgressHandler &progress)
     m_toolbarMenu->setObjectName(QStringLiteral("ToolbarMenu"));
     addActions(m_toolbarMenu, {frameworkAction(TalvikApp::NewAction), frameworkAction(TalvikApp::OpenAction),
                                frameworkAction(TalvikApp::SaveAction), frameworkAction(TalvikApp::SaveAsAction),
-                               frameworkAction(TalvikApp::CloseAction), nullptr, m_calendarLocaleAction, nullptr,
-                               frameworkAction(TalvikApp::PreferencesAction), m_securityAction,
-                               frameworkAction(TalvikApp::AboutAction), frameworkAction(TalvikApp::HelpAction),
-                               m_feedbackAction, nullptr, frameworkAction(TalvikApp::ExitAction)});
+                               frameworkAction(TalvikApp::CloseAction), nullptr});
+    // The menu button stands for the menu bar where a window has room for
+    // no more: the same recent locations as the File menu.
+    m_toolbarMenu->addMenu(createRecentMenu(m_toolbarMenu));
+    addActions(m_toolbarMenu,
+               {nullptr, m_calendarLocaleAction, nullptr, frameworkAction(TalvikApp::PreferencesAction),
+                m_securityAction, frameworkAction(TalvikApp::AboutAction), frameworkAction(TalvikApp::HelpAction),
+                m_feedbackAction, nullptr, frameworkAction(TalvikApp::ExitAction)});
 
     delete m_issuesWidget;
     m_issuesWidget = nullptr;
@@ -409,39 +444,9 @@ void OrvelloGui::createViews(ProgressHandler &progress)
     m_issuesAction = new Talvik::PopoverWidgetAction(m_issuesWidget, tracker);
     m_issuesAction->setObjectName(QStringLiteral("showIssuesAction"));
     tracker->setAction(m_issuesAction);
+    retranslateRecentMenu(m_toolbarMenu);
     progress.popStage();
 }
-
-namespace {
-
-// The recent locations, filled each time the submenu opens, so that it
-// never shows a list that has changed since.
-QMenu *createRecentMenu(QMenu *fileMenu)
-{
-    auto *recent = new QMenu(fileMenu);
-    recent->setObjectName(QStringLiteral("RecentMenu"));
-    QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] {
-        recent->clear();
-        TalvikApp *app = TalvikApp::instance();
-        RecentFiles *files = app ? app->getRecentFiles() : nullptr;
-        const QStringList paths = files ? files->files() : QStringList();
-        for (qsizetype i = 0; i < paths.size(); ++i) {
-            const QString path = paths.at(i);
-            // The number is the access key; an "&" of the name stays a letter.
-            QString name = QFileInfo(path).fileName();
-            name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-            QAction *action = recent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
-            action->setToolTip(path);
-            action->setStatusTip(path);
-            QObject::connect(action, &QAction::triggered, files, [files, path] { emit files->triggered(path); });
-        }
-        if (paths.isEmpty())
-            recent->addAction(OrvelloGui::tr("No Recent Locations"))->setEnabled(false);
-    });
-    return recent;
-}
-
-} // namespace
 
 void OrvelloGui::createMenuBar(WindowEntry &entry)
 {
@@ -479,8 +484,7 @@ void OrvelloGui::retranslateMenus(WindowEntry &entry)
 {
     if (entry.fileMenu) {
         entry.fileMenu->setTitle(AccessKeys::titleWithKey(tr("File"), QLatin1Char('F')));
-        if (auto *recent = entry.fileMenu->findChild<QMenu *>(QStringLiteral("RecentMenu")))
-            recent->setTitle(AccessKeys::titleWithKey(tr("Recent Locations"), QLatin1Char('R')));
+        retranslateRecentMenu(entry.fileMenu);
     }
     if (entry.editMenu)
         entry.editMenu->setTitle(AccessKeys::titleWithKey(tr("Edit"), QLatin1Char('E')));
@@ -505,6 +509,15 @@ void OrvelloGui::retranslate()
     }
     for (WindowEntry &entry : m_windows)
         retranslateMenus(entry);
+    retranslateRecentMenu(m_toolbarMenu);
+}
+
+void OrvelloGui::retranslateRecentMenu(QMenu *owner)
+{
+    if (!owner)
+        return;
+    if (auto *recent = owner->findChild<QMenu *>(QStringLiteral("RecentMenu"), Qt::FindDirectChildrenOnly))
+        recent->setTitle(AccessKeys::titleWithKey(tr("Recent Locations"), QLatin1Char('R')));
 }
 
 QWidget *OrvelloGui::mainWindow() const

@@ -173,6 +173,7 @@ private:
     void createViews(ProgressHandler &progress);
     void createMenuBar(WindowEntry &entry);
     void retranslateMenus(WindowEntry &entry);
+    void retranslateRecentMenu(QMenu *owner);
     OrvelloViewTabBar *createViewTabBar(int kind);
     void detachView(QWidget *window);
     void attachView(int kind, QWidget *window, WindowEntry &entry);

@@ -64,12 +64,19 @@ std::optional<QStringList> traceChild(const QString &mode, const QStringList &ar
 {
     const QTemporaryDir logFolder;
     const QString log = logFolder.filePath(QStringLiteral("trace.log"));
-    const ToolResult traced =
-        runTool(QStringLiteral("strace"),
-                QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-e"),
-                            QStringLiteral("trace=") + calls, QStringLiteral("-o"), log,
-                            QCoreApplication::applicationFilePath(), kModeOption, mode} +
-                    arguments);
+    // LeakSanitizer stops a traced program at its exit ("does not work under
+    // ptrace"), so a child of a sanitizer's build would always fail here:
+    // the child runs without the leak check, which its parent still has.
+    QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+    if (!sanitizer.isEmpty())
+        sanitizer += QLatin1Char(':');
+    sanitizer += QStringLiteral("detect_leaks=0");
+    const ToolResult traced = runTool(
+        QStringLiteral("strace"),
+        QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-E"),
+                    QStringLiteral("ASAN_OPTIONS=") + sanitizer, QStringLiteral("-e"), QStringLiteral("trace=") + calls,
+                    QStringLiteral("-o"), log, QCoreApplication::applicationFilePath(), kModeOption, mode} +
+            arguments);
     if (traced.exitCode != 0) {
         *why = traced.exitCode == -1 ? QStringLiteral("strace did not run (scripts/install-deps installs it): %1")
                                            .arg(QString::fromLocal8Bit(traced.errors))

@@ -190,7 +190,8 @@ TEST(BinaryStreamTest, ShortTextsReadStayIndependent)
     const QString last = read[2999];
     read.clear();
     EXPECT_EQ(first, QStringLiteral("name 0"));
-    EXPECT_EQ(QString::fromUtf16(middle.utf16()), QStringLiteral("name 1500"));
+    // Read up to its terminator, as a C caller of utf16() would.
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(middle.utf16())), QStringLiteral("name 1500"));
     EXPECT_EQ(last.utf16()[last.size()], u'\0');
 
     // A copy shares; a change detaches from the copy and leaves the text

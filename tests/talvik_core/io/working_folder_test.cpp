@@ -1227,7 +1227,8 @@ TEST_F(WorkingFolderTest, AnOpenFlushesTheNewFoldersNameAndSetsEachModeBeforeThe
     ASSERT_EQ(firstWrite.count(playlist), 1u) << trace->join('\n').toStdString();
     for (const auto &[path, index] : modeSet) {
         SCOPED_TRACE(path.toStdString());
-        if (const auto written = firstWrite.find(path); written != firstWrite.end())
+        if (const auto written = firstWrite.find(path); written != firstWrite.end()) {
             EXPECT_LT(index, written->second);
+        }
     }
 }

@@ -33,7 +33,7 @@ QImage grabFromServer(QWidget &widget, QSize size)
     // more than one colour and two reads agree. A picture that really is
     // one colour is taken as it stands when the wait is over.
     QImage image;
-    QTest::qWaitFor(
+    const bool settled = QTest::qWaitFor(
         [&] {
             QCoreApplication::processEvents();
             QImage next = screen->grabWindow(widget.winId()).toImage();
@@ -42,6 +42,10 @@ QImage grabFromServer(QWidget &widget, QSize size)
             return settled;
         },
         3000);
+    if (!settled && !isFlatColour(image))
+        qWarning("The server's picture of %s still changed after 3 s; the last one is kept",
+                 qPrintable(widget.objectName().isEmpty() ? QString::fromLatin1(widget.metaObject()->className())
+                                                          : widget.objectName()));
     return image;
 }
 
