@@ -498,9 +498,10 @@ TEST_F(TextFit, TheMonthViewDrawsEachStartTimeWholeOnA1024PixelScreen)
                         box->rect.width() >= grid->cellWidth() * 3 / 4)
                 << "\"" << name.toStdString() << "\" in a box of " << box->rect.width() << " pixels of a cell of "
                 << grid->cellWidth();
-            if (name.endsWith(QChar(0x2026)))
+            if (name.endsWith(QChar(0x2026))) {
                 EXPECT_GE(nameRight, box->rect.right() - 2 * viewMetrics.horizontalAdvance(QLatin1Char('M')))
                     << "\"" << name.toStdString() << "\" leaves its box's room unused";
+            }
         }
         OrvelloTest::keepScreenshot(
             *m_window, QStringLiteral("text_fit_month_view_%1_1024").arg(QString::fromLatin1(language)), screen);

@@ -656,9 +656,10 @@ TEST_F(WorkingFolderTest, OnlyAWholeSaveMadeAfterACompletedOpenIsOfferedForRecov
                 EXPECT_TRUE(document.askedChangedTime.isValid());
             }
             EXPECT_EQ(document.unrecoverableReports, c.problem ? 1 : 0);
-            if (c.problem)
+            if (c.problem) {
                 EXPECT_TRUE(document.reportedProblems.contains(QString::fromUtf8(c.problem)))
                     << document.reportedProblems.join("\n").toStdString();
+            }
             EXPECT_EQ(document.openedRecoveredWork(), c.recovered);
             EXPECT_EQ(document.workingFolder(), folder);
             EXPECT_EQ(document.projectPath(), file);
@@ -824,8 +825,9 @@ TEST_F(WorkingFolderTest, AnOpenKilledAtAnyEntryIsNoWorkAndTheNextOpenIsWhole)
                  QString("ORVELLO_TEST_DROP_FLUSHES=") + (c.powerLoss ? "1" : "0")});
             ASSERT_TRUE(child->waitForFinished(60000));
             const bool killed = child->exitStatus() == QProcess::CrashExit;
-            if (!killed)
+            if (!killed) {
                 ASSERT_EQ(child->exitCode(), 0);
+            }
             if (c.powerLoss) {
                 // Nothing the open wrote was flushed: every file it made
                 // comes back empty.
