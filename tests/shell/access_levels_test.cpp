@@ -290,23 +290,23 @@ std::vector<Control> AccessLevels::controls()
              QTableView *table = controllers()->tableView();
              const QModelIndex cell = addressCell();
              QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
-             return typeIntoAddressEditor(QStringLiteral("10.0.0.9"));
+             return typeIntoAddressEditor(QStringLiteral("127.0.0.9"));
          }},
-        {"Controllers: F2 on the current Address", administrators,
+        {"Controllers: Return on the current Address", administrators,
          [this] {
              QTableView *table = controllers()->tableView();
              const QModelIndex cell = addressCell();
              QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
              table->setCurrentIndex(cell);
              table->setFocus();
-             QTest::keyClick(table, Qt::Key_F2);
-             return typeIntoAddressEditor(QStringLiteral("10.0.0.10"));
+             QTest::keyClick(table, Qt::Key_Return);
+             return typeIntoAddressEditor(QStringLiteral("127.0.0.10"));
          }},
         {"Controllers: a text set on the Address by the table's model (a paste)", administrators,
          [this] {
              QTableView *table = controllers()->tableView();
-             table->model()->setData(addressCell(), QStringLiteral("10.0.0.11"));
-             return storedAddress() == QStringLiteral("10.0.0.11");
+             table->model()->setData(addressCell(), QStringLiteral("127.0.0.11"));
+             return storedAddress() == QStringLiteral("127.0.0.11");
          }},
         {"Controllers: the Delete key on a clicked row", administrators,
          [this] {
@@ -460,8 +460,8 @@ std::vector<Control> AccessLevels::controls()
              if (!projects.next())
                  return false;
              UndoController::instance()->push(new SetControllerAddressCommand(qint32(projects.current()->getObjectId()),
-                                                                              {3, 0}, QStringLiteral("10.0.0.12")));
-             return storedAddress() == QStringLiteral("10.0.0.12");
+                                                                              {3, 0}, QStringLiteral("127.0.0.12")));
+             return storedAddress() == QStringLiteral("127.0.0.12");
          }},
         {"Stack: a New Folder pushed", schedulers,
          [] {
