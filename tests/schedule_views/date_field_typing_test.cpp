@@ -1,4 +1,5 @@
 #include "../edit_commands/scheduled_event_test_support.h"
+#include "undo_dialog_script.h"
 
 #include "edit_commands_widgets/undo_dialog.h"
 #include "schedule_views/date_list_widget.h"
@@ -30,21 +31,7 @@
 namespace {
 
 using namespace EditCommandsTest;
-
-void whenDialogOpens(const std::function<void(UndoDialog &)> &script)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, script] {
-        auto *dialog = qobject_cast<UndoDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        script(*dialog);
-    });
-    timer->start();
-}
+using ScheduleViewsTest::whenDialogOpens;
 
 struct Language
 {

@@ -1,4 +1,5 @@
 #include "../edit_commands/scheduled_event_test_support.h"
+#include "undo_dialog_script.h"
 
 #include "controllers_views/playlist_archive_model.h"
 #include "edit_commands/dialog/dialog_undo_controller.h"
@@ -34,23 +35,7 @@
 namespace {
 
 using namespace EditCommandsTest;
-
-// Runs the script on the modal dialog as soon as one is open; modal exec
-// cannot be driven from outside its own event loop.
-void whenDialogOpens(const std::function<void(UndoDialog &)> &script)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, script] {
-        auto *dialog = qobject_cast<UndoDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        script(*dialog);
-    });
-    timer->start();
-}
+using ScheduleViewsTest::whenDialogOpens;
 
 class ScheduleViewEventEditor : public ScheduledEventTest
 {};
