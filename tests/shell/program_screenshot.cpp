@@ -3,6 +3,7 @@
 // namespace of its own (only the loopback), so that its controller discovery
 // reaches no real interface. Windows are found and keys typed with xdotool;
 // the screen is read back from the server.
+#include "damaged_database.h"
 #include "overfull_location.h"
 #include "shell/orvello_project.h"
 #include "kiv/operations/media_clip_operations.h"
@@ -251,22 +252,7 @@ bool finished(QProcess &process, int *code)
 bool writeLocation(const QString &path, bool withIssue = false, const QStringList &mediaFiles = {}, int playlists = 0,
                    int panoramas = 0)
 {
-    OrvelloProject project(false);
-    const QUuid uuid = QUuid::createUuid();
-    project.setUuid(uuid);
-    if (!project.createForProject(uuid, path))
-        return false;
-    const uint32_t id =
-        Archive::createDatabase(Archive::makeLocationFormat(5000, 60000), Archive::locationArrayDefinitions());
-    Archive::LoadRequest request;
-    request.path = project.workingFolder() + QStringLiteral("/archive.dreb");
-    request.formatVersion = Archive::kDataVersion;
-    request.openExisting = false;
-    Archive::loadDatabase(request, id);
-    Archive::setDatabaseUuid(uuid, id);
-    {
-        Archive::EditTransaction transaction(id);
-        Kiv::ensureRootObjects(id);
+    return ShellTest::writeLocationFile(path, [&](uint32_t id) {
         if (withIssue) {
             // A scheduled event without a playlist: the issues list has
             // something to say about it.
@@ -310,13 +296,7 @@ bool writeLocation(const QString &path, bool withIssue = false, const QStringLis
             tabs->insertTab(quint32(n), qint32(panoramaId));
             tabs->setCurrentTabId(qint32(panoramaId));
         }
-        transaction.commit();
-    }
-    Archive::saveDatabase(id, Archive::kSaveEvenIfUnmodified);
-    const bool saved = project.save(path, nullptr);
-    Archive::clearDatabase(id);
-    Archive::destroyDatabase(id);
-    return saved;
+    });
 }
 
 // A window xdotool already sees may not have been painted yet on a busy
@@ -743,22 +723,7 @@ namespace {
 // it).
 bool writeSunsetEventLocation(const QString &path)
 {
-    OrvelloProject project(false);
-    const QUuid uuid = QUuid::createUuid();
-    project.setUuid(uuid);
-    if (!project.createForProject(uuid, path))
-        return false;
-    const uint32_t id =
-        Archive::createDatabase(Archive::makeLocationFormat(5000, 60000), Archive::locationArrayDefinitions());
-    Archive::LoadRequest request;
-    request.path = project.workingFolder() + QStringLiteral("/archive.dreb");
-    request.formatVersion = Archive::kDataVersion;
-    request.openExisting = false;
-    Archive::loadDatabase(request, id);
-    Archive::setDatabaseUuid(uuid, id);
-    {
-        Archive::EditTransaction transaction(id);
-        Kiv::ensureRootObjects(id);
+    return ShellTest::writeLocationFile(path, [&](uint32_t id) {
         LocationData london;
         london.latitude = GeoCoord{0, 51, 30, 0};
         london.longitude = GeoCoord{1, 0, 7, 0};
@@ -776,13 +741,7 @@ bool writeSunsetEventLocation(const QString &path)
         event->addException(QDate(2026, 7, 1));
         quint32 eventId = Archive::noObjectId;
         Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), id);
-        transaction.commit();
-    }
-    Archive::saveDatabase(id, Archive::kSaveEvenIfUnmodified);
-    const bool saved = project.save(path, nullptr);
-    Archive::clearDatabase(id);
-    Archive::destroyDatabase(id);
-    return saved;
+    });
 }
 
 } // namespace
@@ -1452,15 +1411,8 @@ TEST_F(ProgramRecovery, AnAutosaveDamagedSinceIsNotOfferedAndTheUserIsToldWhy)
     first.kill();
     ASSERT_TRUE(first.waitForFinished(20000));
 
-    QString largest;
-    QDirIterator it(database, {QStringLiteral("*.vesk")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        if (largest.isEmpty() || QFileInfo(file).size() > QFileInfo(largest).size())
-            largest = file;
-    }
+    const QString largest = ShellTest::halveLargestDatabaseFile(database);
     ASSERT_FALSE(largest.isEmpty());
-    ASSERT_TRUE(QFile(largest).resize(QFileInfo(largest).size() / 2));
 
     QProcess &second = starts.start({path});
     bool asked = false;
