@@ -31,6 +31,7 @@
 namespace {
 
 using namespace EditCommandsTest;
+using ScheduleViewsTest::cancelOnLeaving;
 using ScheduleViewsTest::whenDialogOpens;
 
 struct Language
@@ -142,11 +143,7 @@ TEST_F(DateFieldTypingTest, TheEventEditorsDateFieldsTakeTypedDatesInEveryLangua
         prompter.answer(Talvik::PromptButton::Discard);
         bool checked = false;
         whenDialogOpens([&](UndoDialog &dialog) {
-            const auto close = qScopeGuard([&] {
-                dialog.cancelButton()->click();
-                if (dialog.isVisible())
-                    dialog.done(QDialog::Rejected);
-            });
+            const auto close = cancelOnLeaving(dialog);
             auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
             ASSERT_TRUE(item);
             dialog.activateWindow();

@@ -35,6 +35,7 @@
 namespace {
 
 using namespace EditCommandsTest;
+using ScheduleViewsTest::cancelOnLeaving;
 using ScheduleViewsTest::whenDialogOpens;
 
 class ScheduleViewEventEditor : public ScheduledEventTest
@@ -170,13 +171,7 @@ TEST_F(ScheduleViewEventEditor, EveryFieldIsReachedAtTheFirstSize)
         prompter.answer(Talvik::PromptButton::Discard);
         bool checked = false;
         whenDialogOpens([&](UndoDialog &dialog) {
-            // Closed whatever the checks find, or the dialog would never
-            // return; done() ends it should the cancel be refused.
-            const auto close = qScopeGuard([&] {
-                dialog.cancelButton()->click();
-                if (dialog.isVisible())
-                    dialog.done(QDialog::Rejected);
-            });
+            const auto close = cancelOnLeaving(dialog);
             auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
             ASSERT_TRUE(item);
             // The default size, grown only where the content needs more; the
@@ -248,11 +243,7 @@ TEST_F(ScheduleViewEventEditor, TheWheelScrollsPastFieldsWithoutTheFocus)
 
     bool checked = false;
     whenDialogOpens([&](UndoDialog &dialog) {
-        const auto close = qScopeGuard([&] {
-            dialog.cancelButton()->click();
-            if (dialog.isVisible())
-                dialog.done(QDialog::Rejected);
-        });
+        const auto close = cancelOnLeaving(dialog);
         auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
         ASSERT_TRUE(item);
         dialog.activateWindow();

@@ -3,7 +3,10 @@
 #include "edit_commands_widgets/undo_dialog.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QObject>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <functional>
@@ -25,6 +28,18 @@ inline void whenDialogOpens(const std::function<void(UndoDialog &)> &script)
         script(*dialog);
     });
     timer->start();
+}
+
+// Closes the dialog when the guard goes, whatever the checks of a script
+// found, or the dialog would never return: Cancel, as the user closes it,
+// and done() should the cancel be refused.
+inline auto cancelOnLeaving(UndoDialog &dialog)
+{
+    return qScopeGuard([&dialog] {
+        dialog.cancelButton()->click();
+        if (dialog.isVisible())
+            dialog.done(QDialog::Rejected);
+    });
 }
 
 } // namespace ScheduleViewsTest
