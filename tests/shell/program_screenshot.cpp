@@ -246,6 +246,16 @@ bool finished(QProcess &process, int *code)
     return true;
 }
 
+// Ctrl+Q in the window, as the user quits: the program ends of itself, with
+// exit code 0.
+void quitEndsCleanly(const QString &window, QProcess &process)
+{
+    typeKeys(window, QStringLiteral("ctrl+q"));
+    int code = -2;
+    ASSERT_TRUE(finished(process, &code));
+    EXPECT_EQ(code, 0);
+}
+
 // A saved location with its root objects, written as the program writes one;
 // the media files become clips of the library's top folder, and the
 // playlists coloured buttons in the user's override order.
@@ -360,10 +370,7 @@ TEST_F(Program, ALocationNamedAtTheStartOpensWithoutTheDialogAndQuitsCleanly)
     ASSERT_FALSE(window.isEmpty());
     EXPECT_TRUE(windows(QStringLiteral("^Orvello - ")).isEmpty());
 
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(first, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
 }
 
 // The open location serves its content to the controllers. Quit takes the
@@ -571,10 +578,7 @@ TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
         saveScreen(grabScreen(), QStringLiteral("orvello_pop_out"));
     }
 
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(first, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
 }
 
 // Each page's media library lists the location's clips, with the thumbnails
@@ -618,10 +622,7 @@ TEST_F(Program, BothPagesShowTheMediaLibraryWithThumbnails)
         }
         saveScreen(shot, QString::fromLatin1(page.shot));
     }
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(first, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
 }
 
 TEST_F(Program, TheIssuesButtonOpensTheListOfASeededIssue)
@@ -642,10 +643,7 @@ TEST_F(Program, TheIssuesButtonOpensTheListOfASeededIssue)
     EXPECT_NE(before, after);
     saveScreen(after, QStringLiteral("orvello_issues_popover"));
     typeKeys(window, QStringLiteral("Escape"));
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(first, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
 }
 
 namespace {
@@ -684,10 +682,7 @@ TEST_F(Program, TheWindowsPlaceSurvivesQuitAndComesBackInsideTheScreen)
         {QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("900"), QStringLiteral("700")});
     for (int waited = 0; waited < 20000 && windowGeometry(window).size() != QSize(900, 700); waited += 100)
         QTest::qWait(100);
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(first, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
 
     const QString file = settingsFile(starts);
     ASSERT_FALSE(file.isEmpty());
@@ -711,9 +706,7 @@ TEST_F(Program, TheWindowsPlaceSurvivesQuitAndComesBackInsideTheScreen)
     EXPECT_TRUE(screen.contains(place)) << place.x() << "," << place.y() << " " << place.width() << "x"
                                         << place.height() << " on " << screen.width() << "x" << screen.height();
     saveScreen(grabScreen(), QStringLiteral("orvello_window_fitted_%1x%2").arg(screen.width()).arg(screen.height()));
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    ASSERT_TRUE(finished(again, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, again));
 }
 
 namespace {
@@ -783,10 +776,7 @@ TEST_F(Program, AScheduledEventsIssueOpensTheEventEditor)
             QTest::qWait(100);
     }
     EXPECT_TRUE(closed);
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(first, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
 }
 
 // The Override view of the real program: the page of playlist buttons in
@@ -825,10 +815,7 @@ TEST_F(Program, TheOverridePageShowsItsButtonsAndItsEditMode)
     }
     saveScreen(selected, QStringLiteral("orvello_override_edit_mode"));
 
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(first, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
 }
 
 // The program in a network namespace of the test's own, on the far side of
@@ -955,10 +942,7 @@ TEST_F(Program, AHostileControllerOnTheNetworkCannotEndTheProgram)
     ASSERT_EQ(program.state(), QProcess::Running) << "the program ended under the attack";
     saveScreen(grabScreen(), QStringLiteral("orvello_after_hostile_controller"));
 
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(program, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, program));
 }
 
 // The program quits while a controller floods its session with frames, and
@@ -1385,10 +1369,7 @@ TEST_F(ProgramRecovery, AKilledOpenIsNoWorkAndTheNextStartOpensTheWholeFile)
         const QString database = workingFolderOf(starts) + QStringLiteral("/archive.dreb");
         EXPECT_EQ(panoramasIn(database), panoramasInFile(path));
         EXPECT_FALSE(titleMarksModified(reopened, false));
-        typeKeys(reopened, QStringLiteral("ctrl+q"));
-        int code = -2;
-        ASSERT_TRUE(finished(second, &code));
-        EXPECT_EQ(code, 0);
+        ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(reopened, second));
     }
 }
 
@@ -1425,10 +1406,7 @@ TEST_F(ProgramRecovery, AnAutosaveDamagedSinceIsNotOfferedAndTheUserIsToldWhy)
     EXPECT_TRUE(windows(kRecoverBox).isEmpty());
     EXPECT_EQ(panoramasIn(database), 1);
     EXPECT_FALSE(titleMarksModified(reopened, false));
-    typeKeys(reopened, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(second, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(reopened, second));
 }
 
 // The program killed at points inside the autosave itself: the database is
