@@ -268,6 +268,17 @@ protected:
         return std::pair{list, list->visualRect(list->model()->index(0, 0)).center()};
     }
 
+    // Whether a record of the array carries the name the user gave.
+    template<class Record>
+    static bool holdsNamed(const QString &name)
+    {
+        for (Archive::ArrayHandle records = Archive::getArray(Record::arrayId); records.next();) {
+            if (static_cast<const Record *>(records.current().object())->getUserName() == name)
+                return true;
+        }
+        return false;
+    }
+
     // Modal dialogs a control opens are noted and closed.
     bool opensADialog(const std::function<void()> &gesture)
     {
@@ -379,12 +390,7 @@ std::vector<Control> AccessLevels::controls()
              QTest::keyClicks(editor, QStringLiteral("Foyer"));
              QTest::keyClick(editor, Qt::Key_Return);
              QCoreApplication::processEvents();
-             for (Archive::ArrayHandle panoramas = Archive::getArray(Kiv::Panorama::arrayId); panoramas.next();) {
-                 if (static_cast<const Kiv::Panorama *>(panoramas.current().object())->getUserName() ==
-                     QStringLiteral("Foyer"))
-                     return true;
-             }
-             return false;
+             return holdsNamed<Kiv::Panorama>(QStringLiteral("Foyer"));
          }},
         {"Panorama: New Folder in its media library", schedulers,
          [this] {
@@ -433,12 +439,7 @@ std::vector<Control> AccessLevels::controls()
                      dialog->reject();
              });
              QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-             for (Archive::ArrayHandle playlists = Archive::getArray(Kiv::Playlist::arrayId); playlists.next();) {
-                 if (static_cast<const Kiv::Playlist *>(playlists.current().object())->getUserName() ==
-                     QStringLiteral("Encore"))
-                     return true;
-             }
-             return false;
+             return holdsNamed<Kiv::Playlist>(QStringLiteral("Encore"));
          }},
         {"Schedule: Remove events in range offered", schedulers,
          [this] { return page<ScheduleViewWidget>(2)->rangeAction()->isEnabled(); }},
