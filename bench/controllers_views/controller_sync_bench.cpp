@@ -10,6 +10,7 @@
 // longest gap between two turns of its event loop (target: 50 ms at most)
 // and the most processor time the thread spent in one gap (its own work
 // alone, whatever the machine's load).
+#include "../gap_meter.h"
 #include "../view_action.h"
 
 #include "../../tests/media_sync/build/build_location.h"
@@ -41,7 +42,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,58 +65,6 @@ QApplication &application()
     }();
     return *app;
 }
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// The gaps between turns of the GUI thread's event loop: a 1 ms timer that
-// notes the longest time between two of its calls, and the most processor
-// time the thread spent in one such gap.
-class GapMeter
-{
-public:
-    GapMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { note(); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_busiest = 0;
-        m_since.start();
-        m_cpuSince = threadCpuMs();
-        m_timer.start();
-    }
-    void stop()
-    {
-        note();
-        m_timer.stop();
-    }
-    double longestMs() const { return m_longest; }
-    double busiestMs() const { return m_busiest; }
-
-private:
-    void note()
-    {
-        const double cpu = threadCpuMs();
-        m_longest = std::max(m_longest, double(m_since.nsecsElapsed()) / 1e6);
-        m_busiest = std::max(m_busiest, cpu - m_cpuSince);
-        m_since.restart();
-        m_cpuSince = cpu;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    double m_cpuSince = 0;
-    double m_longest = 0;
-    double m_busiest = 0;
-};
 
 QString serialOf(int number)
 {
@@ -304,20 +252,12 @@ void BM_SyncOfControllers(benchmark::State &state)
         state.SkipWithError("the simulated controllers did not all come online");
         return;
     }
-    GapMeter meter;
+    OrvelloBench::GapMeter meter;
     // The dialog's opening (its rows built, measured and first painted, the
     // files described, the first controllers asked), and the rest of the
     // sync: the progress of every controller arriving row by row.
-    struct Gaps
-    {
-        double longestMs = 0;
-        double busiestMs = 0;
-        void take(const GapMeter &meter)
-        {
-            longestMs = std::max(longestMs, meter.longestMs());
-            busiestMs = std::max(busiestMs, meter.busiestMs());
-        }
-    } opening, syncing;
+    OrvelloBench::Gaps opening;
+    OrvelloBench::Gaps syncing;
     int completed = 0;
     for (auto _ : state) {
         OrvelloBench::runUntilIdle();
@@ -330,8 +270,7 @@ void BM_SyncOfControllers(benchmark::State &state)
         }
         OrvelloBench::PaintCount paints(site.dialog());
         OrvelloBench::runUntilIdle();
-        meter.stop();
-        opening.take(meter);
+        opening.widen(meter.stop());
         meter.start();
         QElapsedTimer deadline;
         deadline.start();
@@ -339,8 +278,7 @@ void BM_SyncOfControllers(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         OrvelloBench::runUntilIdle();
         state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
-        meter.stop();
-        syncing.take(meter);
+        syncing.widen(meter.stop());
         if (!site.ended()) {
             state.SkipWithError("the sync did not end within 5 minutes");
             return;

@@ -9,6 +9,8 @@
 // fall silent, and the most processor time the thread spent in one gap (the
 // part of a gap that is the program's own work, whatever the machine's
 // load). Needs root for the network namespaces; skips otherwise.
+#include "../gap_meter.h"
+
 #include "controller_network/devices/device_model_tables.h"
 #include "controller_network/node_controller.h"
 #include "controllers_views/controller_model.h"
@@ -50,7 +52,6 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
-#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -98,66 +99,6 @@ QString rowSerial(int number)
 {
     return number < kReal ? realSerial(number) : forgedSerial(number - kReal);
 }
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// The gaps between turns of the GUI thread's event loop: a 1 ms timer that
-// notes the longest time between two of its calls, and the most processor
-// time the thread spent in one such gap. On a loaded machine the first also
-// holds the time the thread waited for a core; the second is the thread's
-// own work alone.
-class GapMeter
-{
-public:
-    GapMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { note(); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_busiest = 0;
-        m_since.start();
-        m_cpuSince = threadCpuMs();
-        m_timer.start();
-    }
-    struct Gaps
-    {
-        double longestMs = 0;
-        double busiestMs = 0;
-    };
-    Gaps take()
-    {
-        note();
-        const Gaps gaps{m_longest, m_busiest};
-        m_longest = 0;
-        m_busiest = 0;
-        return gaps;
-    }
-
-private:
-    void note()
-    {
-        const double cpu = threadCpuMs();
-        m_longest = std::max(m_longest, double(m_since.nsecsElapsed()) / 1e6);
-        m_busiest = std::max(m_busiest, cpu - m_cpuSince);
-        m_since.restart();
-        m_cpuSince = cpu;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    double m_cpuSince = 0;
-    double m_longest = 0;
-    double m_busiest = 0;
-};
 
 // Side B holds the real controllers and the forged replies' sources; the
 // location, the node controller and the page live on side A.
@@ -346,9 +287,9 @@ void BM_PageUnderDiscoveryFlood(benchmark::State &state)
     }
     ControllerModel *model = site.page->controllerModel();
 
-    GapMeter meter;
-    GapMeter::Gaps floodGaps;
-    GapMeter::Gaps lossGaps;
+    OrvelloBench::GapMeter meter;
+    OrvelloBench::Gaps floodGaps;
+    OrvelloBench::Gaps lossGaps;
     double sentPerSecond = 0;
     int foundMost = 0;
     int realOnlineAfter = 0;
@@ -369,14 +310,10 @@ void BM_PageUnderDiscoveryFlood(benchmark::State &state)
         loop.exec();
         attacker.join();
         sentPerSecond = sent / (wall.nsecsElapsed() / 1e9);
-        const GapMeter::Gaps flooded = meter.take();
-        floodGaps.longestMs = std::max(floodGaps.longestMs, flooded.longestMs);
-        floodGaps.busiestMs = std::max(floodGaps.busiestMs, flooded.busiestMs);
+        floodGaps.widen(meter.take());
         // The forged controllers fall silent and are lost; the page follows.
         OrvelloTest::waitUntil([&] { return known <= 0; }, 60000);
-        const GapMeter::Gaps losses = meter.take();
-        lossGaps.longestMs = std::max(lossGaps.longestMs, losses.longestMs);
-        lossGaps.busiestMs = std::max(lossGaps.busiestMs, losses.busiestMs);
+        lossGaps.widen(meter.take());
         realOnlineAfter = site.realOnline();
         int onlineRows = 0;
         for (int row = 0; row < model->rowCount(); ++row)

@@ -1,5 +1,7 @@
 #include "talvik_widgets/date_field_typing.h"
 
+#include "talvik_widgets/utilities/application_filter.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -10,19 +12,6 @@
 #include <QMouseEvent>
 
 namespace DateFieldTyping {
-
-namespace {
-
-class ApplicationFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override { return onEvent(watched, event); }
-};
-
-} // namespace
 
 namespace {
 
@@ -176,12 +165,7 @@ bool onEvent(QObject *watched, QEvent *event)
 
 void install(QApplication &application)
 {
-    const QString name = QStringLiteral("DateFieldTypingFilter");
-    if (application.findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
-        return;
-    auto *filter = new ApplicationFilter(&application);
-    filter->setObjectName(name);
-    application.installEventFilter(filter);
+    Talvik::installApplicationFilter(application, QStringLiteral("DateFieldTypingFilter"), onEvent);
 }
 
 } // namespace DateFieldTyping

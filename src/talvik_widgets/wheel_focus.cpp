@@ -1,5 +1,7 @@
 #include "talvik_widgets/wheel_focus.h"
 
+#include "talvik_widgets/utilities/application_filter.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -13,15 +15,6 @@ bool takesWheelOnlyWithFocus(const QObject *object)
 {
     return qobject_cast<const QAbstractSpinBox *>(object) || qobject_cast<const QComboBox *>(object);
 }
-
-class ApplicationFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override { return onEvent(watched, event); }
-};
 
 } // namespace
 
@@ -47,12 +40,7 @@ bool onEvent(QObject *watched, QEvent *event)
 
 void install(QApplication &application)
 {
-    const QString name = QStringLiteral("WheelFocusFilter");
-    if (application.findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
-        return;
-    auto *filter = new ApplicationFilter(&application);
-    filter->setObjectName(name);
-    application.installEventFilter(filter);
+    Talvik::installApplicationFilter(application, QStringLiteral("WheelFocusFilter"), onEvent);
 }
 
 } // namespace WheelFocus

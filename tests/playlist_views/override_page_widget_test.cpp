@@ -64,6 +64,18 @@ protected:
         page->activateProject();
     }
 
+    // The page shown at 1000 by 800 pixels in edit mode, its buttons ready
+    // to be dragged.
+    void showForDragging()
+    {
+        ASSERT_NO_FATAL_FAILURE(makePage());
+        page->resize(1000, 800);
+        page->show();
+        page->setEditMode(true);
+        page->setDragAllowed(true);
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    }
+
     QQuickItem *root() const { return page->rootObject(); }
 
     void emitFromPage(const char *signal, int a, std::optional<int> b = std::nullopt)
@@ -539,12 +551,7 @@ TEST_F(OverridePage, DraggingAButtonOntoAnotherMovesItThere)
 {
     editOverrideProperties([](Kiv::OverrideProperties &p) { p.setPlaylistSort(Kiv::OverrideProperties::User); });
     const std::vector<quint32> ids = addPlaylists(4);
-    makePage();
-    page->resize(1000, 800);
-    page->show();
-    page->setEditMode(true);
-    page->setDragAllowed(true);
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    ASSERT_NO_FATAL_FAILURE(showForDragging());
     QSignalSpy moves(root(), SIGNAL(moveButton(int, int)));
     QPoint at(125, 100);
     QTest::mousePress(page.get(), Qt::LeftButton, {}, at);
@@ -568,12 +575,7 @@ TEST_F(OverridePage, ARefusedDragPutsTheButtonsBack)
     editOverrideProperties([](Kiv::OverrideProperties &p) { p.setPlaylistSort(Kiv::OverrideProperties::User); });
     const std::vector<quint32> ids = addPlaylists(3);
     commitEdit([&] { Archive::editObject(0, 3).as<Kiv::PlaylistDirectory>()->remove(ids[2]); });
-    makePage();
-    page->resize(1000, 800);
-    page->show();
-    page->setEditMode(true);
-    page->setDragAllowed(true);
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    ASSERT_NO_FATAL_FAILURE(showForDragging());
     QSignalSpy moves(root(), SIGNAL(moveButton(int, int)));
     const auto cell = [](int n) { return QPoint(125 + 250 * n, 100); };
     const auto drag = [&](int from, int to) {
@@ -755,12 +757,7 @@ TEST_F(OverridePage, ADraggedButtonLandsInTheSlotItIsDroppedOn)
 {
     editOverrideProperties([](Kiv::OverrideProperties &p) { p.setPlaylistSort(Kiv::OverrideProperties::User); });
     addPlaylists(6);
-    makePage();
-    page->resize(1000, 800);
-    page->show();
-    page->setEditMode(true);
-    page->setDragAllowed(true);
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    ASSERT_NO_FATAL_FAILURE(showForDragging());
     auto *grid = root()->findChild<QQuickItem *>(QStringLiteral("grid"));
     ASSERT_NE(grid, nullptr);
     QSignalSpy moves(root(), SIGNAL(moveButton(int, int)));

@@ -22,12 +22,59 @@
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 using namespace OverrideTest;
 
 namespace {
 
 class OverrideScreenshot : public Location
 {};
+
+// The network with one simulated controller at 127.0.0.<host>, its serial
+// the host's number, and the feedback manager following it.
+class ReportingController
+{
+public:
+    explicit ReportingController(int host) : m_host(host)
+    {
+        PlaylistFeedbackManager::create(&network);
+        OrvelloTest::SimOptions options;
+        options.serial = QStringLiteral("0%1").arg(host);
+        sim.emplace(options);
+    }
+    ~ReportingController()
+    {
+        sim.reset();
+        PlaylistFeedbackManager::destroy();
+    }
+    ReportingController(const ReportingController &) = delete;
+    ReportingController &operator=(const ReportingController &) = delete;
+
+    // The controller reports the second playlist running at 1:05 and the
+    // fifth at 1:02:03, and the manager has heard it.
+    void reportTwoRunning(const std::vector<quint32> &ids)
+    {
+        const QString address = QStringLiteral("127.0.0.%1").arg(m_host);
+        ASSERT_TRUE(sim->listen(QHostAddress(address)));
+        network.setDirectAddresses({QStringLiteral("%1:%2").arg(address).arg(sim->port())});
+        const Forvane::NodeKey key(Forvane::HardwareType(1), sim->options().serial);
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return network.isReady(key); }));
+        PlaylistFeedbackManager::instance()->requestFeedback({1, 1, 0}, key, QUuid::createUuid(), true);
+        NetMessage::Buffer state;
+        NetMessage::buildPlaylistState(state, {{ids[1], 1, 65000}, {ids[4], 1, 3723000}});
+        sim->sendFrame(state);
+        ASSERT_TRUE(OrvelloTest::waitUntil(
+            [&] { return PlaylistFeedbackManager::instance()->playlistState(ids[4]).value == 3723000u; }));
+    }
+
+    NodeController network;
+    std::optional<OrvelloTest::SimController> sim;
+
+private:
+    const int m_host;
+};
 
 TEST_F(OverrideScreenshot, RunAndEditModes)
 {
@@ -45,22 +92,9 @@ TEST_F(OverrideScreenshot, RunAndEditModes)
         }
     });
 
-    NodeController network;
-    PlaylistFeedbackManager::create(&network);
-    const auto destroyManager = qScopeGuard([] { PlaylistFeedbackManager::destroy(); });
-    OrvelloTest::SimOptions options;
-    options.serial = QStringLiteral("0151");
-    OrvelloTest::SimController sim(options);
-    ASSERT_TRUE(sim.listen(QHostAddress(QStringLiteral("127.0.0.151"))));
-    network.setDirectAddresses({QStringLiteral("127.0.0.151:%1").arg(sim.port())});
-    const Forvane::NodeKey key(Forvane::HardwareType(1), options.serial);
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return network.isReady(key); }));
-    PlaylistFeedbackManager::instance()->requestFeedback({1, 1, 0}, key, QUuid::createUuid(), true);
-    NetMessage::Buffer state;
-    NetMessage::buildPlaylistState(state, {{ids[1], 1, 65000}, {ids[4], 1, 3723000}});
-    sim.sendFrame(state);
-    ASSERT_TRUE(OrvelloTest::waitUntil(
-        [&] { return PlaylistFeedbackManager::instance()->playlistState(ids[4]).value == 3723000u; }));
+    ReportingController controller(151);
+    ASSERT_NO_FATAL_FAILURE(controller.reportTwoRunning(ids));
+    NodeController &network = controller.network;
 
     PlaylistArchiveModel playlists;
     playlists.loadPlaylists();
@@ -87,22 +121,9 @@ TEST_F(OverrideScreenshot, RunAndEditModes)
 TEST_F(OverrideScreenshot, TheButtonsWhileTheControllerIsOffline)
 {
     const std::vector<quint32> ids = addPlaylists(6);
-    NodeController network;
-    PlaylistFeedbackManager::create(&network);
-    const auto destroyManager = qScopeGuard([] { PlaylistFeedbackManager::destroy(); });
-    OrvelloTest::SimOptions options;
-    options.serial = QStringLiteral("0152");
-    OrvelloTest::SimController sim(options);
-    ASSERT_TRUE(sim.listen(QHostAddress(QStringLiteral("127.0.0.152"))));
-    network.setDirectAddresses({QStringLiteral("127.0.0.152:%1").arg(sim.port())});
-    const Forvane::NodeKey key(Forvane::HardwareType(1), options.serial);
-    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return network.isReady(key); }));
-    PlaylistFeedbackManager::instance()->requestFeedback({1, 1, 0}, key, QUuid::createUuid(), true);
-    NetMessage::Buffer state;
-    NetMessage::buildPlaylistState(state, {{ids[1], 1, 65000}, {ids[4], 1, 3723000}});
-    sim.sendFrame(state);
-    ASSERT_TRUE(OrvelloTest::waitUntil(
-        [&] { return PlaylistFeedbackManager::instance()->playlistState(ids[4]).value == 3723000u; }));
+    ReportingController controller(152);
+    ASSERT_NO_FATAL_FAILURE(controller.reportTwoRunning(ids));
+    NodeController &network = controller.network;
 
     PlaylistArchiveModel playlists;
     playlists.loadPlaylists();
@@ -115,8 +136,8 @@ TEST_F(OverrideScreenshot, TheButtonsWhileTheControllerIsOffline)
     }));
     OrvelloTest::keepScreenshot(view, QStringLiteral("override_controller_online"), QSize(1200, 800));
 
-    sim.options().refuseSessions = true;
-    sim.dropConnections();
+    controller.sim->options().refuseSessions = true;
+    controller.sim->dropConnections();
     PlaylistOverrideItem *item = view.page()->item();
     ASSERT_TRUE(
         OrvelloTest::waitUntil([&] { return item->commandState(ids[4]) == PlaylistOverrideItem::StateUnknown; }));

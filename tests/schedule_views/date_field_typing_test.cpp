@@ -1,4 +1,5 @@
 #include "../edit_commands/scheduled_event_test_support.h"
+#include "undo_dialog_script.h"
 
 #include "edit_commands_widgets/undo_dialog.h"
 #include "schedule_views/date_list_widget.h"
@@ -30,21 +31,8 @@
 namespace {
 
 using namespace EditCommandsTest;
-
-void whenDialogOpens(const std::function<void(UndoDialog &)> &script)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, script] {
-        auto *dialog = qobject_cast<UndoDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        script(*dialog);
-    });
-    timer->start();
-}
+using ScheduleViewsTest::cancelOnLeaving;
+using ScheduleViewsTest::whenDialogOpens;
 
 struct Language
 {
@@ -155,11 +143,7 @@ TEST_F(DateFieldTypingTest, TheEventEditorsDateFieldsTakeTypedDatesInEveryLangua
         prompter.answer(Talvik::PromptButton::Discard);
         bool checked = false;
         whenDialogOpens([&](UndoDialog &dialog) {
-            const auto close = qScopeGuard([&] {
-                dialog.cancelButton()->click();
-                if (dialog.isVisible())
-                    dialog.done(QDialog::Rejected);
-            });
+            const auto close = cancelOnLeaving(dialog);
             auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
             ASSERT_TRUE(item);
             dialog.activateWindow();

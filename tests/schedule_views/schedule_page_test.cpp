@@ -1,5 +1,6 @@
 #include "../edit_commands/scheduled_event_test_support.h"
 #include "../scheduling/scheduling_sites.h"
+#include "undo_dialog_script.h"
 
 #include "controllers_views/playlist_archive_model.h"
 #include "controllers_views/playlist_sort_model.h"
@@ -52,27 +53,11 @@
 namespace {
 
 using namespace EditCommandsTest;
+using ScheduleViewsTest::whenDialogOpens;
 using Kiv::Playlist;
 using Talvik::PromptButton;
 
 constexpr qint32 newId = DialogUndoController::newObjectId;
-
-// Runs the script on the modal dialog as soon as one is open; modal exec
-// cannot be driven from outside its own event loop.
-void whenDialogOpens(const std::function<void(UndoDialog &)> &script)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, script] {
-        auto *dialog = qobject_cast<UndoDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        script(*dialog);
-    });
-    timer->start();
-}
 
 std::size_t playlistCount()
 {

@@ -1,4 +1,5 @@
 #include "../edit_commands/scheduled_event_test_support.h"
+#include "undo_dialog_script.h"
 
 #include "controllers_views/playlist_archive_model.h"
 #include "edit_commands/dialog/dialog_undo_controller.h"
@@ -34,23 +35,8 @@
 namespace {
 
 using namespace EditCommandsTest;
-
-// Runs the script on the modal dialog as soon as one is open; modal exec
-// cannot be driven from outside its own event loop.
-void whenDialogOpens(const std::function<void(UndoDialog &)> &script)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, script] {
-        auto *dialog = qobject_cast<UndoDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        script(*dialog);
-    });
-    timer->start();
-}
+using ScheduleViewsTest::cancelOnLeaving;
+using ScheduleViewsTest::whenDialogOpens;
 
 class ScheduleViewEventEditor : public ScheduledEventTest
 {};
@@ -185,13 +171,7 @@ TEST_F(ScheduleViewEventEditor, EveryFieldIsReachedAtTheFirstSize)
         prompter.answer(Talvik::PromptButton::Discard);
         bool checked = false;
         whenDialogOpens([&](UndoDialog &dialog) {
-            // Closed whatever the checks find, or the dialog would never
-            // return; done() ends it should the cancel be refused.
-            const auto close = qScopeGuard([&] {
-                dialog.cancelButton()->click();
-                if (dialog.isVisible())
-                    dialog.done(QDialog::Rejected);
-            });
+            const auto close = cancelOnLeaving(dialog);
             auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
             ASSERT_TRUE(item);
             // The default size, grown only where the content needs more; the
@@ -263,11 +243,7 @@ TEST_F(ScheduleViewEventEditor, TheWheelScrollsPastFieldsWithoutTheFocus)
 
     bool checked = false;
     whenDialogOpens([&](UndoDialog &dialog) {
-        const auto close = qScopeGuard([&] {
-            dialog.cancelButton()->click();
-            if (dialog.isVisible())
-                dialog.done(QDialog::Rejected);
-        });
+        const auto close = cancelOnLeaving(dialog);
         auto *item = qobject_cast<ScheduleItemEditor *>(dialog.contentWidget());
         ASSERT_TRUE(item);
         dialog.activateWindow();

@@ -42,6 +42,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -52,7 +53,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 using namespace ShellTest;
@@ -105,15 +108,7 @@ protected:
     void makeLocation(bool withUsers)
     {
         const QString projectFile = m_temp.filePath(QStringLiteral("show.fv2"));
-        OrvelloTest::ProjectFileSpec spec;
-        spec.header.revision = 1;
-        spec.fill = [](uint32_t databaseId) {
-            Forvane::Controller controller;
-            controller.setKind(1);
-            controller.setSerialNumber(0, QStringLiteral("0301"));
-            OrvelloTest::commitRecord(Forvane::Controller::arrayId, controller, 3, databaseId);
-        };
-        ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
+        ASSERT_TRUE(writeOneControllerProject(projectFile));
         ASSERT_TRUE(app().newProject());
         auto *import = new ImportForvaneProjectsCommand(*app().metaDataProvider(), QStringList{projectFile});
         ASSERT_TRUE(import->precheck());
@@ -251,6 +246,39 @@ protected:
         return properties ? properties->getRowCount() : -1;
     }
 
+    // Whether Ctrl and the key on the target show its popover; closed again
+    // for the next control.
+    static bool ctrlKeyShows(QWidget *target, Qt::Key key, const std::function<bool()> &shown)
+    {
+        target->setFocus();
+        QTest::keyClick(target, key, Qt::ControlModifier);
+        const bool result = shown();
+        Talvik::Popover::closeAll();
+        return result;
+    }
+
+    // The schedule's list of playlists and the middle of its first row,
+    // while it holds one.
+    std::optional<std::pair<QAbstractItemView *, QPoint>> firstPlaylist()
+    {
+        auto *schedule = page<ScheduleViewWidget>(2);
+        auto *list = schedule->findChild<QAbstractItemView *>(QStringLiteral("playlistView"));
+        if (!list || list->model()->rowCount() == 0)
+            return std::nullopt;
+        return std::pair{list, list->visualRect(list->model()->index(0, 0)).center()};
+    }
+
+    // Whether a record of the array carries the name the user gave.
+    template<class Record>
+    static bool holdsNamed(const QString &name)
+    {
+        for (Archive::ArrayHandle records = Archive::getArray(Record::arrayId); records.next();) {
+            if (static_cast<const Record *>(records.current().object())->getUserName() == name)
+                return true;
+        }
+        return false;
+    }
+
     // Modal dialogs a control opens are noted and closed.
     bool opensADialog(const std::function<void()> &gesture)
     {
@@ -319,12 +347,8 @@ std::vector<Control> AccessLevels::controls()
          }},
         {"Controllers: Ctrl+G shows Manage Projects", administrators,
          [this] {
-             QTableView *table = controllers()->tableView();
-             table->setFocus();
-             QTest::keyClick(table, Qt::Key_G, Qt::ControlModifier);
-             const bool shown = controllers()->manageAction()->contentWidget()->isVisible();
-             Talvik::Popover::closeAll();
-             return shown;
+             return ctrlKeyShows(controllers()->tableView(), Qt::Key_G,
+                                 [this] { return controllers()->manageAction()->contentWidget()->isVisible(); });
          }},
         {"Controllers: Load project offered", administrators,
          [this] { return controllers()->importAction()->isEnabled(); }},
@@ -344,20 +368,13 @@ std::vector<Control> AccessLevels::controls()
         {"Panorama: Ctrl+G shows Manage Panoramas", administrators,
          [this] {
              auto *panorama = page<PanoramaViewWidget>(1);
-             panorama->setFocus();
-             QTest::keyClick(panorama, Qt::Key_G, Qt::ControlModifier);
-             const bool shown = panorama->managementWidget()->isVisible();
-             Talvik::Popover::closeAll();
-             return shown;
+             return ctrlKeyShows(panorama, Qt::Key_G, [panorama] { return panorama->managementWidget()->isVisible(); });
          }},
         {"Panorama: Ctrl+I shows the panorama's properties", administrators,
          [this] {
              auto *panorama = page<PanoramaViewWidget>(1);
-             panorama->setFocus();
-             QTest::keyClick(panorama, Qt::Key_I, Qt::ControlModifier);
-             const bool shown = panorama->panoramaProperties()->isVisible();
-             Talvik::Popover::closeAll();
-             return shown;
+             return ctrlKeyShows(panorama, Qt::Key_I,
+                                 [panorama] { return panorama->panoramaProperties()->isVisible(); });
          }},
         {"Panorama: a double-click on the open panorama's tab, a name and Return", administrators,
          [this] {
@@ -373,12 +390,7 @@ std::vector<Control> AccessLevels::controls()
              QTest::keyClicks(editor, QStringLiteral("Foyer"));
              QTest::keyClick(editor, Qt::Key_Return);
              QCoreApplication::processEvents();
-             for (Archive::ArrayHandle panoramas = Archive::getArray(Kiv::Panorama::arrayId); panoramas.next();) {
-                 if (static_cast<const Kiv::Panorama *>(panoramas.current().object())->getUserName() ==
-                     QStringLiteral("Foyer"))
-                     return true;
-             }
-             return false;
+             return holdsNamed<Kiv::Panorama>(QStringLiteral("Foyer"));
          }},
         {"Panorama: New Folder in its media library", schedulers,
          [this] {
@@ -399,20 +411,20 @@ std::vector<Control> AccessLevels::controls()
          }},
         {"Schedule: a double-click on the playlist", schedulers,
          [this] {
-             auto *schedule = page<ScheduleViewWidget>(2);
-             auto *list = schedule->findChild<QAbstractItemView *>(QStringLiteral("playlistView"));
-             if (!list || list->model()->rowCount() == 0)
+             const auto playlist = firstPlaylist();
+             if (!playlist)
                  return false;
-             const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+             QAbstractItemView *list = playlist->first;
+             const QPoint at = playlist->second;
              return opensADialog([list, at] { QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at); });
          }},
         {"Playlist editor: a new name saved", schedulers,
          [this] {
-             auto *schedule = page<ScheduleViewWidget>(2);
-             auto *list = schedule->findChild<QAbstractItemView *>(QStringLiteral("playlistView"));
-             if (!list || list->model()->rowCount() == 0)
+             const auto playlist = firstPlaylist();
+             if (!playlist)
                  return false;
-             const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+             QAbstractItemView *list = playlist->first;
+             const QPoint at = playlist->second;
              ModalDriver driver;
              driver.then([](QWidget *modal) {
                  auto *dialog = qobject_cast<UndoDialog *>(modal);
@@ -427,12 +439,7 @@ std::vector<Control> AccessLevels::controls()
                      dialog->reject();
              });
              QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-             for (Archive::ArrayHandle playlists = Archive::getArray(Kiv::Playlist::arrayId); playlists.next();) {
-                 if (static_cast<const Kiv::Playlist *>(playlists.current().object())->getUserName() ==
-                     QStringLiteral("Encore"))
-                     return true;
-             }
-             return false;
+             return holdsNamed<Kiv::Playlist>(QStringLiteral("Encore"));
          }},
         {"Schedule: Remove events in range offered", schedulers,
          [this] { return page<ScheduleViewWidget>(2)->rangeAction()->isEnabled(); }},

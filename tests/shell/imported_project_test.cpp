@@ -586,15 +586,7 @@ TEST_F(ImportedProject, ATruncatedCopyOfTheShowIsRefusedWithItsCause)
 TEST_F(ImportedProject, ManageWaitsForAProjectAndThePageKeysLeaveTheControllersTable)
 {
     const QString projectFile = m_temp.filePath(QStringLiteral("serials.fv2"));
-    OrvelloTest::ProjectFileSpec spec;
-    spec.header.revision = 1;
-    spec.fill = [](uint32_t databaseId) {
-        Forvane::Controller controller;
-        controller.setKind(1);
-        controller.setSerialNumber(0, QStringLiteral("0301"));
-        OrvelloTest::commitRecord(Forvane::Controller::arrayId, controller, 3, databaseId);
-    };
-    ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
+    ASSERT_TRUE(writeOneControllerProject(projectFile));
     ASSERT_TRUE(app().newProject());
     KivWindow *window = OrvelloGui::instance()->primaryWindow();
     ASSERT_NE(window, nullptr);

@@ -2,6 +2,7 @@
 // working folder, through the real application's open: what is offered,
 // what the user is told, and what opens.
 
+#include "damaged_database.h"
 #include "shell_application.h"
 
 #include "kiv/playlist.h"
@@ -180,14 +181,8 @@ TEST_F(LeftWork, WorkThatDoesNotLoadIsToldAndTheFileOpens)
     const QString folder = leaveAutosavedWork();
     ASSERT_FALSE(folder.isEmpty());
     const QString database = folder + QStringLiteral("/archive.dreb");
-    QString largest;
-    QDirIterator it(database, {QStringLiteral("*.vesk")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        if (largest.isEmpty() || QFileInfo(file).size() > QFileInfo(largest).size())
-            largest = file;
-    }
-    ASSERT_TRUE(QFile(largest).resize(QFileInfo(largest).size() / 2));
+    const QString largest = halveLargestDatabaseFile(database);
+    ASSERT_FALSE(largest.isEmpty());
     const std::optional<FolderManifest> remade =
         FolderManifest::ofFolder(database, {QStringLiteral(".kiv_saved")}, QDateTime::currentDateTimeUtc());
     ASSERT_TRUE(remade && remade->write(database + QStringLiteral("/.kiv_saved")));

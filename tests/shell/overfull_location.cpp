@@ -21,22 +21,16 @@
 
 namespace ShellTest {
 
-bool writeLocationWithEvents(const QString &path, int events, const QStringList &users)
+bool writeLocationFile(const QString &path, const std::function<void(uint32_t databaseId)> &fill,
+                       const Archive::ArrayDefinition *schema)
 {
     OrvelloProject project(false);
     const QUuid uuid = QUuid::createUuid();
     project.setUuid(uuid);
     if (!project.createForProject(uuid, path))
         return false;
-    std::vector<Archive::ArrayDefinition> schema;
-    for (const Archive::ArrayDefinition *entry = Archive::locationArrayDefinitions();; ++entry) {
-        schema.push_back(*entry);
-        if (entry->arrayId == Archive::kSchemaEnd)
-            break;
-        if (entry->arrayId == Scheduling::Event::arrayId)
-            schema.back().capacity = std::max<int64_t>(entry->capacity, events);
-    }
-    const uint32_t id = Archive::createDatabase(Archive::makeLocationFormat(5000, 60000), schema.data());
+    const uint32_t id = Archive::createDatabase(Archive::makeLocationFormat(5000, 60000),
+                                                schema ? schema : Archive::locationArrayDefinitions());
     Archive::LoadRequest request;
     request.path = project.workingFolder() + QStringLiteral("/archive.dreb");
     request.formatVersion = Archive::kDataVersion;
@@ -46,28 +40,7 @@ bool writeLocationWithEvents(const QString &path, int events, const QStringList 
     {
         Archive::EditTransaction transaction(id);
         Kiv::ensureRootObjects(id);
-        quint32 playlistId = Archive::noObjectId;
-        Archive::addObject(Kiv::Playlist::arrayId, playlistId,
-                           Archive::ObjectPtr(std::make_shared<Kiv::Playlist>(1u, QStringLiteral("Evening"))), id);
-        for (int n = 0; n < events; ++n) {
-            auto event = std::make_shared<Scheduling::Event>();
-            Scheduling::Extent extent;
-            extent.setStartDate(QDate(2026, 1, 1).addDays(n % 365));
-            extent.setStartTime(QTime(6 + n % 16, (n * 7) % 60));
-            extent.setDuration(1800);
-            event->setExtent(extent);
-            event->setDataObjectId(qint32(playlistId));
-            quint32 eventId = Archive::noObjectId;
-            Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), id);
-        }
-        for (qsizetype n = 0; n < users.size(); ++n) {
-            auto user = std::make_shared<Kiv::User>();
-            user->setName(users.at(n));
-            user->setAccessLevel(Kiv::User::Admin);
-            user->setNumber(quint8(n + 1));
-            quint32 userId = Archive::noObjectId;
-            Archive::addObject(Kiv::User::arrayId, userId, Archive::ObjectPtr(user), id);
-        }
+        fill(id);
         transaction.commit();
     }
     Archive::saveDatabase(id, Archive::kSaveEvenIfUnmodified);
@@ -75,6 +48,46 @@ bool writeLocationWithEvents(const QString &path, int events, const QStringList 
     Archive::clearDatabase(id);
     Archive::destroyDatabase(id);
     return saved;
+}
+
+bool writeLocationWithEvents(const QString &path, int events, const QStringList &users)
+{
+    std::vector<Archive::ArrayDefinition> schema;
+    for (const Archive::ArrayDefinition *entry = Archive::locationArrayDefinitions();; ++entry) {
+        schema.push_back(*entry);
+        if (entry->arrayId == Archive::kSchemaEnd)
+            break;
+        if (entry->arrayId == Scheduling::Event::arrayId)
+            schema.back().capacity = std::max<int64_t>(entry->capacity, events);
+    }
+    return writeLocationFile(
+        path,
+        [&](uint32_t databaseId) {
+            quint32 playlistId = Archive::noObjectId;
+            Archive::addObject(Kiv::Playlist::arrayId, playlistId,
+                               Archive::ObjectPtr(std::make_shared<Kiv::Playlist>(1u, QStringLiteral("Evening"))),
+                               databaseId);
+            for (int n = 0; n < events; ++n) {
+                auto event = std::make_shared<Scheduling::Event>();
+                Scheduling::Extent extent;
+                extent.setStartDate(QDate(2026, 1, 1).addDays(n % 365));
+                extent.setStartTime(QTime(6 + n % 16, (n * 7) % 60));
+                extent.setDuration(1800);
+                event->setExtent(extent);
+                event->setDataObjectId(qint32(playlistId));
+                quint32 eventId = Archive::noObjectId;
+                Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), databaseId);
+            }
+            for (qsizetype n = 0; n < users.size(); ++n) {
+                auto user = std::make_shared<Kiv::User>();
+                user->setName(users.at(n));
+                user->setAccessLevel(Kiv::User::Admin);
+                user->setNumber(quint8(n + 1));
+                quint32 userId = Archive::noObjectId;
+                Archive::addObject(Kiv::User::arrayId, userId, Archive::ObjectPtr(user), databaseId);
+            }
+        },
+        schema.data());
 }
 
 } // namespace ShellTest

@@ -1,9 +1,21 @@
 #pragma once
 
+#include "talvik_core/archive/archive_schema.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
+
 namespace ShellTest {
+
+// A location file saved as the program saves one: a new location's root
+// objects and what fill adds to its database (inside the one edit), on the
+// schema given, the location's own unless told otherwise. Written beside any
+// open location, which it leaves alone; true when it was saved.
+bool writeLocationFile(const QString &path, const std::function<void(uint32_t databaseId)> &fill,
+                       const Archive::ArrayDefinition *schema = nullptr);
 
 // A saved location whose scheduled-event table holds the given number of
 // events, more than a location's table may have room for (as a program with

@@ -3,6 +3,7 @@
 // namespace of its own (only the loopback), so that its controller discovery
 // reaches no real interface. Windows are found and keys typed with xdotool;
 // the screen is read back from the server.
+#include "damaged_database.h"
 #include "overfull_location.h"
 #include "shell/orvello_project.h"
 #include "kiv/operations/media_clip_operations.h"
@@ -245,28 +246,23 @@ bool finished(QProcess &process, int *code)
     return true;
 }
 
+// Ctrl+Q in the window, as the user quits: the program ends of itself, with
+// exit code 0.
+void quitEndsCleanly(const QString &window, QProcess &process)
+{
+    typeKeys(window, QStringLiteral("ctrl+q"));
+    int code = -2;
+    ASSERT_TRUE(finished(process, &code));
+    EXPECT_EQ(code, 0);
+}
+
 // A saved location with its root objects, written as the program writes one;
 // the media files become clips of the library's top folder, and the
 // playlists coloured buttons in the user's override order.
 bool writeLocation(const QString &path, bool withIssue = false, const QStringList &mediaFiles = {}, int playlists = 0,
                    int panoramas = 0)
 {
-    OrvelloProject project(false);
-    const QUuid uuid = QUuid::createUuid();
-    project.setUuid(uuid);
-    if (!project.createForProject(uuid, path))
-        return false;
-    const uint32_t id =
-        Archive::createDatabase(Archive::makeLocationFormat(5000, 60000), Archive::locationArrayDefinitions());
-    Archive::LoadRequest request;
-    request.path = project.workingFolder() + QStringLiteral("/archive.dreb");
-    request.formatVersion = Archive::kDataVersion;
-    request.openExisting = false;
-    Archive::loadDatabase(request, id);
-    Archive::setDatabaseUuid(uuid, id);
-    {
-        Archive::EditTransaction transaction(id);
-        Kiv::ensureRootObjects(id);
+    return ShellTest::writeLocationFile(path, [&](uint32_t id) {
         if (withIssue) {
             // A scheduled event without a playlist: the issues list has
             // something to say about it.
@@ -310,13 +306,7 @@ bool writeLocation(const QString &path, bool withIssue = false, const QStringLis
             tabs->insertTab(quint32(n), qint32(panoramaId));
             tabs->setCurrentTabId(qint32(panoramaId));
         }
-        transaction.commit();
-    }
-    Archive::saveDatabase(id, Archive::kSaveEvenIfUnmodified);
-    const bool saved = project.save(path, nullptr);
-    Archive::clearDatabase(id);
-    Archive::destroyDatabase(id);
-    return saved;
+    });
 }
 
 // A window xdotool already sees may not have been painted yet on a busy
@@ -380,10 +370,7 @@ TEST_F(Program, ALocationNamedAtTheStartOpensWithoutTheDialogAndQuitsCleanly)
     ASSERT_FALSE(window.isEmpty());
     EXPECT_TRUE(windows(QStringLiteral("^Orvello - ")).isEmpty());
 
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(first, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
 }
 
 // The open location serves its content to the controllers. Quit takes the
@@ -591,10 +578,7 @@ TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
         saveScreen(grabScreen(), QStringLiteral("orvello_pop_out"));
     }
 
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(first, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
 }
 
 // Each page's media library lists the location's clips, with the thumbnails
@@ -638,10 +622,7 @@ TEST_F(Program, BothPagesShowTheMediaLibraryWithThumbnails)
         }
         saveScreen(shot, QString::fromLatin1(page.shot));
     }
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(first, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
 }
 
 TEST_F(Program, TheIssuesButtonOpensTheListOfASeededIssue)
@@ -662,10 +643,7 @@ TEST_F(Program, TheIssuesButtonOpensTheListOfASeededIssue)
     EXPECT_NE(before, after);
     saveScreen(after, QStringLiteral("orvello_issues_popover"));
     typeKeys(window, QStringLiteral("Escape"));
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(first, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
 }
 
 namespace {
@@ -704,10 +682,7 @@ TEST_F(Program, TheWindowsPlaceSurvivesQuitAndComesBackInsideTheScreen)
         {QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("900"), QStringLiteral("700")});
     for (int waited = 0; waited < 20000 && windowGeometry(window).size() != QSize(900, 700); waited += 100)
         QTest::qWait(100);
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(first, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
 
     const QString file = settingsFile(starts);
     ASSERT_FALSE(file.isEmpty());
@@ -731,9 +706,7 @@ TEST_F(Program, TheWindowsPlaceSurvivesQuitAndComesBackInsideTheScreen)
     EXPECT_TRUE(screen.contains(place)) << place.x() << "," << place.y() << " " << place.width() << "x"
                                         << place.height() << " on " << screen.width() << "x" << screen.height();
     saveScreen(grabScreen(), QStringLiteral("orvello_window_fitted_%1x%2").arg(screen.width()).arg(screen.height()));
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    ASSERT_TRUE(finished(again, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, again));
 }
 
 namespace {
@@ -743,22 +716,7 @@ namespace {
 // it).
 bool writeSunsetEventLocation(const QString &path)
 {
-    OrvelloProject project(false);
-    const QUuid uuid = QUuid::createUuid();
-    project.setUuid(uuid);
-    if (!project.createForProject(uuid, path))
-        return false;
-    const uint32_t id =
-        Archive::createDatabase(Archive::makeLocationFormat(5000, 60000), Archive::locationArrayDefinitions());
-    Archive::LoadRequest request;
-    request.path = project.workingFolder() + QStringLiteral("/archive.dreb");
-    request.formatVersion = Archive::kDataVersion;
-    request.openExisting = false;
-    Archive::loadDatabase(request, id);
-    Archive::setDatabaseUuid(uuid, id);
-    {
-        Archive::EditTransaction transaction(id);
-        Kiv::ensureRootObjects(id);
+    return ShellTest::writeLocationFile(path, [&](uint32_t id) {
         LocationData london;
         london.latitude = GeoCoord{0, 51, 30, 0};
         london.longitude = GeoCoord{1, 0, 7, 0};
@@ -776,13 +734,7 @@ bool writeSunsetEventLocation(const QString &path)
         event->addException(QDate(2026, 7, 1));
         quint32 eventId = Archive::noObjectId;
         Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), id);
-        transaction.commit();
-    }
-    Archive::saveDatabase(id, Archive::kSaveEvenIfUnmodified);
-    const bool saved = project.save(path, nullptr);
-    Archive::clearDatabase(id);
-    Archive::destroyDatabase(id);
-    return saved;
+    });
 }
 
 } // namespace
@@ -824,10 +776,7 @@ TEST_F(Program, AScheduledEventsIssueOpensTheEventEditor)
             QTest::qWait(100);
     }
     EXPECT_TRUE(closed);
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(first, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
 }
 
 // The Override view of the real program: the page of playlist buttons in
@@ -866,10 +815,7 @@ TEST_F(Program, TheOverridePageShowsItsButtonsAndItsEditMode)
     }
     saveScreen(selected, QStringLiteral("orvello_override_edit_mode"));
 
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(first, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
 }
 
 // The program in a network namespace of the test's own, on the far side of
@@ -996,10 +942,7 @@ TEST_F(Program, AHostileControllerOnTheNetworkCannotEndTheProgram)
     ASSERT_EQ(program.state(), QProcess::Running) << "the program ended under the attack";
     saveScreen(grabScreen(), QStringLiteral("orvello_after_hostile_controller"));
 
-    typeKeys(window, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(program, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, program));
 }
 
 // The program quits while a controller floods its session with frames, and
@@ -1426,10 +1369,7 @@ TEST_F(ProgramRecovery, AKilledOpenIsNoWorkAndTheNextStartOpensTheWholeFile)
         const QString database = workingFolderOf(starts) + QStringLiteral("/archive.dreb");
         EXPECT_EQ(panoramasIn(database), panoramasInFile(path));
         EXPECT_FALSE(titleMarksModified(reopened, false));
-        typeKeys(reopened, QStringLiteral("ctrl+q"));
-        int code = -2;
-        ASSERT_TRUE(finished(second, &code));
-        EXPECT_EQ(code, 0);
+        ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(reopened, second));
     }
 }
 
@@ -1452,15 +1392,8 @@ TEST_F(ProgramRecovery, AnAutosaveDamagedSinceIsNotOfferedAndTheUserIsToldWhy)
     first.kill();
     ASSERT_TRUE(first.waitForFinished(20000));
 
-    QString largest;
-    QDirIterator it(database, {QStringLiteral("*.vesk")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        if (largest.isEmpty() || QFileInfo(file).size() > QFileInfo(largest).size())
-            largest = file;
-    }
+    const QString largest = ShellTest::halveLargestDatabaseFile(database);
     ASSERT_FALSE(largest.isEmpty());
-    ASSERT_TRUE(QFile(largest).resize(QFileInfo(largest).size() / 2));
 
     QProcess &second = starts.start({path});
     bool asked = false;
@@ -1473,10 +1406,7 @@ TEST_F(ProgramRecovery, AnAutosaveDamagedSinceIsNotOfferedAndTheUserIsToldWhy)
     EXPECT_TRUE(windows(kRecoverBox).isEmpty());
     EXPECT_EQ(panoramasIn(database), 1);
     EXPECT_FALSE(titleMarksModified(reopened, false));
-    typeKeys(reopened, QStringLiteral("ctrl+q"));
-    int code = -2;
-    ASSERT_TRUE(finished(second, &code));
-    EXPECT_EQ(code, 0);
+    ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(reopened, second));
 }
 
 // The program killed at points inside the autosave itself: the database is

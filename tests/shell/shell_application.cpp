@@ -6,12 +6,15 @@
 
 #include "edit_commands/edit_hooks.h"
 #include "edit_commands/playlist_commands.h"
+#include "forvane/output/controller.h"
 #include "scheduling/event/scheduled_event.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/archive/undo_controller.h"
 
 #include "orvello_test/application_factory.h"
+#include "orvello_test/project_file_builder.h"
+#include "orvello_test/scoped_database.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -132,6 +135,19 @@ quint32 addEventPlayingANewPlaylist(QDate date, QTime start)
     Archive::addObject(Scheduling::Event::arrayId, eventId, Archive::ObjectPtr(event), database);
     transaction.commit();
     return eventId;
+}
+
+bool writeOneControllerProject(const QString &path)
+{
+    OrvelloTest::ProjectFileSpec spec;
+    spec.header.revision = 1;
+    spec.fill = [](uint32_t databaseId) {
+        Forvane::Controller controller;
+        controller.setKind(1);
+        controller.setSerialNumber(0, QStringLiteral("0301"));
+        OrvelloTest::commitRecord(Forvane::Controller::arrayId, controller, 3, databaseId);
+    };
+    return OrvelloTest::writeProjectFile(path, spec);
 }
 
 } // namespace ShellTest

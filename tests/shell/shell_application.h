@@ -39,4 +39,8 @@ bool saveNewLocation(OrvelloTest::ScriptedPrompter &prompter, const QString &pat
 // or Archive's no-object id when either could not be made.
 quint32 addEventPlayingANewPlaylist(QDate date = QDate(2026, 6, 15), QTime start = QTime(20, 0));
 
+// A project file of revision 1 that holds one controller, serial "0301";
+// true when it was written.
+bool writeOneControllerProject(const QString &path);
+
 } // namespace ShellTest

@@ -1,5 +1,7 @@
 #include "shell/gui/access_keys.h"
 
+#include "talvik_widgets/utilities/application_filter.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
@@ -276,31 +278,14 @@ void onEvent(QObject *watched, const QEvent *event)
     }
 }
 
-namespace {
-
-class ApplicationFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        onEvent(watched, event);
-        return false;
-    }
-};
-
-} // namespace
-
 void install(QCoreApplication &application)
 {
-    const QString name = QStringLiteral("AccessKeysFilter");
-    if (application.findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
-        return;
-    auto *filter = new ApplicationFilter(&application);
-    filter->setObjectName(name);
-    application.installEventFilter(filter);
+    // The keys are only watched; every event goes on to its receiver.
+    Talvik::installApplicationFilter(application, QStringLiteral("AccessKeysFilter"),
+                                     [](QObject *watched, QEvent *event) {
+                                         onEvent(watched, event);
+                                         return false;
+                                     });
 }
 
 } // namespace AccessKeys
