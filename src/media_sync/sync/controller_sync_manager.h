@@ -108,8 +108,6 @@ public:
     // Eligible controllers left out of this sync because one of their
     // outputs could not be built.
     const std::vector<Forvane::NodeKey> &unbuiltControllers() const { return m_failedToBuild; }
-    // Asked controllers whose session went during their fetch.
-    const std::vector<SyncTarget> &lostControllers() const { return m_lost; }
     QTime scheduledTime() const { return m_scheduledTime; }
     QUrl serverUrl() const { return m_serverUrl; }
     ControllerSyncDialog *dialog() const;
