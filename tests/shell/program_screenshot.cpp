@@ -21,6 +21,7 @@
 #include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/archive/format_descriptor.h"
 
+#include "orvello_test/child_process.h"
 #include "orvello_test/media_clips.h"
 #include "orvello_test/netns.h"
 #include "orvello_test/screenshot.h"
@@ -240,7 +241,7 @@ private:
 
 bool finished(QProcess &process, int *code)
 {
-    if (!process.waitForFinished(20000))
+    if (!OrvelloTest::waitForExit(process, 20000))
         return false;
     *code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return true;
@@ -321,6 +322,20 @@ QImage grabScreen()
             break;
     }
     return image;
+}
+
+// The screen's part at place once it differs from before (a popover or menu
+// opened by the last click has been painted), or as it is after the time.
+QImage grabOnceChanged(const QImage &before, const QRect &place, int timeoutMs = 20000)
+{
+    QImage now;
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        now = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(place);
+        if (now != before)
+            break;
+        QTest::qWait(50);
+    }
+    return now;
 }
 
 void saveScreen(const QImage &image, const QString &name)
@@ -552,10 +567,11 @@ TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
     }
 
     // The File menu of the window's own menu bar.
+    const QImage beforeMenu = grabScreen().copy(place);
     clickAt(window, QPoint(20, 10));
-    QTest::qWait(300);
-    const QImage menu = grabScreen();
-    saveScreen(menu.copy(place.adjusted(0, 0, 0, 0)), QStringLiteral("orvello_window_file_menu"));
+    const QImage menu = grabOnceChanged(beforeMenu, place);
+    EXPECT_NE(menu, beforeMenu) << "the File menu did not open";
+    saveScreen(menu, QStringLiteral("orvello_window_file_menu"));
     typeKeys(window, QStringLiteral("Escape"));
 
     // Dragging the Panorama tab out past the tab column opens it in a window
@@ -634,13 +650,11 @@ TEST_F(Program, TheIssuesButtonOpensTheListOfASeededIssue)
     const QString window = waitForWindow(QStringLiteral("^Controllers - issues\\.ovl - Orvello \\[Primary Window\\]"));
     ASSERT_FALSE(window.isEmpty());
     const QRect place = windowGeometry(window);
-    QTest::qWait(500);
     const QImage before = grabScreen().copy(place);
     // The issues button is the first of the main toolbar, left of Help.
     clickAt(window, QPoint(place.width() - 158, 38));
-    QTest::qWait(500);
-    const QImage after = grabScreen().copy(place);
-    EXPECT_NE(before, after);
+    const QImage after = grabOnceChanged(before, place);
+    EXPECT_NE(before, after) << "the issues popover did not open";
     saveScreen(after, QStringLiteral("orvello_issues_popover"));
     typeKeys(window, QStringLiteral("Escape"));
     ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
@@ -701,8 +715,11 @@ TEST_F(Program, TheWindowsPlaceSurvivesQuitAndComesBackInsideTheScreen)
     QProcess &again = starts.start({path});
     window = waitForWindow(QStringLiteral("^Controllers - placed\\.ovl - Orvello"));
     ASSERT_FALSE(window.isEmpty());
-    QTest::qWait(200);
-    const QRect place = windowGeometry(window);
+    QRect place = windowGeometry(window);
+    for (int waited = 0; waited < 20000 && !screen.contains(place); waited += 100) {
+        QTest::qWait(100);
+        place = windowGeometry(window);
+    }
     EXPECT_TRUE(screen.contains(place)) << place.x() << "," << place.y() << " " << place.width() << "x"
                                         << place.height() << " on " << screen.width() << "x" << screen.height();
     saveScreen(grabScreen(), QStringLiteral("orvello_window_fitted_%1x%2").arg(screen.width()).arg(screen.height()));
@@ -753,8 +770,9 @@ TEST_F(Program, AScheduledEventsIssueOpensTheEventEditor)
     // The popover lists the one issue under its heading; its row takes the
     // double-click once the popover is up.
     for (int attempt = 0; attempt < 5 && editor.isEmpty(); ++attempt) {
+        const QImage before = grabScreen().copy(place);
         clickAt(window, QPoint(place.width() - 158, 38));
-        QTest::qWait(300);
+        grabOnceChanged(before, place);
         run(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(place.width() - 224),
              QStringLiteral("216"), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
@@ -1245,7 +1263,7 @@ TEST_F(ProgramRecovery, WorkAutosavedBeforeAKillIsRecoveredOrDiscardedAtTheNextO
         ASSERT_TRUE(waitForAutosave(database, opened)) << "no autosave";
         ASSERT_EQ(panoramasIn(database), 2);
         first.kill();
-        ASSERT_TRUE(first.waitForFinished(20000));
+        ASSERT_TRUE(OrvelloTest::waitForExit(first, 20000));
         if (c.language) {
             QSettings settings(settingsFile(starts), QSettings::NativeFormat);
             settings.setValue(languageKey, QString::fromLatin1(c.language));
@@ -1345,7 +1363,7 @@ TEST_F(ProgramRecovery, AKilledOpenIsNoWorkAndTheNextStartOpensTheWholeFile)
                           QStringLiteral("ORVELLO_TEST_CREATED_LOG=") + created,
                           QStringLiteral("ORVELLO_TEST_DROP_FLUSHES=") + QLatin1String(c.powerLoss ? "1" : "0")},
                          QStringLiteral(ORVELLO_KILL_AT_CREATE));
-        ASSERT_TRUE(first.waitForFinished(60000)) << "the open never reached the entry";
+        ASSERT_TRUE(OrvelloTest::waitForExit(first, 60000)) << "the open never reached the entry";
         EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
         if (c.powerLoss) {
             QFile log(created);
@@ -1390,7 +1408,7 @@ TEST_F(ProgramRecovery, AnAutosaveDamagedSinceIsNotOfferedAndTheUserIsToldWhy)
     ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("damaged.ovl")).isEmpty());
     ASSERT_TRUE(waitForAutosave(database, opened)) << "no autosave";
     first.kill();
-    ASSERT_TRUE(first.waitForFinished(20000));
+    ASSERT_TRUE(OrvelloTest::waitForExit(first, 20000));
 
     const QString largest = ShellTest::halveLargestDatabaseFile(database);
     ASSERT_FALSE(largest.isEmpty());
@@ -1451,7 +1469,7 @@ TEST_F(ProgramRecovery, AKillInsideTheAutosaveLeavesADatabaseThatOpens)
         const QString window = waitForWindow(mainWindow);
         ASSERT_FALSE(window.isEmpty());
         ASSERT_FALSE(duplicatePanorama(window, QStringLiteral("killed.ovl")).isEmpty());
-        ASSERT_TRUE(first.waitForFinished(60000)) << "the autosave never reached the point";
+        ASSERT_TRUE(OrvelloTest::waitForExit(first, 60000)) << "the autosave never reached the point";
         EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
         const QString database = workingFolderOf(starts) + QStringLiteral("/archive.dreb");
 
@@ -1470,7 +1488,7 @@ TEST_F(ProgramRecovery, AKillInsideTheAutosaveLeavesADatabaseThatOpens)
         EXPECT_EQ(panoramasIn(database), c.panoramas);
         EXPECT_EQ(titleMarksModified(reopened, asked), asked);
         second.kill();
-        ASSERT_TRUE(second.waitForFinished(20000));
+        ASSERT_TRUE(OrvelloTest::waitForExit(second, 20000));
     }
 }
 

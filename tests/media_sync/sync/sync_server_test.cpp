@@ -6,6 +6,7 @@
 
 #include "application_framework/settings/preferences.h"
 #include "net/peer_descriptor_budget.h"
+#include "orvello_test/child_process.h"
 #include "orvello_test/non_reading_crowd.h"
 #include "orvello_test/run_tool.h"
 #include "orvello_test/scripted_prompter.h"
@@ -877,7 +878,7 @@ TEST_F(SyncServerTest, AnAddressAddedCutsNoDownloadAndNeverFreesThePort)
     EXPECT_EQ(taken, 0) << "the port was free for another program";
     EXPECT_LT(QFileInfo(out).size(), large.size()) << "the download was still under way";
 
-    ASSERT_TRUE(download.waitForFinished(150000));
+    ASSERT_TRUE(OrvelloTest::waitForExit(download, 150000));
     EXPECT_EQ(download.exitCode(), 0) << download.readAllStandardError().toStdString();
     EXPECT_TRUE(OrvelloTest::TempDir::readFile(out) == large) << "got " << QFileInfo(out).size() << " bytes";
 

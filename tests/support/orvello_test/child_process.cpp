@@ -110,4 +110,10 @@ bool waitForChildLine(QProcess &child, const QByteArray &text, int timeoutMs)
     return false;
 }
 
+bool waitForExit(QProcess &process, int timeoutMs)
+{
+    return process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs) ||
+           process.state() == QProcess::NotRunning;
+}
+
 } // namespace OrvelloTest

@@ -49,4 +49,9 @@ std::optional<QStringList> traceChild(const QString &mode, const QStringList &ar
 // which the child writes once it is ready (for example once it holds the lock).
 bool waitForChildLine(QProcess &child, const QByteArray &text, int timeoutMs = 30000);
 
+// Whether the process has ended within the time. Unlike
+// QProcess::waitForFinished, a process that an event loop has already seen
+// end (a QTest::qWait while the test polled a window) counts as ended.
+bool waitForExit(QProcess &process, int timeoutMs = 30000);
+
 } // namespace OrvelloTest
