@@ -4,15 +4,8 @@
 // zsync client. It prints what to type, then a line "ready", and runs until
 // it is told to stop (SIGTERM or SIGINT).
 #include "controller_network/messages/session_messages.h"
-#include "forvane/output/composition.h"
-#include "forvane/output/controller.h"
-#include "forvane/pixel_matrix.h"
-#include "forvane/project_properties.h"
-#include "forvane/timeline/timeline.h"
-#include "forvane/triggers/trigger.h"
+#include "orvello_test/harbour_show.h"
 #include "orvello_test/media_clips.h"
-#include "orvello_test/project_file_builder.h"
-#include "orvello_test/scoped_database.h"
 #include "orvello_test/sim_controller.h"
 #include "talvik_core/core/password_hash.h"
 
@@ -33,58 +26,6 @@
 namespace {
 
 const QString controllerPassword = QStringLiteral("harbour");
-constexpr quint8 mediaServerKind = 4;
-constexpr quint32 serverId = 1;
-
-// The show as its own writer saves it: a media server with two replications
-// (serials 0201 and 0202), a composition of two outputs, a pixel matrix, two
-// timelines and two triggers.
-bool writeShow(const QString &path, const QUuid &uuid)
-{
-    OrvelloTest::ProjectFileSpec spec;
-    spec.header.uuid = uuid;
-    spec.header.revision = 1;
-    spec.fill = [](uint32_t databaseId) {
-        Forvane::Controller server;
-        server.setKind(mediaServerKind);
-        server.setNumber(1);
-        server.setName(QStringLiteral("Server"));
-        server.setSerialNumber(0, QStringLiteral("0201"));
-        server.setSerialNumber(1, QStringLiteral("0202"));
-        OrvelloTest::commitRecord(Forvane::Controller::arrayId, server, serverId, databaseId);
-        Forvane::ProjectProperties properties;
-        properties.setName(QStringLiteral("Harbour Show"));
-        properties.setControllerId(serverId);
-        OrvelloTest::commitRecord(Forvane::ProjectProperties::arrayId, properties, Forvane::ProjectProperties::objectId,
-                                  databaseId);
-        Forvane::Composition composition;
-        composition.setNumber(1);
-        composition.setName(QStringLiteral("Wall"));
-        composition.setReferenceId(serverId);
-        Forvane::ContentTarget main;
-        main.setSize(QSize(1920, 1080));
-        composition.addContentTarget(0, main);
-        Forvane::ContentTarget side;
-        side.setSize(QSize(640, 360));
-        composition.addContentTarget(1, side);
-        OrvelloTest::commitRecord(Forvane::Composition::arrayId, composition, 1, databaseId);
-        Forvane::PixelMatrix matrix;
-        matrix.setNumber(1);
-        matrix.setName(QStringLiteral("Facade"));
-        OrvelloTest::commitRecord(Forvane::PixelMatrix::arrayId, matrix, 1, databaseId);
-        for (quint32 n = 1; n <= 2; ++n) {
-            Forvane::Timeline timeline;
-            timeline.setNumber(n);
-            timeline.setName(QStringLiteral("Timeline %1").arg(n));
-            OrvelloTest::commitRecord(Forvane::Timeline::arrayId, timeline, Archive::noObjectId, databaseId);
-            Forvane::Trigger trigger;
-            trigger.setNumber(n);
-            trigger.setName(QStringLiteral("Trigger %1").arg(n));
-            OrvelloTest::commitRecord(Forvane::Trigger::arrayId, trigger, Archive::noObjectId, databaseId);
-        }
-    };
-    return OrvelloTest::writeProjectFile(path, spec);
-}
 
 int stopPipe[2] = {-1, -1};
 
@@ -121,7 +62,7 @@ int main(int argc, char **argv)
     // project again in the next.
     const QUuid showUuid(QStringLiteral("{3f6c2a71-8d4e-4b0a-9a57-0c1e2d3b4a58}"));
     const QString showPath = QDir(folder).filePath(QStringLiteral("harbour.fv2"));
-    if (!writeShow(showPath, showUuid)) {
+    if (!OrvelloTest::writeHarbourShow(showPath, showUuid)) {
         std::fprintf(stderr, "orvello_demo_controllers: the show file could not be written\n");
         return 1;
     }
@@ -141,7 +82,7 @@ int main(int argc, char **argv)
     std::vector<QString> addresses;
     for (const QString &serial : {QStringLiteral("0201"), QStringLiteral("0202")}) {
         OrvelloTest::SimOptions options;
-        options.deviceType = mediaServerKind;
+        options.deviceType = OrvelloTest::HarbourShow::controllerKind;
         options.serial = serial;
         options.projectUuid = showUuid;
         options.projectRevision = 1;

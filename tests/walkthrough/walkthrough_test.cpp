@@ -19,12 +19,6 @@
 #include "controller_network/devices/device_model_tables.h"
 #include "controller_network/messages/session_messages.h"
 #include "controller_network/node_controller.h"
-#include "forvane/output/composition.h"
-#include "forvane/output/controller.h"
-#include "forvane/pixel_matrix.h"
-#include "forvane/project_properties.h"
-#include "forvane/timeline/timeline.h"
-#include "forvane/triggers/trigger.h"
 #include "controllers_views/play_action_type_model.h"
 #include "edit_commands_widgets/undo_dialog.h"
 #include "kiv/content_instance.h"
@@ -87,7 +81,7 @@
 
 #include "orvello_test/media_clips.h"
 #include "orvello_test/modal_driver.h"
-#include "orvello_test/project_file_builder.h"
+#include "orvello_test/harbour_show.h"
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/sim_frames.h"
@@ -156,55 +150,13 @@ protected:
 
     // ---- the project file ------------------------------------------------
 
-    // The show as its own writer saves it: a media server (kind 4) with two
+    // The show the user imports: a media server (kind 4) with two
     // replications, a composition of two outputs on it, a pixel matrix, two
     // timelines and two triggers.
     void writeShow()
     {
         showPath = temp.filePath(QStringLiteral("harbour.fv2"));
-        OrvelloTest::ProjectFileSpec spec;
-        spec.header.uuid = showUuid;
-        spec.header.revision = 1;
-        spec.fill = [](uint32_t databaseId) {
-            Forvane::Controller server;
-            server.setKind(4);
-            server.setNumber(1);
-            server.setName(QStringLiteral("Server"));
-            server.setSerialNumber(0, QStringLiteral("0201"));
-            server.setSerialNumber(1, QStringLiteral("0202"));
-            OrvelloTest::commitRecord(Forvane::Controller::arrayId, server, serverId, databaseId);
-            Forvane::ProjectProperties properties;
-            properties.setName(QStringLiteral("Harbour Show"));
-            properties.setControllerId(serverId);
-            OrvelloTest::commitRecord(Forvane::ProjectProperties::arrayId, properties,
-                                      Forvane::ProjectProperties::objectId, databaseId);
-            Forvane::Composition composition;
-            composition.setNumber(1);
-            composition.setName(QStringLiteral("Wall"));
-            composition.setReferenceId(serverId);
-            Forvane::ContentTarget main;
-            main.setSize(QSize(1920, 1080));
-            composition.addContentTarget(0, main);
-            Forvane::ContentTarget side;
-            side.setSize(QSize(640, 360));
-            composition.addContentTarget(1, side);
-            OrvelloTest::commitRecord(Forvane::Composition::arrayId, composition, compositionId, databaseId);
-            Forvane::PixelMatrix matrix;
-            matrix.setNumber(1);
-            matrix.setName(QStringLiteral("Facade"));
-            OrvelloTest::commitRecord(Forvane::PixelMatrix::arrayId, matrix, matrixId, databaseId);
-            for (quint32 n = 1; n <= 2; ++n) {
-                Forvane::Timeline timeline;
-                timeline.setNumber(n);
-                timeline.setName(QStringLiteral("Timeline %1").arg(n));
-                OrvelloTest::commitRecord(Forvane::Timeline::arrayId, timeline, Archive::noObjectId, databaseId);
-                Forvane::Trigger trigger;
-                trigger.setNumber(n);
-                trigger.setName(QStringLiteral("Trigger %1").arg(n));
-                OrvelloTest::commitRecord(Forvane::Trigger::arrayId, trigger, Archive::noObjectId, databaseId);
-            }
-        };
-        ASSERT_TRUE(OrvelloTest::writeProjectFile(showPath, spec));
+        ASSERT_TRUE(OrvelloTest::writeHarbourShow(showPath, showUuid));
     }
 
     // ---- the windows -----------------------------------------------------
@@ -410,9 +362,6 @@ protected:
 
     OrvelloTest::TempDir temp;
     const QUuid showUuid = QUuid::createUuid();
-    static constexpr quint32 serverId = 1;
-    static constexpr quint32 compositionId = 1;
-    static constexpr quint32 matrixId = 1;
     QString showPath;
     QString locationPath;
     std::vector<std::unique_ptr<OrvelloTest::TempDir>> fetchFolders;
