@@ -28,9 +28,16 @@ class PlaylistOverrideWidget : public QQuickWidget
     Q_OBJECT
 public:
     // Either may be null (a view built without a network or without
-    // playlists): the page then has no buttons or sends nothing.
+    // playlists): the page then has no buttons or sends nothing. The page
+    // itself is not loaded yet.
     PlaylistOverrideWidget(NodeController *nodeController, PlaylistArchiveModel *model, QWidget *parent = nullptr);
     ~PlaylistOverrideWidget() override;
+
+    // Loads the declarative page, once; the first show loads it when nobody
+    // did before. Loading costs tens of milliseconds, so the application
+    // does it when it is idle rather than at its start or when the user
+    // first asks for the page.
+    void load();
 
     void activateProject();
     void deactivateProject();

@@ -1,6 +1,7 @@
 // The Override view as the user sees it: the page in run mode with two
 // playlists running on a simulated controller, and in edit mode with two
-// buttons selected. Drawn by Mesa under Xvfb, with the gamma effect.
+// buttons selected. Drawn under Xvfb by the software scene graph, as the
+// application draws it.
 
 #include "playlist_views/override_view_widget.h"
 
@@ -14,10 +15,12 @@
 
 #include "orvello_test/screenshot.h"
 #include "orvello_test/sim_controller.h"
+#include "orvello_test/temp_dir.h"
 #include "orvello_test/wait_until.h"
 #include "override_test_support.h"
 
 #include <QAction>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
@@ -85,10 +88,21 @@ TEST_F(OverrideScreenshot, RunAndEditModes)
     });
     const std::vector<quint32> ids = addPlaylists(10);
     const quint32 colours[] = {0xFFE57373u, 0xFF64B5F6u, 0xFF81C784u, 0xFFFFD54Fu, 0xFFBA68C8u};
+    // A picture on a running button (the second) and on a stopped one (the
+    // third): the running one's is darkened.
+    OrvelloTest::TempDir folder;
+    const QString picture = folder.path() + QStringLiteral("/stripes.png");
+    QImage stripes(120, 80, QImage::Format_ARGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixelColor(x, y, (x / 20) % 2 ? QColor(250, 220, 120) : QColor(90, 170, 230));
+    ASSERT_TRUE(stripes.save(picture));
     commitEdit([&] {
         for (std::size_t n = 0; n < ids.size(); ++n) {
             auto *playlist = Archive::editObject(Kiv::Playlist::arrayId, ids[n]).as<Kiv::Playlist>();
             playlist->setBackgroundColour(colours[n % std::size(colours)]);
+            if (n == 1 || n == 2)
+                playlist->setBackgroundImagePath(picture);
         }
     });
 
