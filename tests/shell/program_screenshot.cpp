@@ -551,7 +551,7 @@ TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
         // tools follow a window by its id.
         const QString shown = waitForWindow(QString::fromLatin1(tab.title));
         ASSERT_FALSE(shown.isEmpty()) << tab.key;
-        ASSERT_EQ(shown, window) << tab.key << " made the window anew";
+        ASSERT_EQ(shown.toStdString(), window.toStdString()) << tab.key << " made the window anew";
         saveScreen(grabScreen().copy(place), QString::fromLatin1(tab.shot));
     }
 
@@ -583,8 +583,8 @@ TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
         // The override page taken into the pop-out keeps it the same window.
         typeKeys(popOut, QStringLiteral("F4"));
         const QString shown = waitForWindow(QStringLiteral("^Override - stage\\.ovl - Orvello$"));
-        EXPECT_EQ(shown, popOut) << "the pop-out was made anew; windows: "
-                                 << windowNames().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(shown.toStdString(), popOut.toStdString())
+            << "the pop-out was made anew; windows: " << windowNames().join(QStringLiteral(", ")).toStdString();
         saveScreen(grabScreen(), QStringLiteral("orvello_pop_out_override"));
     }
 
@@ -804,24 +804,25 @@ TEST_F(Program, TheOverridePageShowsItsButtonsAndItsEditMode)
     const QRect place = windowGeometry(window);
     const QImage controllers = grabScreen().copy(place);
     typeKeys(window, QStringLiteral("F4"));
-    ASSERT_EQ(waitForWindow(QStringLiteral("^Override - buttons\\.ovl - Orvello")), window)
+    ASSERT_EQ(waitForWindow(QStringLiteral("^Override - buttons\\.ovl - Orvello")).toStdString(), window.toStdString())
         << "the first switch made the window anew";
     const QImage running = grabScreen().copy(place);
     saveScreen(running, QStringLiteral("orvello_override_run_mode"));
     // The first button's colour (the first of the location's playlists),
     // away from its name: the page is drawn, not only the window around it.
-    EXPECT_EQ(running.pixelColor(110, 220), QColor(0xE5, 0x73, 0x73));
+    EXPECT_EQ(running.pixelColor(150, 210), QColor(0xE5, 0x73, 0x73));
 
     typeKeys(window, QStringLiteral("F1"));
-    ASSERT_EQ(waitForWindow(QStringLiteral("^Controllers - buttons\\.ovl - Orvello")), window);
+    ASSERT_EQ(waitForWindow(QStringLiteral("^Controllers - buttons\\.ovl - Orvello")).toStdString(),
+              window.toStdString());
     typeKeys(window, QStringLiteral("F4"));
-    ASSERT_EQ(waitForWindow(QStringLiteral("^Override - buttons\\.ovl - Orvello")), window)
+    ASSERT_EQ(waitForWindow(QStringLiteral("^Override - buttons\\.ovl - Orvello")).toStdString(), window.toStdString())
         << "the second switch made the window anew";
     QImage again = grabScreen().copy(place);
     for (int round = 0; round < 50 && again == controllers; ++round)
         again = grabScreen().copy(place);
     saveScreen(again, QStringLiteral("orvello_override_run_mode_again"));
-    EXPECT_EQ(again.pixelColor(110, 220), QColor(0xE5, 0x73, 0x73));
+    EXPECT_EQ(again.pixelColor(150, 210), QColor(0xE5, 0x73, 0x73));
 
     // "Edit..." sits after the view's caption in the tool bar.
     clickAt(window, QPoint(215, 42));
