@@ -85,12 +85,14 @@ namespace {
 // playlist's picture stands back behind its position and time.
 QPixmap dimmed(const QPixmap &pixmap)
 {
+    const auto square = [](int channel) { return (channel * channel + 127) / 255; };
+    // Unpremultiplied, so that a half-transparent pixel darkens as an opaque
+    // one of its colour does.
     QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = line[x];
-            const auto square = [](int channel) { return (channel * channel + 127) / 255; };
             line[x] = qRgba(square(qRed(pixel)), square(qGreen(pixel)), square(qBlue(pixel)), qAlpha(pixel));
         }
     }

@@ -34,9 +34,9 @@ public:
     ~PlaylistOverrideWidget() override;
 
     // Loads the declarative page, once; the first show loads it when nobody
-    // did before. Loading costs tens of milliseconds, so the application
-    // does it when it is idle rather than at its start or when the user
-    // first asks for the page.
+    // did before. Loading costs more than any show of the loaded page, so
+    // the application does it while idle, neither in its start nor when the
+    // user first asks for the page.
     void load();
 
     void activateProject();
