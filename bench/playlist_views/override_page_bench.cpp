@@ -4,6 +4,13 @@
 // Targets: a tick within 2 ms, a page change within 30 ms of GUI time. Each
 // time is the user's: the step, then the event loop until idle with the
 // page's paint.
+//
+// And the first switch to the Override view in a shown window, as the shell
+// makes it: the page it showed taken out, the view put in, until the page's
+// first frame is drawn. With the page loaded ahead (as the application does
+// once its first window is on screen) and without (the page loaded at the
+// switch). Target: within 50 ms with the page loaded ahead, no freeze a user
+// sees.
 
 #include "controller_network/node_controller.h"
 #include "controllers_views/playlist_archive_model.h"
@@ -14,13 +21,19 @@
 #include "kiv/root_objects.h"
 #include "media_sync/playlist_feedback_manager.h"
 #include "playlist_views/override_page_widget.h"
+#include "playlist_views/override_view_widget.h"
 #include "record_kit/stored_types.h"
 #include "talvik_core/archive/archive_api.h"
 #include "talvik_core/archive/archive_schema.h"
 #include "talvik_core/archive/format_descriptor.h"
 #include "view_action.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QQuickWindow>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -31,13 +44,12 @@ namespace {
 constexpr quint32 playlistCount = 200;
 constexpr quint32 runningCount = 100;
 
-// A location of 200 playlists in the override order, a feedback manager
-// that heard every other one running from one controller, and the page on
-// it at a 3 x 4 grid, shown.
-class BenchPage
+// A location of 200 playlists in the override order and a feedback manager
+// that heard every other one running from one controller.
+class BenchLocation
 {
 public:
-    BenchPage()
+    BenchLocation()
     {
         registerArchiveTypes();
         m_id =
@@ -63,28 +75,43 @@ public:
         for (quint32 id = 0; id < playlistCount; id += playlistCount / runningCount)
             states.push_back({id, 1, id * 1000});
         emit m_network.nodePlaylistStateChanged(key, states);
-
         m_playlists.loadPlaylists();
-        m_page = std::make_unique<PlaylistOverrideWidget>(&m_network, &m_playlists);
-        m_page->activateProject();
-        m_page->resize(1200, 800);
-        m_page->show();
-        QCoreApplication::processEvents();
     }
-    ~BenchPage()
+    ~BenchLocation()
     {
-        m_page.reset();
         PlaylistFeedbackManager::destroy();
         Archive::destroyDatabase(m_id);
     }
+    BenchLocation(const BenchLocation &) = delete;
+    BenchLocation &operator=(const BenchLocation &) = delete;
 
+    NodeController &network() { return m_network; }
     PlaylistArchiveModel &playlists() { return m_playlists; }
-    PlaylistOverrideWidget &page() { return *m_page; }
 
 private:
     quint32 m_id = 0;
     NodeController m_network;
     PlaylistArchiveModel m_playlists;
+};
+
+// The location's page at a 3 x 4 grid, shown.
+class BenchPage
+{
+public:
+    BenchPage()
+    {
+        m_page = std::make_unique<PlaylistOverrideWidget>(&m_location.network(), &m_location.playlists());
+        m_page->activateProject();
+        m_page->resize(1200, 800);
+        m_page->show();
+        QCoreApplication::processEvents();
+    }
+
+    PlaylistArchiveModel &playlists() { return m_location.playlists(); }
+    PlaylistOverrideWidget &page() { return *m_page; }
+
+private:
+    BenchLocation m_location;
     std::unique_ptr<PlaylistOverrideWidget> m_page;
 };
 
@@ -125,14 +152,89 @@ void BM_PageChange(benchmark::State &state)
 }
 BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Runs the event loop, waiting for timers, until the page has drawn a frame
+// and painted it into the window, then until idle; false after two seconds.
+bool runUntilFrameShown(PlaylistOverrideWidget &page)
+{
+    bool rendered = false;
+    const QMetaObject::Connection frames =
+        QObject::connect(page.quickWindow(), &QQuickWindow::afterRendering, [&rendered] { rendered = true; });
+    OrvelloBench::PaintCount paints(&page);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(2000);
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    bool shown = false;
+    while (!shown && elapsed.elapsed() < 2000) {
+        QCoreApplication::sendPostedEvents();
+        dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // A paint before the first frame shows an empty page.
+        if (!rendered)
+            paints.takePainted();
+        shown = rendered && paints.takePainted();
+    }
+    QObject::disconnect(frames);
+    OrvelloBench::runUntilIdle();
+    return shown;
+}
+
+// A window as the shell's, 1200 x 800, showing another page; each round a
+// new Override view, loaded ahead (argument 1) or not (0), takes its place.
+// Only the switch is timed.
+void BM_FirstSwitchToTheOverrideView(benchmark::State &state)
+{
+    const bool loadedAhead = state.range(0) != 0;
+    BenchLocation location;
+    QWidget window;
+    auto *host = new QGridLayout(&window);
+    host->setContentsMargins(0, 0, 0, 0);
+    auto *otherPage = new QWidget;
+    host->addWidget(otherPage, 0, 0);
+    window.resize(1200, 800);
+    window.show();
+    OrvelloBench::runUntilIdle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<OverrideViewWidget>(&location.network(), &location.playlists());
+        view->activateProject();
+        if (loadedAhead)
+            view->prepare();
+        OrvelloBench::runUntilIdle();
+        state.ResumeTiming();
+
+        host->removeWidget(otherPage);
+        otherPage->setParent(nullptr);
+        otherPage->hide();
+        host->addWidget(view.get(), 0, 0);
+        view->show();
+        if (!runUntilFrameShown(*view->page()))
+            state.SkipWithError("the page never showed a frame");
+
+        state.PauseTiming();
+        host->removeWidget(view.get());
+        view.reset();
+        host->addWidget(otherPage, 0, 0);
+        otherPage->show();
+        OrvelloBench::runUntilIdle();
+        state.ResumeTiming();
+    }
+    delete otherPage;
+}
+BENCHMARK(BM_FirstSwitchToTheOverrideView)
+    ->ArgName("loaded_ahead")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -79,18 +79,43 @@ void PlaylistOverrideItem::clearCommandStates()
     emit commandStatesChanged();
 }
 
+namespace {
+
+// Each channel squared, as a gamma of one half darkens it: a running
+// playlist's picture stands back behind its position and time.
+QPixmap dimmed(const QPixmap &pixmap)
+{
+    const auto square = [](int channel) { return (channel * channel + 127) / 255; };
+    // Unpremultiplied, so that a half-transparent pixel darkens as an opaque
+    // one of its colour does.
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            line[x] = qRgba(square(qRed(pixel)), square(qGreen(pixel)), square(qBlue(pixel)), qAlpha(pixel));
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
+
 PlaylistImageProvider::PlaylistImageProvider() : QQuickImageProvider(QQuickImageProvider::Pixmap)
 {
 }
 
 QPixmap PlaylistImageProvider::requestPixmap(const QString &id, QSize *size, const QSize &requestedSize)
 {
+    static const QString dimmedMark = QStringLiteral("dimmed_");
     static const QString checked = QStringLiteral("checked");
     static const QString notChecked = QStringLiteral("not_checked");
-    const bool selected = id.startsWith(checked);
+    const bool dim = id.startsWith(dimmedMark);
+    const QString look = dim ? id.mid(dimmedMark.size()) : id;
+    const bool selected = look.startsWith(checked);
     // The page encodes the path, so that the characters a URL gives a meaning
     // to reach us as the file name's own.
-    const QString path = QUrl::fromPercentEncoding(id.mid(selected ? checked.size() : notChecked.size()).toUtf8());
+    const QString path = QUrl::fromPercentEncoding(look.mid(selected ? checked.size() : notChecked.size()).toUtf8());
 
     const QPixmap loaded = path.isEmpty() ? QPixmap(20, 20) : QPixmap(path);
     if (size)
@@ -115,6 +140,8 @@ QPixmap PlaylistImageProvider::requestPixmap(const QString &id, QSize *size, con
             painter.drawPixmap(0, 0, loaded);
         }
     }
+    if (dim)
+        canvas = dimmed(canvas);
     if (requestedSize.width() >= 0 && requestedSize.height() >= 0)
         return canvas.scaled(requestedSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return canvas;

@@ -131,10 +131,13 @@ private:
     QVariantMap m_commandStates;
 };
 
-// "image://playlist_button/<checked|not_checked><path, percent-encoded>": a
-// button's picture, with a half-transparent checkerboard over it when the
-// button is selected. Without a path only the checkerboard (selected) or
+// "image://playlist_button/[dimmed_]<checked|not_checked><path,
+// percent-encoded>": a button's picture, with a half-transparent checkerboard
+// over it when the button is selected, darkened while the button shows that
+// its playlist runs. Without a path only the checkerboard (selected) or
 // nothing is drawn.
+// The page draws nothing over the picture itself: its scene graph is the
+// software one, which has no shader effects.
 class PlaylistImageProvider : public QQuickImageProvider
 {
 public:

@@ -21,6 +21,8 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QScopeGuard>
 #include <QUrl>
 
@@ -54,11 +56,29 @@ std::optional<uint> objectIdAt(const QAbstractItemModel &model, int row)
     return id;
 }
 
+// Qt Quick's software scene graph, chosen before the first Qt Quick window
+// exists (the widget makes its own in its constructor) and only once: a
+// second request warns and is ignored. Drawn with a graphics API, the widget
+// is composed into its window with OpenGL, and Qt makes the window it first
+// shows in a new native window of that kind, under the user: window
+// managers, task bars and tools that follow the window by its id lose it,
+// and the window freezes meanwhile. The page is flat colours, text and
+// pictures, which the software renderer draws alike.
+QWidget *withSoftwareSceneGraph(QWidget *parent)
+{
+    static const bool chosen = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    Q_UNUSED(chosen)
+    return parent;
+}
+
 } // namespace
 
 PlaylistOverrideWidget::PlaylistOverrideWidget(NodeController *nodeController, PlaylistArchiveModel *model,
                                                QWidget *parent)
-    : QQuickWidget(parent), m_nodeController(nodeController), m_playlists(model)
+    : QQuickWidget(withSoftwareSceneGraph(parent)), m_nodeController(nodeController), m_playlists(model)
 {
     initOverridePageResources();
     m_pages = new PlaylistPageFilterModel(this);
@@ -82,12 +102,20 @@ PlaylistOverrideWidget::PlaylistOverrideWidget(NodeController *nodeController, P
     rootContext()->setContextProperty(QStringLiteral("playlistOverrideItem"), m_item);
     // The engine owns the provider.
     engine()->addImageProvider(QStringLiteral("playlist_button"), new PlaylistImageProvider);
-    // The page may come up later than setSource returns (in the running
-    // application it does): its signals are connected whenever it is ready.
+    // The page may come up later than setSource returns: its signals are
+    // connected whenever it is ready.
     connect(this, &QQuickWidget::statusChanged, this, [this](QQuickWidget::Status status) {
         if (status == QQuickWidget::Ready)
             connectRoot();
     });
+    m_observerKey = NotificationController::addObserver(
+        [this](const NotificationId &id, NotificationController::SignalType, void *) { onNotification(id); });
+}
+
+void PlaylistOverrideWidget::load()
+{
+    if (!source().isEmpty())
+        return;
     setSource(QUrl(QStringLiteral("qrc:/playlist_config_qml/PlaylistControlConfiguration.qml")));
     if (rootObject()) {
         connectRoot();
@@ -97,8 +125,6 @@ PlaylistOverrideWidget::PlaylistOverrideWidget(NodeController *nodeController, P
         for (const QQmlError &error : errors())
             logString(LogLevel::Error, QStringLiteral("Override page: %1").arg(error.toString()));
     }
-    m_observerKey = NotificationController::addObserver(
-        [this](const NotificationId &id, NotificationController::SignalType, void *) { onNotification(id); });
 }
 
 void PlaylistOverrideWidget::connectRoot()
@@ -346,6 +372,8 @@ void PlaylistOverrideWidget::onNotification(const NotificationId &id)
 
 void PlaylistOverrideWidget::showEvent(QShowEvent *event)
 {
+    // Shown before anyone loaded it ahead: the user waits for it this once.
+    load();
     if (m_playlists)
         m_playlists->startFeedback();
     QQuickWidget::showEvent(event);

@@ -28,9 +28,16 @@ class PlaylistOverrideWidget : public QQuickWidget
     Q_OBJECT
 public:
     // Either may be null (a view built without a network or without
-    // playlists): the page then has no buttons or sends nothing.
+    // playlists): the page then has no buttons or sends nothing. The page
+    // itself is not loaded yet.
     PlaylistOverrideWidget(NodeController *nodeController, PlaylistArchiveModel *model, QWidget *parent = nullptr);
     ~PlaylistOverrideWidget() override;
+
+    // Loads the declarative page, once; the first show loads it when nobody
+    // did before. Loading costs more than any show of the loaded page, so
+    // the application does it while idle, neither in its start nor when the
+    // user first asks for the page.
+    void load();
 
     void activateProject();
     void deactivateProject();

@@ -123,6 +123,11 @@ QWidget *OverrideViewWidget::toolbarWidget() const
     return m_toolBar;
 }
 
+void OverrideViewWidget::prepare()
+{
+    m_page->load();
+}
+
 PlaylistPageFilterModel *OverrideViewWidget::pageModel() const
 {
     return m_page->pageModel();

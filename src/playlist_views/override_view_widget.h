@@ -38,6 +38,8 @@ public:
 
     QWidget *widget() override { return this; }
     QWidget *toolbarWidget() const override;
+    // Loads the page of buttons.
+    void prepare() override;
     void activate(ProgressHandler &progress) override;
     void deactivate() override;
     void setAccessLevel(int level) override;

@@ -42,6 +42,7 @@
 #include "media_library_views/media_clip_model_kiv_project_strategy.h"
 #include "shell_views_kit/object_edit_request_event.h"
 #include "shell/gui/access_keys.h"
+#include "shell/gui/on_screen_then.h"
 #include "shell/gui/orvello_gui.h"
 #include "edit_commands/object_created_event.h"
 #include "kiv/operations/media_command_event.h"
@@ -72,7 +73,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QUndoStack>
-#include <QWindow>
 
 #include <cstdio>
 #include <functional>
@@ -355,43 +355,6 @@ bool OrvelloApp::notify(QObject *receiver, QEvent *event)
         return true;
     return TalvikApp::notify(receiver, event);
 }
-
-namespace {
-
-// Runs the action once, on the first turn of the event loop after the
-// watched widget's window was first exposed (and so drawn) on screen.
-class OnScreenThen : public QObject
-{
-public:
-    OnScreenThen(QWidget *watched, std::function<void()> action) : m_widget(watched), m_action(std::move(action))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!m_action)
-            return false;
-        if (watched == m_widget && event->type() == QEvent::Show) {
-            m_widget->removeEventFilter(this);
-            if (QWindow *window = m_widget->windowHandle())
-                window->installEventFilter(this);
-            else
-                QTimer::singleShot(0, this, std::exchange(m_action, {}));
-        } else if (watched != m_widget && event->type() == QEvent::Expose) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, std::exchange(m_action, {}));
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_widget;
-    std::function<void()> m_action;
-};
-
-} // namespace
 
 // The views' own events, handed to the GUI; dropped while there is none.
 static bool dispatchViewEvent(QEvent *event)

@@ -2,6 +2,10 @@
 
 OrvelloView::~OrvelloView() = default;
 
+void OrvelloView::prepare()
+{
+}
+
 QWidget *OrvelloView::toolbarWidget() const
 {
     return nullptr;

@@ -40,6 +40,12 @@ public:
     // none. The view owns it.
     virtual QWidget *toolbarWidget() const;
 
+    // The first main window is on screen and the event loop idle: a view
+    // builds here what its start could do without but its first show
+    // should not make the user wait for. Called once; by then the view may
+    // have been shown already.
+    virtual void prepare();
+
     // A location became active or inactive. Views that load much report
     // through the progress receiver; the others ignore it.
     virtual void activate(ProgressHandler &progress);

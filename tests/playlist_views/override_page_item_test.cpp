@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QSignalSpy>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +67,42 @@ TEST(PlaylistImageProvider, DrawsThePictureWithThePatternWhenSelected)
 
     // A picture that cannot be read gives nothing.
     EXPECT_TRUE(provider.requestPixmap(QStringLiteral("checked/no/such.png"), nullptr, QSize(10, 10)).isNull());
+}
+
+// While its playlist runs, the button's picture comes darkened as a gamma of
+// one half darkens it, each channel squared, its shape and size kept; so
+// does the pattern of a selected one.
+TEST(PlaylistImageProvider, DarkensThePictureOfARunningPlaylist)
+{
+    OrvelloTest::TempDir folder;
+    const QString path = folder.path() + QStringLiteral("/button # 100%.png");
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 20; ++x)
+            picture.setPixelColor(x, y, QColor(128, 200, 255));
+    ASSERT_TRUE(picture.save(path));
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(path));
+
+    PlaylistImageProvider provider;
+    QSize size;
+    const QPixmap plain = provider.requestPixmap(QStringLiteral("not_checked") + encoded, &size, QSize(-1, -1));
+    const QPixmap dark = provider.requestPixmap(QStringLiteral("dimmed_not_checked") + encoded, &size, QSize(80, 60));
+    EXPECT_EQ(size, QSize(40, 30));
+    EXPECT_EQ(dark.size(), QSize(80, 60));
+    EXPECT_EQ(pixel(plain, 5, 5), QColor(128, 200, 255));
+    EXPECT_EQ(pixel(dark, 10, 10), QColor(64, 157, 255));
+    EXPECT_EQ(pixel(dark, 70, 10).alpha(), 0);
+
+    const QPixmap selected = provider.requestPixmap(QStringLiteral("checked") + encoded, nullptr, QSize(-1, -1));
+    const QPixmap selectedDark =
+        provider.requestPixmap(QStringLiteral("dimmed_checked") + encoded, nullptr, QSize(-1, -1));
+    ASSERT_EQ(selectedDark.size(), selected.size());
+    const QColor light = pixel(selected, 1, 1);
+    const QColor darkened = pixel(selectedDark, 1, 1);
+    EXPECT_EQ(darkened.alpha(), light.alpha());
+    EXPECT_NEAR(darkened.red(), (light.red() * light.red() + 127) / 255, 2);
+    EXPECT_LT(darkened.green(), light.green());
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -60,6 +61,7 @@ protected:
     {
         playlists.loadPlaylists();
         page = std::make_unique<PlaylistOverrideWidget>(network, &playlists);
+        page->load();
         ASSERT_NE(page->rootObject(), nullptr);
         page->activateProject();
     }
@@ -189,6 +191,48 @@ TEST_F(OverridePage, TheItemTakesTheLocationsPropertiesAndTheModesFromTheView)
     EXPECT_TRUE(root()->property("visible").isValid());
     EXPECT_TRUE(item.editMode());
     EXPECT_TRUE(item.dragAllowed());
+}
+
+// The page is loaded when the application asks, ahead of the user, or at
+// its first show when nobody asked; once either way. What the widget was
+// told before (the location's playlists, the mode) shows on the page loaded
+// afterwards.
+TEST_F(OverridePage, ThePageLoadsOnceWhenAskedOrAtItsFirstShow)
+{
+    addPlaylists(5);
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked" : "shown");
+        playlists.loadPlaylists();
+        page = std::make_unique<PlaylistOverrideWidget>(nullptr, &playlists);
+        EXPECT_EQ(page->rootObject(), nullptr) << "loaded before it was asked for";
+        page->activateProject();
+        page->setEditMode(true);
+        page->resize(1000, 800);
+        QSignalSpy loads(page.get(), &QQuickWidget::statusChanged);
+        if (asked)
+            page->load();
+        else
+            page->show();
+        ASSERT_NE(root(), nullptr);
+        EXPECT_EQ(page->status(), QQuickWidget::Ready);
+        const QQuickItem *loaded = root();
+        const qsizetype loadSignals = loads.size();
+        EXPECT_GT(loadSignals, 0);
+
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000; }));
+        page->hide();
+        page->load();
+        page->show();
+        EXPECT_EQ(root(), loaded);
+        EXPECT_EQ(loads.size(), loadSignals) << "loaded again";
+        auto *grid = root()->findChild<QQuickItem *>(QStringLiteral("grid"));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(OrvelloTest::waitUntil([&] { return grid->property("count").toInt() == 5; }));
+        EXPECT_TRUE(grid->property("allowSelection").toBool()) << "the edit mode set before loading was lost";
+        page.reset();
+    }
 }
 
 // Thirteen playlists on a grid of 3 x 4: two pages, each with only the page
@@ -386,6 +430,57 @@ TEST_F(OverridePage, ARunModeClickSendsThePlaylistToEveryReplicationOfEveryProje
     playlists.startFeedback();
     EXPECT_EQ(page->item()->commandState(ids[1]), PlaylistOverrideItem::CommandAnswered);
     playlists.stopFeedback();
+}
+
+// While a controller reports a playlist running, its button's picture is
+// darkened; another playlist's picture shows as it is.
+TEST_F(OverridePage, ARunningPlaylistsPictureShowsDarkened)
+{
+    const std::vector<quint32> ids = addPlaylists(2);
+    OrvelloTest::TempDir folder;
+    const QString path = folder.path() + QStringLiteral("/button.png");
+    QImage picture(50, 50, QImage::Format_ARGB32);
+    picture.fill(QColor(100, 150, 200));
+    ASSERT_TRUE(picture.save(path));
+    commitEdit([&] {
+        for (const quint32 id : ids)
+            Archive::editObject(Kiv::Playlist::arrayId, id).as<Kiv::Playlist>()->setBackgroundImagePath(path);
+    });
+    OrvelloTest::SimOptions options;
+    options.serial = QStringLiteral("0154");
+    OrvelloTest::SimController sim(options);
+    ASSERT_TRUE(sim.listen(QHostAddress(QStringLiteral("127.0.0.154"))));
+    NodeController network;
+    network.setDirectAddresses({QStringLiteral("127.0.0.154:%1").arg(sim.port())});
+    const Forvane::NodeKey key(Forvane::HardwareType(1), options.serial);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return network.isReady(key); }));
+    PlaylistFeedbackManager::create(&network);
+    const auto destroyManager = qScopeGuard([] { PlaylistFeedbackManager::destroy(); });
+    PlaylistFeedbackManager::instance()->requestFeedback({1, 1, 0}, key, QUuid::createUuid(), true);
+    NetMessage::Buffer state;
+    NetMessage::buildPlaylistState(state, {{ids[1], 1, 65000}});
+    sim.sendFrame(state);
+    ASSERT_TRUE(
+        OrvelloTest::waitUntil([&] { return PlaylistFeedbackManager::instance()->playlistState(ids[1]).state == 1u; }));
+
+    makePage(&network);
+    page->resize(1000, 800);
+    page->show();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    // Away from the name, the position and the command mark.
+    const QPoint plainAt(60, 40);
+    const QPoint runningAt(250 + 60, 40);
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+               std::abs(a.blue() - b.blue()) <= 3;
+    };
+    QImage shown;
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] {
+        shown = page->grabFramebuffer();
+        return near(shown.pixelColor(runningAt), QColor(39, 88, 157)) &&
+               near(shown.pixelColor(plainAt), QColor(100, 150, 200));
+    })) << shown.pixelColor(plainAt).name().toStdString()
+        << " " << shown.pixelColor(runningAt).name().toStdString();
 }
 
 TEST_F(OverridePage, AClickThatReachesNoControllerShowsSo)

@@ -30,8 +30,9 @@ inline const bool typesRegistered = [] {
     return true;
 }();
 
-// Before the application starts: the offscreen tests draw the page with the
-// software renderer, as on a machine without a GPU; screenshots use Mesa.
+// Before the application starts. The page asks for the software scene graph
+// itself, as the application draws it; asked of the whole process too, any
+// other Qt Quick window of a test program is drawn alike.
 inline bool useSoftwareRenderer()
 {
     qputenv("QT_QUICK_BACKEND", "software");

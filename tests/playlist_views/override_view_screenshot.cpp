@@ -1,6 +1,7 @@
 // The Override view as the user sees it: the page in run mode with two
 // playlists running on a simulated controller, and in edit mode with two
-// buttons selected. Drawn by Mesa under Xvfb, with the gamma effect.
+// buttons selected. Drawn under Xvfb by the software scene graph, as the
+// application draws it.
 
 #include "playlist_views/override_view_widget.h"
 
@@ -14,12 +15,16 @@
 
 #include "orvello_test/screenshot.h"
 #include "orvello_test/sim_controller.h"
+#include "orvello_test/temp_dir.h"
 #include "orvello_test/wait_until.h"
 #include "override_test_support.h"
 
 #include <QAction>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QQuickItem>
 #include <QScopeGuard>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -85,10 +90,21 @@ TEST_F(OverrideScreenshot, RunAndEditModes)
     });
     const std::vector<quint32> ids = addPlaylists(10);
     const quint32 colours[] = {0xFFE57373u, 0xFF64B5F6u, 0xFF81C784u, 0xFFFFD54Fu, 0xFFBA68C8u};
+    // A picture on a running button (the second) and on a stopped one (the
+    // third): the running one's is darkened.
+    OrvelloTest::TempDir folder;
+    const QString picture = folder.path() + QStringLiteral("/stripes.png");
+    QImage stripes(120, 80, QImage::Format_ARGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixelColor(x, y, (x / 20) % 2 ? QColor(250, 220, 120) : QColor(90, 170, 230));
+    ASSERT_TRUE(stripes.save(picture));
     commitEdit([&] {
         for (std::size_t n = 0; n < ids.size(); ++n) {
             auto *playlist = Archive::editObject(Kiv::Playlist::arrayId, ids[n]).as<Kiv::Playlist>();
             playlist->setBackgroundColour(colours[n % std::size(colours)]);
+            if (n == 1 || n == 2)
+                playlist->setBackgroundImagePath(picture);
         }
     });
 
@@ -145,6 +161,76 @@ TEST_F(OverrideScreenshot, TheButtonsWhileTheControllerIsOffline)
     EXPECT_EQ(item->commandState(ids[2]), PlaylistOverrideItem::CommandNotSent);
     EXPECT_EQ(item->commandState(ids[1]), PlaylistOverrideItem::StateUnknown);
     OrvelloTest::expectScreenshot(view, QStringLiteral("override_controller_offline"), QSize(1200, 800));
+}
+
+// In edit mode with the positions unlocked, the first button dragged by the
+// mouse onto the third cell: the button in the hand over the page, the
+// second and third moved aside.
+TEST_F(OverrideScreenshot, AButtonInTheHand)
+{
+    editOverrideProperties([](Kiv::OverrideProperties &p) { p.setPlaylistSort(Kiv::OverrideProperties::User); });
+    const std::vector<quint32> ids = addPlaylists(8);
+    const quint32 colours[] = {0xFFE57373u, 0xFF64B5F6u, 0xFF81C784u, 0xFFFFD54Fu};
+    commitEdit([&] {
+        for (std::size_t n = 0; n < ids.size(); ++n)
+            Archive::editObject(Kiv::Playlist::arrayId, ids[n])
+                .as<Kiv::Playlist>()
+                ->setBackgroundColour(colours[n % std::size(colours)]);
+    });
+    PlaylistArchiveModel playlists;
+    playlists.loadPlaylists();
+    OverrideViewWidget view(nullptr, &playlists);
+    view.activateProject();
+    view.resize(1200, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.editAction()->setChecked(true);
+    ASSERT_TRUE(view.lockAction()->isVisible());
+    view.lockAction()->setChecked(true);
+    PlaylistOverrideWidget *page = view.page();
+    ASSERT_TRUE(
+        OrvelloTest::waitUntil([&] { return page->rootObject() && page->rootObject()->width() == page->width(); }));
+    // Four columns over the page's width, three rows over the three
+    // quarters above the footer.
+    const auto cell = [&](int n) {
+        return QPoint(page->width() * (2 * (n % 4) + 1) / 8, page->height() * (2 * (n / 4) + 1) / 8);
+    };
+    auto *grid = page->rootObject()->findChild<QQuickItem *>(QStringLiteral("grid"));
+    ASSERT_NE(grid, nullptr);
+    // The first button's slot once the others stand in their own cells,
+    // the ones that made way included; -1 before.
+    const auto firstInTheHand = [&] {
+        auto *content = grid->property("contentItem").value<QQuickItem *>();
+        const qreal width = grid->property("cellWidth").toReal();
+        const qreal height = grid->property("cellHeight").toReal();
+        int slot = -1;
+        for (QQuickItem *delegate : content ? content->childItems() : QList<QQuickItem *>()) {
+            const QVariant index = delegate->property("visualIndex");
+            if (!index.isValid())
+                continue;
+            const int n = index.toInt();
+            if (delegate->property("initialIndex").toInt() == 0)
+                slot = n;
+            else if (delegate->x() != width * (n % 4) || delegate->y() != height * (n / 4))
+                return -1;
+        }
+        return slot;
+    };
+
+    QTest::mousePress(page, Qt::LeftButton, {}, cell(0));
+    const QPoint start = cell(0);
+    const QPoint end = cell(2) + QPoint(-20, 15);
+    for (int step = 1; step <= 20; ++step) {
+        QTest::mouseMove(page, start + (end - start) * step / 20);
+        QCoreApplication::processEvents();
+    }
+    int jiggle = 0;
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] {
+        QTest::mouseMove(page, end + QPoint(0, (++jiggle % 3) - 1));
+        return firstInTheHand() == 2;
+    }));
+    OrvelloTest::expectScreenshot(view, QStringLiteral("override_button_in_the_hand"), QSize(1200, 800));
+    QTest::mouseRelease(page, Qt::LeftButton, {}, end);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "edit_commands/edit_hooks.h"
 #include "edit_commands/playlist_commands.h"
 #include "media_sync/media/ffmpeg_media_probe.h"
+#include "playlist_views/override_page_widget.h"
 #include "playlist_views/override_view_widget.h"
 #include "talvik_core/archive/archive_project.h"
 #include "talvik_core/archive/undo_controller.h"
@@ -67,12 +68,16 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QWindow>
 
 #include <cmath>
 #include <functional>
@@ -940,6 +945,55 @@ TEST_F(MainWindows, TheAboutBoxFitsTheScreenAndItsCloseButtonClosesIt)
     EXPECT_TRUE(OrvelloTest::waitUntil([&] { return driver.pending() == 0u && !QApplication::activeModalWidget(); }));
     EXPECT_TRUE(closedByButton);
     EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+}
+
+// The override page is loaded neither while the program starts nor at the
+// user's first switch to it: once the first window is on screen, while the
+// user still looks at the Controllers page. The switches then show the
+// loaded page in the window as it was, the same native window.
+TEST(MainWindowsStart, TheOverridePageIsLoadedOnceTheWindowShowsAndBeforeTheFirstSwitch)
+{
+    if (OrvelloGui::instance())
+        GTEST_SKIP() << "needs a process of its own, whose views were never shown";
+    OrvelloTest::ScriptedPrompter prompter;
+    ensureLaunched();
+    KivPreferences::instance().setValue(KivPreferences::WebServerPort, 0);
+    auto *overrideView = qobject_cast<OverrideViewWidget *>(gui().view(overrideViewKind));
+    ASSERT_NE(overrideView, nullptr);
+    QQuickWidget *page = overrideView->page();
+    EXPECT_EQ(page->rootObject(), nullptr) << "the start waited for the page";
+    QSignalSpy loads(page, &QQuickWidget::statusChanged);
+
+    ASSERT_TRUE(app().newProject());
+    auto cleanUp = qScopeGuard([] { closeLocation(); });
+    KivWindow *window = gui().primaryWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return page->rootObject() != nullptr; }))
+        << "the page was not loaded ahead";
+    EXPECT_EQ(gui().windowViewKind(window), int(controllersViewKind));
+    EXPECT_FALSE(overrideView->isVisible());
+    EXPECT_EQ(overrideView->parentWidget(), nullptr) << "a window holds the page it does not show";
+    const QQuickItem *loaded = page->rootObject();
+    loads.clear();
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const WId native = window->winId();
+    for (const char *shot : {"override_first_switch", "override_second_switch"}) {
+        SCOPED_TRACE(shot);
+        QTest::keyClick(window, Qt::Key_F4);
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return gui().windowViewKind(window) == int(overrideViewKind); }));
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(page->rootObject(), loaded);
+        EXPECT_TRUE(loads.isEmpty()) << "the switch loaded the page";
+        EXPECT_EQ(window->winId(), native) << "the window was made anew";
+        EXPECT_EQ(window->windowHandle()->surfaceType(), QSurface::RasterSurface);
+        OrvelloTest::keepScreenshot(*window, QString::fromLatin1(shot), window->size());
+        QTest::keyClick(window, Qt::Key_F1);
+        ASSERT_TRUE(OrvelloTest::waitUntil([&] { return gui().windowViewKind(window) == int(controllersViewKind); }));
+    }
+    EXPECT_EQ(window->winId(), native);
 }
 
 TEST_F(MainWindows, TheMenusReachEveryDialog)

@@ -556,13 +556,17 @@ TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
     const Tab tabs[] = {{"F2", "^Panorama - stage\\.ovl", "orvello_window_panorama"},
                         {"F3", "^Schedule - stage\\.ovl", "orvello_window_schedule"},
                         {"F4", "^Override - stage\\.ovl", "orvello_window_override"},
-                        {"F1", "^Controllers - stage\\.ovl", "orvello_window_controllers_again"}};
+                        {"F1", "^Controllers - stage\\.ovl", "orvello_window_controllers_again"},
+                        {"F4", "^Override - stage\\.ovl", "orvello_window_override_again"},
+                        {"F1", "^Controllers - stage\\.ovl", "orvello_window_controllers_third"}};
     for (const Tab &tab : tabs) {
         typeKeys(window, QString::fromLatin1(tab.key));
-        // Showing the Qt Quick override page the first time makes the window
-        // a new native window for its OpenGL composition: keep its new id.
-        window = waitForWindow(QString::fromLatin1(tab.title));
-        ASSERT_FALSE(window.isEmpty()) << tab.key;
+        // The window stays the native window it was first shown as, through
+        // every page the Qt Quick override page too: window managers and
+        // tools follow a window by its id.
+        const QString shown = waitForWindow(QString::fromLatin1(tab.title));
+        ASSERT_FALSE(shown.isEmpty()) << tab.key;
+        ASSERT_EQ(shown.toStdString(), window.toStdString()) << tab.key << " made the window anew";
         saveScreen(grabScreen().copy(place), QString::fromLatin1(tab.shot));
     }
 
@@ -592,6 +596,12 @@ TEST_F(Program, ThePrimaryWindowShowsEachViewItsMenuAndAPopOut)
         ADD_FAILURE() << "no pop-out; windows: " << windowNames().join(QStringLiteral(", ")).toStdString();
     } else {
         saveScreen(grabScreen(), QStringLiteral("orvello_pop_out"));
+        // The override page taken into the pop-out keeps it the same window.
+        typeKeys(popOut, QStringLiteral("F4"));
+        const QString shown = waitForWindow(QStringLiteral("^Override - stage\\.ovl - Orvello$"));
+        EXPECT_EQ(shown.toStdString(), popOut.toStdString())
+            << "the pop-out was made anew; windows: " << windowNames().join(QStringLiteral(", ")).toStdString();
+        saveScreen(grabScreen(), QStringLiteral("orvello_pop_out_override"));
     }
 
     ASSERT_NO_FATAL_FAILURE(quitEndsCleanly(window, first));
@@ -798,21 +808,39 @@ TEST_F(Program, AScheduledEventsIssueOpensTheEventEditor)
 }
 
 // The Override view of the real program: the page of playlist buttons in
-// run mode, then in edit mode with its side panel and a selected button.
+// run mode, shown in the window it was first shown as, at the first switch
+// and again after another page; then in edit mode with its side panel and a
+// selected button.
 TEST_F(Program, TheOverridePageShowsItsButtonsAndItsEditMode)
 {
     Starts starts;
     const QString path = starts.path(QStringLiteral("buttons.ovl"));
     ASSERT_TRUE(writeLocation(path, false, {}, 7));
     QProcess &first = starts.start({path});
-    QString window = waitForWindow(QStringLiteral("^Controllers - buttons\\.ovl - Orvello"));
-    ASSERT_FALSE(window.isEmpty());
-    typeKeys(window, QStringLiteral("F4"));
-    window = waitForWindow(QStringLiteral("^Override - buttons\\.ovl - Orvello"));
+    const QString window = waitForWindow(QStringLiteral("^Controllers - buttons\\.ovl - Orvello"));
     ASSERT_FALSE(window.isEmpty());
     const QRect place = windowGeometry(window);
+    const QImage controllers = grabScreen().copy(place);
+    typeKeys(window, QStringLiteral("F4"));
+    ASSERT_EQ(waitForWindow(QStringLiteral("^Override - buttons\\.ovl - Orvello")).toStdString(), window.toStdString())
+        << "the first switch made the window anew";
     const QImage running = grabScreen().copy(place);
     saveScreen(running, QStringLiteral("orvello_override_run_mode"));
+    // The first button's colour (the first of the location's playlists),
+    // away from its name: the page is drawn, not only the window around it.
+    EXPECT_EQ(running.pixelColor(150, 210), QColor(0xE5, 0x73, 0x73));
+
+    typeKeys(window, QStringLiteral("F1"));
+    ASSERT_EQ(waitForWindow(QStringLiteral("^Controllers - buttons\\.ovl - Orvello")).toStdString(),
+              window.toStdString());
+    typeKeys(window, QStringLiteral("F4"));
+    ASSERT_EQ(waitForWindow(QStringLiteral("^Override - buttons\\.ovl - Orvello")).toStdString(), window.toStdString())
+        << "the second switch made the window anew";
+    QImage again = grabScreen().copy(place);
+    for (int round = 0; round < 50 && again == controllers; ++round)
+        again = grabScreen().copy(place);
+    saveScreen(again, QStringLiteral("orvello_override_run_mode_again"));
+    EXPECT_EQ(again.pixelColor(150, 210), QColor(0xE5, 0x73, 0x73));
 
     // "Edit..." sits after the view's caption in the tool bar.
     clickAt(window, QPoint(215, 42));

@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls.Universal
-import Qt5Compat.GraphicalEffects 6.0
 import QtQml.Models 2.15
 
 // The override page: a grid of playlist buttons, page by page, with a footer
@@ -194,20 +193,13 @@ Rectangle {
                             // The path is encoded: "#", "?" and "%" are file
                             // name characters, not parts of the URL. A row
                             // being taken away reads no picture: no path.
-                            source: "image://playlist_button/" + (selected ? "checked" : "not_checked")
+                            // The picture comes darkened while the button
+                            // shows its running playlist.
+                            source: "image://playlist_button/" + (playlistDelegate.displayFeedback ? "dimmed_" : "")
+                                    + (selected ? "checked" : "not_checked")
                                     + encodeURIComponent(model.imageSource ? model.imageSource : "")
                             sourceSize.width: gridButton.width
                             sourceSize.height: gridButton.height
-                        }
-
-                        GammaAdjust {
-                            anchors.fill: buttonImage
-                            source: buttonImage
-                            gamma: playlistDelegate.displayFeedback ? 0.5 : 1.0
-                            // Effects need a graphics API; the software
-                            // renderer shows the plain picture.
-                            visible: buttonImage.status === Image.Ready
-                                     && GraphicsInfo.api !== GraphicsInfo.Software
                         }
                     }
 

@@ -25,6 +25,7 @@
 #include "schedule_views/schedule_view_widget.h"
 #include "shell/gui/issues_widget.h"
 #include "shell/gui/kiv_window.h"
+#include "shell/gui/on_screen_then.h"
 #include "shell_views_kit/object_edit_request_event.h"
 #include "shell/gui/orvello_view_tab_bar.h"
 #include "shell/gui/shell_gui_resources.h"
@@ -59,6 +60,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -840,9 +842,24 @@ void OrvelloGui::showPrimaryWindow(bool show)
     if (!m_primaryWindow) {
         m_primaryWindow = createWindow(controllersViewKind, nullptr);
         updateWindowTitles();
+        if (!m_viewsPrepared) {
+            // What the views leave out of the start is built once the user
+            // sees the window, before the user can ask for it.
+            new OnScreenThen(
+                m_primaryWindow, [this] { prepareViews(); }, m_primaryWindow);
+        }
     }
     m_primaryWindow->show();
     m_primaryWindow->raise();
+}
+
+void OrvelloGui::prepareViews()
+{
+    if (std::exchange(m_viewsPrepared, true))
+        return;
+    for (OrvelloView *view : {m_controllersView, m_panoramaView, m_scheduleView, m_overrideView})
+        if (view)
+            view->prepare();
 }
 
 void OrvelloGui::selectView(int kind, QWidget *window)

@@ -174,6 +174,7 @@ private:
     void createMenuBar(WindowEntry &entry);
     void retranslateMenus(WindowEntry &entry);
     void retranslateRecentMenu(QMenu *owner);
+    void prepareViews();
     OrvelloViewTabBar *createViewTabBar(int kind);
     void detachView(QWidget *window);
     void attachView(int kind, QWidget *window, WindowEntry &entry);
@@ -207,6 +208,7 @@ private:
     std::vector<WindowEntry> m_windows;
     QStringList m_freeWindowNames;
     QPointer<KivWindow> m_primaryWindow;
+    bool m_viewsPrepared = false;
     // The primary window while its close asks the application to close the
     // location.
     KivWindow *m_closingWindow = nullptr;
