@@ -25,7 +25,12 @@
 #include "talvik_widgets/popover/popover_widget_action.h"
 #include "talvik_widgets/utilities/widget_utilities.h"
 
+#include "controllers_views/controller_model.h"
+#include "controllers_views/projects_view_widget.h"
+#include "controller_network/messages/session_messages.h"
+#include "shell_views_kit/node_login_widget.h"
 #include "orvello_test/modal_driver.h"
+#include "orvello_test/sim_controller.h"
 #include "orvello_test/tab_stops.h"
 #include "orvello_test/project_file_builder.h"
 #include "orvello_test/temp_dir.h"
@@ -39,6 +44,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QHostAddress>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTableView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -441,4 +450,101 @@ TEST_F(Keyboard, EveryTabStopOfTheControllersPageShowsTheFocus)
     EXPECT_GE(stops.size(), 4u);
     for (const OrvelloTest::TabStop &stop : stops)
         EXPECT_TRUE(stop.showsFocus) << stop.name;
+}
+
+// The same through the real window in each language, whose texts change
+// the widths: the page without controllers, with two offline and with one
+// of them online and asking for a login (a row selected or none), and with
+// the login overlay open.
+TEST_F(Keyboard, EveryTabStopOfTheControllersPageShowsTheFocusInEachLanguageAndState)
+{
+    OrvelloTest::TempDir temp;
+    const QString projectFile = temp.path() + QStringLiteral("/show.fvp");
+    OrvelloTest::ProjectFileSpec spec;
+    spec.header.revision = 3;
+    spec.fill = [](uint32_t databaseId) {
+        for (const quint32 id : {1u, 2u}) {
+            Forvane::Controller controller;
+            controller.setKind(1);
+            controller.setSerialNumber(0, QStringLiteral("03%1").arg(id, 2, 10, QLatin1Char('0')));
+            OrvelloTest::commitRecord(Forvane::Controller::arrayId, controller, id, databaseId);
+        }
+    };
+    ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
+    showPage(Qt::Key_F1, controllersViewKind);
+    auto *page = dynamic_cast<ProjectsViewWidget *>(gui().controllersView());
+    ASSERT_NE(page, nullptr);
+    const auto check = [&](const char *state, QWidget *first) {
+        SCOPED_TRACE(state);
+        const std::vector<OrvelloTest::TabStop> stops = OrvelloTest::tabStops(first);
+        EXPECT_GE(stops.size(), 2u);
+        for (const OrvelloTest::TabStop &stop : stops)
+            EXPECT_TRUE(stop.showsFocus) << stop.name;
+    };
+    const auto eachLanguage = [&](const char *state, const std::function<QWidget *()> &first) {
+        for (const char *language : {"", "fr-FR", "ja-JP", "zh-CN"}) {
+            SCOPED_TRACE(language);
+            app().setLanguage(QString::fromLatin1(language));
+            QCoreApplication::processEvents();
+            check(state, first());
+        }
+        app().setLanguage(QString());
+        QCoreApplication::processEvents();
+    };
+    QTableView *table = page->tableView();
+    eachLanguage("no controllers", [&] { return page->nextInFocusChain(); });
+
+    auto *command = new ImportForvaneProjectsCommand(*app().metaDataProvider(), QStringList{projectFile});
+    ASSERT_TRUE(command->precheck());
+    UndoController::instance()->push(command);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return table->model()->rowCount() == 2; }));
+    eachLanguage("offline", [&] { return static_cast<QWidget *>(table); });
+    const auto selectFirst = [&] {
+        table->selectionModel()->select(table->model()->index(0, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return static_cast<QWidget *>(table);
+    };
+    eachLanguage("offline, a row selected", selectFirst);
+
+    OrvelloTest::SimOptions options;
+    options.serial = QStringLiteral("0301");
+    options.sessionGroups = 0;
+    options.grantedGroups = NetMessage::authenticatedGroup;
+    OrvelloTest::SimController sim(options);
+    ASSERT_TRUE(sim.listen(QHostAddress(QStringLiteral("127.0.0.231"))));
+    ControllerModel *model = page->controllerModel();
+    ASSERT_TRUE(model->setData(model->index(0, ControllerModel::AddressColumn),
+                               sim.address().toString() + ":" + QString::number(sim.port())));
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] {
+            return !model->index(0, ControllerModel::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool() &&
+                   page->loginAction()->isEnabled();
+        },
+        10000));
+    eachLanguage("online, asking for a login", [&] { return page->nextInFocusChain(); });
+    eachLanguage("online, its row selected", selectFirst);
+    eachLanguage("the login overlay open", [&] {
+        selectFirst();
+        page->loginAction()->trigger();
+        return static_cast<QWidget *>(page->loginWidget()->userEdit());
+    });
+
+    // What the user sees of each kind of stop the page has: the overlay's
+    // buttons, a tool button of the page's bar, the table's current cell in
+    // a selected row.
+    NodeLoginWidget *login = page->loginWidget();
+    QTest::keyClick(login->userEdit(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), login->cancelButton()) << focusName();
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("controllers_focus_login_cancel"), window->size());
+    QTest::keyClick(login->cancelButton(), Qt::Key_Tab);
+    ASSERT_TRUE(qobject_cast<QToolButton *>(QApplication::focusWidget())) << focusName();
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("controllers_focus_tool_button"), window->size());
+    QTest::mouseClick(login->cancelButton(), Qt::LeftButton);
+    selectFirst();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    for (int step = 0; step < 20 && !table->hasFocus(); ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(table->hasFocus()) << focusName();
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("controllers_focus_selected_row"), window->size());
 }

@@ -5,10 +5,13 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOption>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -233,6 +236,113 @@ TEST_F(TamselStyleDrawingTest, focusFrameOnlyWithKeyboardFocus)
     const QImage keyboard = draw(
         QSize(20, 20), [&](QPainter &painter) { style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter); });
     EXPECT_NE(keyboard, blank);
+}
+
+int channelStep(const QColor &a, const QColor &b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// The keyboard focus frame stands out from whatever it lies on by a quarter
+// of the scale at least, and keeps its faint look over the window, where it
+// already did: over a selected cell it had come out nearly the highlight.
+TEST_F(TamselStyleDrawingTest, theFocusFrameStandsOutFromWhatItLiesOn)
+{
+    const QPalette palette = style->standardPalette();
+    const struct
+    {
+        const char *under;
+        QColor colour;
+    } cases[] = {
+        {"window", palette.color(QPalette::Window)},
+        {"selected cell", palette.color(QPalette::Highlight)},
+        {"button face", palette.color(QPalette::Button)},
+        {"the frame's own colour", palette.color(QPalette::LinkVisited)},
+        {"black", Qt::black},
+        {"white", Qt::white},
+        {"dark selection", QColor(0x00, 0x40, 0x80)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.under);
+        QStyleOptionFocusRect focus;
+        focus.palette = palette;
+        focus.rect = QRect(0, 0, 20, 20);
+        focus.state = QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+        focus.backgroundColor = c.colour;
+        QImage image(QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+        image.fill(c.colour);
+        {
+            QPainter painter(&image);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter);
+        }
+        const QColor edge = at(image, 0, 10);
+        // A quarter of the scale, give or take the rounding of the blend.
+        EXPECT_GE(channelStep(edge, c.colour), 60) << edge.name().toStdString();
+    }
+
+    // Over the window the frame is as faint as it always was.
+    QStyleOptionFocusRect focus;
+    focus.palette = palette;
+    focus.rect = QRect(0, 0, 20, 20);
+    focus.state = QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    const QColor window = palette.color(QPalette::Window);
+    QImage image(QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+    image.fill(window);
+    {
+        QPainter painter(&image);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter);
+    }
+    QImage faint(QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    faint.fill(window);
+    {
+        QPainter painter(&faint);
+        QColor pen = palette.color(QPalette::LinkVisited);
+        pen.setAlpha(80);
+        painter.fillRect(QRect(0, 0, 1, 1), pen);
+    }
+    EXPECT_LE(channelStep(at(image, 0, 10), at(faint, 0, 0)), 4);
+}
+
+// A push button with the keyboard focus shows the focus frame as every
+// other control does; the base style only tinted its outline with the
+// highlight, which this palette makes nearly the outline's own colour.
+TEST_F(TamselStyleDrawingTest, aPushButtonWithTheKeyboardFocusShowsTheFocusFrame)
+{
+    QPushButton button(QStringLiteral("Cancel"));
+    button.setStyle(style.get());
+    button.setPalette(style->standardPalette());
+    button.resize(90, 26);
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.rect = QRect(QPoint(0, 0), button.size());
+    const auto drawn = [&](QStyle::State state) {
+        option.state = QStyle::State_Enabled | QStyle::State_Raised | state;
+        QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(style->standardPalette().color(QPalette::Window));
+        QPainter painter(&image);
+        style->drawControl(QStyle::CE_PushButton, &option, &painter, &button);
+        return image;
+    };
+    const QImage plain = drawn({});
+    const QImage mouse = drawn(QStyle::State_HasFocus);
+    const QImage keyboard = drawn(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+    int seen = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (channelStep(at(keyboard, x, y), at(plain, x, y)) >= 60)
+                ++seen;
+        }
+    }
+    EXPECT_GE(seen, 40) << "the focus frame is not seen";
+    int mouseSeen = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (channelStep(at(mouse, x, y), at(plain, x, y)) >= 60)
+                ++mouseSeen;
+        }
+    }
+    EXPECT_EQ(mouseSeen, 0) << "a mouse focus draws no frame";
 }
 
 TEST_F(TamselStyleDrawingTest, scrollBarsHaveNoStepButtons)
