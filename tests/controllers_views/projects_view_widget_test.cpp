@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
@@ -775,6 +776,16 @@ TEST_F(ProjectsViewTest, EveryTabStopShowsTheFocusInEveryStateOfThePage)
     ASSERT_TRUE(waitUntil([&] { return nodeController.isAuthenticated(keyOf("0201")); }, 10000));
     select({"0201"});
     check("logged in, the row selected", help, 2);
+
+    // A window narrower than the table, scrolled to its last column, the
+    // current cell in the first: Tab into the table shows that cell.
+    window.resize(420, 480);
+    QTableView *table = page.tableView();
+    table->setCurrentIndex(table->model()->index(0, 0));
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    ASSERT_GT(table->horizontalScrollBar()->value(), 0);
+    check("the table scrolled sideways", help, 2);
+    window.resize(900, 480);
 
     page.setAccessLevel(1);
     check("the location locked", help, 2);

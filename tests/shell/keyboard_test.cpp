@@ -6,6 +6,7 @@
 
 #include "application_framework/settings/versioned_settings.h"
 #include "kiv/panorama.h"
+#include "kiv/play_action.h"
 #include "kiv/playlist.h"
 #include "kiv/view_states.h"
 #include "panorama_views/panorama_canvas.h"
@@ -65,7 +66,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -356,6 +360,79 @@ TEST_F(Keyboard, ReturnInThePlaylistEditorsNameSavesAndClosesTheDialog)
     EXPECT_EQ(namesStored(), (QStringList{"Dusk", "Night"}));
     editAndPress(*evening, QString(), Qt::Key_Return);
     EXPECT_EQ(namesStored(), (QStringList{"Dusk", "Night"}));
+}
+
+// The playlist editor of the real window, with a row of each kind: Tab and
+// Shift+Tab step through its controls once each and every one of them shows
+// the focus in the application's look; one screenshot per kind of control.
+TEST_F(Keyboard, EveryTabStopOfThePlaylistEditorShowsTheFocusOnce)
+{
+    showPage(Qt::Key_F3, scheduleViewKind);
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    Kiv::Playlist made(1, QStringLiteral("Evening"));
+    Kiv::DelayPlayAction delay;
+    delay.setDelay(1500);
+    Kiv::IntensityPlayAction intensity;
+    intensity.setLevel(40);
+    Kiv::TimelinePlayAction timeline;
+    timeline.setMode(Kiv::TimelinePlayAction::Start);
+    timeline.setTimelineId(2);
+    Kiv::TriggerPlayAction trigger;
+    trigger.setTriggerId(quint32(-1));
+    trigger.setName(QStringLiteral("Blackout"));
+    for (const Kiv::PlayAction *action :
+         std::initializer_list<const Kiv::PlayAction *>{&delay, &intensity, &timeline, &trigger, &intensity, &delay,
+                                                        &timeline, &intensity, &delay, &delay, &intensity, &delay})
+        made.insertPlayAction(*action, Kiv::Playlist::Main, Kiv::Playlist::notFound);
+    const quint32 id = OrvelloTest::commitRecord(Kiv::Playlist::arrayId, made);
+
+    std::vector<std::string> forward;
+    std::vector<std::string> backward;
+    std::vector<OrvelloTest::TabStop> stops;
+    OrvelloTest::ModalDriver driver;
+    driver.then([&](QWidget *modal) {
+        auto *name = modal->findChild<QLineEdit *>(QStringLiteral("nameEdit"));
+        ASSERT_NE(name, nullptr);
+        stops = OrvelloTest::tabStops(name);
+        std::set<std::string> kinds;
+        for (const OrvelloTest::TabStop &stop : stops) {
+            if (!stop.widget)
+                continue;
+            forward.push_back(stop.name);
+            const std::string kind = stop.widget->metaObject()->className();
+            if (!kinds.insert(kind).second)
+                continue;
+            stop.widget->setFocus(Qt::TabFocusReason);
+            std::string file = "playlist_editor_focus_" + kind;
+            std::replace(file.begin(), file.end(), ':', '_');
+            OrvelloTest::keepScreenshot(*modal, QString::fromStdString(file), modal->size());
+        }
+        name->setFocus(Qt::TabFocusReason);
+        for (std::size_t n = 0; n < stops.size(); ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            if (QWidget *focus = QApplication::focusWidget()) {
+                std::string entry =
+                    std::string(focus->metaObject()->className()) + " \"" + focus->objectName().toStdString() + "\"";
+                if (auto *button = qobject_cast<QAbstractButton *>(focus))
+                    entry += " \"" + button->text().toStdString() + "\"";
+                backward.insert(backward.begin(), entry);
+            }
+        }
+        static_cast<QDialog *>(modal)->done(QDialog::Rejected);
+    });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    schedule->editPlaylist(id);
+    ASSERT_EQ(driver.pending(), 0u) << "no playlist editor opened";
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+
+    // The name, panorama, loop and properties, two fields or more per row,
+    // then the action types.
+    EXPECT_GE(stops.size(), 4u + 12u * 2u + 1u);
+    for (const OrvelloTest::TabStop &stop : stops)
+        EXPECT_TRUE(stop.showsFocus) << stop.name;
+    EXPECT_EQ(backward, forward);
 }
 
 struct LaunchPlace

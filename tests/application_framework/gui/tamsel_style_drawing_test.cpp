@@ -2,6 +2,7 @@
 #include "talvik_widgets/utilities/style_animation.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -303,46 +304,64 @@ TEST_F(TamselStyleDrawingTest, theFocusFrameStandsOutFromWhatItLiesOn)
     EXPECT_LE(channelStep(at(image, 0, 10), at(faint, 0, 0)), 4);
 }
 
-// A push button with the keyboard focus shows the focus frame as every
-// other control does; the base style only tinted its outline with the
-// highlight, which this palette makes nearly the outline's own colour.
-TEST_F(TamselStyleDrawingTest, aPushButtonWithTheKeyboardFocusShowsTheFocusFrame)
+// A push button and a closed combo box with the keyboard focus show the
+// focus frame as every other control does; their panel only tinted its
+// outline with the highlight, which this palette makes nearly the outline's
+// own colour. A focus from the mouse draws no frame.
+TEST_F(TamselStyleDrawingTest, aButtonOrAComboBoxWithTheKeyboardFocusShowsTheFocusFrame)
 {
+    const QSize size(90, 26);
     QPushButton button(QStringLiteral("Cancel"));
     button.setStyle(style.get());
-    button.setPalette(style->standardPalette());
-    button.resize(90, 26);
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    option.rect = QRect(QPoint(0, 0), button.size());
-    const auto drawn = [&](QStyle::State state) {
-        option.state = QStyle::State_Enabled | QStyle::State_Raised | state;
-        QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(style->standardPalette().color(QPalette::Window));
-        QPainter painter(&image);
-        style->drawControl(QStyle::CE_PushButton, &option, &painter, &button);
-        return image;
+    QComboBox box;
+    box.setStyle(style.get());
+    const struct
+    {
+        const char *what;
+        std::function<void(QPainter &, QStyle::State)> draw;
+    } cases[] = {
+        {"push button",
+         [&](QPainter &painter, QStyle::State state) {
+             QStyleOptionButton option;
+             option.initFrom(&button);
+             option.palette = style->standardPalette();
+             option.text = button.text();
+             option.rect = QRect(QPoint(0, 0), size);
+             option.state = QStyle::State_Enabled | QStyle::State_Raised | state;
+             style->drawControl(QStyle::CE_PushButton, &option, &painter, &button);
+         }},
+        {"combo box",
+         [&](QPainter &painter, QStyle::State state) {
+             QStyleOptionComboBox option;
+             option.initFrom(&box);
+             option.palette = style->standardPalette();
+             option.rect = QRect(QPoint(0, 0), size);
+             option.editable = false;
+             option.subControls = QStyle::SC_All;
+             option.state = QStyle::State_Enabled | state;
+             style->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, &box);
+         }},
     };
-    const QImage plain = drawn({});
-    const QImage mouse = drawn(QStyle::State_HasFocus);
-    const QImage keyboard = drawn(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
-    int seen = 0;
-    for (int y = 0; y < plain.height(); ++y) {
-        for (int x = 0; x < plain.width(); ++x) {
-            if (channelStep(at(keyboard, x, y), at(plain, x, y)) >= 60)
-                ++seen;
+    const auto seen = [](const QImage &one, const QImage &other) {
+        int pixels = 0;
+        for (int y = 0; y < one.height(); ++y) {
+            for (int x = 0; x < one.width(); ++x) {
+                if (channelStep(at(one, x, y), at(other, x, y)) >= 60)
+                    ++pixels;
+            }
         }
+        return pixels;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto drawn = [&](QStyle::State state) {
+            return draw(size, [&](QPainter &painter) { c.draw(painter, state); });
+        };
+        const QImage plain = drawn({});
+        EXPECT_GE(seen(drawn(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange), plain), 40)
+            << "the focus frame is not seen";
+        EXPECT_EQ(seen(drawn(QStyle::State_HasFocus), plain), 0) << "a mouse focus draws a frame";
     }
-    EXPECT_GE(seen, 40) << "the focus frame is not seen";
-    int mouseSeen = 0;
-    for (int y = 0; y < plain.height(); ++y) {
-        for (int x = 0; x < plain.width(); ++x) {
-            if (channelStep(at(mouse, x, y), at(plain, x, y)) >= 60)
-                ++mouseSeen;
-        }
-    }
-    EXPECT_EQ(mouseSeen, 0) << "a mouse focus draws no frame";
 }
 
 TEST_F(TamselStyleDrawingTest, scrollBarsHaveNoStepButtons)

@@ -531,6 +531,16 @@ void TamselStyle::drawComboBox(const QStyleOptionComplex *option, QPainter *pain
                 on ? (box.state & (State_Enabled | State_HasFocus | State_KeyboardFocusChange)) | State_Sunken
                    : box.state & (State_Enabled | State_HasFocus | State_MouseOver | State_KeyboardFocusChange);
             proxy()->drawPrimitive(PE_PanelButtonCommand, &button, &p, widget);
+            // The panel tells the keyboard focus only by a tint of the
+            // highlight, nearly its own outline's colour here: the box shows
+            // the focus frame around its text, as the base style's own box
+            // would.
+            if ((box.state & State_HasFocus) && (box.state & State_KeyboardFocusChange)) {
+                QStyleOptionFocusRect focus;
+                focus.QStyleOption::operator=(box);
+                focus.rect = proxy()->subElementRect(SE_ComboBoxFocusRect, &box, widget);
+                proxy()->drawPrimitive(PE_FrameFocusRect, &focus, &p, widget);
+            }
         }
         if (box.subControls & SC_ComboBoxArrow) {
             const QPixmap image(box.state & State_Enabled
