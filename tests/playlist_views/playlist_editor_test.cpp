@@ -15,6 +15,7 @@
 
 #include <QDrag>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QLineEdit>
@@ -586,6 +587,11 @@ TEST_F(PlaylistDialogFixture, TabAndShiftTabStepThroughEveryControlOnceInReading
         }
         expected.push_back(page.actionTypeList());
 
+        // The list scrolled by the wheel to the end the walk does not
+        // start from: Tab into the list from outside shows the row it
+        // enters.
+        QScrollBar *scroll = rows.verticalScrollBar();
+        scroll->setValue(scroll->maximum());
         std::vector<QWidget *> forward;
         page.nameEdit()->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), page.nameEdit());
@@ -599,6 +605,7 @@ TEST_F(PlaylistDialogFixture, TabAndShiftTabStepThroughEveryControlOnceInReading
         }
         EXPECT_EQ(TabOrder::namesOf(forward), TabOrder::namesOf(expected));
 
+        scroll->setValue(scroll->minimum());
         std::vector<QWidget *> backward;
         for (int n = 0; n < 200; ++n) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);

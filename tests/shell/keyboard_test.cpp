@@ -30,6 +30,7 @@
 #include "controllers_views/projects_view_widget.h"
 #include "controller_network/messages/session_messages.h"
 #include "shell_views_kit/node_login_widget.h"
+#include "application_framework/gui/password/password_widget.h"
 #include "orvello_test/modal_driver.h"
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/tab_stops.h"
@@ -531,8 +532,8 @@ TEST_F(Keyboard, EveryTabStopOfTheControllersPageShowsTheFocus)
 
 // The same through the real window in each language, whose texts change
 // the widths: the page without controllers, with two offline and with one
-// of them online and asking for a login (a row selected or none), and with
-// the login overlay open.
+// of them online and asking for a login (a row selected or none), with the
+// login overlay open, and logged in.
 TEST_F(Keyboard, EveryTabStopOfTheControllersPageShowsTheFocusInEachLanguageAndState)
 {
     OrvelloTest::TempDir temp;
@@ -610,6 +611,7 @@ TEST_F(Keyboard, EveryTabStopOfTheControllersPageShowsTheFocusInEachLanguageAndS
     // buttons, a tool button of the page's bar, the table's current cell in
     // a selected row.
     NodeLoginWidget *login = page->loginWidget();
+    ASSERT_TRUE(login->isVisible());
     QTest::keyClick(login->userEdit(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), login->cancelButton()) << focusName();
@@ -624,4 +626,17 @@ TEST_F(Keyboard, EveryTabStopOfTheControllersPageShowsTheFocusInEachLanguageAndS
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(table->hasFocus()) << focusName();
     OrvelloTest::keepScreenshot(*window, QStringLiteral("controllers_focus_selected_row"), window->size());
+
+    selectFirst();
+    page->loginAction()->trigger();
+    ASSERT_TRUE(login->isVisible());
+    QTest::keyClicks(login->userEdit(), QStringLiteral("admin"));
+    QTest::keyClicks(login->passwordEdit()->lineEdit(), QStringLiteral("sesame"));
+    QTest::keyClick(login->passwordEdit()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] {
+            return model->index(0, ControllerModel::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool();
+        },
+        10000));
+    eachLanguage("logged in, its row selected", selectFirst);
 }
