@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -349,6 +350,17 @@ void ProjectsViewWidget::createWidgets()
     // F2 edits the current cell, as in any table, before the window's
     // shortcut for the same key takes it; so do Return and Enter.
     m_table->installEventFilter(this);
+    // The table reached by Tab shows its current cell, where the focus frame
+    // is: scrolled away sideways (the table is wider than a small window),
+    // the focus was nowhere to be seen. Once the view has taken the focus,
+    // as it picks a current cell of its own when it had none.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now != m_table || !m_tabbedIn)
+            return;
+        m_tabbedIn = false;
+        if (const QModelIndex current = m_table->currentIndex(); current.isValid())
+            m_table->scrollTo(current);
+    });
 
     m_emptyState = new QWidget;
     m_emptyState->setObjectName(QStringLiteral("emptyStateWidget"));
@@ -706,6 +718,10 @@ void ProjectsViewWidget::focusTable()
 
 bool ProjectsViewWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_table && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        m_tabbedIn = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    }
     if (watched != m_table || event->type() != QEvent::KeyPress)
         return Talvik::TranslatableWidget<QWidget>::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -170,6 +170,8 @@ private:
     int m_selectedRows = 0;
     int m_rowsNeedingLogin = 0;
     bool m_readOnly = false;
+    // The table took the focus from Tab or Shift+Tab, until it shows it.
+    bool m_tabbedIn = false;
     bool m_restoring = false;
     bool m_saving = false;
     bool m_active = false;

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpacerItem>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -49,10 +50,19 @@ void retranslateForm(QWidget *form, const char *context)
 
 AbstractPlaylistItemEditor::AbstractPlaylistItemEditor(QWidget *parent) : QWidget(parent)
 {
-    // A click on the editor hands the focus to its field; Tab reaches the
-    // fields themselves. As a Tab stop of its own an editor without a field
-    // to hand it to drew nothing.
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the fields themselves, in the order the row lays them
+    // out; an editor that stood in the Tab order for its field (as a focus
+    // proxy does) kept a stop of its own wherever the row had been, and Tab
+    // jumped back to it.
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void AbstractPlaylistItemEditor::mousePressEvent(QMouseEvent *event)
+{
+    // A click beside the field still means the field.
+    if (QWidget *field = editorField())
+        field->setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
 }
 
 void AbstractPlaylistItemEditor::setPlayAction(qint32 playlistId, quint32 section, quint64 position,
@@ -63,14 +73,6 @@ void AbstractPlaylistItemEditor::setPlayAction(qint32 playlistId, quint32 sectio
     m_position = position;
     m_action = std::move(action);
     refresh();
-}
-
-QWidget *AbstractPlaylistItemEditor::setTabOrderAfter(QWidget *previous)
-{
-    QWidget *proxy = focusProxy() ? focusProxy() : this;
-    if (previous)
-        QWidget::setTabOrder(previous, proxy);
-    return proxy;
 }
 
 template<class T>
@@ -116,7 +118,6 @@ ValueOrTextWidget::ValueOrTextWidget(QWidget *parent)
     m_stack->addWidget(m_valuePage);
     m_stack->addWidget(m_blankPage);
     m_stack->setCurrentWidget(m_lineEdit);
-    setFocusProxy(m_lineEdit);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -125,7 +126,6 @@ ValueOrTextWidget::ValueOrTextWidget(QWidget *parent)
 
     connect(m_segments, &Talvik::SegmentedControl::currentIndexChanged, this, &ValueOrTextWidget::onSegmentChanged);
     connect(m_segments, &Talvik::SegmentedControl::clicked, this, &ValueOrTextWidget::onSegmentClicked);
-    connect(m_stack, &QStackedWidget::currentChanged, this, [this] { setFocusProxy(m_stack->currentWidget()); });
     connect(m_lineEdit, &QLineEdit::textChanged, this, &ValueOrTextWidget::textChanged);
     connect(m_spinBox, &QSpinBox::valueChanged, this, &ValueOrTextWidget::onSpinBoxChanged);
     m_lineEdit->installEventFilter(this);
@@ -182,6 +182,15 @@ void ValueOrTextWidget::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange && m_lineEdit->completer())
         m_lineEdit->setPlaceholderText(tr("Press tab for suggestions..."));
     QWidget::changeEvent(event);
+}
+
+QWidget *ValueOrTextWidget::currentField() const
+{
+    if (m_mode == TextMode)
+        return m_lineEdit;
+    if (m_mode == ValueMode)
+        return m_spinBox;
+    return nullptr;
 }
 
 void ValueOrTextWidget::focusAndSelect()
@@ -334,7 +343,6 @@ void Ui::TriggerPlaylistItemEditor::retranslateUi(QWidget *form)
 
 DelayPlaylistItemEditor::DelayPlaylistItemEditor(QWidget *parent) : TranslatableWidget(parent)
 {
-    setFocusProxy(ui.delayEdit);
     // One undo step per finished edit: keystrokes only change the field.
     connect(ui.delayEdit, &QLineEdit::editingFinished, this, &DelayPlaylistItemEditor::commitDelay);
 }
@@ -342,6 +350,11 @@ DelayPlaylistItemEditor::DelayPlaylistItemEditor(QWidget *parent) : Translatable
 int DelayPlaylistItemEditor::playActionKind() const
 {
     return Kiv::PlayAction::Delay;
+}
+
+QWidget *DelayPlaylistItemEditor::editorField() const
+{
+    return ui.delayEdit;
 }
 
 void DelayPlaylistItemEditor::focusEditor()
@@ -379,13 +392,17 @@ void DelayPlaylistItemEditor::commitDelay()
 
 IntensityPlaylistItemEditor::IntensityPlaylistItemEditor(QWidget *parent) : TranslatableWidget(parent)
 {
-    setFocusProxy(ui.intensityEdit);
     connect(ui.intensityEdit, &QSpinBox::valueChanged, this, &IntensityPlaylistItemEditor::onValueChanged);
 }
 
 int IntensityPlaylistItemEditor::playActionKind() const
 {
     return Kiv::PlayAction::Intensity;
+}
+
+QWidget *IntensityPlaylistItemEditor::editorField() const
+{
+    return ui.intensityEdit;
 }
 
 void IntensityPlaylistItemEditor::focusEditor()
@@ -426,13 +443,17 @@ MediaPlaylistItemEditor::MediaPlaylistItemEditor(QAbstractItemModel *clipModel, 
     edit->setFocusPolicy(Qt::StrongFocus);
     edit->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     edit->setPopupShrinkWrapped(true);
-    setFocusProxy(edit);
     connect(edit, &QComboBox::activated, this, &MediaPlaylistItemEditor::onActivated);
 }
 
 int MediaPlaylistItemEditor::playActionKind() const
 {
     return Kiv::PlayAction::Media;
+}
+
+QWidget *MediaPlaylistItemEditor::editorField() const
+{
+    return ui.mediaClipEdit;
 }
 
 void MediaPlaylistItemEditor::focusEditor()
@@ -494,7 +515,6 @@ void ReferencePlaylistItemEditorBase::setUpReference(ValueOrTextWidget *edit, QA
     auto *proxy = qobject_cast<QAbstractProxyModel *>(proxyModel);
     m_completer->setModel(proxy && proxy->sourceModel() ? proxy->sourceModel() : proxyModel);
     edit->setCompleter(m_completer);
-    setFocusProxy(edit);
     connect(edit, &ValueOrTextWidget::valueChanged, this, &ReferencePlaylistItemEditorBase::onValueChanged);
     connect(edit, &ValueOrTextWidget::textChanged, this, &ReferencePlaylistItemEditorBase::onTextChanged);
     connect(m_completer, qOverload<const QString &>(&QCompleter::activated), this,
@@ -522,12 +542,9 @@ void ReferencePlaylistItemEditorBase::focusEditor()
         m_edit->focusAndSelect();
 }
 
-QWidget *ReferencePlaylistItemEditorBase::setTabOrderAfter(QWidget *previous)
+QWidget *ReferencePlaylistItemEditorBase::editorField() const
 {
-    QWidget *proxy = m_edit && m_edit->focusProxy() ? m_edit->focusProxy() : this;
-    if (previous)
-        QWidget::setTabOrder(previous, proxy);
-    return proxy;
+    return m_edit ? m_edit->currentField() : nullptr;
 }
 
 void ReferencePlaylistItemEditorBase::refresh()

@@ -14,6 +14,7 @@ class QCompleter;
 class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
+class QMouseEvent;
 class QSpinBox;
 class QStackedWidget;
 
@@ -44,9 +45,8 @@ public:
 
     virtual int playActionKind() const = 0;
     virtual void focusEditor() {}
-    // Chains the editor's input after the previous widget; returns the
-    // widget the next row chains after.
-    virtual QWidget *setTabOrderAfter(QWidget *previous);
+    // The field a click on the editor gives the focus to; null when none.
+    virtual QWidget *editorField() const { return nullptr; }
     // Shows the stored action without committing anything.
     virtual void refresh() = 0;
 
@@ -56,6 +56,7 @@ public:
     const std::shared_ptr<Kiv::PlayAction> &playAction() const { return m_action; }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     // A copy of the row's action, to change one field of and commit.
     template<class T>
     std::unique_ptr<T> editableCopy() const;
@@ -89,6 +90,8 @@ public:
     void setText(const QString &text);
     void setCompleter(QCompleter *completer);
     void focusAndSelect();
+    // The line edit or the spin box as the mode shows; null without a mode.
+    QWidget *currentField() const;
 
     int mode() const { return m_mode; }
     Talvik::SegmentedControl *segmentedControl() const { return m_segments; }
@@ -175,6 +178,7 @@ public:
 
     int playActionKind() const override;
     void focusEditor() override;
+    QWidget *editorField() const override;
     void refresh() override;
 
     Talvik::NaturalTimeEditWidget *delayEdit() const { return ui.delayEdit; }
@@ -193,6 +197,7 @@ public:
 
     int playActionKind() const override;
     void focusEditor() override;
+    QWidget *editorField() const override;
     void refresh() override;
 
     QSpinBox *intensityEdit() const { return ui.intensityEdit; }
@@ -214,6 +219,7 @@ public:
 
     int playActionKind() const override;
     void focusEditor() override;
+    QWidget *editorField() const override;
     void refresh() override;
 
     Talvik::SearchableComboBox *mediaClipEdit() const { return ui.mediaClipEdit; }
@@ -232,7 +238,7 @@ public:
     explicit ReferencePlaylistItemEditorBase(QWidget *parent = nullptr);
 
     void focusEditor() override;
-    QWidget *setTabOrderAfter(QWidget *previous) override;
+    QWidget *editorField() const override;
     void refresh() override;
 
     QCompleter *completer() const { return m_completer; }

@@ -256,15 +256,6 @@ void PlaylistItemEditorWidget::focusEditor()
         m_itemEditor->focusEditor();
 }
 
-QWidget *PlaylistItemEditorWidget::chainTabOrder(QWidget *previous)
-{
-    if (previous)
-        QWidget::setTabOrder(previous, ui.typeEdit);
-    if (!m_itemEditor)
-        return ui.typeEdit;
-    return m_itemEditor->setTabOrderAfter(ui.typeEdit);
-}
-
 void PlaylistItemEditorWidget::removeAction()
 {
     const qint32 playlistId = m_playlistId;

@@ -61,7 +61,6 @@ public:
     void refresh();
     void setDialogUndoController(DialogUndoController *controller);
     void focusEditor();
-    QWidget *chainTabOrder(QWidget *previous);
     void removeAction();
     void duplicateAction();
     bool isOverDragHandle(const QPoint &point) const;

@@ -136,7 +136,6 @@ void PlaylistEditor::refresh()
     const bool layoutEnabled = rows->isEnabled();
     rows->setEnabled(false);
     PlaylistItemEditorWidget *focusRow = nullptr;
-    QWidget *previous = nullptr;
     PlaylistItemEditorWidget *lastFilled = nullptr;
     std::size_t next = 0;
     auto fill = [&](PlaylistItemEditorWidget *row) {
@@ -146,7 +145,6 @@ void PlaylistEditor::refresh()
         row->setPlayAction(m_playlistId, m_section, position,
                            action ? std::shared_ptr<Kiv::PlayAction>(action->clonePlayAction()) : nullptr);
         row->show();
-        previous = row->chainTabOrder(previous);
         if (m_focusRequest >= 0 && quint64(m_focusRequest) == position)
             focusRow = row;
         lastFilled = row;
@@ -170,6 +168,10 @@ void PlaylistEditor::refresh()
     }
     rows->setEnabled(layoutEnabled);
     rows->activate();
+    // Rows are reused, made and dropped, and their editors change with the
+    // action's type: the Tab order is laid down again from the rows as they
+    // now stand.
+    chainTabOrder();
     if (focusRow)
         focusRow->focusEditor();
     if (m_focusRequest == lastRowFocusRequest && lastFilled)

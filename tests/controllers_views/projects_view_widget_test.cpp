@@ -13,9 +13,11 @@
 #include "talvik_widgets/elided_label.h"
 #include "talvik_widgets/high_resolution.h"
 #include "application_framework/gui/password/password_widget.h"
+#include "application_framework/gui/style/tamsel_style.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 #include "orvello_test/array_changes.h"
 #include "orvello_test/sim_frames.h"
+#include "orvello_test/tab_stops.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
@@ -684,3 +687,108 @@ TEST_F(ProjectsViewTest, TabLeavesTheTableAndReturnEnterOrF2EditTheAddress)
     EXPECT_EQ(table->indexWidget(first), nullptr);
     EXPECT_TRUE(table->hasFocus()) << focusName();
 }
+
+namespace {
+
+// The application's own style and type while it lives, the plain ones
+// again after: the focus is drawn by the style.
+class ApplicationLook
+{
+public:
+    ApplicationLook() : m_plainStyle(QApplication::style()->name()), m_plainFont(QApplication::font())
+    {
+        QApplication::setStyle(new Tamsel::TamselStyle);
+        QApplication::setFont(Tamsel::TamselStyle::standardFont);
+    }
+    ~ApplicationLook()
+    {
+        QApplication::setStyle(m_plainStyle);
+        QApplication::setFont(m_plainFont);
+    }
+    ApplicationLook(const ApplicationLook &) = delete;
+    ApplicationLook &operator=(const ApplicationLook &) = delete;
+
+private:
+    const QString m_plainStyle;
+    const QFont m_plainFont;
+};
+
+// Every Tab stop of the Controllers page, with its tool bar above it as the
+// main window has it, draws where the focus is, in each state a user meets:
+// no controllers, controllers offline with and without a selected row,
+// online and asking for a login (the lock), with the login overlay open,
+// logged in, and with the location locked against changes.
+TEST_F(ProjectsViewTest, EveryTabStopShowsTheFocusInEveryStateOfThePage)
+{
+    const ApplicationLook look;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(page.toolbarWidget());
+    page.setParent(&window);
+    const auto release = qScopeGuard([this] {
+        page.hide();
+        page.setParent(nullptr);
+        page.toolbarWidget()->setParent(nullptr);
+    });
+    layout->addWidget(&page);
+    auto *help = new QPushButton(QStringLiteral("Help"), &window);
+    layout->addWidget(help);
+    window.resize(900, 480);
+    activate();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const auto check = [&](const char *state, QWidget *first, std::size_t atLeast) {
+        SCOPED_TRACE(state);
+        const std::vector<OrvelloTest::TabStop> stops = OrvelloTest::tabStops(first);
+        EXPECT_GE(stops.size(), atLeast);
+        for (const OrvelloTest::TabStop &stop : stops)
+            EXPECT_TRUE(stop.showsFocus) << stop.name;
+    };
+    check("no controllers", help, 1);
+
+    const QUuid project = QUuid::createUuid();
+    addProject("Show", {{1, {{0, "0201"}}}, {2, {{0, "0202"}}}}, 1, project);
+    ASSERT_TRUE(waitUntil([&] { return page.tableView()->model()->rowCount() == 2; }));
+    check("offline, nothing selected", help, 2);
+    select({"0201"});
+    check("offline, a row selected", help, 2);
+
+    OrvelloTest::SimController &secured = startSim("0201", 201, project, 1, this->secured("sesame"));
+    OrvelloTest::SimController &open = startSim("0202", 202, project, 1);
+    ASSERT_TRUE(bringOnline("0201", secured));
+    ASSERT_TRUE(bringOnline("0202", open));
+    page.tableView()->clearSelection();
+    check("online, nothing selected", help, 2);
+    select({"0201"});
+    ASSERT_TRUE(waitUntil([&] { return page.loginAction()->isEnabled(); }, 10000));
+    check("online, the locked row selected", help, 2);
+
+    page.loginAction()->trigger();
+    NodeLoginWidget *login = page.loginWidget();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(login->isVisible());
+    check("the login overlay open", login->userEdit(), 3);
+    login->userEdit()->setText(QStringLiteral("admin"));
+    login->passwordEdit()->setText(QStringLiteral("sesame"));
+    login->accept();
+    ASSERT_TRUE(waitUntil([&] { return nodeController.isAuthenticated(keyOf("0201")); }, 10000));
+    select({"0201"});
+    check("logged in, the row selected", help, 2);
+
+    // A window narrower than the table, scrolled to its last column, the
+    // current cell in the first: Tab into the table shows that cell.
+    window.resize(420, 480);
+    QTableView *table = page.tableView();
+    table->setCurrentIndex(table->model()->index(0, 0));
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    ASSERT_GT(table->horizontalScrollBar()->value(), 0);
+    check("the table scrolled sideways", help, 2);
+    window.resize(900, 480);
+
+    page.setAccessLevel(1);
+    check("the location locked", help, 2);
+}
+
+} // namespace

@@ -7,11 +7,15 @@
 #include "playlist_views/play_action_item_editors.h"
 #include "playlist_views/playlist_editor_widget.h"
 #include "talvik_widgets/input/natural_time_edit.h"
+#include "talvik_widgets/input/searchable_combo_box.h"
+#include "talvik_widgets/input/segmented_control.h"
+#include "talvik_widgets/lists/shrink_wrapped_list_view.h"
 
 #include "application_framework/gui/widgets/auto_raise_combo_box.h"
 
 #include <QDrag>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QLineEdit>
@@ -258,25 +262,6 @@ TEST_F(PlaylistEditorFixture, DuplicateActionPutsTheCopyAboveTheRowsAction)
     EXPECT_EQ(controller.undoStack()->text(0), "Insert play action");
 }
 
-TEST_F(PlaylistEditorFixture, TheRowsChainTheirTabOrder)
-{
-    const quint32 id = addPlaylist(list(delayAction(100), intensityAction(30)));
-    openInDialog(id);
-    PlaylistItemEditorWidget *first = rowAt(editor, 0);
-    PlaylistItemEditorWidget *second = rowAt(editor, 1);
-    QWidget *delayEdit = qobject_cast<DelayPlaylistItemEditor *>(first->itemEditor())->delayEdit();
-    EXPECT_EQ(first->chainTabOrder(nullptr), delayEdit);
-    EXPECT_EQ(second->chainTabOrder(delayEdit),
-              qobject_cast<IntensityPlaylistItemEditor *>(second->itemEditor())->intensityEdit());
-    EXPECT_EQ(delayEdit->nextInFocusChain(), second->typeEdit());
-
-    // A row without an action ends its chain at the type box.
-    PlaylistItemEditorWidget empty(&editor, &editor.itemModels());
-    EXPECT_EQ(empty.playActionKind(), PlaylistItemEditorWidget::noActionKind);
-    EXPECT_EQ(empty.typeEdit()->currentIndex(), -1);
-    EXPECT_EQ(empty.chainTabOrder(nullptr), empty.typeEdit());
-}
-
 TEST_F(PlaylistEditorFixture, TheTypeBoxChangesATimelinesModeOrReplacesTheAction)
 {
     const quint32 id = addPlaylist(list(timelineAction(0, 7), delayAction(200)));
@@ -450,6 +435,190 @@ TEST_F(PlaylistDialogFixture, BackAsksOnlyWhenThereAreEdits)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(committed<Playlist>(id)->isLoopEnabled());
     EXPECT_EQ(undoStack().count(), 0);
+}
+
+// Where Tab and Shift+Tab go in the playlist dialog: through every control
+// once, top to bottom and left to right, whatever rows were made, reused,
+// moved, retyped or dropped before; the row that takes the focus is scrolled
+// into view.
+namespace TabOrder {
+
+std::string nameOf(QWidget *widget)
+{
+    if (!widget)
+        return "nothing";
+    std::string name =
+        std::string(widget->metaObject()->className()) + " \"" + widget->objectName().toStdString() + "\"";
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *row = qobject_cast<PlaylistItemEditorWidget *>(parent))
+            return name + " of row " + std::to_string(row->index());
+    }
+    return name;
+}
+
+std::vector<std::string> namesOf(const std::vector<QWidget *> &widgets)
+{
+    std::vector<std::string> names;
+    for (QWidget *widget : widgets)
+        names.push_back(nameOf(widget));
+    return names;
+}
+
+// What a row shows the keys to, left to right, known from its kind.
+std::vector<QWidget *> rowFields(PlaylistItemEditorWidget *row)
+{
+    std::vector<QWidget *> fields{row->typeEdit()};
+    AbstractPlaylistItemEditor *editor = row->itemEditor();
+    ValueOrTextWidget *reference = nullptr;
+    if (auto *delay = qobject_cast<DelayPlaylistItemEditor *>(editor))
+        fields.push_back(delay->delayEdit());
+    else if (auto *intensity = qobject_cast<IntensityPlaylistItemEditor *>(editor))
+        fields.push_back(intensity->intensityEdit());
+    else if (auto *media = qobject_cast<MediaPlaylistItemEditor *>(editor))
+        fields.push_back(media->mediaClipEdit());
+    else if (auto *timeline = qobject_cast<TimelinePlaylistItemEditor *>(editor))
+        reference = timeline->timelineEdit();
+    else if (auto *trigger = qobject_cast<TriggerPlaylistItemEditor *>(editor))
+        reference = trigger->triggerEdit();
+    if (reference) {
+        fields.push_back(reference->segmentedControl());
+        if (reference->mode() == ValueOrTextWidget::TextMode)
+            fields.push_back(reference->lineEdit());
+        else if (reference->mode() == ValueOrTextWidget::ValueMode)
+            fields.push_back(reference->spinBox());
+    }
+    return fields;
+}
+
+bool shownInTheList(PlaylistEditor &list, QWidget *widget)
+{
+    if (!list.isAncestorOf(widget))
+        return true;
+    const QRect place(widget->mapTo(list.viewport(), QPoint(0, 0)), widget->size());
+    return list.viewport()->rect().contains(place);
+}
+
+} // namespace TabOrder
+
+struct TabOrderCase
+{
+    const char *what;
+    std::function<std::vector<std::unique_ptr<PlayAction>>()> actions;
+    // What the user did to the rows after the dialog opened.
+    std::function<void(PlaylistEditorWidget &)> gesture;
+};
+
+TEST_F(PlaylistDialogFixture, TabAndShiftTabStepThroughEveryControlOnceInReadingOrder)
+{
+    const auto mixed = [] {
+        return list(delayAction(100), intensityAction(30), timelineAction(1, 2), triggerAction(-1, "Blackout"),
+                    std::make_unique<Kiv::MediaPlayAction>(11));
+    };
+    const auto many = [] {
+        std::vector<std::unique_ptr<PlayAction>> actions;
+        for (int i = 0; i < 16; ++i)
+            actions.push_back(i % 2 ? intensityAction(quint32(i)) : delayAction(100 * i));
+        return actions;
+    };
+    const auto nothing = [](PlaylistEditorWidget &) {};
+    const auto appendIntensity = [](PlaylistEditorWidget &shown) {
+        Talvik::ShrinkWrappedListView *types = shown.actionTypeList();
+        const QPoint point = types->visualRect(types->model()->index(3, 0)).center();
+        QTest::mouseDClick(types->viewport(), Qt::LeftButton, {}, point);
+    };
+    const auto deleteSecond = [](PlaylistEditorWidget &shown) {
+        PlaylistItemEditorWidget *second = rowAt(*shown.actionList(), 1);
+        const QPoint button(second->width() - 4, second->height() / 2);
+        const QPointF local(button);
+        QEnterEvent enter(local, local, QPointF(second->mapToGlobal(button)));
+        QCoreApplication::sendEvent(second, &enter);
+        sendMouse(second, QEvent::MouseButtonPress, button, Qt::LeftButton);
+        sendMouse(second, QEvent::MouseButtonRelease, button, Qt::LeftButton);
+    };
+    const auto moveFirstDown = [](PlaylistEditorWidget &shown) {
+        PlaylistItemEditorWidget *first = rowAt(*shown.actionList(), 0);
+        dragRowBy(first, first->height() * 2 + first->height() / 2);
+        EXPECT_NE(rowAt(*shown.actionList(), 0)->playActionKind(), PlayAction::Delay);
+    };
+    // The delay becomes media (an empty name field would keep Tab for its
+    // suggestions).
+    const auto retypeFirst = [](PlaylistEditorWidget &shown) {
+        AutoRaiseComboBox *type = rowAt(*shown.actionList(), 0)->typeEdit();
+        type->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(type, Qt::Key_Up);
+        EXPECT_EQ(rowAt(*shown.actionList(), 0)->playActionKind(), PlayAction::Media);
+    };
+    const auto nameTheTimeline = [](PlaylistEditorWidget &shown) {
+        auto *timeline = qobject_cast<TimelinePlaylistItemEditor *>(rowAt(*shown.actionList(), 2)->itemEditor());
+        Talvik::SegmentedControl *segments = timeline->timelineEdit()->segmentedControl();
+        QTest::mouseClick(segments, Qt::LeftButton, {}, QPoint(segments->width() * 3 / 4, segments->height() / 2));
+        QTest::keyClicks(timeline->timelineEdit()->lineEdit(), QStringLiteral("Intro"));
+        EXPECT_EQ(timeline->timelineEdit()->mode(), ValueOrTextWidget::TextMode);
+    };
+    const TabOrderCase cases[] = {
+        {"one row", [] { return list(delayAction(100)); }, nothing},
+        {"three rows", [] { return list(delayAction(100), intensityAction(30), timelineAction(1, 2)); }, nothing},
+        {"a row of each kind", mixed, nothing},
+        {"more rows than fit", many, nothing},
+        {"a row appended", mixed, appendIntensity},
+        {"a row appended to more than fit", many, appendIntensity},
+        {"a row deleted", mixed, deleteSecond},
+        {"a row moved", mixed, moveFirstDown},
+        {"a row given another type", mixed, retypeFirst},
+        {"a timeline switched to its name", mixed, nameTheTimeline},
+    };
+    for (const TabOrderCase &test : cases) {
+        SCOPED_TRACE(test.what);
+        open(addPlaylist(test.actions()));
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        test.gesture(page);
+        QCoreApplication::processEvents();
+        PlaylistEditor &rows = *page.actionList();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return rows.count() == int(describe(*dialog.controller().getPlaylist(), Playlist::Main).size()); },
+            5000));
+
+        std::vector<QWidget *> expected{page.nameEdit(), page.panoramaEdit(), page.loopButton(),
+                                        page.propertiesButton()};
+        for (int i = 0; i < rows.count(); ++i) {
+            for (QWidget *field : TabOrder::rowFields(rowAt(rows, i)))
+                expected.push_back(field);
+        }
+        expected.push_back(page.actionTypeList());
+
+        // The list scrolled by the wheel to the end the walk does not
+        // start from: Tab into the list from outside shows the row it
+        // enters.
+        QScrollBar *scroll = rows.verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        std::vector<QWidget *> forward;
+        page.nameEdit()->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), page.nameEdit());
+        for (int n = 0; n < 200; ++n) {
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || (n > 0 && focus == page.nameEdit()))
+                break;
+            forward.push_back(focus);
+            EXPECT_TRUE(TabOrder::shownInTheList(rows, focus)) << TabOrder::nameOf(focus);
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        EXPECT_EQ(TabOrder::namesOf(forward), TabOrder::namesOf(expected));
+
+        scroll->setValue(scroll->minimum());
+        std::vector<QWidget *> backward;
+        for (int n = 0; n < 200; ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus)
+                break;
+            backward.insert(backward.begin(), focus);
+            EXPECT_TRUE(TabOrder::shownInTheList(rows, focus)) << TabOrder::nameOf(focus);
+            if (focus == page.nameEdit())
+                break;
+        }
+        EXPECT_EQ(TabOrder::namesOf(backward), TabOrder::namesOf(expected));
+    }
 }
 
 } // namespace

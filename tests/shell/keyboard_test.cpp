@@ -6,6 +6,7 @@
 
 #include "application_framework/settings/versioned_settings.h"
 #include "kiv/panorama.h"
+#include "kiv/play_action.h"
 #include "kiv/playlist.h"
 #include "kiv/view_states.h"
 #include "panorama_views/panorama_canvas.h"
@@ -25,7 +26,13 @@
 #include "talvik_widgets/popover/popover_widget_action.h"
 #include "talvik_widgets/utilities/widget_utilities.h"
 
+#include "controllers_views/controller_model.h"
+#include "controllers_views/projects_view_widget.h"
+#include "controller_network/messages/session_messages.h"
+#include "shell_views_kit/node_login_widget.h"
+#include "application_framework/gui/password/password_widget.h"
 #include "orvello_test/modal_driver.h"
+#include "orvello_test/sim_controller.h"
 #include "orvello_test/tab_stops.h"
 #include "orvello_test/project_file_builder.h"
 #include "orvello_test/temp_dir.h"
@@ -39,6 +46,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QHostAddress>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTableView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -56,7 +67,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -349,6 +363,79 @@ TEST_F(Keyboard, ReturnInThePlaylistEditorsNameSavesAndClosesTheDialog)
     EXPECT_EQ(namesStored(), (QStringList{"Dusk", "Night"}));
 }
 
+// The playlist editor of the real window, with a row of each kind: Tab and
+// Shift+Tab step through its controls once each and every one of them shows
+// the focus in the application's look; one screenshot per kind of control.
+TEST_F(Keyboard, EveryTabStopOfThePlaylistEditorShowsTheFocusOnce)
+{
+    showPage(Qt::Key_F3, scheduleViewKind);
+    auto *schedule = dynamic_cast<ScheduleViewWidget *>(gui().scheduleView());
+    ASSERT_NE(schedule, nullptr);
+    Kiv::Playlist made(1, QStringLiteral("Evening"));
+    Kiv::DelayPlayAction delay;
+    delay.setDelay(1500);
+    Kiv::IntensityPlayAction intensity;
+    intensity.setLevel(40);
+    Kiv::TimelinePlayAction timeline;
+    timeline.setMode(Kiv::TimelinePlayAction::Start);
+    timeline.setTimelineId(2);
+    Kiv::TriggerPlayAction trigger;
+    trigger.setTriggerId(quint32(-1));
+    trigger.setName(QStringLiteral("Blackout"));
+    for (const Kiv::PlayAction *action :
+         std::initializer_list<const Kiv::PlayAction *>{&delay, &intensity, &timeline, &trigger, &intensity, &delay,
+                                                        &timeline, &intensity, &delay, &delay, &intensity, &delay})
+        made.insertPlayAction(*action, Kiv::Playlist::Main, Kiv::Playlist::notFound);
+    const quint32 id = OrvelloTest::commitRecord(Kiv::Playlist::arrayId, made);
+
+    std::vector<std::string> forward;
+    std::vector<std::string> backward;
+    std::vector<OrvelloTest::TabStop> stops;
+    OrvelloTest::ModalDriver driver;
+    driver.then([&](QWidget *modal) {
+        auto *name = modal->findChild<QLineEdit *>(QStringLiteral("nameEdit"));
+        ASSERT_NE(name, nullptr);
+        stops = OrvelloTest::tabStops(name);
+        std::set<std::string> kinds;
+        for (const OrvelloTest::TabStop &stop : stops) {
+            if (!stop.widget)
+                continue;
+            forward.push_back(stop.name);
+            const std::string kind = stop.widget->metaObject()->className();
+            if (!kinds.insert(kind).second)
+                continue;
+            stop.widget->setFocus(Qt::TabFocusReason);
+            std::string file = "playlist_editor_focus_" + kind;
+            std::replace(file.begin(), file.end(), ':', '_');
+            OrvelloTest::keepScreenshot(*modal, QString::fromStdString(file), modal->size());
+        }
+        name->setFocus(Qt::TabFocusReason);
+        for (std::size_t n = 0; n < stops.size(); ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            if (QWidget *focus = QApplication::focusWidget()) {
+                std::string entry =
+                    std::string(focus->metaObject()->className()) + " \"" + focus->objectName().toStdString() + "\"";
+                if (auto *button = qobject_cast<QAbstractButton *>(focus))
+                    entry += " \"" + button->text().toStdString() + "\"";
+                backward.insert(backward.begin(), entry);
+            }
+        }
+        static_cast<QDialog *>(modal)->done(QDialog::Rejected);
+    });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    schedule->editPlaylist(id);
+    ASSERT_EQ(driver.pending(), 0u) << "no playlist editor opened";
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+
+    // The name, panorama, loop and properties, two fields or more per row,
+    // then the action types.
+    EXPECT_GE(stops.size(), 4u + 12u * 2u + 1u);
+    for (const OrvelloTest::TabStop &stop : stops)
+        EXPECT_TRUE(stop.showsFocus) << stop.name;
+    EXPECT_EQ(backward, forward);
+}
+
 struct LaunchPlace
 {
     const char *name;
@@ -441,4 +528,115 @@ TEST_F(Keyboard, EveryTabStopOfTheControllersPageShowsTheFocus)
     EXPECT_GE(stops.size(), 4u);
     for (const OrvelloTest::TabStop &stop : stops)
         EXPECT_TRUE(stop.showsFocus) << stop.name;
+}
+
+// The same through the real window in each language, whose texts change
+// the widths: the page without controllers, with two offline and with one
+// of them online and asking for a login (a row selected or none), with the
+// login overlay open, and logged in.
+TEST_F(Keyboard, EveryTabStopOfTheControllersPageShowsTheFocusInEachLanguageAndState)
+{
+    OrvelloTest::TempDir temp;
+    const QString projectFile = temp.path() + QStringLiteral("/show.fvp");
+    OrvelloTest::ProjectFileSpec spec;
+    spec.header.revision = 3;
+    spec.fill = [](uint32_t databaseId) {
+        for (const quint32 id : {1u, 2u}) {
+            Forvane::Controller controller;
+            controller.setKind(1);
+            controller.setSerialNumber(0, QStringLiteral("03%1").arg(id, 2, 10, QLatin1Char('0')));
+            OrvelloTest::commitRecord(Forvane::Controller::arrayId, controller, id, databaseId);
+        }
+    };
+    ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
+    showPage(Qt::Key_F1, controllersViewKind);
+    auto *page = dynamic_cast<ProjectsViewWidget *>(gui().controllersView());
+    ASSERT_NE(page, nullptr);
+    const auto check = [&](const char *state, QWidget *first) {
+        SCOPED_TRACE(state);
+        const std::vector<OrvelloTest::TabStop> stops = OrvelloTest::tabStops(first);
+        EXPECT_GE(stops.size(), 2u);
+        for (const OrvelloTest::TabStop &stop : stops)
+            EXPECT_TRUE(stop.showsFocus) << stop.name;
+    };
+    const auto eachLanguage = [&](const char *state, const std::function<QWidget *()> &first) {
+        for (const char *language : {"", "fr-FR", "ja-JP", "zh-CN"}) {
+            SCOPED_TRACE(language);
+            app().setLanguage(QString::fromLatin1(language));
+            QCoreApplication::processEvents();
+            check(state, first());
+        }
+        app().setLanguage(QString());
+        QCoreApplication::processEvents();
+    };
+    QTableView *table = page->tableView();
+    eachLanguage("no controllers", [&] { return page->nextInFocusChain(); });
+
+    auto *command = new ImportForvaneProjectsCommand(*app().metaDataProvider(), QStringList{projectFile});
+    ASSERT_TRUE(command->precheck());
+    UndoController::instance()->push(command);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return table->model()->rowCount() == 2; }));
+    eachLanguage("offline", [&] { return static_cast<QWidget *>(table); });
+    const auto selectFirst = [&] {
+        table->selectionModel()->select(table->model()->index(0, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return static_cast<QWidget *>(table);
+    };
+    eachLanguage("offline, a row selected", selectFirst);
+
+    OrvelloTest::SimOptions options;
+    options.serial = QStringLiteral("0301");
+    options.sessionGroups = 0;
+    options.grantedGroups = NetMessage::authenticatedGroup;
+    OrvelloTest::SimController sim(options);
+    ASSERT_TRUE(sim.listen(QHostAddress(QStringLiteral("127.0.0.231"))));
+    ControllerModel *model = page->controllerModel();
+    ASSERT_TRUE(model->setData(model->index(0, ControllerModel::AddressColumn),
+                               sim.address().toString() + ":" + QString::number(sim.port())));
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] {
+            return !model->index(0, ControllerModel::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool() &&
+                   page->loginAction()->isEnabled();
+        },
+        10000));
+    eachLanguage("online, asking for a login", [&] { return page->nextInFocusChain(); });
+    eachLanguage("online, its row selected", selectFirst);
+    eachLanguage("the login overlay open", [&] {
+        selectFirst();
+        page->loginAction()->trigger();
+        return static_cast<QWidget *>(page->loginWidget()->userEdit());
+    });
+
+    // What the user sees of each kind of stop the page has: the overlay's
+    // buttons, a tool button of the page's bar, the table's current cell in
+    // a selected row.
+    NodeLoginWidget *login = page->loginWidget();
+    ASSERT_TRUE(login->isVisible());
+    QTest::keyClick(login->userEdit(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), login->cancelButton()) << focusName();
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("controllers_focus_login_cancel"), window->size());
+    QTest::keyClick(login->cancelButton(), Qt::Key_Tab);
+    ASSERT_TRUE(qobject_cast<QToolButton *>(QApplication::focusWidget())) << focusName();
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("controllers_focus_tool_button"), window->size());
+    QTest::mouseClick(login->cancelButton(), Qt::LeftButton);
+    selectFirst();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    for (int step = 0; step < 20 && !table->hasFocus(); ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(table->hasFocus()) << focusName();
+    OrvelloTest::keepScreenshot(*window, QStringLiteral("controllers_focus_selected_row"), window->size());
+
+    selectFirst();
+    page->loginAction()->trigger();
+    ASSERT_TRUE(login->isVisible());
+    QTest::keyClicks(login->userEdit(), QStringLiteral("admin"));
+    QTest::keyClicks(login->passwordEdit()->lineEdit(), QStringLiteral("sesame"));
+    QTest::keyClick(login->passwordEdit()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(OrvelloTest::waitUntil(
+        [&] {
+            return model->index(0, ControllerModel::StatusColumn).data(ControllerModel::NoLoginNeededRole).toBool();
+        },
+        10000));
+    eachLanguage("logged in, its row selected", selectFirst);
 }

@@ -1,5 +1,7 @@
 #include "talvik_widgets/containers/reorderable_widget_container.h"
 
+#include "talvik_widgets/containers/layout_tab_order.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QChildEvent>
@@ -91,10 +93,13 @@ void ReorderableWidget::leaveEvent(QEvent *event)
 ReorderableWidgetContainer::ReorderableWidgetContainer(QWidget *parent) : QScrollArea(parent)
 {
     setBackgroundRole(QPalette::Base);
-    // The rows' own fields take the keys, and Tab into one scrolls it into
-    // view; the area itself, a stop that drew nothing, only hid where the
-    // focus was.
+    // The rows' own fields take the keys, and the focus on one scrolls its
+    // row into view; the area itself, a stop that drew nothing, only hid
+    // where the focus was.
     setFocusPolicy(Qt::NoFocus);
+    // Tab and Shift+Tab from outside the area enter it without passing
+    // through it, and a click on a half-hidden row: each shows the row.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { onFocusChanged(now); });
     m_innerWidget = new QWidget(this);
     m_layout = new QBoxLayout(QBoxLayout::TopToBottom, m_innerWidget);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -412,6 +417,21 @@ void ReorderableWidgetContainer::dropEvent(QDropEvent *event)
     insertWidget(widget, index);
     event->acceptProposedAction();
     emit widgetDropped(index);
+}
+
+void ReorderableWidgetContainer::chainTabOrder()
+{
+    chainTabOrderInLayoutOrder(this);
+}
+
+void ReorderableWidgetContainer::onFocusChanged(QWidget *now)
+{
+    if (!now || !m_innerWidget->isAncestorOf(now))
+        return;
+    QWidget *row = now;
+    while (row->parentWidget() != m_innerWidget)
+        row = row->parentWidget();
+    ensureWidgetVisible(row, 0, 0);
 }
 
 } // namespace Talvik

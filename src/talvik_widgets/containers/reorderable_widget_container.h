@@ -72,6 +72,10 @@ public:
     int count() const;
     // Takes every row out and deletes them later; no widgetRemoved for them.
     void clear();
+    // Lays the rows' fields into the window's Tab order where the area
+    // stands, row by row as they are laid out; for a subclass to call once
+    // it has filled or changed its rows.
+    void chainTabOrder();
 
     QWidget *innerWidget() const { return m_innerWidget; }
     QBoxLayout *boxLayout() const { return m_layout; }
@@ -106,6 +110,7 @@ private:
     void finishRowDrag(QWidget *row);
     void cancelRowDrag();
     void removeDropIndicator();
+    void onFocusChanged(QWidget *now);
     bool filterMouseMove(QObject *watched, QMouseEvent *event);
 
     QWidget *m_innerWidget = nullptr;

@@ -2,13 +2,17 @@
 #include "talvik_widgets/utilities/style_animation.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOption>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -233,6 +237,131 @@ TEST_F(TamselStyleDrawingTest, focusFrameOnlyWithKeyboardFocus)
     const QImage keyboard = draw(
         QSize(20, 20), [&](QPainter &painter) { style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter); });
     EXPECT_NE(keyboard, blank);
+}
+
+int channelStep(const QColor &a, const QColor &b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// The keyboard focus frame stands out from whatever it lies on by a quarter
+// of the scale at least, and keeps its faint look over the window, where it
+// already did: over a selected cell it had come out nearly the highlight.
+TEST_F(TamselStyleDrawingTest, theFocusFrameStandsOutFromWhatItLiesOn)
+{
+    const QPalette palette = style->standardPalette();
+    const struct
+    {
+        const char *under;
+        QColor colour;
+    } cases[] = {
+        {"window", palette.color(QPalette::Window)},
+        {"selected cell", palette.color(QPalette::Highlight)},
+        {"button face", palette.color(QPalette::Button)},
+        {"the frame's own colour", palette.color(QPalette::LinkVisited)},
+        {"black", Qt::black},
+        {"white", Qt::white},
+        {"dark selection", QColor(0x00, 0x40, 0x80)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.under);
+        QStyleOptionFocusRect focus;
+        focus.palette = palette;
+        focus.rect = QRect(0, 0, 20, 20);
+        focus.state = QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+        focus.backgroundColor = c.colour;
+        QImage image(QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+        image.fill(c.colour);
+        {
+            QPainter painter(&image);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter);
+        }
+        const QColor edge = at(image, 0, 10);
+        // A quarter of the scale, give or take the rounding of the blend.
+        EXPECT_GE(channelStep(edge, c.colour), 60) << edge.name().toStdString();
+    }
+
+    // Over the window the frame is as faint as it always was.
+    QStyleOptionFocusRect focus;
+    focus.palette = palette;
+    focus.rect = QRect(0, 0, 20, 20);
+    focus.state = QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    const QColor window = palette.color(QPalette::Window);
+    QImage image(QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+    image.fill(window);
+    {
+        QPainter painter(&image);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter);
+    }
+    QImage faint(QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    faint.fill(window);
+    {
+        QPainter painter(&faint);
+        QColor pen = palette.color(QPalette::LinkVisited);
+        pen.setAlpha(80);
+        painter.fillRect(QRect(0, 0, 1, 1), pen);
+    }
+    EXPECT_LE(channelStep(at(image, 0, 10), at(faint, 0, 0)), 4);
+}
+
+// A push button and a closed combo box with the keyboard focus show the
+// focus frame as every other control does; their panel only tinted its
+// outline with the highlight, which this palette makes nearly the outline's
+// own colour. A focus from the mouse draws no frame.
+TEST_F(TamselStyleDrawingTest, aButtonOrAComboBoxWithTheKeyboardFocusShowsTheFocusFrame)
+{
+    const QSize size(90, 26);
+    QPushButton button(QStringLiteral("Cancel"));
+    button.setStyle(style.get());
+    QComboBox box;
+    box.setStyle(style.get());
+    const struct
+    {
+        const char *what;
+        std::function<void(QPainter &, QStyle::State)> draw;
+    } cases[] = {
+        {"push button",
+         [&](QPainter &painter, QStyle::State state) {
+             QStyleOptionButton option;
+             option.initFrom(&button);
+             option.palette = style->standardPalette();
+             option.text = button.text();
+             option.rect = QRect(QPoint(0, 0), size);
+             option.state = QStyle::State_Enabled | QStyle::State_Raised | state;
+             style->drawControl(QStyle::CE_PushButton, &option, &painter, &button);
+         }},
+        {"combo box",
+         [&](QPainter &painter, QStyle::State state) {
+             QStyleOptionComboBox option;
+             option.initFrom(&box);
+             option.palette = style->standardPalette();
+             option.rect = QRect(QPoint(0, 0), size);
+             option.editable = false;
+             option.subControls = QStyle::SC_All;
+             option.state = QStyle::State_Enabled | state;
+             style->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, &box);
+         }},
+    };
+    const auto seen = [](const QImage &one, const QImage &other) {
+        int pixels = 0;
+        for (int y = 0; y < one.height(); ++y) {
+            for (int x = 0; x < one.width(); ++x) {
+                if (channelStep(at(one, x, y), at(other, x, y)) >= 60)
+                    ++pixels;
+            }
+        }
+        return pixels;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto drawn = [&](QStyle::State state) {
+            return draw(size, [&](QPainter &painter) { c.draw(painter, state); });
+        };
+        const QImage plain = drawn({});
+        EXPECT_GE(seen(drawn(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange), plain), 40)
+            << "the focus frame is not seen";
+        EXPECT_EQ(seen(drawn(QStyle::State_HasFocus), plain), 0) << "a mouse focus draws a frame";
+    }
 }
 
 TEST_F(TamselStyleDrawingTest, scrollBarsHaveNoStepButtons)

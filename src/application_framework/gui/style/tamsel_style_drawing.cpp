@@ -7,12 +7,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QPushButton>
 #include <QStyleOption>
+#include <QToolButton>
 #include <QWidget>
 #include <qdrawutil.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace Tamsel {
 
@@ -46,6 +49,46 @@ QColor withAlpha(QColor colour, int alpha)
 {
     colour.setAlpha(alpha);
     return colour;
+}
+
+// How far a line in one colour stands out from a ground of the other: the
+// largest difference of one channel.
+int channelSpread(const QColor &a, const QColor &b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// What a focus frame lies on: the colour an item view gives for the cell (the
+// highlight of a selected one), a raised button's face, else the window.
+QColor colourUnderFocusFrame(const QStyleOptionFocusRect &focus, const QWidget *widget)
+{
+    if (focus.backgroundColor.isValid())
+        return focus.backgroundColor;
+    const auto *push = qobject_cast<const QPushButton *>(widget);
+    const auto *tool = qobject_cast<const QToolButton *>(widget);
+    if ((push && !push->isFlat()) || (tool && !tool->autoRaise()))
+        return focus.palette.color(QPalette::Button);
+    return focus.palette.color(QPalette::Window);
+}
+
+// The focus frame's pen: LinkVisited, faint (80 of 255), but never so faint
+// that it steps less than a quarter of the scale from the colour under it,
+// which it does over the light window. Over a selected row or a button's
+// face the faint pen alone came out nearly the colour under it, and the
+// focus could not be seen; where even the whole colour is too close (the
+// dark look's selection), the text colour draws the frame.
+QColor focusFramePen(const QPalette &palette, const QColor &under)
+{
+    constexpr int faintAlpha = 80;
+    constexpr int visibleStep = 64;
+    for (const QColor &pen : {palette.color(QPalette::LinkVisited), palette.color(QPalette::Text)}) {
+        const int spread = channelSpread(pen, under);
+        if (spread < visibleStep)
+            continue;
+        const int alpha = (visibleStep * 255 + spread - 1) / spread;
+        return withAlpha(pen, std::clamp(alpha, faintAlpha, 255));
+    }
+    return withAlpha(palette.color(QPalette::Text), 255);
 }
 
 const QIcon &tabCloseIcon()
@@ -146,10 +189,11 @@ void TamselStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
     case PE_FrameDefaultButton:
     case PE_FrameTabBarBase: return;
     case PE_FrameFocusRect: {
-        if (!qstyleoption_cast<const QStyleOptionFocusRect *>(option) || !(option->state & State_KeyboardFocusChange))
+        const auto *focus = qstyleoption_cast<const QStyleOptionFocusRect *>(option);
+        if (!focus || !(option->state & State_KeyboardFocusChange))
             return;
         HalfPixelPainter half(painter, option->rect);
-        painter->setPen(withAlpha(palette.color(QPalette::LinkVisited), 80));
+        painter->setPen(focusFramePen(palette, colourUnderFocusFrame(*focus, widget)));
         painter->setBrush(withAlpha(palette.color(QPalette::Highlight), 30));
         painter->drawRect(half.rect());
         return;
@@ -341,6 +385,21 @@ void TamselStyle::drawControl(ControlElement element, const QStyleOption *option
         }
         return;
     }
+    case CE_PushButton: {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        // The base style tells the keyboard focus of a push button only by
+        // tinting its outline with the highlight, which in this palette is
+        // nearly the outline's own colour: the button gets the focus frame
+        // every other control shows.
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if (!button || !(button->state & State_HasFocus) || !(button->state & State_KeyboardFocusChange))
+            return;
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*button);
+        focus.rect = proxy()->subElementRect(SE_PushButtonFocusRect, button, widget);
+        proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        return;
+    }
     default: break;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
@@ -472,6 +531,16 @@ void TamselStyle::drawComboBox(const QStyleOptionComplex *option, QPainter *pain
                 on ? (box.state & (State_Enabled | State_HasFocus | State_KeyboardFocusChange)) | State_Sunken
                    : box.state & (State_Enabled | State_HasFocus | State_MouseOver | State_KeyboardFocusChange);
             proxy()->drawPrimitive(PE_PanelButtonCommand, &button, &p, widget);
+            // The panel tells the keyboard focus only by a tint of the
+            // highlight, nearly its own outline's colour here: the box shows
+            // the focus frame around its text, as the base style's own box
+            // would.
+            if ((box.state & State_HasFocus) && (box.state & State_KeyboardFocusChange)) {
+                QStyleOptionFocusRect focus;
+                focus.QStyleOption::operator=(box);
+                focus.rect = proxy()->subElementRect(SE_ComboBoxFocusRect, &box, widget);
+                proxy()->drawPrimitive(PE_FrameFocusRect, &focus, &p, widget);
+            }
         }
         if (box.subControls & SC_ComboBoxArrow) {
             const QPixmap image(box.state & State_Enabled

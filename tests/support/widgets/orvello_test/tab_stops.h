@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,38 @@ struct TabStop
     bool showsFocus = false;
 };
 
-// Whether the focused widget draws itself otherwise than when the focus is
-// on its window; the focus comes back to it.
+// How much a focused widget must change to be seen: a focus frame is a
+// line, and the one the style draws over the window steps each of its
+// pixels by about a quarter of the scale. A change only the image
+// comparison could see (a frame drawn in nearly the colour under it, as
+// over a selected row) leaves the user not knowing where the keys go.
+constexpr int visibleStep = 60;
+constexpr int visiblePixels = 20;
+
+// The pixels that differ by a visible step between the two images.
+inline int visiblyChangedPixels(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size())
+        return one.width() * one.height();
+    const QImage a = one.convertToFormat(QImage::Format_RGB32);
+    const QImage b = other.convertToFormat(QImage::Format_RGB32);
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int step =
+                std::max({std::abs(qRed(rowA[x]) - qRed(rowB[x])), std::abs(qGreen(rowA[x]) - qGreen(rowB[x])),
+                          std::abs(qBlue(rowA[x]) - qBlue(rowB[x]))});
+            if (step >= visibleStep)
+                ++changed;
+        }
+    }
+    return changed;
+}
+
+// Whether the focused widget draws itself visibly otherwise than when the
+// focus is on its window; the focus comes back to it.
 inline bool drawsFocus(QWidget *widget)
 {
     QWidget *window = widget->window();
@@ -37,7 +68,7 @@ inline bool drawsFocus(QWidget *widget)
     const QImage unfocused = widget->grab().toImage();
     widget->setFocus(Qt::TabFocusReason);
     window->setFocusPolicy(policy);
-    return focused != unfocused;
+    return visiblyChangedPixels(focused, unfocused) >= visiblePixels;
 }
 
 // From the given widget on, Tab by Tab until a stop comes round again

@@ -1,0 +1,75 @@
+#include "talvik_widgets/containers/layout_tab_order.h"
+
+#include <QLayout>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace Talvik {
+
+namespace {
+
+void appendLayoutWidgets(const QLayout *layout, std::vector<QWidget *> &widgets)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *widget = item->widget())
+            widgets.push_back(widget);
+        else if (const QLayout *inner = item->layout())
+            appendLayoutWidgets(inner, widgets);
+    }
+}
+
+void appendInReadingOrder(QWidget *widget, std::vector<QWidget *> &result)
+{
+    if (widget->focusPolicy() != Qt::NoFocus)
+        result.push_back(widget);
+    std::vector<QWidget *> children;
+    if (const QLayout *layout = widget->layout())
+        appendLayoutWidgets(layout, children);
+    const auto laidOut = children.size();
+    for (QObject *object : widget->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (!child || child->isWindow() || child->isHidden())
+            continue;
+        if (std::find(children.begin(), children.begin() + std::ptrdiff_t(laidOut), child) ==
+            children.begin() + std::ptrdiff_t(laidOut))
+            children.push_back(child);
+    }
+    for (QWidget *child : children) {
+        if (child->parentWidget() == widget && !child->isWindow())
+            appendInReadingOrder(child, result);
+    }
+}
+
+} // namespace
+
+std::vector<QWidget *> focusWidgetsInLayoutOrder(QWidget *form)
+{
+    std::vector<QWidget *> result;
+    if (form)
+        appendInReadingOrder(form, result);
+    return result;
+}
+
+void chainTabOrderInLayoutOrder(QWidget *form)
+{
+    if (!form)
+        return;
+    // The chain is a ring: the walk back ends at the form at the latest.
+    QWidget *previous = nullptr;
+    for (QWidget *before = form->previousInFocusChain(); before && before != form;
+         before = before->previousInFocusChain()) {
+        if (!form->isAncestorOf(before) && before->focusPolicy() != Qt::NoFocus) {
+            previous = before;
+            break;
+        }
+    }
+    for (QWidget *widget : focusWidgetsInLayoutOrder(form)) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+} // namespace Talvik
