@@ -308,6 +308,27 @@ void NodeLoginWidget::keyPressEvent(QKeyEvent *event)
     }
 }
 
+// The page under the veil takes no keys while the panel is up, as a dialog's
+// window would not: Tab and Shift+Tab go round the panel's own fields.
+bool NodeLoginWidget::focusNextPrevChild(bool next)
+{
+    QWidget *current = focusWidget();
+    if (!current || !isAncestorOf(current))
+        return QWidget::focusNextPrevChild(next);
+    QWidget *candidate = current;
+    do {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (!isAncestorOf(candidate))
+            continue;
+        if (candidate->isVisibleTo(this) && candidate->isEnabled() && !candidate->focusProxy() &&
+            (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (candidate != current);
+    return true;
+}
+
 bool NodeLoginWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parent() && event->type() == QEvent::Resize)

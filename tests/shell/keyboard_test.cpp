@@ -616,10 +616,15 @@ TEST_F(Keyboard, EveryTabStopOfTheControllersPageShowsTheFocusInEachLanguageAndS
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), login->cancelButton()) << focusName();
     OrvelloTest::keepScreenshot(*window, QStringLiteral("controllers_focus_login_cancel"), window->size());
+    // Past the panel's last field Tab goes round to its first, never to the
+    // page under the veil.
     QTest::keyClick(login->cancelButton(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), login->userEdit()) << focusName();
+    QTest::mouseClick(login->cancelButton(), Qt::LeftButton);
+    for (int step = 0; step < 20 && !qobject_cast<QToolButton *>(QApplication::focusWidget()); ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(qobject_cast<QToolButton *>(QApplication::focusWidget())) << focusName();
     OrvelloTest::keepScreenshot(*window, QStringLiteral("controllers_focus_tool_button"), window->size());
-    QTest::mouseClick(login->cancelButton(), Qt::LeftButton);
     selectFirst();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     for (int step = 0; step < 20 && !table->hasFocus(); ++step)

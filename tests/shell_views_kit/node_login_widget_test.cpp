@@ -9,6 +9,7 @@
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/wait_until.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,6 +157,45 @@ TEST_F(NodeLoginTest, OkWaitsForTheFields)
     overlay->passwordEdit()->setText(QString());
     QTest::keyClick(overlay->userEdit(), Qt::Key_Return);
     EXPECT_EQ(sims.back()->countOf(NetMessage::Authentication), 0);
+}
+
+// The veiled page takes no keys while the panel is up: Tab and Shift+Tab go
+// round the panel's own fields, from whichever field they start, with the
+// page's controls beside the overlay in the focus chain.
+TEST_F(NodeLoginTest, TabAndShiftTabGoRoundThePanelAndNeverUnderTheVeil)
+{
+    for (const QString &name : {QStringLiteral("Load"), QStringLiteral("Sync")}) {
+        auto *underneath = new QPushButton(name, &host);
+        underneath->lower();
+        underneath->show();
+    }
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    SimOptions options;
+    options.version = {2, 16, 4};
+    open(addController(61, options));
+    for (bool withOk : {false, true}) {
+        overlay->userEdit()->setText(withOk ? QStringLiteral("op") : QString());
+        overlay->passwordEdit()->setText(withOk ? QStringLiteral("pw") : QString());
+        for (const Qt::KeyboardModifier direction : {Qt::NoModifier, Qt::ShiftModifier}) {
+            overlay->userEdit()->setFocus(Qt::TabFocusReason);
+            std::vector<QWidget *> visited;
+            for (int press = 0; press < 12; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, direction);
+                QWidget *now = QApplication::focusWidget();
+                ASSERT_TRUE(now && overlay->isAncestorOf(now))
+                    << "Tab " << press << " went to " << (now ? now->metaObject()->className() : "nothing")
+                    << (withOk ? " with OK enabled" : "") << (direction ? " backwards" : "");
+                visited.push_back(now);
+            }
+            const auto reached = [&](QWidget *widget) {
+                return std::find(visited.begin(), visited.end(), widget) != visited.end();
+            };
+            EXPECT_TRUE(reached(overlay->userEdit()));
+            EXPECT_TRUE(reached(overlay->cancelButton()));
+            EXPECT_EQ(reached(overlay->okButton()), withOk);
+        }
+    }
 }
 
 TEST_F(NodeLoginTest, ARefusedLoginKeepsTheOverlayWithThePasswordSelected)
