@@ -213,35 +213,43 @@ TEST_F(AccessKeysInWindows, TheUnderlinedLetterRunsTheEntry)
 
 // Opens a dialog and checks it: its buttons and named fields have keys of
 // their own, and it fits a 1024 by 768 screen. Then the dialogs behind the
-// named buttons, one level deeper each.
+// named buttons, one level deeper each. Each dialog is taken as it appears,
+// never one already checked, so that a dialog opened late is still found and
+// closed.
 void expectKeysAndFit(const QString &name, const std::function<void()> &open, const QStringList &through = {})
 {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!modal) {
-            ADD_FAILURE() << name.toStdString() << ": no dialog";
-            return;
-        }
-        seen = true;
-        const KeyReport report = dialogKeys(modal);
-        EXPECT_EQ(clashes(report), "") << name.toStdString();
-        EXPECT_TRUE(report.without.isEmpty()) << name.toStdString() << ": " << report.without.join(", ").toStdString();
-        const QSize least = modal->minimumSizeHint().expandedTo(modal->minimumSize());
-        EXPECT_LE(least.width(), 1024) << name.toStdString();
-        EXPECT_LE(least.height(), 768) << name.toStdString();
-        if (!through.isEmpty()) {
-            auto *button = modal->findChild<QAbstractButton *>(through.first());
-            if (button)
-                expectKeysAndFit(
-                    name + QLatin1Char('/') + through.first(), [button] { button->click(); }, through.mid(1));
-            else
-                ADD_FAILURE() << name.toStdString() << ": no " << through.first().toStdString();
-        }
-        modal->reject();
-    });
+    OrvelloTest::ModalDriver driver;
+    QStringList names{name};
+    for (const QString &button : through)
+        names.append(names.last() + QLatin1Char('/') + button);
+    for (int level = 0; level < names.size(); ++level) {
+        driver.then([&names, &through, level](QWidget *modal) {
+            const std::string named = names.at(level).toStdString();
+            auto *dialog = qobject_cast<QDialog *>(modal);
+            if (!dialog) {
+                ADD_FAILURE() << named << ": " << modal->metaObject()->className() << " is no dialog";
+                modal->close();
+                return;
+            }
+            const KeyReport report = dialogKeys(dialog);
+            EXPECT_EQ(clashes(report), "") << named;
+            EXPECT_TRUE(report.without.isEmpty()) << named << ": " << report.without.join(", ").toStdString();
+            const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+            EXPECT_LE(least.width(), 1024) << named;
+            EXPECT_LE(least.height(), 768) << named;
+            if (level < through.size()) {
+                // The next dialog waits inside the click.
+                if (auto *button = dialog->findChild<QAbstractButton *>(through.at(level)))
+                    button->click();
+                else
+                    ADD_FAILURE() << named << ": no " << through.at(level).toStdString();
+            }
+            dialog->reject();
+        });
+    }
     open();
-    EXPECT_TRUE(seen) << name.toStdString();
+    EXPECT_EQ(driver.pending(), 0u) << name.toStdString() << ": not every dialog came";
+    EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
 }
 
 // The launch dialog shows before the main windows exist (in a process of
@@ -293,8 +301,9 @@ TEST_F(AccessKeysInWindows, EveryDialogTheMenusOpenHasKeysWithoutClashesAndFitsT
 TEST_F(AccessKeysInWindows, ALabelsKeyFocusesItsFieldInEveryLanguage)
 {
     bool seen = false;
-    QTimer::singleShot(0, [&seen] {
-        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    OrvelloTest::ModalDriver driver;
+    driver.then([&seen](QWidget *widget) {
+        auto *modal = qobject_cast<QDialog *>(widget);
         ASSERT_NE(modal, nullptr);
         seen = true;
         const auto closeAtEnd = qScopeGuard([modal] { modal->reject(); });

@@ -1014,11 +1014,10 @@ TEST_F(MainWindows, TheMenusReachEveryDialog)
     EXPECT_TRUE(gui().calendarLocaleAction()->isEnabled());
     for (const DialogCase &c : cases) {
         QString seen;
-        QTimer::singleShot(0, [&seen] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                seen = QString::fromLatin1(modal->metaObject()->className());
-                modal->close();
-            }
+        OrvelloTest::ModalDriver driver;
+        driver.then([&seen](QWidget *modal) {
+            seen = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
         });
         c.trigger();
         EXPECT_TRUE(seen.contains(QLatin1String(c.className)) || (seen.size() && !strcmp(c.className, "QDialog")))
