@@ -5,10 +5,10 @@
 
 #include "kiv/issues/abstract_issue_tracker.h"
 
+#include "application_look.h"
 #include "controller_location.h"
 #include "sync_location.h"
 
-#include "application_framework/gui/style/tamsel_style.h"
 #include "orvello_test/screenshot.h"
 #include "orvello_test/sim_frames.h"
 
@@ -161,29 +161,6 @@ TEST_F(ControllersPageScreenshot, ReadOnlyForAScheduleUser)
     OrvelloTest::expectScreenshot(shown, QStringLiteral("controllers_page_read_only"), QSize(1000, 300));
 }
 
-// The application's own style and type while it lives, the plain ones again
-// after.
-class ApplicationLook
-{
-public:
-    ApplicationLook() : m_plainStyle(QApplication::style()->name()), m_plainFont(QApplication::font())
-    {
-        QApplication::setStyle(new Tamsel::TamselStyle);
-        QApplication::setFont(Tamsel::TamselStyle::standardFont);
-    }
-    ~ApplicationLook()
-    {
-        QApplication::setStyle(m_plainStyle);
-        QApplication::setFont(m_plainFont);
-    }
-    ApplicationLook(const ApplicationLook &) = delete;
-    ApplicationLook &operator=(const ApplicationLook &) = delete;
-
-private:
-    const QString m_plainStyle;
-    const QFont m_plainFont;
-};
-
 class SyncDialogScreenshot : public SyncTest::SyncDialogTest
 {};
 
@@ -245,7 +222,7 @@ TEST_F(SyncDialogScreenshot, EndedWithAControllerWhoseSessionWent)
 TEST_F(SyncDialogScreenshot, TheReasonsAControllerIsNotReadyShowWhole)
 {
     // In the application's look and type, whose rows hold one line.
-    const ApplicationLook look;
+    const ControllersTest::ApplicationLook look;
     startSims({"0202"}, SimOptions::SyncAnswer::Silence);
     startSims({"0205"}, SimOptions::SyncAnswer::Silence, [](SimOptions &options) { options.projectRevision = 7; });
     ASSERT_TRUE(manager.sync());
@@ -287,7 +264,7 @@ public:
 // the rows are sorted by their status.
 TEST_F(SyncDialogScreenshot, AStatusChangeMeasuresOnlyItsRowAndTheRowsStillWrap)
 {
-    const ApplicationLook look;
+    const ControllersTest::ApplicationLook look;
     startSims({"0202"}, SimOptions::SyncAnswer::Silence);
     startSims({"0205"}, SimOptions::SyncAnswer::Silence, [](SimOptions &options) { options.projectRevision = 7; });
     ControllerSyncWidget dialog(nodeController, preferences, nullptr);

@@ -1,5 +1,6 @@
 #include "controllers_views/projects_view_widget.h"
 
+#include "application_look.h"
 #include "controller_location.h"
 
 #include "controllers_views/controller_model.h"
@@ -13,7 +14,6 @@
 #include "talvik_widgets/elided_label.h"
 #include "talvik_widgets/high_resolution.h"
 #include "application_framework/gui/password/password_widget.h"
-#include "application_framework/gui/style/tamsel_style.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 #include "orvello_test/array_changes.h"
 #include "orvello_test/sim_frames.h"
@@ -600,31 +600,60 @@ TEST_F(ProjectsViewTest, AfterTheLoginOverlayTheFocusIsBackInTheTable)
     EXPECT_TRUE(nodeController.isAuthenticated(keyOf("0181")));
 }
 
+namespace {
+
+// The page as the main window holds it: its tool bar above it, more
+// controls (a Help button) after it. The page and its tool bar go back to
+// the fixture when it ends.
+class PageWindow
+{
+public:
+    explicit PageWindow(ProjectsViewWidget &page) : m_page(page)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(page.toolbarWidget());
+        page.setParent(&window);
+        layout->addWidget(&page);
+        help = new QPushButton(QStringLiteral("Help"), &window);
+        layout->addWidget(help);
+        window.resize(900, 480);
+    }
+    ~PageWindow()
+    {
+        m_page.hide();
+        m_page.setParent(nullptr);
+        m_page.toolbarWidget()->setParent(nullptr);
+    }
+    PageWindow(const PageWindow &) = delete;
+    PageWindow &operator=(const PageWindow &) = delete;
+
+    bool showActive()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return QTest::qWaitForWindowActive(&window);
+    }
+
+    QWidget window;
+    QPushButton *help = nullptr;
+
+private:
+    ProjectsViewWidget &m_page;
+};
+
+} // namespace
+
 // The table is one stop of the page's focus chain, as any list of records
 // is: Tab and Shift+Tab leave it, Ctrl+Tab walks none of its cells, the
 // arrow keys do; Return, the keypad's Enter and F2 edit the address cell.
 TEST_F(ProjectsViewTest, TabLeavesTheTableAndReturnEnterOrF2EditTheAddress)
 {
     addProject("Show", {{1, {{0, "0191"}, {1, "0192"}}}});
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    // As the main window has them: the page's tool bar above it, more
-    // controls after it.
-    layout->addWidget(page.toolbarWidget());
-    page.setParent(&window);
-    const auto release = qScopeGuard([this] {
-        page.hide();
-        page.setParent(nullptr);
-        page.toolbarWidget()->setParent(nullptr);
-    });
-    layout->addWidget(&page);
-    auto *help = new QPushButton(QStringLiteral("Help"), &window);
-    layout->addWidget(help);
-    window.resize(900, 480);
+    PageWindow shown(page);
+    QWidget &window = shown.window;
+    QPushButton *help = shown.help;
     activate();
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(shown.showActive());
     QTableView *table = page.tableView();
     ASSERT_GE(table->model()->rowCount(), 2);
     const QModelIndex first = table->model()->index(0, Column::ProjectColumn);
@@ -690,29 +719,6 @@ TEST_F(ProjectsViewTest, TabLeavesTheTableAndReturnEnterOrF2EditTheAddress)
 
 namespace {
 
-// The application's own style and type while it lives, the plain ones
-// again after: the focus is drawn by the style.
-class ApplicationLook
-{
-public:
-    ApplicationLook() : m_plainStyle(QApplication::style()->name()), m_plainFont(QApplication::font())
-    {
-        QApplication::setStyle(new Tamsel::TamselStyle);
-        QApplication::setFont(Tamsel::TamselStyle::standardFont);
-    }
-    ~ApplicationLook()
-    {
-        QApplication::setStyle(m_plainStyle);
-        QApplication::setFont(m_plainFont);
-    }
-    ApplicationLook(const ApplicationLook &) = delete;
-    ApplicationLook &operator=(const ApplicationLook &) = delete;
-
-private:
-    const QString m_plainStyle;
-    const QFont m_plainFont;
-};
-
 // Every Tab stop of the Controllers page, with its tool bar above it as the
 // main window has it, draws where the focus is, in each state a user meets:
 // no controllers, controllers offline with and without a selected row,
@@ -720,24 +726,12 @@ private:
 // logged in, and with the location locked against changes.
 TEST_F(ProjectsViewTest, EveryTabStopShowsTheFocusInEveryStateOfThePage)
 {
-    const ApplicationLook look;
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(page.toolbarWidget());
-    page.setParent(&window);
-    const auto release = qScopeGuard([this] {
-        page.hide();
-        page.setParent(nullptr);
-        page.toolbarWidget()->setParent(nullptr);
-    });
-    layout->addWidget(&page);
-    auto *help = new QPushButton(QStringLiteral("Help"), &window);
-    layout->addWidget(help);
-    window.resize(900, 480);
+    const ControllersTest::ApplicationLook look;
+    PageWindow shown(page);
+    QWidget &window = shown.window;
+    QPushButton *help = shown.help;
     activate();
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(shown.showActive());
 
     const auto check = [&](const char *state, QWidget *first, std::size_t atLeast) {
         SCOPED_TRACE(state);
