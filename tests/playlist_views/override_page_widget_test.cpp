@@ -153,6 +153,14 @@ ReceivedCommand readCommand(const QByteArray &frame)
 
 constexpr quint16 playlistCommandType = 0x0037;
 
+// A button's picture of one colour, 50 by 50, as a user would choose one.
+bool savePicture(const QString &path, const QColor &colour)
+{
+    QImage picture(50, 50, QImage::Format_ARGB32);
+    picture.fill(colour);
+    return picture.save(path);
+}
+
 } // namespace
 
 TEST_F(OverridePage, TheItemTakesTheLocationsPropertiesAndTheModesFromTheView)
@@ -439,9 +447,7 @@ TEST_F(OverridePage, ARunningPlaylistsPictureShowsDarkened)
     const std::vector<quint32> ids = addPlaylists(2);
     OrvelloTest::TempDir folder;
     const QString path = folder.path() + QStringLiteral("/button.png");
-    QImage picture(50, 50, QImage::Format_ARGB32);
-    picture.fill(QColor(100, 150, 200));
-    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(savePicture(path, QColor(100, 150, 200)));
     commitEdit([&] {
         for (const quint32 id : ids)
             Archive::editObject(Kiv::Playlist::arrayId, id).as<Kiv::Playlist>()->setBackgroundImagePath(path);
@@ -604,9 +610,7 @@ TEST_F(OverridePage, SelectingButtonsInEditModeAsksOnlyForPicturesThatExist)
     const std::vector<quint32> ids = addPlaylists(3);
     OrvelloTest::TempDir folder;
     const QString path = folder.path() + QStringLiteral("/button.png");
-    QImage picture(50, 50, QImage::Format_ARGB32);
-    picture.fill(QColor(0, 0, 200));
-    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(savePicture(path, QColor(0, 0, 200)));
     commitEdit(
         [&] { Archive::editObject(Kiv::Playlist::arrayId, ids[1]).as<Kiv::Playlist>()->setBackgroundImagePath(path); });
     const QuickMessages messages;
@@ -734,9 +738,7 @@ TEST_F(OverridePage, AButtonPictureWithAnAwkwardNameShows)
     const std::vector<quint32> ids = addPlaylists(1);
     OrvelloTest::TempDir folder;
     const QString path = folder.path() + QStringLiteral("/take #2 100% ?.png");
-    QImage picture(50, 50, QImage::Format_ARGB32);
-    picture.fill(QColor(0, 200, 0));
-    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(savePicture(path, QColor(0, 200, 0)));
     commitEdit(
         [&] { Archive::editObject(Kiv::Playlist::arrayId, ids[0]).as<Kiv::Playlist>()->setBackgroundImagePath(path); });
     makePage();

@@ -505,19 +505,36 @@ INSTANTIATE_TEST_SUITE_P(Places, LaunchDialogPlace,
 
 } // namespace
 
+namespace {
+
+// A show of two controllers (records 1 and 2), as its own writer saves it:
+// blank ones, or of kind 1 with the serials 0301 and 0302.
+bool writeTwoControllerShow(const QString &path, bool withSerials)
+{
+    OrvelloTest::ProjectFileSpec spec;
+    spec.header.revision = 3;
+    spec.fill = [withSerials](uint32_t databaseId) {
+        for (const quint32 id : {1u, 2u}) {
+            Forvane::Controller controller;
+            if (withSerials) {
+                controller.setKind(1);
+                controller.setSerialNumber(0, QStringLiteral("03%1").arg(id, 2, 10, QLatin1Char('0')));
+            }
+            OrvelloTest::commitRecord(Forvane::Controller::arrayId, controller, id, databaseId);
+        }
+    };
+    return OrvelloTest::writeProjectFile(path, spec);
+}
+
+} // namespace
+
 // Every Tab stop of the Controllers page, with a location that imports a
 // show of two controllers, draws where the focus is.
 TEST_F(Keyboard, EveryTabStopOfTheControllersPageShowsTheFocus)
 {
     OrvelloTest::TempDir temp;
     const QString projectFile = temp.path() + QStringLiteral("/show.fvp");
-    OrvelloTest::ProjectFileSpec spec;
-    spec.header.revision = 3;
-    spec.fill = [](uint32_t databaseId) {
-        for (const quint32 id : {1u, 2u})
-            OrvelloTest::commitRecord(Forvane::Controller::arrayId, Forvane::Controller(), id, databaseId);
-    };
-    ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
+    ASSERT_TRUE(writeTwoControllerShow(projectFile, false));
     auto *command = new ImportForvaneProjectsCommand(*app().metaDataProvider(), QStringList{projectFile});
     ASSERT_TRUE(command->precheck());
     UndoController::instance()->push(command);
@@ -538,17 +555,7 @@ TEST_F(Keyboard, EveryTabStopOfTheControllersPageShowsTheFocusInEachLanguageAndS
 {
     OrvelloTest::TempDir temp;
     const QString projectFile = temp.path() + QStringLiteral("/show.fvp");
-    OrvelloTest::ProjectFileSpec spec;
-    spec.header.revision = 3;
-    spec.fill = [](uint32_t databaseId) {
-        for (const quint32 id : {1u, 2u}) {
-            Forvane::Controller controller;
-            controller.setKind(1);
-            controller.setSerialNumber(0, QStringLiteral("03%1").arg(id, 2, 10, QLatin1Char('0')));
-            OrvelloTest::commitRecord(Forvane::Controller::arrayId, controller, id, databaseId);
-        }
-    };
-    ASSERT_TRUE(OrvelloTest::writeProjectFile(projectFile, spec));
+    ASSERT_TRUE(writeTwoControllerShow(projectFile, true));
     showPage(Qt::Key_F1, controllersViewKind);
     auto *page = dynamic_cast<ProjectsViewWidget *>(gui().controllersView());
     ASSERT_NE(page, nullptr);
