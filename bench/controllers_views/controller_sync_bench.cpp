@@ -10,6 +10,7 @@
 // longest gap between two turns of its event loop (target: 50 ms at most)
 // and the most processor time the thread spent in one gap (its own work
 // alone, whatever the machine's load).
+#include "../bench_application.h"
 #include "../gap_meter.h"
 #include "../view_action.h"
 
@@ -55,15 +56,7 @@ namespace {
 
 QApplication &application()
 {
-    static int argc = 1;
-    static char name[] = "controller_sync_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return benchApplication("controller_sync_bench");
 }
 
 QString serialOf(int number)

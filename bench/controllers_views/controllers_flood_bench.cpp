@@ -9,6 +9,7 @@
 // fall silent, and the most processor time the thread spent in one gap (the
 // part of a gap that is the program's own work, whatever the machine's
 // load). Needs root for the network namespaces; skips otherwise.
+#include "../bench_application.h"
 #include "../gap_meter.h"
 
 #include "controller_network/devices/device_model_tables.h"
@@ -72,15 +73,7 @@ constexpr int kFloodSeconds = 5;
 
 QApplication &application()
 {
-    static int argc = 1;
-    static char name[] = "controllers_flood_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return benchApplication("controllers_flood_bench");
 }
 
 QString realSerial(int number)

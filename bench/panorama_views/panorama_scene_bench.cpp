@@ -8,6 +8,7 @@
 // The canvas runs on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise.
 
+#include "../bench_application.h"
 #include "view_action.h"
 
 #include "edit_commands/content_instance_commands.h"
@@ -45,16 +46,13 @@ constexpr int kInstances = 5000;
 
 QApplication &application()
 {
-    static int argc = 1;
-    static char name[] = "panorama_scene_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The record types before the application, as the program registers them.
+    static const bool registered = [] {
         registerArchiveTypes();
-        return new QApplication(argc, argv);
+        return true;
     }();
-    return *app;
+    Q_UNUSED(registered)
+    return benchApplication("panorama_scene_bench");
 }
 
 // A location with one 2400 by 1400 panorama, most of it covered by 5,000
