@@ -66,7 +66,7 @@ protected:
         m_prompter.answerSaveFile(m_path);
         ASSERT_TRUE(app().saveProject());
         closeLocation();
-        ASSERT_EQ(app().currentAccessLevel(), 255);
+        ASSERT_EQ(app().currentAccessLevel(), Kiv::noRightsLevel);
     }
 
     // Picks the user in the login dialog and presses "Login...".
@@ -123,7 +123,7 @@ TEST_F(UsersLogin, OpeningAGuardedLocationTakesTheRightPasswordOnly)
 
     closeLocation();
     EXPECT_EQ(app().currentUserId(), -1);
-    EXPECT_EQ(app().currentAccessLevel(), 255);
+    EXPECT_EQ(app().currentAccessLevel(), Kiv::noRightsLevel);
 }
 
 // As a user does it: the password dialog opens ready for typing, and Return
@@ -175,7 +175,7 @@ TEST_F(UsersLogin, AWrongPasswordThenCancelRefusesTheLocation)
     EXPECT_EQ(driver.seen(), (QStringList{"Login", "Enter Password"}));
     EXPECT_FALSE(app().hasOpenProject());
     EXPECT_EQ(app().currentUserId(), -1);
-    EXPECT_EQ(app().currentAccessLevel(), 255);
+    EXPECT_EQ(app().currentAccessLevel(), Kiv::noRightsLevel);
 }
 
 // Work autosaved in a location with users, left by an instance that ended
@@ -290,7 +290,7 @@ TEST_F(UsersLogin, DeletingOnesOwnAccountSavesAndClosesAndLocksThatUserOut)
         EXPECT_EQ(driver.pending(), 0u);
     }
     EXPECT_FALSE(app().hasOpenProject()) << "the location was saved and closed";
-    EXPECT_EQ(app().currentAccessLevel(), 255);
+    EXPECT_EQ(app().currentAccessLevel(), Kiv::noRightsLevel);
     // The launch dialog that follows a close is not this test's business.
     QCoreApplication::removePostedEvents(&app(), ShowLaunchDialogEvent::type());
 
