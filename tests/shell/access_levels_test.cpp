@@ -205,6 +205,10 @@ protected:
         m_window->show();
         QApplication::setActiveWindow(m_window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+        // What the open left queued reaches the pages before the user's
+        // first gesture does.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         UndoController::instance()->clear();
     }
 
