@@ -117,7 +117,6 @@ protected:
     {
         closeLocation();
         settle();
-        app().setCurrentUser(-1, 255);
     }
 
     static void settle()

@@ -151,6 +151,24 @@ TEST_F(UsersLogin, ThePasswordIsTypedStraightAwayAndReturnLogsIn)
     EXPECT_EQ(app().currentAccessLevel(), int(Kiv::User::Admin));
 }
 
+// Saved as a new file, the location is the same one, worked in by the same
+// user: the login's level stays, in the pages and in the edits they make.
+TEST_F(UsersLogin, SaveAsKeepsTheLoggedInUserAndTheLevel)
+{
+    makeGuardedLocation();
+    ModalDriver driver;
+    driver.then(loginAs(m_ben)).then(typePasswords({"ben"}));
+    ASSERT_TRUE(app().openProjectFile(m_path));
+    ASSERT_EQ(app().currentAccessLevel(), int(Kiv::User::Schedule));
+    const QString copy = m_temp.filePath(QStringLiteral("copy.ovl"));
+    m_prompter.answerSaveFile(copy);
+    ASSERT_TRUE(app().saveProjectAs());
+    ASSERT_EQ(QFileInfo(app().getProjectPath()), QFileInfo(copy));
+    EXPECT_EQ(app().currentUserId(), qint32(m_ben));
+    EXPECT_EQ(app().currentAccessLevel(), int(Kiv::User::Schedule));
+    EXPECT_EQ(OrvelloGui::instance()->accessLevel(), int(Kiv::User::Schedule));
+}
+
 TEST_F(UsersLogin, AWrongPasswordThenCancelRefusesTheLocation)
 {
     makeGuardedLocation();
