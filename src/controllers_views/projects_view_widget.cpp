@@ -6,6 +6,7 @@
 #include "controller_network/node_controller.h"
 #include "controllers_views/controller_model.h"
 #include "controllers_views/project_item_models.h"
+#include "edit_commands/edit_access.h"
 #include "edit_commands/edit_hooks.h"
 #include "edit_commands/project_commands.h"
 #include "kiv/media_metadata_source.h"
@@ -489,7 +490,9 @@ void ProjectsViewWidget::setAccessLevel(int level)
 {
     record(QStringLiteral("setAccessLevel(%1)").arg(level));
     m_accessLevel = level;
-    m_readOnly = level == 1 || level == 2;
+    // Only a level that may import projects edits them; every other one,
+    // nobody logged in included, reads.
+    m_readOnly = !EditAccess::mayEdit(level, EditAccess::ProjectArea);
     m_controllerModel->setReadOnly(m_readOnly);
     m_table->setSelectionMode(m_readOnly ? QAbstractItemView::NoSelection : QAbstractItemView::ExtendedSelection);
     if (m_readOnly)

@@ -71,7 +71,7 @@ bool saveAndCloseLocation()
 
 bool isAdministrator(const LoggedInUser &user)
 {
-    return user.accessLevel == 0 || user.accessLevel == noAccessLevel;
+    return user.accessLevel == Kiv::User::Admin || user.accessLevel == Kiv::noUsersLevel;
 }
 
 bool canEditUser(const LoggedInUser &user, qint32 targetUserId)

@@ -1,22 +1,24 @@
 #pragma once
 
+#include "kiv/user.h"
+
 #include <QtGlobal>
 
 #include <functional>
 
-// The logged-in user of the open location. The application holds it; the
-// users dialogs read it and the login sets it through the functions the
-// application installs. Without them a value of this file stands in, which
-// is what the dialogs' tests use.
+// The logged-in user of the open location. The location holds it (the
+// application reaches it); the users dialogs read it and the login sets it
+// through the functions the application installs. Without them a value of
+// this file stands in, which is what the dialogs' tests use.
 namespace UserSession {
-
-constexpr int noAccessLevel = 255;
 
 struct LoggedInUser
 {
     qint32 userId = -1;
-    // 0 Admin, 1 Schedule, 2 Override, 255 nobody logged in.
-    int accessLevel = noAccessLevel;
+    // 0 Admin, 1 Schedule, 2 Override, Kiv::noUsersLevel in a location
+    // without users; Kiv::noRightsLevel until a login or the location's user
+    // table says otherwise.
+    int accessLevel = Kiv::noRightsLevel;
 };
 
 using CurrentFunction = std::function<LoggedInUser()>;
@@ -35,10 +37,11 @@ void setCurrent(qint32 userId, int accessLevel);
 bool saveAndCloseLocation();
 
 // Whether the logged-in user may edit or delete the account: an Admin, or
-// nobody logged in, may edit every account; everyone else only their own.
+// anyone in a location without users, may edit every account; everyone
+// else only their own.
 bool canEditUser(const LoggedInUser &user, qint32 targetUserId);
-// Whether the logged-in user may manage every account: an Admin, or nobody
-// logged in (a location without users).
+// Whether the logged-in user may manage every account: an Admin, or anyone
+// in a location without users.
 bool isAdministrator(const LoggedInUser &user);
 
 } // namespace UserSession

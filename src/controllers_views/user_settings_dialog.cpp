@@ -52,9 +52,11 @@ UserSettingsDialog::UserSettingsDialog(qint32 userId, bool firstUser, QWidget *p
     for (quint8 level : {Kiv::User::Admin, Kiv::User::Schedule, Kiv::User::Override})
         combo->addItem(Kiv::accessLevelName(level), int(level));
     const int loggedInLevel = UserSession::current().accessLevel;
-    if (loggedInLevel == 1) {
+    if (loggedInLevel == Kiv::User::Schedule) {
         combo->removeItem(combo->findData(int(Kiv::User::Admin)));
-    } else if (loggedInLevel == 2) {
+    } else if (loggedInLevel != Kiv::User::Admin && loggedInLevel != Kiv::noUsersLevel) {
+        // Override, and anyone the program gives no rights: no level above
+        // the lowest.
         combo->removeItem(combo->findData(int(Kiv::User::Schedule)));
         combo->removeItem(combo->findData(int(Kiv::User::Admin)));
         combo->setEnabled(false);

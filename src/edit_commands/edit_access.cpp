@@ -10,20 +10,16 @@
 
 namespace EditAccess {
 
-namespace {
-
-// The level of a location without users, where nobody logs in.
-constexpr int noUserLevel = 255;
-
-} // namespace
-
 bool mayEdit(int accessLevel, int area)
 {
+    // No stored level is negative: Kiv::noRightsLevel and anything below.
+    if (accessLevel < 0)
+        return false;
     if (area == OpenArea)
         return true;
     switch (accessLevel) {
     case Kiv::User::Admin:
-    case noUserLevel: return true;
+    case Kiv::noUsersLevel: return true;
     case Kiv::User::Schedule: return area == MediaLibraryArea || area == ScheduleArea;
     default: return false;
     }

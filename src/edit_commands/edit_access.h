@@ -26,10 +26,11 @@ enum Area : int {
     ScheduleArea = 4,
 };
 
-// 0 Admin and 255 (nobody logged in: a location without users) may edit
+// 0 Admin and 255 (a location without users, Kiv::noUsersLevel) may edit
 // everything; 1 Schedule the media library and the schedule; 2 Override
 // only what is open to everyone. A level the program does not know edits no
-// more than Override.
+// more than Override; nobody logged in to a location with users
+// (Kiv::noRightsLevel) edits nothing at all.
 bool mayEdit(int accessLevel, int area);
 
 // The part a generic command edits when all it knows is the array of its

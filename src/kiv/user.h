@@ -51,6 +51,14 @@ private:
     QByteArray m_passwordHash;
 };
 
+// The level of a location without users, where nobody logs in and every
+// part is open. It is a fact of the location's own user table, read when the
+// location is activated, never a value a field starts with.
+constexpr int noUsersLevel = 255;
+// Nobody logged in to a location that has users, or no location open: no
+// rights at all. Every level that nothing has set yet is this one.
+constexpr int noRightsLevel = -1;
+
 // "Admin", "Schedule" or "Override", translated; empty for other values.
 QString accessLevelName(quint8 level);
 

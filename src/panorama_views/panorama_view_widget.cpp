@@ -2,6 +2,7 @@
 
 #include "shell_views_kit/location_database.h"
 
+#include "edit_commands/edit_access.h"
 #include "edit_commands/object_created_event.h"
 #include "edit_commands/panorama_commands.h"
 #include "talvik_core/archive/undo_controller.h"
@@ -11,6 +12,7 @@
 #include "application_framework/gui/tabs/tamsel_tab_bar.h"
 #include "kiv/content_instance.h"
 #include "kiv/panorama.h"
+#include "kiv/user.h"
 #include "kiv/view_states.h"
 #include "media_library_views/media_clip_model.h"
 #include "media_library_views/media_preview_renderer.h"
@@ -149,7 +151,8 @@ private:
 } // namespace
 
 PanoramaViewWidget::PanoramaViewWidget(MediaClipModel *mediaClipModel, QWidget *parent)
-    : OrvelloViewBase(QStringLiteral("panorama"), QT_TRANSLATE_NOOP("QObject", "Panorama"), {1, 2}, parent),
+    : OrvelloViewBase(QStringLiteral("panorama"), QT_TRANSLATE_NOOP("QObject", "Panorama"),
+                      {Kiv::User::Admin, Kiv::noUsersLevel}, parent),
       m_mediaClipModel(mediaClipModel)
 {
     // The base's heading names the page; the tool bar's caption does that
@@ -523,9 +526,10 @@ void PanoramaViewWidget::setAccessLevel(int level)
     m_tabBarModel->closable = m_tabBarModel->movable = m_tabBarModel->editable = editable;
     // Close buttons come or go with the rights: the tabs are measured anew.
     m_tabBar->updateTabSizes();
-    // The Schedule level keeps the media library as it is; only the
-    // Override level gets it restricted.
-    const bool restrictedLibrary = level == 2;
+    // The Schedule level keeps the media library as it is; the levels that
+    // may not edit the library (Override, nobody logged in) get it
+    // restricted.
+    const bool restrictedLibrary = !EditAccess::mayEdit(level, EditAccess::MediaLibraryArea);
     m_mediaLibrary->setRestricted(restrictedLibrary);
     m_mediaLibrary->setLocked(restrictedLibrary);
     m_canvas->setReadOnly(isReadOnly());

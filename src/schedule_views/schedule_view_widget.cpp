@@ -14,6 +14,7 @@
 #include "edit_commands_widgets/undo_dialog.h"
 #include "kiv/operations/media_command_event.h"
 #include "kiv/playlist.h"
+#include "kiv/user.h"
 #include "kiv/view_states.h"
 #include "media_library_views/kiv_media_library.h"
 #include "media_library_views/media_clip_model.h"
@@ -125,7 +126,8 @@ private:
 
 ScheduleViewWidget::ScheduleViewWidget(MediaClipModel *mediaClipModel, PlaylistArchiveModel *playlistModel,
                                        QWidget *parent)
-    : OrvelloViewBase(QStringLiteral("schedule"), QT_TRANSLATE_NOOP("QObject", "Schedule"), {2}, parent),
+    : OrvelloViewBase(QStringLiteral("schedule"), QT_TRANSLATE_NOOP("QObject", "Schedule"),
+                      {Kiv::User::Admin, Kiv::User::Schedule, Kiv::noUsersLevel}, parent),
       m_mediaClipModel(mediaClipModel)
 {
     // The base's heading names the page; the tab and the tool bar's caption

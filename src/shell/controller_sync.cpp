@@ -1,6 +1,7 @@
 #include "shell/controller_sync.h"
 
 #include "controllers_views/controller_sync_widget.h"
+#include "kiv/user.h"
 #include "media_sync/sync/controller_sync_manager.h"
 #include "media_sync/sync/sync_server.h"
 #include "shell/gui/issues_widget.h"
@@ -24,8 +25,8 @@ ControllerSync::ControllerSync(NodeController &nodeController, Preferences &pref
         // The same rule as the preferences dialog's: Schedule users sync but
         // leave the sync settings to an Admin.
         const OrvelloApp *app = OrvelloApp::instance();
-        const int level = app ? app->currentAccessLevel() : 255;
-        dialog->setSettingsEditable(level == 0 || level == 255);
+        const int level = app ? app->currentAccessLevel() : Kiv::noRightsLevel;
+        dialog->setSettingsEditable(level == Kiv::User::Admin || level == Kiv::noUsersLevel);
         return dialog;
     });
 }

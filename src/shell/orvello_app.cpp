@@ -35,6 +35,7 @@
 #include "shell/controller_sync.h"
 #include "shell/kiv_preferences.h"
 #include "shell/location_sync.h"
+#include "shell/orvello_project.h"
 #include "shell/product_identity.h"
 #include "shell/startup_timing.h"
 #include "kiv/issues/abstract_issue_tracker.h"
@@ -256,12 +257,12 @@ void OrvelloApp::createServices()
     m_userModel = std::make_unique<UserModel>(0);
     UserSession::install(
         [this] {
-            return UserSession::LoggedInUser{m_currentUserId, m_currentAccessLevel};
+            return UserSession::LoggedInUser{currentUserId(), currentAccessLevel()};
         },
         [this](qint32 userId, int accessLevel) { setCurrentUser(userId, accessLevel); });
     // Every edit asks the logged-in user's level when it runs, whichever
     // view, key, drop or undo started it.
-    ArchiveCommand::setAccessGate([this](int area) { return EditAccess::mayEdit(m_currentAccessLevel, area); });
+    ArchiveCommand::setAccessGate([this](int area) { return EditAccess::mayEdit(currentAccessLevel(), area); });
     m_metaDataProvider = std::make_unique<MediaMetaDataProvider>();
     // Play-action edits on stored playlists give new media resources their
     // clip lengths from here.
@@ -290,7 +291,6 @@ void OrvelloApp::createServices()
         m_sync = factory(*m_nodeController, preferences);
     else
         m_sync = std::make_unique<ControllerSync>(*m_nodeController, preferences, this);
-    m_currentAccessLevel = 255;
     connect(&preferences, &Preferences::valueChanged, this, &OrvelloApp::onPreferenceChange);
     m_servicesBuilt = true;
 }
@@ -332,10 +332,31 @@ Clipboard::State &OrvelloApp::getClipboard()
     return m_clipboard->state();
 }
 
+OrvelloProject *OrvelloApp::openLocation() const
+{
+    return hasOpenProject() ? dynamic_cast<OrvelloProject *>(project()) : nullptr;
+}
+
 void OrvelloApp::setCurrentUser(qint32 userId, int accessLevel)
 {
-    m_currentUserId = userId;
-    m_currentAccessLevel = accessLevel;
+    OrvelloProject *location = m_authorising ? m_authorising : openLocation();
+    if (!location) {
+        logLine(LogLevel::Warning, "User %d logged in with no location to work in", userId);
+        return;
+    }
+    location->setSession(OrvelloProject::Session{userId, accessLevel, {}});
+}
+
+qint32 OrvelloApp::currentUserId() const
+{
+    const OrvelloProject *location = openLocation();
+    return location ? location->session().userId : -1;
+}
+
+int OrvelloApp::currentAccessLevel() const
+{
+    const OrvelloProject *location = openLocation();
+    return location ? location->session().accessLevel : Kiv::noRightsLevel;
 }
 
 void OrvelloApp::markLocationModified()
@@ -557,7 +578,7 @@ void OrvelloApp::offerProjectUpdates()
     if (m_changedProjectPaths.isEmpty() || documentActionsHeld() || !m_offeredProjectPaths.isEmpty())
         return;
     // Only a user who may import projects is asked; the files wait for one.
-    if (!EditAccess::mayEdit(m_currentAccessLevel, EditAccess::ProjectArea)) {
+    if (!EditAccess::mayEdit(currentAccessLevel(), EditAccess::ProjectArea)) {
         logLine(LogLevel::Info, "Changed project files wait for a user who may update projects");
         return;
     }

@@ -15,6 +15,7 @@ class LocationSync;
 class MediaClipModel;
 class MediaMetaDataProvider;
 class NodeController;
+class OrvelloProject;
 class QAction;
 class UserModel;
 class ImportedProjectRepairs;
@@ -56,9 +57,13 @@ public:
     static bool isDeveloperMode();
 
     Clipboard::State &getClipboard();
+    // The login's user: kept by the location whose login runs, else by the
+    // open location; with neither there is nobody to keep it.
     void setCurrentUser(qint32 userId, int accessLevel);
-    qint32 currentUserId() const { return m_currentUserId; }
-    int currentAccessLevel() const { return m_currentAccessLevel; }
+    // The open location's user and level; without a location nobody, with
+    // no rights (Kiv::noRightsLevel).
+    qint32 currentUserId() const;
+    int currentAccessLevel() const;
 
     Clipboard *clipboard() const { return m_clipboard.get(); }
     UserModel *userModel() const { return m_userModel.get(); }
@@ -159,22 +164,19 @@ private:
     // threads are not needed to draw the launch dialog.
     void startControllerNetwork();
     void updateSyncAction();
+    // The location without users gets its level from its empty user table;
+    // one with users keeps only what its own login gave.
+    void applyUserTable(uint32_t databaseId);
     void startSyncServer();
     void offerProjectUpdates();
     void askToUpdateProjects(const QStringList &paths);
 
-    qint32 m_currentUserId = -1;
-    int m_currentAccessLevel = 255;
-    // Who logged in to the location being opened, as the login read them:
-    // the same account in the database loaded next by the same open needs
-    // no second login.
-    struct Login
-    {
-        qint32 userId = -1;
-        quint8 accessLevel = 255;
-        QByteArray passwordHash;
-    };
-    std::optional<Login> m_openLogin;
+    // The open location as this application's own kind, or null.
+    OrvelloProject *openLocation() const;
+
+    // The location whose login runs: the login's user goes to it, not to the
+    // location still open.
+    OrvelloProject *m_authorising = nullptr;
     QStringList m_changedProjectPaths;
     // The paths of the update prompt that is open, and of the update it
     // runs: a file still being written reports more changes meanwhile,

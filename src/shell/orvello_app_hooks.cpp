@@ -6,6 +6,7 @@
 #include "controllers_views/login_dialog.h"
 #include "controllers_views/user_model.h"
 #include "controllers_views/user_session.h"
+#include "edit_commands/edit_access.h"
 #include "edit_commands/edit_hooks.h"
 #include "kiv/operations/project_revisions.h"
 #include "kiv/project_revision.h"
@@ -217,33 +218,47 @@ bool OrvelloApp::authoriseProject(ArchiveProject &project, bool again)
 {
     // A file handed in while the launch dialog was still coming up.
     ensureGui();
+    auto *location = dynamic_cast<OrvelloProject *>(&project);
+    if (!location) {
+        logString(LogLevel::Error, QStringLiteral("The location to log in to is of another kind"));
+        return false;
+    }
     const uint32_t databaseId = uint32_t(project.getDatabaseId());
-    if (!again)
-        m_openLogin.reset();
+    // Whatever an earlier database of this open granted, this one grants
+    // nothing until its own table or its own login says so.
+    const OrvelloProject::Session earlier = location->session();
+    location->setSession({});
     try {
+        // Nobody logs in: the activation reads the empty table again.
         if (Archive::getArrayObjectCount(Kiv::User::arrayId, databaseId) == 0)
             return true;
-        if (again && m_openLogin) {
-            const auto user = Archive::getConstObject<Kiv::User>(quint32(m_openLogin->userId), databaseId);
-            if (user && user->getAccessLevel() == m_openLogin->accessLevel &&
-                user->getPasswordHash() == m_openLogin->passwordHash) {
-                UserSession::setCurrent(m_openLogin->userId, m_openLogin->accessLevel);
+        if (again && earlier.userId != -1) {
+            const auto user = Archive::getConstObject<Kiv::User>(quint32(earlier.userId), databaseId);
+            if (user && user->getAccessLevel() == earlier.accessLevel &&
+                user->getPasswordHash() == earlier.passwordHash) {
+                location->setSession(earlier);
                 return true;
             }
         }
     } catch (const Archive::archive_exception &error) {
         logLine(LogLevel::Error, "The users of database %u cannot be read: %s", databaseId, error.what());
     }
-    if (!runLoginDialog(databaseId))
+    // The login's user goes to this location, whichever one is open.
+    m_authorising = location;
+    const bool loggedIn = runLoginDialog(databaseId);
+    m_authorising = nullptr;
+    if (!loggedIn) {
+        location->setSession({});
         return false;
-    m_openLogin.reset();
-    const UserSession::LoggedInUser current = UserSession::current();
-    try {
-        if (const auto user = Archive::getConstObject<Kiv::User>(quint32(current.userId), databaseId))
-            m_openLogin = Login{current.userId, user->getAccessLevel(), user->getPasswordHash()};
-    } catch (const Archive::archive_exception &error) {
-        logLine(LogLevel::Error, "User %d of database %u cannot be read: %s", current.userId, databaseId, error.what());
     }
+    OrvelloProject::Session session = location->session();
+    try {
+        if (const auto user = Archive::getConstObject<Kiv::User>(quint32(session.userId), databaseId))
+            session.passwordHash = user->getPasswordHash();
+    } catch (const Archive::archive_exception &error) {
+        logLine(LogLevel::Error, "User %d of database %u cannot be read: %s", session.userId, databaseId, error.what());
+    }
+    location->setSession(std::move(session));
     return true;
 }
 
@@ -304,8 +319,9 @@ int OrvelloApp::afterProjectLoaded(ArchiveProject &project, uint16_t formatVersi
     return 0;
 }
 
-bool OrvelloApp::projectActivated(uint32_t, ProgressHandler &progress)
+bool OrvelloApp::projectActivated(uint32_t databaseId, ProgressHandler &progress)
 {
+    applyUserTable(databaseId);
     progress.pushStage(4, 0);
     ForvaneProjectStore &store = ForvaneProjectStore::instance();
     if (!store.pending())
@@ -328,7 +344,7 @@ bool OrvelloApp::projectActivated(uint32_t, ProgressHandler &progress)
         m_sync->startScheduleTimer();
     if (OrvelloGui *gui = OrvelloGui::instance()) {
         gui->activate(progress);
-        gui->setAccessLevel(m_currentAccessLevel);
+        gui->setAccessLevel(currentAccessLevel());
     }
     updateSyncAction();
     m_userModel->load();
@@ -338,11 +354,13 @@ bool OrvelloApp::projectActivated(uint32_t, ProgressHandler &progress)
 
 void OrvelloApp::projectDeactivated(uint32_t, ProgressHandler &)
 {
-    m_currentUserId = -1;
-    m_currentAccessLevel = 255;
+    // The user goes with the location's object; the pages keep no rights
+    // until the next location's activation gives its own.
     m_changedProjectPaths.clear();
-    if (OrvelloGui *gui = OrvelloGui::instance())
+    if (OrvelloGui *gui = OrvelloGui::instance()) {
         gui->deactivate();
+        gui->setAccessLevel(Kiv::noRightsLevel);
+    }
     if (m_sync)
         m_sync->stopScheduleTimer();
     PlaylistBuilder::cancelAll();
@@ -368,7 +386,28 @@ void OrvelloApp::updateSyncAction()
     } catch (const Archive::archive_exception &error) {
         logLine(LogLevel::Error, "Counting the imported projects: %s", error.what());
     }
-    m_syncAction->setEnabled(hasProjects && m_currentAccessLevel != 2);
+    // The sync sends the schedule: for the levels that may edit it.
+    m_syncAction->setEnabled(hasProjects && EditAccess::mayEdit(currentAccessLevel(), EditAccess::ScheduleArea));
+}
+
+void OrvelloApp::applyUserTable(uint32_t databaseId)
+{
+    OrvelloProject *location = openLocation();
+    if (!location)
+        return;
+    try {
+        if (Archive::getArrayObjectCount(Kiv::User::arrayId, databaseId) == 0) {
+            location->setSession(OrvelloProject::Session{-1, Kiv::noUsersLevel, {}});
+            return;
+        }
+    } catch (const Archive::archive_exception &error) {
+        logLine(LogLevel::Error, "The users of database %u cannot be read: %s", databaseId, error.what());
+        location->setSession({});
+        return;
+    }
+    // A location with users: only a login of its own gives rights.
+    if (location->session().accessLevel == Kiv::noUsersLevel)
+        location->setSession({});
 }
 
 void OrvelloApp::startSyncServer()
@@ -406,8 +445,12 @@ void OrvelloApp::afterSaveAs(bool succeeded)
 bool OrvelloApp::writeProjectFiles(int mode, const QString &, ArchiveProject &project, MessageHandler &handler)
 {
     auto &location = dynamic_cast<OrvelloProject &>(project);
-    if (mode == 1 && this->project() && this->project() != &project)
+    if (mode == 1 && this->project() && this->project() != &project) {
         location.copyCachedFolders(*this->project());
+        // The same location under a new name: its user works on.
+        if (const OrvelloProject *current = openLocation())
+            location.setSession(current->session());
+    }
     return location.saveDatabase(handler);
 }
 

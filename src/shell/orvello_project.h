@@ -1,6 +1,11 @@
 #pragma once
 
+#include "kiv/user.h"
 #include "talvik_core/archive/archive_project.h"
+
+#include <QByteArray>
+
+#include <utility>
 
 class MessageHandler;
 
@@ -12,6 +17,19 @@ class OrvelloProject : public ArchiveProject
 {
 public:
     static constexpr int kCachedWorkingFolders = 6;
+
+    // Who works in this location: set by its own login, or from its own user
+    // table when it is activated, and gone with it. Opening or closing
+    // another location never reaches it. Until then nobody has any rights.
+    struct Session
+    {
+        qint32 userId = -1;
+        int accessLevel = Kiv::noRightsLevel;
+        // The account as the login read it: when the same open loads another
+        // database of this location (the saved file instead of the work left),
+        // an unchanged account needs no second login.
+        QByteArray passwordHash;
+    };
 
     explicit OrvelloProject(bool keepWorkingFolder);
 
@@ -39,4 +57,10 @@ public:
     // Re-roots the resource index on this working folder and writes the
     // database; false after telling the handler why.
     bool saveDatabase(MessageHandler &handler);
+
+    const Session &session() const { return m_session; }
+    void setSession(Session session) { m_session = std::move(session); }
+
+private:
+    Session m_session;
 };

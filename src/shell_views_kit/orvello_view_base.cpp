@@ -18,9 +18,9 @@ void ViewCallLog::record(const QString &view, const QString &call)
     entries().append(view + QLatin1Char('.') + call);
 }
 
-OrvelloViewBase::OrvelloViewBase(const QString &logName, const char *viewName, QList<int> readOnlyLevels,
+OrvelloViewBase::OrvelloViewBase(const QString &logName, const char *viewName, QList<int> editingLevels,
                                  QWidget *parent)
-    : QWidget(parent), m_logName(logName), m_viewName(viewName), m_readOnlyLevels(std::move(readOnlyLevels))
+    : QWidget(parent), m_logName(logName), m_viewName(viewName), m_editingLevels(std::move(editingLevels))
 {
     setObjectName(logName + QStringLiteral("View"));
     m_label = new QLabel(this);
@@ -65,7 +65,7 @@ void OrvelloViewBase::setAccessLevel(int level)
 
 bool OrvelloViewBase::isReadOnly() const
 {
-    return m_readOnlyLevels.contains(m_accessLevel);
+    return !m_editingLevels.contains(m_accessLevel);
 }
 
 void OrvelloViewBase::record(const QString &call)

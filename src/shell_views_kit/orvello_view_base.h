@@ -29,9 +29,10 @@ class OrvelloViewBase : public QWidget, public OrvelloView
 public:
     // logName names the view in the call log and its objects ("<logName>View",
     // "<logName>ToolBar", "<logName>ToolAction"); viewName is the view's
-    // untranslated name in the QObject context. The view is read-only for
-    // the access levels in readOnlyLevels.
-    OrvelloViewBase(const QString &logName, const char *viewName, QList<int> readOnlyLevels, QWidget *parent);
+    // untranslated name in the QObject context. The view edits for the
+    // access levels in editingLevels and is read-only for every other one,
+    // a level nobody has set included.
+    OrvelloViewBase(const QString &logName, const char *viewName, QList<int> editingLevels, QWidget *parent);
     ~OrvelloViewBase() override;
 
     QWidget *widget() override { return this; }
@@ -66,7 +67,7 @@ private:
 
     QString m_logName;
     const char *m_viewName;
-    QList<int> m_readOnlyLevels;
+    QList<int> m_editingLevels;
     QLabel *m_label = nullptr;
     QToolBar *m_toolbar = nullptr;
     QStringList m_calls;

@@ -9,6 +9,8 @@
 #include "orvello_test/temp_dir.h"
 #include "net/peer_descriptor_budget.h"
 #include "edit_commands/project_commands.h"
+#include "talvik_core/archive/archive_command.h"
+#include "talvik_core/archive/undo_controller.h"
 
 #include <QBrush>
 #include <QCoreApplication>
@@ -161,6 +163,36 @@ TEST_F(ControllerModelTest, AddressInputsAreStoredNormalisedOrRefused)
     undo.undo();
     EXPECT_EQ(text(0, Column::AddressColumn), std::string("show.local:65535"));
     EXPECT_FALSE(model.setData(model.index(0, Column::ProjectColumn), "x", Qt::EditRole));
+}
+
+// The model refuses of itself while read-only, whatever the edit gate
+// allows: the Address is no longer offered for editing (views ask again),
+// and a text set on it (a paste, an editor opened before) stores nothing.
+TEST_F(ControllerModelTest, WhileReadOnlyTheAddressIsNeitherEditableNorTaken)
+{
+    ArchiveCommand::setAccessGate([](int) { return true; });
+    const auto restoreGate = qScopeGuard([] { ArchiveCommand::setAccessGate({}); });
+    addProject("Show", {{1, {{0, "0041"}}}});
+    activate();
+    const QModelIndex address = model.index(0, Column::AddressColumn);
+    ASSERT_TRUE(model.setData(address, "10.2.2.1"));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    model.setReadOnly(true);
+    EXPECT_TRUE(model.isReadOnly());
+    ASSERT_EQ(changed.count(), 1) << "the views ask the flags again";
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), address);
+    EXPECT_FALSE(model.flags(address) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(address) & Qt::ItemIsEnabled);
+    EXPECT_FALSE(model.setData(address, "10.2.2.2", Qt::EditRole));
+    EXPECT_EQ(text(0, Column::AddressColumn), std::string("10.2.2.1"));
+    EXPECT_EQ(UndoController::instance()->stack()->count(), 1);
+
+    model.setReadOnly(false);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_TRUE(model.flags(address) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.setData(address, "10.2.2.2", Qt::EditRole));
+    EXPECT_EQ(text(0, Column::AddressColumn), std::string("10.2.2.2"));
 }
 
 TEST_F(ControllerModelTest, AnAddressTakenByAnotherControllerIsRefused)

@@ -23,7 +23,8 @@ constexpr int admin = 0, schedule = 1, override = 2, nobody = 255;
 
 // Who may do what, as the users are told: Admin and a location without
 // users everything, Schedule the library and the schedule, Override only
-// what every user may do.
+// what every user may do; nobody logged in to a location with users (-1)
+// nothing at all.
 TEST(EditAccess, EachLevelEditsTheAreasItsUsersAreGiven)
 {
     struct Row
@@ -34,7 +35,7 @@ TEST(EditAccess, EachLevelEditsTheAreasItsUsersAreGiven)
     const Row rows[] = {
         {admin, true, true, true, true, true},        {schedule, false, false, true, true, true},
         {override, false, false, false, false, true}, {nobody, true, true, true, true, true},
-        {3, false, false, false, false, true},        {-1, false, false, false, false, true},
+        {3, false, false, false, false, true},        {-1, false, false, false, false, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.level);

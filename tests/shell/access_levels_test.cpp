@@ -1,6 +1,9 @@
 #include "shell_application.h"
 
+#include "application_framework/gui/single_instance/single_instance.h"
 #include "application_framework/gui/tabs/tamsel_tab_bar.h"
+#include "application_framework/settings/file_opened_event.h"
+#include "application_framework/settings/recent_files.h"
 #include "application_framework/gui/tabs/tamsel_tab_bar_model.h"
 #include "controllers_views/controller_model.h"
 #include "controllers_views/login_dialog.h"
@@ -25,15 +28,23 @@
 #include "playlist_views/playlist_editor_widget.h"
 #include "project_loading/forvane_project_watcher.h"
 #include "schedule_views/schedule_view_widget.h"
+#include "shell/application_events.h"
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/orvello_gui.h"
+#include "shell/gui/orvello_view_tab_bar.h"
 #include "shell/kiv_preferences.h"
 #include "talvik_core/archive/archive_api.h"
+#include "talvik_core/archive/archive_api_file.h"
+#include "talvik_core/archive/archive_project.h"
+#include "talvik_core/archive/edit_transaction.h"
 #include "talvik_core/archive/undo_controller.h"
+#include "talvik_core/core/file_utils.h"
 #include "talvik_core/core/password_hash.h"
+#include "talvik_widgets/launch_dialog.h"
 #include "talvik_widgets/popover/popover.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
 
+#include "orvello_test/menus.h"
 #include "orvello_test/modal_driver.h"
 #include "orvello_test/project_file_builder.h"
 #include "orvello_test/scoped_database.h"
@@ -41,7 +52,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPoint>
 #include <QPushButton>
 #include <QSpinBox>
@@ -91,43 +106,47 @@ struct Control
 // address can be edited), a panorama, a playlist with its event, and, but
 // for the location without users, an account at each level. It is opened
 // with the login of the level's user, typed as the user types it.
-class AccessLevels : public ::testing::TestWithParam<int>
+class AccessLevelsBase : public ::testing::Test
 {
 protected:
+    using Users = std::map<int, quint32>;
+
     void SetUp() override
     {
         ensureLaunched();
         KivPreferences::instance().setValue(KivPreferences::WebServerPort, 0);
-        makeLocation(GetParam() != nobody);
-        openAs(GetParam());
     }
     void TearDown() override { closeLocation(); }
 
     std::vector<Control> controls();
 
-    void makeLocation(bool withUsers)
+    // The location saved as path, closed again; the ids of its users by level.
+    Users makeLocation(const QString &path, bool withUsers)
     {
+        Users users;
         const QString projectFile = m_temp.filePath(QStringLiteral("show.fv2"));
-        ASSERT_TRUE(writeOneControllerProject(projectFile));
-        ASSERT_TRUE(app().newProject());
+        if (!QFileInfo::exists(projectFile)) {
+            EXPECT_TRUE(writeOneControllerProject(projectFile));
+        }
+        EXPECT_TRUE(app().newProject());
         auto *import = new ImportForvaneProjectsCommand(*app().metaDataProvider(), QStringList{projectFile});
-        ASSERT_TRUE(import->precheck());
+        EXPECT_TRUE(import->precheck());
         UndoController::instance()->push(import);
-        ASSERT_EQ(Archive::getArrayObjectCount(Kiv::Project::arrayId), 1u);
+        EXPECT_EQ(Archive::getArrayObjectCount(Kiv::Project::arrayId), 1u);
         // A new location has a panorama of its own; this one is open in a tab.
         const auto panoramas = Archive::getArrayObjectCount(Kiv::Panorama::arrayId);
         UndoController::instance()->push(new CreatePanoramaCommand(QSize(1920, 1080)));
-        ASSERT_EQ(Archive::getArrayObjectCount(Kiv::Panorama::arrayId), panoramas + 1);
-        ASSERT_NE(addEventPlayingANewPlaylist(), Archive::noObjectId);
+        EXPECT_EQ(Archive::getArrayObjectCount(Kiv::Panorama::arrayId), panoramas + 1);
+        EXPECT_NE(addEventPlayingANewPlaylist(), Archive::noObjectId);
         if (withUsers) {
-            m_users[admin] = addUser("Ana", admin, 1);
-            m_users[scheduleLevel] = addUser("Ben", scheduleLevel, 2);
-            m_users[overrideLevel] = addUser("Cy", overrideLevel, 3);
+            users[admin] = addUser("Ana", admin, 1);
+            users[scheduleLevel] = addUser("Ben", scheduleLevel, 2);
+            users[overrideLevel] = addUser("Cy", overrideLevel, 3);
         }
-        m_path = m_temp.filePath(QStringLiteral("access.ovl"));
-        m_prompter.answerSaveFile(m_path);
-        ASSERT_TRUE(app().saveProject());
+        m_prompter.answerSaveFile(path);
+        EXPECT_TRUE(app().saveProject());
         closeLocation();
+        return users;
     }
 
     static quint32 addUser(const char *name, int level, quint8 number)
@@ -140,40 +159,130 @@ protected:
         return OrvelloTest::commitRecord(Kiv::User::arrayId, user);
     }
 
-    void openAs(int level)
+    // The login of the level's user, queued on the driver as the user does
+    // it: the user picked, Login, the password typed and Return. Nothing for
+    // a location without users.
+    static void queueLogin(ModalDriver &driver, const Users &users, int level)
+    {
+        if (level == nobody)
+            return;
+        const quint32 userId = users.at(level);
+        const QString password = QString::fromLatin1(levelUserName(level)).toLower();
+        driver
+            .then([userId](QWidget *modal) {
+                auto *login = qobject_cast<LoginUsersDialog *>(modal);
+                ASSERT_NE(login, nullptr) << modal->metaObject()->className();
+                const QModelIndex index = ArchiveObjectModel::indexForObjectId(login->usersTable()->model(), userId);
+                ASSERT_TRUE(index.isValid());
+                login->usersTable()->setCurrentIndex(index);
+                QTest::mouseClick(login->form().loginButton, Qt::LeftButton);
+            })
+            .then([password](QWidget *modal) {
+                auto *dialog = qobject_cast<PasswordDialog *>(modal);
+                ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+                QTest::keyClicks(QApplication::focusWidget(), password);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+    }
+
+    void openAs(const QString &path, const Users &users, int level)
     {
         ModalDriver driver;
-        if (level != nobody) {
-            const quint32 userId = m_users.at(level);
-            const QString password = QString::fromLatin1(levelUserName(level)).toLower();
-            driver
-                .then([userId](QWidget *modal) {
-                    auto *login = qobject_cast<LoginUsersDialog *>(modal);
-                    ASSERT_NE(login, nullptr) << modal->metaObject()->className();
-                    const QModelIndex index =
-                        ArchiveObjectModel::indexForObjectId(login->usersTable()->model(), userId);
-                    ASSERT_TRUE(index.isValid());
-                    login->usersTable()->setCurrentIndex(index);
-                    QTest::mouseClick(login->form().loginButton, Qt::LeftButton);
-                })
-                .then([password](QWidget *modal) {
-                    auto *dialog = qobject_cast<PasswordDialog *>(modal);
-                    ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-                    QTest::keyClicks(QApplication::focusWidget(), password);
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                });
-        }
-        ASSERT_TRUE(app().openProjectFile(m_path));
+        queueLogin(driver, users, level);
+        ASSERT_TRUE(app().openProjectFile(path));
         EXPECT_EQ(driver.pending(), 0u);
         EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
         ASSERT_EQ(app().currentAccessLevel(), level);
+        showWindow();
+    }
+
+    // The primary window on screen and active, the history empty.
+    void showWindow()
+    {
         m_window = OrvelloGui::instance()->primaryWindow();
         ASSERT_NE(m_window, nullptr);
         m_window->resize(1280, 800);
         m_window->show();
         QApplication::setActiveWindow(m_window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+        // What the open left queued reaches the pages before the user's
+        // first gesture does.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         UndoController::instance()->clear();
+    }
+
+    // Each control tried in turn: it acts exactly when it serves the level,
+    // and whatever it did is taken back before the next.
+    void expectEachControlActsExactlyFor(int level)
+    {
+        for (const Control &control : controls()) {
+            SCOPED_TRACE(testing::Message() << levelName(level) << ": " << control.name);
+            const QString addressBefore = storedAddress();
+            const auto projects = count(Kiv::Project::arrayId), panoramas = count(Kiv::Panorama::arrayId);
+            const bool acted = control.tryIt();
+            EXPECT_EQ(acted, control.allowed.count(level) == 1)
+                << (acted ? "acted for a level it does not serve" : "refused a level it serves");
+            // Whatever the control did, the next one starts from the same place.
+            while (UndoController::instance()->stack()->canUndo())
+                UndoController::instance()->stack()->undo();
+            UndoController::instance()->clear();
+            if (QLineEdit *editor = addressEditor())
+                QTest::keyClick(editor, Qt::Key_Escape);
+            EXPECT_EQ(storedAddress(), addressBefore);
+            EXPECT_EQ(count(Kiv::Project::arrayId), projects);
+            EXPECT_EQ(count(Kiv::Panorama::arrayId), panoramas);
+        }
+    }
+
+    // The padlocks a level's user sees on the view tabs, written out: the
+    // Controllers and Panorama pages are an Admin's, the Schedule page a
+    // Schedule user's too, and the Override page is everyone's.
+    static QString expectedBadge(int tab, int level)
+    {
+        const bool all = level == admin || level == nobody;
+        const bool schedule = all || level == scheduleLevel;
+        switch (tab) {
+        case 0:
+            return all ? QStringLiteral("qnta:/vendor_glyph.svg")
+                       : QStringLiteral("qnta:/icons/vendor_glyph_locked.svg");
+        case 1:
+            return all ? QStringLiteral("qnta:/icons/tab_panorama.svg")
+                       : QStringLiteral("qnta:/icons/tab_panorama_locked.svg");
+        case 2:
+            return schedule ? QStringLiteral("qnta:/icons/tab_schedule.svg")
+                            : QStringLiteral("qnta:/icons/tab_schedule_locked.svg");
+        default: return QStringLiteral("qnta:/icons/tab_control.svg");
+        }
+    }
+
+    static bool sameIcon(const QIcon &icon, const QString &path)
+    {
+        return icon.pixmap(32, 32).toImage() == QIcon(path).pixmap(32, 32).toImage();
+    }
+
+    // A window popped out of the primary one, showing the view.
+    static KivWindow *popOut(int kind)
+    {
+        OrvelloGui &gui = *OrvelloGui::instance();
+        const auto before = gui.windows().size();
+        emit gui.tabBar(gui.primaryWindow())->popOutRequested(kind);
+        return gui.windows().size() == before + 1 ? gui.windows().back() : nullptr;
+    }
+
+    // Every window's tabs, and those of a window popped out now, show the
+    // level's padlocks.
+    static void expectBadgesFor(int level)
+    {
+        OrvelloGui &gui = *OrvelloGui::instance();
+        EXPECT_NE(popOut(2), nullptr);
+        for (KivWindow *window : gui.windows()) {
+            OrvelloViewTabBar *tabs = gui.tabBar(window);
+            ASSERT_NE(tabs, nullptr);
+            for (int tab = 0; tab < 4; ++tab)
+                EXPECT_TRUE(sameIcon(tabs->tab(tab)->icon, expectedBadge(tab, level)))
+                    << levelName(level) << ": window " << gui.windowName(window).toStdString() << ", tab " << tab;
+        }
     }
 
     static const char *levelUserName(int level)
@@ -300,14 +409,29 @@ protected:
 
     OrvelloTest::TempDir m_temp;
     OrvelloTest::ScriptedPrompter m_prompter;
-    QString m_path;
-    std::map<int, quint32> m_users;
     KivWindow *m_window = nullptr;
+};
+
+// The location opened from the start, at each level.
+class AccessLevels : public AccessLevelsBase, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        AccessLevelsBase::SetUp();
+        m_path = m_temp.filePath(QStringLiteral("access.ovl"));
+        m_users = makeLocation(m_path, GetParam() != nobody);
+        ASSERT_FALSE(HasFailure());
+        openAs(m_path, m_users, GetParam());
+    }
+
+    QString m_path;
+    Users m_users;
 };
 
 } // namespace
 
-std::vector<Control> AccessLevels::controls()
+std::vector<Control> AccessLevelsBase::controls()
 {
     const std::set<int> everyone{admin, scheduleLevel, overrideLevel, nobody};
     const std::set<int> administrators{admin, nobody};
@@ -485,24 +609,8 @@ std::vector<Control> AccessLevels::controls()
 
 TEST_P(AccessLevels, EachControlActsExactlyForTheLevelsItServes)
 {
-    const int level = GetParam();
-    for (const Control &control : controls()) {
-        SCOPED_TRACE(testing::Message() << levelName(level) << ": " << control.name);
-        const QString addressBefore = storedAddress();
-        const auto projects = count(Kiv::Project::arrayId), panoramas = count(Kiv::Panorama::arrayId);
-        const bool acted = control.tryIt();
-        EXPECT_EQ(acted, control.allowed.count(level) == 1)
-            << (acted ? "acted for a level it does not serve" : "refused a level it serves");
-        // Whatever the control did, the next one starts from the same place.
-        while (UndoController::instance()->stack()->canUndo())
-            UndoController::instance()->stack()->undo();
-        UndoController::instance()->clear();
-        if (QLineEdit *editor = addressEditor())
-            QTest::keyClick(editor, Qt::Key_Escape);
-        EXPECT_EQ(storedAddress(), addressBefore);
-        EXPECT_EQ(count(Kiv::Project::arrayId), projects);
-        EXPECT_EQ(count(Kiv::Panorama::arrayId), panoramas);
-    }
+    expectEachControlActsExactlyFor(GetParam());
+    expectBadgesFor(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AccessLevels, ::testing::Values(admin, scheduleLevel, overrideLevel, nobody),
@@ -528,3 +636,272 @@ TEST_P(AccessLevels, ChangedProjectFilesAreOfferedOnlyToAUserWhoMayUpdateThem)
         EXPECT_EQ(questions.front().message.title, QStringLiteral("Project modified"));
     }
 }
+
+namespace {
+
+// The ways a user opens a location, while another one may be open.
+enum class Route {
+    // File > Open's key in the window.
+    CtrlO,
+    // The location closed, and the launch dialog's Open.
+    LaunchDialog,
+    // The menu button's Recent Locations.
+    RecentLocation,
+    // The menu button's Open Location...
+    MenuButton,
+    // The program started again with another file, handed to this one.
+    SecondStart,
+    // The open location's file, changed on disk, opened again: its changes
+    // are lost and the saved version comes back.
+    Revert,
+    // The file named at a start, with work that an ended run left.
+    ReopenAfterCrash,
+};
+
+const char *routeName(Route route)
+{
+    switch (route) {
+    case Route::CtrlO: return "CtrlO";
+    case Route::LaunchDialog: return "LaunchDialog";
+    case Route::RecentLocation: return "RecentLocation";
+    case Route::MenuButton: return "MenuButton";
+    case Route::SecondStart: return "SecondStart";
+    case Route::Revert: return "Revert";
+    case Route::ReopenAfterCrash: return "ReopenAfterCrash";
+    }
+    return "?";
+}
+
+// No location open before the route.
+constexpr int noLocation = -100;
+
+struct RouteCase
+{
+    Route route;
+    int previous;
+};
+
+// Each route from a location opened at each level (or from none) to a
+// location opened with each login: afterwards every control acts exactly for
+// the new login's level, and every window's tabs say so. What the location
+// before allowed never survives into the new one.
+class AccessAfterAnotherLocation : public AccessLevelsBase, public ::testing::WithParamInterface<RouteCase>
+{
+protected:
+    void SetUp() override
+    {
+        AccessLevelsBase::SetUp();
+        app().getRecentFiles()->clear();
+        m_previous = m_temp.filePath(QStringLiteral("Pier.ovl"));
+        m_previousUsers = makeLocation(m_previous, true);
+        m_guarded = m_temp.filePath(QStringLiteral("Quay.ovl"));
+        m_guardedUsers = makeLocation(m_guarded, true);
+        m_open = m_temp.filePath(QStringLiteral("Dock.ovl"));
+        makeLocation(m_open, false);
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(QFile::copy(m_previous, m_temp.filePath(QStringLiteral("Pier.saved"))));
+    }
+
+    // The location as an ended run left it: its working folder holds an
+    // autosaved change that the file does not.
+    void leaveWorkIn(const QString &path, const Users &users, bool withUsers)
+    {
+        openAs(path, users, withUsers ? admin : nobody);
+        const auto databaseId = uint32_t(app().project()->getDatabaseId());
+        {
+            Archive::EditTransaction transaction(databaseId);
+            auto *properties =
+                Archive::editObject(Kiv::OverrideProperties::arrayId, Kiv::OverrideProperties::objectId, databaseId)
+                    .as<Kiv::OverrideProperties>();
+            ASSERT_NE(properties, nullptr);
+            properties->setRowCount(properties->getRowCount() + 1);
+            transaction.commit();
+        }
+        Archive::saveDatabase(databaseId, 0);
+        const QString folder = app().project()->workingFolder();
+        const QString copy = m_temp.filePath(QStringLiteral("left"));
+        FileUtils::removePath(copy);
+        ASSERT_TRUE(FileUtils::copyPath(folder, copy));
+        closeLocation();
+        ASSERT_TRUE(FileUtils::removePath(folder));
+        ASSERT_TRUE(FileUtils::copyPath(copy, folder));
+        QFile::remove(folder + QStringLiteral("/.lock"));
+    }
+
+    // Opens the menu button's menu and clicks the item that choose picks,
+    // in the menu or in one of its submenus.
+    void clickInMenuButton(std::function<QAction *(QMenu *)> choose, const QString &submenu = QString())
+    {
+        auto *button = m_window->findChild<QToolButton *>(QStringLiteral("MenuButton"));
+        ASSERT_NE(button, nullptr);
+        const auto click = [choose](QMenu *menu) {
+            QAction *action = choose(menu);
+            if (!action) {
+                ADD_FAILURE() << "nothing to pick in " << menu->objectName().toStdString();
+                menu->close();
+                return;
+            }
+            menu->setActiveAction(action);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        };
+        OrvelloTest::whenMenuOpens(QStringLiteral("ToolbarMenu"), [=](QMenu *menu) {
+            if (submenu.isEmpty()) {
+                click(menu);
+                return;
+            }
+            OrvelloTest::whenMenuOpens(submenu, click);
+            click(menu);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Recent Locations in the menu, then the file's entry in the submenu.
+    static std::function<QAction *(QMenu *)> recentPick(const QString &path)
+    {
+        return [path](QMenu *menu) -> QAction * {
+            if (menu->objectName() != QLatin1String("RecentMenu"))
+                return OrvelloTest::actionNamed(menu, QStringLiteral("&Recent Locations"));
+            for (QAction *action : menu->actions())
+                if (QFileInfo(action->toolTip()) == QFileInfo(path))
+                    return action;
+            return nullptr;
+        };
+    }
+
+    // The route's gestures, the login of the level's user answered; returns
+    // once the location at path is open.
+    void openThrough(Route route, const QString &path, const Users &users, int level)
+    {
+        ModalDriver driver;
+        switch (route) {
+        case Route::CtrlO:
+            queueLogin(driver, users, level);
+            m_prompter.answerFiles({path});
+            QTest::keySequence(m_window, app().action(TalvikApp::OpenAction)->shortcut());
+            break;
+        case Route::LaunchDialog:
+            driver.then([this, path](QWidget *modal) {
+                ASSERT_NE(qobject_cast<Talvik::LaunchDialog *>(modal), nullptr) << modal->metaObject()->className();
+                m_prompter.answerFiles({path});
+                QTest::keyClick(modal, Qt::Key_O, Qt::ControlModifier);
+            });
+            queueLogin(driver, users, level);
+            if (app().hasOpenProject())
+                QTest::keySequence(m_window, app().action(TalvikApp::CloseAction)->shortcut());
+            else
+                QCoreApplication::postEvent(&app(), new ShowLaunchDialogEvent);
+            break;
+        case Route::RecentLocation:
+            queueLogin(driver, users, level);
+            clickInMenuButton(recentPick(path), QStringLiteral("RecentMenu"));
+            break;
+        case Route::MenuButton:
+            queueLogin(driver, users, level);
+            m_prompter.answerFiles({path});
+            clickInMenuButton([](QMenu *menu) {
+                QAction *open = app().action(TalvikApp::OpenAction);
+                return menu->actions().contains(open) ? open : nullptr;
+            });
+            break;
+        case Route::SecondStart: {
+            queueLogin(driver, users, level);
+            const Talvik::SingleInstance later(QString::fromLatin1(OrvelloApp::kSingleInstanceKey));
+            ASSERT_FALSE(later.isUnique());
+            ASSERT_TRUE(later.sendFile(path));
+            break;
+        }
+        case Route::Revert:
+            // The same path: the file now holds the other location.
+            queueLogin(driver, users, level);
+            m_prompter.answer(Talvik::PromptButton::Yes);
+            clickInMenuButton(recentPick(path), QStringLiteral("RecentMenu"));
+            break;
+        case Route::ReopenAfterCrash:
+            queueLogin(driver, users, level);
+            m_prompter.answer(Talvik::PromptButton::Yes);
+            QCoreApplication::postEvent(&app(), new FileOpenedEvent(path));
+            break;
+        }
+        ASSERT_TRUE(OrvelloTest::waitUntil(
+            [&] {
+                return driver.pending() == 0 && !app().isBusy() && app().launchDialog() == nullptr &&
+                       app().hasOpenProject() && QFileInfo(app().getProjectPath()) == QFileInfo(path);
+            },
+            30000))
+            << "still waiting for " << driver.pending() << " dialogs; open: " << app().getProjectPath().toStdString();
+        EXPECT_TRUE(driver.unexpected().isEmpty()) << driver.unexpected().join(", ").toStdString();
+        EXPECT_FALSE(m_prompter.hasUnscriptedPrompts()) << m_prompter.summaries().join("\n").toStdString();
+    }
+
+    QString m_previous, m_guarded, m_open;
+    Users m_previousUsers, m_guardedUsers, m_noUsers;
+};
+
+} // namespace
+
+TEST_P(AccessAfterAnotherLocation, EachControlActsExactlyForTheNewLoginsLevel)
+{
+    const RouteCase c = GetParam();
+    for (const int level : {admin, scheduleLevel, overrideLevel, nobody}) {
+        SCOPED_TRACE(testing::Message() << "from " << (c.previous == noLocation ? "no location" : levelName(c.previous))
+                                        << " to " << levelName(level));
+        const QString &source = level == nobody ? m_open : m_guarded;
+        const Users &users = level == nobody ? m_noUsers : m_guardedUsers;
+        if (c.route == Route::ReopenAfterCrash) {
+            ASSERT_NO_FATAL_FAILURE(leaveWorkIn(source, users, level != nobody));
+        }
+        if (c.previous != noLocation) {
+            ASSERT_NO_FATAL_FAILURE(openAs(m_previous, m_previousUsers, c.previous));
+            // A window popped out under the location before: the override
+            // page, which every level may use.
+            ASSERT_NE(popOut(3), nullptr);
+        }
+        QString target = source;
+        if (c.route == Route::Revert) {
+            // The open location's file replaced on disk, its changes unsaved.
+            app().setProjectModified(true);
+            ASSERT_TRUE(QFile::remove(m_previous));
+            ASSERT_TRUE(QFile::copy(source, m_previous));
+            target = m_previous;
+        }
+        m_prompter.clear();
+        ASSERT_NO_FATAL_FAILURE(openThrough(c.route, target, users, level));
+        EXPECT_EQ(app().currentAccessLevel(), level);
+        ASSERT_NO_FATAL_FAILURE(showWindow());
+        expectEachControlActsExactlyFor(level);
+        expectBadgesFor(level);
+        closeLocation();
+        if (c.route == Route::Revert) {
+            ASSERT_TRUE(QFile::remove(m_previous));
+            ASSERT_TRUE(QFile::copy(m_temp.filePath(QStringLiteral("Pier.saved")), m_previous));
+        }
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+namespace {
+
+std::vector<RouteCase> routeCases()
+{
+    std::vector<RouteCase> cases;
+    for (const Route route : {Route::CtrlO, Route::LaunchDialog, Route::RecentLocation, Route::MenuButton,
+                              Route::SecondStart, Route::Revert, Route::ReopenAfterCrash}) {
+        // The window's own gestures need a location open in it.
+        const bool fromNone =
+            route == Route::LaunchDialog || route == Route::SecondStart || route == Route::ReopenAfterCrash;
+        for (const int previous : {noLocation, admin, scheduleLevel, overrideLevel})
+            if (previous != noLocation || fromNone)
+                cases.push_back({route, previous});
+    }
+    return cases;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Routes, AccessAfterAnotherLocation, ::testing::ValuesIn(routeCases()),
+                         [](const ::testing::TestParamInfo<RouteCase> &info) {
+                             const int previous = info.param.previous;
+                             return std::string(routeName(info.param.route)) + "From" +
+                                    (previous == noLocation ? std::string("NoLocation") : levelName(previous));
+                         });

@@ -2,6 +2,7 @@
 
 #include "controllers_views/controller_sync_widget.h"
 #include "kiv/project_revision.h"
+#include "kiv/user.h"
 #include "media_sync/sync/controller_sync_manager.h"
 #include "media_sync/sync/sync_server.h"
 #include "shell/controller_sync.h"
@@ -112,7 +113,7 @@ TEST_F(Activation, ActivationStartsTheLocationServicesAndDeactivationStopsThem)
     EXPECT_FALSE(OrvelloGui::instance()->isActive());
     EXPECT_FALSE(sync->manager().isScheduleTimerRunning());
     EXPECT_EQ(app().currentUserId(), -1);
-    EXPECT_EQ(app().currentAccessLevel(), 255);
+    EXPECT_EQ(app().currentAccessLevel(), Kiv::noRightsLevel);
 
     // Every activation draws a new identity: payloads of the last one are
     // foreign now.

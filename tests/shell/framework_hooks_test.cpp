@@ -155,9 +155,17 @@ TEST_F(FrameworkHooks, ChoosingFrenchRetranslatesTheOpenDialog)
     EXPECT_EQ(ui.scheduleCreationEdit->segments().at(0).text, QStringLiteral("Single click"));
 }
 
-// The Preferences... command opens the dialog for the current user.
+// The Preferences... command opens the dialog for the current user: in a
+// location without users, every setting; with no location, nobody is
+// logged in and it opens nothing.
 TEST_F(FrameworkHooks, PreferencesCommandOpensTheDialog)
 {
+    {
+        OrvelloTest::ModalDriver none;
+        app().action(TalvikApp::PreferencesAction)->trigger();
+        EXPECT_TRUE(none.seen().isEmpty()) << "opened with no location";
+    }
+    ASSERT_TRUE(app().newProject());
     QString title;
     bool portEnabled = false;
     OrvelloTest::ModalDriver driver;
@@ -170,7 +178,7 @@ TEST_F(FrameworkHooks, PreferencesCommandOpensTheDialog)
         OrvelloTest::ModalDriver::reject()));
     app().action(TalvikApp::PreferencesAction)->trigger();
     EXPECT_EQ(title, QStringLiteral("Preferences"));
-    EXPECT_TRUE(portEnabled) << "nobody logged in may change everything";
+    EXPECT_TRUE(portEnabled) << "in a location without users everyone may change everything";
     EXPECT_TRUE(driver.unexpected().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "shell_application.h"
 
 #include "panorama_views/panorama_actions.h"
+#include "orvello_test/menus.h"
 #include "orvello_test/modal_driver.h"
 #include "orvello_test/screenshot.h"
 #include "application_framework/settings/versioned_settings.h"
@@ -86,6 +87,8 @@
 #include <gtest/gtest.h>
 
 using namespace ShellTest;
+using OrvelloTest::actionNamed;
+using OrvelloTest::whenMenuOpens;
 
 namespace {
 
@@ -114,7 +117,6 @@ protected:
     {
         closeLocation();
         settle();
-        app().setCurrentUser(-1, 255);
     }
 
     static void settle()
@@ -814,31 +816,6 @@ TEST_F(MainWindows, TheRecentLocationsSubmenuOpensTheChosenLocation)
     recent->actions().at(1)->trigger();
     settle();
     EXPECT_EQ(app().getProjectPath(), QFileInfo(first).canonicalFilePath());
-}
-
-// Runs step on the popup menu of that name once it is open (a menu button's
-// menu and its submenus run their own event loops), polling until it is.
-void whenMenuOpens(const QString &name, std::function<void(QMenu *)> step)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, step = std::move(step)] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu || menu->objectName() != name || !menu->isVisible())
-            return;
-        timer->deleteLater();
-        timer->stop();
-        step(menu);
-    });
-    timer->start();
-}
-
-QAction *actionNamed(QMenu *menu, const QString &text)
-{
-    for (QAction *action : menu->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
 }
 
 // The menu button's menu lists the recent locations as the File menu does:

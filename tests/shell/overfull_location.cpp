@@ -50,7 +50,7 @@ bool writeLocationFile(const QString &path, const std::function<void(uint32_t da
     return saved;
 }
 
-bool writeLocationWithEvents(const QString &path, int events, const QStringList &users)
+bool writeLocationWithEvents(const QString &path, int events, const QStringList &users, int userLevel)
 {
     std::vector<Archive::ArrayDefinition> schema;
     for (const Archive::ArrayDefinition *entry = Archive::locationArrayDefinitions();; ++entry) {
@@ -81,7 +81,7 @@ bool writeLocationWithEvents(const QString &path, int events, const QStringList 
             for (qsizetype n = 0; n < users.size(); ++n) {
                 auto user = std::make_shared<Kiv::User>();
                 user->setName(users.at(n));
-                user->setAccessLevel(Kiv::User::Admin);
+                user->setAccessLevel(quint8(userLevel));
                 user->setNumber(quint8(n + 1));
                 quint32 userId = Archive::noObjectId;
                 Archive::addObject(Kiv::User::arrayId, userId, Archive::ObjectPtr(user), databaseId);

@@ -1673,3 +1673,95 @@ TEST_F(Program, ASecondStartOnTheOpenLocationBringsItForwardAsItIs)
     ASSERT_TRUE(finished(running, &code));
     EXPECT_EQ(code, 0);
 }
+
+namespace {
+
+// The window as the screen shows it once two grabs in a row agree (what the
+// open left to draw has been drawn).
+QImage settledWindowImage(const QString &window)
+{
+    const QRect place = windowGeometry(window);
+    QImage last;
+    for (int i = 0; i < 200; ++i) {
+        const QImage now = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(place);
+        if (!now.isNull() && now == last && !OrvelloTest::isFlatColour(now))
+            return now;
+        last = now;
+        QTest::qWait(100);
+    }
+    return last;
+}
+
+} // namespace
+
+// An Override user works in one location while the program is started again
+// with another file: after its login, as the same kind of user, the window
+// is read-only exactly as the first one was, and a location without users
+// in between changes nothing of that. Each location holds the same things
+// (a playlist and its events, and for the guarded ones one Override user
+// without a password), so the windows differ only where the rights do.
+TEST_F(Program, ASecondStartWithAnotherFileWhileAnOverrideUserWorksKeepsTheWindowReadOnly)
+{
+    Starts starts;
+    const QString harbour = starts.path(QStringLiteral("Harbour.ovl"));
+    const QString pier = starts.path(QStringLiteral("Pier.ovl"));
+    const QString dock = starts.path(QStringLiteral("Dock.ovl"));
+    ASSERT_TRUE(ShellTest::writeLocationWithEvents(harbour, 3, {QStringLiteral("Cy")}, 2));
+    ASSERT_TRUE(ShellTest::writeLocationWithEvents(pier, 3, {QStringLiteral("Cy")}, 2));
+    ASSERT_TRUE(ShellTest::writeLocationWithEvents(dock, 3));
+    QProcess &running = starts.start({harbour});
+    const QString login = waitForWindow(QStringLiteral("^Login$"));
+    ASSERT_FALSE(login.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    logInAsTheFirstUser(login);
+    const QString first = waitForWindow(QStringLiteral("^Controllers - Harbour\\.ovl - Orvello"));
+    ASSERT_FALSE(first.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+    // The login from the start has always given the Override user's pages.
+    const QImage readOnly = settledWindowImage(first);
+    saveScreen(readOnly, QStringLiteral("orvello_override_user_harbour"));
+
+    // Another start hands over each file in turn; the running copy opens it
+    // with its own login.
+    const auto openFromAnotherStart = [&](const QString &path, bool withLogin) -> QString {
+        starts.setChannels(QProcess::SeparateChannels);
+        QProcess &again = starts.start({path});
+        int code = -2;
+        EXPECT_TRUE(finished(again, &code));
+        EXPECT_EQ(code, 0);
+        if (withLogin) {
+            const QString nextLogin = waitForWindow(QStringLiteral("^Login$"));
+            if (nextLogin.isEmpty()) {
+                ADD_FAILURE() << "no login; windows: " << windowNames().join(QStringLiteral(", ")).toStdString();
+                return QString();
+            }
+            logInAsTheFirstUser(nextLogin);
+        }
+        const QString name = QFileInfo(path).fileName();
+        const QString window =
+            waitForWindow(QStringLiteral("^Controllers - %1 - Orvello").arg(QRegularExpression::escape(name)));
+        EXPECT_FALSE(window.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
+        return window;
+    };
+
+    const QString second = openFromAnotherStart(pier, true);
+    ASSERT_FALSE(second.isEmpty());
+    const QImage afterOverride = settledWindowImage(second);
+    saveScreen(afterOverride, QStringLiteral("orvello_override_user_pier_after_harbour"));
+    EXPECT_EQ(afterOverride, readOnly) << "the window after the second login is not the Override user's";
+
+    const QString open = openFromAnotherStart(dock, false);
+    ASSERT_FALSE(open.isEmpty());
+    const QImage withoutUsers = settledWindowImage(open);
+    saveScreen(withoutUsers, QStringLiteral("orvello_location_without_users"));
+    EXPECT_NE(withoutUsers, readOnly) << "a location without users shows its pages as an Override user's";
+
+    const QString third = openFromAnotherStart(pier, true);
+    ASSERT_FALSE(third.isEmpty());
+    const QImage afterOpen = settledWindowImage(third);
+    saveScreen(afterOpen, QStringLiteral("orvello_override_user_pier_after_location_without_users"));
+    EXPECT_EQ(afterOpen, readOnly) << "the open pages of the location before survived the login";
+
+    typeKeys(third, QStringLiteral("ctrl+q"));
+    int code = -2;
+    ASSERT_TRUE(finished(running, &code));
+    EXPECT_EQ(code, 0);
+}

@@ -66,7 +66,7 @@ protected:
         m_prompter.answerSaveFile(m_path);
         ASSERT_TRUE(app().saveProject());
         closeLocation();
-        ASSERT_EQ(app().currentAccessLevel(), 255);
+        ASSERT_EQ(app().currentAccessLevel(), Kiv::noRightsLevel);
     }
 
     // Picks the user in the login dialog and presses "Login...".
@@ -123,7 +123,7 @@ TEST_F(UsersLogin, OpeningAGuardedLocationTakesTheRightPasswordOnly)
 
     closeLocation();
     EXPECT_EQ(app().currentUserId(), -1);
-    EXPECT_EQ(app().currentAccessLevel(), 255);
+    EXPECT_EQ(app().currentAccessLevel(), Kiv::noRightsLevel);
 }
 
 // As a user does it: the password dialog opens ready for typing, and Return
@@ -151,6 +151,24 @@ TEST_F(UsersLogin, ThePasswordIsTypedStraightAwayAndReturnLogsIn)
     EXPECT_EQ(app().currentAccessLevel(), int(Kiv::User::Admin));
 }
 
+// Saved as a new file, the location is the same one, worked in by the same
+// user: the login's level stays, in the pages and in the edits they make.
+TEST_F(UsersLogin, SaveAsKeepsTheLoggedInUserAndTheLevel)
+{
+    makeGuardedLocation();
+    ModalDriver driver;
+    driver.then(loginAs(m_ben)).then(typePasswords({"ben"}));
+    ASSERT_TRUE(app().openProjectFile(m_path));
+    ASSERT_EQ(app().currentAccessLevel(), int(Kiv::User::Schedule));
+    const QString copy = m_temp.filePath(QStringLiteral("copy.ovl"));
+    m_prompter.answerSaveFile(copy);
+    ASSERT_TRUE(app().saveProjectAs());
+    ASSERT_EQ(QFileInfo(app().getProjectPath()), QFileInfo(copy));
+    EXPECT_EQ(app().currentUserId(), qint32(m_ben));
+    EXPECT_EQ(app().currentAccessLevel(), int(Kiv::User::Schedule));
+    EXPECT_EQ(OrvelloGui::instance()->accessLevel(), int(Kiv::User::Schedule));
+}
+
 TEST_F(UsersLogin, AWrongPasswordThenCancelRefusesTheLocation)
 {
     makeGuardedLocation();
@@ -175,7 +193,7 @@ TEST_F(UsersLogin, AWrongPasswordThenCancelRefusesTheLocation)
     EXPECT_EQ(driver.seen(), (QStringList{"Login", "Enter Password"}));
     EXPECT_FALSE(app().hasOpenProject());
     EXPECT_EQ(app().currentUserId(), -1);
-    EXPECT_EQ(app().currentAccessLevel(), 255);
+    EXPECT_EQ(app().currentAccessLevel(), Kiv::noRightsLevel);
 }
 
 // Work autosaved in a location with users, left by an instance that ended
@@ -290,7 +308,7 @@ TEST_F(UsersLogin, DeletingOnesOwnAccountSavesAndClosesAndLocksThatUserOut)
         EXPECT_EQ(driver.pending(), 0u);
     }
     EXPECT_FALSE(app().hasOpenProject()) << "the location was saved and closed";
-    EXPECT_EQ(app().currentAccessLevel(), 255);
+    EXPECT_EQ(app().currentAccessLevel(), Kiv::noRightsLevel);
     // The launch dialog that follows a close is not this test's business.
     QCoreApplication::removePostedEvents(&app(), ShowLaunchDialogEvent::type());
 

@@ -43,7 +43,7 @@ TEST(OrvelloView, CallsAViewDoesNotOverrideDoNothing)
 TEST(OrvelloViewBase, RecordsItsLifecycleAndIsReadOnlyForItsLevels)
 {
     ViewCallLog::entries().clear();
-    OrvelloViewBase view(QStringLiteral("sample"), "Sample", {1, 2}, nullptr);
+    OrvelloViewBase view(QStringLiteral("sample"), "Sample", {0, 255}, nullptr);
     OrvelloView &asView = view;
     EXPECT_EQ(view.objectName(), QStringLiteral("sampleView"));
     ASSERT_NE(asView.toolbarWidget(), nullptr);
@@ -56,7 +56,7 @@ TEST(OrvelloViewBase, RecordsItsLifecycleAndIsReadOnlyForItsLevels)
     {
         int level;
         bool readOnly;
-    } levels[] = {{0, false}, {1, true}, {2, true}, {255, false}};
+    } levels[] = {{0, false}, {1, true}, {2, true}, {255, false}, {-1, true}, {3, true}};
     for (const auto &c : levels) {
         asView.setAccessLevel(c.level);
         EXPECT_EQ(asView.isReadOnly(), c.readOnly) << c.level;
@@ -69,8 +69,8 @@ TEST(OrvelloViewBase, RecordsItsLifecycleAndIsReadOnlyForItsLevels)
     asView.deactivate();
     EXPECT_FALSE(view.isActive());
     const QStringList expected{"activate",          "setAccessLevel(0)",   "setAccessLevel(1)",
-                               "setAccessLevel(2)", "setAccessLevel(255)", "toolAction",
-                               "deactivate"};
+                               "setAccessLevel(2)", "setAccessLevel(255)", "setAccessLevel(-1)",
+                               "setAccessLevel(3)", "toolAction",          "deactivate"};
     EXPECT_EQ(view.calls(), expected);
     QStringList logged;
     for (const QString &call : expected)

@@ -9,6 +9,7 @@
 #include "controllers_views/edit_users_dialog.h"
 #include "controllers_views/playlist_archive_model.h"
 #include "edit_commands/content_instance_commands.h"
+#include "edit_commands/edit_access.h"
 #include "edit_commands_widgets/undo_dialog.h"
 #include "edit_commands/object_created_event.h"
 #include "forvane/media_clip.h"
@@ -17,6 +18,7 @@
 #include "kiv/override_properties.h"
 #include "kiv/panorama.h"
 #include "kiv/playlist.h"
+#include "kiv/user.h"
 #include "kiv/view_states.h"
 #include "kiv/operations/media_command_event.h"
 #include "scheduling/geo/city_model.h"
@@ -91,7 +93,14 @@ int applicationAccessLevel()
 {
     if (OrvelloApp *app = OrvelloApp::instance())
         return app->currentAccessLevel();
-    return 255;
+    return Kiv::noRightsLevel;
+}
+
+// The Preferences hold the sync settings and the schedule's: for the levels
+// that edit the schedule, and never for nobody logged in.
+bool preferencesOpenTo(int level)
+{
+    return EditAccess::mayEdit(level, EditAccess::ScheduleArea);
 }
 
 void addActions(QMenu *menu, std::initializer_list<QAction *> actions)
@@ -560,7 +569,12 @@ void OrvelloGui::setAccessLevel(int level)
 {
     m_accessLevel = level;
     if (QAction *preferences = frameworkAction(TalvikApp::PreferencesAction))
-        preferences->setVisible(level != 2);
+        preferences->setVisible(preferencesOpenTo(level));
+    // The padlocks of every open window, the pop-outs included, say what
+    // the pages now allow.
+    for (WindowEntry &entry : m_windows)
+        if (entry.tabBar)
+            entry.tabBar->setAccessLevelIcons(level);
     m_controllersView->setAccessLevel(level);
     m_panoramaView->setAccessLevel(level);
     m_scheduleView->setAccessLevel(level);
@@ -740,7 +754,7 @@ KivWindow *OrvelloGui::createWindow(int kind, QWidget *reference)
             window->setWindowModified(project->isModified());
 
     OrvelloViewTabBar *tabBar = createViewTabBar(kind);
-    tabBar->setAccessLevelIcons(applicationAccessLevel());
+    tabBar->setAccessLevelIcons(m_accessLevel);
 
     auto *toolbar = new MainToolbar;
     toolbar->addAction(m_issuesAction);
@@ -1126,7 +1140,7 @@ OrvelloGui::WindowEntry *OrvelloGui::findEntryShowing(int kind)
 void OrvelloGui::openPreferences()
 {
     const int level = applicationAccessLevel();
-    if (level == 2)
+    if (!preferencesOpenTo(level))
         return;
     QWidget *parent = QApplication::activeWindow();
     if (!preferencesRunner()) {

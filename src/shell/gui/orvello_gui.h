@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiv/user.h"
 #include "shell/gui/kiv_window.h"
 #include "shell/gui/view_kinds.h"
 #include "talvik_core/archive/array_change.h"
@@ -223,7 +224,7 @@ private:
     QAction *m_feedbackAction = nullptr;
     QAction *m_calendarLocaleAction = nullptr;
     bool m_active = false;
-    int m_accessLevel = 255;
+    int m_accessLevel = Kiv::noRightsLevel;
     bool m_overlayVisible = false;
 };
 
