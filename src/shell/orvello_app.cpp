@@ -58,6 +58,7 @@
 #include "talvik_widgets/utilities/widget_utilities.h"
 #include "talvik_widgets/date_field_typing.h"
 #include "talvik_widgets/wheel_focus.h"
+#include "talvik_widgets/window_placement.h"
 
 #include <QAction>
 #include <QCommandLineParser>
@@ -174,6 +175,7 @@ OrvelloApp::OrvelloApp(int &argc, char **argv) : TalvikApp(argc, argv)
     // their keys as the menus of the main windows do.
     AccessKeys::install(*this);
     WheelFocus::install(*this);
+    WindowPlacement::install(*this);
     DateFieldTyping::install(*this);
 
     // A copy that is refused, or asked only for its help, must not start a
