@@ -234,7 +234,7 @@ bool OrvelloApp::authoriseProject(ArchiveProject &project, bool again)
     } catch (const Archive::archive_exception &error) {
         logLine(LogLevel::Error, "The users of database %u cannot be read: %s", databaseId, error.what());
     }
-    if (!runLoginDialog(databaseId))
+    if (!runLoginDialog(databaseId, project.projectPath()))
         return false;
     m_openLogin.reset();
     const UserSession::LoggedInUser current = UserSession::current();
