@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -17,6 +18,15 @@ namespace {
 // Set on a window once it was placed with its frame known; cleared when it
 // hides, so that it is placed again at its next showing.
 constexpr const char *placedProperty = "orvelloPlacedInsideScreen";
+
+// The offscreen platform draws no frames and has no window manager; the
+// margins it reports are a fixed stand-in, with nothing to keep on a screen.
+bool platformFramesWindows()
+{
+    static const bool frames = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                               QGuiApplication::platformName() != QLatin1String("minimal");
+    return frames;
+}
 
 bool isPlacedWindow(const QWidget *widget)
 {
@@ -77,6 +87,8 @@ bool keepInsideScreen(QWidget *window)
 
 bool onEvent(QObject *watched, QEvent *event)
 {
+    if (!platformFramesWindows())
+        return false;
     switch (event->type()) {
     case QEvent::Expose:
         if (auto *window = qobject_cast<QWindow *>(watched); window && window->isExposed())
