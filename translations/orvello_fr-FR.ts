@@ -361,6 +361,10 @@ Supprimez l&apos;adresse si aucun contrôleur n&apos;est routé.</translation>
         <source>The connection to the controller was lost</source>
         <translation>La connexion au contrôleur a été perdue</translation>
     </message>
+    <message>
+        <source>%1 (%2) runs revision %3 of the project, not revision %4: load revision %4 on the controller first, then sync again.</source>
+        <translation>%1 (%2) exécute la révision %3 du projet, et non la révision %4 : chargez d&apos;abord la révision %4 sur le contrôleur, puis synchronisez à nouveau.</translation>
+    </message>
 </context>
 <context>
     <name>ControllerSyncWidget</name>
@@ -431,6 +435,10 @@ Supprimez l&apos;adresse si aucun contrôleur n&apos;est routé.</translation>
     <message>
         <source>%1. For %2 of them the connection to the controller was lost.</source>
         <translation>%1. Pour %2 d&apos;entre eux, la connexion au contrôleur a été perdue.</translation>
+    </message>
+    <message>
+        <source>Controllers that run another revision of the project are not synced: load the new revision on the controllers first, then sync again.</source>
+        <translation>Les contrôleurs qui exécutent une autre révision du projet ne sont pas synchronisés : chargez d&apos;abord la nouvelle révision sur les contrôleurs, puis synchronisez à nouveau.</translation>
     </message>
 </context>
 <context>
@@ -2666,6 +2674,13 @@ Modifications enregistrées automatiquement : %2</translation>
     <message>
         <source>Previous Page</source>
         <translation>Page précédente</translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistOverrideWidget</name>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 sur %2</translation>
     </message>
 </context>
 <context>

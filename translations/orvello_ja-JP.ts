@@ -361,6 +361,10 @@ Remove the address if no controller is routed.</source>
         <source>The connection to the controller was lost</source>
         <translation>コントローラーとの接続が失われました</translation>
     </message>
+    <message>
+        <source>%1 (%2) runs revision %3 of the project, not revision %4: load revision %4 on the controller first, then sync again.</source>
+        <translation>%1 (%2) はプロジェクトのリビジョン %4 ではなく %3 を実行しています。先にコントローラーにリビジョン %4 を読み込んでから、もう一度同期してください。</translation>
+    </message>
 </context>
 <context>
     <name>ControllerSyncWidget</name>
@@ -431,6 +435,10 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>%1. For %2 of them the connection to the controller was lost.</source>
         <translation>%1。そのうち %2 台はコントローラーとの接続が失われました。</translation>
+    </message>
+    <message>
+        <source>Controllers that run another revision of the project are not synced: load the new revision on the controllers first, then sync again.</source>
+        <translation>プロジェクトの別のリビジョンを実行しているコントローラーは同期されません。先に新しいリビジョンをコントローラーに読み込んでから、もう一度同期してください。</translation>
     </message>
 </context>
 <context>
@@ -2664,6 +2672,13 @@ Changes saved automatically: %2</source>
     <message>
         <source>Previous Page</source>
         <translation>前のページ</translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistOverrideWidget</name>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 / %2</translation>
     </message>
 </context>
 <context>

@@ -361,6 +361,10 @@ Remove the address if no controller is routed.</source>
         <source>The connection to the controller was lost</source>
         <translation>与控制器的连接已断开</translation>
     </message>
+    <message>
+        <source>%1 (%2) runs revision %3 of the project, not revision %4: load revision %4 on the controller first, then sync again.</source>
+        <translation>%1 (%2) 运行的是项目的修订版 %3，而不是修订版 %4：请先将修订版 %4 加载到控制器上，然后再次同步。</translation>
+    </message>
 </context>
 <context>
     <name>ControllerSyncWidget</name>
@@ -431,6 +435,10 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>%1. For %2 of them the connection to the controller was lost.</source>
         <translation>%1。其中 %2 个与控制器的连接已断开。</translation>
+    </message>
+    <message>
+        <source>Controllers that run another revision of the project are not synced: load the new revision on the controllers first, then sync again.</source>
+        <translation>运行项目其他修订版的控制器未被同步：请先将新修订版加载到控制器上，然后再次同步。</translation>
     </message>
 </context>
 <context>
@@ -2664,6 +2672,13 @@ Changes saved automatically: %2</source>
     <message>
         <source>Previous Page</source>
         <translation>上一页</translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistOverrideWidget</name>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 / %2</translation>
     </message>
 </context>
 <context>

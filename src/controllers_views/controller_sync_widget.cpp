@@ -127,6 +127,8 @@ void ControllerSyncModel::buildRows(NodeController &nodeController)
                     row.address = info.configuredAddress.ip().isNull() ? info.sourceAddress : info.configuredAddress;
                     // Known to the user by their IPv4 address, and sorted by it.
                     row.address.setIp(Net::plainAddress(row.address.ip()));
+                    row.runningRevision = info.status.statusNumber7;
+                    row.expectedRevision = project->getRevision();
                     if (info.has(NodeInfo::VersionMismatch))
                         row.status = WrongFirmware;
                     else if (info.has(NodeInfo::Unreachable))
@@ -233,6 +235,24 @@ void ControllerSyncModel::retranslate()
         emit dataChanged(index(0, 3), index(rowCount() - 1, 3));
 }
 
+QStringList ControllerSyncModel::revisionIssues() const
+{
+    // A sync sends the media of the location's revision; the programming of
+    // that revision reaches the controllers only from the program that made
+    // it, so the user is sent there first.
+    QStringList issues;
+    for (const Row &row : m_rows) {
+        if (row.status != WrongRevision)
+            continue;
+        issues.append(tr("%1 (%2) runs revision %3 of the project, not revision %4: load revision %4 on the "
+                         "controller first, then sync again.")
+                          .arg(row.name, row.key.getSerial())
+                          .arg(row.runningRevision)
+                          .arg(row.expectedRevision));
+    }
+    return issues;
+}
+
 const ControllerSyncModel::Row *ControllerSyncModel::rowOf(const NodeKey &key) const
 {
     const auto &byKey = m_rows.get<ByKey>();
@@ -328,6 +348,7 @@ ControllerSyncWidget::ControllerSyncWidget(NodeController &nodeController, Prefe
     ui.statusLabel->setPalette(palette);
 
     m_model = new ControllerSyncModel(nodeController, this);
+    showWhetherThereAreIssues();
     auto *proxy = new QSortFilterProxyModel(this);
     proxy->setSourceModel(m_model);
     proxy->setSortRole(ControllerSyncModel::SortRole);
@@ -499,6 +520,9 @@ QString ControllerSyncWidget::statusText() const
         text = tr("%1. For %2 of them the connection to the controller was lost.")
                    .arg(text.endsWith(QLatin1Char('.')) ? text.chopped(1) : text)
                    .arg(m_lostCount);
+    if (!m_model->revisionIssues().isEmpty())
+        text += QLatin1Char('\n') + tr("Controllers that run another revision of the project are not synced: load "
+                                       "the new revision on the controllers first, then sync again.");
     return text;
 }
 
@@ -520,6 +544,7 @@ void ControllerSyncWidget::retranslate()
     }
     ui.statusLabel->setText(statusText());
     m_model->retranslate();
+    showWhetherThereAreIssues();
     fitToRows();
 }
 
@@ -619,8 +644,13 @@ void ControllerSyncWidget::fitRowsLater()
 void ControllerSyncWidget::showWhetherThereAreIssues()
 {
     const bool any = m_issues && m_issues->model() && m_issues->model()->rowCount() > 0;
+    // The controllers that run another revision are issues of this sync,
+    // not of the location's contents: they come first, in their own words.
+    const QStringList controllers = m_model ? m_model->revisionIssues() : QStringList();
+    ui.controllerIssuesLabel->setText(controllers.join(QLatin1Char('\n')));
+    ui.controllerIssuesLabel->setVisible(!controllers.isEmpty());
     ui.issuesList->setVisible(any);
-    ui.noIssuesLabel->setVisible(!any);
+    ui.noIssuesLabel->setVisible(!any && controllers.isEmpty());
 }
 
 void ControllerSyncWidget::showEvent(QShowEvent *event)

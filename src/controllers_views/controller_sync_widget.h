@@ -66,6 +66,10 @@ public:
         QNetworkAddressEntry address;
         int status = Offline;
         ProgressVariant progress;
+        // The revision of the project the controller runs, and the one the
+        // location holds: told apart for a controller at another revision.
+        quint32 runningRevision = 0;
+        quint32 expectedRevision = 0;
     };
 
     ControllerSyncModel(NodeController &nodeController, QObject *parent = nullptr);
@@ -80,6 +84,10 @@ public:
     // The row of the controller; null when no row has the key.
     const Row *rowOf(const Forvane::NodeKey &key) const;
     static QString statusText(int status);
+    // One sentence for each controller that runs another revision of its
+    // project than the location holds, saying what to do about it: the sync
+    // leaves such a controller out.
+    QStringList revisionIssues() const;
     // The header and the status texts again, in the language now in use.
     void retranslate();
 

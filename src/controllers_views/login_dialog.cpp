@@ -9,6 +9,8 @@
 #include "talvik_core/core/log.h"
 #include "talvik_widgets/utilities/widget_utilities.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTableView>
 
@@ -22,6 +24,20 @@ LoginUsersDialog::LoginUsersDialog(UserModel *model, quint32 databaseId, QWidget
     ui.loginButton->setEnabled(false);
     connect(ui.loginButton, &QPushButton::clicked, this, &LoginUsersDialog::login);
     connect(ui.cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void LoginUsersDialog::setLocationName(const QString &name)
+{
+    m_locationName = name;
+    retranslate();
+}
+
+void LoginUsersDialog::retranslate()
+{
+    // The form's own title, "Login", with the location's name.
+    if (!m_locationName.isEmpty())
+        setWindowTitle(QStringLiteral("%1 \u2014 %2")
+                           .arg(QCoreApplication::translate("LoginUsersDialog", "Login"), m_locationName));
 }
 
 void LoginUsersDialog::onCurrentChanged(const QModelIndex &current, const QModelIndex &)
@@ -61,7 +77,7 @@ void LoginUsersDialog::login()
     accept();
 }
 
-bool runLoginDialog(quint32 databaseId)
+bool runLoginDialog(quint32 databaseId, const QString &locationPath)
 {
     try {
         if (Archive::getArrayObjectCount(Kiv::User::arrayId, databaseId) == 0)
@@ -72,5 +88,6 @@ bool runLoginDialog(quint32 databaseId)
     }
     UserModel model(databaseId);
     LoginUsersDialog dialog(&model, databaseId, Talvik::dialogParent());
+    dialog.setLocationName(QFileInfo(locationPath).completeBaseName());
     return dialog.exec() == QDialog::Accepted;
 }

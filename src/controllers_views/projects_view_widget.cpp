@@ -735,7 +735,11 @@ bool ProjectsViewWidget::eventFilter(QObject *watched, QEvent *event)
     const bool enter = (key->key() == Qt::Key_Return && key->modifiers() == Qt::NoModifier) ||
                        (key->key() == Qt::Key_Enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
     if (enter && editable) {
-        m_table->edit(current);
+        // The Return that commits a typed address comes on to the table
+        // while its editor is still open (it closes from a queued call): it
+        // is the editor's, and must not open the editor again.
+        if (!m_table->indexWidget(current))
+            m_table->edit(current);
         return true;
     }
     return Talvik::TranslatableWidget<QWidget>::eventFilter(watched, event);

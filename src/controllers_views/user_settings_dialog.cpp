@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLayout>
 #include <QPushButton>
 
 #include <optional>
@@ -99,6 +100,12 @@ UserSettingsDialog::UserSettingsDialog(qint32 userId, bool firstUser, QWidget *p
     ui.passwordLayout->addWidget(m_passwordWidget);
     orderTabs();
     retranslate();
+    // Editing a user with a password shows one button where a new user has
+    // its password fields: the dialog is as tall as what it shows, with no
+    // empty band in it.
+    // The fields that "Change password" opens grow it as they need.
+    ui.layout->setSizeConstraint(QLayout::SetMinimumSize);
+    adjustSize();
 }
 
 void UserSettingsDialog::orderTabs()

@@ -40,12 +40,14 @@ void writeAll(int fd, const char *data, std::size_t size)
 
 } // namespace
 
-void write(const char *text)
+void write(const char *text, bool copyToTerminal)
 {
     if (!text)
         return;
     ::syslog(LOG_USER | LOG_NOTICE, "%s", text);
-    if (!shouldCopyToStderr())
+    // A test that reads standard error (Always) sees every message.
+    const bool always = g_stderrCopy.load(std::memory_order_relaxed) == StderrCopy::Always;
+    if ((!copyToTerminal && !always) || !shouldCopyToStderr())
         return;
     std::string line(text);
     if (line.empty() || line.back() != '\n')

@@ -14,8 +14,10 @@ enum class StderrCopy {
 // Sends one message. The text is always passed to syslog as the argument of a
 // "%s" format, so it is never read as a format itself. The copy on standard
 // error ends with a newline (added when the text lacks one) and is written in
-// one call so that lines of different threads do not interleave.
-void write(const char *text);
+// one call so that lines of different threads do not interleave. Without
+// copyToTerminal the text goes to the system log alone (and to standard
+// error only when the copy is Always).
+void write(const char *text, bool copyToTerminal = true);
 
 void setStderrCopy(StderrCopy mode);
 StderrCopy stderrCopy();

@@ -5,6 +5,7 @@
 #include "talvik_core/core/log.h"
 #include "talvik_widgets/popover/popover.h"
 
+#include <QKeyEvent>
 #include <QUndoStack>
 
 #include <memory>
@@ -16,6 +17,7 @@ NewPanoramaWidget::NewPanoramaWidget(QWidget *parent) : TranslatableWidget(paren
     ui.heightSpinBox->setRange(0, 16384);
     ui.heightSpinBox->setValue(1080);
     ui.gridLayout->setAlignment(ui.addPanoramaButton, Qt::AlignRight);
+    ui.addPanoramaButton->setDefault(true);
     connect(ui.addPanoramaButton, &QPushButton::clicked, this, &NewPanoramaWidget::createPanorama);
     connect(ui.widthSpinBox, &QSpinBox::valueChanged, this, &NewPanoramaWidget::updateAddButton);
     connect(ui.heightSpinBox, &QSpinBox::valueChanged, this, &NewPanoramaWidget::updateAddButton);
@@ -50,6 +52,19 @@ bool NewPanoramaWidget::createPanorama()
     Talvik::Popover::close(this);
     emit panoramaCreated(pushed->panoramaId());
     return true;
+}
+
+void NewPanoramaWidget::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!enter) {
+        TranslatableWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (ui.addPanoramaButton->isEnabled())
+        ui.addPanoramaButton->click();
 }
 
 void NewPanoramaWidget::updateAddButton()

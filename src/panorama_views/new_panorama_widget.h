@@ -26,6 +26,11 @@ signals:
     // The new panorama's id, after its command was pushed.
     void panoramaCreated(int panoramaId);
 
+protected:
+    // Return in a size field presses Add, as in a dialog: the popover is
+    // not one, and its fields pass the key on.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void updateAddButton();
 };

@@ -64,18 +64,36 @@ void PlaylistOverrideItem::setCommandState(quint32 playlistId, CommandState stat
 {
     if (commandState(playlistId) == state)
         return;
-    if (state == NoCommand)
+    if (state == NoCommand) {
         m_commandStates.remove(QString::number(playlistId));
-    else
+        m_commandReach.remove(QString::number(playlistId));
+    } else
         m_commandStates.insert(QString::number(playlistId), int(state));
+    emit commandStatesChanged();
+}
+
+QString PlaylistOverrideItem::commandReach(quint32 playlistId) const
+{
+    return m_commandReach.value(QString::number(playlistId)).toString();
+}
+
+void PlaylistOverrideItem::setCommandReach(quint32 playlistId, const QString &reach)
+{
+    if (commandReach(playlistId) == reach)
+        return;
+    if (reach.isEmpty())
+        m_commandReach.remove(QString::number(playlistId));
+    else
+        m_commandReach.insert(QString::number(playlistId), reach);
     emit commandStatesChanged();
 }
 
 void PlaylistOverrideItem::clearCommandStates()
 {
-    if (m_commandStates.isEmpty())
+    if (m_commandStates.isEmpty() && m_commandReach.isEmpty())
         return;
     m_commandStates.clear();
+    m_commandReach.clear();
     emit commandStatesChanged();
 }
 

@@ -33,6 +33,7 @@ class PlaylistOverrideItem : public QQuickItem
     Q_PROPERTY(bool dragAllowed READ dragAllowed WRITE setDragAllowed NOTIFY dragAllowedChanged)
     Q_PROPERTY(bool editMode READ editMode WRITE setEditMode NOTIFY editModeChanged)
     Q_PROPERTY(QVariantMap commandStates READ commandStates NOTIFY commandStatesChanged)
+    Q_PROPERTY(QVariantMap commandReach READ commandReach NOTIFY commandStatesChanged)
     Q_PROPERTY(QString nextPageText READ nextPageText NOTIFY languageChanged)
     Q_PROPERTY(QString prevPageText READ prevPageText NOTIFY languageChanged)
 
@@ -51,6 +52,9 @@ public:
         // The controllers that reported the playlist's state no longer
         // answer: whether it still runs is not known.
         StateUnknown = 4,
+        // A controller reported the state asked for, but the command reached
+        // only some of the controllers it was for: the others do not run it.
+        CommandPartlyAnswered = 5,
     };
     Q_ENUM(CommandState)
 
@@ -74,6 +78,12 @@ public:
     QVariantMap commandStates() const { return m_commandStates; }
     CommandState commandState(quint32 playlistId) const;
     void setCommandState(quint32 playlistId, CommandState state);
+    // By playlist id as text: how many of the controllers the last command
+    // was for it reached ("1 of 2"), shown beside the mark; absent when it
+    // reached all of them.
+    QVariantMap commandReach() const { return m_commandReach; }
+    QString commandReach(quint32 playlistId) const;
+    void setCommandReach(quint32 playlistId, const QString &reach);
     void clearCommandStates();
     // Translated on every read, so a language change only needs a signal.
     QString nextPageText() const;
@@ -129,6 +139,7 @@ private:
     bool m_dragAllowed = false;
     bool m_editMode = false;
     QVariantMap m_commandStates;
+    QVariantMap m_commandReach;
 };
 
 // "image://playlist_button/[dimmed_]<checked|not_checked><path,

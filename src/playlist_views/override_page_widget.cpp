@@ -258,6 +258,7 @@ void PlaylistOverrideWidget::buttonClicked(int playlistId)
         }
     }
     int sent = 0;
+    int meantFor = 0;
     for (Archive::ArrayHandle projects = Archive::getArray(Kiv::Project::arrayId); projects.next();) {
         const auto project = Archive::ConstObjectPtr<Kiv::Project>(projects.current());
         if (!project)
@@ -276,6 +277,7 @@ void PlaylistOverrideWidget::buttonClicked(int playlistId)
         const QUuid database = Archive::getDatabaseUuid(quint32(databaseId));
         for (const auto &[replication, serial] : controller->getSerialNumbers()) {
             Q_UNUSED(serial)
+            ++meantFor;
             if (m_nodeController && m_nodeController->sendPlaylistOverride(controller->nodeKey(replication), database,
                                                                            quint32(playlistId), running, startAt))
                 ++sent;
@@ -285,6 +287,10 @@ void PlaylistOverrideWidget::buttonClicked(int playlistId)
     if (sent > 0) {
         m_awaited[quint32(playlistId)] = !running;
         m_item->setCommandState(quint32(playlistId), PlaylistOverrideItem::CommandSent);
+        // A controller that is offline or not logged in never gets it: the
+        // button must not later say "done" for all of them.
+        m_item->setCommandReach(quint32(playlistId),
+                                sent < meantFor ? tr("%1 of %2").arg(sent).arg(meantFor) : QString());
     } else {
         m_awaited.erase(quint32(playlistId));
         m_item->setCommandState(quint32(playlistId), PlaylistOverrideItem::CommandNotSent);
@@ -328,7 +334,9 @@ void PlaylistOverrideWidget::onPlaylistStatesChanged()
             ++awaited;
             continue;
         }
-        m_item->setCommandState(awaited->first, PlaylistOverrideItem::CommandAnswered);
+        m_item->setCommandState(awaited->first, m_item->commandReach(awaited->first).isEmpty()
+                                                    ? PlaylistOverrideItem::CommandAnswered
+                                                    : PlaylistOverrideItem::CommandPartlyAnswered);
         awaited = m_awaited.erase(awaited);
     }
 }

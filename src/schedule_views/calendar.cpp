@@ -214,6 +214,7 @@ void ScheduleCalendar::showToday()
 {
     const AbstractScheduleView *view = currentView();
     setDate(view ? view->todayPageDate() : AbstractScheduleView::siteToday());
+    m_todayPage = m_date;
 }
 
 QString ScheduleCalendar::titleText() const
@@ -244,6 +245,9 @@ void ScheduleCalendar::updateNavigation()
     if (!view)
         return;
     m_date = view == m_monthView ? m_monthView->monthDate() : view->firstDate();
+    // Moved on from where Today put it, the page no longer shows today.
+    if (m_date != m_todayPage)
+        m_todayPage = QDate();
     m_title->setText(view->title());
     emit navigationChanged();
 }
@@ -251,7 +255,14 @@ void ScheduleCalendar::updateNavigation()
 QDate ScheduleCalendar::dateForView(int index) const
 {
     // Leaving the month, the other views start at the grid's first row (the
-    // Monday on or before the 1st), where the user's eye was.
+    // Monday on or before the 1st), where the user's eye was; after Today,
+    // at today, which the user asked for.
+    if (m_todayPage.isValid() && m_todayPage == m_date) {
+        const AbstractScheduleView *view = index == ColumnViewIndex ? static_cast<AbstractScheduleView *>(m_columnView)
+                                           : index == GridViewIndex ? static_cast<AbstractScheduleView *>(m_gridView)
+                                                                    : static_cast<AbstractScheduleView *>(m_monthView);
+        return view->todayPageDate();
+    }
     QDate date = m_viewIndex == MonthViewIndex ? m_monthView->firstDate() : m_date;
     if (index == MonthViewIndex && date.isValid()) {
         // That Monday lies in the month before; coming back from it shows
@@ -292,6 +303,7 @@ void ScheduleCalendar::setDate(const QDate &date)
 {
     if (!date.isValid())
         return;
+    m_todayPage = QDate();
     m_date = date;
     if (AbstractScheduleView *view = currentView())
         view->setDate(date);

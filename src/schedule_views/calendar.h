@@ -118,5 +118,8 @@ private:
     QList<QToolButton *> m_zoomButtons;
     int m_viewIndex = -1;
     QDate m_date;
+    // Where Today put the page; while the page is still there, a switch of
+    // view shows today in the new view too, not the month grid's first row.
+    QDate m_todayPage;
     bool m_active = false;
 };

@@ -106,10 +106,18 @@ void ScheduleGridView::layoutItems()
             if (!started || hidden == 0)
                 return;
             const BoxColumn column = boxColumn(day);
-            const int x = column.origin.x();
-            const int bottom = cellOrigin(day).y() + m_cellHeight - 1;
-            m_moreItems.append(
-                {hidden, QRect(QPoint(x, bottom - fontHeight + 1), QPoint(x + column.width - 1, bottom))});
+            const QPoint cellTop = cellOrigin(day);
+            int x = column.origin.x();
+            const int bottom = cellTop.y() + m_cellHeight - 1;
+            // Beside the boxes the label column is empty below the day's
+            // label: the text, drawn to the right, may run into it rather
+            // than lose its end ("1 more it...") with the cell's room unused.
+            const int labelLines = m_firstDate.addDays(day).day() == 1 ? 2 : 1;
+            if (x > cellTop.x() + 1 && m_cellHeight >= (labelLines + 1) * fontHeight + 2)
+                x = cellTop.x() + 1;
+            // Its right end keeps two pixels clear of the grid line.
+            const int right = std::max(column.origin.x() + column.width - 1, cellTop.x() + m_cellWidth - 3);
+            m_moreItems.append({hidden, QRect(QPoint(x, bottom - fontHeight + 1), QPoint(right, bottom))});
         };
         for (const Item &item : m_model->items()) {
             if (!started || item.day != day) {

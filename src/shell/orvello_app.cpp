@@ -59,6 +59,7 @@
 #include "talvik_widgets/utilities/widget_utilities.h"
 #include "talvik_widgets/date_field_typing.h"
 #include "talvik_widgets/wheel_focus.h"
+#include "talvik_widgets/window_placement.h"
 
 #include <QAction>
 #include <QCommandLineParser>
@@ -109,6 +110,19 @@ void fitLaunchDialog(QWidget *dialog)
     Talvik::fitToScreen(whole, dialog);
     dialog->resize(whole.size() - titleBar);
     dialog->move(whole.topLeft());
+}
+
+// Where the process log goes while the program runs: every line to the
+// system log (the journal, under the program's name), and the warnings and
+// errors also to the terminal the program was started from, where a user
+// sees them without the notices of a normal session.
+void toSystemLog(unsigned level, std::int64_t, const char *text, void *)
+{
+    const bool trace = level >= LogLevel::TraceBase;
+    const bool serious = !trace && (level & 7u) <= LogLevel::Warning;
+    char line[600];
+    std::snprintf(line, sizeof line, "Log[%s] %s", trace ? "trace" : logLevelName(level), text);
+    Os::SystemLog::write(line, serious);
 }
 
 } // namespace
@@ -173,8 +187,10 @@ OrvelloApp::OrvelloApp(int &argc, char **argv) : TalvikApp(argc, argv)
     Talvik::setPrompter(m_prompter.get());
     // Before any window: the launch dialog and the first messages have
     // their keys as the menus of the main windows do.
+    addLogSink(&toSystemLog, nullptr);
     AccessKeys::install(*this);
     WheelFocus::install(*this);
+    WindowPlacement::install(*this);
     DateFieldTyping::install(*this);
 
     // A copy that is refused, or asked only for its help, must not start a
@@ -436,14 +452,12 @@ bool OrvelloApp::event(QEvent *event)
 
 // A build without its secrets file runs all the same: whoever runs it learns
 // at the start which features it cannot offer, rather than at the first
-// refused login or unsent feedback. The process log reaches only the sinks a
-// developer registers; the system log and the terminal are where it is read.
+// refused login or unsent feedback. The process log goes to the system log
+// (toSystemLog), which the terminal gets a copy of.
 static void announceDevelopmentSecrets()
 {
-    for (const QString &warning : Os::BuildSecrets::developmentWarnings()) {
+    for (const QString &warning : Os::BuildSecrets::developmentWarnings())
         logString(LogLevel::Warning, warning);
-        Os::SystemLog::write(warning.toLocal8Bit().constData());
-    }
 }
 
 void OrvelloApp::launch(bool showDialog)

@@ -245,7 +245,7 @@ bool OrvelloApp::authoriseProject(ArchiveProject &project, bool again)
     }
     // The login's user goes to this location, whichever one is open.
     m_authorising = location;
-    const bool loggedIn = runLoginDialog(databaseId);
+    const bool loggedIn = runLoginDialog(databaseId, project.projectPath());
     m_authorising = nullptr;
     if (!loggedIn) {
         location->setSession({});

@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -92,6 +93,27 @@ QString AboutWidget::styleSheet(const QColor &linkColour)
     return sheet.replace(QStringLiteral("$H3_COLOUR"), linkColour.name());
 }
 
+QString AboutWidget::ffmpegLicence(const QString &docFolder)
+{
+    const QString lgpl = QStringLiteral("GNU Lesser General Public License, version 2.1 or later");
+    const QString gpl = QStringLiteral("GNU General Public License, version 2 or later");
+    const QDir folder(docFolder);
+    for (const QString &package :
+         folder.entryList({QStringLiteral("libavcodec*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        QFile copyright(folder.filePath(package + QStringLiteral("/copyright")));
+        if (!copyright.open(QIODevice::ReadOnly))
+            continue;
+        // The package's own words on its binaries, in the file's comment;
+        // the lines are folded, so the words are looked for as one line.
+        const QString text = QString::fromUtf8(copyright.read(64 * 1024)).simplified();
+        if (text.contains(QStringLiteral("binaries are licensed under GPL v2+")))
+            return gpl + QStringLiteral(", as this system's packages are built (most of FFmpeg's own files: ") + lgpl +
+                   QLatin1Char(')');
+        return lgpl;
+    }
+    return lgpl + QStringLiteral("; ") + gpl + QStringLiteral(" where the build takes FFmpeg's GPL parts");
+}
+
 QString AboutWidget::pageHtml(const QString &fullName, const AboutBuildInfo &build)
 {
     initialiseShellDialogsResources();
@@ -109,8 +131,10 @@ QString AboutWidget::pageHtml(const QString &fullName, const AboutBuildInfo &bui
         eula->replace("$YEAR", yearOf(build.date).toUtf8());
         html.replace(QStringLiteral("$EULA"), asHtmlLines(*eula));
     }
-    if (const std::optional<QByteArray> licences = readResource(QStringLiteral(":/source_licenses.txt")))
+    if (std::optional<QByteArray> licences = readResource(QStringLiteral(":/source_licenses.txt"))) {
+        licences->replace("$FFMPEG_LICENCE", ffmpegLicence().toUtf8());
         html.replace(QStringLiteral("$LICENSE"), asHtmlLines(*licences));
+    }
     return html;
 }
 

@@ -37,6 +37,12 @@ public:
     // The page's HTML for this build, the style sheet's link colour filled in.
     static QString pageHtml(const QString &fullName, const AboutBuildInfo &build);
     static QString styleSheet(const QColor &linkColour);
+    // The terms the FFmpeg libraries on this system come under, as the
+    // copyright file of their package (under docFolder, libavcodec*) says:
+    // FFmpeg's own files are mostly LGPL, but a build that takes its GPL
+    // parts (Debian's, with libx264 and libpostproc) is GPL as a whole.
+    // Without such a file both are named.
+    static QString ffmpegLicence(const QString &docFolder = QStringLiteral("/usr/share/doc"));
 
 protected:
     void showEvent(QShowEvent *event) override;

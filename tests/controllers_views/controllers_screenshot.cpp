@@ -374,6 +374,57 @@ TEST_F(SyncDialogScreenshot, SettingsClosedToAScheduleUser)
     OrvelloTest::expectScreenshot(dialog, QStringLiteral("sync_dialog_settings_closed"), QSize(640, 400));
 }
 
+// The show was updated to revision 2 and the controllers still run
+// revision 1: the sync leaves them out, and the dialog says what to do
+// about it, on the Controllers tab and, per controller, on the Issues tab,
+// which no longer says there are none.
+TEST_F(SyncDialogScreenshot, ControllersAtAnOlderRevisionAreToldToLoadTheNewOneFirst)
+{
+    {
+        Archive::EditTransaction transaction;
+        Archive::editObject(Kiv::Project::arrayId, location.projectId).as<Kiv::Project>()->setRevision(2);
+        transaction.commit();
+    }
+    startSims({"0202", "0205"}, SimOptions::SyncAnswer::Fetch,
+              [](SimOptions &options) { options.projectRevision = 1; });
+    class NoIssues : public AbstractIssueTracker
+    {
+    protected:
+        void checkObject(const Archive::ObjectTag &) override {}
+        QString objectTitle(const Archive::ObjectTag &, const IssueEntry &) const override { return {}; }
+    } issues;
+    manager.setDialogFactory([&](NodeController &controller) {
+        auto *dialog = new ControllerSyncWidget(controller, preferences, &issues);
+        current = dialog;
+        return dialog;
+    });
+    ASSERT_TRUE(manager.sync());
+    ASSERT_TRUE(waitUntil([&] { return current && current->form().closeButton->isVisible(); }, 10000));
+    const QString status = current->form().statusLabel->text();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("0 of 4 controllers synced"))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("load the new revision on the controllers first")))
+        << status.toStdString();
+    OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_older_revision"), QSize(640, 400));
+
+    current->tabModel()->setCurrentIndex(1);
+    auto *none = current->findChild<QLabel *>(QStringLiteral("noIssuesLabel"));
+    auto *controllers = current->findChild<QLabel *>(QStringLiteral("controllerIssuesLabel"));
+    ASSERT_NE(none, nullptr);
+    ASSERT_NE(controllers, nullptr) << "the Issues tab lists the controllers";
+    EXPECT_FALSE(none->isVisible()) << "the tab says there are no issues";
+    EXPECT_TRUE(controllers->isVisible());
+    const QStringList lines = controllers->text().split('\n');
+    ASSERT_EQ(lines.size(), 2) << controllers->text().toStdString();
+    for (const QString serial : {"0202", "0205"}) {
+        const QString name = current->controllerModel()->rowOf(SyncTest::keyOf(serial))->name;
+        EXPECT_TRUE(lines.contains(name + " (" + serial +
+                                   ") runs revision 1 of the project, not revision 2: load "
+                                   "revision 2 on the controller first, then sync again."))
+            << controllers->text().toStdString();
+    }
+    OrvelloTest::expectScreenshot(*current, QStringLiteral("sync_dialog_older_revision_issues"), QSize(640, 400));
+}
+
 // The Issues tab of a location without issues says so.
 TEST_F(SyncDialogScreenshot, TheIssuesTabWithoutIssues)
 {

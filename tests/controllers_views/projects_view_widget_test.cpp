@@ -15,6 +15,7 @@
 #include "talvik_widgets/high_resolution.h"
 #include "application_framework/gui/password/password_widget.h"
 #include "talvik_widgets/popover/popover_widget_action.h"
+#include "orvello_test/qt_message_capture.h"
 #include "orvello_test/array_changes.h"
 #include "orvello_test/sim_frames.h"
 #include "orvello_test/tab_stops.h"
@@ -319,6 +320,31 @@ TEST_F(ProjectsViewTest, TheAddressEditorValidatesAndStoresThroughTheModel)
     // The delegate commits from a queued call.
     EXPECT_TRUE(waitUntil([&] { return cell.data().toString() == QStringLiteral("10.0.0.9:8"); }, 5000));
     EXPECT_EQ(UndoController::instance()->stack()->count(), 1);
+}
+
+// The user's way: Return on the cell opens its editor, Return in the editor
+// commits the typed address. That second Return reaches the table with the
+// editor still open; it must not try to open it again (Qt then warns
+// "edit: editing failed" on the terminal).
+TEST_F(ProjectsViewTest, ReturnCommitsATypedAddressWithoutReopeningItsEditor)
+{
+    addProject("Show", {{1, {{0, "0143"}}}});
+    activate();
+    page.show();
+    QTableView *table = page.tableView();
+    const QModelIndex cell = table->model()->index(0, Column::AddressColumn);
+    table->setCurrentIndex(cell);
+    table->setFocus();
+    const OrvelloTest::QtMessageCapture qtMessages;
+    QTest::keyClick(table, Qt::Key_Return);
+    auto *editor = qobject_cast<QLineEdit *>(table->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("10.0.0.7"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return cell.data().toString() == QStringLiteral("10.0.0.7"); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !table->indexWidget(cell); }, 5000));
+    EXPECT_FALSE(qtMessages.contains(QStringLiteral("editing failed")))
+        << qtMessages.messages().join('\n').toStdString();
 }
 
 // However narrow the Address column, its editor shows its whole hint.

@@ -9,6 +9,9 @@
 #include "orvello_test/screenshot.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
 #include <QTableView>
 
 #include <memory>
@@ -70,6 +73,38 @@ TEST_F(UsersScreenshot, UserSettingsDialog)
     addUsers();
     UserSettingsDialog dialog(-1, false);
     OrvelloTest::expectScreenshot(dialog, QStringLiteral("user_settings_dialog"), QSize(340, 300));
+}
+
+// Editing a user who has a password: the dialog shows the name, the level,
+// "Change password" and its buttons one after the other, without an empty
+// band; "Change password" makes room for the fields it opens.
+TEST_F(UsersScreenshot, EditUserDialogHasNoEmptyGap)
+{
+    addUsers();
+    UserSession::setCurrent(qint32(m_ana), 0);
+    UserSettingsDialog dialog(qint32(m_ana), false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto *level = dialog.findChild<QWidget *>(QStringLiteral("accessLevelCombo"));
+    const auto *change = dialog.findChild<QPushButton *>(QStringLiteral("changePasswordButton"));
+    const auto *update = dialog.findChild<QPushButton *>(QStringLiteral("applyButton"));
+    ASSERT_TRUE(level && change && update);
+    ASSERT_TRUE(change->isVisible());
+    const int spacing = dialog.style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing);
+    const int margin = dialog.style()->pixelMetric(QStyle::PM_LayoutBottomMargin);
+    const auto top = [&](const QWidget *w) { return w->mapTo(&dialog, QPoint(0, 0)).y(); };
+    const auto bottom = [&](const QWidget *w) { return top(w) + w->height(); };
+    EXPECT_LE(top(change) - bottom(level), 2 * spacing + 2);
+    EXPECT_LE(top(update) - bottom(change), 2 * spacing + 2);
+    EXPECT_LE(dialog.height() - bottom(update), margin + 2) << "an empty band below the buttons";
+    OrvelloTest::expectScreenshot(dialog, QStringLiteral("edit_user_dialog"), dialog.size());
+
+    QTest::mouseClick(const_cast<QPushButton *>(change), Qt::LeftButton);
+    auto *fields = dialog.findChild<QWidget *>(QStringLiteral("passwordWidget"));
+    ASSERT_TRUE(fields && fields->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.height() >= dialog.sizeHint().height(); }));
+    EXPECT_GE(top(update), bottom(fields)) << "the password fields run under the buttons";
+    OrvelloTest::expectScreenshot(dialog, QStringLiteral("edit_user_dialog_changing_password"), dialog.size());
 }
 
 } // namespace

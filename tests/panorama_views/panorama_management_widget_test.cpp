@@ -123,6 +123,33 @@ TEST_F(PanoramaPopoversTest, AddWithTheFormUntouchedCreatesAFullHdPanoramaAndClo
     EXPECT_EQ(panorama(id)->getSize(), QSize(1920, 1080));
 }
 
+// Return in either size field presses Add, as it does in a dialog, with the
+// size as typed; with a size that has no area it presses nothing.
+TEST_F(PanoramaPopoversTest, ReturnInASizeFieldAddsThePanoramaAsTyped)
+{
+    NewPanoramaWidget widget;
+    auto *width = widget.findChild<QSpinBox *>("widthSpinBox");
+    auto *height = widget.findChild<QSpinBox *>("heightSpinBox");
+    Popover::Handle handle = showInPopover(widget);
+    QSignalSpy created(&widget, &NewPanoramaWidget::panoramaCreated);
+    height->selectAll();
+    QTest::keyClicks(height, QStringLiteral("0"));
+    QTest::keyClick(height, Qt::Key_Return);
+    EXPECT_EQ(created.count(), 0);
+    EXPECT_TRUE(widget.isVisible());
+
+    height->selectAll();
+    QTest::keyClicks(height, QStringLiteral("720"));
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("1280"));
+    QTest::keyClick(width, Qt::Key_Return);
+    ASSERT_EQ(created.count(), 1);
+    EXPECT_EQ(panorama(created.at(0).at(0).toUInt())->getSize(), QSize(1280, 720));
+    EXPECT_EQ(undoStack().count(), 1);
+    EXPECT_FALSE(widget.isVisible());
+}
+
 TEST_F(PanoramaPopoversTest, APanoramaWithoutAreaIsRefusedAndThePopoverStays)
 {
     NewPanoramaWidget widget;

@@ -11,6 +11,7 @@
 #include "talvik_core/core/clock.h"
 
 #include "orvello_test/record_streams.h"
+#include "orvello_test/screenshot.h"
 #include "orvello_test/sim_controller.h"
 #include "orvello_test/temp_dir.h"
 #include "orvello_test/wait_until.h"
@@ -20,6 +21,7 @@
 #include "media_sync/playlist_feedback_manager.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QImage>
 #include <QScopeGuard>
 #include <QTest>
@@ -914,6 +916,58 @@ TEST_F(OverridePage, ADraggedButtonLandsInTheSlotItIsDroppedOn)
         playlists.onPlaylistDirectoryChanged();
         page->onArchiveEdit();
     }
+}
+
+// The override's controller has two replications and one of them is
+// offline: the press reaches one of the two. When that one reports the
+// playlist running the button must not say "done" as if both ran it: it
+// shows the partial mark and "1 of 2".
+TEST_F(OverridePage, APressThatReachesOnlySomeControllersShowsSoOnceAnswered)
+{
+    const std::vector<quint32> ids = addPlaylists(1);
+    const QString online = QStringLiteral("0161");
+    OrvelloTest::SimOptions options;
+    options.serial = online;
+    options.reportPlaylists = true;
+    OrvelloTest::SimController sim(options);
+    ASSERT_TRUE(sim.listen(QHostAddress(QStringLiteral("127.0.0.161"))));
+    NodeController network;
+    network.setDirectAddresses({QStringLiteral("127.0.0.161:%1").arg(sim.port())});
+    const Forvane::NodeKey key(Forvane::HardwareType(1), online);
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return network.isReady(key); }));
+    const QUuid project = addProject({online, QStringLiteral("0162")});
+    PlaylistFeedbackManager::create(&network);
+    const auto destroyManager = qScopeGuard([] { PlaylistFeedbackManager::destroy(); });
+    PlaylistFeedbackManager::instance()->requestFeedback({1, 1, 0}, key, project, true);
+    makePage(&network);
+    page->resize(1000, 800);
+    page->show();
+    ASSERT_TRUE(OrvelloTest::waitUntil([&] { return root()->width() == 1000 && root()->height() == 800; }));
+    const auto state = [&] { return page->item()->commandState(ids[0]); };
+
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, QPoint(125, 100));
+    EXPECT_TRUE(OrvelloTest::waitUntil([&] {
+        return page->pageModel()->index(0, 0).data(PlaylistArchiveModel::RunningRole).toBool() &&
+               state() != PlaylistOverrideItem::CommandSent;
+    }));
+    EXPECT_EQ(state(), PlaylistOverrideItem::CommandPartlyAnswered);
+    EXPECT_EQ(page->item()->commandReach(ids[0]), QStringLiteral("1 of 2"));
+    // The mark in the button's corner turns gold, the colour of a command
+    // that reached only some of its controllers.
+    const auto markIsGold = [&] {
+        const QImage drawn = page->grabFramebuffer();
+        for (int y = 0; y < 40 && y < drawn.height(); ++y)
+            for (int x = 0; x < 60 && x < drawn.width(); ++x)
+                if (drawn.pixelColor(x, y) == QColor(QStringLiteral("gold")))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(OrvelloTest::waitUntil(markIsGold));
+    // As the scene graph drew it last: a grab of the widget shows the
+    // picture it painted before.
+    QDir().mkpath(OrvelloTest::screenshotDirectory());
+    EXPECT_TRUE(page->grabFramebuffer().save(
+        QDir(OrvelloTest::screenshotDirectory()).filePath(QStringLiteral("override_reached_one_of_two.png"))));
 }
 
 // The button shows what the controllers report, and nothing of what they

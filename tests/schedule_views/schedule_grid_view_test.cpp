@@ -2,10 +2,15 @@
 
 #include "calendar_test_support.h"
 
+#include "orvello_test/screenshot.h"
+
+#include <QFontMetrics>
 #include <QLocale>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -160,6 +165,32 @@ TEST_F(ScheduleGridViewTest, ADayWithTooManyBoxesOffersTheRestInTheColumnView)
     EXPECT_EQ(owner.viewIndex, 0);
     EXPECT_EQ(owner.date, monday.addDays(2));
     EXPECT_TRUE(owner.created.empty());
+}
+
+// However narrow the column beside the day numbers, "2 more items" shows
+// whole wherever the cell itself has the room: it runs into the label
+// column, empty at the cell's bottom, rather than being cut.
+TEST_F(ScheduleGridViewTest, TheMoreItemsTextShowsWholeWhereTheCellHasRoom)
+{
+    for (int hour = 8; hour < 12; ++hour)
+        storeEvent(on(2, hour), 600);
+    const QFontMetrics metrics = view.fontMetrics();
+    const int text = metrics.horizontalAdvance(QStringLiteral("2 more items"));
+    const int label = metrics.horizontalAdvance(QStringLiteral(" MMM "));
+    const int times = 2 * metrics.horizontalAdvance(QStringLiteral("00:00"));
+    for (const int cellWidth : {label + times + 12, label + text - 4, label + text + 20, text + 6, 150}) {
+        SCOPED_TRACE(cellWidth);
+        view.resize(7 * cellWidth, view.height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.cellWidth() == cellWidth; }));
+        reload(view);
+        ASSERT_EQ(view.moreItems().size(), 1);
+        const QRect shown = view.moreItems().front().rect;
+        EXPECT_GE(shown.width(), std::min(text, cellWidth - 4));
+        EXPECT_GE(shown.left(), view.cellOrigin(2).x()) << "inside its own cell";
+        EXPECT_LT(shown.right(), view.cellOrigin(3).x());
+        if (cellWidth == label + text - 4)
+            OrvelloTest::keepScreenshot(view, QStringLiteral("grid_more_items_in_a_narrow_cell"), view.size());
+    }
 }
 
 TEST_F(ScheduleGridViewTest, AClickInAnEmptyDayCreatesAnEventAtNoon)

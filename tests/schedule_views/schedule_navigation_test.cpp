@@ -302,6 +302,34 @@ TEST_F(ScheduleNavigation, SwitchingViewsKeepsThePlace)
     EXPECT_EQ(calendar().monthView()->monthDate(), QDate(2025, 9, 1));
 }
 
+// Today asked for in the month view is today in the view switched to next,
+// not the week at the top of the month's grid; once the page moved on from
+// today the grid's first row is kept again.
+TEST_F(ScheduleNavigation, TodayInTheMonthThenAnotherViewShowsToday)
+{
+    const QDate today = AbstractScheduleView::siteToday();
+    for (const int next : {columns, fourWeeks}) {
+        SCOPED_TRACE(viewName(next));
+        showView(month);
+        page->setDate(today.addMonths(-3));
+        clickSegment(strip(), ScheduleViewWidget::TodaySegment);
+        ASSERT_EQ(calendar().monthView()->monthDate(), QDate(today.year(), today.month(), 1));
+        showView(next);
+        const QDate first = calendar().currentView()->firstDate();
+        EXPECT_TRUE(first <= today && today < first.addDays(next == columns ? 7 : 28))
+            << first.toString(Qt::ISODate).toStdString() << " does not show "
+            << today.toString(Qt::ISODate).toStdString();
+    }
+    // Moved on a month and back: the first row, as for any month.
+    showView(month);
+    clickSegment(strip(), ScheduleViewWidget::TodaySegment);
+    clickSegment(strip(), ScheduleViewWidget::PageForwardSegment);
+    clickSegment(strip(), ScheduleViewWidget::PageBackSegment);
+    const QDate firstRow = calendar().monthView()->firstDate();
+    showView(columns);
+    EXPECT_EQ(calendar().columnView()->firstDate(), firstRow);
+}
+
 // The page follows the calendar whoever moves it: the views themselves (a
 // wheel turn, the "more" label of a grid day) and other code.
 TEST_F(ScheduleNavigation, TheControlsFollowTheCalendarMovedFromElsewhere)

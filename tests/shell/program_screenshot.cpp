@@ -1632,7 +1632,8 @@ TEST_F(Program, ASecondStartOnTheOpenLocationBringsItForwardAsItIs)
     ASSERT_TRUE(ShellTest::writeLocationWithEvents(harbour, 3, {QStringLiteral("Ana")}));
     ASSERT_TRUE(ShellTest::writeLocationWithEvents(pier, 3, {QStringLiteral("Ben")}));
     QProcess &running = starts.start({harbour});
-    const QString login = waitForWindow(QStringLiteral("^Login$"));
+    // The login names the location it opens.
+    const QString login = waitForWindow(QStringLiteral("^Login \u2014 Harbour$"));
     ASSERT_FALSE(login.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
     logInAsTheFirstUser(login);
     const QString window = waitForWindow(QStringLiteral("^Controllers - Harbour\\.ovl - Orvello"));
@@ -1656,9 +1657,9 @@ TEST_F(Program, ASecondStartOnTheOpenLocationBringsItForwardAsItIs)
     QProcess &withPier = starts.start({pier});
     ASSERT_TRUE(finished(withPier, &code));
     EXPECT_EQ(code, 0);
-    const QString pierLogin = waitForWindow(QStringLiteral("^Login$"));
+    const QString pierLogin = waitForWindow(QStringLiteral("^Login \u2014 Pier$"));
     ASSERT_FALSE(pierLogin.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
-    EXPECT_EQ(windows(QStringLiteral("^Login$")).size(), 1) << "a login of the open location came again";
+    EXPECT_EQ(windows(QStringLiteral("^Login")).size(), 1) << "a login of the open location came again";
     EXPECT_TRUE(windows(QStringLiteral("^Orvello - ")).isEmpty()) << "the launch dialog came";
     EXPECT_TRUE(waitForFocus(pierLogin)) << "the login is not in front; the focus is on "
                                          << focusedWindow().toStdString();
@@ -1667,7 +1668,7 @@ TEST_F(Program, ASecondStartOnTheOpenLocationBringsItForwardAsItIs)
     const QString opened = waitForWindow(QStringLiteral("^Controllers - Pier\\.ovl - Orvello"));
     ASSERT_FALSE(opened.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(windows(QStringLiteral("^Orvello - ")).isEmpty()) << "the launch dialog came";
-    EXPECT_TRUE(windows(QStringLiteral("^Login$")).isEmpty());
+    EXPECT_TRUE(windows(QStringLiteral("^Login")).isEmpty());
     EXPECT_EQ(running.state(), QProcess::Running);
     typeKeys(opened, QStringLiteral("ctrl+q"));
     ASSERT_TRUE(finished(running, &code));

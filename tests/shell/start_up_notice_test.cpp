@@ -37,3 +37,16 @@ TEST(StartUpNotice, TheLaunchSaysWhatTheBuildsSecretsCannotServe)
         EXPECT_EQ(announced, warnings.join(QLatin1Char(' ')).contains(QString::fromLatin1(feature))) << feature;
     }
 }
+
+// The program's own log is read in the system log: every line goes there,
+// with its level; only warnings and errors are also for the terminal.
+TEST(StartUpNotice, TheProgramsLogGoesToTheSystemLog)
+{
+    ensureLaunched();
+    const std::string systemLog = OrvelloTest::capturedSystemLog([] {
+        logLine(LogLevel::Info, "a notice of a normal session");
+        logLine(LogLevel::Error, "a fault the user must be able to find");
+    });
+    EXPECT_NE(systemLog.find("Log[info] a notice of a normal session"), std::string::npos) << systemLog;
+    EXPECT_NE(systemLog.find("Log[error] a fault the user must be able to find"), std::string::npos) << systemLog;
+}

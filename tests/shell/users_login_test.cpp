@@ -14,6 +14,7 @@
 #include "talvik_core/archive/archive_project.h"
 
 #include "orvello_test/modal_driver.h"
+#include "orvello_test/screenshot.h"
 #include "orvello_test/scoped_database.h"
 #include "orvello_test/wait_until.h"
 
@@ -126,6 +127,26 @@ TEST_F(UsersLogin, OpeningAGuardedLocationTakesTheRightPasswordOnly)
     EXPECT_EQ(app().currentAccessLevel(), Kiv::noRightsLevel);
 }
 
+// The login names the location it opens: it may come over another open
+// location's window, or over none.
+TEST_F(UsersLogin, TheLoginNamesTheLocationItOpens)
+{
+    makeGuardedLocation();
+    ModalDriver driver;
+    QString title;
+    const ModalDriver::Step login = loginAs(m_ana);
+    driver
+        .then([&title, login](QWidget *modal) {
+            title = modal->windowTitle();
+            OrvelloTest::keepScreenshot(*modal, QStringLiteral("login_names_its_location"), modal->size());
+            login(modal);
+        })
+        .then(typePasswords({"ana"}));
+    ASSERT_TRUE(app().openProjectFile(m_path));
+    EXPECT_EQ(driver.pending(), 0u);
+    EXPECT_EQ(title, QStringLiteral("Login \u2014 guarded"));
+}
+
 // As a user does it: the password dialog opens ready for typing, and Return
 // after the password logs in.
 TEST_F(UsersLogin, ThePasswordIsTypedStraightAwayAndReturnLogsIn)
@@ -190,7 +211,7 @@ TEST_F(UsersLogin, AWrongPasswordThenCancelRefusesTheLocation)
     });
     EXPECT_FALSE(app().openProjectFile(m_path));
     EXPECT_EQ(driver.pending(), 0u);
-    EXPECT_EQ(driver.seen(), (QStringList{"Login", "Enter Password"}));
+    EXPECT_EQ(driver.seen(), (QStringList{"Login \u2014 guarded", "Enter Password"}));
     EXPECT_FALSE(app().hasOpenProject());
     EXPECT_EQ(app().currentUserId(), -1);
     EXPECT_EQ(app().currentAccessLevel(), Kiv::noRightsLevel);

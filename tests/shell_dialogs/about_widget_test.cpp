@@ -1,8 +1,11 @@
 #include "shell_dialogs/about_widget.h"
 
+#include "orvello_test/temp_dir.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -46,6 +49,48 @@ TEST(AboutPage, PlaceholdersAreFilled)
         EXPECT_FALSE(html.contains(QString::fromLatin1(placeholder))) << placeholder;
     EXPECT_FALSE(html.contains(QStringLiteral("\n2024"))) << "only whole four-digit years";
     EXPECT_FALSE(html.contains(QStringLiteral(" 24 Quenta")));
+}
+
+// The FFmpeg libraries' terms are those of the packages on the system: a
+// build with FFmpeg's GPL parts, as Debian 12's, is GPL v2+ as a whole; a
+// system without their copyright file is told both.
+TEST(AboutPage, TheFfmpegLicenceIsThatOfTheInstalledPackages)
+{
+    const QString gplComment = QStringLiteral(
+        "Comment:\n Most files in FFmpeg are licensed under the GNU Lesser General Public License\n"
+        " version 2.1 or later (LGPL v2.1+).\n .\n For building the default Debian packages some of the GPL\n"
+        " licensed files are used,\n so the resulting binaries are licensed under GPL v2+.\n");
+    const struct
+    {
+        const char *name;
+        QString copyright; // empty: no package
+        const char *licence;
+    } cases[] = {
+        {"GPL build", gplComment,
+         "GNU General Public License, version 2 or later, as this system's packages are built (most of FFmpeg's "
+         "own files: GNU Lesser General Public License, version 2.1 or later)"},
+        {"LGPL build", QStringLiteral("Comment:\n Licensed under the LGPL v2.1+.\n"),
+         "GNU Lesser General Public License, version 2.1 or later"},
+        {"no package", QString(),
+         "GNU Lesser General Public License, version 2.1 or later; GNU General Public License, version 2 or later "
+         "where the build takes FFmpeg's GPL parts"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvelloTest::TempDir folder;
+        if (!c.copyright.isEmpty()) {
+            ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("libavcodec59")));
+            folder.writeFile(QStringLiteral("libavcodec59/copyright"), c.copyright.toUtf8());
+        }
+        EXPECT_EQ(AboutWidget::ffmpegLicence(folder.path()).toStdString(), c.licence);
+    }
+    // This system's packages, on the page the About box shows.
+    const QString html = AboutWidget::pageHtml(kFullName, build());
+    EXPECT_TRUE(html.contains(AboutWidget::ffmpegLicence().toHtmlEscaped()));
+    EXPECT_FALSE(html.contains(QStringLiteral("$FFMPEG_LICENCE")));
+    if (QFileInfo::exists(QStringLiteral("/usr/share/doc/libavcodec59/copyright")))
+        EXPECT_TRUE(html.contains(QStringLiteral("libswresample): GNU General Public License, version 2 or later")))
+            << "Debian 12's FFmpeg is GPL v2+";
 }
 
 TEST(AboutPage, YearIsTheLastFourCharactersOfTheDate)

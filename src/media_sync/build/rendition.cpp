@@ -38,6 +38,8 @@ namespace {
 // How often a running transcoder looks at the job's restart flag: a cancel
 // or a new request ends it about this soon.
 constexpr int restartPollMs = 250;
+// What is kept of the transcoder's error output for the failure's text.
+constexpr qsizetype maxTranscoderErrorBytes = 4096;
 
 struct ClipVideo
 {
@@ -200,8 +202,11 @@ QStringList transcoderArguments(const QString &clipPath, const QString &filter, 
 {
     // The clip comes from the user: nothing but local files is opened for it,
     // whatever its contents name.
+    // Quiet: no banner, no progress and no keyboard on the user's terminal;
+    // what it says is only its errors, kept for the failure's text.
     // clang-format off
-    return {"-protocol_whitelist", "file",
+    return {"-nostdin", "-hide_banner", "-loglevel", "error",
+            "-protocol_whitelist", "file",
             "-i", clipPath,
             "-c:v", "mpeg2video",
             "-qscale:v", "4",
@@ -218,7 +223,9 @@ enum class TranscodeResult { Done, Failed, Cancelled };
 TranscodeResult runTranscoder(const QStringList &arguments, MediaResourceData &job, QString &failure)
 {
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
 #ifdef Q_OS_LINUX
     // A transcoder outliving a killed application would go on writing into
     // the controller folder; it ends with the thread that waits for it.
@@ -229,12 +236,21 @@ TranscodeResult runTranscoder(const QStringList &arguments, MediaResourceData &j
             ::_exit(127);
     });
 #endif
-    process.start(transcoderPath(), arguments, QIODevice::ReadWrite);
+    process.start(transcoderPath(), arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) {
         failure = process.errorString();
         return TranscodeResult::Failed;
     }
+    // Its errors are kept, the last of them if it says much: a clip that
+    // fails on every frame must not fill the memory with the same line.
+    QByteArray errors;
+    const auto keepErrors = [&] {
+        errors += process.readAllStandardError();
+        if (errors.size() > maxTranscoderErrorBytes)
+            errors.remove(0, errors.size() - maxTranscoderErrorBytes);
+    };
     while (!process.waitForFinished(restartPollMs)) {
+        keepErrors();
         if (process.state() == QProcess::NotRunning)
             break;
         if (job.restartRequested()) {
@@ -243,15 +259,20 @@ TranscodeResult runTranscoder(const QStringList &arguments, MediaResourceData &j
             return TranscodeResult::Cancelled;
         }
     }
+    keepErrors();
+    const QString said = QString::fromLocal8Bit(errors).trimmed();
     if (process.exitStatus() != QProcess::NormalExit) {
         failure = QStringLiteral("it crashed");
-        return TranscodeResult::Failed;
-    }
-    if (process.exitCode() != 0) {
+    } else if (process.exitCode() != 0) {
         failure = QStringLiteral("exit code %1").arg(process.exitCode());
-        return TranscodeResult::Failed;
+    } else {
+        if (!said.isEmpty())
+            logLine(LogLevel::Info, "the transcoder reported: %s", qUtf8Printable(said));
+        return TranscodeResult::Done;
     }
-    return TranscodeResult::Done;
+    if (!said.isEmpty())
+        failure += QStringLiteral(": ") + said;
+    return TranscodeResult::Failed;
 }
 
 } // namespace

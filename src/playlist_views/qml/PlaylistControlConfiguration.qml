@@ -147,11 +147,17 @@ Rectangle {
                         }
                         // What became of the last command: amber while the
                         // controllers have not answered, green once they did,
-                        // red when no controller took it; grey while the
-                        // controllers that told the state answer no more.
+                        // gold when it reached only some of them (their
+                        // number beside it), red when no controller took it;
+                        // grey while the controllers that told the state
+                        // answer no more.
                         Rectangle {
+                            id: commandMark
+
                             readonly property int commandState:
                                 playlistOverrideItem.commandStates[String(model.objectId)] || 0
+                            readonly property string reach:
+                                playlistOverrideItem.commandReach[String(model.objectId)] || ""
 
                             anchors.left: parent.left
                             anchors.top: parent.top
@@ -163,8 +169,18 @@ Rectangle {
                             visible: commandState !== 0 && !playlistOverrideItem.editMode
                                      && !playlistOverrideItem.dragAllowed
                             color: commandState === 1 ? "orange" : commandState === 2 ? "limegreen"
-                                 : commandState === 4 ? "gray" : "red"
+                                 : commandState === 4 ? "gray" : commandState === 5 ? "gold" : "red"
                             border.color: "darkgray"
+                        }
+                        Text {
+                            objectName: "commandReach"
+                            anchors.left: commandMark.right
+                            anchors.verticalCenter: commandMark.verticalCenter
+                            anchors.leftMargin: 4
+                            visible: commandMark.visible && commandMark.reach !== ""
+                            text: commandMark.reach
+                            color: model.textColour
+                            font.pointSize: Math.max(8, playlistOverrideItem.fontSize * 2 / 3)
                         }
                         Text {
                             anchors.right: parent.right

@@ -3,7 +3,7 @@
 #include <QLayout>
 #include <QWidget>
 
-#include <algorithm>
+#include <unordered_set>
 
 namespace Talvik {
 
@@ -27,13 +27,15 @@ void appendInReadingOrder(QWidget *widget, std::vector<QWidget *> &result)
     std::vector<QWidget *> children;
     if (const QLayout *layout = widget->layout())
         appendLayoutWidgets(layout, children);
-    const auto laidOut = children.size();
+    // A list of hundreds of rows is chained again at every change: the
+    // children outside the layout are found by a look-up, not a search of
+    // the laid-out ones for each child.
+    const std::unordered_set<const QWidget *> laidOut(children.begin(), children.end());
     for (QObject *object : widget->children()) {
         auto *child = qobject_cast<QWidget *>(object);
         if (!child || child->isWindow() || child->isHidden())
             continue;
-        if (std::find(children.begin(), children.begin() + std::ptrdiff_t(laidOut), child) ==
-            children.begin() + std::ptrdiff_t(laidOut))
+        if (!laidOut.count(child))
             children.push_back(child);
     }
     for (QWidget *child : children) {

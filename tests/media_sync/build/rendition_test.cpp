@@ -8,6 +8,7 @@
 #include "orvello_test/log_capture.h"
 #include "orvello_test/media_clips.h"
 #include "orvello_test/scoped_database.h"
+#include "orvello_test/standard_error_capture.h"
 #include "orvello_test/temp_dir.h"
 #include "orvello_test/wait_until.h"
 #include "record_kit/stored_types.h"
@@ -133,8 +134,9 @@ protected:
     // A stand-in transcoder: the script's body runs with the output path as
     // $out and writes its arguments, one a line, to the file it names.
     // The build measures what it made against the clip: a stand-in that
-    // succeeds hands the clip itself ($4, after -protocol_whitelist file -i).
-    static constexpr const char *copiesTheClip = "cp \"$4\" \"$out\"";
+    // succeeds hands the clip itself ($8, after the four quiet arguments and
+    // -protocol_whitelist file -i).
+    static constexpr const char *copiesTheClip = "cp \"$8\" \"$out\"";
     QString standIn(const QString &body)
     {
         const QString path = m_clips.filePath(QStringLiteral("transcoder-%1.sh").arg(++m_standIns));
@@ -299,10 +301,27 @@ TEST_F(RenditionTest, RunsTheTranscoderOnLocalFilesOnlyWithTheCropAndMatrix)
     // Written under a name no controller fetches, renamed once checked.
     const QString output = m_location.controllerFolder(controllerId) + request.key.toString() + ".webm";
     const QString partial = m_location.controllerFolder(controllerId) + request.key.toString() + ".partial.webm";
-    EXPECT_EQ(standInArguments(),
-              (QStringList{"-protocol_whitelist", "file", "-i", QFileInfo(source).canonicalFilePath(), "-c:v",
-                           "mpeg2video", "-qscale:v", "4", "-vf", "crop=32:24:3:10", "-bsf",
-                           "mpeg2_metadata=matrix_coefficients=5", "-an", "-f", "matroska", "-y", partial}));
+    EXPECT_EQ(standInArguments(), (QStringList{"-nostdin",
+                                               "-hide_banner",
+                                               "-loglevel",
+                                               "error",
+                                               "-protocol_whitelist",
+                                               "file",
+                                               "-i",
+                                               QFileInfo(source).canonicalFilePath(),
+                                               "-c:v",
+                                               "mpeg2video",
+                                               "-qscale:v",
+                                               "4",
+                                               "-vf",
+                                               "crop=32:24:3:10",
+                                               "-bsf",
+                                               "mpeg2_metadata=matrix_coefficients=5",
+                                               "-an",
+                                               "-f",
+                                               "matroska",
+                                               "-y",
+                                               partial}));
     EXPECT_TRUE(QFileInfo::exists(output));
     EXPECT_FALSE(QFileInfo::exists(partial));
 }
@@ -338,6 +357,38 @@ TEST_F(RenditionTest, ATranscoderThatFailsLeavesNoFile)
     PlaylistBuilder::buildRendition(request, instance, job);
     EXPECT_EQ(QDir(m_location.controllerFolder(controllerId)).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_TRUE(log.contains("exit code 3"));
+}
+
+// The transcoder says nothing on the user's terminal while it works: no
+// banner, no progress, no "Press [q] to stop". What it says when it fails is
+// the failure's text, which the sync shows.
+TEST_F(RenditionTest, TheTranscoderIsQuietOnTheTerminalAndItsErrorsAreTheFailuresText)
+{
+    const QString source = clip("clip.mov", {.width = 160, .height = 120, .seconds = 0.4});
+    ASSERT_FALSE(source.isEmpty());
+    const auto instance = m_location.addVideoContent(controllerId, {160, 120}, {0, 0, 80, 60});
+    {
+        PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
+        const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
+        OrvelloTest::StandardErrorCapture terminal;
+        ASSERT_TRUE(terminal.capturing());
+        PlaylistBuilder::buildRendition(request, instance, job);
+        const QByteArray said = terminal.text();
+        EXPECT_TRUE(QFileInfo::exists(m_location.controllerFolder(controllerId) + request.key.toString() + ".mov"));
+        for (const char *noise : {"ffmpeg version", "Input #0", "Output #0", "frame=", "[q]", "Stream mapping"})
+            EXPECT_FALSE(said.contains(noise)) << noise << " in:\n" << said.toStdString();
+    }
+    standIn("echo 'clip.mov: Invalid data found when processing input' >&2\nexit 1");
+    PlaylistBuilder::MediaResourceData job(Kiv::MediaResourceKey(1, 1, instance.getObjectId()));
+    const PlaylistBuilder::BuildRequest request{QUuid::createUuid(), m_location.addClip(source)};
+    OrvelloTest::StandardErrorCapture terminal;
+    PlaylistBuilder::buildRendition(request, instance, job);
+    EXPECT_FALSE(terminal.text().contains("Invalid data"));
+    const std::vector<PlaylistBuilder::BuildFailure> failures = PlaylistBuilder::buildFailures();
+    const auto failed = std::find_if(failures.begin(), failures.end(),
+                                     [&](const PlaylistBuilder::BuildFailure &f) { return f.key == request.key; });
+    ASSERT_NE(failed, failures.end());
+    EXPECT_EQ(failed->detail, "exit code 1: clip.mov: Invalid data found when processing input");
 }
 
 TEST_F(RenditionTest, AHangingTranscoderDiesWithinASecondOfACancel)

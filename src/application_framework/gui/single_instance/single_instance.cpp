@@ -8,7 +8,10 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace Talvik {
 
@@ -27,16 +30,48 @@ QString runtimePath(const QString &name)
     return QDir(folder).filePath(name);
 }
 
+// Where the user works: the display the windows go to, or, with none, the
+// login session. Without XDG_RUNTIME_DIR every copy of one user shares Qt's
+// fallback folder in the temporary folder; a copy started on another display
+// or in another login must not hand its file to a window out of its sight.
+QString sessionPlace()
+{
+    if (const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY"); !wayland.isEmpty())
+        return QStringLiteral("wayland:") + wayland;
+    if (QString display = qEnvironmentVariable("DISPLAY"); !display.isEmpty()) {
+        // ":0", ":0.0" and "unix:0" are one display: the screen number and
+        // the local transport's name do not tell displays apart.
+        static const QRegularExpression screen(QStringLiteral("\\.\\d+$"));
+        display.remove(screen);
+        if (display.startsWith(QStringLiteral("unix:")))
+            display.remove(0, 4);
+        return QStringLiteral("x11:") + display;
+    }
+    if (const QString session = qEnvironmentVariable("XDG_SESSION_ID"); !session.isEmpty())
+        return QStringLiteral("session:") + session;
+    return QString();
+}
+
+// The key as the files are named: the application's key for this user in
+// this place.
+QString sessionKey(const QString &key)
+{
+    const QByteArray place = QByteArray::number(qulonglong(::getuid())) + '\n' + sessionPlace().toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(place, QCryptographicHash::Sha1).toHex().left(12);
+    return key + QLatin1Char('-') + QString::fromLatin1(digest);
+}
+
 QString lockPath(const QString &key)
 {
-    return runtimePath(key + QStringLiteral(".lock"));
+    return runtimePath(sessionKey(key) + QStringLiteral(".lock"));
 }
 
 // Socket paths are short (about a hundred bytes), the keys are not: the
 // socket is named by a digest of the key.
 QString socketPath(const QString &key)
 {
-    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray digest =
+        QCryptographicHash::hash(sessionKey(key).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     return runtimePath(QString::fromLatin1(digest) + QStringLiteral(".sock"));
 }
 

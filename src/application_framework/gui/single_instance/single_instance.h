@@ -11,10 +11,12 @@ class QLockFile;
 
 namespace Talvik {
 
-// Only one copy of the application runs at a time. The first copy takes a
-// lock file named by the key in the user's runtime folder (a copy that
-// crashed leaves a lock that the next start takes over, as the process that
-// held it is gone) and listens on a local socket of the same name. A later
+// Only one copy of the application runs at a time for one user on one
+// display (or, without a display, in one login session). The first copy
+// takes a lock file named by the key, the user and the display in the user's
+// runtime folder (a copy that crashed leaves a lock that the next start takes
+// over, as the process that held it is gone) and listens on a local socket of
+// the same name. A later
 // copy finds the lock held: it hands the file it was started for to the
 // running copy (sendFile), or asks it to come forward (sendActivation), and
 // ends.

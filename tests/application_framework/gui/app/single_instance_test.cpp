@@ -243,6 +243,87 @@ TEST(SingleInstance, CopiesWithTheirOwnRuntimeFoldersNeverMeet)
         qputenv("XDG_RUNTIME_DIR", previous);
 }
 
+namespace {
+
+// Sets an environment variable for a scope, or unsets it (a null value), and
+// gives back what it was.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char *name, const QByteArray &value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
+    {
+        set(value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+    void set(const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, value);
+    }
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_previous;
+};
+
+} // namespace
+
+// Without XDG_RUNTIME_DIR every copy of one user shares Qt's fallback folder
+// in the temporary folder. A copy on another display, or in another login
+// without a display, is a copy of its own; a start on the same display
+// (however its name is written) hands its file to the copy there.
+TEST(SingleInstance, WithoutARuntimeFolderEachDisplayAndEachLoginHasItsOwnCopy)
+{
+    ScopedVariable runtime("XDG_RUNTIME_DIR", QByteArray());
+    ScopedVariable wayland("WAYLAND_DISPLAY", QByteArray());
+    ScopedVariable display("DISPLAY", ":91");
+    ScopedVariable session("XDG_SESSION_ID", "7");
+    const QString key = uniqueKey();
+
+    Talvik::SingleInstance onFirst(key);
+    display.set(":92");
+    Talvik::SingleInstance onSecond(key);
+    display.set(QByteArray());
+    Talvik::SingleInstance firstLogin(key);
+    session.set("8");
+    Talvik::SingleInstance secondLogin(key);
+    EXPECT_TRUE(onFirst.isUnique());
+    EXPECT_TRUE(onSecond.isUnique());
+    EXPECT_TRUE(firstLogin.isUnique());
+    EXPECT_TRUE(secondLogin.isUnique());
+
+    QStringList toFirst, toSecond;
+    QObject::connect(&onFirst, &Talvik::SingleInstance::fileOpenRequested,
+                     [&](const QString &path) { toFirst << path; });
+    QObject::connect(&onSecond, &Talvik::SingleInstance::fileOpenRequested,
+                     [&](const QString &path) { toSecond << path; });
+    session.set("9");
+    for (const char *name : {":91.0", "unix:91"}) {
+        SCOPED_TRACE(name);
+        display.set(name);
+        Talvik::SingleInstance later(key);
+        EXPECT_FALSE(later.isUnique());
+        EXPECT_TRUE(later.sendFile(QStringLiteral("/shows/%1.ovl").arg(QLatin1String(name))));
+    }
+    for (int i = 0; i < 200 && toFirst.size() < 2; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(toFirst, (QStringList{QStringLiteral("/shows/:91.0.ovl"), QStringLiteral("/shows/unix:91.ovl")}));
+    EXPECT_TRUE(toSecond.isEmpty());
+}
+
 // The running copy asks a question in a nested event loop while the file is
 // handed over and the later start goes: the socket the path came on must not
 // be deleted under the read that brought it.
