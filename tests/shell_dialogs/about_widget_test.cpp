@@ -88,9 +88,10 @@ TEST(AboutPage, TheFfmpegLicenceIsThatOfTheInstalledPackages)
     const QString html = AboutWidget::pageHtml(kFullName, build());
     EXPECT_TRUE(html.contains(AboutWidget::ffmpegLicence().toHtmlEscaped()));
     EXPECT_FALSE(html.contains(QStringLiteral("$FFMPEG_LICENCE")));
-    if (QFileInfo::exists(QStringLiteral("/usr/share/doc/libavcodec59/copyright")))
+    if (QFileInfo::exists(QStringLiteral("/usr/share/doc/libavcodec59/copyright"))) {
         EXPECT_TRUE(html.contains(QStringLiteral("libswresample): GNU General Public License, version 2 or later")))
             << "Debian 12's FFmpeg is GPL v2+";
+    }
 }
 
 TEST(AboutPage, YearIsTheLastFourCharactersOfTheDate)
