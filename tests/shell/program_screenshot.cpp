@@ -1711,7 +1711,7 @@ TEST_F(Program, ASecondStartWithAnotherFileWhileAnOverrideUserWorksKeepsTheWindo
     ASSERT_TRUE(ShellTest::writeLocationWithEvents(pier, 3, {QStringLiteral("Cy")}, 2));
     ASSERT_TRUE(ShellTest::writeLocationWithEvents(dock, 3));
     QProcess &running = starts.start({harbour});
-    const QString login = waitForWindow(QStringLiteral("^Login$"));
+    const QString login = waitForWindow(QStringLiteral("^Login \u2014 Harbour$"));
     ASSERT_FALSE(login.isEmpty()) << windowNames().join(QStringLiteral(", ")).toStdString();
     logInAsTheFirstUser(login);
     const QString first = waitForWindow(QStringLiteral("^Controllers - Harbour\\.ovl - Orvello"));
@@ -1729,7 +1729,9 @@ TEST_F(Program, ASecondStartWithAnotherFileWhileAnOverrideUserWorksKeepsTheWindo
         EXPECT_TRUE(finished(again, &code));
         EXPECT_EQ(code, 0);
         if (withLogin) {
-            const QString nextLogin = waitForWindow(QStringLiteral("^Login$"));
+            const QString nextLogin =
+                waitForWindow(QStringLiteral("^Login \u2014 %1$")
+                                  .arg(QRegularExpression::escape(QFileInfo(path).completeBaseName())));
             if (nextLogin.isEmpty()) {
                 ADD_FAILURE() << "no login; windows: " << windowNames().join(QStringLiteral(", ")).toStdString();
                 return QString();
