@@ -296,8 +296,8 @@ private:
     int workerShare() const;
     Peer &peerOf(uint32_t address) { return m_peers[address]; }
     void forgetIfIdle(uint32_t address);
-    // Its connection that has moved nothing for longest; null when it holds
-    // none.
+    // Its connection that has moved nothing for longest, of those holding
+    // no worker if any; null when it holds none.
     Connection *oldestOf(uint32_t address) const;
     // At the bound: the connection that has moved nothing for longest of
     // the address holding most gives its place up (of any address, closing
@@ -432,10 +432,18 @@ void Loop::forgetIfIdle(uint32_t address)
 
 Connection *Loop::oldestOf(uint32_t address) const
 {
-    for (Connection *connection : m_byAge)
-        if (connection->peer == address && connection->stage != Stage::Closing)
+    Connection *holder = nullptr;
+    for (Connection *connection : m_byAge) {
+        if (connection->peer != address || connection->stage == Stage::Closing)
+            continue;
+        // One that holds no worker goes first: the address's replies under
+        // way are not cut for its own newcomers.
+        if (!connection->holdsSlot)
             return connection;
-    return nullptr;
+        if (!holder)
+            holder = connection;
+    }
+    return holder;
 }
 
 void Loop::count()

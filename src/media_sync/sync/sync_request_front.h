@@ -39,7 +39,8 @@
 // holds at most its share of the connections and of the workers (the bound
 // and the workers divided by the admitted addresses, at least one each);
 // past its share of connections, its own connection that has moved nothing
-// for longest makes room, and at the bound that of the address holding most;
+// for longest makes room (one that holds no worker before one that does),
+// and at the bound that of the address holding most;
 // the workers go round the addresses whose requests wait, one request per
 // address in turn. So one controller's connections, however many, never
 // keep another's out. The connections held at once are bounded so that
