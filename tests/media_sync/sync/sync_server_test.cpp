@@ -2165,7 +2165,9 @@ TEST_F(SyncRequestFrontTest, TheSystemsFilterFollowsTheServedSetAndComesOff)
     ASSERT_TRUE(back.isListening());
     SyncRequestFront::Limits limits;
     limits.refusalsBeforeFiltering = 20;
-    limits.filterPeriodMs = 1500;
+    // Long enough for the steps below to see it on, however loaded the
+    // machine; short beside the ten seconds the server keeps it.
+    limits.filterPeriodMs = 4000;
     const QHostAddress controller(QStringLiteral("127.0.0.3"));
     const quint16 port = start(2, 0, {controller}, limits);
     ASSERT_NE(port, 0);
@@ -2179,7 +2181,7 @@ TEST_F(SyncRequestFrontTest, TheSystemsFilterFollowsTheServedSetAndComesOff)
     });
     ASSERT_TRUE(OrvelloTest::waitUntil(
         [&] {
-            for (int i = 0; i < 10; ++i)
+            for (int i = 0; i < 10 && burst.size() < 2000; ++i)
                 burst.push_back(connectWithoutWaiting(port, "127.0.0.9"));
             return front.isFiltering();
         },
