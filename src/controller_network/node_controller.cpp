@@ -972,6 +972,10 @@ void NodeController::directNodeFound(const NodeKey &key, const NodeDiscoveryInfo
             NetMessage::buildNodeInfoRequest(buffer);
             entry->sendFrame(buffer);
         }
+        // A typed address's session is named only now: what its
+        // AUTHENTICATION exchange said of the login is taken in here.
+        if (entry->isConnected())
+            learnLoginRequirement(key, *entry);
         reauthenticate(key, *entry);
         return;
     }
@@ -1186,7 +1190,7 @@ void NodeController::rememberLoginRequired(const NodeKey &key)
     // A session that counted as logged in only for want of a login asks
     // for one now.
     NodeEntry *entry = entryOf(key);
-    if (entry && isReadyEntry(*entry) && !m_credentials.count(key) && entry->groups != 0) {
+    if (entry && isReadyEntry(*entry) && !entry->loginPassed && !m_credentials.count(key) && entry->groups != 0) {
         entry->groups = 0;
         emit nodeUnauthenticated(key);
     }
@@ -1203,7 +1207,7 @@ void NodeController::learnLoginRequirement(const NodeKey &key, NodeEntry &entry)
         }
         return;
     }
-    if (!isLoginRequired(key))
+    if (!isLoginRequired(key) || entry.loginPassed)
         return;
     // Another device at the controller's address, or the controller after
     // its login was taken off: either way the login it asked before is asked
